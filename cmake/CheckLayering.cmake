@@ -1,5 +1,7 @@
 # Fails when a source (tests, fuzz and bench aside) includes a header from a higher layer than its
-# own. The layers are the numbered list in docs/architecture.md.
+# own, and when a source of a listed top folder lies in a folder the list leaves out: every
+# engine subsystem and every game area has a line. The layers are the numbered list in
+# docs/architecture.md; there are no exceptions.
 # Run as: cmake -DROOT=<tree> -DLAYERS=<architecture.md> -P CheckLayering.cmake
 
 cmake_minimum_required(VERSION 3.25)
@@ -23,6 +25,11 @@ foreach(line IN LISTS layer_lines)
   string(REGEX MATCHALL "`[^`]+/`" folders "${line}")
   foreach(folder IN LISTS folders)
     string(REGEX REPLACE "^`(.*)/`$" "\\1" folder "${folder}")
+    layer_key(${folder}/x key)
+    if(NOT key STREQUAL folder)
+      message(FATAL_ERROR "The layer list names ${folder}/, which is not a folder the check keys by "
+          "(engine/<subsystem>, game/<area> or a top folder)")
+    endif()
     set(layer_of_${folder} ${level})
     string(REGEX REPLACE "/.*" "" top "${folder}")
     list(APPEND tops ${top})
@@ -43,12 +50,14 @@ file(GLOB_RECURSE sources RELATIVE ${ROOT} ${globs})
 list(SORT sources)
 
 set(upward "")
+set(unlisted "")
 foreach(source IN LISTS sources)
   if(source MATCHES "(^|/)(tests|fuzz|bench)/")
     continue()
   endif()
   layer_key(${source} from)
   if(NOT DEFINED layer_of_${from})
+    list(APPEND unlisted "${source}: its folder ${from} has no layer")
     continue()
   endif()
   file(STRINGS ${ROOT}/${source} hits REGEX "^[ \t]*#[ \t]*include[ \t]*\"[^\"]+\"")
@@ -62,6 +71,10 @@ foreach(source IN LISTS sources)
   endforeach()
 endforeach()
 
+if(unlisted)
+  list(JOIN unlisted "\n  " text)
+  message(FATAL_ERROR "Sources outside every layer of ${LAYERS} (give their folder a line):\n  ${text}")
+endif()
 if(upward)
   list(JOIN upward "\n  " text)
   message(FATAL_ERROR "Includes that point up the layers of ${LAYERS} (call up through a hook the "

@@ -4,6 +4,10 @@ if(REDER_BUILD_TESTS)
   find_package(GTest REQUIRED)
 endif()
 
+# Seconds a test group may run before CTest stops it as hung: sanitized builds run several times
+# slower and set more.
+set(REDER_TEST_TIMEOUT 300 CACHE STRING "Seconds a test group may run before CTest stops it")
+
 # Tests that run GL do it on Mesa's software rasteriser, without a display or GPU.
 set(REDER_GLES_TEST_ENVIRONMENT
     EGL_PLATFORM=surfaceless LIBGL_ALWAYS_SOFTWARE=1 GALLIUM_DRIVER=llvmpipe MESA_SHADER_CACHE_DISABLE=true)
@@ -34,6 +38,8 @@ endfunction()
 # executables whose tests each start players.
 function(reder_discover_tests target)
   cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "ENVIRONMENT")
+  # Every run writes under a temporary folder of its own, removed when it ends.
+  target_link_libraries(${target} PRIVATE tests_support_run_folder)
   set(per_process "$<TARGET_PROPERTY:${target},REDER_TESTS_PER_PROCESS>")
   set(script "${CMAKE_CURRENT_BINARY_DIR}/${target}_groups.cmake")
   string(CONCAT content
@@ -42,7 +48,7 @@ function(reder_discover_tests target)
     "set(REDER_TESTS_PER_PROCESS $<IF:$<BOOL:${per_process}>,${per_process},20>)\n"
     "set(REDER_TEST_WORKING_DIRECTORY [==[${CMAKE_CURRENT_BINARY_DIR}]==])\n"
     "set(REDER_TEST_ENVIRONMENT [==[${arg_ENVIRONMENT}]==])\n"
-    "set(REDER_TEST_TIMEOUT 300)\n"
+    "set(REDER_TEST_TIMEOUT ${REDER_TEST_TIMEOUT})\n"
     "set(REDER_TEST_RUN_SERIAL $<BOOL:$<TARGET_PROPERTY:${target},REDER_TESTS_RUN_SERIAL>>)\n"
     "include([==[${PROJECT_SOURCE_DIR}/cmake/RederTestGroups.cmake]==])\n")
   file(GENERATE OUTPUT "${script}" CONTENT "${content}")

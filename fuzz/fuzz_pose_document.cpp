@@ -10,6 +10,8 @@
 #include "fuzz/FuzzSupport.h"
 #include "game/assembly/GameAssembly.h"
 #include "game/characters/pose/PoseAnimation.h"
+#include "game/characters/pose/PoseDocument.h"
+#include "game/characters/pose/PoseDocumentLoader.h"
 
 namespace
 {

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 #include "fuzz/FuzzSupport.h"
-#include "game/presentation/controls/RemoteTextFetch.h"
+#include "game/dev/RemoteTextFetch.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {

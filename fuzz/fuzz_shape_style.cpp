@@ -9,8 +9,8 @@
 #include "engine/scripting/runtime/ManagedText.h"
 #include "fuzz/FuzzSupport.h"
 #include "game/assembly/GameAssembly.h"
-#include "game/presentation/meshes/ShapeSide.h"
-#include "game/presentation/meshes/ShapeStyle.h"
+#include "game/world/shapes/ShapeSide.h"
+#include "game/world/shapes/ShapeStyle.h"
 
 namespace
 {

@@ -9,7 +9,7 @@
 #include "engine/scripting/runtime/ManagedText.h"
 #include "fuzz/FuzzSupport.h"
 #include "game/assembly/GameAssembly.h"
-#include "game/presentation/components/SubtitleDisplay.h"
+#include "game/world/video/SubtitleDisplay.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {

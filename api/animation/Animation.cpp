@@ -1,6 +1,7 @@
 #include "api/animation/Animation.h"
 
 #include "engine/animation/components/bindings/AnimationABI.h"
+#include "engine/scripting/runtime/ManagedString.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include <bit>
 #include <limits>
@@ -11,6 +12,12 @@ namespace
 {
 constexpr float kDefaultFadeLength = 0.3f;
 } // namespace
+
+void AnimationEvent::ctor()
+{
+    m_FunctionName = Str("");
+    m_StringParameter = Str("");
+}
 
 float AnimationState::get_time() { return InternalCall<icall::AnimationState_get_time>()(this); }
 void AnimationState::set_time(float value) { InternalCall<icall::AnimationState_set_time>()(this, value); }
@@ -25,7 +32,8 @@ Ref<AnimationClip> Animation::get_clip()
 void Animation::Stop() { InternalCall<icall::Animation_INTERNAL_CALL_Stop>()(this); }
 bool Animation::get_isPlaying() { return InternalCall<icall::Animation_get_isPlaying>()(this); }
 bool Animation::Play() { return Play(PlayMode::StopSameLayer); }
-bool Animation::Play(PlayMode mode) { return InternalCall<icall::Animation_PlayDefaultAnimation>()(this, int32_t(mode)); }
+bool Animation::Play(PlayMode mode) { return PlayDefaultAnimation(mode); }
+bool Animation::PlayDefaultAnimation(PlayMode mode) { return InternalCall<icall::Animation_PlayDefaultAnimation>()(this, int32_t(mode)); }
 bool Animation::Play(Ref<System::String> animation) { return Play(animation, PlayMode::StopSameLayer); }
 bool Animation::Play(Ref<System::String> animation, PlayMode mode)
 {
@@ -46,7 +54,7 @@ Ref<AnimationState> Animation::CrossFadeQueued(Ref<System::String> animation, fl
     return Ref<AnimationState>(static_cast<AnimationState*>(
         InternalCall<icall::Animation_CrossFadeQueued>()(this, {animation.Get()}, fadeLength, int32_t(queue), int32_t(mode))));
 }
-Ref<AnimationState> Animation::get_Item(Ref<System::String> name)
+Ref<AnimationState> Animation::GetState(Ref<System::String> name)
 {
     return Ref<AnimationState>(static_cast<AnimationState*>(InternalCall<icall::Animation_GetState>()(this, {name.Get()})));
 }
@@ -384,6 +392,21 @@ REDER_CLASS_BEGIN(AnimationState, "RederEngine", "AnimationState")
     REDER_INTERNAL_CALL_SITE(icall::AnimationState_get_length);
 REDER_CLASS_END()
 
+REDER_CLASS_BEGIN(AnimationEvent, "RederEngine", "AnimationEvent")
+    REDER_CONSTRUCTOR(void());
+    REDER_FIELD(m_Time);
+    REDER_FIELD(m_FunctionName);
+    REDER_FIELD(m_StringParameter);
+    REDER_FIELD(m_ObjectReferenceParameter);
+    REDER_FIELD(m_FloatParameter);
+    REDER_FIELD(m_IntParameter);
+    REDER_FIELD(m_MessageOptions);
+    REDER_FIELD(m_Source);
+    REDER_FIELD(m_StateSender);
+    REDER_FIELD(m_AnimatorStateInfo);
+    REDER_FIELD(m_AnimatorClipInfo);
+REDER_CLASS_END()
+
 REDER_CLASS_BEGIN(Animation::StateEnumerator, "RederEngine", "StateEnumerator")
     REDER_IMPLEMENTS(System::Collections::IEnumerator);
     REDER_CONSTRUCTOR(void(Ref<Animation>));
@@ -400,12 +423,14 @@ REDER_CLASS_BEGIN(Animation, "RederEngine", "Animation")
     REDER_METHOD_SIGNATURE(Play, bool(PlayMode));
     REDER_METHOD_SIGNATURE(Play, bool(Ref<System::String>));
     REDER_METHOD_SIGNATURE(Play, bool(Ref<System::String>, PlayMode));
+    REDER_METHOD(PlayDefaultAnimation);
     REDER_METHOD_SIGNATURE(CrossFade, void(Ref<System::String>, float, PlayMode));
     REDER_METHOD_SIGNATURE(CrossFade, void(Ref<System::String>, float));
     REDER_METHOD_SIGNATURE(CrossFade, void(Ref<System::String>));
     REDER_METHOD_SIGNATURE(CrossFadeQueued, Ref<AnimationState>(Ref<System::String>, float, QueueMode, PlayMode));
     REDER_METHOD_SIGNATURE(CrossFadeQueued, Ref<AnimationState>(Ref<System::String>));
     REDER_METHOD(get_Item);
+    REDER_METHOD(GetState);
     REDER_METHOD(GetClipCount);
     REDER_METHOD(GetStateAtIndex);
     REDER_METHOD(GetStateCount);

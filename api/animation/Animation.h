@@ -256,6 +256,28 @@ class AnimationState final : public TrackedReference
     float get_length();
 };
 
+// An animation event handed to a script method that takes one; the engine fills the fields.
+class AnimationEvent final : public System::Object
+{
+    REDER_CLASS(AnimationEvent, System::Object);
+
+    void ctor();
+
+    float m_Time;
+    Ref<System::String> m_FunctionName;
+    Ref<System::String> m_StringParameter;
+    Ref<Object> m_ObjectReferenceParameter;
+    float m_FloatParameter;
+    int32_t m_IntParameter;
+    int32_t m_MessageOptions;
+    // 0 from a clip, 1 from a legacy state (m_StateSender), 2 from an Animator (the infos).
+    int32_t m_Source;
+    Ref<AnimationState> m_StateSender;
+    AnimatorStateInfo m_AnimatorStateInfo;
+    AnimatorClipInfo m_AnimatorClipInfo;
+};
+static_assert(sizeof(AnimationEvent) == 120, "the header, the 100-byte field block the engine fills, padded to 8");
+
 class Animation final : public Behaviour
 {
     REDER_CLASS(Animation, Behaviour);
@@ -280,6 +302,7 @@ class Animation final : public Behaviour
     bool Play(PlayMode mode);
     bool Play(Ref<System::String> animation);
     bool Play(Ref<System::String> animation, PlayMode mode);
+    bool PlayDefaultAnimation(PlayMode mode);
     void CrossFade(Ref<System::String> animation, float fadeLength, PlayMode mode);
     // The short forms fade over 0.3 seconds, stopping the same layer and queueing after the others.
     void CrossFade(Ref<System::String> animation, float fadeLength);
@@ -287,7 +310,8 @@ class Animation final : public Behaviour
     Ref<AnimationState> CrossFadeQueued(Ref<System::String> animation, float fadeLength, QueueMode queue, PlayMode mode);
     Ref<AnimationState> CrossFadeQueued(Ref<System::String> animation);
     // The state of that name, or null.
-    Ref<AnimationState> get_Item(Ref<System::String> name);
+    Ref<AnimationState> get_Item(Ref<System::String> name) { return GetState(name); }
+    Ref<AnimationState> GetState(Ref<System::String> name);
     int32_t GetClipCount() { return GetStateCount(); }
     // RederException "Animation State out of bounds!" outside [0, count).
     Ref<AnimationState> GetStateAtIndex(int32_t index);

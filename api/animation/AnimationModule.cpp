@@ -17,6 +17,7 @@ REDER_ASSEMBLY_BEGIN(RegisterRederEngineAnimationModule)
     REDER_ASSEMBLY_CLASS(RederEngine::Motion);
     REDER_ASSEMBLY_CLASS(RederEngine::AnimationClip);
     REDER_ASSEMBLY_CLASS(RederEngine::AnimationState);
+    REDER_ASSEMBLY_CLASS(RederEngine::AnimationEvent);
     REDER_ASSEMBLY_CLASS(RederEngine::Animation);
     REDER_ASSEMBLY_CLASS(RederEngine::Animation::StateEnumerator);
     REDER_ASSEMBLY_CLASS(RederEngine::RuntimeAnimatorController);
@@ -31,6 +32,7 @@ REDER_ASSEMBLY_BEGIN(RegisterRederEngineAnimationModule)
     REDER_ASSEMBLY_VALUE_TYPE(RederEngine::Animations::AnimationOffsetPlayable);
     REDER_ASSEMBLY_VALUE_TYPE(RederEngine::Animations::AnimationRemoveScalePlayable);
     REDER_ASSEMBLY_VALUE_TYPE(RederEngine::Animations::AnimationPosePlayable);
+    REDER_ASSEMBLY_VALUE_TYPE(RederEngine::Experimental::Animations::AnimationScriptPlayable);
     REDER_ASSEMBLY_VALUE_TYPE(RederEngine::Animations::AnimationPlayableOutput);
     REDER_ASSEMBLY_CLASS(RederEngine::Animations::AnimationPlayableGraphExtensions);
     REDER_ASSEMBLY_CLASS(RederEngine::Animations::AnimationPlayableExtensions);

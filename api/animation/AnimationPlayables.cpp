@@ -1,6 +1,7 @@
 #include "api/animation/AnimationPlayables.h"
 
 #include <bit>
+#include <string>
 #include "api/animation/Animation.h"
 #include "engine/animation/components/bindings/AnimationPlayableABI.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
@@ -43,6 +44,19 @@ REDER_ANIMATION_PLAYABLE_CTOR(AnimationRemoveScalePlayable)
 REDER_ANIMATION_PLAYABLE_CTOR(AnimationPosePlayable)
 #undef REDER_ANIMATION_PLAYABLE_CTOR
 
+} // namespace RederEngine::Animations
+
+namespace RederEngine::Experimental::Animations
+{
+void AnimationScriptPlayable::ctor(Playables::PlayableHandle handle)
+{
+    RederEngine::Animations::CheckPlayableType(handle, ClassOf(), "Can't set handle: the playable is not an AnimationScriptPlayable.");
+    m_Handle = handle;
+}
+} // namespace RederEngine::Experimental::Animations
+
+namespace RederEngine::Animations
+{
 ManagedClass* AnimatorControllerPlayable::ClassOf()
 {
     return Boxed<AnimatorControllerPlayable>::ClassOf();
@@ -117,9 +131,14 @@ bool AnimationLayerMixerPlayable::CreateHandleInternal(Playables::PlayableGraph 
 }
 void AnimationLayerMixerPlayable::SetLayerMaskFromAvatarMask(uint32_t layerIndex, Ref<AvatarMask> mask) const
 {
-    if (layerIndex >= uint32_t(m_Handle.GetInputCount()))
-        ThrowNew<System::ArgumentOutOfRangeException>(Str("layerIndex"), Str("layerIndex must be between 0 and the layer count."));
-    if (mask.Get() == nullptr)
+    const int32_t layerCount = m_Handle.GetInputCount();
+    if (layerIndex >= uint32_t(layerCount))
+    {
+        const std::string message = "layerIndex " + std::to_string(layerIndex) + " must be in the range of 0 to " + std::to_string(layerCount - 1) + ".";
+        ThrowNew<System::ArgumentOutOfRangeException>(Str("layerIndex"), Str(message.c_str()));
+    }
+    // A destroyed mask counts as none.
+    if (!mask)
         ThrowNew<System::ArgumentNullException>(Str("mask"));
     InternalCall<icall::AnimationLayerMixerPlayable_SetLayerMaskFromAvatarMaskInternal>()(AbiOf(&m_Handle), layerIndex, mask.Get());
 }
@@ -319,6 +338,14 @@ REDER_VALUE_TYPE_END()
 REDER_VALUE_TYPE_BEGIN(RederEngine::Animations::AnimationPosePlayable, "RederEngine.Animations", "AnimationPosePlayable")
     REDER_FIELD_ACCESS(m_Handle, kFieldPrivate);
     REDER_CONSTRUCTOR(void(RederEngine::Playables::PlayableHandle));
+    REDER_METHOD(GetHandle);
+    REDER_METHOD(Equals);
+REDER_VALUE_TYPE_END()
+
+REDER_VALUE_TYPE_BEGIN(RederEngine::Experimental::Animations::AnimationScriptPlayable, "RederEngine.Experimental.Animations", "AnimationScriptPlayable")
+    REDER_FIELD_ACCESS(m_Handle, kFieldPrivate);
+    REDER_CONSTRUCTOR(void(RederEngine::Playables::PlayableHandle));
+    REDER_METHOD(get_Null);
     REDER_METHOD(GetHandle);
     REDER_METHOD(Equals);
 REDER_VALUE_TYPE_END()

@@ -105,6 +105,28 @@ struct AnimationPosePlayable
     bool Equals(AnimationPosePlayable other) const { return Playables::PlayableHandle::CompareVersion(m_Handle, other.m_Handle); }
 };
 
+} // namespace RederEngine::Animations
+
+namespace RederEngine::Experimental::Animations
+{
+// A playable that runs script animation jobs. No native playable of its kind is made yet, so scripts
+// can only hold, compare and type-check handles.
+struct AnimationScriptPlayable
+{
+    Playables::PlayableHandle m_Handle;
+
+    static ManagedClass* ClassOf() { return Boxed<AnimationScriptPlayable>::ClassOf(); }
+    AnimationScriptPlayable() = default;
+    explicit AnimationScriptPlayable(Playables::PlayableHandle handle) { ctor(handle); }
+    void ctor(Playables::PlayableHandle handle);
+    static AnimationScriptPlayable get_Null() { return AnimationScriptPlayable(Playables::PlayableHandle::get_Null()); }
+    Playables::PlayableHandle GetHandle() const { return m_Handle; }
+    bool Equals(AnimationScriptPlayable other) const { return Playables::PlayableHandle::CompareVersion(m_Handle, other.m_Handle); }
+};
+} // namespace RederEngine::Experimental::Animations
+
+namespace RederEngine::Animations
+{
 struct AnimationPlayableOutput
 {
     Playables::PlayableOutputHandle m_Handle;
@@ -167,4 +189,5 @@ REDER_VALUE_TYPE(RederEngine::Animations::AnimationMotionXToDeltaPlayable);
 REDER_VALUE_TYPE(RederEngine::Animations::AnimationOffsetPlayable);
 REDER_VALUE_TYPE(RederEngine::Animations::AnimationRemoveScalePlayable);
 REDER_VALUE_TYPE(RederEngine::Animations::AnimationPosePlayable);
+REDER_VALUE_TYPE(RederEngine::Experimental::Animations::AnimationScriptPlayable);
 REDER_VALUE_TYPE(RederEngine::Animations::AnimationPlayableOutput);

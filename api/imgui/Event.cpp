@@ -60,21 +60,12 @@ static_assert(std::size(kKeyNames) == 49);
 const char* const kEventTypeNames[] = {"MouseDown", "MouseUp", "MouseMove", "MouseDrag", "KeyDown", "KeyUp", "ScrollWheel", "Repaint",
                                         "Layout", "DragUpdated", "DragPerform", "Ignore", "Used", "ValidateCommand", "ExecuteCommand"};
 
-std::string TypeName(EventType type)
-{
-    const int32_t value = int32_t(type);
-    if (value >= 0 && value < int32_t(std::size(kEventTypeNames)))
-        return kEventTypeNames[value];
-    if (type == EventType::ContextClick)
-        return "ContextClick";
-    return std::to_string(value);
-}
-
-std::string LowerAscii(const std::u16string& text)
+// Key names are all ASCII: any other unit can match none of them.
+std::string AsciiKeyName(const std::u16string& text)
 {
     std::string out;
     for (char16_t c : text)
-        out.push_back(c < 128 ? char(c >= 'A' && c <= 'Z' ? c + 32 : c) : '?');
+        out.push_back(c < 128 ? char(c) : '?');
     return out;
 }
 
@@ -92,6 +83,20 @@ bool IsMouseType(EventType type)
     return (t >= 0 && t <= 3) || t == 16 || t == 20 || t == 21;
 }
 } // namespace
+
+std::string EventTypeName(EventType type)
+{
+    const int32_t value = int32_t(type);
+    if (value >= 0 && value < int32_t(std::size(kEventTypeNames)))
+        return kEventTypeNames[value];
+    switch (type)
+    {
+        case EventType::ContextClick: return "ContextClick";
+        case EventType::MouseEnterWindow: return "MouseEnterWindow";
+        case EventType::MouseLeaveWindow: return "MouseLeaveWindow";
+        default: return std::to_string(value);
+    }
+}
 
 void Event::ctor()
 {
@@ -166,7 +171,7 @@ void Event::Use()
 {
     const EventType type = get_type();
     if (type == EventType::Repaint || type == EventType::Layout)
-        Debug::LogWarning(Str(("Event.Use() should not be called for events of type " + TypeName(type)).c_str()));
+        Debug::LogWarning(Str(("Event.Use() should not be called for events of type " + EventTypeName(type)).c_str()));
     InternalCall<icall::Event_Internal_Use>()(this);
 }
 
@@ -189,7 +194,8 @@ Ref<Event> Event::KeyboardEvent(Ref<System::String> key)
     }
     event->set_modifiers(EventModifiers(modifiers));
     const std::u16string rest = text.substr(i);
-    const std::string lower = LowerAscii(rest);
+    const std::u16string lowerRest = ManagedChars(System::String::FromUtf16(rest.data(), int32_t(rest.size()))->ToLowerInvariant());
+    const std::string lower = AsciiKeyName(lowerRest);
     for (const KeyName& row : kKeyNames)
         if (lower == row.name)
         {
@@ -208,7 +214,7 @@ Ref<Event> Event::KeyboardEvent(Ref<System::String> key)
         event->set_keyCode(int32_t(System::Enum::Parse(keyCode, name, true)));
         return event;
     }
-    const char16_t c = rest[0] >= u'A' && rest[0] <= u'Z' ? char16_t(rest[0] + 32) : rest[0];
+    const char16_t c = lowerRest[0];
     event->set_character(modifiers != 0 ? char16_t(0) : c);
     event->set_keyCode(int32_t(c));
     return event;
@@ -245,7 +251,7 @@ int32_t Event::GetHashCode()
 Ref<System::String> Event::ToString()
 {
     const EventType type = get_type();
-    std::string text = "Event:" + TypeName(type);
+    std::string text = "Event:" + EventTypeName(type);
     if (get_isKey())
     {
         const char16_t character = get_character();

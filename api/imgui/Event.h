@@ -3,6 +3,7 @@
 // current before each display's OnGUI calls; KeyboardEvent builds key events from short texts.
 #pragma once
 #include <cstdint>
+#include <string>
 #include "api/core/math/Vector2.h"
 #include "engine/scripting/runtime/ManagedObject.h"
 #include "engine/scripting/runtime/ManagedString.h"
@@ -48,6 +49,9 @@ enum class FocusType : int32_t
     Keyboard = 1,
     Passive = 2,
 };
+
+// The type's name as the text form shows it; the number for a value without a name.
+std::string EventTypeName(EventType type);
 
 class Event final : public System::Object
 {

@@ -331,7 +331,7 @@ bool FontHasCharacter(Ref<GUIStyle> style, Ref<GUISkin> skin, char16_t character
         Font* font = static_cast<Font*>(object);
         return RederEngine::Object::OperatorBool(Ref<RederEngine::Object>(font)) ? font : nullptr;
     };
-    Font* font = asFont(InternalCall<icall::GUIStyle_get_font>()(style.Get()));
+    Font* font = asFont(style->get_font().Get());
     if (font == nullptr)
         font = asFont(skin->get_font().Get());
     return font != nullptr && font->HasCharacter(character);
@@ -885,7 +885,6 @@ REDER_CLASS_BEGIN(GUI, "RederEngine", "GUI")
     REDER_METHOD(TextFieldControl);
     REDER_METHOD(TouchTextField);
     REDER_METHOD(DesktopTextField);
-    REDER_INTERNAL_CALL_SITE(icall::GUIStyle_get_font);
     REDER_STATIC_METHOD_SIGNATURE(Toggle, bool(Rect, bool, Ref<System::String>));
     REDER_STATIC_METHOD_SIGNATURE(Toggle, bool(Rect, bool, Ref<GUIContent>, Ref<GUIStyle>));
     REDER_STATIC_METHOD_SIGNATURE(HorizontalSlider, float(Rect, float, float, float));

@@ -180,7 +180,7 @@ Ref<GUILayoutGroup> GUILayoutUtility::OpenGroupIn(Ref<GUILayoutGroup> parent, Re
         Ref<GUILayoutEntry> next = parent->Next();
         if (next.Get() == nullptr || !ManagedClassIsSubclassOf(next->GetManagedClass(), GUILayoutGroup::ClassOf()))
         {
-            const std::string message = "GUILayout: Mismatched LayoutGroup." + std::to_string(int32_t(type));
+            const std::string message = "GUILayout: Mismatched LayoutGroup." + EventTypeName(type);
             ThrowNew<System::ArgumentException>(Str(message.c_str()));
         }
         group = Ref<GUILayoutGroup>(static_cast<GUILayoutGroup*>(next.Get()));

@@ -135,7 +135,7 @@ Ref<GUIStyle> GUISkin::StyleOrError(Ref<System::String> styleName)
     if (style.Get() != nullptr)
         return style;
     Ref<Event> current = Event::get_current();
-    const std::string eventType = current.Get() != nullptr ? std::to_string(int32_t(current->get_type())) : "no event";
+    const std::string eventType = current.Get() != nullptr ? EventTypeName(current->get_type()) : "no event";
     const std::string name = styleName.Get() != nullptr ? styleName->ToUtf8() : "";
     Debug::LogWarning(Str(("Unable to find style '" + name + "' in skin '" + get_name()->ToUtf8() + "' " + eventType).c_str()));
     return get_errorStyle();

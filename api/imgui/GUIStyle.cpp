@@ -7,7 +7,9 @@
 #include "api/imgui/Event.h"
 #include "api/imgui/GUI.h"
 #include "api/imgui/GUIUtility.h"
+#include "api/text/Font.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
+#include "engine/scripting/runtime/ScriptingRuntime.h"
 #include "engine/scripting/runtime/ManagedNew.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
 #include "engine/ui/imgui/bindings/IMGUIABI.h"
@@ -68,6 +70,14 @@ void GUIStyle::Finalize()
 
 Ref<System::String> GUIStyle::get_name() { return Ref<System::String>(static_cast<System::String*>(InternalCall<icall::GUIStyle_get_name>()(this))); }
 void GUIStyle::set_name(Ref<System::String> name) { InternalCall<icall::GUIStyle_set_name>()(this, ManagedStringRef{name.Get()}); }
+
+Ref<Font> GUIStyle::get_font()
+{
+    System::Object* font = InternalCall<icall::GUIStyle_get_font>()(this);
+    if (font == nullptr || !ManagedClassIsSubclassOf(font->GetManagedClass(), Font::ClassOf()))
+        return Ref<Font>();
+    return Ref<Font>(static_cast<Font*>(font));
+}
 
 Ref<GUIStyleState> GUIStyle::get_normal()
 {
@@ -272,6 +282,7 @@ REDER_CLASS_BEGIN(GUIStyle, "RederEngine", "GUIStyle")
     REDER_FIELD_ACCESS(m_Padding, kFieldAssembly);
     REDER_CONSTRUCTOR(void());
     REDER_METHOD(get_name);
+    REDER_METHOD(get_font);
     REDER_METHOD(set_name);
     REDER_METHOD(get_normal);
     REDER_METHOD(get_margin);
@@ -313,6 +324,7 @@ REDER_CLASS_BEGIN(GUIStyle, "RederEngine", "GUIStyle")
     REDER_INTERNAL_CALL_SITE(icall::GUIStyle_GetStyleStatePtr);
     REDER_INTERNAL_CALL_SITE(icall::GUIStyle_GetRectOffsetPtr);
     REDER_INTERNAL_CALL_SITE(icall::GUIStyle_get_name);
+    REDER_INTERNAL_CALL_SITE(icall::GUIStyle_get_font);
     REDER_INTERNAL_CALL_SITE(icall::GUIStyle_set_name);
     REDER_INTERNAL_CALL_SITE(icall::GUIStyle_get_imagePosition);
     REDER_INTERNAL_CALL_SITE(icall::GUIStyle_get_alignment);

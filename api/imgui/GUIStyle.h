@@ -47,6 +47,8 @@ class GUIStyle final : public System::Object
 
     Ref<System::String> get_name();
     void set_name(Ref<System::String> name);
+    // The style's own font; null when it has none.
+    Ref<Font> get_font();
     Ref<GUIStyleState> get_normal();
     Ref<RectOffset> get_margin();
     Ref<RectOffset> get_padding();

@@ -80,6 +80,12 @@ Ref<System::String> GUIUtility::get_systemCopyBuffer()
 }
 void GUIUtility::set_systemCopyBuffer(Ref<System::String> text) { InternalCall<icall::GUIUtility_set_systemCopyBuffer>()(ManagedStringRef{text.Get()}); }
 
+Rect GUIUtility::AlignRectToDevice(Rect rect)
+{
+    int32_t widthInPixels = 0, heightInPixels = 0;
+    return AlignRectToDevice(rect, widthInPixels, heightInPixels);
+}
+
 Rect GUIUtility::AlignRectToDevice(Rect rect, int32_t& widthInPixels, int32_t& heightInPixels)
 {
     icall::RectABI out{};
@@ -222,6 +228,7 @@ REDER_CLASS_BEGIN(GUIUtility, "RederEngine", "GUIUtility")
     REDER_STATIC_METHOD_SIGNATURE(GetControlID, int32_t(FocusType));
     REDER_STATIC_METHOD_SIGNATURE(GetControlID, int32_t(int32_t, FocusType));
     REDER_STATIC_METHOD_SIGNATURE(GetControlID, int32_t(int32_t, FocusType, Rect));
+    REDER_STATIC_METHOD_SIGNATURE(GetControlID, int32_t(FocusType, Rect));
     REDER_METHOD(get_hotControl);
     REDER_METHOD(set_hotControl);
     REDER_METHOD(get_keyboardControl);
@@ -232,7 +239,8 @@ REDER_CLASS_BEGIN(GUIUtility, "RederEngine", "GUIUtility")
     REDER_METHOD(set_textFieldInput);
     REDER_METHOD(get_systemCopyBuffer);
     REDER_METHOD(set_systemCopyBuffer);
-    REDER_METHOD(AlignRectToDevice);
+    REDER_STATIC_METHOD_SIGNATURE(AlignRectToDevice, Rect(Rect));
+    REDER_STATIC_METHOD_SIGNATURE(AlignRectToDevice, Rect(Rect, int32_t&, int32_t&));
     REDER_METHOD(RequireGUIPass);
     REDER_METHOD(StateObjectFor);
     REDER_METHOD(GetDefaultSkin);

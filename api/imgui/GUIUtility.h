@@ -63,6 +63,7 @@ class GUIUtility final : public System::Object
     static int32_t GetControlID(FocusType focus) { return GetControlID(0, focus); }
     static int32_t GetControlID(int32_t hint, FocusType focus) { return GetControlID(hint, focus, Rect{0, 0, 0, 0}); }
     static int32_t GetControlID(int32_t hint, FocusType focus, Rect position);
+    static int32_t GetControlID(FocusType focus, Rect position) { return GetControlID(0, focus, position); }
     static int32_t get_hotControl();
     static void set_hotControl(int32_t id);
     static int32_t get_keyboardControl();
@@ -73,6 +74,7 @@ class GUIUtility final : public System::Object
     static void set_textFieldInput(bool focused);
     static Ref<System::String> get_systemCopyBuffer();
     static void set_systemCopyBuffer(Ref<System::String> text);
+    static Rect AlignRectToDevice(Rect rect);
     static Rect AlignRectToDevice(Rect rect, int32_t& widthInPixels, int32_t& heightInPixels);
     // An argument error outside OnGUI.
     static void RequireGUIPass();

@@ -1,10 +1,13 @@
 #include "api/imgui/TextEditor.h"
 
 #include <algorithm>
+#include <iterator>
+#include <string>
 #include "api/core/Debug.h"
 #include "api/core/Input.h"
 #include "api/core/SystemInfo.h"
 #include "api/imgui/GUIUtility.h"
+#include "api/imgui/UnicodeLetters.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
 #include "engine/scripting/runtime/ManagedTypes.h"
@@ -21,17 +24,25 @@ bool IsWhiteSpace(char16_t c)
            c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
 }
 
-// Letters and digits. Outside ASCII every unit is letter-like except the Latin-1 signs, the
-// general and CJK punctuation blocks and the symbol blocks, which is what word moves need.
-bool IsWordUnit(char16_t c)
+bool IsWordUnit(char16_t c) { return c == u'\'' || IsLetterOrDecimalDigit(c); }
+
+// The operations' names as the runtime's enumeration prints them; a value without a name prints
+// as its number.
+const char* const kEditOpNames[] = {
+    "MoveLeft", "MoveRight", "MoveUp", "MoveDown", "MoveLineStart", "MoveLineEnd",
+    "MoveTextStart", "MoveTextEnd", "MovePageUp", "MovePageDown", "MoveVisualLineStart", "MoveVisualLineEnd",
+    "MoveWordLeft", "MoveWordRight", "MoveNextParagraph", "MovePrevParagraph", "MoveNextWordStart", "MovePrevWordEnd",
+    "SelectLeft", "SelectRight", "SelectUp", "SelectDown", "SelectTextStart", "SelectTextEnd",
+    "SelectPageUp", "SelectPageDown", "ExtendSelectVisualLineStart", "ExtendSelectVisualLineEnd", "SelectVisualLineStart", "SelectVisualLineEnd",
+    "SelectWordLeft", "SelectWordRight", "SelectPrevWordEnd", "SelectNextWordStart", "SelectPrevParagraph", "SelectNextParagraph",
+    "Delete", "Backspace", "DeletePrevWord", "DeleteNextWord", "DeleteToLineStart", "Cut",
+    "Copy", "Paste", "SelectAll", "SelectNone",
+};
+
+std::string EditOpName(EditOp operation)
 {
-    if (c < 0x80)
-        return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'\'';
-    if ((c >= 0xA1 && c <= 0xBF) || c == 0xD7 || c == 0xF7)
-        return false;
-    if ((c >= 0x2010 && c <= 0x2BFF) || (c >= 0x3000 && c <= 0x303F) || (c >= 0xFE30 && c <= 0xFE4F) || (c >= 0xFF01 && c <= 0xFF0F))
-        return false;
-    return true;
+    const int32_t value = int32_t(operation);
+    return value >= 0 && value < int32_t(std::size(kEditOpNames)) ? kEditOpNames[value] : std::to_string(value);
 }
 
 // The key table: the eleven bindings of every platform, the fourteen shared descriptions with
@@ -541,6 +552,7 @@ bool TextEditor::RunOperation(EditOp operation)
         ClearAltCursor();
         return false;
     case EditOp::MoveNextParagraph:
+        set_cursorIndex(higher);
         if (higher < length)
             SetBoth(LineEndIndex(higher + 1));
         return false;
@@ -687,7 +699,7 @@ bool TextEditor::RunOperation(EditOp operation)
         return false;
     default:
     {
-        const std::string message = "Unimplemented: " + std::to_string(int32_t(operation));
+        const std::string message = "Unimplemented: " + EditOpName(operation);
         Debug::Log(Str(message.c_str()));
         return false;
     }
@@ -897,4 +909,50 @@ REDER_CLASS_END()
 } // namespace RederEngine
 
 REDER_VALUE_TYPE_BEGIN(RederEngine::EditOp, "RederEngine", "EditOp")
+    REDER_ENUM_VALUE(MoveLeft);
+    REDER_ENUM_VALUE(MoveRight);
+    REDER_ENUM_VALUE(MoveUp);
+    REDER_ENUM_VALUE(MoveDown);
+    REDER_ENUM_VALUE(MoveLineStart);
+    REDER_ENUM_VALUE(MoveLineEnd);
+    REDER_ENUM_VALUE(MoveTextStart);
+    REDER_ENUM_VALUE(MoveTextEnd);
+    REDER_ENUM_VALUE(MovePageUp);
+    REDER_ENUM_VALUE(MovePageDown);
+    REDER_ENUM_VALUE(MoveVisualLineStart);
+    REDER_ENUM_VALUE(MoveVisualLineEnd);
+    REDER_ENUM_VALUE(MoveWordLeft);
+    REDER_ENUM_VALUE(MoveWordRight);
+    REDER_ENUM_VALUE(MoveNextParagraph);
+    REDER_ENUM_VALUE(MovePrevParagraph);
+    REDER_ENUM_VALUE(MoveNextWordStart);
+    REDER_ENUM_VALUE(MovePrevWordEnd);
+    REDER_ENUM_VALUE(SelectLeft);
+    REDER_ENUM_VALUE(SelectRight);
+    REDER_ENUM_VALUE(SelectUp);
+    REDER_ENUM_VALUE(SelectDown);
+    REDER_ENUM_VALUE(SelectTextStart);
+    REDER_ENUM_VALUE(SelectTextEnd);
+    REDER_ENUM_VALUE(SelectPageUp);
+    REDER_ENUM_VALUE(SelectPageDown);
+    REDER_ENUM_VALUE(ExtendSelectVisualLineStart);
+    REDER_ENUM_VALUE(ExtendSelectVisualLineEnd);
+    REDER_ENUM_VALUE(SelectVisualLineStart);
+    REDER_ENUM_VALUE(SelectVisualLineEnd);
+    REDER_ENUM_VALUE(SelectWordLeft);
+    REDER_ENUM_VALUE(SelectWordRight);
+    REDER_ENUM_VALUE(SelectPrevWordEnd);
+    REDER_ENUM_VALUE(SelectNextWordStart);
+    REDER_ENUM_VALUE(SelectPrevParagraph);
+    REDER_ENUM_VALUE(SelectNextParagraph);
+    REDER_ENUM_VALUE(Delete);
+    REDER_ENUM_VALUE(Backspace);
+    REDER_ENUM_VALUE(DeletePrevWord);
+    REDER_ENUM_VALUE(DeleteNextWord);
+    REDER_ENUM_VALUE(DeleteToLineStart);
+    REDER_ENUM_VALUE(Cut);
+    REDER_ENUM_VALUE(Copy);
+    REDER_ENUM_VALUE(Paste);
+    REDER_ENUM_VALUE(SelectAll);
+    REDER_ENUM_VALUE(SelectNone);
 REDER_VALUE_TYPE_END()

@@ -40,7 +40,7 @@ void CanvasRenderer::EnableRectClipping(Rect rect)
 void CanvasRenderer::DisableRectClipping() { InternalCall<icall::CanvasRenderer_DisableRectClipping>()(this); }
 void CanvasRenderer::SetMaterial(Ref<Material> material, int32_t index) { InternalCall<icall::CanvasRenderer_SetMaterial>()(this, material.Get(), index); }
 
-void CanvasRenderer::SetMaterial(Ref<Material> material, Ref<Texture> texture)
+void CanvasRenderer::SetMaterialWithTexture(Ref<Material> material, Ref<Texture> texture)
 {
     set_materialCount(std::max(1, get_materialCount()));
     SetMaterial(material, 0);
@@ -106,8 +106,8 @@ REDER_CLASS_BEGIN(CanvasRenderer, "RederEngine", "CanvasRenderer")
     REDER_METHOD(GetColor);
     REDER_METHOD(EnableRectClipping);
     REDER_METHOD(DisableRectClipping);
-    REDER_METHOD_SIGNATURE(SetMaterial, void(Ref<Material>, int32_t));
-    REDER_METHOD_SIGNATURE(SetMaterial, void(Ref<Material>, Ref<Texture>));
+    REDER_METHOD(SetMaterial);
+    REDER_METHOD(SetMaterialWithTexture);
     REDER_METHOD(SetPopMaterial);
     REDER_METHOD(SetTexture);
     REDER_METHOD(SetAlphaTexture);

@@ -37,7 +37,7 @@ class CanvasRenderer final : public Component
     void DisableRectClipping();
     void SetMaterial(Ref<Material> material, int32_t index);
     // Material slot 0 and the texture; the count becomes at least 1.
-    void SetMaterial(Ref<Material> material, Ref<Texture> texture);
+    void SetMaterialWithTexture(Ref<Material> material, Ref<Texture> texture);
     void SetPopMaterial(Ref<Material> material, int32_t index);
     void SetTexture(Ref<Texture> texture);
     void SetAlphaTexture(Ref<Texture> texture);

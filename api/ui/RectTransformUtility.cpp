@@ -157,6 +157,7 @@ REDER_CLASS_BEGIN(RectTransformUtility, "RederEngine", "RectTransformUtility")
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(UISystemProfilerApi, "RederEngine", "UISystemProfilerApi")
+    REDER_NESTED(SampleType);
     REDER_METHOD(BeginSample);
     REDER_METHOD(EndSample);
     REDER_METHOD(AddMarker);

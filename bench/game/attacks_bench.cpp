@@ -7,7 +7,7 @@
 #include "engine/core/memory/MemoryManager.h"
 #include "engine/core/startup/RuntimeInitialize.h"
 #include "engine/serialize/StoredValueConverters.h"
-#include "game/characters/core/ShotAttackStates.h"
+#include "game/characters/states/ShotAttackStates.h"
 #include "game/characters/core/tests/CreatureAttackWorld.h"
 #include "engine/scripting/runtime/ManagedList.h"
 

@@ -9,7 +9,7 @@
 #include "game/world/contraptions/LiquidKind.h"
 #include "game/world/contraptions/LiquidBody.h"
 #include "game/world/contraptions/WobblePolygon.h"
-#include "game/world/contraptions/tests/RopeWorld.h"
+#include "game/characters/ropes/tests/RopeWorld.h"
 
 namespace
 {

@@ -15,7 +15,7 @@
 #include "game/world/camera/ShakeEnvelope.h"
 #include "game/world/camera/CameraDirector.h"
 #include "game/world/camera/tests/CameraWorld.h"
-#include "game/world/level/RunSnapshot.h"
+#include "game/session/levels/RunSnapshot.h"
 #include "game/world/level/SubMapHandler.h"
 #include "game/world/level/LevelEndInfo.h"
 #include "game/world/level/LevelRuntime.h"

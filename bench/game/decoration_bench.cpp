@@ -11,12 +11,12 @@
 #include "engine/scripting/runtime/ManagedText.h"
 #include "engine/serialize/StoredValueConverters.h"
 #include "game/framework/utils/GameUtils.h"
-#include "game/presentation/decoration/AtlasSpriteGroup.h"
-#include "game/presentation/decoration/AtlasSpriteGenerator.h"
-#include "game/presentation/decoration/PlacedSet.h"
-#include "game/presentation/decoration/PrefabSetAsset.h"
-#include "game/presentation/decoration/StripMeshGenerator.h"
-#include "game/presentation/meshes/tests/ShapeWorld.h"
+#include "game/world/decoration/AtlasSpriteGroup.h"
+#include "game/world/decoration/AtlasSpriteGenerator.h"
+#include "game/world/decoration/PlacedSet.h"
+#include "game/world/decoration/PrefabSetAsset.h"
+#include "game/world/decoration/StripMeshGenerator.h"
+#include "game/world/shapes/tests/ShapeWorld.h"
 
 namespace
 {

@@ -17,7 +17,7 @@
 #include "game/framework/data/BsonCodec.h"
 #include "game/framework/data/JsonNode.h"
 #include "game/framework/data/JsonLazyCreator.h"
-#include "game/presentation/components/XmlRecordReader.h"
+#include "game/framework/data/XmlRecordReader.h"
 #include "game/framework/data/ZipArchive.h"
 #include "game/framework/data/ZipArchiveSet.h"
 

@@ -12,9 +12,9 @@
 #include "engine/scripting/runtime/ManagedNew.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/assembly/GameAssembly.h"
-#include "game/world/gameplay/KillListElement.h"
-#include "game/world/gameplay/PairMethodTooltip.h"
-#include "game/world/gameplay/CollisionMethodTooltip.h"
+#include "game/world/elements/KillListElement.h"
+#include "game/world/relays/PairMethodTooltip.h"
+#include "game/world/relays/CollisionMethodTooltip.h"
 
 namespace
 {

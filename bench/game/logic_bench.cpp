@@ -14,7 +14,7 @@
 #include "engine/scripting/runtime/ManagedText.h"
 #include "engine/scripting/runtime/ManagedTypes.h"
 #include "game/assembly/GameAssembly.h"
-#include "game/world/mechanics/OffscreenTracker.h"
+#include "game/world/camera/OffscreenTracker.h"
 #include "game/world/logic/PersistentFloatElement.h"
 #include "game/world/logic/EditorLogSlot.h"
 #include "game/tests/SceneDouble.h"

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
-#include "game/presentation/controls/RemoteTextFetch.h"
+#include "game/dev/RemoteTextFetch.h"
 
 namespace
 {

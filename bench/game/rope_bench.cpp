@@ -5,7 +5,7 @@
 #include "engine/core/memory/MemoryManager.h"
 #include "engine/core/startup/RuntimeInitialize.h"
 #include "engine/serialize/StoredValueConverters.h"
-#include "game/world/contraptions/tests/RopeWorld.h"
+#include "game/characters/ropes/tests/RopeWorld.h"
 
 namespace
 {

@@ -8,7 +8,7 @@
 #include "engine/core/memory/MemoryManager.h"
 #include "engine/core/startup/RuntimeInitialize.h"
 #include "engine/serialize/StoredValueConverters.h"
-#include "game/presentation/meshes/tests/ShapeWorld.h"
+#include "game/world/shapes/tests/ShapeWorld.h"
 
 namespace
 {

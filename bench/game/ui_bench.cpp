@@ -10,8 +10,8 @@
 #include "engine/scripting/runtime/ManagedList.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/assembly/GameAssembly.h"
-#include "game/presentation/components/PoseAnimatorBase.h"
-#include "game/presentation/components/KinematicBodyPoseAnimator.h"
+#include "game/world/bodies/PoseAnimatorBase.h"
+#include "game/world/bodies/KinematicBodyPoseAnimator.h"
 #include "game/framework/timing/TimerService.h"
 #include "game/tests/SceneDouble.h"
 

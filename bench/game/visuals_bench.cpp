@@ -11,7 +11,7 @@
 #include "engine/core/tessellator/Tessellator.h"
 #include "engine/scripting/runtime/ManagedNew.h"
 #include "game/assembly/GameAssembly.h"
-#include "game/presentation/components/PolygonTriangulator.h"
+#include "game/framework/utils/PolygonTriangulator.h"
 
 namespace
 {

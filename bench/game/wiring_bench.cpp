@@ -9,9 +9,9 @@
 #include "engine/core/startup/RuntimeInitialize.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/assembly/GameAssembly.h"
-#include "game/world/level/LevelSpace.h"
-#include "game/world/level/LevelElement.h"
-#include "game/world/level/ObjectOperationsElement.h"
+#include "game/session/wiring/LevelSpace.h"
+#include "game/session/wiring/LevelElement.h"
+#include "game/session/wiring/ObjectOperationsElement.h"
 #include "game/tests/SceneDouble.h"
 
 namespace

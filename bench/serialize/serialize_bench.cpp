@@ -80,6 +80,41 @@ void BenchItem::Transfer(TransferFunction& transfer)
 REDER_IMPLEMENT_CLASS(BenchItem, "BenchItem", "", 30101, kTypeConcrete)
 REDER_IMPLEMENT_TRANSFER(BenchItem)
 
+// The same asset as an earlier build stored it: the weight a double, a field since dropped.
+class BenchItemBefore : public NamedObject
+{
+    REDER_DECLARE_CLASS(BenchItemBefore, NamedObject)
+    REDER_DECLARE_TRANSFER()
+
+public:
+    explicit BenchItemBefore(MemLabelId label) : NamedObject(label) {}
+
+    int32_t m_Count = 0;
+    double m_Weight = 0;
+    int32_t m_Legacy = 0;
+    BenchPoint m_Position;
+    bool m_Active = false;
+    PPtr<Object> m_Owner;
+    dynamic_array<int32_t> m_Slots;
+};
+
+template<class TransferFunction>
+void BenchItemBefore::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.Transfer(m_Count, "m_Count");
+    transfer.Transfer(m_Weight, "m_Weight");
+    transfer.Transfer(m_Legacy, "m_Legacy");
+    transfer.Transfer(m_Position, "m_Position");
+    transfer.Transfer(m_Active, "m_Active");
+    transfer.Align();
+    transfer.Transfer(m_Owner, "m_Owner");
+    TransferArray(transfer, m_Slots, "m_Slots", sizeof(int32_t));
+}
+
+REDER_IMPLEMENT_CLASS(BenchItemBefore, "BenchItemBefore", "", 30103, kTypeConcrete)
+REDER_IMPLEMENT_TRANSFER(BenchItemBefore)
+
 namespace
 {
 struct BenchFile
@@ -90,6 +125,15 @@ struct BenchFile
 };
 
 BenchFile* s_BenchFile = nullptr;
+BenchFile* s_BeforeFile = nullptr;
+
+void WriteBenchFile(BenchFile& file, const char* kind)
+{
+    file.path = FormatString("/tmp/reder-serialize-bench-%s-%d.bin", kind, int(getpid()));
+    std::FILE* out = std::fopen(file.path.c_str(), "wb");
+    std::fwrite(file.bytes.data(), 1, file.bytes.size(), out);
+    std::fclose(out);
+}
 
 BenchFile& GetBenchFile()
 {
@@ -111,10 +155,33 @@ BenchFile& GetBenchFile()
     }
     DestroyObject(item);
     file.bytes = builder.Build();
-    file.path = FormatString("/tmp/reder-serialize-bench-%d.bin", int(getpid()));
-    std::FILE* out = std::fopen(file.path.c_str(), "wb");
-    std::fwrite(file.bytes.data(), 1, file.bytes.size(), out);
-    std::fclose(out);
+    WriteBenchFile(file, "now");
+    return file;
+}
+
+// The same objects stored by the earlier build: each is read through the stored type tree.
+BenchFile& GetBeforeFile()
+{
+    if (s_BeforeFile != nullptr)
+        return *s_BeforeFile;
+    s_BeforeFile = REDER_NEW(BenchFile, kMemSerialization)();
+    BenchFile& file = *s_BeforeFile;
+    SerializedFileBuilder builder;
+    BenchItemBefore* item = NewObject<BenchItemBefore>();
+    for (int i = 0; i < kObjectCount; ++i)
+    {
+        item->SetName(i % 2 ? "crate" : "barrel");
+        item->m_Count = i;
+        item->m_Weight = double(i) * 0.5;
+        item->m_Legacy = -i;
+        item->m_Position.x = float(i);
+        item->m_Active = (i & 1) != 0;
+        item->m_Slots = {i, i + 1, i + 2, i + 3};
+        builder.AddObject(*item, i + 1);
+    }
+    DestroyObject(item);
+    file.bytes = builder.Build();
+    WriteBenchFile(file, "before");
     return file;
 }
 
@@ -126,9 +193,8 @@ CacheReaderBase* MakeSource(BenchFile& file, int64_t kind)
     return REDER_NEW(FileCacherRead, kMemSerialization)(kMemSerialization, file.path.c_str(), 7168, false);
 }
 
-void ReadObjects(benchmark::State& state, bool throughTypeTree)
+void ReadObjects(benchmark::State& state, BenchFile& bench, bool throughTypeTree)
 {
-    BenchFile& bench = GetBenchFile();
     SerializedFile file(kMemSerialization);
     if (file.OpenForReading(MakeSource(bench, state.range(0)), 0) != kSerializedFileOK)
     {
@@ -149,16 +215,23 @@ void ReadObjects(benchmark::State& state, bool throughTypeTree)
         state.SkipWithError("the last object read back wrong");
     DestroyObject(item);
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bench.objectBytes));
+    state.SetItemsProcessed(int64_t(state.iterations()) * kObjectCount);
 }
 
 void BinaryReadBench(benchmark::State& state)
 {
-    ReadObjects(state, false);
+    ReadObjects(state, GetBenchFile(), false);
 }
 
 void TypeTreeReadBench(benchmark::State& state)
 {
-    ReadObjects(state, true);
+    ReadObjects(state, GetBenchFile(), true);
+}
+
+// Objects whose stored type differs from the running class: a converted field, a dropped one.
+void TypeTreeReadChangedBench(benchmark::State& state)
+{
+    ReadObjects(state, GetBeforeFile(), true);
 }
 
 // A plain copy of every object's bytes, object by object, from the same memory.
@@ -215,6 +288,7 @@ void LoadFileCompletelyBench(benchmark::State& state)
 BENCHMARK(LoadFileCompletelyBench)->Unit(benchmark::kMillisecond);
 BENCHMARK(BinaryReadBench)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(TypeTreeReadBench)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(TypeTreeReadChangedBench)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(MemcpyBench)->Unit(benchmark::kMillisecond);
 } // namespace
 
@@ -227,6 +301,7 @@ int main(int argc, char** argv)
     RegisterStoredValueConverters();
     RegisterCoreModuleClasses();
     BenchItem::RegisterClass("Bench");
+    BenchItemBefore::RegisterClass("Bench");
     RegisterArrayBenchClasses();
     InitializeTypeRegistry();
     GetMessageHandler().NumberMessages(TypeOf<Object>());
@@ -237,10 +312,12 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    if (s_BenchFile != nullptr)
+    for (BenchFile* file : {s_BenchFile, s_BeforeFile})
     {
-        std::remove(s_BenchFile->path.c_str());
-        REDER_DELETE(s_BenchFile, kMemSerialization);
+        if (file == nullptr)
+            continue;
+        std::remove(file->path.c_str());
+        REDER_DELETE(file, kMemSerialization);
     }
     FreeArrayBenchFile();
     CallTypeCleanupCallbacks();

@@ -210,10 +210,10 @@ void DataDispatcher::AbortJob(void* data)
 
 void DataDispatcher::SetDispatchState(int32_t state)
 {
-    {
-        std::lock_guard<std::mutex> lock(m_StateMutex);
-        dispatchState.store(state, std::memory_order_release);
-    }
+    // Notified under the lock: a waiter that sees the state may destroy the dispatcher at once,
+    // which must not happen while this thread is still in the notice.
+    std::lock_guard<std::mutex> lock(m_StateMutex);
+    dispatchState.store(state, std::memory_order_release);
     m_StateCondition.notify_all();
 }
 

@@ -1,5 +1,6 @@
 // What other engine modules ask of the animation module without linking to it: the bone indices
-// of a skinned renderer in its Animator's skeleton, the registration of the bindings that
+// of a skinned renderer in its Animator's skeleton, the fence of a job over an Animator's pose,
+// the registration of the bindings that
 // animate their properties, and the evaluators through which a clip animates the fields of a
 // script playable. Reached through GetAnimationModuleInterface; null while the animation module
 // is not loaded.
@@ -7,6 +8,7 @@
 #include <cstdint>
 #include "engine/objects/ModuleInterfaces.h"
 #include "engine/core/NonCopyable.h"
+#include "engine/core/jobs/JobTypes.h"
 
 class Animator;
 class IAnimationBinding;
@@ -35,6 +37,9 @@ public:
     virtual bool MapBonesToAvatar(Animator& animator, const uint32_t* hashes, int32_t count, int16_t* indices) = 0;
     // The binding serves curves of the type under its custom binding slot.
     virtual void RegisterBinding(const TypeRecord* type, int32_t slot, const IAnimationBinding* binding) = 0;
+    // Where a job over the Animator's pose (skinning) keeps its fence, so that the Animator's
+    // later work waits for it.
+    virtual JobFence* GetAnimatorJobFence(Animator& animator) = 0;
     // The clip's float curves bound to the fields their attributes name in target; null when
     // clip is not an AnimationClip.
     virtual IAnimatedPropertyEvaluator* CreateAnimatedPropertyEvaluator(Object* clip, System::Object* target) = 0;

@@ -14,6 +14,8 @@ struct QuaternionCurve
     QuaternionCurve(const core::string& curvePath, const AnimationCurveQuat& source) : path(curvePath), curve(source) {}
     core::string path;
     AnimationCurveQuat curve;
+    // The legacy binding's hash of the curve's identity; 0 until it is first needed.
+    mutable uint32_t identityHash = 0;
 
     static const char* GetTypeString() { return "QuaternionCurve"; }
     template<class TransferFunction>
@@ -21,6 +23,7 @@ struct QuaternionCurve
     {
         TransferAnimationCurve(transfer, curve, "curve");
         TransferString(transfer, path, "path");
+        identityHash = 0;
     }
 };
 

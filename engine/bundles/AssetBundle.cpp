@@ -483,10 +483,12 @@ void AssetBundle::Unload(bool unloadAllLoadedObjects)
                     }
                 }
                 DestroyGameObjectsOf(loaded);
-                // The bundle object itself lives in the file too; it goes last, below.
+                // The bundle object itself lives in the file too; it goes last, below. Only what is
+                // loaded is destroyed: loading one here would take the persistent manager's locks
+                // under the object lock, the reverse of a load's order.
                 Mutex::AutoLock lock(GetObjectMutex());
                 for (InstanceID id : loaded)
-                    if (Object* object = id != ownID ? FindObjectThreadSafe(id, false) : nullptr)
+                    if (Object* object = id != ownID ? FindRegisteredObject(id) : nullptr)
                         DestroyObjectUnlocked(object);
             }
             manager->ForgetFile(path.c_str());

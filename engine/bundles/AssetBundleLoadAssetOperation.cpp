@@ -22,11 +22,9 @@ AssetBundleLoadAssetOperation::AssetBundleLoadAssetOperation(MemLabelId label, I
       m_PreloadIDs(label)
 {
     GetAssetBundleManager().RegisterLoadAssetOperation(this);
-    AssetBundle* bundle;
-    {
-        Mutex::AutoLock lock(GetObjectMutex());
-        bundle = ObjectCast<AssetBundle>(FindObjectThreadSafe(m_Bundle, false));
-    }
+    // Not under the object lock: resolving may load, and loads take the persistent manager's locks
+    // before the object lock.
+    AssetBundle* bundle = ObjectCast<AssetBundle>(FindObjectThreadSafe(m_Bundle, false));
     if (bundle != nullptr)
     {
         AssetBundle::AssetRange range = m_AssetName.empty() ? AssetBundle::AssetRange(bundle->m_Container.begin(), bundle->m_Container.end())

@@ -98,6 +98,9 @@ struct GraphicsCaps
     bool hasGPUFences = false;
     // Mip streaming of textures: whether the device allows it (the GLES and Metal devices do).
     bool hasMipStreaming = false;
+    // Fonts and cube maps update through the texture object's memory copy instead of a direct
+    // device upload; no back end of ours asks for it.
+    bool updatesTexturesThroughMemoryCopy = false;
 
     uint32_t formatCaps[kGraphicsFormatCount];
     int32_t defaultFormats[6] = {4, 8, 48, 92, 90, 141};

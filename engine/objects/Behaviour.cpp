@@ -1,6 +1,7 @@
 #include "engine/objects/Behaviour.h"
 #include "engine/objects/BehaviourManager.h"
 #include "engine/objects/GameObject.h"
+#include "engine/objects/StructureStamp.h"
 #include "engine/serialize/TransferImplement.h"
 
 REDER_IMPLEMENT_CLASS_WITH_CALLBACKS(Behaviour, "Behaviour", "", 8, kTypeAbstract, Behaviour::InitializeClass, nullptr, Behaviour::CleanupClass)
@@ -19,11 +20,13 @@ void Behaviour::SyncRegistration(bool active)
     if (wanted && m_AddedToManager == 0)
     {
         m_AddedToManager = 1;
+        AdvanceStructureStamp();
         AddToManager();
     }
     else if (!wanted && m_AddedToManager != 0)
     {
         m_AddedToManager = 0;
+        AdvanceStructureStamp();
         RemoveFromManager();
     }
 }
@@ -47,6 +50,7 @@ void Behaviour::Deactivate(DeactivateMode)
     if (m_AddedToManager == 0)
         return;
     m_AddedToManager = 0;
+    AdvanceStructureStamp();
     RemoveFromManager();
 }
 

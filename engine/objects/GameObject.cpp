@@ -7,6 +7,7 @@
 #include "engine/objects/ObjectRegistry.h"
 #include "engine/objects/RectTransform.h"
 #include "engine/objects/SceneManagerInterface.h"
+#include "engine/objects/StructureStamp.h"
 #include "engine/objects/Transform.h"
 #include "engine/objects/TransformChangeDispatch.h"
 #include "engine/objects/TransformHierarchyChangeDispatch.h"
@@ -80,8 +81,9 @@ GameObjectListNode* GameObject::GetActiveUntaggedList()
 
 uint64_t GameObject::NextComponentListStamp()
 {
-    // GameObjects are made on loading threads too.
+    // GameObjects are made on loading threads too. Every list change changes the structure.
     static std::atomic<uint64_t> s_Stamp{0};
+    AdvanceStructureStamp();
     return s_Stamp.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 
@@ -316,6 +318,7 @@ void GameObject::WalkActivation(DeactivateMode mode, AwakeQueue& queue)
     bool changed = m_ActiveCache == kActiveUnknown;
     uint8_t oldCache = m_ActiveCache;
     m_ActiveCache = kActiveUnknown;
+    AdvanceStructureStamp();
     bool active = IsActive();
     if (!changed)
         changed = (active ? 1 : 0) != oldCache;

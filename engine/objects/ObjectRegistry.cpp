@@ -23,6 +23,7 @@ Mutex s_ObjectMutex;
 ObjectRegistryState* s_Objects = nullptr;
 std::atomic<int64_t> s_IDCounter{-10};
 std::atomic<uint32_t> s_ExecutionRestrictions{0};
+std::atomic<uint64_t> s_Removals{0};
 
 void InsertIntoRegistry(Object* object)
 {
@@ -39,6 +40,7 @@ void InsertIntoRegistry(Object* object)
 
 void RemoveFromRegistry(Object* object)
 {
+    s_Removals.fetch_add(1, std::memory_order_relaxed);
     InstanceIDEntry* entry = s_Objects->ids.Find(object->GetInstanceID());
     const bool registered = entry != nullptr && entry->object == object;
     uint32_t index = object->GetRuntimeTypeIndex();
@@ -227,6 +229,11 @@ bool IsObjectAvailable(InstanceID id)
         return true;
     IPersistentManager* manager = GetPersistentManagerInterface();
     return manager != nullptr && manager->IsObjectLoadable(id);
+}
+
+uint64_t GetRegistryRemovalCount()
+{
+    return s_Removals.load(std::memory_order_relaxed);
 }
 
 bool IsRegisteredInstanceID(InstanceID id)

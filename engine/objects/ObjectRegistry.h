@@ -59,6 +59,9 @@ Object* ResolveInstanceIDLocked(InstanceID id, bool threaded);
 bool IsObjectAvailable(InstanceID id);
 // True while an object is registered under the ID; never loads.
 bool IsRegisteredInstanceID(InstanceID id);
+// Counts every object taken out of the registry: a batch that saw it unchanged knows none of its
+// objects went.
+uint64_t GetRegistryRemovalCount();
 // The object registered under the ID, or null; never loads.
 Object* FindRegisteredObject(InstanceID id);
 

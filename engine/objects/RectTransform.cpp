@@ -2,6 +2,7 @@
 #include <cstring>
 #include "engine/objects/GameObject.h"
 #include "engine/objects/ScriptingBridgeInterface.h"
+#include "engine/objects/StructureStamp.h"
 #include "engine/objects/TransformChangeDispatch.h"
 #include "engine/objects/TransformHierarchyChangeDispatch.h"
 #include "engine/serialize/FieldRenameRegistry.h"
@@ -134,6 +135,8 @@ uint32_t UI::RectTransform::Recalculate()
         result |= kRectChanged;
     }
     m_RectDirty = false;
+    if (result != 0)
+        AdvancePlacementStamp();
     return result;
 }
 
@@ -165,7 +168,10 @@ void UI::RectTransform::UpdateAnchoredPositionFromLocal(bool throughSetter)
     if (throughSetter)
         SetAnchoredPosition(anchored);
     else
+    {
         m_AnchoredPosition = anchored;
+        AdvancePlacementStamp();
+    }
 }
 
 void UI::RectTransform::FoldPendingChanges()
@@ -200,6 +206,7 @@ bool UI::RectTransform::SetValue(Vector2f& field, const Vector2f& value)
     if (NearlyEqual(field, value))
         return false;
     field = value;
+    AdvancePlacementStamp();
     UpdateRect(true);
     return true;
 }
@@ -274,6 +281,17 @@ Rectf UI::RectTransform::GetRect()
     return m_CachedRect;
 }
 
+void UI::RectTransform::SetAnchoredPositionDirect(const Vector2f& value)
+{
+    m_AnchoredPosition = value;
+    AdvancePlacementStamp();
+}
+
+bool UI::RectTransform::HasPendingMoves()
+{
+    return s_ChangeSystem != -1 && GetTransformChangeDispatch().AnyChanged(ChangeSystemBit());
+}
+
 void UI::RectTransform::UpdateRectTransforms()
 {
     if (s_ChangeSystem == -1)
@@ -327,6 +345,7 @@ void UI::RectTransform::RestoreAfterReparent(const RectTransformReparentState& s
     Matrix4x4f toLocal = GetParent() != nullptr ? GetParent()->GetWorldToLocalMatrix() : GetWorldToLocalMatrix();
     for (int row = 0; row < 2; ++row)
         m_AnchoredPosition[row] += toLocal.Get(row, 0) * moved.x + toLocal.Get(row, 1) * moved.y + toLocal.Get(row, 2) * moved.z;
+    AdvancePlacementStamp();
     UpdateRect(sendMessages);
 }
 

@@ -70,13 +70,15 @@ public:
     // each written as its own setter writes it. Nothing is written when all four already hold.
     void SetInsetAndSizeFromParentEdge(int32_t edge, float inset, float size);
     // Stores the anchored position without recomputing anything (a Transform being replaced).
-    void SetAnchoredPositionDirect(const Vector2f& value) { m_AnchoredPosition = value; }
+    void SetAnchoredPositionDirect(const Vector2f& value);
 
     // Recomputes the rectangle; when it changed, the children follow first, then (sendMessages)
     // the GameObject hears "OnRectTransformDimensionsChange".
     void UpdateRect(bool sendMessages);
     // Folds the pending moves of every RectTransform into anchored positions.
     static void UpdateRectTransforms();
+    // Whether any RectTransform moved through the plain transform operations since its last fold.
+    static bool HasPendingMoves();
 
     // Around a reparenting that keeps the world position: the rectangle keeps its size and place.
     RectTransformReparentState CaptureForReparent();

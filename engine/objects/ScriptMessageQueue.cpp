@@ -131,11 +131,21 @@ void SendMessageToScriptObject(const char* objectName, const char* methodName, c
 
 void DeliverQueuedScriptMessages(ScriptMessageQueue& queue)
 {
-    Mutex::AutoLock lock(queue.lock);
-    // A receiver may queue further messages on this thread: they are delivered in this pass.
-    for (size_t i = 0; i < queue.messages.size(); ++i)
+    // Each message is taken under the queue's lock and delivered outside it: a receiver may call
+    // anything (a plug-in that answers under a lock of its own queues a message). Messages queued
+    // meanwhile, on any thread, are delivered in this pass.
+    for (size_t i = 0;; ++i)
     {
-        QueuedScriptMessage message = queue.messages[i];
+        QueuedScriptMessage message;
+        {
+            Mutex::AutoLock lock(queue.lock);
+            if (i == queue.messages.size())
+            {
+                queue.messages.clear();
+                return;
+            }
+            message = queue.messages[i];
+        }
         const char* objectName = message.objectName.CStrOrEmpty();
         Transform* transform = Transform::FindTransformByPath(objectName);
         if (transform == nullptr || transform->GetGameObjectPtr() == nullptr)
@@ -150,7 +160,6 @@ void DeliverQueuedScriptMessages(ScriptMessageQueue& queue)
         if (!received)
             PrintConsole("SendMessage: object %s does not have receiver for function %s!\n", objectName, methodName);
     }
-    queue.messages.clear();
 }
 
 ManagedObject* ConvertScriptMessageArgument(const ScriptMessageArgument& argument)

@@ -40,6 +40,7 @@
 #include "engine/core/string/InternedString.h"
 #include "engine/core/text/StringFormat.h"
 #include "engine/objects/TransferDeclare.h"
+#include "engine/serialize/StoredNameCache.h"
 
 // Stops the object's read after a stored value proved bad: the serialization library's reading
 // kinds give zeros from then on and the object's read is reported as failed. Other kinds ignore it.
@@ -196,7 +197,13 @@ void TransferName(TransferFunction& transfer, InternedString& name, const char* 
         {
             char text[kShortName];
             transfer.TransferBytes(text, size_t(length));
-            name.assign(text, size_t(length), kMemString);
+            StoredNameCache* cache = nullptr;
+            if constexpr (requires { transfer.GetNameCache(); })
+                cache = transfer.GetNameCache();
+            if (cache != nullptr)
+                cache->Assign(name, text, size_t(length), kMemString);
+            else
+                name.assign(text, size_t(length), kMemString);
         }
         else
         {

@@ -7,6 +7,7 @@
 #include "engine/core/math/FloatMath.h"
 #include "engine/objects/GameObject.h"
 #include "engine/objects/SceneManagerInterface.h"
+#include "engine/objects/StructureStamp.h"
 #include "engine/objects/TransformChangeDispatch.h"
 #include "engine/objects/TransformHierarchyChangeDispatch.h"
 
@@ -76,6 +77,7 @@ void Transform::AwakeAfterLoad(AwakeMode mode)
         {
             ErrorStringObject("Transform is missing from its parent's children; it is added as the last child", GetInstanceID());
             m_Father->m_Children.push_back(this);
+            AdvanceStructureStamp();
         }
         RebuildTransformHierarchy();
     }
@@ -151,6 +153,8 @@ void Transform::CheckConsistency()
     else if (std::fabs(length - 1.0f) >= 1e-5f)
         m_LocalRotation = m_LocalRotation / length;
 
+    // The repairs below may change this transform's children and its father's.
+    AdvanceStructureStamp();
     if (m_Father != nullptr && m_Father->FindChild(this) == m_Father->GetChildrenCount())
         m_Father->m_Children.push_back(this);
 
@@ -241,6 +245,7 @@ void Transform::QueueHierarchyIfChanged()
 
 void Transform::DropBrokenChildLinks()
 {
+    AdvanceStructureStamp();
     size_t kept = 0;
     for (size_t i = 0; i < m_Children.size(); ++i)
     {
@@ -308,6 +313,7 @@ uint32_t Transform::CountLinkedSubtree()
         if (child->m_Father != this)
         {
             ErrorStringObject("Transform child has another parent; it is left out of this parent's children", child->GetInstanceID());
+            AdvanceStructureStamp();
             continue;
         }
         m_Children[kept++] = child;

@@ -7,6 +7,7 @@
 #include "engine/objects/GameObject.h"
 #include "engine/objects/RectTransform.h"
 #include "engine/objects/SceneManagerInterface.h"
+#include "engine/objects/StructureStamp.h"
 #include "engine/objects/Transform.h"
 #include "engine/objects/TransformChangeDispatch.h"
 #include "engine/objects/TransformHierarchyChangeDispatch.h"
@@ -108,6 +109,7 @@ void Transform::RemoveFromParentChildren()
     int32_t position = m_Father->FindChild(this);
     if (position < m_Father->GetChildrenCount())
         m_Father->m_Children.erase(m_Father->m_Children.begin() + position);
+    AdvanceStructureStamp();
 }
 
 bool Transform::SetParent(Transform* newParent, bool worldPositionStays)
@@ -149,6 +151,7 @@ bool Transform::SetParent(Transform* newParent, bool worldPositionStays)
         newParent->m_Children.push_back(this);
     }
     m_Father = newParent;
+    AdvanceStructureStamp();
     uint32_t eventKind = MoveEntriesForNewParent(oldFather, newParent, insertAfter);
 
     TransformChangeDispatch& dispatch = GetTransformChangeDispatch();
@@ -247,6 +250,7 @@ void Transform::SetSiblingIndex(int32_t index)
     int32_t target = index < count - 1 ? index : count - 1;
     RemoveFromParentChildren();
     m_Father->m_Children.insert(m_Father->m_Children.begin() + target, DirectPPtr<Transform>(this));
+    AdvanceStructureStamp();
 
     int32_t first = int32_t(m_HierarchyIndex);
     int32_t last = GetLastDescendantIndex();
@@ -422,6 +426,7 @@ core::string Transform::CalculateTransformPath(const Transform& transform, const
 
 void Transform::MergeTransform(Transform& from, Transform& into, bool copyValues)
 {
+    AdvanceStructureStamp();
     Transform* fromRoot = &from.GetRoot();
     Transform* intoRoot = &into.GetRoot();
     from.ClearTransformHierarchy();
@@ -478,6 +483,7 @@ void Transform::MergeTransform(Transform& from, Transform& into, bool copyValues
 
 void Transform::TakeOverTransform(Transform& from, Transform& into)
 {
+    AdvanceStructureStamp();
     into.m_Father = from.m_Father;
     from.m_Father = nullptr;
     if (into.m_Father != nullptr)
@@ -509,6 +515,7 @@ void Transform::TakeOverTransform(Transform& from, Transform& into)
 
 void Transform::RelinkClonedEntries(TransformHierarchy& hierarchy, TransformEntryRun run, uint32_t count, Transform* parent)
 {
+    AdvanceStructureStamp();
     int32_t entry = run.first;
     for (uint32_t k = 0; k < count; ++k, entry = hierarchy.m_Next[entry])
     {

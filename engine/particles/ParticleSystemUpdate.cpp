@@ -283,9 +283,10 @@ void ParticleSystem::PrepareParticleAttributes()
     const bool sizes = modules.size.enabled || modules.sizeBySpeed.enabled || modules.noise.NeedsSizeArrays();
     if ((modules.size.enabled || modules.sizeBySpeed.enabled) && !particles.usesCurrentSize)
         particles.AddCurrentSize();
-    else if (!sizes)
+    // Written only when they change: the last frame's geometry jobs may still read them.
+    else if (!sizes && particles.usesCurrentSize)
         particles.usesCurrentSize = false;
-    if (!modules.velocity.NeedsSpeedModifier())
+    if (!modules.velocity.NeedsSpeedModifier() && particles.usesSpeedModifier)
         particles.usesSpeedModifier = false;
     if ((modules.rotation.enabled || modules.rotationBySpeed.enabled) && !particles.usesAngularVelocity)
         particles.AddAngularVelocity();

@@ -719,8 +719,9 @@ void CleanupAllObjects()
     DestroySceneGameObjects([](GameObject& gameObject) { return !IsExcludedFromScene(&gameObject) && IsSceneRoot(gameObject); });
     DestroySceneGameObjects([](GameObject& gameObject) { return gameObject.GetTransform() != nullptr && IsSceneRoot(gameObject); });
 
+    // Not under the object lock: destroying a persistent object takes the persistent manager's
+    // locks, which loads take before the object lock.
     {
-        Mutex::AutoLock lock(GetObjectMutex());
         if (void (*flush)() = GetPlayerModuleHooks().flushTextCaches)
             flush();
         if (void (*release)(int32_t) = GetPlayerModuleHooks().releaseUnusedTemporaryTextures)

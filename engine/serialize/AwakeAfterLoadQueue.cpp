@@ -12,6 +12,16 @@ namespace
 {
 ScriptExecutionOrderCallback s_ScriptExecutionOrder = nullptr;
 
+// A batch's objects lie all over memory, and each pass over them calls into every one: the
+// object a few entries ahead is fetched while this one is handled.
+template<class Entry>
+void PrefetchAhead(const dynamic_array<Entry>& queue, size_t index)
+{
+    constexpr size_t kAhead = 8;
+    if (index + kAhead < queue.size())
+        __builtin_prefetch(queue[index + kAhead].object);
+}
+
 bool IsDerivedFromNamed(const TypeRecord* type, const char* name)
 {
     const TypeRecord* base = FindTypeByName(name);
@@ -68,6 +78,7 @@ AwakeAfterLoadQueue::AwakeAfterLoadQueue(MemLabelId label)
 
 void AwakeAfterLoadQueue::Add(Object& object)
 {
+    m_AllRegistered = false;
     const TypeRecord* type = object.GetType();
     if (type != m_LastType)
     {
@@ -75,6 +86,18 @@ void AwakeAfterLoadQueue::Add(Object& object)
         m_LastType = type;
     }
     m_Queues[m_LastQueue].push_back({&object, object.GetInstanceID(), type});
+}
+
+void AwakeAfterLoadQueue::AddAndRegister(Object& object, InstanceID id)
+{
+    const TypeRecord* type = object.GetType();
+    if (type != m_LastType)
+    {
+        m_LastQueue = GetAwakeOrderQueue(type);
+        m_LastType = type;
+    }
+    m_Queues[m_LastQueue].push_back({&object, id, type});
+    RegisterLoadedObject(&object);
 }
 
 size_t AwakeAfterLoadQueue::GetCount() const
@@ -93,6 +116,13 @@ void AwakeAfterLoadQueue::RegisterQueuedObjects()
         for (Entry& entry : queue)
             RegisterLoadedObject(entry.object);
     }
+    EndRegistering();
+}
+
+void AwakeAfterLoadQueue::EndRegistering()
+{
+    m_AllRegistered = true;
+    m_RemovalsSeen = GetRegistryRemovalCount();
 }
 
 void AwakeAfterLoadQueue::CheckConsistency()
@@ -103,11 +133,13 @@ void AwakeAfterLoadQueue::CheckConsistency()
         {
             if ((i == 1) != (pass == 1))
                 continue;
-            for (Entry& entry : m_Queues[i])
+            dynamic_array<Entry>& queue = m_Queues[i];
+            for (size_t k = 0; k < queue.size(); ++k)
             {
+                PrefetchAhead(queue, k);
                 // A repair may destroy what a later entry names.
-                if (IsRegisteredInstanceID(entry.instanceID))
-                    entry.object->CheckConsistency();
+                if (IsStillRegistered(queue[k]))
+                    queue[k].object->CheckConsistency();
             }
         }
     }
@@ -119,9 +151,24 @@ void AwakeAfterLoadQueue::Reserve(size_t count)
         m_Queues[i].reserve(m_Queues[i].size() + count);
 }
 
+bool AwakeAfterLoadQueue::IsStillRegistered(const Entry& entry)
+{
+    // While no object at all left the registry since the last look, the entry's is still there.
+    const uint64_t removals = GetRegistryRemovalCount();
+    if (removals == m_RemovalsSeen && m_AllRegistered)
+        return true;
+    const bool registered = IsRegisteredInstanceID(entry.instanceID);
+    m_AllRegistered = false;
+    return registered;
+}
+
 void AwakeAfterLoadQueue::SortByInstanceID(int32_t index)
 {
     dynamic_array<Entry>& queue = m_Queues[index];
+    // Integration adds in ID order already.
+    const auto byID = [](const Entry& a, const Entry& b) { return a.instanceID < b.instanceID; };
+    if (std::is_sorted(queue.begin(), queue.end(), byID))
+        return;
     std::stable_sort(queue.begin(), queue.end(), [](const Entry& a, const Entry& b) { return a.instanceID < b.instanceID; });
 }
 
@@ -157,11 +204,12 @@ void AwakeAfterLoadQueue::CallAwake(int32_t index, AwakeMode mode)
     dynamic_array<Entry>& queue = m_Queues[index];
     // Game objects awake without script messages.
     uint32_t previous = index == 1 ? SetExecutionRestrictions(kRestrictSendMessage) : 0;
-    for (Entry& entry : queue)
+    for (size_t k = 0; k < queue.size(); ++k)
     {
+        PrefetchAhead(queue, k);
         // An object destroyed by an earlier call is skipped.
-        if (IsRegisteredInstanceID(entry.instanceID))
-            entry.object->AwakeAfterLoad(mode);
+        if (IsStillRegistered(queue[k]))
+            queue[k].object->AwakeAfterLoad(mode);
     }
     if (index == 1)
         SetExecutionRestrictions(previous);
@@ -175,11 +223,11 @@ void AwakeAfterLoadQueue::AwakeAll(AwakeMode mode)
         if (mode == kAwakeAfterLoad)
         {
             // A game object's awakening may ask its parent's activity: none may answer from a
-            // state cached before the load.
+            // state cached before the load. The entry's class tells without reading the object.
             for (Entry& entry : m_Queues[i])
             {
-                if (GameObject* gameObject = ObjectCast<GameObject>(entry.object))
-                    gameObject->InvalidateActiveCache();
+                if (entry.type->IsDerivedFrom(TypeOf<GameObject>()))
+                    static_cast<GameObject*>(entry.object)->InvalidateActiveCache();
             }
         }
         CallAwake(i, mode);

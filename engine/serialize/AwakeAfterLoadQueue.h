@@ -22,6 +22,11 @@ public:
     explicit AwakeAfterLoadQueue(MemLabelId label);
 
     void Add(Object& object);
+    // The same with the ID the caller knows; under the global object lock the object is also
+    // registered (as RegisterQueuedObjects does), while its record is at hand.
+    void AddAndRegister(Object& object, InstanceID id);
+    // After the last AddAndRegister: every queued object is registered.
+    void EndRegistering();
     // Room for count more entries in each queue that holds objects (1 to 20).
     void Reserve(size_t count);
     // Sets each object's runtime type bits and enters its ID in the global object map.
@@ -48,6 +53,8 @@ private:
         const TypeRecord* type;
     };
     void SortByInstanceID(int32_t index);
+    // The entry's ID is still registered (an earlier call may destroy what a later entry names).
+    bool IsStillRegistered(const Entry& entry);
     void SortByExecutionOrder(int32_t index);
     void CallAwake(int32_t index, AwakeMode mode);
 
@@ -56,4 +63,8 @@ private:
     // for several classes by name: the last answer is kept.
     const TypeRecord* m_LastType = nullptr;
     int32_t m_LastQueue = 0;
+    // Set once every queued object was registered; cleared when any object leaves the registry
+    // after that (the count seen then).
+    bool m_AllRegistered = false;
+    uint64_t m_RemovalsSeen = 0;
 };

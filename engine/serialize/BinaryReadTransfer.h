@@ -10,6 +10,8 @@
 #include "engine/serialize/BlockCacheReader.h"
 #include "engine/serialize/PlainElementLayout.h"
 
+class StoredNameCache;
+
 class BinaryReadTransfer
 {
 public:
@@ -28,6 +30,9 @@ public:
     MemLabelId GetMemoryLabel() const { return m_Label; }
     void SetVersion(int32_t) {}
     bool IsVersionSmallerOrEqual(int32_t) const { return false; }
+    // The names read before from the same file, for objects to share; null: none.
+    StoredNameCache* GetNameCache() const { return m_NameCache; }
+    void SetNameCache(StoredNameCache* cache) { m_NameCache = cache; }
 
     template<class T>
     void Transfer(T& value, const char*, uint32_t metaFlags = 0)
@@ -82,5 +87,6 @@ public:
 private:
     uint32_t m_Flags;
     MemLabelId m_Label;
+    StoredNameCache* m_NameCache = nullptr;
     BlockCacheReader m_Reader;
 };

@@ -1,4 +1,5 @@
 #include "engine/serialize/BlockCacheReader.h"
+#include <utility>
 #include <algorithm>
 #include "engine/core/logging/LogAssert.h"
 #include "engine/serialize/SwapEndian.h"
@@ -48,7 +49,7 @@ bool ReadFromBlocks(CacheReaderBase& source, void* destination, uint64_t positio
 
 BlockCacheReader::BlockCacheReader()
     : m_Cursor(nullptr), m_BlockBegin(nullptr), m_BlockEnd(nullptr), m_Source(nullptr), m_BlockIndex(-1), m_BlockSize(1),
-      m_RangeStart(0), m_RangeEnd(0), m_FileLength(0), m_Failed(0), m_WholeSource(false), m_ResourceImages{}
+      m_RangeStart(0), m_RangeEnd(0), m_FileLength(0), m_Failed(0), m_WholeSource(false), m_Kept(false), m_LockedEnd(nullptr), m_ResourceImages{}
 {
 }
 
@@ -58,8 +59,40 @@ BlockCacheReader::~BlockCacheReader()
         m_Source->UnlockBlock(m_BlockIndex);
 }
 
+void BlockCacheReader::Swap(BlockCacheReader& other)
+{
+    std::swap(m_Cursor, other.m_Cursor);
+    std::swap(m_BlockBegin, other.m_BlockBegin);
+    std::swap(m_BlockEnd, other.m_BlockEnd);
+    std::swap(m_Source, other.m_Source);
+    std::swap(m_BlockIndex, other.m_BlockIndex);
+    std::swap(m_BlockSize, other.m_BlockSize);
+    std::swap(m_RangeStart, other.m_RangeStart);
+    std::swap(m_RangeEnd, other.m_RangeEnd);
+    std::swap(m_FileLength, other.m_FileLength);
+    std::swap(m_Failed, other.m_Failed);
+    std::swap(m_WholeSource, other.m_WholeSource);
+    std::swap(m_Kept, other.m_Kept);
+    std::swap(m_LockedEnd, other.m_LockedEnd);
+    std::swap(m_ResourceImages, other.m_ResourceImages);
+}
+
 void BlockCacheReader::Init(CacheReaderBase* source, uint64_t rangeStart, uint64_t rangeLength)
 {
+    const bool kept = m_Kept;
+    m_Kept = false;
+    if (kept && m_Source == source && m_LockedEnd != nullptr && int64_t(rangeStart / m_BlockSize) == m_BlockIndex)
+    {
+        m_RangeStart = rangeStart;
+        m_RangeEnd = rangeStart + rangeLength;
+        m_Failed = 0;
+        // Clipped to the new range as a first block is.
+        const uint64_t limit = m_RangeEnd - uint64_t(m_BlockIndex) * m_BlockSize;
+        m_BlockEnd = uint64_t(m_LockedEnd - m_BlockBegin) > limit ? m_BlockBegin + limit : m_LockedEnd;
+        m_Cursor = m_BlockBegin;
+        SetPosition(rangeStart);
+        return;
+    }
     if (m_BlockIndex != -1 && !m_WholeSource)
         m_Source->UnlockBlock(m_BlockIndex);
     m_Source = source;
@@ -112,6 +145,25 @@ void BlockCacheReader::SetPosition(uint64_t position)
     m_Cursor = m_BlockBegin + (position - uint64_t(block) * m_BlockSize);
 }
 
+uint64_t BlockCacheReader::EndKeepingBlock()
+{
+    if (m_WholeSource || m_BlockIndex == -1 || m_LockedEnd == nullptr)
+        return End();
+    uint64_t position = GetPosition();
+    CheckBounds(position, 0);
+    m_Kept = true;
+    return position;
+}
+
+void BlockCacheReader::Release()
+{
+    if (m_BlockIndex != -1 && !m_WholeSource)
+        m_Source->UnlockBlock(m_BlockIndex);
+    m_BlockIndex = -1;
+    m_Kept = false;
+    m_Cursor = m_BlockBegin = m_BlockEnd = nullptr;
+}
+
 uint64_t BlockCacheReader::End()
 {
     uint64_t position = GetPosition();
@@ -119,6 +171,7 @@ uint64_t BlockCacheReader::End()
     if (m_BlockIndex != -1 && !m_WholeSource)
         m_Source->UnlockBlock(m_BlockIndex);
     m_BlockIndex = -1;
+    m_Kept = false;
     m_Cursor = m_BlockBegin = m_BlockEnd = nullptr;
     return position;
 }
@@ -237,7 +290,9 @@ void BlockCacheReader::CheckBounds(uint64_t position, uint64_t length)
 
 void BlockCacheReader::LockBlock(int32_t block)
 {
-    if (!m_Source->LockBlock(block, m_BlockBegin, m_BlockEnd))
+    const bool read = m_Source->LockBlock(block, m_BlockBegin, m_BlockEnd);
+    m_LockedEnd = read ? m_BlockEnd : nullptr;
+    if (!read)
         ReportCorruption();
 }
 

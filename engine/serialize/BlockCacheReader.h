@@ -47,12 +47,20 @@ public:
 
     // Reads may touch [rangeStart, rangeStart + rangeLength) of the source only.
     void Init(CacheReaderBase* source, uint64_t rangeStart, uint64_t rangeLength);
+    // Trades cursors, locked block and state with the other reader (a transfer reading part of
+    // an object as another kind does).
+    void Swap(BlockCacheReader& other);
     void SetPosition(uint64_t position);
     uint64_t GetPosition() const { return uint64_t(m_Cursor - m_BlockBegin) + uint64_t(m_BlockIndex) * m_BlockSize; }
     uint64_t GetRangeStart() const { return m_RangeStart; }
     uint64_t GetRangeEnd() const { return m_RangeEnd; }
     // Unlocks the block; answers the final position for the caller's test against what it expected.
     uint64_t End();
+    // The same, but the block stays locked: the next Init over the same source that starts in it
+    // goes on from it, so consecutive objects of a file in one block lock it once. Release
+    // unlocks a block so kept.
+    uint64_t EndKeepingBlock();
+    void Release();
     bool HasFailed() const { return m_Failed != 0; }
     // Stops reading without a further message (the caller logged why): every later read gives zeros.
     void MarkFailed();
@@ -134,5 +142,7 @@ private:
     uint64_t m_FileLength;
     uint8_t m_Failed;
     bool m_WholeSource; // a source in one piece of memory, read as one block that is never locked
+    bool m_Kept;        // the block is locked for the next range
+    const uint8_t* m_LockedEnd; // the locked block's own end; null when its read failed
     ResourceImage* m_ResourceImages[3];
 };

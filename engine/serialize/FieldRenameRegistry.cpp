@@ -4,6 +4,7 @@
 #include "engine/core/memory/Memory.h"
 #include "engine/core/startup/RuntimeInitialize.h"
 #include "engine/objects/TypeRegistry.h"
+#include "engine/serialize/TypeTreeReadPlan.h"
 
 namespace
 {
@@ -31,6 +32,7 @@ void FieldRenameRegistry::Register(const char* classTypeName, const char* oldNam
 {
     if (IsOldName(classTypeName, newName, oldName))
         return;
+    InvalidateTypeTreeReadPlans();
     m_Renames.push_back(Rename{core::string(classTypeName, std::strlen(classTypeName), m_Label), core::string(newName, std::strlen(newName), m_Label),
                                core::string(oldName, std::strlen(oldName), m_Label)});
 }

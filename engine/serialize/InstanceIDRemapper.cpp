@@ -70,7 +70,24 @@ InstanceID InstanceIDRemapper::IdentifierToInstanceID(int32_t fileIndex, int64_t
     if (m_RangeFileIndex != -1 && fileIndex == m_RangeFileIndex)
         return InstanceID(uint32_t(m_RangeFirst) + 2u * uint32_t(localIdentifier));
 
+    return FindOrAddLocal(m_Files[fileIndex], fileIndex, localIdentifier);
+}
+
+void InstanceIDRemapper::IdentifiersToInstanceIDs(int32_t fileIndex, const int64_t* localIdentifiers, InstanceID* ids, size_t count)
+{
+    if (fileIndex == -1 || (m_RangeFileIndex != -1 && fileIndex == m_RangeFileIndex) || count == 0)
+    {
+        for (size_t i = 0; i < count; ++i)
+            ids[i] = IdentifierToInstanceID(fileIndex, localIdentifiers[i]);
+        return;
+    }
     FileIdentifiers& file = m_Files[fileIndex];
+    for (size_t i = 0; i < count; ++i)
+        ids[i] = FindOrAddLocal(file, fileIndex, localIdentifiers[i]);
+}
+
+InstanceID InstanceIDRemapper::FindOrAddLocal(FileIdentifiers& file, int32_t fileIndex, int64_t localIdentifier)
+{
     if (InstanceID* found = FindLocal(file, localIdentifier))
         return *found;
     Reserve(2);

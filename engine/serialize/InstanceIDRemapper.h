@@ -32,6 +32,8 @@ public:
 
     // File index -1 gives 0; a new pair gets the next free even ID.
     InstanceID IdentifierToInstanceID(int32_t fileIndex, int64_t localIdentifier);
+    // The same for many local identifiers of one file, its tables found once.
+    void IdentifiersToInstanceIDs(int32_t fileIndex, const int64_t* localIdentifiers, InstanceID* ids, size_t count);
     // False (and (-1, 0)) for an ID with no stored identity.
     bool InstanceIDToIdentifier(InstanceID id, SerializedObjectIdentifier& identifier) const;
     // Room for count more pairs of the file whose local identifiers run up to largest, so a
@@ -72,6 +74,7 @@ private:
     void SetIdentity(InstanceID id, const SerializedObjectIdentifier& identifier);
     void ClearIdentity(InstanceID id);
     static InstanceID* FindLocal(FileIdentifiers& file, int64_t localIdentifier);
+    InstanceID FindOrAddLocal(FileIdentifiers& file, int32_t fileIndex, int64_t localIdentifier);
 
     core::hash_map<int32_t, FileIdentifiers> m_Files;
     dynamic_array<IdentityPage*> m_IdentityPages{kMemHashMap};

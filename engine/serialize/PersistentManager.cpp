@@ -50,8 +50,8 @@ bool FileExists(const core::string& path)
 void LoadProgress::Step()
 {
     done = std::min(done + 1.0f, total);
-    if (fraction != nullptr)
-        *fraction = total == 0.0f ? 1.0f : done * scale / total;
+    if (fraction != nullptr) // an operation's progress, read by other threads meanwhile
+        std::atomic_ref<float>(*fraction).store(total == 0.0f ? 1.0f : done * scale / total, std::memory_order_release);
 }
 
 void LoadProgress::Loaded(Object& object)
@@ -508,41 +508,114 @@ Object* PersistentManager::LoadObjectFromFile(InstanceID id, const SerializedObj
         file = GetFileIfObjectAvailable(identifier.serializedFileIndex, identifier.localIdentifierInFile);
     if (file == nullptr)
         return nullptr;
-    Object* object = ProduceObjectForLoad(*file, identifier, id, true);
-    if (object == nullptr)
-        return nullptr;
+    ReadObjectToMark read;
+    Object* object = ReadObjectFromFile(id, identifier, *file, persistent, read);
+    if (read.object != nullptr)
     {
         Mutex::AutoLock activation(m_ActivationLock);
-        if (m_ActivationQueue[id].read)
-            return object;
+        MarkObjectRead(read);
     }
+    return object;
+}
 
+// The caller holds the file lock. The object read before (if any) is marked read in the first
+// hold of the activation lock, which produces this one; this one waits in toMark in its turn.
+Object* PersistentManager::ReadObjectFromFile(InstanceID id, const SerializedObjectIdentifier& identifier, SerializedFile& file, bool persistent,
+                                              ReadObjectToMark& toMark)
+{
+    bool alreadyRead = false;
+    Object* object = ProduceObjectLocked(file, identifier, id, true, &alreadyRead, &toMark);
+    if (object == nullptr || alreadyRead)
+        return object;
+    return ReadProducedObject(id, identifier, file, persistent, *object, toMark) ? object : nullptr;
+}
+
+// The caller holds the file lock. False (the object dropped) when the object could not be read.
+bool PersistentManager::ReadProducedObject(InstanceID id, const SerializedObjectIdentifier& identifier, SerializedFile& file, bool persistent,
+                                           Object& object, ReadObjectToMark& toMark)
+{
     const TypeTree* storedTree = nullptr;
     bool throughTypeTree = false;
     // A reference met while reading may read its target first, here; the outer read then goes
     // on naming objects of its own file.
     const int32_t outerReadFile = m_ActiveReadFile;
     m_ActiveReadFile = identifier.serializedFileIndex;
-    bool read = file->ReadObject(identifier.localIdentifierInFile, 1, persistent, storedTree, throughTypeTree, *object);
+    bool read = file.ReadObject(identifier.localIdentifierInFile, 1, persistent, storedTree, throughTypeTree, object);
     m_ActiveReadFile = outerReadFile;
-
-    Mutex::AutoLock activation(m_ActivationLock);
     if (!read)
     {
         // An object that could not be read must never be integrated as if it were loaded.
+        Mutex::AutoLock activation(m_ActivationLock);
         m_ActivationQueue.erase(id);
-        DeleteUnregisteredObject(object);
-        return nullptr;
+        DeleteUnregisteredObject(&object);
+        return false;
     }
-    MarkObjectRead(id, *object, storedTree, throughTypeTree);
-    return object;
+    toMark = {id, &object, storedTree, throughTypeTree};
+    return true;
+}
+
+void PersistentManager::LoadObjectsInRuns(SerializedFile& file, int32_t index, const int64_t* localIDs, const InstanceID* ids, int32_t count,
+                                          bool persistent, LoadProgress* progress)
+{
+    constexpr int32_t kRun = 32;
+    struct Produced
+    {
+        Object* object;
+        bool fresh;
+        bool read;
+    };
+    for (int32_t start = 0; start < count && !IsAborting(); start += kRun)
+    {
+        const int32_t end = std::min(count, start + kRun);
+        Produced produced[kRun] = {};
+        {
+            Mutex::AutoLock activation(m_ActivationLock);
+            for (int32_t i = start; i < end; ++i)
+            {
+                if (ids[i] == 0)
+                    continue;
+                bool alreadyRead = false;
+                const size_t queued = m_ActivationQueue.size();
+                Object* object = FindOrProduceLocked(file, {index, localIDs[i]}, ids[i], true, &alreadyRead);
+                produced[i - start] = {object, m_ActivationQueue.size() != queued, alreadyRead};
+            }
+        }
+        ReadObjectToMark read[kRun];
+        int32_t readCount = 0;
+        int32_t i = start;
+        for (; i < end && !IsAborting(); ++i)
+        {
+            if (progress != nullptr)
+                progress->Step();
+            const Produced& object = produced[i - start];
+            if (object.object != nullptr && !object.read && ReadProducedObject(ids[i], {index, localIDs[i]}, file, persistent, *object.object, read[readCount]))
+                ++readCount;
+        }
+        Mutex::AutoLock activation(m_ActivationLock);
+        for (int32_t k = 0; k < readCount; ++k)
+            MarkObjectRead(read[k]);
+        // An aborted run drops what it produced and did not read.
+        for (; i < end; ++i)
+        {
+            if (!produced[i - start].fresh)
+                continue;
+            m_ActivationQueue.erase(ids[i]);
+            DeleteUnregisteredObject(produced[i - start].object);
+        }
+    }
+}
+
+void PersistentManager::MarkObjectRead(ReadObjectToMark& read)
+{
+    MarkObjectRead(read.id, *read.object, read.storedTree, read.throughTypeTree);
+    read.object = nullptr;
 }
 
 // The caller holds the activation lock; the threaded after-load step runs on the reading thread.
 void PersistentManager::MarkObjectRead(InstanceID id, Object& object, const TypeTree* storedTree, bool throughTypeTree)
 {
     object.AwakeAfterThreadedLoad();
-    ActivationEntry& entry = m_ActivationQueue[id];
+    ActivationEntry& entry = m_ActivationQueue.try_emplace(id).first->second;
     entry.storedTree = storedTree;
     entry.readThroughTypeTree = throughTypeTree;
     entry.read = true;
@@ -550,25 +623,54 @@ void PersistentManager::MarkObjectRead(InstanceID id, Object& object, const Type
 
 Object* PersistentManager::ProduceObjectForLoad(SerializedFile& file, const SerializedObjectIdentifier& identifier, InstanceID id, bool request)
 {
-    // Every producer holds the file lock, so no other thread produces the same object meanwhile;
-    // the activation lock is left free while the scripting side runs.
     Mutex::AutoLock lock(m_FileLock);
+    return ProduceObjectLocked(file, identifier, id, request, nullptr, nullptr);
+}
+
+Object* PersistentManager::ProduceObjectLocked(SerializedFile& file, const SerializedObjectIdentifier& identifier, InstanceID id, bool request,
+                                               bool* alreadyRead, ReadObjectToMark* toMark)
+{
+    // Every producer holds the file lock, so no other thread produces the same object meanwhile;
+    // the activation lock is left free while the scripting side runs. Without scripting hooks
+    // the object is produced and queued in one hold of the lock.
+    const bool scripting = m_ScriptingHooks.produce != nullptr || m_ScriptingHooks.createScriptInstance != nullptr;
     {
         Mutex::AutoLock activation(m_ActivationLock);
-        auto found = m_ActivationQueue.find(id);
-        if (found != m_ActivationQueue.end())
-        {
-            found->second.loadRequested |= request;
-            return found->second.object;
-        }
+        if (toMark != nullptr && toMark->object != nullptr)
+            MarkObjectRead(*toMark);
+        if (!scripting || m_ActivationQueue.find(id) != m_ActivationQueue.end())
+            return FindOrProduceLocked(file, identifier, id, request, alreadyRead);
     }
     Object* object = ProduceObjectOfStoredClass(file, identifier, id);
+    Mutex::AutoLock activation(m_ActivationLock);
+    return QueueProducedObject(id, object, request);
+}
+
+// The caller holds both locks, and produces only without scripting hooks.
+Object* PersistentManager::FindOrProduceLocked(SerializedFile& file, const SerializedObjectIdentifier& identifier, InstanceID id, bool request,
+                                               bool* alreadyRead)
+{
+    auto found = m_ActivationQueue.find(id);
+    if (found == m_ActivationQueue.end())
+        return QueueProducedObject(id, ProduceObjectOfStoredClass(file, identifier, id), request);
+    if (request && !found->second.loadRequested)
+        --m_UnrequestedEntries;
+    found->second.loadRequested |= request;
+    if (alreadyRead != nullptr)
+        *alreadyRead = found->second.read;
+    return found->second.object;
+}
+
+// The caller holds the activation lock.
+Object* PersistentManager::QueueProducedObject(InstanceID id, Object* object, bool request)
+{
     if (object == nullptr)
         return nullptr;
-    Mutex::AutoLock activation(m_ActivationLock);
-    ActivationEntry& entry = m_ActivationQueue[id];
+    ActivationEntry& entry = m_ActivationQueue.try_emplace(id).first->second;
     entry.object = object;
     entry.loadRequested = request;
+    if (!request)
+        ++m_UnrequestedEntries;
     return object;
 }
 
@@ -653,9 +755,11 @@ void PersistentManager::PreallocateObject(InstanceID id)
 
 void PersistentManager::FilterAlreadyLoaded(InstanceID* ids, size_t count)
 {
+    Mutex::AutoLock activation(m_ActivationLock);
     for (size_t i = 0; i < count; ++i)
     {
-        if (ids[i] != 0 && (FindQueuedObject(ids[i]) != nullptr || IsRegisteredInstanceID(ids[i])))
+        auto queued = ids[i] != 0 ? m_ActivationQueue.find(ids[i]) : m_ActivationQueue.end();
+        if (ids[i] != 0 && ((queued != m_ActivationQueue.end() && queued->second.object != nullptr) || IsRegisteredInstanceID(ids[i])))
             ids[i] = 0;
     }
 }
@@ -700,6 +804,8 @@ void PersistentManager::LoadPreallocatedObjects()
         dynamic_array<InstanceID> pending(kMemTempAlloc);
         {
             Mutex::AutoLock activation(m_ActivationLock);
+            if (m_UnrequestedEntries == 0)
+                return;
             for (const auto& [id, entry] : m_ActivationQueue)
             {
                 if (!entry.loadRequested)
@@ -712,7 +818,10 @@ void PersistentManager::LoadPreallocatedObjects()
             // Marked requested first, so an object whose read fails is not tried forever.
             Mutex::AutoLock activation(m_ActivationLock);
             for (InstanceID id : pending)
+            {
                 m_ActivationQueue[id].loadRequested = true;
+                --m_UnrequestedEntries;
+            }
         }
         LoadResolvedList(pending, true, nullptr);
         Mutex::AutoLock activation(m_ActivationLock);
@@ -797,20 +906,42 @@ bool PersistentManager::LoadFileCompletely(const char* path, const int64_t* loca
         Mutex::AutoLock activation(m_ActivationLock);
         m_ActivationQueue.reserve(m_ActivationQueue.size() + size_t(count));
     }
-    for (int32_t i = 0; i < count; ++i)
-        outIDs[i] = range ? InstanceID(uint32_t(first) + 2u * uint32_t(localIDs[i])) : m_Remapper.IdentifierToInstanceID(index, localIDs[i]);
-    if (!range)
+    if (range)
+        for (int32_t i = 0; i < count; ++i)
+            outIDs[i] = InstanceID(uint32_t(first) + 2u * uint32_t(localIDs[i]));
+    else
+    {
+        m_Remapper.IdentifiersToInstanceIDs(index, localIDs, outIDs, size_t(std::max(count, 0)));
         FilterAlreadyLoaded(outIDs, size_t(count));
+    }
 
-    for (int32_t i = 0; i < count && !IsAborting(); ++i)
+    // Without scripting hooks or progress callbacks, objects are produced a run at a time in one
+    // hold of the activation lock and marked read together in another. Otherwise each is marked
+    // read in the hold that produces the next one, unless callbacks must see it read first.
+    const bool markAtOnce = progress != nullptr && !progress->callbacks.empty();
+    const bool scripting = m_ScriptingHooks.produce != nullptr || m_ScriptingHooks.createScriptInstance != nullptr;
+    if (!markAtOnce && !scripting)
+        LoadObjectsInRuns(*file, index, localIDs, outIDs, count, !range, progress);
+    ReadObjectToMark toMark;
+    for (int32_t i = 0; i < count && !IsAborting() && (markAtOnce || scripting); ++i)
     {
         if (progress != nullptr)
             progress->Step();
         if (outIDs[i] == 0)
             continue;
-        Object* object = LoadObjectFromFile(outIDs[i], {index, localIDs[i]}, file, !range);
+        Object* object = ReadObjectFromFile(outIDs[i], {index, localIDs[i]}, *file, !range, toMark);
+        if (markAtOnce && toMark.object != nullptr)
+        {
+            Mutex::AutoLock activation(m_ActivationLock);
+            MarkObjectRead(toMark);
+        }
         if (object != nullptr && progress != nullptr)
             progress->Loaded(*object);
+    }
+    if (toMark.object != nullptr)
+    {
+        Mutex::AutoLock activation(m_ActivationLock);
+        MarkObjectRead(toMark);
     }
     LoadPreallocatedObjects();
     if (range)
@@ -849,27 +980,38 @@ size_t PersistentManager::IntegrateAll()
     AwakeAfterLoadQueue queues(kMemTempAlloc);
     {
         Mutex::AutoLock activation(m_ActivationLock);
-        dynamic_array<std::pair<InstanceID, Object*>> ready(kMemTempAlloc);
-        ready.reserve(m_ActivationQueue.size());
-        for (auto i = m_ActivationQueue.begin(); i != m_ActivationQueue.end();)
+        struct ReadyObject
         {
-            if (!i->second.read)
-            {
-                ++i;
-                continue;
-            }
-            ready.push_back({i->first, i->second.object});
-            i = m_ActivationQueue.erase(i);
+            InstanceID id;
+            Object* object;
+        };
+        dynamic_array<ReadyObject> ready(kMemTempAlloc);
+        ready.reserve(m_ActivationQueue.size());
+        for (const auto& [id, entry] : m_ActivationQueue)
+        {
+            if (entry.read)
+                ready.push_back({id, entry.object});
         }
-        // A drained queue lets go of the slots a large load grew it to.
-        if (m_ActivationQueue.empty())
+        // A drained queue lets go of the slots a large load grew it to; otherwise only the read
+        // entries leave.
+        if (ready.size() == m_ActivationQueue.size())
             m_ActivationQueue = ActivationQueue();
+        else
+            for (const ReadyObject& object : ready)
+                m_ActivationQueue.erase(object.id);
         // Objects are queued for awakening in ID order, as consistency checks run in that order.
-        if (!std::is_sorted(ready.begin(), ready.end()))
-            std::sort(ready.begin(), ready.end());
-        for (const auto& [id, object] : ready)
-            queues.Add(*object);
-        queues.RegisterQueuedObjects();
+        if (!std::is_sorted(ready.begin(), ready.end(), [](const ReadyObject& a, const ReadyObject& b) { return a.id < b.id; }))
+            std::sort(ready.begin(), ready.end(), [](const ReadyObject& a, const ReadyObject& b) { return a.id < b.id; });
+        // Registered in the order of adding: each class keeps to one queue, so every class's
+        // objects register in the same order as queue by queue.
+        Mutex::AutoLock objects(GetObjectMutex());
+        for (size_t i = 0; i < ready.size(); ++i)
+        {
+            if (i + 8 < ready.size())
+                __builtin_prefetch(ready[i + 8].object);
+            queues.AddAndRegister(*ready[i].object, ready[i].id);
+        }
+        queues.EndRegistering();
     }
     queues.CheckConsistency();
     queues.AwakeAll(kAwakeAfterLoad);

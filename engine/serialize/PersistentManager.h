@@ -229,7 +229,26 @@ private:
     void CloseStream(int32_t index);
     void MarkLocalIDDestroyed(InstanceID id);
     Object* LoadObjectFromFile(InstanceID id, const SerializedObjectIdentifier& identifier, SerializedFile* file, bool persistent);
+    // An object read whose entry is still to be marked read.
+    struct ReadObjectToMark
+    {
+        InstanceID id = 0;
+        Object* object = nullptr;
+        const TypeTree* storedTree = nullptr;
+        bool throughTypeTree = false;
+    };
+    Object* ReadObjectFromFile(InstanceID id, const SerializedObjectIdentifier& identifier, SerializedFile& file, bool persistent, ReadObjectToMark& toMark);
+    bool ReadProducedObject(InstanceID id, const SerializedObjectIdentifier& identifier, SerializedFile& file, bool persistent, Object& object,
+                            ReadObjectToMark& toMark);
+    void LoadObjectsInRuns(SerializedFile& file, int32_t index, const int64_t* localIDs, const InstanceID* ids, int32_t count, bool persistent,
+                           LoadProgress* progress);
+    Object* FindOrProduceLocked(SerializedFile& file, const SerializedObjectIdentifier& identifier, InstanceID id, bool request, bool* alreadyRead);
     Object* ProduceObjectForLoad(SerializedFile& file, const SerializedObjectIdentifier& identifier, InstanceID id, bool request);
+    // With the file lock held. alreadyRead (may be null) tells whether a queued object was read
+    // already; toMark (may be null) is marked read first, in the same hold of the activation lock.
+    Object* ProduceObjectLocked(SerializedFile& file, const SerializedObjectIdentifier& identifier, InstanceID id, bool request, bool* alreadyRead,
+                                ReadObjectToMark* toMark);
+    Object* QueueProducedObject(InstanceID id, Object* object, bool request);
     Object* ProduceObjectOfStoredClass(SerializedFile& file, const SerializedObjectIdentifier& identifier, InstanceID id);
     void LoadPreallocatedObjects();
     // Zeroes the IDs that are queued or alive.
@@ -244,6 +263,7 @@ private:
     void LoadResolvedList(dynamic_array<InstanceID>& ids, bool sort, LoadProgress* progress);
     Object* TakeReadyObject(InstanceID id);
     void MarkObjectRead(InstanceID id, Object& object, const TypeTree* storedTree, bool throughTypeTree);
+    void MarkObjectRead(ReadObjectToMark& read);
     CacheReaderBase* SwapInBulkReader(SerializedFile& file);
 
     MemLabelId m_Label;
@@ -262,6 +282,8 @@ private:
     };
     using ActivationQueue = core::hash_map<InstanceID, ActivationEntry, ActivationIDHash>;
     ActivationQueue m_ActivationQueue;
+    // Queued entries whose load was not requested (preallocated): none spares the scan for them.
+    size_t m_UnrequestedEntries = 0;
     bool m_PreallocateReferences = false;
     PersistentManagerScriptingHooks m_ScriptingHooks;
     std::atomic<uint32_t> m_Abort{0};

@@ -13,6 +13,7 @@
 #include "engine/objects/TransferDeclare.h"
 #include "engine/objects/TypeRegistry.h"
 #include "engine/serialize/BinaryReadTransfer.h"
+#include "engine/serialize/TypeTreeReadPlan.h"
 #include "engine/serialize/BlockCacheReader.h"
 #include "engine/serialize/ClassIDRemapTable.h"
 #include "engine/serialize/FileCacherRead.h"
@@ -123,11 +124,25 @@ SerializedFile::SerializedFile(MemLabelId label)
 
 SerializedFile::~SerializedFile()
 {
+    m_KeptReader.Release();
     REDER_DELETE(m_Source, m_Label);
     for (ResourceImage* image : m_ResourceImages)
         REDER_DELETE(image, m_Label);
     for (StoredTypeRecord& record : m_Types)
+    {
+        REDER_DELETE(record.readPlan, m_Label);
         REDER_DELETE(record.typeTree, m_Label);
+    }
+}
+
+TypeTreeReadPlan* SerializedFile::GetReadPlan(int32_t typeIndex)
+{
+    StoredTypeRecord& record = m_Types[size_t(typeIndex)];
+    if (record.typeTree == nullptr)
+        return nullptr;
+    if (record.readPlan == nullptr)
+        record.readPlan = REDER_NEW(TypeTreeReadPlan, m_Label)(*record.typeTree, m_Label);
+    return record.readPlan;
 }
 
 core::string SerializedFile::GetPathName() const
@@ -654,7 +669,8 @@ bool SerializedFile::ReadObject(int64_t pathID, int32_t loadKind, bool persisten
     if (throughTree)
     {
         TypeTreeReadTransfer transfer(options, object.GetMemoryLabel());
-        transfer.Setup(record.typeTree->Root(), m_Source, start, entry->byteSize);
+        transfer.SetNameCache(&m_NameCache);
+        transfer.Setup(record.typeTree->Root(), m_Source, start, entry->byteSize, GetReadPlan(entry->typeIndex));
         object.ResetToDefaults();
         object.ReadTypeTree(transfer);
         const bool failed = transfer.GetReader().HasFailed();
@@ -666,13 +682,21 @@ bool SerializedFile::ReadObject(int64_t pathID, int32_t loadKind, bool persisten
     else
     {
         BinaryReadTransfer transfer(options, object.GetMemoryLabel());
-        transfer.GetReader().Init(m_Source, start, entry->byteSize);
-        transfer.GetReader().SetResourceImages(m_ResourceImages);
+        transfer.SetNameCache(&m_NameCache);
+        BlockCacheReader& reader = transfer.GetReader();
+        const bool keep = m_ReadDepth++ == 0;
+        if (keep)
+            reader.Swap(m_KeptReader);
+        reader.Init(m_Source, start, entry->byteSize);
+        reader.SetResourceImages(m_ResourceImages);
         object.BinaryRead(transfer);
         // A read that stopped on a bad value (or on purpose) has reported why; where it stopped
         // says nothing about the layout.
-        const bool failed = transfer.GetReader().HasFailed();
-        uint64_t consumed = transfer.GetReader().End() - start;
+        const bool failed = reader.HasFailed();
+        uint64_t consumed = (keep ? reader.EndKeepingBlock() : reader.End()) - start;
+        if (keep)
+            reader.Swap(m_KeptReader);
+        --m_ReadDepth;
         if (consumed != entry->byteSize && !failed)
             ReportLayoutMismatch(record.type, entry->byteSize, consumed, &object);
     }
@@ -710,30 +734,44 @@ bool HasScriptHostAttribute(const Object& object)
 
 void SerializedFile::ApplyClassRemaps()
 {
+    // The class an entry is retyped to follows from its stored type alone: it is looked up once
+    // per stored type (-2: not yet; -1: the type stays). Each retyped entry still gets a record
+    // of its own.
+    dynamic_array<int32_t> remapped(kMemTempAlloc);
+    remapped.resize_initialized(m_Types.size(), -2);
     for (ObjectEntry& entry : m_Objects)
     {
-        const StoredTypeRecord& record = m_Types[size_t(entry.typeIndex)];
-        const TypeRecord* type = record.type;
-        int32_t newID = -1;
-        if (type == nullptr || (type->runtimeTypeIndex != kRuntimeTypeIndexUnassigned && HasTypeAttribute(GetManagedObjectHostAttributeSet(), type)))
-        {
-            if (record.scriptTypeIndex < 0 || size_t(record.scriptTypeIndex) >= m_ScriptTypes.size())
-                continue;
-            const ScriptTypeReference& script = m_ScriptTypes[size_t(record.scriptTypeIndex)];
-            if (script.fileIndex < 1 || size_t(script.fileIndex) > m_ExternalReferences.size())
-                continue;
-            newID = DefaultResourcesScriptClass(m_ExternalReferences[size_t(script.fileIndex - 1)], script.localPathID);
-        }
-        else
-        {
-            int32_t mapped = LookupClassIDRemap(type->persistentTypeID);
-            if (mapped != type->persistentTypeID)
-                newID = mapped;
-        }
-        if (newID == -1)
+        if (entry.typeIndex < 0 || size_t(entry.typeIndex) >= remapped.size())
             continue;
-        entry.typeIndex = FindOrCreateStoredType(FindStoredClass(newID), record.stripped != 0, -1, entry.typeIndex);
+        int32_t& newID = remapped[size_t(entry.typeIndex)];
+        if (newID == -2)
+            newID = RemappedClassID(entry.typeIndex);
+        if (newID != -1)
+            entry.typeIndex = FindOrCreateStoredType(FindStoredClass(newID), m_Types[size_t(entry.typeIndex)].stripped != 0, -1, entry.typeIndex);
     }
+}
+
+int32_t SerializedFile::RemappedClassID(int32_t typeIndex)
+{
+    const StoredTypeRecord& record = m_Types[size_t(typeIndex)];
+    const TypeRecord* type = record.type;
+    int32_t newID = -1;
+    if (type == nullptr || (type->runtimeTypeIndex != kRuntimeTypeIndexUnassigned && HasTypeAttribute(GetManagedObjectHostAttributeSet(), type)))
+    {
+        if (record.scriptTypeIndex < 0 || size_t(record.scriptTypeIndex) >= m_ScriptTypes.size())
+            return -1;
+        const ScriptTypeReference& script = m_ScriptTypes[size_t(record.scriptTypeIndex)];
+        if (script.fileIndex < 1 || size_t(script.fileIndex) > m_ExternalReferences.size())
+            return -1;
+        newID = DefaultResourcesScriptClass(m_ExternalReferences[size_t(script.fileIndex - 1)], script.localPathID);
+    }
+    else
+    {
+        int32_t mapped = LookupClassIDRemap(type->persistentTypeID);
+        if (mapped != type->persistentTypeID)
+            newID = mapped;
+    }
+    return newID;
 }
 
 const TypeRecord* SerializedFile::GetObjectClass(int64_t pathID) const

@@ -6,7 +6,9 @@
 #include <cstdint>
 #include "engine/core/containers/DynamicArray.h"
 #include "engine/core/memory/MemLabel.h"
+#include "engine/serialize/BlockCacheReader.h"
 #include "engine/serialize/SerializedFileRecords.h"
+#include "engine/serialize/StoredNameCache.h"
 
 class CacheReaderBase;
 class MetadataReader;
@@ -56,6 +58,8 @@ public:
     bool ReadObject(int64_t pathID, int32_t loadKind, bool persistent, const TypeTree*& storedTree, bool& readThroughTypeTree, Object& object);
 
     const dynamic_array<StoredTypeRecord>& GetTypes() const { return m_Types; }
+    // The plan for reading the stored type's objects through its tree; null without a tree.
+    TypeTreeReadPlan* GetReadPlan(int32_t typeIndex);
     dynamic_array<StoredTypeRecord>& GetTypes() { return m_Types; }
     const dynamic_array<ObjectEntry>& GetObjects() const { return m_Objects; }
     // Binary search on the path ID; null when absent.
@@ -68,6 +72,7 @@ public:
     // Puts another block source in place (a bulk load's larger blocks) and returns the old one.
     CacheReaderBase* ReplaceBlockSource(CacheReaderBase* source)
     {
+        m_KeptReader.Release();
         CacheReaderBase* old = m_Source;
         m_Source = source;
         return old;
@@ -102,6 +107,8 @@ private:
     bool CheckEngineVersion(const char* engineVersion);
     // Retypes objects stored under a replaced class ID or as the built-in resources' script class.
     void ApplyClassRemaps();
+    // The class ID the objects of a stored type are retyped to; -1 when it stays.
+    int32_t RemappedClassID(int32_t typeIndex);
     core::string GetPathName() const;
 
     dynamic_array<StoredTypeRecord> m_Types;
@@ -119,6 +126,11 @@ private:
     dynamic_array<ExternalReference> m_ExternalReferences;
     CacheReaderBase* m_Source;
     ResourceImage* m_ResourceImages[3];
+    StoredNameCache m_NameCache;
+    // The reader of the binary reads, kept between them with its block locked: a file's objects
+    // follow one another in its blocks. A read nested in another reads with a reader of its own.
+    BlockCacheReader m_KeptReader;
+    int32_t m_ReadDepth = 0;
 };
 
 // Sources longer than this cannot be opened: offsets inside a file are 32-bit.

@@ -4,6 +4,7 @@
 #include "engine/core/string/CoreString.h"
 
 class TypeTree;
+class TypeTreeReadPlan;
 struct TypeRecord;
 
 // Format versions this reader accepts.
@@ -35,6 +36,7 @@ struct StoredTypeRecord
     uint8_t comparable = 1;
     int16_t scriptTypeIndex = -1;
     TypeTree* typeTree = nullptr;      // owned by the file
+    TypeTreeReadPlan* readPlan = nullptr; // owned by the file; made on the first read through the tree
     int32_t readMode = kReadModeUndecided;
 };
 

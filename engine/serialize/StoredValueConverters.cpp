@@ -7,6 +7,7 @@
 #include "engine/core/startup/RuntimeInitialize.h"
 #include "engine/core/string/CoreString.h"
 #include "engine/objects/TypeRegistry.h"
+#include "engine/serialize/TypeTreeReadPlan.h"
 
 namespace
 {
@@ -120,6 +121,7 @@ void RegisterConversionsFromInteger()
 
 void RegisterStoredValueConverter(const char* storedType, const char* expectedType, StoredValueConverter converter)
 {
+    InvalidateTypeTreeReadPlans();
     for (ConverterEntry& entry : Registry())
     {
         if (entry.storedType.compare(storedType) == 0 && entry.expectedType.compare(expectedType) == 0)
@@ -173,6 +175,7 @@ void RegisterStoredValueConverters()
 
 void ClearStoredValueConverters()
 {
+    InvalidateTypeTreeReadPlans();
     REDER_DELETE(s_Entries, kMemSerialization);
     s_Entries = nullptr;
     s_BuiltinsRegistered = true;

@@ -24,7 +24,8 @@
     {                                                                                    \
         if (!transfer.BeginRoot(*this))                                                  \
             return;                                                                      \
-        Transfer(transfer);                                                              \
+        if (!transfer.ReadRootCopy(*this))                                               \
+            Transfer(transfer);                                                          \
         transfer.EndRoot();                                                              \
     }                                                                                    \
     template void ClassName::Transfer(BinaryWriteTransfer&);                             \

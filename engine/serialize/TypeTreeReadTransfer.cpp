@@ -6,6 +6,8 @@
 #include "engine/objects/Object.h"
 #include "engine/serialize/FieldRenameRegistry.h"
 #include "engine/serialize/StoredValueConverters.h"
+#include "engine/serialize/TypeTreeReadPlan.h"
+#include "engine/serialize/TypeTreeBuildTransfer.h"
 
 namespace
 {
@@ -43,15 +45,19 @@ void FailTransferRead(TypeTreeReadTransfer& transfer)
 
 TypeTreeReadTransfer::TypeTreeReadTransfer(uint32_t flags, MemLabelId label, const FieldRenameRegistry* renames)
     : m_Flags(flags), m_Label(label), m_DataStart(0), m_Current(nullptr), m_CurrentArray(nullptr), m_Stack(kMemTempAlloc),
-      m_ArrayStack(kMemTempAlloc), m_LastFieldRead(0), m_Renames(renames), m_TypelessPosition(0)
+      m_ArrayStack(kMemTempAlloc), m_LastFieldRead(0), m_Renames(renames), m_Plan(nullptr), m_Step(nullptr),
+      m_Copy(flags, label), m_TypelessPosition(0)
 {
-    m_Stack.assign_external(m_InlineStack, 0, kInlineDepth);
-    m_ArrayStack.assign_external(m_InlineArrayStack, 0, kInlineDepth);
+    m_Stack.assign_external(reinterpret_cast<StackEntry*>(m_InlineStack), 0, kInlineDepth);
+    m_ArrayStack.assign_external(reinterpret_cast<ArrayRecord*>(m_InlineArrayStack), 0, kInlineDepth);
 }
 
-void TypeTreeReadTransfer::Setup(TypeTreeIterator storedRoot, CacheReaderBase* source, uint64_t dataStart, uint64_t byteSize)
+void TypeTreeReadTransfer::Setup(TypeTreeIterator storedRoot, CacheReaderBase* source, uint64_t dataStart, uint64_t byteSize, TypeTreeReadPlan* plan)
 {
     m_StoredRoot = storedRoot;
+    m_Plan = plan != nullptr && &plan->GetStoredTree() == storedRoot.GetTree() ? plan : nullptr;
+    if (m_Plan != nullptr)
+        m_Plan->Validate(m_Renames);
     m_DataStart = dataStart;
     m_Stack.clear();
     m_ArrayStack.clear();
@@ -62,7 +68,7 @@ void TypeTreeReadTransfer::Setup(TypeTreeIterator storedRoot, CacheReaderBase* s
 
 void TypeTreeReadTransfer::Push(TypeTreeIterator node, const char* expectedType, uint64_t position)
 {
-    m_Current = &m_Stack.emplace_back(StackEntry{node, expectedType, position, 1, position, node.FirstChild(), false});
+    m_Current = &m_Stack.emplace_back(StackEntry{node, expectedType, position, 1, position, node.FirstChild(), false, 0});
 }
 
 void TypeTreeReadTransfer::EndTransfer()
@@ -81,12 +87,62 @@ bool TypeTreeReadTransfer::IsRenamed(const char* fieldName, const char* storedNa
     return global != nullptr && global->IsOldName(classType, fieldName, storedName);
 }
 
+TypeTreeIterator TypeTreeReadTransfer::SearchStoredField(const char* name, uint64_t& position)
+{
+    // In stored order each field costs one comparison and one skip: the search starts at the
+    // field matched last.
+    position = m_Current->searchPosition;
+    for (TypeTreeIterator child = m_Current->searchChild; !child.IsEnd(); child = child.NextSibling())
+    {
+        if (std::strcmp(child.Name(), name) == 0)
+            return child;
+        position = SkipStoredField(child, position);
+    }
+    position = m_Current->position;
+    for (TypeTreeIterator child = m_Current->node.FirstChild(); !child.IsEnd(); child = child.NextSibling())
+    {
+        if (std::strcmp(child.Name(), name) == 0 || IsRenamed(name, child.Name()))
+            return child;
+        position = SkipStoredField(child, position);
+    }
+    return TypeTreeIterator();
+}
+
+TypeTreeIterator TypeTreeReadTransfer::WalkStart(TypeTreeIterator match, uint64_t& position) const
+{
+    // Siblings follow each other in the node array, so a later sibling lies at a higher index.
+    if (!m_Current->searchChild.IsEnd() && m_Current->searchChild.GetIndex() <= match.GetIndex())
+    {
+        position = m_Current->searchPosition;
+        return m_Current->searchChild;
+    }
+    position = m_Current->position;
+    return m_Current->node.FirstChild();
+}
+
+uint64_t TypeTreeReadTransfer::PositionOfStoredField(TypeTreeIterator match, int64_t* fixedDistance)
+{
+    uint64_t position = 0;
+    TypeTreeIterator child = WalkStart(match, position);
+    const uint64_t start = position;
+    bool fixed = true;
+    for (; !child.IsEnd() && !(child == match); child = child.NextSibling())
+    {
+        fixed = fixed && HasFixedSize(child.GetNode());
+        position = SkipStoredField(child, position);
+    }
+    if (fixedDistance != nullptr)
+        *fixedDistance = fixed ? int64_t(position - start) : -1;
+    return position;
+}
+
 StoredFieldMatch TypeTreeReadTransfer::BeginTransfer(const char* name, const char* expectedType, StoredValueConverter* converter,
                                                      bool acceptAnyType)
 {
     if (converter != nullptr)
         *converter = nullptr;
     m_LastFieldRead = 0;
+    m_Step = nullptr;
     if (m_Current == nullptr)
     {
         if (std::strcmp(m_StoredRoot.Name(), name) != 0)
@@ -95,33 +151,37 @@ StoredFieldMatch TypeTreeReadTransfer::BeginTransfer(const char* name, const cha
         return kStoredFieldSameType;
     }
 
-    // In stored order each field costs one comparison and one skip: the search starts at the
-    // field matched last.
+    const uint32_t node = m_Current->node.GetIndex();
+    const uint32_t request = m_Current->requests++;
+    const uint32_t searchFrom = m_Current->searchChild.IsEnd() ? 0 : m_Current->searchChild.GetIndex();
+    TypeTreeReadPlan::Step* step = m_Plan != nullptr ? m_Plan->Find(node, request, name, expectedType, acceptAnyType, searchFrom) : nullptr;
     TypeTreeIterator match;
-    uint64_t position = m_Current->searchPosition;
-    for (TypeTreeIterator child = m_Current->searchChild; !child.IsEnd(); child = child.NextSibling())
+    uint64_t position = 0;
+    int64_t fixedDistance = -1;
+    if (step != nullptr)
     {
-        if (std::strcmp(child.Name(), name) == 0)
-        {
-            match = child;
-            break;
-        }
-        position = SkipStoredField(child, position);
-    }
-    if (match.IsEnd())
-    {
-        position = m_Current->position;
-        for (TypeTreeIterator child = m_Current->node.FirstChild(); !child.IsEnd(); child = child.NextSibling())
-        {
-            if (std::strcmp(child.Name(), name) == 0 || IsRenamed(name, child.Name()))
-            {
-                match = child;
-                break;
-            }
-            position = SkipStoredField(child, position);
-        }
-        if (match.IsEnd())
+        if (step->match < 0)
             return kStoredFieldAbsent;
+        match = TypeTreeIterator(m_StoredRoot.GetTree(), uint32_t(step->match));
+        if (step->fixedDistance >= 0)
+        {
+            WalkStart(match, position);
+            position += uint64_t(step->fixedDistance);
+        }
+        else
+            position = PositionOfStoredField(match, nullptr);
+    }
+    else
+    {
+        match = SearchStoredField(name, position);
+        if (match.IsEnd())
+        {
+            if (m_Plan != nullptr)
+                m_Plan->Record(node, request, {name, expectedType, acceptAnyType, searchFrom, -1, kStoredFieldAbsent, nullptr});
+            return kStoredFieldAbsent;
+        }
+        if (m_Plan != nullptr)
+            PositionOfStoredField(match, &fixedDistance);
     }
     m_Current->searchChild = match;
     m_Current->searchPosition = position;
@@ -150,16 +210,28 @@ StoredFieldMatch TypeTreeReadTransfer::BeginTransfer(const char* name, const cha
     }
 
     Push(match, expectedType, position);
-    const TypeTreeNode& stored = match.GetNode();
-    if (acceptAnyType || std::strcmp(match.TypeName(), expectedType) == 0)
+    if (step != nullptr)
     {
-        if (stored.byteSize == -1)
-            return kStoredFieldSameType;
-        return IsPlainBlock(stored) ? kStoredFieldPlainBlock : kStoredFieldSameType;
+        m_Step = step;
+        if (converter != nullptr)
+            *converter = step->converter;
+        return step->kind;
     }
+    const TypeTreeNode& stored = match.GetNode();
+    StoredFieldMatch kind;
+    StoredValueConverter found = nullptr;
+    if (acceptAnyType || std::strcmp(match.TypeName(), expectedType) == 0)
+        kind = stored.byteSize == -1 || !IsPlainBlock(stored) ? kStoredFieldSameType : kStoredFieldPlainBlock;
+    else
+    {
+        kind = kStoredFieldConvert;
+        found = FindStoredValueConverter(match.TypeName(), expectedType);
+    }
+    if (m_Plan != nullptr)
+        m_Step = m_Plan->Record(node, request, {name, expectedType, acceptAnyType, searchFrom, int32_t(match.GetIndex()), kind, found, -1, fixedDistance});
     if (converter != nullptr)
-        *converter = FindStoredValueConverter(match.TypeName(), expectedType);
-    return kStoredFieldConvert;
+        *converter = found;
+    return kind;
 }
 
 int32_t TypeTreeReadTransfer::ReadStoredCount(uint64_t position)
@@ -380,4 +452,34 @@ void TypeTreeReadTransfer::TransferTypelessData(size_t size, void* data)
 bool TypeTreeReadTransfer::BeginRoot(const Object& object)
 {
     return BeginTransfer("Base", object.GetType()->className, nullptr, false) != kStoredFieldAbsent;
+}
+
+int8_t TypeTreeReadTransfer::KnownStoredLayout() const
+{
+    return m_Step->copy;
+}
+
+void TypeTreeReadTransfer::RecordStoredLayout(const TypeTree& running)
+{
+    m_Step->copy = TypeTreesEqual(m_Current->node, running.Root()) ? 1 : 0;
+}
+
+bool TypeTreeReadTransfer::ReadRootCopy(Object& object)
+{
+    // An object whose layout follows its own data (a script's fields) is compared object by object.
+    if (m_Plan == nullptr || (m_Flags & kTransferSwapEndian) != 0 || object.HasPerObjectLayout() || m_Stack.size() != 1)
+        return false;
+    if (m_Plan->GetRootCopy() < 0)
+    {
+        TypeTree running(kMemTempAlloc);
+        BuildRunningTypeTree(object, running, m_Flags | kTransferLayoutCheck);
+        m_Plan->SetRootCopy(TypeTreesEqual(m_StoredRoot, running.Root()));
+    }
+    if (m_Plan->GetRootCopy() != 1)
+        return false;
+    m_Reader.SetPosition(m_DataStart);
+    m_Copy.GetReader().Swap(m_Reader);
+    object.BinaryRead(m_Copy);
+    m_Copy.GetReader().Swap(m_Reader);
+    return true;
 }

@@ -10,15 +10,19 @@
 #include "engine/core/containers/DynamicArray.h"
 #include "engine/core/memory/MemLabel.h"
 #include "engine/objects/TransferDeclare.h"
+#include "engine/serialize/BinaryReadTransfer.h"
 #include "engine/serialize/BlockCacheReader.h"
 #include "engine/serialize/PlainElementLayout.h"
 #include "engine/serialize/PrimitiveTypeNames.h"
 #include "engine/serialize/SwapEndian.h"
 #include "engine/serialize/TypeTree.h"
+#include "engine/serialize/TypeTreeBuildTransfer.h"
 
 class FieldRenameRegistry;
 class Object;
+class TypeTreeReadPlan;
 class TypeTreeReadTransfer;
+struct TypeTreeReadStep;
 
 // Reads the stored value of the current field into a field of another type. True when written.
 typedef bool (*StoredValueConverter)(void* destination, TypeTreeReadTransfer& transfer);
@@ -46,10 +50,14 @@ public:
     TypeTreeReadTransfer& operator=(const TypeTreeReadTransfer&) = delete;
 
     // The object's bytes are [dataStart, dataStart + byteSize) of source, laid out as storedRoot says.
-    void Setup(TypeTreeIterator storedRoot, CacheReaderBase* source, uint64_t dataStart, uint64_t byteSize);
+    // A plan of the stored tree (may be null) spares the lookups the file's earlier objects made.
+    void Setup(TypeTreeIterator storedRoot, CacheReaderBase* source, uint64_t dataStart, uint64_t byteSize, TypeTreeReadPlan* plan = nullptr);
     BlockCacheReader& GetReader() { return m_Reader; }
     uint32_t GetFlags() const { return m_Flags; }
     MemLabelId GetMemoryLabel() const { return m_Label; }
+    // The names read before from the same file, for objects to share; null: none.
+    StoredNameCache* GetNameCache() const { return m_Copy.GetNameCache(); }
+    void SetNameCache(StoredNameCache* cache) { m_Copy.SetNameCache(cache); }
 
     // Finds the stored field for the next field the class asks for and opens it (except when absent).
     StoredFieldMatch BeginTransfer(const char* name, const char* expectedType, StoredValueConverter* converter, bool acceptAnyType);
@@ -102,6 +110,8 @@ public:
         }
         else if constexpr (std::is_arithmetic_v<T>)
             ReadStoredValue(&value, sizeof(T));
+        else if (IsStoredLayoutOf(value, name))
+            ReadCopy(value);
         else
             value.Transfer(*this);
         EndTransfer();
@@ -135,6 +145,9 @@ public:
     // Opens the stored root for the object's class (the first BeginTransfer of a read).
     bool BeginRoot(const Object& object);
     void EndRoot() { EndTransfer(); }
+    // With a plan, an object whose stored layout is its class's own, read as the binary reader
+    // reads it; false when it is to be read field by field.
+    bool ReadRootCopy(Object& object);
 
     void Fail() { m_Reader.MarkFailed(); }
 
@@ -148,6 +161,7 @@ private:
         uint64_t searchPosition;  // position of the remembered child
         TypeTreeIterator searchChild;
         bool countChecked;        // an array whose count was checked against the stored bytes
+        uint32_t requests;        // fields asked for under the node so far
     };
     struct ArrayRecord
     {
@@ -158,11 +172,48 @@ private:
 
     // The position just past the stored field at position.
     uint64_t SkipStoredField(TypeTreeIterator node, uint64_t position);
+    // The stored child under the current entry matching the name (or an old name of it); the
+    // end iterator when absent. position receives the child's.
+    TypeTreeIterator SearchStoredField(const char* name, uint64_t& position);
+    // Where the walk to a child starts: the remembered child when the match comes at or after it,
+    // else the first child; position receives the start's.
+    TypeTreeIterator WalkStart(TypeTreeIterator match, uint64_t& position) const;
+    // The position of a child; fixedDistance (may be null) receives the bytes from the walk's
+    // start, or -1 when a field on the way varies in size.
+    uint64_t PositionOfStoredField(TypeTreeIterator match, int64_t* fixedDistance);
     bool StoredElementIs(const PlainElementLayout& layout) const;
     void ReadPlainElements(void* data, size_t count, const PlainElementLayout& layout);
     int32_t ReadStoredCount(uint64_t position);
     bool IsRenamed(const char* fieldName, const char* storedName) const;
     void Push(TypeTreeIterator node, const char* expectedType, uint64_t position);
+
+    // Whether the field just begun is stored exactly as the running class lays it out; found
+    // once per step of the plan. The copy needs the machine's byte order.
+    template<class T>
+    bool IsStoredLayoutOf(T& value, const char* name)
+    {
+        if (m_Step == nullptr || (m_Flags & kTransferSwapEndian) != 0)
+            return false;
+        if (KnownStoredLayout() < 0)
+        {
+            TypeTree running(kMemTempAlloc);
+            TypeTreeBuildTransfer build(running, m_Flags | kTransferLayoutCheck, nullptr, 0);
+            build.Transfer(value, name);
+            RecordStoredLayout(running);
+        }
+        return KnownStoredLayout() == 1;
+    }
+    int8_t KnownStoredLayout() const;
+    void RecordStoredLayout(const TypeTree& running);
+    // The binary reader's pass over the current field's bytes, with this transfer's cursor.
+    template<class T>
+    void ReadCopy(T& value)
+    {
+        m_Reader.SetPosition(m_Current->position);
+        m_Copy.GetReader().Swap(m_Reader);
+        value.Transfer(m_Copy);
+        m_Copy.GetReader().Swap(m_Reader);
+    }
 
     // Typical depths fit the inline storage, so a read allocates nothing for its stacks; deeper
     // ones move to the heap.
@@ -177,9 +228,15 @@ private:
     ArrayRecord* m_CurrentArray;
     dynamic_array<StackEntry> m_Stack;
     dynamic_array<ArrayRecord> m_ArrayStack;
-    StackEntry m_InlineStack[kInlineDepth];
-    ArrayRecord m_InlineArrayStack[kInlineDepth];
+    // Raw room: entries are made as they are pushed, so a transfer made per object costs no
+    // construction of unused ones.
+    alignas(StackEntry) unsigned char m_InlineStack[kInlineDepth * sizeof(StackEntry)];
+    alignas(ArrayRecord) unsigned char m_InlineArrayStack[kInlineDepth * sizeof(ArrayRecord)];
     uint8_t m_LastFieldRead;
     const FieldRenameRegistry* m_Renames;
+    TypeTreeReadPlan* m_Plan;
+    // The plan's step of the field begun last; null without one.
+    TypeTreeReadStep* m_Step;
+    BinaryReadTransfer m_Copy;
     uint64_t m_TypelessPosition;
 };

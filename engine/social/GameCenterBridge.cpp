@@ -298,14 +298,18 @@ void QueueGameCenterCallback(const char* method, int32_t value, const char* text
 
 void RunNextGameCenterCallback()
 {
-    // Held through the call: the lock is recursive, so a callback may queue another completion.
-    std::lock_guard<std::recursive_mutex> lock(s_QueueLock);
-    if (GameCenterCallbackQueue().empty())
-        return;
-    GameCenterCallback entry = GameCenterCallbackQueue().front();
+    // Taken under the lock and run outside it: a callback may call into the kit, which answers
+    // under a lock of its own and queues completions from there.
+    GameCenterCallback entry;
+    {
+        std::lock_guard<std::recursive_mutex> lock(s_QueueLock);
+        if (GameCenterCallbackQueue().empty())
+            return;
+        entry = GameCenterCallbackQueue().front();
+        GameCenterCallbackQueue().pop_front();
+    }
     RunEntry(entry);
     ReleaseEntry(entry);
-    GameCenterCallbackQueue().pop_front();
 }
 
 size_t GetGameCenterCallbackCount()

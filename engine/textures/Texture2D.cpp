@@ -407,7 +407,9 @@ void Texture2D::UploadImages()
     }
 
     const bool crunched = IsCrunchedTextureFormat(main->GetFormat());
-    uint32_t uploadFlags = 1;
+    // The render thread reads the pixels in place (bit 1) unless the CPU copy is readable, and so
+    // may be written (a font's glyphs) before that thread has uploaded them: then they are copied.
+    uint32_t uploadFlags = m_IsReadable ? 0 : 1;
     if (m_IsReadable)
         uploadFlags |= 2;
     if (crunched)

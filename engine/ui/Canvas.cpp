@@ -131,6 +131,7 @@ void ReleaseDefaultUIMaterials()
 
 Canvas::Canvas(MemLabelId label) : Behaviour(label)
 {
+    m_RenderList.m_BatchFence = &m_BatchOutput.m_BatchFence;
 }
 
 Canvas::~Canvas() = default;
@@ -552,7 +553,7 @@ void Canvas::CheckConsistency()
     }
     if (GetRenderMode() == kRenderModeOverlay && manager != nullptr)
         manager->SortCanvases();
-    if (GetRectTransform() == nullptr && GetTransformPtr() == nullptr)
+    if (GetRectTransform() == nullptr)
     {
         core::string error;
         AddComponentByName(GetGameObject(), "RectTransform", error);

@@ -20,6 +20,11 @@ class CanvasBatchIntermediateRenderer : public IntermediateRenderer
 public:
     ~CanvasBatchIntermediateRenderer() override;
 
+    // Blocks of the "CanvasBatchIntermediateRenderer" pool: one per batch per camera each frame.
+    // Null (the renderer not made) when the pool has none.
+    static void* operator new(size_t size) noexcept;
+    static void operator delete(void* block);
+
     // The renderer, already in the camera's list (the scene's without a camera); null when the
     // list refused it.
     static CanvasBatchIntermediateRenderer* Create(UI::Canvas* canvas, UI::CanvasGeometryBuffers* buffers, uint32_t channelMask,

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include "engine/core/jobs/JobQueue.h"
 #include "engine/core/logging/LogAssert.h"
 #include "engine/gfx/GeometryJobs.h"
@@ -62,6 +63,17 @@ int64_t CellIndex(float value, float size)
     return int64_t(std::clamp(cell, -16777216.0, 16777216.0));
 }
 
+// Room for count value-initialised records of T in temporary job memory (none for 0).
+template<class T>
+T* AllocateJobArray(int64_t count)
+{
+    if (count <= 0)
+        return nullptr;
+    T* array = static_cast<T*>(REDER_MALLOC_ALIGNED(kMemTempJobAlloc, sizeof(T) * size_t(count), 16));
+    std::uninitialized_value_construct_n(array, size_t(count));
+    return array;
+}
+
 int64_t CellEnd(float value, float size)
 {
     const double cell = std::ceil(double(value) / double(size)) - 1.0;
@@ -74,7 +86,7 @@ void CollectElementsJob(void* userData, uint32_t rangeIndex)
 {
     BatchBuildState& state = *static_cast<BatchBuildState*>(userData);
     const ParallelForRange& range = state.ranges[rangeIndex];
-    BatchElement* out = state.elements.data() + size_t(range.first) * kMaxCanvasMaterials;
+    BatchElement* out = state.elements + size_t(range.first) * kMaxCanvasMaterials;
     int32_t written = 0;
     MinMaxBox bounds;
     for (int64_t r = range.first; r < range.first + range.count; ++r)
@@ -100,10 +112,10 @@ void CombineElementsJob(void* userData)
     int32_t count = 0;
     for (int32_t r = 0; r < state.rangeCount; ++r)
     {
-        BatchElement* from = state.elements.data() + size_t(state.ranges[r].first) * kMaxCanvasMaterials;
+        BatchElement* from = state.elements + size_t(state.ranges[r].first) * kMaxCanvasMaterials;
         for (int32_t i = 0; i < state.rangeElementCounts[r]; ++i)
         {
-            BatchElement& element = state.elements[size_t(count)];
+            BatchElement& element = state.elements[count];
             if (&element != from + i)
                 element = from[i];
             element.index = count++;
@@ -121,7 +133,7 @@ void CombineElementsJob(void* userData)
 void SortElementsJob(void* userData)
 {
     BatchBuildState& state = *static_cast<BatchBuildState*>(userData);
-    state.sorted.resize(size_t(state.elementCount));
+    state.sorted = AllocateJobArray<BatchElement>(state.elementCount);
     float cell = 120.0f;
     float extent = 0.0f;
     if (!state.bounds.IsEmpty())
@@ -132,15 +144,18 @@ void SortElementsJob(void* userData)
     // The grid only speeds up the overlap test (any two overlapping elements share a cell, whatever
     // the cell size): at most 256 cells across the canvas bound its cost for tiny bucket sizes.
     cell = std::max({cell, float(state.minCellSize), float(CellCount(extent / 256.0f)), 1.0f});
-    SortForBatching(state.elements.data(), state.elementCount, state.sorted.data(), cell);
-    std::vector<BatchElement>().swap(state.elements);
+    SortForBatching(state.elements, state.elementCount, state.sorted, cell);
+    REDER_FREE(kMemTempJobAlloc, state.elements);
+    state.elements = nullptr;
 }
 
 void GenerateBatchesJob(void* userData)
 {
     BatchBuildState& state = *static_cast<BatchBuildState*>(userData);
-    state.drawInfos.resize(size_t(state.elementCount));
-    GenerateBatches(*state.output, state.sorted.data(), state.drawInfos.data(), state.elementCount, state.linear);
+    state.drawInfos = AllocateJobArray<BatchDrawInfo>(state.elementCount);
+    GenerateBatches(*state.output, state.sorted, state.drawInfos, state.elementCount, state.linear);
+    REDER_FREE(kMemTempJobAlloc, state.sorted);
+    state.sorted = nullptr;
 }
 
 void GenerateGeometryJob(GeometryJobDesc* desc)
@@ -148,12 +163,14 @@ void GenerateGeometryJob(GeometryJobDesc* desc)
     BatchBuildState* state = reinterpret_cast<BatchBuildState*>(desc->userData);
     SyncFenceNoClear(state->batchFence);
     if (desc->vertexOut != nullptr && desc->indexOut != nullptr)
-        WriteCanvasGeometry(state->drawInfos.data(), int32_t(state->drawInfos.size()), state->channelFlags, state->linear,
-                            static_cast<uint8_t*>(desc->vertexOut), static_cast<uint16_t*>(desc->indexOut));
-    for (BatchElement& element : state->sorted)
-        if (element.canvasMarker == 0)
-            SharedGfxData::Release(element.sharedMesh);
-    delete state;
+        WriteCanvasGeometry(state->drawInfos, state->elementCount, state->channelFlags, state->linear, static_cast<uint8_t*>(desc->vertexOut),
+                            static_cast<uint16_t*>(desc->indexOut));
+    // Every drawn element has a valid draw info holding the element's mesh reference.
+    for (int32_t i = 0; i < state->elementCount; ++i)
+        if (state->drawInfos[i].valid != 0)
+            SharedGfxData::Release(state->drawInfos[i].sharedMesh);
+    REDER_FREE(kMemTempJobAlloc, state->drawInfos);
+    REDER_DELETE(state, kMemTempJobAlloc);
 }
 
 // The build without a device: the same clean-up the geometry job does.
@@ -301,7 +318,7 @@ int GetBatchBreakReason(const BatchElement& a, const BatchElement& b)
     return ClipRectsDiffer(a.clipRect, b.clipRect) ? 64 : 0;
 }
 
-int32_t DepthGrid::QueryCell(const std::vector<Entry>& cell, const BatchElement* elements, int32_t e) const
+int32_t DepthGrid::QueryCell(const Cell& cell, const BatchElement* elements, int32_t e) const
 {
     const BatchElement& element = elements[e];
     const float minX = element.rectMinNegMax.x, minY = element.rectMinNegMax.y;
@@ -345,7 +362,8 @@ int32_t DepthGrid::Insert(const BatchElement* elements, int32_t e, float cellSiz
 
 void SortForBatching(const BatchElement* elements, int32_t count, BatchElement* out, float cellSize)
 {
-    std::vector<BatchSortKey> keys(size_t(std::max(count, 0)));
+    dynamic_array<BatchSortKey> keys(kMemTempJobAlloc);
+    keys.resize_uninitialized(size_t(std::max(count, 0)));
     DepthGrid grid;
     int32_t maxDepth = 0;
     bool afterRun = false;
@@ -612,7 +630,6 @@ void Canvas::RecollectRenderData()
     }
     if ((m_RenderList.m_DirtyFlags & kListRecollect) == 0)
         return;
-    SyncFence(m_BatchOutput.m_BatchFence);
     m_RenderList.Clear();
     RefreshRootMatrix();
     for (Canvas* nested : m_NestedCanvases)
@@ -729,7 +746,7 @@ void Canvas::ScheduleBatchJobs(uint32_t recordCount, uint32_t vertexCount, uint3
         return;
 
     PropertyIDs();
-    BatchBuildState* state = new BatchBuildState();
+    BatchBuildState* state = REDER_NEW(BatchBuildState, kMemTempJobAlloc)();
     state->records = m_RenderList.m_RenderData.data();
     state->recordCount = recordCount;
     state->cullEmptyRects = parameters.notWorldSpace;
@@ -738,7 +755,7 @@ void Canvas::ScheduleBatchJobs(uint32_t recordCount, uint32_t vertexCount, uint3
     state->minCellSize = parameters.minCellSize;
     state->channelFlags = parameters.channelFlags;
     state->output = &m_BatchOutput;
-    state->elements.resize(size_t(recordCount) * kMaxCanvasMaterials);
+    state->elements = AllocateJobArray<BatchElement>(int64_t(recordCount) * kMaxCanvasMaterials);
     state->rangeCount = SetupParallelForJobCount(state->ranges, int64_t(recordCount), 1024);
 
     JobFence collected, sorted;

@@ -4,11 +4,13 @@
 // calls, and a device geometry job writes one vertex and one 16-bit index buffer per canvas.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <utility>
 #include <vector>
 #include "engine/core/jobs/JobTypes.h"
 #include "engine/core/jobs/ParallelFor.h"
+#include "engine/core/memory/StlAllocator.h"
 #include "engine/gfx/GfxDeviceTypes.h"
 #include "engine/ui/CanvasRenderData.h"
 
@@ -78,9 +80,12 @@ public:
     }
 
 private:
-    int32_t QueryCell(const std::vector<Entry>& cell, const BatchElement* elements, int32_t e) const;
+    // The cells live in temporary job memory, like every array of a build.
+    using Cell = std::vector<Entry, stl_allocator<Entry, kMemTempJobAllocId>>;
+    using CellKey = std::pair<int64_t, int64_t>;
+    int32_t QueryCell(const Cell& cell, const BatchElement* elements, int32_t e) const;
 
-    std::map<std::pair<int64_t, int64_t>, std::vector<Entry>> m_Cells;
+    std::map<CellKey, Cell, std::less<CellKey>, stl_allocator<std::pair<const CellKey, Cell>, kMemTempJobAllocId>> m_Cells;
     int32_t m_BaseDepth = 0;
 };
 
@@ -97,7 +102,8 @@ uint32_t WriteCanvasGeometry(const BatchDrawInfo* drawInfos, int32_t count, uint
 bool IsMeshFullyTransparent(const SharedMeshGeometry& mesh);
 float GammaToLinear(float value);
 
-// The shared state of one build; the geometry job frees it.
+// The shared state of one build, in temporary job memory: each job frees what the later ones no
+// longer read, and the geometry job frees the rest.
 struct BatchBuildState
 {
     const RenderData* records = nullptr;
@@ -113,13 +119,13 @@ struct BatchBuildState
     int32_t rangeCount = 0;
     int32_t rangeElementCounts[kMaxParallelForJobs] = {};
     MinMaxBox rangeBounds[kMaxParallelForJobs];
-    std::vector<BatchElement> elements;
+    BatchElement* elements = nullptr;   // room for 8 per record; freed by the sort job
     int32_t elementCount = 0;
     uint32_t totalVertices = 0;
     uint32_t totalIndices = 0;
     MinMaxBox bounds;
-    std::vector<BatchElement> sorted;
-    std::vector<BatchDrawInfo> drawInfos;
+    BatchElement* sorted = nullptr;     // freed by the batch job
+    BatchDrawInfo* drawInfos = nullptr; // one per sorted element; freed by the geometry job
     JobFence batchFence;
     GeometryJobDesc geometryDesc;
 };

@@ -2,7 +2,9 @@
 #include <cmath>
 #include <limits>
 #include "engine/core/jobs/JobQueue.h"
+#include "engine/core/memory/FixedSizeBlockAllocator.h"
 #include "engine/core/memory/PageAllocator.h"
+#include "engine/core/startup/RuntimeInitialize.h"
 #include "engine/gfx/GfxDevice.h"
 #include "engine/gfx/GfxDeviceSetup.h"
 #include "engine/materials/Material.h"
@@ -64,6 +66,20 @@ Material* MaterialOf(InstanceID id)
 {
     return ObjectCast<Material>(ResolveInstanceID(id));
 }
+
+// The "CanvasBatchIntermediateRenderer" pool, made at start-up and emptied at shut-down; renderers
+// are made and destroyed on the main thread only.
+FixedSizeBlockAllocator s_CanvasBatchIntermediateRenderer;
+
+void CreateCanvasBatchRendererPool(void*)
+{
+    s_CanvasBatchIntermediateRenderer.Init(kMemRenderer, int32_t(sizeof(CanvasBatchIntermediateRenderer)), 16384,
+                                           int32_t(alignof(CanvasBatchIntermediateRenderer)));
+}
+
+void DestroyCanvasBatchRendererPool(void*) { s_CanvasBatchIntermediateRenderer.FreeAllPages(); }
+
+RuntimeInitializeAndCleanup s_CanvasBatchRendererPoolLifetime(CreateCanvasBatchRendererPool, DestroyCanvasBatchRendererPool);
 } // namespace
 
 namespace UI
@@ -116,11 +132,17 @@ CanvasBatchIntermediateRenderer::~CanvasBatchIntermediateRenderer()
     UnlinkFromCanvas();
 }
 
+void* CanvasBatchIntermediateRenderer::operator new(size_t size) noexcept { return s_CanvasBatchIntermediateRenderer.Allocate(size); }
+
+void CanvasBatchIntermediateRenderer::operator delete(void* block) { s_CanvasBatchIntermediateRenderer.Deallocate(block); }
+
 CanvasBatchIntermediateRenderer* CanvasBatchIntermediateRenderer::Create(UI::Canvas* canvas, UI::CanvasGeometryBuffers* buffers, uint32_t channelMask,
                                                                          const Matrix4x4f& matrix, uint16_t emissionIndex, const AABB& bounds,
                                                                          InstanceID materialID, int layer, Camera* camera, bool clipping)
 {
-    CanvasBatchIntermediateRenderer* renderer = REDER_NEW(CanvasBatchIntermediateRenderer, kMemRenderer)();
+    CanvasBatchIntermediateRenderer* renderer = new CanvasBatchIntermediateRenderer();
+    if (renderer == nullptr)
+        return nullptr;
     renderer->m_Canvas = canvas;
     if (canvas != nullptr)
         canvas->GetBatchRenderers().push_back(renderer);
@@ -134,7 +156,7 @@ CanvasBatchIntermediateRenderer* CanvasBatchIntermediateRenderer::Create(UI::Can
     SceneNodeList& list = camera != nullptr ? *GetCameraIntermediateRenderers(camera->GetInstanceID(), true) : GetSceneIntermediateRenderers();
     if (!IntermediateRenderers::Add(list, *renderer, kDefaultSceneCullMask))
     {
-        REDER_DELETE(renderer, kMemRenderer);
+        delete renderer;
         return nullptr;
     }
     return renderer;

@@ -63,8 +63,15 @@ void CanvasRenderList::Register(RenderRegistration& registration)
     m_DirtyFlags |= kListRebatch | kListRecollect;
 }
 
+void CanvasRenderList::WaitForBatchJob()
+{
+    if (m_BatchFence != nullptr)
+        SyncFence(*m_BatchFence);
+}
+
 void CanvasRenderList::Release(RenderRegistration& registration)
 {
+    WaitForBatchJob();
     if (registration.m_List == this)
     {
         RecordOf(registration).SetSharedMesh(nullptr);
@@ -76,6 +83,7 @@ void CanvasRenderList::Release(RenderRegistration& registration)
 
 void CanvasRenderList::Clear()
 {
+    WaitForBatchJob();
     for (RenderRegistration* registration : m_Registrations)
         if (registration != nullptr)
             *registration = RenderRegistration();

@@ -91,13 +91,17 @@ struct CanvasRenderList
     uint32_t m_VertexCount = 0;
     uint32_t m_IndexCount = 0;
     uint16_t m_DirtyFlags = 0;
+    // The owning canvas's batch fence: its collect job reads the records until it completes.
+    JobFence* m_BatchFence = nullptr;
 
     // Appends a default record for the registration.
     void Register(RenderRegistration& registration);
-    // Drops the record's mesh and forgets the registration.
+    // Drops the record's mesh and forgets the registration, after the batch job.
     void Release(RenderRegistration& registration);
-    // Detaches every registration, drops every mesh reference, empties both arrays.
+    // Detaches every registration, drops every mesh reference, empties both arrays, after the
+    // batch job.
     void Clear();
+    void WaitForBatchJob();
     RenderData& RecordOf(const RenderRegistration& registration) { return m_RenderData[size_t(registration.m_RenderDataIndex)]; }
 };
 

@@ -1,6 +1,5 @@
 #include "engine/ui/CanvasRenderer.h"
 #include <algorithm>
-#include "engine/core/jobs/JobQueue.h"
 #include "engine/core/logging/LogAssert.h"
 #include "engine/core/string/CoreString.h"
 #include "engine/materials/Material.h"
@@ -535,8 +534,7 @@ void CanvasRenderer::WillDestroyComponent()
 
 void CanvasRenderer::CleanupBeforeDestroy()
 {
-    if (m_Canvas != nullptr)
-        SyncFence(m_Canvas->GetBatchOutput().m_BatchFence);
+    // The lists wait for their canvas's batch job: m_Canvas is already gone on every destroy path.
     if (m_MainRegistration.IsRegistered())
         m_MainRegistration.m_List->Release(m_MainRegistration);
     if (m_PopRegistration.IsRegistered())

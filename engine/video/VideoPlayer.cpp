@@ -368,12 +368,16 @@ void VideoPlayer::SetTargetCamera(Camera* camera)
 
 void VideoPlayer::UpdateCameraCallback(int32_t mode)
 {
-    if (Camera* previous = m_CameraCallbackCamera.Resolve())
+    if (Camera* previous = ObjectCast<Camera>(FindRegisteredObject(m_CameraCallbackCamera.GetInstanceID())))
         previous->RemoveRenderCallback(&VideoPlayer::OnCameraRender, this, m_CameraCallbackStage);
     m_CameraCallbackCamera = nullptr;
     m_CameraCallbackStage = kVideoNoCameraStage;
+    // The camera is looked up only for a mode that draws on it: a stop (a destroy, under the
+    // object lock) must not load it.
+    if (mode != kVideoRenderCameraBackground && mode != kVideoRenderCameraForeground)
+        return;
     Camera* camera = GetTargetCamera();
-    if (camera == nullptr || (mode != kVideoRenderCameraBackground && mode != kVideoRenderCameraForeground))
+    if (camera == nullptr)
         return;
     const int32_t alphaLayout = m_Playback != nullptr ? m_Playback->GetAlphaLayout() : 0;
     const int32_t stage = ChooseVideoCameraStage(mode, m_TargetCameraAlpha, alphaLayout, camera->GetRenderingPath());

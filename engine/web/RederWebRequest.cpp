@@ -28,10 +28,12 @@ struct RederWebRequestManager
     std::atomic<double> settleSeconds{0.0};
 };
 
+// Never destroyed: managed finalisers release requests on the collector's thread, which may still
+// run while the process's statics are destroyed at exit, and a request leaves the list as it goes.
 RederWebRequestManager& GetManager()
 {
-    static RederWebRequestManager s_Manager;
-    return s_Manager;
+    static RederWebRequestManager* const s_Manager = new RederWebRequestManager();
+    return *s_Manager;
 }
 
 std::string DefaultRedirectResolver(const std::string& currentUrl, const std::string& location)

@@ -1,5 +1,6 @@
-// The developer tools, listed into the game's assembly (the overlay only in development builds).
+// The classes of game/dev/, listed into the game's assembly.
 #pragma once
-#include "engine/scripting/runtime/ScriptingRuntime.h"
+
+class ManagedAssemblyBuilder;
 
 void RegisterDevClasses(ManagedAssemblyBuilder& assembly);

@@ -1,13 +1,10 @@
 #include "game/dev/DevOption.h"
-#include "game/dev/IntOption.h"
-#include "game/dev/ChoiceOption.h"
 
 #include <string>
 #include "api/imgui/GUI.h"
 #include "api/imgui/GUISkin.h"
 #include "api/imgui/GUIStyle.h"
 #include "engine/scripting/runtime/ManagedNumbers.h"
-#include "game/world/contraptions/ContentPackageSet.h"
 #include "game/dev/DevOverlay.h"
 
 RederEngine::Rect DevOption::DrawIfVisible(Ref<DevOverlay> overlay, RederEngine::Rect row)

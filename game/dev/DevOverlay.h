@@ -4,6 +4,7 @@
 // game clock off to measure their cost, a scene report, a viewer of its own log and a language
 // chooser. It changes the game only through public operations; nothing reads it.
 #pragma once
+#include "game/framework/timing/TimeScaleControl.h"
 #include "api/core/MonoBehaviour.h"
 #include "api/core/Transform.h"
 #include "api/core/math/Vector2.h"
@@ -11,7 +12,7 @@
 #include "engine/scripting/runtime/ManagedStringBuilder.h"
 #include "game/dev/DevOption.h"
 #include "game/dev/IntOption.h"
-#include "game/dev/ChoiceOption.h"
+#include "engine/scripting/runtime/ManagedList.h"
 
 class ContentPackageSet;
 class FrameCallback;
@@ -59,7 +60,7 @@ class DevOverlay final : public RederEngine::MonoBehaviour
     static constexpr int32_t kResourcesPage = 64;
     static constexpr float kHighPriority = 10.0f;
     static constexpr float kLowPriority = 0.5f;
-    static constexpr int32_t kGameClockSlot = 6;
+    static constexpr int32_t kGameClockSlot = TimeScaleSlots::kDeveloperClock;
     static constexpr float kHideSeconds = 5.0f;
     static constexpr float kFrameRateInterval = 0.5f;
     static constexpr int32_t kMinPageSize = 10;

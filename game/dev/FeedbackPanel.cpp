@@ -6,17 +6,12 @@
 #include "api/core/PlayerPrefs.h"
 #include "api/core/Time.h"
 #include "api/core/Transform.h"
-#include "game/characters/core/HeroHitReport.h"
-#include "game/characters/core/Hero.h"
-#include "game/presentation/components/SlotRow.h"
-#include "game/director/director/GameService.h"
-#include "game/director/director/GameDirector.h"
-#include "game/world/level/RunSnapshot.h"
-#include "game/world/level/SubMapHandler.h"
-#include "game/world/level/LevelEndInfo.h"
+#include "game/characters/hero/Hero.h"
+#include "game/director/GameService.h"
+#include "game/session/interfaces/GameDirector.h"
 #include "game/world/level/LevelRuntime.h"
-#include "game/world/level/ModeComponent.h"
 #include "packages/ui-toolkit/core/InputField.h"
+#include "game/presentation/controls/SlotRow.h"
 
 namespace
 {

@@ -9,7 +9,7 @@
 #include "engine/scripting/runtime/ManagedGenericDelegates.h"
 #include "game/framework/data/BsonValue.h"
 #include "game/framework/timing/TimerService.h"
-#include "game/world/level/LevelAddress.h"
+#include "game/session/levels/LevelAddress.h"
 
 namespace RederEngine
 {

@@ -2,10 +2,7 @@
 // difference (350 to 10 degrees turns back by 340, without wrapping).
 #pragma once
 #include "api/core/Transform.h"
-#include "game/framework/timing/GameAction.h"
 #include "game/framework/timing/TimedAction.h"
-#include "game/framework/timing/TargetAction.h"
-#include "game/framework/timing/ActionSequence.h"
 
 class RotateToAction final : public TimedAction
 {

@@ -8,7 +8,7 @@
 #include "engine/scripting/runtime/ManagedFiles.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
 #include "engine/scripting/runtime/ManagedText.h"
-#include "game/presentation/screens/FullScreenVideoCanvas.h"
+#include "game/world/video/FullScreenVideoCanvas.h"
 
 void CanvasCutsceneProbe::ctor()
 {

@@ -39,7 +39,7 @@ void CanvasQuad::Update()
     mesh->set_uv(uvs);
     mesh->set_triangles(triangles);
     renderer->SetMesh(mesh);
-    renderer->SetMaterial(Canvas::GetDefaultCanvasMaterial(), Texture2D::get_whiteTexture());
+    renderer->SetMaterialWithTexture(Canvas::GetDefaultCanvasMaterial(), Texture2D::get_whiteTexture());
     renderer->SetColor(color);
 }
 

@@ -10,8 +10,8 @@
 #include "api/core/MonoBehaviour.h"
 #include "engine/scripting/runtime/ManagedArray.h"
 #include "engine/scripting/runtime/ManagedList.h"
-#include "game/characters/core/HeroHitReport.h"
-#include "game/characters/core/Hero.h"
+#include "game/characters/hero/HeroHitReport.h"
+#include "game/characters/states/CharacterState.h"
 
 class CharacterState;
 class LevelRuntime;

@@ -4,8 +4,7 @@
 #include "api/core/Time.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedText.h"
-#include "game/director/social/SocialService.h"
-#include "game/director/social/FullScreenVideoBinding.h"
+#include "game/world/video/FullScreenVideoBinding.h"
 
 void CutsceneProbe::ctor()
 {

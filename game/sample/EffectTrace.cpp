@@ -4,16 +4,7 @@
 #include <cstdio>
 #include "api/core/GameObject.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
-#include "game/characters/core/EffectPart.h"
-#include "game/characters/core/PrefabPool.h"
-#include "game/characters/core/PoolSlot.h"
-#include "game/world/contraptions/Rope.h"
-#include "game/world/contraptions/RopeVisibilitySwitch.h"
-#include "game/world/level/RunSnapshot.h"
-#include "game/world/level/SubMapHandler.h"
-#include "game/world/level/LevelEndInfo.h"
-#include "game/world/level/LevelRuntime.h"
-#include "game/world/level/ModeComponent.h"
+#include "game/framework/pools/PrefabPool.h"
 
 void EffectTrace::LateUpdate()
 {

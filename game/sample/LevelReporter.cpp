@@ -7,17 +7,14 @@
 #include "api/core/Screen.h"
 #include "api/core/Transform.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
-#include "game/world/camera/ShakeEnvelope.h"
 #include "game/world/camera/CameraDirector.h"
 #include "game/world/camera/CameraService.h"
 #include "game/characters/core/Character.h"
-#include "game/characters/core/CreatureBehaviour.h"
-#include "game/world/level/RunSnapshot.h"
-#include "game/world/level/SubMapHandler.h"
 #include "game/world/level/LevelEndInfo.h"
-#include "game/world/level/LevelRuntime.h"
-#include "game/world/level/ModeComponent.h"
+#include "game/characters/hero/Hero.h"
 #include "game/characters/body/HealthMeter.h"
+#include "game/characters/core/CreatureBehaviour.h"
+#include "game/world/level/LevelRuntime.h"
 
 using RederEngine::Object;
 

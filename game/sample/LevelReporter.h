@@ -5,8 +5,8 @@
 // camera director's zone.
 #pragma once
 #include "api/core/MonoBehaviour.h"
-#include "game/characters/core/HeroHitReport.h"
-#include "game/characters/core/Hero.h"
+#include "game/characters/hero/HeroHitReport.h"
+#include "game/characters/states/CharacterState.h"
 
 class Character;
 class LevelEndInfo;

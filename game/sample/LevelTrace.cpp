@@ -5,20 +5,18 @@
 #include <string>
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedDelegate.h"
-#include "game/characters/core/Character.h"
-#include "game/characters/core/HeroHitReport.h"
-#include "game/characters/core/Hero.h"
-#include "game/characters/core/LaunchState.h"
-#include "game/characters/core/PoundTrailEmitter.h"
+#include "game/characters/hero/Hero.h"
+#include "game/characters/hero/PoundTrailEmitter.h"
 #include "game/world/level/CheckpointElement.h"
-#include "game/world/level/RunSnapshot.h"
+#include "game/session/levels/RunSnapshot.h"
 #include "game/world/level/SubMapHandler.h"
 #include "game/world/level/LevelEndInfo.h"
 #include "game/world/level/LevelRuntime.h"
-#include "game/world/level/ModeComponent.h"
 #include "game/world/touch/MushroomGrowTarget.h"
 #include "game/sample/SampleHash.h"
-#include "game/presentation/ui/UIManager.h"
+#include "game/presentation/hud/UIManager.h"
+#include "game/characters/core/Character.h"
+#include "game/characters/states/LaunchState.h"
 
 using RederEngine::Object;
 

@@ -15,9 +15,7 @@
 // Frames count from 1, the first frame the player plays.
 #pragma once
 #include "api/physics2d/Rigidbody2D.h"
-#include "game/world/level/LevelSpace.h"
-#include "game/world/level/LevelElement.h"
-#include "game/world/level/ObjectOperationsElement.h"
+#include "game/session/wiring/LevelElement.h"
 #include "game/characters/states/WalkArgs.h"
 
 class CheckpointElement;

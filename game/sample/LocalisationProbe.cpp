@@ -3,7 +3,6 @@
 #include <cstdio>
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedTypes.h"
-#include "game/framework/localisation/LocalisationEntry.h"
 #include "game/framework/localisation/Localisation.h"
 
 void LocalisationProbe::Update()

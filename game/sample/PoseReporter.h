@@ -3,9 +3,7 @@
 // many vertices its mesh holds, so a headless run shows a posed character animating.
 #pragma once
 #include "api/core/MonoBehaviour.h"
-#include "game/characters/pose/PosePlayEntry.h"
 #include "game/characters/pose/PoseMeshRenderer.h"
-#include "game/characters/pose/PoseFrameScheduler.h"
 
 class PoseReporter : public RederEngine::MonoBehaviour
 {

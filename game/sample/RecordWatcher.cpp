@@ -4,19 +4,18 @@
 #include <string>
 #include "api/text/TextMesh.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
-#include "game/characters/core/SharedProgressStore.h"
-#include "game/director/director/GameDirector.h"
+#include "game/session/interfaces/GameDirector.h"
 #include "game/presentation/results/CountResultEntry.h"
 #include "game/presentation/results/ResultsHost.h"
 #include "game/presentation/results/ResultsWindow.h"
 #include "game/presentation/results/TimeResultEntry.h"
-#include "game/presentation/ui/Hud.h"
-#include "game/presentation/ui/ProgressStore.h"
+#include "game/presentation/worldmap/Hud.h"
+#include "game/session/progress/ProgressStore.h"
 #include "game/sample/ScreenTrace.h"
-#include "game/world/map/MapScreenHost.h"
-#include "game/world/map/MapSession.h"
-#include "game/world/mapelements/MapMenu.h"
+#include "game/presentation/worldmap/MapScreenHost.h"
+#include "game/session/interfaces/MapSession.h"
 #include "packages/ui-toolkit/core/Text.h"
+#include "game/presentation/menus/MapMenu.h"
 
 using RederEngine::Object;
 

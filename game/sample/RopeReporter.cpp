@@ -5,8 +5,7 @@
 #include "api/core/Camera.h"
 #include "api/core/Transform.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
-#include "game/world/contraptions/Rope.h"
-#include "game/world/contraptions/RopeVisibilitySwitch.h"
+#include "game/characters/ropes/Rope.h"
 
 using RederEngine::Object;
 using RederEngine::Vector3;

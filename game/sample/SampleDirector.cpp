@@ -4,18 +4,13 @@
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
 #include "engine/scripting/runtime/ManagedText.h"
-#include "game/director/context/PlatformPaths.h"
-#include "game/director/context/GameConfig.h"
-#include "game/director/director/GameDirector.h"
+#include "game/session/config/GameConfig.h"
+#include "game/session/interfaces/GameDirector.h"
 #include "game/framework/timing/TimeScaleControl.h"
-#include "game/world/level/RunSnapshot.h"
-#include "game/world/level/SubMapHandler.h"
-#include "game/world/level/LevelEndInfo.h"
+#include "game/presentation/screens/ScreenTransition.h"
+#include "game/session/progress/ProgressStore.h"
+#include "game/session/levels/LevelFlow.h"
 #include "game/world/level/LevelRuntime.h"
-#include "game/world/level/ModeComponent.h"
-#include "game/world/level/ScreenTransition.h"
-#include "game/world/level/ResumeStore.h"
-#include "game/presentation/ui/ProgressStore.h"
 
 Ref<GameDirector> SampleDirector::Make(const Ref<System::String>& storeName, const Ref<ProgressStore>& records)
 {

@@ -2,15 +2,9 @@
 
 #include <cstdio>
 #include "api/core/Time.h"
-#include "game/director/director/GameDirector.h"
-#include "game/world/level/MapRecord.h"
-#include "game/world/level/LevelDatabase.h"
-#include "game/world/level/RunSnapshot.h"
-#include "game/world/level/SubMapHandler.h"
-#include "game/world/level/LevelEndInfo.h"
+#include "game/session/interfaces/GameDirector.h"
 #include "game/world/level/LevelRuntime.h"
-#include "game/world/level/ModeComponent.h"
-#include "game/presentation/ui/UIManager.h"
+#include "game/presentation/hud/UIManager.h"
 
 namespace ScreenTrace
 {

@@ -5,7 +5,7 @@
 #include "api/core/Camera.h"
 #include "api/core/Transform.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
-#include "game/presentation/meshes/ShapeMesh.h"
+#include "game/world/shapes/ShapeMesh.h"
 
 using RederEngine::Object;
 using RederEngine::Vector3;

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include "api/core/Time.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
-#include "game/presentation/input/GameInput.h"
+#include "game/session/interfaces/GameInput.h"
 
 namespace
 {

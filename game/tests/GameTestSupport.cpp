@@ -1,10 +1,10 @@
 #include "game/tests/GameTestSupport.h"
 #include "game/services/input/tests/InputDouble.h"
-#include "game/world/level/tests/WireProbe.h"
-#include "game/presentation/uicontrols/tests/ControlsProbes.h"
+#include "game/session/wiring/tests/WireProbe.h"
+#include "game/world/effects/tests/ControlsProbes.h"
 #include "game/world/pieces/tests/PieceDoubles.h"
-#include "game/world/map/tests/MapDoubles.h"
-#include "game/presentation/ui/tests/ProgressDoubles.h"
+#include "game/presentation/worldmap/tests/MapDoubles.h"
+#include "game/session/progress/tests/ProgressDoubles.h"
 #include "game/services/assets/tests/ContentDoubles.h"
 #include "game/services/platform/tests/SocialDouble.h"
 #include "game/dev/tests/FeedbackProbe.h"
@@ -20,6 +20,7 @@
 #include "game/framework/recording/EventRecording.h"
 #include "game/services/audio/tests/SoundLog.h"
 #include "game/tests/SceneDouble.h"
+#include "tests/support/TestRunFolder.h"
 
 namespace GameTests
 {
@@ -27,7 +28,7 @@ namespace
 {
 std::mutex s_GameTestLogMutex;
 std::vector<std::string> s_GameTestLog;
-std::string s_PersistentDataPath = "/tmp";
+std::string s_PersistentDataPath = TestRunFolder();
 int32_t s_Platform = 8;
 int32_t s_DeviceGeneration = 0;
 float s_RandomAnswer = 0.0f;

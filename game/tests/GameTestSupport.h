@@ -5,11 +5,9 @@
 #include <vector>
 #include "engine/scripting/runtime/ManagedBinaryIO.h"
 #include "game/world/content/ContentLoader.h"
-#include "game/framework/content/ContentOperation.h"
+#include "game/framework/operations/ContentOperation.h"
 #include "game/framework/stores/DataStore.h"
-#include "game/world/level/LevelSpace.h"
-#include "game/world/level/LevelElement.h"
-#include "game/world/level/ObjectOperationsElement.h"
+#include "game/session/wiring/LevelElement.h"
 #include "game/services/network/NetClient.h"
 
 namespace GameTests

@@ -363,6 +363,12 @@ void InstallSceneDouble()
         const SceneNode* gameObject = LiveSceneNode(self)->gameObject;
         return gameObject != nullptr ? gameObject->componentListStamp : uint64_t(0);
     });
+    // The double keeps no stamps of its changes: every answer differs, so nothing read is kept.
+    EnterInternalCallOf<icall::GameObject_GetStructureStampLocation>([] { return static_cast<const std::atomic<uint64_t>*>(nullptr); });
+    EnterInternalCallOf<icall::RectTransform_GetPlacementStamp>([] {
+        static uint64_t s_Stamp = 0;
+        return ++s_Stamp;
+    });
     EnterInternalCallOf<icall::GameObject_SetActive>([](System::Object* self, bool active) { LiveSceneNode(self)->active = active; });
     EnterInternalCallOf<icall::GameObject_get_activeSelf>([](System::Object* self) { return LiveSceneNode(self)->active; });
     EnterInternalCallOf<icall::GameObject_get_layer>([](System::Object* self) { return LiveSceneNode(self)->layer; });

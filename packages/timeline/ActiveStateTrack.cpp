@@ -12,12 +12,17 @@ using namespace RederEngine::Playables;
 
 void ActiveStateMixer::ProcessFrame(Playable playable, PlayableFrameInfo, Ref<System::Object> playerData)
 {
-    if (m_BoundObject.Get() == nullptr && playerData.Get() != nullptr && playerData->GetManagedClass() == GameObject::ClassOf())
+    // A destroyed object counts as none: the mixer binds again to live player data.
+    if (!m_BoundObject && playerData.Get() != nullptr && playerData->GetManagedClass() == GameObject::ClassOf())
     {
-        m_BoundObject = static_cast<GameObject*>(playerData.Get());
-        m_InitialActive = m_BoundObject->get_activeSelf();
+        Ref<GameObject> offered(static_cast<GameObject*>(playerData.Get()));
+        if (offered)
+        {
+            m_BoundObject = offered;
+            m_InitialActive = m_BoundObject->get_activeSelf();
+        }
     }
-    if (m_BoundObject.Get() == nullptr)
+    if (!m_BoundObject)
         return;
     bool anyWeight = false;
     const int32_t count = playable.GetHandle().GetInputCount();
@@ -28,7 +33,7 @@ void ActiveStateMixer::ProcessFrame(Playable playable, PlayableFrameInfo, Ref<Sy
 
 void ActiveStateMixer::OnPlayableDestroy(Playable)
 {
-    if (m_BoundObject.Get() == nullptr || !RederEngine::Object::OperatorBool(m_BoundObject))
+    if (!m_BoundObject)
         return;
     switch (AfterPlayState(m_AfterPlayState))
     {

@@ -221,16 +221,16 @@ void AnimatorTrack::OnClipCreated(Ref<SequenceClip> clip)
 
 Ref<SequenceClip> AnimatorTrack::AddClipForAnimationClip(Ref<AnimationClip> animationClip)
 {
-    if (animationClip.Get() == nullptr)
+    if (!IsLiveClip(animationClip))
         return nullptr;
     if (animationClip->get_legacy())
         ThrowInvalidOperation("Legacy animation clips cannot be played on an animator track.");
-    Ref<AnimatorClipAsset> asset = static_cast<AnimatorClipAsset*>(ScriptableObject::CreateInstance(
-                                                                       static_cast<System::Type*>(ManagedClassTypeObject(AnimatorClipAsset::ClassOf())))
-                                                                       .Get());
+    Ref<SequenceClip> clip = AddClipOfType(static_cast<System::Type*>(ManagedClassTypeObject(AnimatorClipAsset::ClassOf())));
+    if (clip.Get() == nullptr)
+        return nullptr;
+    auto* asset = static_cast<AnimatorClipAsset*>(clip->get_asset().Get());
     asset->set_clip(animationClip);
     asset->set_name(animationClip->get_name());
-    Ref<SequenceClip> clip = AddClipForAsset(asset);
     const double duration = asset->get_duration();
     if (!std::isinf(duration) && duration >= SequenceClip::kMinAssetDuration && duration < SequenceClip::kMaxTime)
         clip->set_duration(duration);
@@ -271,14 +271,15 @@ bool AnimatorTrack::HasRootTransforms()
         return true;
     for (int32_t i = 0; i < m_Clips->get_Count(); ++i)
         if (auto* asset = dynamic_cast<AnimatorClipAsset*>((*m_Clips)[i]->get_asset().Get()))
-            if (AnimatorClipAsset::ClipMovesRoot(asset->m_Clip))
+            if (asset->ClipMovesRoot())
                 return true;
     return false;
 }
 
 AppliedRootMode AnimatorTrack::ComputeRootMode(Ref<GameObject> owner, Ref<System::Collections::Generic::List<AnimatorTrack>> layers)
 {
-    bool moves = false;
+    // The track's own clips count even when it is not a layer (muted, or nothing of its own).
+    bool moves = HasRootTransforms();
     for (int32_t i = 0; i < layers->get_Count() && !moves; ++i)
         moves = (*layers)[i]->HasRootTransforms();
     if (!moves)
@@ -320,7 +321,7 @@ Playable AnimatorTrack::BuildTrackGraph(PlayableGraph graph, Ref<GameObject> own
         Playable playable = clips ? BuildClipLayer(graph, layer, mode, index) : layer->BuildInfiniteLayer(graph, mode, index);
         if (playable.GetHandle().IsValid())
             ConnectWeighted(graph, playable, layerMixer, i, clips ? 0.0f : 1.0f);
-        if (layer->m_ApplyAvatarMask && layer->m_AvatarMask.Get() != nullptr)
+        if (layer->m_ApplyAvatarMask && RederEngine::Object::OperatorBool(layer->m_AvatarMask))
             AnimationLayerMixerPlayable(layerMixer.GetHandle()).SetLayerMaskFromAvatarMask(uint32_t(i), layer->m_AvatarMask);
     }
 
@@ -481,7 +482,8 @@ void AnimatorOutputBalancer::Evaluate()
     const float balance = NormalizeMixerWeights(Playable(m_LayerMixer.m_Handle));
     if (m_Output.GetTarget().Get() == nullptr)
         return;
-    if (!Application::get_isPlaying() && m_MotionXToDelta.m_Handle.IsValid() && m_MotionXToDelta.IsAbsoluteMotion())
+    // The track builds no mixer above its layers: without one the output carries the balance.
+    if (!Application::get_isPlaying() && m_MotionXToDelta.m_Handle.IsValid() && m_MotionXToDelta.IsAbsoluteMotion() && m_Mixer.m_Handle.IsValid())
     {
         m_Mixer.m_Handle.SetInputWeightFromIndex(0, balance);
         m_Mixer.m_Handle.SetInputWeightFromIndex(1, 1.0f - balance);

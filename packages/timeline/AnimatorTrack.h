@@ -78,6 +78,7 @@ class AnimatorClipAsset final : public Playables::PlayableAsset,
     // One animation output named after the asset, keyed by it.
     Ref<System::Array<Playables::PlayableBinding>> get_outputs() override;
     static bool ClipMovesRoot(Ref<AnimationClip> clip);
+    bool ClipMovesRoot() { return ClipMovesRoot(m_Clip); }
     Vector3 get_position() { return m_Position; }
     void set_position(Vector3 value) { m_Position = value; }
     Vector3 get_eulerAngles() { return m_RotationEuler; }

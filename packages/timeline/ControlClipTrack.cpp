@@ -52,6 +52,11 @@ void ControlClipAsset::ctor()
     m_ControlActivation = true;
     m_AfterPlayState = 2;
     m_Duration = std::numeric_limits<double>::infinity();
+}
+
+void ControlClipAsset::OnEnable()
+{
+    // After the stored fields are in: a stored 0 gets a seed of its own.
     if (m_RandomSeed == 0)
         m_RandomSeed = uint32_t(Random::RandomRangeInt(1, 10000));
 }
@@ -63,7 +68,7 @@ void ControlClipAsset::UpdateFromSource(Ref<SequenceClip> clip, Ref<System::Obje
         source = m_Prefab;
     if (!RederEngine::Object::OperatorBool(source))
         return;
-    UpdateDurationAndLoop(DirectorsOf(source), ParticleRootsOf(source));
+    UpdateDurationAndLoop(DirectorsOf(source), ParticleSystemsOf(source));
     clip->set_displayName(source->get_name());
 }
 
@@ -90,6 +95,16 @@ Ref<ControlClipAsset::DirectorList> ControlClipAsset::DirectorsOf(Ref<GameObject
     else
         source->GetComponents<PlayableDirector>(directors);
     return directors;
+}
+
+Ref<ControlClipAsset::ParticleList> ControlClipAsset::ParticleSystemsOf(Ref<GameObject> source)
+{
+    Ref<ParticleList> systems = New<ParticleList>();
+    if (m_SearchHierarchy)
+        source->GetComponentsInChildren<ParticleSystem>(true, systems);
+    else
+        source->GetComponents<ParticleSystem>(systems);
+    return systems;
 }
 
 Ref<ControlClipAsset::ParticleList> ControlClipAsset::ParticleRootsOf(Ref<GameObject> source)
@@ -235,40 +250,30 @@ void ControlClipAsset::GatherProperties(Ref<PlayableDirector> director, IPreview
     if (source.Get() == nullptr)
         return;
     gathering.Add(director);
-    if (m_ControlParticleSystems)
+    Ref<ParticleList> systems = New<ParticleList>();
+    source->GetComponentsInChildren<ParticleSystem>(true, systems);
+    for (int32_t i = 0; i < systems->get_Count(); ++i)
     {
-        Ref<ParticleList> systems = New<ParticleList>();
-        source->GetComponentsInChildren<ParticleSystem>(true, systems);
-        for (int32_t i = 0; i < systems->get_Count(); ++i)
-        {
-            sink.AddFromName((*systems)[i], Ref<System::String>(NewManagedString("randomSeed")));
-            sink.AddFromName((*systems)[i], Ref<System::String>(NewManagedString("autoRandomSeed")));
-        }
+        sink.AddFromName((*systems)[i], Ref<System::String>(NewManagedString("randomSeed")));
+        sink.AddFromName((*systems)[i], Ref<System::String>(NewManagedString("autoRandomSeed")));
     }
     if (m_ControlActivation)
         sink.AddFromName(source, Ref<System::String>(NewManagedString("m_IsActive")));
-    if (m_ControlTimeComponents)
+    Ref<System::Collections::Generic::List<MonoBehaviour>> behaviours = New<System::Collections::Generic::List<MonoBehaviour>>();
+    source->GetComponentsInChildren<MonoBehaviour>(false, behaviours);
+    for (int32_t i = 0; i < behaviours->get_Count(); ++i)
     {
-        Ref<System::Collections::Generic::List<MonoBehaviour>> behaviours = New<System::Collections::Generic::List<MonoBehaviour>>();
-        source->GetComponentsInChildren<MonoBehaviour>(true, behaviours);
-        for (int32_t i = 0; i < behaviours->get_Count(); ++i)
-        {
-            Ref<MonoBehaviour> behaviour = (*behaviours)[i];
-            if (dynamic_cast<IExternalTimeControl*>(behaviour.Get()) == nullptr)
-                continue;
-            if (auto* own = dynamic_cast<IPreviewPropertySource*>(behaviour.Get()))
-                own->GatherProperties(director, sink);
-            else
-                sink.AddFromComponent(behaviour);
-        }
+        Ref<MonoBehaviour> behaviour = (*behaviours)[i];
+        if (dynamic_cast<IExternalTimeControl*>(behaviour.Get()) == nullptr)
+            continue;
+        if (auto* own = dynamic_cast<IPreviewPropertySource*>(behaviour.Get()))
+            own->GatherProperties(director, sink);
+        else
+            sink.AddFromComponent(behaviour);
     }
-    if (m_ControlDirectors)
-    {
-        Ref<DirectorList> directors = DirectorsOf(source);
-        for (int32_t i = 0; i < directors->get_Count(); ++i)
-            if (auto* sequence = dynamic_cast<SequenceAsset*>((*directors)[i]->get_playableAsset().Get()))
-                sequence->GatherPreviewProperties((*directors)[i], sink);
-    }
+    Ref<DirectorList> controlled = ControlledSequenceDirectors(director);
+    for (int32_t i = 0; i < controlled->get_Count(); ++i)
+        static_cast<SequenceAsset*>((*controlled)[i]->get_playableAsset().Get())->GatherPreviewProperties((*controlled)[i], sink);
     gathering.Remove(director);
 }
 
@@ -291,6 +296,7 @@ REDER_CLASS_BEGIN(ControlClipAsset, "RederEngine.Timeline", "ControlClipAsset")
     REDER_FIELD(m_OwnerDirectorAsset).Attribute<System::NonSerializedAttribute>();
     REDER_FIELD(m_Duration).Attribute<System::NonSerializedAttribute>();
     REDER_FIELD(m_SupportsLooping).Attribute<System::NonSerializedAttribute>();
+    REDER_METHOD(OnEnable);
     REDER_METHOD(get_duration);
     REDER_METHOD(get_clipFeatures);
     REDER_METHOD(CreatePlayable);

@@ -55,6 +55,8 @@ class ControlClipAsset final : public Playables::PlayableAsset, public IClipFeat
     };
 
     void ctor();
+    // A random seed of 0 becomes one in [1, 10000).
+    void OnEnable();
     double get_duration() override { return m_Duration; }
     int32_t get_clipFeatures() override { return kClipClipIn | kClipSpeed | (m_SupportsLooping ? kClipLooping : 0); }
     Playables::Playable CreatePlayable(Playables::PlayableGraph graph, Ref<GameObject> owner) override;
@@ -65,6 +67,8 @@ class ControlClipAsset final : public Playables::PlayableAsset, public IClipFeat
     Ref<DirectorList> ControlledSequenceDirectors(Ref<System::Object> resolver);
     // The directors of the source by the search rule.
     Ref<DirectorList> DirectorsOf(Ref<GameObject> source);
+    // The particle systems of the source by the search rule.
+    Ref<ParticleList> ParticleSystemsOf(Ref<GameObject> source);
     // The systems at the top of their trees: with search hierarchy, a depth-first walk that stops
     // at the first transform holding one (its sub-systems belong to it).
     Ref<ParticleList> ParticleRootsOf(Ref<GameObject> source);

@@ -70,6 +70,8 @@ Playable SequenceRootBehaviour::BuildTrackPlayable(PlayableGraph graph, Playable
     Playable built;
     if (m_TrackPlayables->TryGetValue(track, built))
         return built;
+    if (track->get_name().Get() != nullptr && track->get_name()->ToUtf8() == kReservedTrackName)
+        return target;
     if (auto* parent = dynamic_cast<SequenceTrack*>(track->get_parent().Get()))
         target = BuildTrackPlayable(graph, target, parent, owner, createOutputs);
 

@@ -33,6 +33,9 @@ class SequenceRootBehaviour final : public Playables::PlayableBehaviour
     Ref<System::Collections::Generic::List<System::Object>> m_PostEvaluateSteps;
     Ref<System::Collections::Generic::Dictionary<SequenceTrack, Playables::Playable>> m_TrackPlayables;
 
+    // A track of this name is never built: its clips and children stay out of the graph.
+    static constexpr const char* kReservedTrackName = "__NotBuilt__";
+
     void ctor();
 
     static Playables::Playable Create(Playables::PlayableGraph graph, Ref<TrackList> tracks, Ref<GameObject> owner, bool createOutputs);

@@ -293,11 +293,13 @@ Canvas Tile(int index)
     return c;
 }
 
-// Mountains or hills along the whole width, whose right edge meets the left one, so copies side by
-// side join seamlessly; the sky above stays clear.
+// Mountains or hills along the whole width, whose right edge meets the left one: the picture is
+// one column wider than the 512 its ridge repeats over, that column the same as the first, so
+// copies 512 columns apart overlap by a column that is alike in both and no gap opens between
+// them where the rasteriser rounds their edges. The sky above stays clear.
 Canvas Parallax(bool far)
 {
-    const int w = 512, h = far ? 256 : 192;
+    const int w = 513, h = far ? 256 : 192;
     Canvas c(w, h);
     auto ridge = [far](float x) {
         const float t = x / 512.0f * 2 * kPi;

@@ -326,14 +326,17 @@ Character ShooterCreature()
 
 // The map's level marker sets its open range at 0 for an open node and at 1 for a finished one;
 // the done picture stands over the open one on the range's later frames and far below the node
-// before. Its second range loops on the done look for a node whose collectibles are all gathered.
+// before. Its second range loops on the done look for a node whose collectibles are all gathered;
+// a loop's time runs on past its last frame towards the frame after it, so a third range, one
+// frame of the done look, follows it: the loop never passes through the open look.
 Character MapNodeFigure()
 {
     Character c{"node", {}, {}};
     c.parts = {{"open", MapNode(0), 0, 0, 0}, {"done", MapNode(2), 0, 0, 1}};
     const auto look = [](float done) { return std::vector<Key>{Key{}, Key{0, done > 0 ? 0.0f : -100000.0f}}; };
     c.ranges = {{"open", 3, 0.25f, "once", [look](float t) { return look(t > 0 ? 1.0f : 0.0f); }},
-                {"done", 2, 0.25f, "loop", [look](float) { return look(1.0f); }}};
+                {"done", 2, 0.25f, "loop", [look](float) { return look(1.0f); }},
+                {"after-done", 1, 0.25f, "once", [look](float) { return look(1.0f); }}};
     return c;
 }
 

@@ -55,6 +55,9 @@ void DescribeScript(const ScriptClass& found, std::string& text)
 {
     LogCapture quiet;
     GameObject* gameObject = CreateGameObject("Listing", {"Transform"});
+    // Inactive, as the objects the tool builds are: a listed script does not wake (an awake one
+    // starts what the listing never stops, such as the stores' background thread).
+    gameObject->Deactivate(kDeactivateNormal);
     auto* behaviour = static_cast<MonoBehaviour*>(AddComponentUnchecked(*gameObject, TypeOf<MonoBehaviour>()));
     MonoScript* script = CreateMonoScriptForClass(found.klass);
     behaviour->SetScript(script);

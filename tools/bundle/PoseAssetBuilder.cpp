@@ -12,6 +12,8 @@
 #include "engine/shaders/ShaderPropertyName.h"
 #include "engine/textures/Texture2D.h"
 #include "game/characters/pose/PoseAnimation.h"
+#include "game/characters/pose/PoseDocument.h"
+#include "game/characters/pose/PoseDocumentLoader.h"
 #include "tools/bundle/AssetBuilder.h"
 #include "tools/bundle/ScriptableAssetBuilder.h"
 

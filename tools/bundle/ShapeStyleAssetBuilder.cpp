@@ -8,8 +8,8 @@
 #include "engine/scripting/runtime/ManagedException.h"
 #include "engine/shaders/ShaderPropertyName.h"
 #include "engine/textures/Texture2D.h"
-#include "game/presentation/meshes/ShapeSide.h"
-#include "game/presentation/meshes/ShapeStyle.h"
+#include "game/world/shapes/ShapeSide.h"
+#include "game/world/shapes/ShapeStyle.h"
 #include "tools/bundle/AssetBuilder.h"
 #include "tools/bundle/ScriptableAssetBuilder.h"
 

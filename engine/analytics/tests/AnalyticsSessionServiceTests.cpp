@@ -7,6 +7,7 @@
 #include "engine/analytics/tests/MemoryUserDefaults.h"
 #include "engine/core/system/TimeTicks.h"
 #include "engine/core/time/Clock.h"
+#include "tests/support/TestRunFolder.h"
 
 struct SessionNotice
 {
@@ -116,8 +117,8 @@ TEST_F(AnalyticsSessions, IgnoredRequestsAndTheRepeatedShutdownNotice)
 
 TEST_F(AnalyticsSessions, UserIdsFromPreferencesLegacyFilesOrNew)
 {
-    char pattern[] = "/tmp/reder-sessions-XXXXXX";
-    std::string base = ::mkdtemp(pattern);
+    std::string pattern = TestRunFolder() + "/reder-sessions-XXXXXX";
+    std::string base = ::mkdtemp(pattern.data());
     ::mkdir((base + "/Reder").c_str(), 0755);
     ::mkdir((base + "/Reder/proj").c_str(), 0755);
     ::mkdir((base + "/Reder/proj/Cloud").c_str(), 0755);

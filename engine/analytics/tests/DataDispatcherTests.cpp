@@ -13,6 +13,7 @@
 #include "engine/core/jobs/BackgroundJobQueue.h"
 #include "engine/core/time/Clock.h"
 #include "tests/support/NetTestServer.h"
+#include "tests/support/TestRunFolder.h"
 
 namespace
 {
@@ -28,6 +29,20 @@ bool FolderExists(const std::string& path)
     struct stat info;
     return ::stat(path.c_str(), &info) == 0;
 }
+
+// A delivered batch's folder goes on the dispatcher's thread, after the state it settles in is
+// published: waited for, with a deadline only a hang reaches.
+bool FolderBecomes(const std::string& path, bool exists)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(kDispatchWait);
+    while (FolderExists(path) != exists)
+    {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::yield();
+    }
+    return true;
+}
 } // namespace
 
 class DataDispatcherLoopback : public ::testing::Test
@@ -35,8 +50,8 @@ class DataDispatcherLoopback : public ::testing::Test
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/reder-dispatch-XXXXXX";
-        m_Archive = ::mkdtemp(pattern);
+        std::string pattern = TestRunFolder() + "/reder-dispatch-XXXXXX";
+        m_Archive = ::mkdtemp(pattern.data());
         SetEventContainerClock(&DispatcherTestSecond);
         SetClock(&m_Clock);
         ASSERT_TRUE(m_Server.Start(NetTestServer::Options()));
@@ -135,7 +150,7 @@ TEST_F(DataDispatcherLoopback, PayloadsOfEachKindByteForByte)
     EXPECT_EQ(requests[2].target, "/collect");
     EXPECT_EQ(requests[2].body, "{\"e\":5}");
     EXPECT_EQ(requests[3].body, "{\"f\":6}");
-    EXPECT_FALSE(FolderExists(m_Archive + "/" + first));
+    EXPECT_TRUE(FolderBecomes(m_Archive + "/" + first, false));
     EXPECT_EQ(m_Dispatcher.GetStat("bad_events"), 1u);
     EXPECT_EQ(m_Dispatcher.GetStat("found_past_containers"), 3u);
 }
@@ -163,7 +178,7 @@ TEST_F(DataDispatcherLoopback, AClientErrorDropsTheBatch)
     std::string dropped = Archive(170000000000001, "1", "{}", {"{\"a\":1}"});
     StartAndWaitIdle();
     WaitForRequest(1, DataDispatcher::kIdle);
-    EXPECT_FALSE(FolderExists(m_Archive + "/" + dropped));
+    EXPECT_TRUE(FolderBecomes(m_Archive + "/" + dropped, false));
 }
 
 TEST_F(DataDispatcherLoopback, ServerErrorsRetryOnTheConfiguredDelays)
@@ -241,7 +256,7 @@ TEST_F(DataDispatcherLoopback, ANotModifiedAnswerDeliversButACutResponseWaitsAMi
         int32_t settled = c.delivered ? DataDispatcher::kIdle : DataDispatcher::kWaiting;
         ASSERT_TRUE(m_Server.WaitForRequests(before + 1, kDispatchWait));
         ASSERT_TRUE(dispatcher.WaitForDispatchState(settled, settled, kDispatchWait));
-        EXPECT_EQ(FolderExists(m_Archive + "/" + name), !c.delivered);
+        EXPECT_TRUE(FolderBecomes(m_Archive + "/" + name, !c.delivered));
         EXPECT_EQ(dispatcher.GetBackoffSeconds(), c.delivered ? 0u : 60u);
         dispatcher.Shutdown();
         std::filesystem::remove_all(m_Archive + "/" + name);

@@ -6,6 +6,7 @@
 #include "engine/analytics/DataProducer.h"
 #include "engine/analytics/QueuedEvent.h"
 #include "engine/core/time/Clock.h"
+#include "tests/support/TestRunFolder.h"
 
 // What the producer handed over, copied at the time it did.
 class RecordingProducerListener : public IDataProducerListener
@@ -32,8 +33,8 @@ class DataProducerRun : public ::testing::Test
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/reder-producer-XXXXXX";
-        m_Folder = ::mkdtemp(pattern);
+        std::string pattern = TestRunFolder() + "/reder-producer-XXXXXX";
+        m_Folder = ::mkdtemp(pattern.data());
         SetClock(&m_Clock);
         m_Worker.Start();
         ASSERT_TRUE(m_Producer.Initialize(m_Folder, &m_Worker));

@@ -9,6 +9,7 @@
 #include "engine/analytics/DispatcherService.h"
 #include "engine/core/jobs/BackgroundJobQueue.h"
 #include "tests/support/NetTestServer.h"
+#include "tests/support/TestRunFolder.h"
 
 // Records what the service reports; tests wait on it.
 class RecordingServiceListener : public IDispatcherServiceListener
@@ -60,8 +61,8 @@ class DispatcherServiceFolders : public ::testing::Test
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/reder-service-XXXXXX";
-        m_Base = ::mkdtemp(pattern);
+        std::string pattern = TestRunFolder() + "/reder-service-XXXXXX";
+        m_Base = ::mkdtemp(pattern.data());
         m_Service.SetServiceType(1);
         m_Service.SetBaseFolder(m_Base);
         m_Service.SetListener(&m_Listener);

@@ -4,6 +4,7 @@
 #include <sstream>
 #include <sys/stat.h>
 #include "engine/analytics/EventContainer.h"
+#include "tests/support/TestRunFolder.h"
 
 namespace
 {
@@ -32,8 +33,8 @@ class EventContainerFolder : public ::testing::Test
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/reder-events-XXXXXX";
-        m_Folder = ::mkdtemp(pattern);
+        std::string pattern = TestRunFolder() + "/reder-events-XXXXXX";
+        m_Folder = ::mkdtemp(pattern.data());
         SetEventContainerClock(&FixedSecond);
     }
     void TearDown() override { SetEventContainerClock(nullptr); }

@@ -17,6 +17,7 @@
 #include "engine/core/time/Clock.h"
 #include "engine/web/crash/CrashReportingService.h"
 #include "tests/support/NetTestServer.h"
+#include "tests/support/TestRunFolder.h"
 
 using namespace RederEngine::Analytics;
 
@@ -76,8 +77,8 @@ protected:
     {
         SetClock(&m_Clock);
         ResetAnalyticsClocks(kUnixEpochTicks + 1700000000ll * kTicksPerSecond);
-        char pattern[] = "/tmp/reder-analytics-XXXXXX";
-        m_Base = ::mkdtemp(pattern);
+        std::string pattern = TestRunFolder() + "/reder-analytics-XXXXXX";
+        m_Base = ::mkdtemp(pattern.data());
         ASSERT_TRUE(m_Server.Start(NetTestServer::Options()));
         RederConnectSettings settings;
         settings.enabled = true;

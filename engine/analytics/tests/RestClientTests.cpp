@@ -9,6 +9,7 @@
 #include "engine/core/jobs/BackgroundJobQueue.h"
 #include "engine/web/RederWebRequest.h"
 #include "tests/support/NetTestServer.h"
+#include "tests/support/TestRunFolder.h"
 
 // Counts completions; tests wait on it.
 class RestDoneSignal : public IRestDownloaderListener
@@ -48,8 +49,8 @@ class RestClientLoopback : public ::testing::Test
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/reder-rest-XXXXXX";
-        m_Folder = ::mkdtemp(pattern);
+        std::string pattern = TestRunFolder() + "/reder-rest-XXXXXX";
+        m_Folder = ::mkdtemp(pattern.data());
         NetTestServer::Options options;
         options.root = m_Folder;
         ASSERT_TRUE(m_Server.Start(options));

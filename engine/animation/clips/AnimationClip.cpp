@@ -86,6 +86,7 @@ void Vector3Curve::Transfer(TransferFunction& transfer)
 {
     TransferAnimationCurve(transfer, curve, "curve");
     TransferString(transfer, path, "path");
+    identityHash = 0;
 }
 
 template<class TransferFunction>
@@ -96,6 +97,7 @@ void FloatCurve::Transfer(TransferFunction& transfer)
     TransferString(transfer, path, "path");
     TransferTypePointer(transfer, classID, "classID");
     transfer.Transfer(script, "script");
+    identityHash = 0;
 }
 
 template<class TransferFunction>
@@ -181,10 +183,18 @@ void AnimationClip::NotifyClipUsers(bool destroyed)
         s_LegacyClipHook(destroyed ? nullptr : this, m_ClipUsers);
 }
 
+void AnimationClip::UnlinkClipUsers()
+{
+    for (LegacyClipLink* link : m_ClipUsers)
+        link->m_Clip = nullptr;
+    m_ClipUsers.clear();
+}
+
 void AnimationClip::CleanupBeforeDestroy()
 {
-    NotifyUsers(kDidDeleteMotion);
     NotifyClipUsers(true);
+    UnlinkClipUsers();
+    NotifyUsers(kDidDeleteMotion);
     CleanupMotion();
     Super::CleanupBeforeDestroy();
 }
@@ -240,6 +250,13 @@ bool AnimationClip::IsHumanMotion() const
     return false;
 }
 
+dynamic_array<InstanceID> AnimationClip::GetAnimationClips() const
+{
+    dynamic_array<InstanceID> clips(kMemAnimation);
+    clips.push_back(GetInstanceID());
+    return clips;
+}
+
 bool AnimationClip::IsLooping() const
 {
     return m_MuscleClip != nullptr && m_MuscleClip->m_LoopTime;
@@ -279,7 +296,7 @@ void AnimationClip::SetEmptyMuscleClip()
 
 void AnimationClip::ClearRuntimeData()
 {
-    GetSubscribers().NotifyAll(0);
+    GetChangeListeners().NotifyAll(0);
     m_MuscleClip = nullptr;
     m_MuscleClipSize = 0;
     m_RuntimeAllocator.Reset();
@@ -463,13 +480,15 @@ void AnimationClip::AddFloatCurve(const AnimationCurve& curve, const core::strin
     m_FloatCurves.push_back(added);
 }
 
-void AnimationClip::AddPPtrCurve(const dynamic_array<PPtrKeyframe>& keys, const core::string& path, const TypeRecord* type, const core::string& attribute)
+void AnimationClip::AddPPtrCurve(const dynamic_array<PPtrKeyframe>& keys, const core::string& path, const TypeRecord* type, const core::string& attribute,
+                                 PPtr<MonoScript> script)
 {
     PPtrCurve added;
     added.curve = keys;
     added.path = path;
     added.classID = type;
     added.attribute = attribute;
+    added.script = script;
     m_PPtrCurves.push_back(added);
 }
 
@@ -545,11 +564,24 @@ void AnimationClip::TransferMuscleClipPair(TransferFunction& transfer)
             TransferMuscleClip(transfer, scratch, nullptr);
         }
     }
+    else if constexpr (TransferFunction::kIsWriting)
+    {
+        // A clip without a muscle clip gets the default one and writes it (still of size 0), and
+        // a muscle clip without its Clip gets an empty one attached.
+        if (m_MuscleClip == nullptr)
+            m_MuscleClip = CreateDefaultMuscleClip(m_RuntimeAllocator);
+        if (m_MuscleClip != nullptr)
+            TransferMuscleClip(transfer, *m_MuscleClip, &m_RuntimeAllocator);
+        else
+        {
+            ClipMuscleConstant defaults;
+            TransferMuscleClip(transfer, defaults, nullptr);
+        }
+    }
     else if (m_MuscleClip != nullptr)
         TransferMuscleClip(transfer, *m_MuscleClip, nullptr);
     else
     {
-        // A clip without a muscle clip writes the default one.
         ClipMuscleConstant defaults;
         TransferMuscleClip(transfer, defaults, nullptr);
     }

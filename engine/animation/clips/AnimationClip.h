@@ -6,6 +6,7 @@
 #include "engine/animation/AnimationBinding.h"
 #include "engine/animation/CompressedAnimationCurve.h"
 #include "engine/animation/clips/AnimationEvent.h"
+#include "engine/animation/clips/LegacyClipLink.h"
 #include "engine/animation/clips/Motion.h"
 #include "engine/animation/runtime/MuscleClip.h"
 #include "engine/animation/runtime/RuntimeAllocators.h"
@@ -21,6 +22,8 @@ struct Vector3Curve
     Vector3Curve(const core::string& curvePath, const AnimationCurveVec3& source) : path(curvePath), curve(source) {}
     core::string path;
     AnimationCurveVec3 curve;
+    // The legacy binding's hash of the curve's identity; 0 until it is first needed.
+    mutable uint32_t identityHash = 0;
 
     static const char* GetTypeString() { return "Vector3Curve"; }
     template<class TransferFunction>
@@ -35,6 +38,7 @@ struct FloatCurve
     core::string path;
     const TypeRecord* classID = nullptr;
     PPtr<MonoScript> script;
+    mutable uint32_t identityHash = 0; // as Vector3Curve's
 
     static const char* GetTypeString() { return "FloatCurve"; }
     template<class TransferFunction>
@@ -99,9 +103,7 @@ struct AnimationClipSettings
 extern MessageId kDidChangeMotionEvents;
 
 // Users of a clip that are not engine objects (the legacy animation states): the clip hands its
-// list to one hook, with itself when it changed and with null when it is being destroyed; the
-// hook's owner keeps the list.
-typedef dynamic_array<void*> ClipUserList;
+// list to one hook, with itself when it changed and with null when it is being destroyed.
 typedef void (*LegacyClipHook)(AnimationClip* clip, ClipUserList& users);
 
 // Builds a clip's muscle clip from its curves; the animation module installs it. Without one,
@@ -133,6 +135,7 @@ public:
     bool IsHumanMotion() const override;
     bool IsLooping() const override;
     bool IsLegacy() const override { return m_Legacy; }
+    dynamic_array<InstanceID> GetAnimationClips() const override;
 
     // The muscle clip when one is set and its size is not 0.
     ClipMuscleConstant* GetMuscleClip() const { return m_MuscleClipSize != 0 ? m_MuscleClip : nullptr; }
@@ -170,7 +173,8 @@ public:
     // script: the MonoScript of a script's field, none for a native field.
     void AddFloatCurve(const AnimationCurve& curve, const core::string& path, const TypeRecord* type, const core::string& attribute,
                        PPtr<MonoScript> script = PPtr<MonoScript>());
-    void AddPPtrCurve(const dynamic_array<PPtrKeyframe>& keys, const core::string& path, const TypeRecord* type, const core::string& attribute);
+    void AddPPtrCurve(const dynamic_array<PPtrKeyframe>& keys, const core::string& path, const TypeRecord* type, const core::string& attribute,
+                      PPtr<MonoScript> script = PPtr<MonoScript>());
     void ClipWasModified(bool clearRuntime = true);
 
     void CompressRotationCurves(dynamic_array<CompressedAnimationCurve>& out);
@@ -208,6 +212,8 @@ private:
     // After a read: a muscle clip that fails its checks is dropped with one error.
     void CheckReadMuscleClip();
     void NotifyClipUsers(bool destroyed);
+    // Every legacy state still linked loses its clip; the list ends empty.
+    void UnlinkClipUsers();
 
     ravidez::memory::ChainedAllocator m_RuntimeAllocator;
     float m_SampleRate = 60.0f;

@@ -8,6 +8,10 @@
 #include "engine/objects/Serialize.h"
 
 class AnimationClip;
+namespace System
+{
+class Object;
+}
 namespace Reder { class Component; }
 
 // 36 bytes, filled by the controller playable; copied unchanged to scripts.
@@ -40,8 +44,9 @@ struct AnimationEvent
     float floatParameter = 0.0f;
     int32_t intParameter = 0;
     int32_t messageOptions = 0;
-    // Set only during a call.
-    Object* stateSender = nullptr;
+    // Set only during a call: the managed object of the legacy state that fired it, and what an
+    // Animator's state knows.
+    System::Object* stateSender = nullptr;
     const AnimatorStateInfo* animatorStateInfo = nullptr;
     const AnimatorClipInfo* animatorClipInfo = nullptr;
 
@@ -86,5 +91,5 @@ struct AnimationEventClip
 
 // Calls the event's method on the scripts of the component's GameObject. False when the
 // GameObject is not active in the hierarchy.
-bool FireAnimationEvent(AnimationEvent& event, Reder::Component& component, Object* stateSender, const AnimatorStateInfo* stateInfo,
+bool FireAnimationEvent(AnimationEvent& event, Reder::Component& component, System::Object* stateSender, const AnimatorStateInfo* stateInfo,
                         const AnimatorClipInfo* clipInfo);

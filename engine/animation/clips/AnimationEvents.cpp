@@ -130,8 +130,7 @@ void FillManagedAnimationEvent(const AnimationEvent& event, uint8_t* block)
                                        : event.animatorClipInfo != nullptr ? kEventFromAnimatorClip
                                                                            : kEventFromClip;
     WriteField(block, 44, int32_t(source));
-    System::Object* sender = event.stateSender != nullptr ? GetManagedObjectForInstanceID(event.stateSender->GetInstanceID()) : nullptr;
-    WriteField(block, 48, sender);
+    WriteField(block, 48, event.stateSender);
     if (event.animatorStateInfo != nullptr)
         std::memcpy(block + 56, event.animatorStateInfo, sizeof(AnimatorStateInfo));
     if (event.animatorClipInfo != nullptr)
@@ -143,7 +142,7 @@ void FillManagedAnimationEvent(const AnimationEvent& event, uint8_t* block)
     }
 }
 
-bool FireAnimationEvent(AnimationEvent& event, Reder::Component& component, Object* stateSender, const AnimatorStateInfo* stateInfo,
+bool FireAnimationEvent(AnimationEvent& event, Reder::Component& component, System::Object* stateSender, const AnimatorStateInfo* stateInfo,
                         const AnimatorClipInfo* clipInfo)
 {
     GameObject* gameObject = component.GetGameObjectPtr();

@@ -10,20 +10,20 @@ MessageId kDidDeleteMotion("OnDidDeleteMotion", 0);
 
 REDER_IMPLEMENT_CLASS(Motion, "Motion", "", 207, kTypeAbstract)
 
-void MotionSubscriberRegistry::NotifyAll(int32_t code)
+void ChangeListenerList::NotifyAll(int32_t code)
 {
-    dynamic_array<MotionSubscription*> entries(m_Entries);
-    for (MotionSubscription* entry : entries)
+    dynamic_array<ChangeListener*> entries(m_Entries);
+    for (ChangeListener* entry : entries)
         // An entry that left during an earlier call is not called.
         if (std::find(m_Entries.begin(), m_Entries.end(), entry) != m_Entries.end())
             entry->Fire(code);
 }
 
-void MotionSubscriberRegistry::TearDown()
+void ChangeListenerList::TearDown()
 {
-    dynamic_array<MotionSubscription*> entries(m_Entries);
+    dynamic_array<ChangeListener*> entries(m_Entries);
     m_Entries.clear_and_free();
-    for (MotionSubscription* entry : entries)
+    for (ChangeListener* entry : entries)
     {
         entry->m_Registry = nullptr;
         entry->Fire(1);
@@ -32,7 +32,7 @@ void MotionSubscriberRegistry::TearDown()
     }
 }
 
-MotionSubscription& MotionSubscription::operator=(const MotionSubscription& other)
+ChangeListener& ChangeListener::operator=(const ChangeListener& other)
 {
     if (this == &other || (m_Registry == other.m_Registry && m_UserData == other.m_UserData))
         return *this;
@@ -45,7 +45,7 @@ MotionSubscription& MotionSubscription::operator=(const MotionSubscription& othe
     return *this;
 }
 
-void MotionSubscription::Subscribe(MotionSubscriberRegistry& registry, void* userData, Callback callback)
+void ChangeListener::Subscribe(ChangeListenerList& registry, void* userData, Callback callback)
 {
     Leave();
     m_Registry = &registry;
@@ -54,14 +54,14 @@ void MotionSubscription::Subscribe(MotionSubscriberRegistry& registry, void* use
     registry.m_Entries.push_back(this);
 }
 
-void MotionSubscription::Reset()
+void ChangeListener::Reset()
 {
     Leave();
     m_UserData = nullptr;
     m_Callback = nullptr;
 }
 
-void MotionSubscription::Leave()
+void ChangeListener::Leave()
 {
     if (m_Registry == nullptr)
         return;
@@ -107,13 +107,13 @@ void Motion::NotifyUsers(const MessageId& message, const MessageData& data)
     SendToLinkedUsers(m_Users, message, data);
 }
 
-void Motion::AddUser(Object& user)
+void Motion::AddObjectUser(Object& user)
 {
     if (std::find(m_Users.begin(), m_Users.end(), user.GetInstanceID()) == m_Users.end())
         m_Users.push_back(user.GetInstanceID());
 }
 
-void Motion::RemoveUser(Object& user)
+void Motion::RemoveObjectUser(Object& user)
 {
     auto it = std::find(m_Users.begin(), m_Users.end(), user.GetInstanceID());
     if (it != m_Users.end())
@@ -131,5 +131,5 @@ float Motion::GetApparentSpeed() const
 void Motion::CleanupMotion()
 {
     m_Users.clear();
-    m_Subscribers.TearDown();
+    m_ChangeListeners.TearDown();
 }

@@ -1,7 +1,7 @@
 // The base of animation clips: the two ways a clip tells its users that it changed or is going
 // away. Objects linked into the user list get the engine messages "OnDidModifyMotion" and
-// "OnDidDeleteMotion"; subscriptions (held by their subscribers) get a callback with 0 (changed)
-// or 1 (being destroyed).
+// "OnDidDeleteMotion"; change listeners (held by their owners) get a callback with 0 (changed) or
+// 1 (being destroyed).
 #pragma once
 #include "engine/animation/runtime/AnimationMath.h"
 #include "engine/core/containers/DynamicArray.h"
@@ -11,58 +11,58 @@
 extern MessageId kDidModifyMotion;
 extern MessageId kDidDeleteMotion;
 
-class MotionSubscription;
+class ChangeListener;
 struct MessageData;
 
 // Sends the message to every live object of the list, the last first; a receiver may shrink it.
 void SendToLinkedUsers(const dynamic_array<InstanceID>& users, const MessageId& message);
 void SendToLinkedUsers(const dynamic_array<InstanceID>& users, const MessageId& message, const MessageData& data);
 
-// The subscriptions entered with one motion (or controller), in subscription order.
-class MotionSubscriberRegistry
+// The change listeners entered with one motion (or controller), in the order they were entered.
+class ChangeListenerList
 {
 public:
-    MotionSubscriberRegistry() = default;
-    ~MotionSubscriberRegistry() { TearDown(); }
-    MotionSubscriberRegistry(const MotionSubscriberRegistry&) = delete;
-    MotionSubscriberRegistry& operator=(const MotionSubscriberRegistry&) = delete;
+    ChangeListenerList() = default;
+    ~ChangeListenerList() { TearDown(); }
+    ChangeListenerList(const ChangeListenerList&) = delete;
+    ChangeListenerList& operator=(const ChangeListenerList&) = delete;
 
-    // Over a copy of the list, so a subscriber may leave while being called.
+    // Over a copy of the list, so a listener may leave while being called.
     void NotifyAll(int32_t code);
-    // Every subscription hears 1 and is left empty; the registry ends empty.
+    // Every listener hears 1 and is left empty; the list ends empty.
     void TearDown();
     size_t size() const { return m_Entries.size(); }
 
 private:
-    friend class MotionSubscription;
-    dynamic_array<MotionSubscription*> m_Entries{kMemAnimation};
+    friend class ChangeListener;
+    dynamic_array<ChangeListener*> m_Entries{kMemAnimation};
 };
 
-class MotionSubscription
+class ChangeListener
 {
 public:
     typedef void (*Callback)(void* userData, int32_t code);
 
-    MotionSubscription() = default;
-    MotionSubscription(const MotionSubscription& other) { *this = other; }
-    MotionSubscription& operator=(const MotionSubscription& other);
-    ~MotionSubscription() { Leave(); }
+    ChangeListener() = default;
+    ChangeListener(const ChangeListener& other) { *this = other; }
+    ChangeListener& operator=(const ChangeListener& other);
+    ~ChangeListener() { Leave(); }
 
-    void Subscribe(MotionSubscriberRegistry& registry, void* userData, Callback callback);
+    void Subscribe(ChangeListenerList& registry, void* userData, Callback callback);
     void Fire(int32_t code) const
     {
         if (m_Callback != nullptr)
             m_Callback(m_UserData, code);
     }
-    // Back to empty, out of its registry.
+    // Back to empty, out of its list.
     void Reset();
-    MotionSubscriberRegistry* GetRegistry() const { return m_Registry; }
+    ChangeListenerList* GetRegistry() const { return m_Registry; }
 
 private:
-    friend class MotionSubscriberRegistry;
+    friend class ChangeListenerList;
     void Leave();
 
-    MotionSubscriberRegistry* m_Registry = nullptr;
+    ChangeListenerList* m_Registry = nullptr;
     void* m_UserData = nullptr;
     Callback m_Callback = nullptr;
 };
@@ -77,10 +77,11 @@ public:
     // Sends the message to every linked user, the last link first; a receiver may unlink users.
     void NotifyUsers(const MessageId& message);
     void NotifyUsers(const MessageId& message, const MessageData& data);
-    void AddUser(Object& user);
-    void RemoveUser(Object& user);
+    // The user hears the motion's messages until it unlinks itself (or the motion goes).
+    virtual void AddObjectUser(Object& user);
+    void RemoveObjectUser(Object& user);
     size_t GetUserCount() const { return m_Users.size(); }
-    MotionSubscriberRegistry& GetSubscribers() { return m_Subscribers; }
+    ChangeListenerList& GetChangeListeners() { return m_ChangeListeners; }
 
     virtual float GetAverageDuration() const { return 0.0f; }
     virtual float GetAverageAngularSpeed() const { return 0.0f; }
@@ -90,12 +91,14 @@ public:
     virtual bool IsHumanMotion() const { return false; }
     virtual bool IsLooping() const { return false; }
     virtual bool IsLegacy() const { return false; }
+    // The instance IDs of the clips the motion plays.
+    virtual dynamic_array<InstanceID> GetAnimationClips() const { return dynamic_array<InstanceID>(kMemAnimation); }
 
 protected:
-    // Unlinks every user, then tears down the subscriber registry (subscribers hear 1).
+    // Unlinks every user, then tears down the change listeners (they hear 1).
     void CleanupMotion();
 
 private:
     dynamic_array<InstanceID> m_Users{kMemAnimation};
-    MotionSubscriberRegistry m_Subscribers;
+    ChangeListenerList m_ChangeListeners;
 };

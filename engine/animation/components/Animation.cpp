@@ -26,6 +26,7 @@ REDER_IMPLEMENT_TRANSFER(Animation)
 namespace
 {
 LegacyAnimationManager* s_Manager = nullptr;
+AnimationStateWrapperMake s_WrapperMake = nullptr;
 AnimationStateWrapperRelease s_WrapperRelease = nullptr;
 
 double CurrentTime()
@@ -57,9 +58,15 @@ void LegacyAnimationUpdate()
 const char* const kLoopSteps[] = {"FixedUpdate/LegacyFixedAnimationUpdate", "PreLateUpdate/LegacyAnimationUpdate"};
 } // namespace
 
-void SetAnimationStateWrapperRelease(AnimationStateWrapperRelease release)
+void SetAnimationStateWrappers(AnimationStateWrapperMake make, AnimationStateWrapperRelease release)
 {
+    s_WrapperMake = make;
     s_WrapperRelease = release;
+}
+
+System::Object* GetAnimationStateWrapper(AnimationState& state)
+{
+    return s_WrapperMake != nullptr ? s_WrapperMake(state) : nullptr;
 }
 
 void ReleaseAnimationStateWrapper(AnimationState& state)

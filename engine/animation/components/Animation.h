@@ -15,6 +15,10 @@
 class AnimationClip;
 class Renderer;
 class Transform;
+namespace System
+{
+class Object;
+}
 
 enum AnimationPlayMode : int32_t
 {
@@ -156,8 +160,11 @@ LegacyAnimationManager* GetLegacyAnimationManager();
 void InitializeLegacyAnimationModule();
 void CleanupLegacyAnimationModule();
 
-// The scripting wrapper of a state lets go of it when the state goes away; installed by the
-// bindings.
+// The scripting wrapper of a state: made by the bindings on first request (an event the state
+// fires names it), let go of when the state goes away; installed by the bindings.
+typedef System::Object* (*AnimationStateWrapperMake)(AnimationState& state);
 typedef void (*AnimationStateWrapperRelease)(AnimationState& state);
-void SetAnimationStateWrapperRelease(AnimationStateWrapperRelease release);
+void SetAnimationStateWrappers(AnimationStateWrapperMake make, AnimationStateWrapperRelease release);
+// Null while no bindings are installed.
+System::Object* GetAnimationStateWrapper(AnimationState& state);
 void ReleaseAnimationStateWrapper(AnimationState& state);

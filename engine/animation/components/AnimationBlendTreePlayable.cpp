@@ -103,7 +103,8 @@ bool AnimationBlendTreePlayable::UpdateBlendTreeClipTimes(float duration, float 
         AnimationClip* clip = playable.GetClip();
         if (clip == nullptr)
             continue;
-        const double length = double(clip->GetLength());
+        const ClipMuscleConstant* muscle = clip->GetMuscleClip();
+        const double length = muscle != nullptr ? double(muscle->m_StopTime - muscle->m_StartTime) : 0.0;
         playable.SetApplyFootIK(m_IKOnFeet);
         playable.SetParameterTime(parameterDriven, time);
         playable.SetTime(length * time);

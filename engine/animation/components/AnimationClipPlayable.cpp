@@ -9,6 +9,10 @@
 #include "engine/animation/playables/PlayableGraph.h"
 #include "engine/core/logging/LogAssert.h"
 #include "engine/core/math/FloatMath.h"
+#include "engine/player/scenes/UnusedAssetCollection.h"
+#include "engine/animation/components/Animator.h"
+#include "engine/objects/GameObject.h"
+#include "engine/objects/Transform.h"
 
 namespace
 {
@@ -50,11 +54,9 @@ AnimationClipPlayable* AnimationClipPlayable::Create(PlayableGraph& graph, Anima
     return playable;
 }
 
-// Several sets within a frame play from where the frame began.
 void AnimationClipPlayable::SetTime(double time)
 {
-    if (!HasFlag(kPlayableTimeWasSet))
-        m_PreviousLocalTime = GetTime();
+    m_PreviousLocalTime = GetTime();
     Playable::SetTime(time);
 }
 
@@ -103,13 +105,24 @@ void AnimationClipPlayable::SetClip(AnimationClip* clip)
     if (clip == GetClip())
         return;
     m_Clip = PPtr<AnimationClip>(clip);
+    if (clip != nullptr)
+        m_ClipSubscription.Subscribe(clip->GetChangeListeners(), this, &AnimationClipPlayable::OnClipNotification);
+    else
+        m_ClipSubscription.Reset();
     MarkNeedsRebind(*this);
-    // A state machine slot handed a new clip starts it afresh: the old clip's time would open the
-    // new one's event window and fire its events at once.
-    SetTime(0.0);
-    SetFlag(kPlayableTimeWasSet, false);
-    SetTime(0.0);
-    SetFlag(kPlayableTimeWasSet, false);
+}
+
+// The clip's run-time data is rebuilt or gone: nothing may point into it until the next rebind.
+void AnimationClipPlayable::OnClipNotification(void* userData, int32_t code)
+{
+    AnimationClipPlayable& playable = *static_cast<AnimationClipPlayable*>(userData);
+    playable.FreeMemory();
+    if (code == 1)
+    {
+        playable.m_Clip = PPtr<AnimationClip>();
+        playable.m_ClipSubscription.Reset();
+    }
+    MarkNeedsRebind(playable);
 }
 
 ClipTimeResult AnimationClipPlayable::MapTime(double localTime) const
@@ -155,9 +168,11 @@ void AnimationClipPlayable::AllocateMemory(const AnimationBindingContext& contex
         size += ValueArraySize(*context.valueConstant, size);
     ravidez::memory::BlockAllocator& allocator = GetBindingAllocator();
     allocator.ReserveFirstBlock(((size + 15) & ~uint64_t(15)) + 256, 16);
-    m_Memory = CreateClipMemory(*m_Constant->m_Clip, allocator);
+    // Constant curves past the ones the bindings kept are not worth copying.
+    const uint32_t curves = context.constantBindingsDropped ? m_Tables->evaluatedCurveCount : GetClipCurveCount(constant);
+    m_Memory = CreateClipMemory(constant, curves, allocator);
     m_Output = CreateClipOutput(*m_Constant->m_Clip, allocator);
-    m_PreviousMemory = CreateClipMemory(*m_Constant->m_Clip, allocator);
+    m_PreviousMemory = CreateClipMemory(constant, curves, allocator);
     m_PreviousOutput = CreateClipOutput(*m_Constant->m_Clip, allocator);
     m_Animated = CreateValueArrayMask(*context.valueConstant, allocator);
     m_StartValues = CreateValueArray(*context.valueConstant, allocator);
@@ -204,56 +219,81 @@ void AnimationClipPlayable::ProcessRootMotion(const AnimationBindingContext& con
     ResetNodeMotion(result);
     // Floats the pass asks for (the gravity weight, curve-driven parameters) come with the root.
     const bool floats = input.needsGenericValues && input.requiredValues != nullptr;
-    if (!context.hasRootTransformValues && !floats)
-        return;
+    const bool values = context.hasRootTransformValues || floats;
     if (m_Constant == nullptr)
     {
-        PassValuesBelow(input, m_WriteDefaults, result);
+        if (values)
+            PassValuesBelow(input, m_WriteDefaults, result);
         return;
     }
     const float* sample = Sample(GetTime());
-    SetValueArrayMask(*result.m_ValuesMask, 0);
+    if (values)
+        SetValueArrayMask(*result.m_ValuesMask, 0);
     if (floats)
     {
         FloatValuesFromClip(SourceOfUnanimated(context, input, m_WriteDefaults), sample, *m_Tables, *result.m_Values, *result.m_ValuesMask,
                             m_WriteDefaults ? 0 : 1, input.requiredValues);
         PostProcessPassFloats(*input.requiredValues, input.additive, *result.m_Values);
     }
-    if (!context.hasRootTransformValues)
-        return;
-    RootValuesFromClip(context.rootPositionSlot, context.rootRotationSlot, context.rootScaleSlot, SourceOfUnanimated(context, input, m_WriteDefaults),
-                       sample, *m_Tables, *result.m_Values, *result.m_ValuesMask, m_WriteDefaults ? 0 : 1);
-    if (input.additive || m_Constant->m_LoopBlend)
+    if (context.hasRootTransformValues)
+        RootValuesWithDeltas(context, input, sample, result);
+    if (input.rootMotionRequested && result.m_Motion != nullptr)
     {
-        math::xform start, stop, reference;
-        RootValueDeltasFromClip(context.rootPositionSlot, context.rootRotationSlot, context.rootScaleSlot, *m_Constant, *m_Animated, *m_Tables, start, stop,
-                                reference);
-        // Only the root values the clip animates.
-        const auto animated = [](int32_t slot, const uint8_t* flags) { return slot != -1 && flags[slot] != 0 ? slot : -1; };
-        const TransformSlots slots{animated(context.rootPositionSlot, m_Animated->m_PositionValues),
-                                   animated(context.rootRotationSlot, m_Animated->m_QuaternionValues),
-                                   animated(context.rootScaleSlot, m_Animated->m_ScaleValues)};
-        if (input.additive)
-            XformSubtractReference(slots, reference, *result.m_Values);
-        if (m_Constant->m_LoopBlend)
-            XformAddDifference(slots, start, stop, *result.m_Values, MapTime(GetTime()).normalizedTime);
-    }
-    if (input.rootMotionRequested && result.m_Motion != nullptr && !input.additive)
-    {
-        ExtractMotion(context, sample, *result.m_Motion);
+        ExtractMotion(context, input, sample, false, *result.m_Motion);
         result.m_Motion->gravityWeight = GravityWeight(context, input, result);
+        // An additive clip moves nothing.
+        if (input.additive)
+            ResetRootMotionResultKeepWeights(*result.m_Motion);
     }
+    else if (context.isHumanoid || input.absoluteRootPass)
+    {
+        // The body and the absolute root still come from where the clip stands now.
+        RootMotionResult scratch;
+        ResetRootMotionResult(scratch);
+        ExtractMotion(context, input, sample, true, scratch);
+    }
+    if (input.absoluteRootPass)
+        WriteAbsoluteRoot(context, input, result);
     const bool rootAnimated = (context.rootPositionSlot != -1 && m_Tables->positionCurves[context.rootPositionSlot] != -1) ||
                               (context.rootRotationSlot != -1 && m_Animated->m_QuaternionValues[context.rootRotationSlot] != 0);
     if (HasMotionCurves(*m_Constant) || HasRootCurves(*m_Constant) || (input.rootMotionRequested && rootAnimated))
         result.m_MotionValid = 1;
 }
 
-// The generic root's move from the previous to the current time, whole loops included.
-void AnimationClipPlayable::ExtractMotion(const AnimationBindingContext& context, const float* current, RootMotionResult& motion)
+// The root's values from the sample: relative to the clip's reference when additive, with the
+// loop's stop-to-start gap spread over the cycle when loop-blended.
+void AnimationClipPlayable::RootValuesWithDeltas(const AnimationBindingContext& context, const AnimationPassInput& input, const float* sample,
+                                                 ravidez::AnimationNodeResult& result) const
 {
-    EvaluateClip(*m_Constant->m_Clip, MapTime(m_PreviousLocalTime).time, *m_PreviousMemory, *m_PreviousOutput);
-    const float* previous = m_PreviousOutput->m_Values;
+    RootValuesFromClip(context.rootPositionSlot, context.rootRotationSlot, context.rootScaleSlot, SourceOfUnanimated(context, input, m_WriteDefaults),
+                       sample, *m_Tables, *result.m_Values, *result.m_ValuesMask, m_WriteDefaults ? 0 : 1);
+    if (!input.additive && !m_Constant->m_LoopBlend)
+        return;
+    math::xform start, stop, reference;
+    RootValueDeltasFromClip(context.rootPositionSlot, context.rootRotationSlot, context.rootScaleSlot, *m_Constant, *m_Animated, *m_Tables, start, stop,
+                            reference);
+    // Only the root values the clip animates.
+    const auto animated = [](int32_t slot, const uint8_t* flags) { return slot != -1 && flags[slot] != 0 ? slot : -1; };
+    const TransformSlots slots{animated(context.rootPositionSlot, m_Animated->m_PositionValues),
+                               animated(context.rootRotationSlot, m_Animated->m_QuaternionValues),
+                               animated(context.rootScaleSlot, m_Animated->m_ScaleValues)};
+    if (input.additive)
+        XformSubtractReference(slots, reference, *result.m_Values);
+    if (m_Constant->m_LoopBlend)
+        XformAddDifference(slots, start, stop, *result.m_Values, MapTime(GetTime()).normalizedTime);
+}
+
+// The generic root's move from the previous to the current time, whole loops included; at the
+// current time alone (no move) when the previous sample is not wanted.
+void AnimationClipPlayable::ExtractMotion(const AnimationBindingContext& context, const AnimationPassInput& input, const float* current, bool currentOnly,
+                                          RootMotionResult& motion)
+{
+    const float* previous = current;
+    if (!currentOnly)
+    {
+        EvaluateClip(*m_Constant->m_Clip, MapTime(m_PreviousLocalTime).time, *m_PreviousMemory, *m_PreviousOutput);
+        previous = m_PreviousOutput->m_Values;
+    }
     RootTransforms roots;
     RootTransformsFromClip(context.rootPositionSlot, context.rootRotationSlot, *m_Constant, previous, current, *m_Tables, roots);
     GenericRootMotionInput generic;
@@ -263,7 +303,34 @@ void AnimationClipPlayable::ExtractMotion(const AnimationBindingContext& context
     generic.startX = roots.start;
     generic.writePosition = roots.hasPosition != 0;
     generic.writeRotation = roots.hasRotation != 0;
-    ExtractRootMotion(*m_Constant, TimeState(), previous, current, generic, motion, m_Motion, context.isHumanoid, false);
+    ClipTimeState time = TimeState(input.absoluteRootPass);
+    if (currentOnly)
+        time.previousNormalizedTime = time.normalizedTime;
+    ExtractRootMotion(*m_Constant, time, previous, current, generic, motion, m_Motion, context.isHumanoid, false);
+}
+
+// An absolute-root pass carries the clip's motion transform in the root values, in the Animator's
+// scale when the motion moves it.
+void AnimationClipPlayable::WriteAbsoluteRoot(const AnimationBindingContext& context, const AnimationPassInput& input, ravidez::AnimationNodeResult& result) const
+{
+    math::float4 scale{1.0f, 1.0f, 1.0f, 1.0f};
+    if (input.rootMotionRequested)
+    {
+        Transform* node = context.animator != nullptr ? context.animator->GetGameObject().QueryComponent<Transform>() : nullptr;
+        const Vector3f s = node != nullptr ? node->GetLocalScale() : Vector3f::one;
+        const float human = HumanScaleOf(context);
+        scale = {s.x * human, s.y * human, s.z * human, 1.0f};
+    }
+    if (m_Motion.writePosition && context.rootPositionSlot != -1)
+    {
+        result.m_Values->m_PositionValues[context.rootPositionSlot] = math::mul(m_Motion.motionX.t, scale);
+        result.m_ValuesMask->m_PositionValues[context.rootPositionSlot] = 1;
+    }
+    if (m_Motion.writeRotation && context.rootRotationSlot != -1)
+    {
+        result.m_Values->m_QuaternionValues[context.rootRotationSlot] = m_Motion.motionX.q;
+        result.m_ValuesMask->m_QuaternionValues[context.rootRotationSlot] = 1;
+    }
 }
 
 // The clip's "GravityWeight" curve when the pass produced it; otherwise the loop's height blend
@@ -299,7 +366,7 @@ void AnimationClipPlayable::PostProcessPassFloats(const ValueArrayMask& required
     }
 }
 
-ClipTimeState AnimationClipPlayable::TimeState() const
+ClipTimeState AnimationClipPlayable::TimeState(bool writeRootTransform) const
 {
     const float length = m_Constant->m_StopTime - m_Constant->m_StartTime;
     ClipTimeState time;
@@ -308,6 +375,7 @@ ClipTimeState AnimationClipPlayable::TimeState() const
     time.speed = float(GetSpeed());
     time.mirror = m_Mirror;
     time.cycleOffset = m_CycleOffset;
+    time.writeRootTransform = writeRootTransform;
     time.removeStartOffset = m_RemoveStartOffset;
     return time;
 }
@@ -317,7 +385,7 @@ void AnimationClipPlayable::SampleHumanPose(const float* sample, bool additive, 
     if (result.m_HumanPose == nullptr)
         return;
     HumanPose& pose = *result.m_HumanPose;
-    EvaluateClipHumanPose(*m_Constant, TimeState(), sample, m_Motion, pose);
+    EvaluateClipHumanPose(*m_Constant, TimeState(false), sample, m_Motion, pose);
     if (additive)
     {
         HumanPose reference;
@@ -425,6 +493,12 @@ void AnimationClipPlayable::CollectClips(dynamic_array<AnimationClip*>& clips)
     if (AnimationClip* clip = GetClip())
         clips.push_back(clip);
     AnimationPlayable::CollectClips(clips);
+}
+
+void AnimationClipPlayable::CollectReferencedObjects(GenericSlowGarbageCollector& collector)
+{
+    collector.MarkInstanceIDAsRoot(m_Clip.GetInstanceID());
+    AnimationPlayable::CollectReferencedObjects(collector);
 }
 
 void AnimationClipPlayable::CollectClipPlayables(dynamic_array<AnimationPlayable*>& list)

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include "engine/animation/clips/AnimationEvent.h"
+#include "engine/animation/clips/Motion.h"
 #include "engine/animation/components/AnimationPlayable.h"
 #include "engine/animation/runtime/Clip.h"
 #include "engine/animation/runtime/ClipRootMotion.h"
@@ -21,6 +22,8 @@ public:
     static AnimationClipPlayable* Create(PlayableGraph& graph, AnimationClip* clip);
     ManagedClass* GetScriptType() const override { return AnimationScriptClass("AnimationClipPlayable"); }
 
+    // A new clip rebinds; the playable hears the clip's changes (a rebind) and its destruction
+    // (no clip).
     void SetClip(AnimationClip* clip);
     AnimationClip* GetClip() const;
     void SetCycleOffset(float offset) { m_CycleOffset = offset; }
@@ -32,8 +35,8 @@ public:
     bool GetApplyFootIK() const { return m_ApplyFootIK; }
     void SetRemoveStartOffset(bool on) { m_RemoveStartOffset = on; }
 
-    // The previous local time is the time before the frame's first set or its advance; a state
-    // machine sets it itself, from the state's previous time.
+    // The previous local time is the time before the last set, or before the advance of a frame
+    // whose time was not set; a state machine sets it itself, from the state's previous time.
     void SetTime(double time) override;
     void AdvanceTime(double deltaTime) override;
     void SetPreviousLocalTime(double time) { m_PreviousLocalTime = time; }
@@ -59,6 +62,7 @@ public:
     void ProcessAnimation(const AnimationBindingContext& context, const AnimationPassInput& input, AnimationResultHolder& out) override;
     void CollectClips(dynamic_array<AnimationClip*>& clips) override;
     void CollectClipPlayables(dynamic_array<AnimationPlayable*>& list) override;
+    void CollectReferencedObjects(GenericSlowGarbageCollector& collector) override;
     void SetPreviousWeight(float weight) override { m_PreviousWeight = weight; }
     // Reports the clip, when it has events, while it has weight and on the frames its weight
     // rises from or falls to 0; a rise moves the start just before the first instant so that an
@@ -70,16 +74,22 @@ public:
 
 private:
     const float* Sample(double localTime);
-    ClipTimeState TimeState() const;
+    ClipTimeState TimeState(bool writeRootTransform) const;
     void PostProcessPassFloats(const ValueArrayMask& required, bool additive, ValueArray& values) const;
     float GravityWeight(const AnimationBindingContext& context, const AnimationPassInput& input, const ravidez::AnimationNodeResult& result) const;
-    void ExtractMotion(const AnimationBindingContext& context, const float* current, RootMotionResult& motion);
+    void ExtractMotion(const AnimationBindingContext& context, const AnimationPassInput& input, const float* current, bool currentOnly,
+                       RootMotionResult& motion);
+    void RootValuesWithDeltas(const AnimationBindingContext& context, const AnimationPassInput& input, const float* sample,
+                              ravidez::AnimationNodeResult& result) const;
+    void WriteAbsoluteRoot(const AnimationBindingContext& context, const AnimationPassInput& input, ravidez::AnimationNodeResult& result) const;
     // A humanoid's pose from the sample (its difference from the clip's reference pose when
     // additive, with the limb goals left at the identity).
     void SampleHumanPose(const float* sample, bool additive, ravidez::AnimationNodeResult& result) const;
     void MarkAnimatedSlots();
+    static void OnClipNotification(void* userData, int32_t code);
 
     PPtr<AnimationClip> m_Clip;
+    ChangeListener m_ClipSubscription;
     const ClipMuscleConstant* m_Constant = nullptr;
     const AnimationSetClip* m_Tables = nullptr;
     ClipMemory* m_Memory = nullptr;

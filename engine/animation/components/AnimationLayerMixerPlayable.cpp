@@ -1,9 +1,13 @@
 #include "engine/animation/components/AnimationLayerMixerPlayable.h"
 
+#include <algorithm>
+
 #include "engine/animation/components/AvatarMask.h"
+#include "engine/animation/runtime/Skeleton.h"
 #include "engine/animation/playables/PlayableGraph.h"
-#include "engine/core/hash/Crc32.h"
 #include "engine/core/logging/LogAssert.h"
+
+#include <utility>
 
 AnimationLayerMixerPlayable* AnimationLayerMixerPlayable::Create(PlayableGraph& graph, int32_t inputCount)
 {
@@ -14,9 +18,16 @@ AnimationLayerMixerPlayable* AnimationLayerMixerPlayable::Create(PlayableGraph& 
 
 void AnimationLayerMixerPlayable::SyncLayers()
 {
-    if (m_Layers.size() == size_t(GetInputCount()))
+    const size_t count = size_t(std::max(GetInputCount(), 0));
+    if (m_Layers.size() == count)
         return;
-    m_Layers.resize_initialized(size_t(GetInputCount()), AnimationLayer());
+    // Layers that go stop following their masks.
+    dynamic_array<const AvatarMask*> dropped(kMemTempAlloc);
+    for (size_t i = count; i < m_Layers.size(); ++i)
+        dropped.push_back(m_Layers[i].source);
+    m_Layers.resize_initialized(count, AnimationLayer());
+    for (const AvatarMask* mask : dropped)
+        ReleaseMaskSource(mask);
     MarkNeedsRebind(*this);
 }
 
@@ -61,17 +72,80 @@ void AnimationLayerMixerPlayable::SetLayerMasks(int32_t index, const HumanPoseMa
     SyncLayers();
     if (index < 0 || size_t(index) >= m_Layers.size())
         return;
+    const AvatarMask* previous = m_Layers[size_t(index)].source;
+    m_Layers[size_t(index)].source = nullptr;
+    ReleaseMaskSource(previous);
     m_Layers[size_t(index)].bodyMask = bodyMask;
     m_Layers[size_t(index)].skeletonMask = skeletonMask;
     MarkNeedsRebind(*this);
 }
 
+AnimationLayerMixerPlayable::~AnimationLayerMixerPlayable()
+{
+    for (const AnimationLayer& layer : m_Layers)
+        if (layer.source != nullptr)
+            const_cast<AvatarMask*>(layer.source)->RemoveUser(this);
+}
+
 void AnimationLayerMixerPlayable::SetLayerMaskFromAvatarMask(int32_t index, const AvatarMask& mask)
 {
+    SyncLayers();
+    if (index < 0 || size_t(index) >= m_Layers.size())
+        return;
+    const AvatarMask* previous = m_Layers[size_t(index)].source;
+    m_Layers[size_t(index)].source = &mask;
+    if (previous != &mask)
+        ReleaseMaskSource(previous);
+    const_cast<AvatarMask&>(mask).AddUser(this, &AnimationLayerMixerPlayable::OnAvatarMaskChanged);
+    CopyAvatarMask(size_t(index), mask);
+}
+
+void AnimationLayerMixerPlayable::CopyAvatarMask(size_t index, const AvatarMask& mask)
+{
     dynamic_array<LayerMaskEntry> entries(kMemTempAlloc);
-    for (const TransformMaskElement& element : mask.GetElements())
-        entries.push_back({ComputeCrc32(std::string_view(element.m_Path.c_str(), element.m_Path.size())), element.m_Weight});
-    SetLayerMasks(index, mask.GetHumanPoseMask(), entries);
+    ravidez::memory::HeapAllocator scratch(kMemTempAlloc);
+    if (ravidez::SkeletonMask* skeleton = mask.CreateSkeletonMask(scratch))
+    {
+        for (int32_t i = 0; i < skeleton->count; ++i)
+            entries.push_back({skeleton->elements[i].m_PathHash, skeleton->elements[i].m_Weight});
+        ravidez::DestroySkeletonMask(skeleton, scratch);
+    }
+    AnimationLayer& layer = m_Layers[index];
+    layer.bodyMask = mask.GetHumanPoseMask();
+    layer.skeletonMask = entries;
+    MarkNeedsRebind(*this);
+}
+
+void AnimationLayerMixerPlayable::ReleaseMaskSource(const AvatarMask* mask)
+{
+    if (mask == nullptr)
+        return;
+    for (const AnimationLayer& layer : m_Layers)
+        if (layer.source == mask)
+            return;
+    const_cast<AvatarMask*>(mask)->RemoveUser(this);
+}
+
+void AnimationLayerMixerPlayable::OnAvatarMaskChanged(void* user, const AvatarMask& mask, bool goingAway)
+{
+    AnimationLayerMixerPlayable& mixer = *static_cast<AnimationLayerMixerPlayable*>(user);
+    for (size_t i = 0; i < mixer.m_Layers.size(); ++i)
+    {
+        AnimationLayer& layer = mixer.m_Layers[i];
+        if (layer.source != &mask)
+            continue;
+        if (!goingAway)
+        {
+            mixer.CopyAvatarMask(i, mask);
+            continue;
+        }
+        layer.source = nullptr;
+        layer.bodyMask = FullHumanPoseMask();
+        layer.skeletonMask.clear();
+        MarkNeedsRebind(mixer);
+    }
+    if (goingAway)
+        const_cast<AvatarMask&>(mask).RemoveUser(user);
 }
 
 namespace
@@ -115,24 +189,53 @@ const AnimationLayer* AnimationLayerMixerPlayable::GetLayer(int32_t index) const
     return index >= 0 && size_t(index) < m_Layers.size() ? &m_Layers[size_t(index)] : nullptr;
 }
 
+const ravidez::AnimationNodeResult* AnimationLayerMixerPlayable::GetLayerResult(int32_t index) const
+{
+    return index >= 0 && size_t(index) < m_Results.size() ? m_Results[size_t(index)] : nullptr;
+}
+
+// Layer 0 and unmasked layers move the root; a masked one only when it keeps the avatar's
+// root-motion bone (a humanoid's root belongs to its body mask instead).
+bool AnimationLayerMixerPlayable::LayerAffectsRoot(const AnimationBindingContext& context, const AnimationLayer& layer, size_t index)
+{
+    if (index == 0 || layer.skeletonMask.empty())
+        return true;
+    const ravidez::AvatarConstant* avatar = context.avatar;
+    if (avatar == nullptr || !avatar->m_Human.IsNull() || avatar->m_RootMotionBoneIndex < 0 || avatar->m_AvatarSkeleton.IsNull())
+        return false;
+    const ravidez::Skeleton& skeleton = *avatar->m_AvatarSkeleton;
+    if (avatar->m_RootMotionBoneIndex >= skeleton.nodeCount)
+        return false;
+    const uint32_t rootPath = skeleton.nodeIds[avatar->m_RootMotionBoneIndex];
+    for (const LayerMaskEntry& entry : layer.skeletonMask)
+        if (entry.pathHash == rootPath)
+            return entry.weight > 0.0f;
+    return false;
+}
+
 void AnimationLayerMixerPlayable::AllocateMemory(const AnimationBindingContext& context)
 {
+    if (IsMemoryAllocated())
+        return;
     AnimationPlayable::AllocateMemory(context);
     SyncLayers();
     if (context.valueConstant == nullptr)
         return;
     ravidez::memory::BlockAllocator& allocator = GetBindingAllocator();
-    m_ValuesBelow = CreateValueArray(*context.valueConstant, allocator);
+    m_DefaultValues = CreateValueArray(*context.valueConstant, allocator);
+    if (m_DefaultValues == nullptr)
+        FatalErrorString("Out of memory for an animation layer mixer's results");
     CreateInputResults(m_Results, m_Layers.size(), context);
     m_LayerMasks.resize_initialized(m_Layers.size(), nullptr);
+    m_AffectsRoot.resize_initialized(m_Layers.size(), 0);
     for (size_t i = 0; i < m_Layers.size(); ++i)
     {
+        ValueArrayCopy(*context.defaultValues, *m_Results[i]->m_Values);
         if ((m_LayerMasks[i] = CreateValueArrayMask(*context.valueConstant, allocator)) == nullptr)
             FatalErrorString("Out of memory for an animation layer mixer's masks");
         BuildLayerMask(context, m_Layers[i], *m_LayerMasks[i]);
+        m_AffectsRoot[i] = LayerAffectsRoot(context, m_Layers[i], i) ? 1 : 0;
     }
-    if (m_ValuesBelow == nullptr)
-        FatalErrorString("Out of memory for an animation layer mixer's results");
 }
 
 void AnimationLayerMixerPlayable::FreeMemory()
@@ -140,98 +243,183 @@ void AnimationLayerMixerPlayable::FreeMemory()
     ReleaseBindingBlock();
     m_Results.clear();
     m_LayerMasks.clear();
-    m_ValuesBelow = nullptr;
+    m_AffectsRoot.clear();
+    m_DefaultValues = nullptr;
     AnimationPlayable::FreeMemory();
 }
 
 void AnimationLayerMixerPlayable::ProcessRootMotion(const AnimationBindingContext& context, const AnimationPassInput& input, AnimationResultHolder& out)
 {
-    Blend(context, input, out, &AnimationPlayable::ProcessRootMotion);
+    Blend(context, input, out, true);
 }
 
 void AnimationLayerMixerPlayable::ProcessAnimation(const AnimationBindingContext& context, const AnimationPassInput& input, AnimationResultHolder& out)
 {
-    Blend(context, input, out, &AnimationPlayable::ProcessAnimation);
+    Blend(context, input, out, false);
 }
 
-void AnimationLayerMixerPlayable::Blend(const AnimationBindingContext& context, const AnimationPassInput& input, AnimationResultHolder& out, Pass pass)
+void AnimationLayerMixerPlayable::Blend(const AnimationBindingContext& context, const AnimationPassInput& input, AnimationResultHolder& out, bool rootPass)
 {
-    ravidez::AnimationNodeResult& result = *out.result;
     SyncLayers();
     if (m_Layers.size() == 1 && !m_Layers[0].additive)
     {
-        if (AnimationPlayable* source = FindAnimationInput(this, 0))
-        {
-            AnimationPassInput single = input;
-            single.additive = false;
-            single.bodyMask = &m_Layers[0].bodyMask;
-            (source->*pass)(context, single, out);
-            if (!m_LayerMasks.empty())
-                ValueArrayMaskAnd(*m_LayerMasks[0], *result.m_ValuesMask);
-        }
+        EvaluateSingleLayer(context, input, out, rootPass);
         return;
     }
-    SetValueArrayMask(*result.m_ValuesMask, 0);
-    if (m_Layers.empty() || m_ValuesBelow == nullptr || m_Results.size() < m_Layers.size() || m_LayerMasks.size() < m_Layers.size())
-        return;
-    const ValueArray& defaults = input.defaultValues != nullptr ? *input.defaultValues : *context.defaultValues;
-    ValueArrayCopy(defaults, *m_ValuesBelow);
-    const bool blendMotion = pass == &AnimationPlayable::ProcessRootMotion && input.rootMotionRequested && result.m_Motion != nullptr;
-    if (blendMotion)
+    ravidez::AnimationNodeResult& result = *out.result;
+    if (rootPass)
         ResetNodeMotion(result);
-    const bool blendPoses = pass == &AnimationPlayable::ProcessAnimation && context.isHumanoid;
-    if (blendPoses)
+    else
         ResetNodeHumanPoses(result);
+    SetValueArrayMask(*result.m_ValuesMask, 0);
+    if (m_Layers.empty() || m_DefaultValues == nullptr || m_Results.size() < m_Layers.size() || m_LayerMasks.size() < m_Layers.size())
+        return;
+    ValueArrayCopy(*result.m_Values, *m_DefaultValues);
+    const Pass pass = rootPass ? &AnimationPlayable::ProcessRootMotion : &AnimationPlayable::ProcessAnimation;
     for (size_t i = 0; i < m_Layers.size(); ++i)
     {
         const float weight = GetInputWeight(int32_t(i));
-        AnimationPlayable* source = FindAnimationInput(this, int32_t(i));
-        if (weight <= 0.0f || source == nullptr)
+        AnimationPlayable* source = weight > 0.0f ? FindAnimationInput(this, int32_t(i)) : nullptr;
+        if (source == nullptr || source->GetDelay() > 0.0)
             continue;
-        // A layer sees everything below it as its lower values.
-        ValueArrayMaskedCopy(*result.m_Values, *m_ValuesBelow, *result.m_ValuesMask);
         AnimationPassInput layerInput = input;
         layerInput.additive = m_Layers[i].additive;
         layerInput.bodyMask = &m_Layers[i].bodyMask;
-        layerInput.valuesBelow = m_ValuesBelow;
+        layerInput.valuesBelow = m_DefaultValues;
+        // A layer sees everything below it as its lower values.
+        ValueArrayMaskedCopy(*result.m_Values, *m_DefaultValues, *result.m_ValuesMask);
         AnimationResultHolder holder{m_Results[i], 0, 0};
         SetValueArrayMask(*holder.result->m_ValuesMask, 0);
         (source->*pass)(context, layerInput, holder);
-        ValueArrayMaskAnd(*m_LayerMasks[i], *holder.result->m_ValuesMask);
-        ValueArrayLayerBlend(defaults, *holder.result->m_Values, *holder.result->m_ValuesMask, m_Layers[i].additive, *result.m_Values,
-                             *result.m_ValuesMask, weight);
-        // Additive layers, and masked ones above the first (no avatar root bone here), move no root.
-        const bool affectsRoot = i == 0 || m_Layers[i].skeletonMask.empty();
-        if (blendMotion && holder.result->m_MotionValid != 0 && !m_Layers[i].additive && affectsRoot)
-        {
-            BlendRootMotionResult(*result.m_Motion, *holder.result->m_Motion, context.isHumanoid, m_Layers[i].bodyMask, weight);
-            result.m_MotionValid = 1;
-        }
-        if (blendPoses)
-            BlendLayerPose(*holder.result, m_Layers[i], weight, result);
-        out.footIKRequested |= holder.footIKRequested;
-        out.secondRequest |= holder.secondRequest;
+        if (rootPass)
+            BlendRootPassLayer(context, layerInput, i, weight, result);
+        else
+            BlendValuePassLayer(context, layerInput, holder, i, weight, out);
     }
 }
 
+// The lone layer evaluates straight into the mixer's result over the values it last produced;
+// its own result keeps a copy for the pose playables.
+void AnimationLayerMixerPlayable::EvaluateSingleLayer(const AnimationBindingContext& context, const AnimationPassInput& input, AnimationResultHolder& out,
+                                                      bool rootPass)
+{
+    AnimationPlayable* source = FindAnimationInput(this, 0);
+    if (source == nullptr)
+        return;
+    AnimationPassInput single = input;
+    single.additive = false;
+    single.bodyMask = &m_Layers[0].bodyMask;
+    if (!m_Results.empty())
+        single.valuesBelow = m_Results[0]->m_Values;
+    if (rootPass)
+        source->ProcessRootMotion(context, single, out);
+    else
+        source->ProcessAnimation(context, single, out);
+    if (!m_Results.empty() && !m_LayerMasks.empty())
+        PostSingle(context, single, *out.result, rootPass);
+}
+
+void AnimationLayerMixerPlayable::PostSingle(const AnimationBindingContext& context, const AnimationPassInput& input, ravidez::AnimationNodeResult& result,
+                                             bool rootPass)
+{
+    ravidez::AnimationNodeResult& layer = *m_Results[0];
+    ValueArrayMask& mask = *result.m_ValuesMask;
+    if (rootPass)
+    {
+        if (input.rootMotionRequested)
+            CopyNodeMotion(result, layer, context.isHumanoid, m_Layers[0].bodyMask);
+        if (!context.hasRootTransformValues && !input.needsGenericValues)
+            return;
+        ValueArrayMaskAnd(*m_LayerMasks[0], mask);
+        if (input.needsGenericValues)
+        {
+            ValueArrayCopy(*result.m_Values, *layer.m_Values);
+            CopyValueArrayMask(mask, *layer.m_ValuesMask);
+            return;
+        }
+        XformCopy(RootSlotsOf(context), *result.m_Values, *layer.m_Values);
+        CopyXformMask(RootSlotsOf(context), mask, *layer.m_ValuesMask);
+        return;
+    }
+    ValueArrayMaskAnd(*m_LayerMasks[0], mask);
+    ValueArrayMaskedCopy(*result.m_Values, *layer.m_Values, mask);
+    CopyValueArrayMask(mask, *layer.m_ValuesMask);
+    if (!context.isHumanoid)
+        return;
+    for (HumanPose* pose : {result.m_HumanPose, result.m_HumanPoseB})
+        if (pose != nullptr)
+            ResetHumanPoseOutsideMask(*pose, m_Layers[0].bodyMask);
+    CopyNodeHumanPoses(result, layer, FullHumanPoseMask());
+    layer.m_HumanPoseValid = result.m_HumanPoseValid;
+}
+
+void AnimationLayerMixerPlayable::BlendRootPassLayer(const AnimationBindingContext& context, const AnimationPassInput& layerInput, size_t layer, float weight,
+                                                     ravidez::AnimationNodeResult& result)
+{
+    ravidez::AnimationNodeResult& r = *m_Results[layer];
+    const AnimationLayer& settings = m_Layers[layer];
+    const bool affectsRoot = m_AffectsRoot[layer] != 0;
+    if (context.hasRootTransformValues || layerInput.needsGenericValues)
+        ValueArrayMaskAnd(*m_LayerMasks[layer], *r.m_ValuesMask);
+    const TransformSlots marked = MarkedRootSlotsOf(context, *r.m_ValuesMask);
+    if (layerInput.needsGenericValues)
+    {
+        // The root values blend on their own terms below.
+        if (context.hasRootTransformValues)
+            SetXformMask(RootSlotsOf(context), *r.m_ValuesMask, 0);
+        ValueArrayLayerBlend(DefaultValuesOf(context, layerInput), *r.m_Values, *r.m_ValuesMask, settings.additive, *result.m_Values, *result.m_ValuesMask, weight);
+    }
+    // An absolute-root pass takes the root only from the layers that move it.
+    const bool rootAllowed = !layerInput.absoluteRootPass || (context.isHumanoid ? settings.bodyMask.Test(kMaskRootBit) && affectsRoot : affectsRoot);
+    if (context.hasRootTransformValues && rootAllowed)
+        XformLayerBlend(marked, DefaultValuesOf(context, layerInput), *r.m_Values, settings.additive, *result.m_Values, *result.m_ValuesMask, weight);
+    if (r.m_MotionValid == 0)
+        return;
+    if (layerInput.rootMotionRequested && !settings.additive && affectsRoot && result.m_Motion != nullptr && r.m_Motion != nullptr)
+        BlendRootMotionResult(*result.m_Motion, *r.m_Motion, context.isHumanoid, settings.bodyMask, weight);
+    result.m_MotionValid |= r.m_MotionValid;
+}
+
+void AnimationLayerMixerPlayable::BlendValuePassLayer(const AnimationBindingContext& context, const AnimationPassInput& layerInput,
+                                                      const AnimationResultHolder& holder, size_t layer, float weight, AnimationResultHolder& out)
+{
+    ravidez::AnimationNodeResult& r = *m_Results[layer];
+    ravidez::AnimationNodeResult& result = *out.result;
+    ValueArrayMaskAnd(*m_LayerMasks[layer], *r.m_ValuesMask);
+    ValueArrayLayerBlend(DefaultValuesOf(context, layerInput), *r.m_Values, *r.m_ValuesMask, m_Layers[layer].additive, *result.m_Values, *result.m_ValuesMask,
+                         weight);
+    if (!context.isHumanoid)
+        return;
+    out.footIKRequested |= holder.footIKRequested;
+    out.secondRequest |= holder.secondRequest;
+    BlendLayerPose(context, r, m_Layers[layer], weight, result);
+}
+
 // Over the layers below within the layer's body mask: added when additive, else overriding by the
-// weight; the second pose only when the mask holds the body root.
-void AnimationLayerMixerPlayable::BlendLayerPose(const ravidez::AnimationNodeResult& layer, const AnimationLayer& settings, float weight,
-                                                 ravidez::AnimationNodeResult& result)
+// weight; the second pose only when the mask holds the body root. Fingers of a hand the avatar
+// lacks are left out.
+void AnimationLayerMixerPlayable::BlendLayerPose(const AnimationBindingContext& context, const ravidez::AnimationNodeResult& layer,
+                                                 const AnimationLayer& settings, float weight, ravidez::AnimationNodeResult& result)
 {
     if (layer.m_HumanPoseValid == 0)
         return;
     result.m_HumanPoseValid = 1;
+    HumanPoseMask mask = settings.bodyMask;
+    const ravidez::HumanConstant* human = context.avatar != nullptr ? context.avatar->m_Human.Get() : nullptr;
+    for (const auto& [bit, present] : {std::pair{kMaskLeftHandBit, human != nullptr && human->hasLeftHand},
+                                       std::pair{kMaskRightHandBit, human != nullptr && human->hasRightHand}})
+        if (!present)
+            mask.words[bit / 32] &= ~(1u << (bit % 32));
     const auto blend = [&](HumanPose* destination, const HumanPose* source) {
         if (destination == nullptr || source == nullptr)
             return;
         if (settings.additive)
-            AddHumanPoseMasked(*destination, *source, settings.bodyMask, weight);
+            AddHumanPoseMasked(*destination, *source, mask, weight);
         else
-            BlendHumanPoseMasked(*destination, *source, settings.bodyMask, weight);
+            BlendHumanPoseMasked(*destination, *source, mask, weight);
     };
     blend(result.m_HumanPose, layer.m_HumanPose);
-    if (settings.bodyMask.Test(0))
+    if (mask.Test(kMaskRootBit))
         blend(result.m_HumanPoseB, layer.m_HumanPoseB);
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/animation/playables/PlayableGraph.h"
 #include "engine/core/logging/LogAssert.h"
+#include "engine/objects/Object.h"
 #include "engine/scripting/runtime/ManagedLookup.h"
 
 AnimationPlayable::AnimationPlayable() : Playable(kPlayableKindAnimation) {}
@@ -30,6 +31,23 @@ void AnimationPlayable::CreateInputResults(dynamic_array<ravidez::AnimationNodeR
 float HumanScaleOf(const AnimationBindingContext& context)
 {
     return context.isHumanoid && context.avatar != nullptr && !context.avatar->m_Human.IsNull() ? context.avatar->m_Human->scale : 1.0f;
+}
+
+TransformSlots RootSlotsOf(const AnimationBindingContext& context)
+{
+    return {context.rootPositionSlot, context.rootRotationSlot, context.rootScaleSlot};
+}
+
+TransformSlots MarkedRootSlotsOf(const AnimationBindingContext& context, const ValueArrayMask& mask)
+{
+    const auto marked = [](int32_t slot, const uint8_t* flags) { return slot != -1 && flags[slot] != 0 ? slot : -1; };
+    return {marked(context.rootPositionSlot, mask.m_PositionValues), marked(context.rootRotationSlot, mask.m_QuaternionValues),
+            marked(context.rootScaleSlot, mask.m_ScaleValues)};
+}
+
+const ValueArray& DefaultValuesOf(const AnimationBindingContext& context, const AnimationPassInput& input)
+{
+    return input.defaultValues != nullptr ? *input.defaultValues : *context.defaultValues;
 }
 
 void AnimationPlayable::ReleaseBindingBlock()
@@ -99,6 +117,17 @@ void RebindPlayableTree(AnimationPlayable& root, const AnimationBindingContext& 
     ForEachAnimationInput(root, [&](AnimationPlayable& input, int32_t) { RebindPlayableTree(input, context, full); });
 }
 
+void FreePlayableTree(AnimationPlayable& root)
+{
+    root.FreeMemory();
+    ForEachAnimationInput(root, [](AnimationPlayable& input, int32_t) { FreePlayableTree(input); });
+}
+
+void AnimationPlayable::RetainClip(const Object* object)
+{
+    m_RetainedClip = AssetReference(object != nullptr ? object->GetInstanceID() : 0);
+}
+
 void AnimationPlayable::ProcessRootMotion(const AnimationBindingContext& context, const AnimationPassInput& input, AnimationResultHolder& out)
 {
     ForEachAnimationInput(*this, [&](AnimationPlayable& source, int32_t) { source.ProcessRootMotion(context, input, out); });
@@ -133,6 +162,11 @@ void AnimationPlayable::CollectControllerPlayables(dynamic_array<AnimationPlayab
 void AnimationPlayable::CollectClipPlayables(dynamic_array<AnimationPlayable*>& list)
 {
     ForEachAnimationInput(*this, [&](AnimationPlayable& source, int32_t) { source.CollectClipPlayables(list); });
+}
+
+void AnimationPlayable::CollectReferencedObjects(GenericSlowGarbageCollector& collector)
+{
+    ForEachAnimationInput(*this, [&](AnimationPlayable& source, int32_t) { source.CollectReferencedObjects(collector); });
 }
 
 void AnimationPlayable::AllocateMemory(const AnimationBindingContext&)

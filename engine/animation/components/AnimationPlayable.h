@@ -10,8 +10,11 @@
 #include "engine/animation/playables/Playable.h"
 #include "engine/animation/runtime/AvatarRecords.h"
 #include "engine/animation/runtime/RuntimeAllocators.h"
+#include "engine/player/services/AssetReference.h"
 
 class Animator;
+class GenericSlowGarbageCollector;
+class Object;
 
 // What one Animator's bindings give its playables; read-only to them.
 struct AnimationBindingContext
@@ -47,7 +50,8 @@ struct AnimationPassInput
 {
     bool needsGenericValues = false;
     const ValueArrayMask* requiredValues = nullptr;
-    const ravidez::AvatarInput* poseSettings = nullptr;
+    // The Animator's avatar input: the time step, the motion-node selector, the reference time.
+    ravidez::AvatarInput* poseSettings = nullptr;
     bool additive = false;
     const HumanPoseMask* bodyMask = nullptr;
     bool rootMotionRequested = false;
@@ -81,6 +85,8 @@ public:
     virtual void CollectEventClips(dynamic_array<AnimationEventClip>& list, float weight);
     virtual void CollectControllerPlayables(dynamic_array<AnimationPlayable*>& list);
     virtual void CollectClipPlayables(dynamic_array<AnimationPlayable*>& list);
+    // The assets the tree plays stay loaded while the unused assets are collected.
+    virtual void CollectReferencedObjects(GenericSlowGarbageCollector& collector);
     virtual void AllocateMemory(const AnimationBindingContext& context);
     virtual void FreeMemory() { m_MemoryAllocated = false; }
     virtual bool HasTopologyChanged();
@@ -101,6 +107,9 @@ public:
     void ClearTopologyChanged() { m_TopologyChanged = false; }
     void SetNeedsReallocation() { m_NeedsReallocation = true; }
     void SetSubtreeNeedsRebind() { m_SubtreeNeedsRebind = true; }
+    // Keeps the object loaded for as long as this playable lives (or until another replaces it).
+    void RetainClip(const Object* object);
+    ravidez::memory::HeapAllocator& GetHeapAllocator() { return m_HeapAllocator; }
     ravidez::memory::BlockAllocator& GetBindingAllocator() { return m_BindingAllocator; }
 
 protected:
@@ -111,16 +120,23 @@ protected:
     void ReleaseBindingBlock();
 
 private:
+    ravidez::memory::HeapAllocator m_HeapAllocator{kMemAnimation};
     ravidez::memory::BlockAllocator m_BindingAllocator{0, kMemAnimation};
     bool m_TopologyChanged = false;
     bool m_CapturePending = false;
     bool m_NeedsReallocation = false;
     bool m_SubtreeNeedsRebind = false;
     bool m_MemoryAllocated = false;
+    AssetReference m_RetainedClip;
 };
 
 // The unit of a humanoid's root motion; 1 for other avatars.
 float HumanScaleOf(const AnimationBindingContext& context);
+// The value slots of the root transform; the ones a mask marks (the others -1).
+TransformSlots RootSlotsOf(const AnimationBindingContext& context);
+TransformSlots MarkedRootSlotsOf(const AnimationBindingContext& context, const ValueArrayMask& mask);
+// What a node writes for values it does not animate: the pass's defaults, else the context's.
+const ValueArray& DefaultValuesOf(const AnimationBindingContext& context, const AnimationPassInput& input);
 
 // The animation playable feeding input index: through playables of other kinds by the source
 // port each connection records; null past the inputs or where a link is missing.
@@ -135,3 +151,5 @@ bool ConnectAnimationInput(Playable* source, Playable* destination, int32_t sour
 // The Animator's rebind walk: playables that need it (or have no memory) rebuild theirs; with
 // full set, every playable of the tree does.
 void RebindPlayableTree(AnimationPlayable& root, const AnimationBindingContext& context, bool full);
+// The bindings the tree's memory was built for are gone: every playable frees its memory.
+void FreePlayableTree(AnimationPlayable& root);

@@ -3,17 +3,28 @@
 #include "engine/animation/components/AnimatorPasses.h"
 #include <algorithm>
 #include "engine/animation/components/AnimatorEvaluation.h"
+#include "engine/core/callbacks/GlobalCallbacks.h"
 #include "engine/core/memory/Memory.h"
+#include "engine/player/scenes/UnusedAssetCollection.h"
 #include "engine/objects/GameObject.h"
 
-namespace
+AnimationPlayableOutput::AnimationPlayableOutput(PlayableGraph* graph, const char* name) : PlayableOutput(graph, name), m_Link(*this)
 {
-void GatherTargets(PlayableOutput* const* outputs, uint32_t count, dynamic_array<IAnimatorOutput*>& targets)
-{
-    for (uint32_t i = 0; i < count; ++i)
-        targets.push_back(&static_cast<AnimationPlayableOutput*>(outputs[i])->GetAnimatorOutput());
+    GetGlobalCallbacks().collectUnusedAssetRoots.RegisterCallback(&AnimationPlayableOutput::MarkPlayedAssets, this);
 }
-} // namespace
+
+AnimationPlayableOutput::~AnimationPlayableOutput()
+{
+    GetGlobalCallbacks().collectUnusedAssetRoots.UnregisterCallback(&AnimationPlayableOutput::MarkPlayedAssets, this);
+}
+
+void AnimationPlayableOutput::MarkPlayedAssets(void* userData, GenericSlowGarbageCollector& collector)
+{
+    AnimationPlayableOutput& output = *static_cast<AnimationPlayableOutput*>(userData);
+    output.ResolveSourcePlayable();
+    if (output.m_Resolved != nullptr)
+        output.m_Resolved->CollectReferencedObjects(collector);
+}
 
 AnimationPlayableOutput* AnimationPlayableOutput::Create(PlayableGraph* graph, const char* name, Animator* target)
 {
@@ -26,22 +37,8 @@ AnimationPlayableOutput* AnimationPlayableOutput::Create(PlayableGraph* graph, c
 void AnimationPlayableOutput::CollectUpdateCallbacks(dynamic_array<OutputUpdateCallbackEntry>& list)
 {
     const bool physics = m_Target != nullptr && m_Target->GetUpdateMode() == kUpdateWithPhysics;
-    list.push_back({&AnimationPlayableOutput::PreparePass, physics ? 0u : 3u});
-    list.push_back({&AnimationPlayableOutput::ProcessPass, physics ? 1u : 4u});
-}
-
-void AnimationPlayableOutput::PreparePass(PlayableOutput* const* outputs, uint32_t count, uint32_t)
-{
-    dynamic_array<IAnimatorOutput*> targets(kMemTempAlloc);
-    GatherTargets(outputs, count, targets);
-    AnimatorPasses::AnimatorPreparePass(targets);
-}
-
-void AnimationPlayableOutput::ProcessPass(PlayableOutput* const* outputs, uint32_t count, uint32_t)
-{
-    dynamic_array<IAnimatorOutput*> targets(kMemTempAlloc);
-    GatherTargets(outputs, count, targets);
-    AnimatorPasses::AnimatorEvaluatePass(targets);
+    list.push_back({&AnimatorPasses::AnimatorPreparePass, physics ? 0u : 3u});
+    list.push_back({&AnimatorPasses::AnimatorEvaluatePass, physics ? 1u : 4u});
 }
 
 // The same target again re-registers the output, which rebinds that Animator.
@@ -146,6 +143,13 @@ void AnimationPlayableOutput::Link::CollectEventClips(dynamic_array<AnimationEve
 {
     if (!m_Culled && m_Owner.m_Resolved != nullptr)
         m_Owner.m_Resolved->CollectEventClips(list, weight);
+}
+
+void AnimationPlayableOutput::Link::ReleaseBindingMemory()
+{
+    if (m_Owner.m_Resolved != nullptr)
+        FreePlayableTree(*m_Owner.m_Resolved);
+    ForgetBindings();
 }
 
 void AnimationPlayableOutput::Link::EvaluateRootMotion(Animator& animator, float weight)

@@ -6,12 +6,15 @@
 #include <cstdint>
 #include "engine/animation/components/AnimationPlayable.h"
 #include "engine/animation/components/Animator.h"
+#include "engine/animation/components/AnimatorPasses.h"
 #include "engine/animation/playables/PlayableOutput.h"
 
-class AnimationPlayableOutput final : public PlayableOutput
+class AnimationPlayableOutput final : public PlayableOutput, public IAnimatorPassOutput
 {
 public:
-    AnimationPlayableOutput(PlayableGraph* graph, const char* name) : PlayableOutput(graph, name), m_Link(*this) {}
+    // What the output plays stays loaded while the unused assets are collected.
+    AnimationPlayableOutput(PlayableGraph* graph, const char* name);
+    ~AnimationPlayableOutput() override;
     // Allocated with the director label and linked at the end of the graph's outputs.
     static AnimationPlayableOutput* Create(PlayableGraph* graph, const char* name, Animator* target);
     ManagedClass* GetOutputScriptType() const override { return AnimationScriptClass("AnimationPlayableOutput"); }
@@ -28,10 +31,7 @@ public:
     AnimationPlayable* GetResolvedSource() const { return m_Resolved; }
     // What the Animator holds of this output.
     IAnimatorOutput& GetAnimatorOutput() { return m_Link; }
-
-    // The update callbacks: the Animator passes over the targets of the outputs.
-    static void PreparePass(PlayableOutput* const* outputs, uint32_t count, uint32_t phase);
-    static void ProcessPass(PlayableOutput* const* outputs, uint32_t count, uint32_t phase);
+    void AppendAnimatorOutputs(dynamic_array<IAnimatorOutput*>& list) override { list.push_back(&m_Link); }
 
 private:
     // The Animator's view of the output: the output and its source playable at once.
@@ -53,6 +53,7 @@ private:
         void CollectClips(dynamic_array<AnimationClip*>& clips) override;
         bool NeedsNewBindings(const Animator& animator) const override;
         void CollectEventClips(dynamic_array<AnimationEventClip>& list, float weight) override;
+        void ReleaseBindingMemory() override;
         void EvaluateRootMotion(Animator& animator, float weight) override;
         void Evaluate(Animator& animator, float weight) override;
         void SetCulled(bool culled) override { m_Culled = culled; }
@@ -65,6 +66,7 @@ private:
 
     void ResolveSourcePlayable();
     void Reattach();
+    static void MarkPlayedAssets(void* userData, GenericSlowGarbageCollector& collector);
 
     Link m_Link;
     Animator* m_Target = nullptr;

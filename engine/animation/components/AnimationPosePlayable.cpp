@@ -3,19 +3,6 @@
 #include "engine/animation/playables/PlayableGraph.h"
 #include "engine/core/logging/LogAssert.h"
 
-namespace
-{
-TransformSlots RootSlots(const AnimationBindingContext& context)
-{
-    return {context.rootPositionSlot, context.rootRotationSlot, context.rootScaleSlot};
-}
-
-const ValueArray& DefaultsOf(const AnimationBindingContext& context, const AnimationPassInput& input)
-{
-    return input.defaultValues != nullptr ? *input.defaultValues : *context.defaultValues;
-}
-} // namespace
-
 AnimationPosePlayable* AnimationPosePlayable::Create(PlayableGraph& graph)
 {
     return graph.CreatePlayableOfType<AnimationPosePlayable>();
@@ -26,7 +13,8 @@ void AnimationPosePlayable::AllocateMemory(const AnimationBindingContext& contex
     AnimationPlayable::AllocateMemory(context);
     if (context.valueConstant == nullptr)
         return;
-    m_Stored = ravidez::CreateAnimationNodeResult(*context.valueConstant, false, 0, GetBindingAllocator());
+    const uint32_t flags = context.skipSecondPose ? ravidez::kNodeResultSingleHumanPose : 0;
+    m_Stored = ravidez::CreateAnimationNodeResult(*context.valueConstant, context.isHumanoid, flags, GetBindingAllocator());
     if (m_Stored == nullptr)
         FatalErrorString("Out of memory for an animation pose");
     SetValueArrayMask(*m_Stored->m_ValuesMask, 0);
@@ -44,13 +32,22 @@ void AnimationPosePlayable::ProcessRootMotion(const AnimationBindingContext& con
     ravidez::AnimationNodeResult& result = *out.result;
     if (m_Stored == nullptr)
         return;
-    if (input.rootMotionRequested && m_Stored->m_Motion != nullptr && result.m_Motion != nullptr)
-        *result.m_Motion = *m_Stored->m_Motion;
-    if (!context.hasRootTransformValues)
-        return;
-    const TransformSlots slots = RootSlots(context);
-    CopyXformMask(slots, *m_Stored->m_ValuesMask, *result.m_ValuesMask);
-    XformCopy(slots, m_TakeValuesFromDefaults ? DefaultsOf(context, input) : *m_Stored->m_Values, *result.m_Values);
+    const ValueArray& source = m_TakeValuesFromDefaults ? DefaultValuesOf(context, input) : *m_Stored->m_Values;
+    if (input.rootMotionRequested)
+        CopyNodeMotion(*m_Stored, result, context.isHumanoid, input.bodyMask != nullptr ? *input.bodyMask : FullHumanPoseMask());
+    if (context.hasRootTransformValues)
+    {
+        const TransformSlots slots = RootSlotsOf(context);
+        CopyXformMask(slots, *m_Stored->m_ValuesMask, *result.m_ValuesMask);
+        XformCopy(slots, source, *result.m_Values);
+    }
+    // Floats that drive parameters come with the root.
+    if (input.needsGenericValues)
+    {
+        FloatMaskOr(*m_Stored->m_ValuesMask, *result.m_ValuesMask);
+        FloatValuesMaskedCopy(source, *result.m_Values, *m_Stored->m_ValuesMask);
+    }
+    result.m_MotionValid = input.rootMotionRequested ? 1 : 0;
 }
 
 void AnimationPosePlayable::ProcessAnimation(const AnimationBindingContext& context, const AnimationPassInput& input, AnimationResultHolder& out)
@@ -60,21 +57,22 @@ void AnimationPosePlayable::ProcessAnimation(const AnimationBindingContext& cont
         return;
     ValueArrayMaskOr(*m_Stored->m_ValuesMask, *result.m_ValuesMask);
     if (context.hasRootTransformValues)
-        SetXformMask(RootSlots(context), *result.m_ValuesMask, 0);
-    ValueArrayMaskedCopy(m_TakeValuesFromDefaults ? DefaultsOf(context, input) : *m_Stored->m_Values, *result.m_Values, *result.m_ValuesMask);
-    out.footIKRequested |= m_FootIK ? 1 : 0;
+        SetXformMask(RootSlotsOf(context), *result.m_ValuesMask, 0);
+    ValueArrayMaskedCopy(m_TakeValuesFromDefaults ? DefaultValuesOf(context, input) : *m_Stored->m_Values, *result.m_Values, *result.m_ValuesMask);
+    if (!context.isHumanoid)
+        return;
+    CopyNodeHumanPoses(*m_Stored, result, input.bodyMask != nullptr ? *input.bodyMask : FullHumanPoseMask());
+    result.m_HumanPoseValid = 1;
+    out.footIKRequested = m_FootIK ? 1 : 0;
 }
 
 void AnimationPosePlayable::AfterEvaluation(const AnimationBindingContext& context, const ravidez::AnimationNodeResult* result)
 {
     if (m_CaptureRequested && result != nullptr && m_Stored != nullptr)
     {
-        ValueArrayCopy(*result->m_Values, *m_Stored->m_Values);
-        CopyValueArrayMask(*result->m_ValuesMask, *m_Stored->m_ValuesMask);
-        if (result->m_Motion != nullptr && m_Stored->m_Motion != nullptr)
-            *m_Stored->m_Motion = *result->m_Motion;
+        CopyNodeResult(*result, *m_Stored, context.isHumanoid, FullHumanPoseMask());
         if (context.hasRootTransformValues)
-            SetXformMask(RootSlots(context), *m_Stored->m_ValuesMask, 1);
+            SetXformMask(RootSlotsOf(context), *m_Stored->m_ValuesMask, 1);
         m_CaptureRequested = false;
     }
     AnimationPlayable::AfterEvaluation(context, result);

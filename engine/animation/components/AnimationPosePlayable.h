@@ -1,6 +1,6 @@
-// Holds a captured result and plays it back: on request it stores the final result of the next
-// evaluation (the whole tree's, as the Animator hands it to every playable afterwards), and from
-// then on writes the stored values, or the defaults in their place when asked to.
+// Holds a captured result and plays it back: on request it stores the result it is handed after
+// the next evaluation (a controller hands each layer's own), and from then on writes the stored
+// values, root motion and human poses, or the defaults in place of the values when asked to.
 #pragma once
 #include "engine/animation/components/AnimationPlayable.h"
 

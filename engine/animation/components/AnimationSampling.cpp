@@ -8,8 +8,11 @@
 #include <xxhash.h>
 #include "engine/animation/clips/AnimationClip.h"
 #include "engine/animation/components/Animation.h"
+#include "engine/animation/components/Animator.h"
 #include "engine/animation/components/GenericAnimationBindingCache.h"
 #include "engine/animation/components/MaterialCurveBinding.h"
+#include "engine/animation/runtime/RuntimeAllocators.h"
+#include "engine/core/memory/Memory.h"
 #include "engine/core/containers/HashMap.h"
 #include "engine/core/hash/Crc32.h"
 #include "engine/core/math/Rotation.h"
@@ -62,10 +65,14 @@ uint32_t ComputeCurveKeyHash(const CurveKey& key)
     return hash <= 1 ? 2 : hash;
 }
 
-CurveKey MakeCurveKey(const core::string& path, const TypeRecord* type, const char* attribute, InstanceID script, int32_t transformKind)
+// The hash is kept in the clip curve the key is made for, computed on first use.
+CurveKey MakeCurveKey(const core::string& path, const TypeRecord* type, const char* attribute, InstanceID script, int32_t transformKind,
+                      uint32_t& cachedHash)
 {
     CurveKey key{0, type, path, core::string(attribute), script, transformKind};
-    key.hash = ComputeCurveKeyHash(key);
+    if (cachedHash == 0)
+        cachedHash = ComputeCurveKeyHash(key);
+    key.hash = cachedHash;
     return key;
 }
 
@@ -91,10 +98,20 @@ bool BindGenericComponentCurve(GenericAnimationBindingCache& cache, const CurveK
     return cache.Bind(cache.CreateGenericBinding(key.path, key.type, key.script, key.attribute, false), target, curve) != kUnbound;
 }
 
-// A transform channel binds to the transform itself; any other attribute to a component's field
-// or, on a renderer, to a material property.
+// A transform channel binds to the transform itself; a game object's active flag to the game
+// object (the root's own too); an Animator's curves to nothing; any other attribute to a
+// component's field or, on a renderer, to a material property.
 bool BindCurveAttribute(GenericAnimationBindingCache& cache, const CurveKey& key, Transform& target, BoundProperty& curve)
 {
+    if (key.type == TypeOf<GameObject>() && key.attribute == "m_IsActive")
+    {
+        curve.bindingType = kBindGameObjectActive;
+        curve.targetObject = &target.GetGameObject();
+        curve.targetInstanceID = target.GetGameObject().GetInstanceID();
+        return true;
+    }
+    if (key.type == TypeOf<Animator>())
+        return false;
     if (key.transformKind == 0)
         return BindGenericComponentCurve(cache, key, target, curve) || BindRendererMaterial(key, target, curve);
     curve.bindingType = key.transformKind;
@@ -150,14 +167,19 @@ void BindCurveKeys(GenericAnimationBindingCache& cache, CurveKeySet& set, Transf
     CollectAnimatedTransforms(root, flagged, animatedTransforms);
 }
 
-// Drops the unbound curves, keeping order, and points every key at its curve's new place.
+// Drops the unbound curves, keeping order, and points every key at its curve's new place. The
+// table of new places is laid out in one heap block of exactly its size.
 void CompactBoundCurves(CurveKeySet& set, dynamic_array<BoundProperty>& curves)
 {
-    dynamic_array<int32_t> moved(kMemTempAlloc);
-    moved.resize_initialized(curves.size(), -1);
+    const size_t count = curves.size();
+    const size_t bytes = sizeof(int32_t) * count;
+    void* block = count != 0 ? MallocWithLabel(bytes, alignof(int32_t), kMemTempAlloc, kAllocateOptionNone, __FILE__, __LINE__) : nullptr;
+    ravidez::memory::InPlaceAllocator layout(block, bytes);
+    int32_t* moved = static_cast<int32_t*>(layout.Allocate(bytes, alignof(int32_t)));
     size_t kept = 0;
-    for (size_t i = 0; i < curves.size(); ++i)
+    for (size_t i = 0; i < count; ++i)
     {
+        moved[i] = -1;
         if (curves[i].bindingType == 0)
             continue;
         moved[i] = int32_t(kept);
@@ -167,8 +189,10 @@ void CompactBoundCurves(CurveKeySet& set, dynamic_array<BoundProperty>& curves)
     for (const CurveKey& key : set.keys)
     {
         int32_t& index = set.indices[key];
-        index = index >= 0 && size_t(index) < moved.size() ? moved[size_t(index)] : -1;
+        index = index >= 0 && size_t(index) < count ? moved[size_t(index)] : -1;
     }
+    if (block != nullptr)
+        FreeWithLabel(block, kMemTempAlloc);
 }
 
 // Visits every curve of the clip with its key and the curve itself.
@@ -177,17 +201,20 @@ void ForEachClipCurve(AnimationClip& clip, Visit&& visit)
 {
     const TypeRecord* transform = TypeOf<Transform>();
     for (const QuaternionCurve& curve : clip.GetRotationCurves())
-        visit(MakeCurveKey(curve.path, transform, "m_LocalRotation", 0, kBindTransformRotation), static_cast<const void*>(&curve.curve), curve.curve.GetRange());
+        visit(MakeCurveKey(curve.path, transform, "m_LocalRotation", 0, kBindTransformRotation, curve.identityHash), static_cast<const void*>(&curve.curve),
+              curve.curve.GetRange());
     for (const Vector3Curve& curve : clip.GetEulerCurves())
-        visit(MakeCurveKey(curve.path, transform, "m_LocalEuler", 0, kBindTransformEuler), static_cast<const void*>(&curve.curve), curve.curve.GetRange());
+        visit(MakeCurveKey(curve.path, transform, "m_LocalEuler", 0, kBindTransformEuler, curve.identityHash), static_cast<const void*>(&curve.curve),
+              curve.curve.GetRange());
     for (const Vector3Curve& curve : clip.GetPositionCurves())
-        visit(MakeCurveKey(curve.path, transform, "m_LocalPosition", 0, kBindTransformPosition), static_cast<const void*>(&curve.curve),
+        visit(MakeCurveKey(curve.path, transform, "m_LocalPosition", 0, kBindTransformPosition, curve.identityHash), static_cast<const void*>(&curve.curve),
               curve.curve.GetRange());
     for (const Vector3Curve& curve : clip.GetScaleCurves())
-        visit(MakeCurveKey(curve.path, transform, "m_LocalScale", 0, kBindTransformScale), static_cast<const void*>(&curve.curve), curve.curve.GetRange());
-    for (const FloatCurve& curve : clip.GetFloatCurves())
-        visit(MakeCurveKey(curve.path, curve.classID, curve.attribute.c_str(), curve.script.GetInstanceID(), 0), static_cast<const void*>(&curve.curve),
+        visit(MakeCurveKey(curve.path, transform, "m_LocalScale", 0, kBindTransformScale, curve.identityHash), static_cast<const void*>(&curve.curve),
               curve.curve.GetRange());
+    for (const FloatCurve& curve : clip.GetFloatCurves())
+        visit(MakeCurveKey(curve.path, curve.classID, curve.attribute.c_str(), curve.script.GetInstanceID(), 0, curve.identityHash),
+              static_cast<const void*>(&curve.curve), curve.curve.GetRange());
 }
 
 bool IsTransformType(int32_t type)
@@ -329,9 +356,13 @@ bool Animation::BuildActiveStates()
     {
         if (state->m_Clip == nullptr || !state->IsEnabled() || !(state->m_Weight > 1e-4f) || state->m_BlendMode != 0)
             continue;
-        // More than the fast path holds: the pass runs over all states.
+        // More than the fast path holds: the pass runs over all states. The slots now hold other
+        // states than the masks were built for, so the next build starts afresh.
         if (count == kMaxActiveStates)
+        {
+            m_ActiveAnimationStateCount = 0;
             return false;
+        }
         changed = changed || m_ActiveAnimationStates[count] != state;
         m_ActiveAnimationStates[count++] = state;
     }

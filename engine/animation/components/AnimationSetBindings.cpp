@@ -164,17 +164,20 @@ void Free(RuntimeBaseAllocator& allocator, void* pointer)
         allocator.Deallocate(pointer);
 }
 
-void MarkConstancy(BindingState& state, const ClipCurves& curves, uint32_t first)
+// binding is this clip's form of the state's binding: a rotation held as a quaternion in one
+// clip and as Euler angles in another has values that cannot be compared, so it counts as
+// animated.
+void MarkConstancy(BindingState& state, const GenericBinding& binding, const ClipCurves& curves, uint32_t first)
 {
     if (state.constancy == kConstancyAnimated)
         return;
     const uint32_t variableCount = curves.total - curves.constantCount;
-    if (first < variableCount || !IsTransformBinding(state.binding))
+    if (first < variableCount || !IsTransformBinding(binding) || binding.attribute != state.binding.attribute)
     {
         state.constancy = kConstancyAnimated;
         return;
     }
-    const int32_t count = CurveCountOfAttribute(state.binding);
+    const int32_t count = CurveCountOfAttribute(binding);
     const uint32_t offset = first - variableCount;
     if (curves.constantValues == nullptr || offset + uint32_t(count) > curves.constantCount)
     {
@@ -283,7 +286,7 @@ AnimationSetBindings* BuildAnimationSetBindings(const dynamic_array<AnimationCli
                 states.push_back(BindingState());
                 states.back().binding = binding;
             }
-            MarkConstancy(states[size_t(inserted.first->second)], clip, first);
+            MarkConstancy(states[size_t(inserted.first->second)], binding, clip, first);
             first += uint32_t(CurveCountOfAttribute(binding));
         }
     }

@@ -63,7 +63,7 @@ void AnimationState::UnlinkClip()
     if (m_Clip == nullptr)
         return;
     ClipUserList& users = m_Clip->GetClipUsers();
-    auto it = std::find(users.begin(), users.end(), static_cast<void*>(this));
+    auto it = std::find(users.begin(), users.end(), static_cast<LegacyClipLink*>(this));
     if (it != users.end())
         users.erase(it);
     m_Clip = nullptr;
@@ -217,7 +217,7 @@ bool AnimationState::UpdateFading(float dt)
     return stopped;
 }
 
-bool AnimationState::FireEvents(bool forward, float target, Animation* animation)
+bool AnimationState::FireEvents(bool forward, float target, Animation* animation, float beyond)
 {
     if (m_Clip == nullptr || animation == nullptr)
         return true;
@@ -258,15 +258,17 @@ bool AnimationState::FireEvents(bool forward, float target, Animation* animation
             return true;
         const float speedBefore = m_EffectiveSpeed;
         const float wrappedBefore = m_WrappedTime;
-        FireAnimationEvent(event, *animation, nullptr, nullptr, nullptr);
+        FireAnimationEvent(event, *animation, GetAnimationStateWrapper(*this), nullptr, nullptr);
         if (m_Clip == nullptr)
             return false;
         if (GetCursorState() == kCursorResync)
         {
             if (Sign(m_EffectiveSpeed) == Sign(speedBefore) || m_WrappedTime != wrappedBefore)
                 return false;
-            // Only the direction turned: the state goes back to the moment of the event.
-            m_Time -= std::fabs(double(target) - double(event.time));
+            // Only the direction turned: the state goes back to the moment of the event, which
+            // lies the way to the pass's target and what the step took beyond it behind.
+            const double distance = std::fabs(double(target) - double(event.time)) + double(beyond);
+            m_Time += speedBefore >= 0.0f ? -distance : distance;
             m_WrappedTime = event.time;
             if (m_EffectiveSpeed == 0.0f)
             {
@@ -316,13 +318,13 @@ bool AnimationState::UpdateTime(double globalTime, Animation* animation)
             {
                 const double offset = m_Time - start;
                 wrapped = length > 0.0f ? float(start + offset - double(length) * std::floor(offset / length)) : start;
-                if (events && updated >= stop && FireEvents(true, stop, animation))
+                if (events && updated >= stop && FireEvents(true, stop, animation, wrapped - start))
                 {
                     m_EventIndex = 0;
                     SetCursorState(kCursorValid);
                     FireEvents(true, wrapped, animation);
                 }
-                else if (events && updated < start && FireEvents(false, start, animation))
+                else if (events && updated < start && FireEvents(false, start, animation, stop - wrapped))
                 {
                     m_EventIndex = int32_t(m_Clip != nullptr ? m_Clip->GetEvents().size() : 0) - 1;
                     SetCursorState(kCursorValid);
@@ -352,14 +354,14 @@ bool AnimationState::UpdateTime(double globalTime, Animation* animation)
             }
             else if (!forward)
             {
-                if (FireEvents(true, stop, animation))
+                if (FireEvents(true, stop, animation, stop - wrapped))
                 {
                     m_EventIndex = count > 0 && (*list)[size_t(count - 1)].time == stop ? count - 2 : count - 1;
                     SetCursorState(kCursorValid);
                     FireEvents(false, wrapped, animation);
                 }
             }
-            else if (FireEvents(false, start, animation))
+            else if (FireEvents(false, start, animation, wrapped - start))
             {
                 m_EventIndex = count > 0 && (*list)[0].time == start ? 1 : 0;
                 SetCursorState(kCursorValid);
@@ -412,9 +414,9 @@ void AnimationState::OnClipChanged(AnimationClip* clip)
     m_PendingDirty |= 1;
 }
 
-void NotifyAnimationStatesOfClip(AnimationClip* clip, dynamic_array<void*>& users)
+void NotifyAnimationStatesOfClip(AnimationClip* clip, ClipUserList& users)
 {
-    for (void* user : users)
+    for (LegacyClipLink* user : users)
         static_cast<AnimationState*>(user)->OnClipChanged(clip);
     if (clip == nullptr)
         users.clear();

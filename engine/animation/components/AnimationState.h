@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 #include <map>
+#include "engine/animation/clips/LegacyClipLink.h"
 #include "engine/core/containers/DynamicArray.h"
 #include "engine/core/string/CoreString.h"
 #include "engine/objects/PPtr.h"
@@ -25,7 +26,8 @@ enum AnimationWrapMode : int32_t
 // The wrapped time of t over [start, stop] in a wrap mode; a range of length 0 gives its start.
 float WrapTime(float start, float stop, int32_t wrapMode, float t);
 
-class AnimationState
+// The clip it plays is the link's m_Clip, which the clip nulls when it goes away.
+class AnimationState : public LegacyClipLink
 {
 public:
     enum Flags : uint16_t
@@ -94,7 +96,6 @@ public:
     float m_SavedWeight = 0.0f;
     float m_StartTime = 0.0f;
     float m_StopTime = 0.0f;
-    AnimationClip* m_Clip = nullptr;
     core::string m_Name;
     core::string m_OriginName;
     // One entry per bound curve of the component: the clip curve driving it, or null.
@@ -112,9 +113,10 @@ private:
     bool UpdateFading(float dt);
     // Fires the events between the wrapped time and target in one direction; false when a
     // callback changed the state's time or direction.
-    bool FireEvents(bool forward, float target, Animation* animation);
+    // beyond: how far the step went past target (into the next cycle of a loop or ping-pong).
+    bool FireEvents(bool forward, float target, Animation* animation, float beyond = 0.0f);
     void UnlinkClip();
 };
 
 // Called by clips for their states; installed by the legacy animation module.
-void NotifyAnimationStatesOfClip(AnimationClip* clip, dynamic_array<void*>& users);
+void NotifyAnimationStatesOfClip(AnimationClip* clip, ClipUserList& users);

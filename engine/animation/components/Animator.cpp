@@ -11,9 +11,11 @@
 #include "engine/animation/components/GenericAnimationBindingCache.h"
 #include "engine/animation/components/RuntimeAnimatorController.h"
 #include "engine/animation/components/SkeletonBinding.h"
+#include "engine/animation/renderer/RendererAnimationBindings.h"
 #include "engine/animation/runtime/AvatarSteps.h"
 #include "engine/core/callbacks/GlobalCallbacks.h"
 #include "engine/core/hash/Crc32.h"
+#include "engine/core/jobs/JobQueue.h"
 #include "engine/core/logging/LogAssert.h"
 #include "engine/core/text/StringFormat.h"
 #include "engine/objects/GameManager.h"
@@ -23,6 +25,7 @@
 #include "engine/objects/ObjectRegistry.h"
 #include "engine/objects/TimeManager.h"
 #include "engine/objects/Transform.h"
+#include "engine/objects/TransformChangeDispatch.h"
 #include "engine/render/renderer/Renderer.h"
 #include "engine/serialize/TransferImplement.h"
 
@@ -44,7 +47,8 @@ void AnimatorFixedOutput::TargetDestroyed(Animator& animator)
     animator.RemoveBoundOutput(*this);
 }
 
-Animator::Animator(MemLabelId label) : Behaviour(label) {}
+// The Animator's own data goes with its own label.
+Animator::Animator(MemLabelId label) : Behaviour(label), m_BindingAllocator(label), m_SavedStateAllocator(label) {}
 
 void Animator::InitializeClass()
 {
@@ -88,13 +92,16 @@ void Animator::OnControllerChanged(const MessageData&)
     DestroyControllerPlayable();
 }
 
-// The controller playables keep their state over the new clips; the bindings follow them.
+// The controller playables keep their state over the new clips; the bindings are built again for
+// them at once.
 void Animator::OnOverrideClipsChanged(const MessageData&)
 {
     for (IAnimatorControllerPlayable* playable : m_ControllerPlayables)
         playable->RebindStateClips();
     FreeSavedControllerState();
-    ClearBindings();
+    ReleaseGenericBindings();
+    BuildGenericBindings();
+    NotifyBindingsChanged();
 }
 
 void Animator::OnMotionChanged(const MessageData&)
@@ -127,7 +134,10 @@ void Animator::OnDidAddComponent(const MessageData& data)
 
 Animator::~Animator()
 {
+    // The controller playable went at clean-up before destruction; it is not touched here.
+    m_ControllerPlayable = nullptr;
     ReleaseGenericBindings();
+    ReleaseAvatar();
     FreeSavedControllerState();
 }
 
@@ -178,15 +188,25 @@ void Animator::AwakeAfterLoad(AwakeMode mode)
 
 void Animator::AddToManager()
 {
-    if (GetController() != nullptr && m_ControllerPlayable == nullptr)
+    if (GetController() == nullptr)
+        return;
+    if (m_ControllerPlayable == nullptr)
         CreateControllerPlayable();
+    if (m_ControllerPlayable != nullptr && IsWorldPlaying())
+        m_ControllerPlayable->SetGraphPlaying(true);
 }
 
-void Animator::RemoveFromManager() {}
+// The controller playable survives a disable; ClearBindings decides about it.
+void Animator::RemoveFromManager()
+{
+    if (m_ControllerPlayable != nullptr)
+        m_ControllerPlayable->SetGraphPlaying(false);
+}
 
 void Animator::Deactivate(DeactivateMode mode)
 {
     Super::Deactivate(mode);
+    ReleaseMaterialRenderers();
     ClearBindings();
     UnregisterRenderers();
 }
@@ -233,6 +253,8 @@ void Animator::CreateControllerPlayable()
     ApplyUpdateModeToGraph();
     controller->AddUser(*this);
     AddBoundOutput(*new AnimatorFixedOutput(*this, *m_ControllerPlayable, 1.0f));
+    if (IsAddedToManager() && IsWorldPlaying())
+        m_ControllerPlayable->SetGraphPlaying(true);
 }
 
 void Animator::DestroyControllerPlayable()
@@ -260,8 +282,40 @@ void Animator::OnOutputSourceChanged(AnimationPlayable* source)
     if (source == nullptr || !GetGameObject().IsActive())
         return;
     if (m_Initialized && source->HasTopologyChanged())
+    {
+        // What the old tree animated goes back to the scene's own values, which the new bindings
+        // then read as their defaults.
         ReleaseBindings();
+        BuildGenericBindings();
+        NotifyBindingsChanged();
+    }
+    if (m_Initialized)
+        UpdateBindingSnapshot();
     CollectControllerPlayables();
+}
+
+void Animator::ReleaseBindings()
+{
+    // The next binding reads its defaults from the scene: it must find them, not the last frame.
+    if (m_Initialized)
+        WriteDefaultValues();
+    ReleaseGenericBindings();
+}
+
+void Animator::WriteDefaultValues()
+{
+    if (m_BoundAnimationSet == nullptr || m_BoundAnimationSet->defaults == nullptr)
+        return;
+    Transform* root = GetGameObject().QueryComponent<Transform>();
+    const ValueArray& defaults = *m_BoundAnimationSet->defaults->values;
+    // The Animator's own transform keeps the place root motion gave it.
+    WriteTransformBindings(*m_BoundAnimationSet, defaults, m_ApplyRootMotion ? root : nullptr, 0);
+    WriteFloatProperties(*m_BoundAnimationSet, defaults);
+    WriteDiscreteProperties(*m_BoundAnimationSet, defaults);
+    WriteObjectReferenceProperties(*m_BoundAnimationSet, defaults);
+    if (root != nullptr)
+        if (TransformHierarchy* hierarchy = root->GetHierarchy())
+            GetTransformChangeDispatch().OfferHierarchy(*hierarchy);
 }
 
 void Animator::AddBoundOutput(IAnimatorOutput& output)
@@ -296,48 +350,60 @@ void Animator::RemoveBoundOutput(IAnimatorOutput& output)
     CollectControllerPlayables();
 }
 
+// The IK pass count follows the controller playables bound now: a count left from a controller
+// with more layers would run IK steps for layers that no longer exist.
 void Animator::CollectControllerPlayables()
 {
     m_ControllerPlayables.clear();
     for (const AnimatorBoundOutput& bound : m_BoundOutputs)
         if (bound.source != nullptr)
             bound.source->AppendControllerPlayables(m_ControllerPlayables);
+    m_IKPassCount = 0;
     for (IAnimatorControllerPlayable* playable : m_ControllerPlayables)
         m_IKPassCount = std::max(m_IKPassCount, playable->GetLayerCount());
 }
 
+// The avatar data stays: only what was bound to the hierarchy goes.
 void Animator::ReleaseGenericBindings()
 {
     m_Initialized = false;
     DestroyAnimatorEvaluation(m_Evaluation, m_BindingAllocator);
     m_Evaluation = nullptr;
+    for (const AnimatorBoundOutput& bound : m_BoundOutputs)
+        if (bound.source != nullptr)
+            bound.source->ReleaseBindingMemory();
     // Nothing evaluates any more: the last frame's motion must not be applied again.
     ResetRootMotion();
-    DestroyAnimationSetBindings(m_OutputsAnimationSet, m_BindingAllocator);
-    m_OutputsAnimationSet = nullptr;
     DestroyBoundAnimationSet(m_BoundAnimationSet, m_BindingAllocator);
     m_BoundAnimationSet = nullptr;
+    DestroyAnimationSetBindings(m_OwnAnimationSet, m_BindingAllocator);
+    m_OwnAnimationSet = nullptr;
+    m_AnimationSet = nullptr;
     DestroySkeletonBinding(m_ExposedSkeletonBinding, m_BindingAllocator);
     m_ExposedSkeletonBinding = nullptr;
-    ReleaseAvatar();
+    if (m_AvatarOutput != nullptr)
+        ravidez::ReleaseAvatarOutputValues(*m_AvatarOutput, m_BindingAllocator);
     UnlinkClips();
 }
 
 // The Transform under which the avatar's skeleton matches best, the Animator's own without a
-// match. An optimised hierarchy keeps its own: the search there would need the nodes' names.
+// match: by node paths over a Transform hierarchy, by the nodes' names over an optimised one.
 Transform* Animator::GetAvatarRoot()
 {
     if (Transform* cached = PPtr<Transform>::FromInstanceID(m_AvatarRoot).Resolve())
         return cached;
     Transform* root = GetGameObject().QueryComponent<Transform>();
     const ravidez::Skeleton* skeleton = m_AvatarConstant != nullptr ? m_AvatarConstant->m_AvatarSkeleton.Get() : nullptr;
-    if (root != nullptr && skeleton != nullptr && skeleton->nodeCount > 0 && m_HasTransformHierarchy)
+    const uint32_t* names = skeleton != nullptr && m_AvatarConstant->m_SkeletonNameIDCount == uint32_t(skeleton->nodeCount)
+                                ? m_AvatarConstant->m_SkeletonNameIDArray.Get()
+                                : nullptr;
+    if (root != nullptr && skeleton != nullptr && skeleton->nodeCount > 0 && (m_HasTransformHierarchy || names != nullptr))
     {
         dynamic_array<int32_t> parents(kMemTempAlloc);
         for (int32_t node = 0; node < skeleton->nodeCount; ++node)
             parents.push_back(skeleton->nodes[node].parentIndex);
         const AvatarSkeletonView view{skeleton->nodeCount, parents.data(), skeleton->nodeIds.Get()};
-        if (Transform* found = FindAvatarRoot(view, nullptr, *root, true))
+        if (Transform* found = FindAvatarRoot(view, names, *root, m_HasTransformHierarchy))
             root = found;
     }
     m_AvatarRoot = root != nullptr ? root->GetInstanceID() : 0;
@@ -347,6 +413,7 @@ Transform* Animator::GetAvatarRoot()
 void Animator::ReleaseAvatar()
 {
     m_AvatarRoot = 0;
+    SyncSkinningJob();
     DestroySkeletonBinding(m_HumanSkeletonBinding, m_BindingAllocator);
     m_HumanSkeletonBinding = nullptr;
     ravidez::DestroyAvatarConstant(m_RuntimeAvatarConstant, m_BindingAllocator);
@@ -372,14 +439,31 @@ void Animator::SetAvatarConstant(const ravidez::AvatarConstant* avatar)
     Rebind();
 }
 
-// Without an avatar's constant the run-time avatar is empty, so nothing is a human bone.
+const ravidez::AvatarConstant* Animator::GetAvatarConstant()
+{
+    if (m_AvatarInput == nullptr)
+        InitializeAvatar();
+    return m_AvatarConstant;
+}
+
+void Animator::SyncSkinningJob()
+{
+    if (m_SkinningJobFence.group != nullptr)
+        SyncFence(m_SkinningJobFence);
+}
+
+// Without an avatar's constant the run-time avatar is empty, so nothing is a human bone; without
+// one and without Transforms there is nothing to bind to, and no avatar data.
 void Animator::InitializeAvatar()
 {
+    if (m_AvatarInput != nullptr || (m_SuppliedAvatar == nullptr && m_Avatar.Resolve() == nullptr && !m_HasTransformHierarchy))
+        return;
     if (m_SuppliedAvatar != nullptr)
         m_AvatarConstant = m_SuppliedAvatar;
     else
         m_AvatarConstant = m_RuntimeAvatarConstant =
             ravidez::CreateAvatarConstant(nullptr, nullptr, nullptr, nullptr, nullptr, -1, math::xformIdentity(), m_BindingAllocator);
+    m_ForceUpdate = true;
     m_AvatarInput = ravidez::CreateAvatarInput(*m_AvatarConstant, m_BindingAllocator);
     m_AvatarMemory = ravidez::CreateAvatarMemory(*m_AvatarConstant, m_BindingAllocator);
     m_AvatarWorkspace = ravidez::CreateAvatarWorkspace(*m_AvatarConstant, m_BindingAllocator);
@@ -389,18 +473,31 @@ void Animator::InitializeAvatar()
         m_HumanSkeletonBinding = CreateSkeletonBinding(*root, *m_AvatarConstant, m_BindingAllocator);
 }
 
+// A controller's set serves when its playable is all that plays the Animator; with more outputs,
+// or a lone output of another source, their clips are bound together in a set of the Animator's own.
 void Animator::BuildGenericBindings()
 {
-    InitializeAvatar();
+    Transform* root = GetGameObject().QueryComponent<Transform>();
+    if (m_AvatarOutput == nullptr || root == nullptr)
+        return;
     dynamic_array<AnimationClip*> clips(kMemTempAlloc);
     CollectClips(clips);
     RuntimeAnimatorController* controller = m_Controller.Resolve();
-    const AnimationSetBindings* set = controller != nullptr ? controller->GetAnimationSetBindings() : nullptr;
-    Transform* root = GetGameObject().QueryComponent<Transform>();
+    const bool controllerAlone = m_BoundOutputs.size() == 1 && m_ControllerPlayable != nullptr && m_BoundOutputs.front().source == m_ControllerPlayable;
+    const AnimationSetBindings* set = controller != nullptr && controllerAlone ? controller->GetAnimationSetBindings() : nullptr;
+    AnimationSetBindings* own = set == nullptr ? BuildOutputsAnimationSet(clips) : nullptr;
+    if (own != nullptr)
+        set = own;
     if (set == nullptr)
-        set = m_OutputsAnimationSet = BuildOutputsAnimationSet(clips);
-    if (set == nullptr || root == nullptr)
         return;
+    DestroyBoundAnimationSet(m_BoundAnimationSet, m_BindingAllocator);
+    m_BoundAnimationSet = nullptr;
+    DestroyAnimationSetBindings(m_OwnAnimationSet, m_BindingAllocator);
+    m_OwnAnimationSet = own;
+    m_AnimationSet = set;
+    DestroySkeletonBinding(m_ExposedSkeletonBinding, m_BindingAllocator);
+    m_ExposedSkeletonBinding = nullptr;
+    ravidez::ReleaseAvatarOutputValues(*m_AvatarOutput, m_BindingAllocator);
     if (m_HasTransformHierarchy)
         m_BoundAnimationSet = BindAnimationSet(*set, *root, m_AvatarConstant, m_AllowConstantClipSamplingOptimization, m_BindingAllocator);
     else
@@ -415,16 +512,17 @@ void Animator::BuildGenericBindings()
     if (m_KeepAnimatorControllerStateOnDisable && m_ControllerPlayable != nullptr)
         KeepControllerState(*m_BoundAnimationSet->defaults);
     ravidez::FillAvatarOutputValues(*m_AvatarOutput, *m_BoundAnimationSet->defaults->layout, m_BindingAllocator);
+    // 0 and 1 are never used after the first build: playables start from them.
+    m_BindingGeneration = std::max<uint32_t>(m_BindingGeneration + 1, 2);
     UpdateBindingSnapshot();
+    m_Initialized = m_Evaluation != nullptr;
 }
 
 // What the playables bind against: the evaluation data, built again only for a new generation of
 // bindings, gone with them.
 void Animator::UpdateBindingSnapshot()
 {
-    RuntimeAnimatorController* controller = m_Controller.Resolve();
-    const AnimationSetBindings* controllerSet = controller != nullptr ? controller->GetAnimationSetBindings() : nullptr;
-    const AnimationSetBindings* set = controllerSet != nullptr ? controllerSet : m_OutputsAnimationSet;
+    const AnimationSetBindings* set = m_AnimationSet;
     const bool bound = set != nullptr && m_BoundAnimationSet != nullptr && m_BoundAnimationSet->defaults != nullptr && m_AvatarOutput != nullptr;
     if (bound && m_Evaluation != nullptr && m_Evaluation->context.bindingGeneration == m_BindingGeneration)
         return;
@@ -444,6 +542,31 @@ void Animator::NotifyBindingsChanged()
     m_HasStateMachineBehaviours = false;
     for (IAnimatorControllerPlayable* playable : m_ControllerPlayables)
         m_HasStateMachineBehaviours = m_HasStateMachineBehaviours || playable->HasStateMachineBehaviours();
+}
+
+// The Renderers of the material properties the bindings animate, each once.
+void Animator::CollectMaterialRenderers()
+{
+    m_MaterialRenderers.clear();
+    if (m_BoundAnimationSet == nullptr)
+        return;
+    for (uint64_t i = 0; i < m_BoundAnimationSet->floatCount; ++i)
+    {
+        const BoundProperty& bound = m_BoundAnimationSet->floats[i];
+        if (bound.bindingType != kRendererMaterialPropertyBindingCode || bound.targetObject == nullptr)
+            continue;
+        if (m_MaterialRenderers.empty() || m_MaterialRenderers.back() != bound.targetInstanceID)
+            m_MaterialRenderers.push_back(bound.targetInstanceID);
+    }
+}
+
+// The animated material values live in the renderers' property blocks: they go with the block.
+void Animator::ReleaseMaterialRenderers()
+{
+    for (InstanceID id : m_MaterialRenderers)
+        if (Renderer* renderer = ObjectCast<Renderer>(FindRegisteredObject(id)))
+            renderer->SetPropertyBlock(nullptr);
+    m_MaterialRenderers.clear();
 }
 
 void Animator::ApplyUpdateModeToGraph()
@@ -519,7 +642,7 @@ void Animator::CollectClips(dynamic_array<AnimationClip*>& clips)
         // The clip's messages reach the Animator through these links.
         if (std::find(m_ClipLinks.begin(), m_ClipLinks.end(), clip->GetInstanceID()) == m_ClipLinks.end())
         {
-            clip->AddUser(*this);
+            clip->AddObjectUser(*this);
             m_ClipLinks.push_back(clip->GetInstanceID());
         }
     }
@@ -529,17 +652,18 @@ void Animator::UnlinkClips()
 {
     for (InstanceID id : m_ClipLinks)
         if (AnimationClip* clip = ObjectCast<AnimationClip>(FindRegisteredObject(id)))
-            clip->RemoveUser(*this);
+            clip->RemoveObjectUser(*this);
     m_ClipLinks.clear();
 }
 
 AnimationSetBindings* Animator::BuildOutputsAnimationSet(dynamic_array<AnimationClip*>& clips)
 {
-    // The stream handles' own clip makes their values part of the set.
+    if (clips.empty())
+        CollectClips(clips);
+    // The stream handles' own clip makes their values part of the set. Without clips the set is
+    // empty, and the Animator still binds (nothing).
     if (AnimationClip* handles = m_HandleStore.EnsureHandlesClip())
         clips.push_back(handles);
-    if (clips.empty())
-        return nullptr;
     return BuildAnimationSetBindings(clips, m_BindingAllocator);
 }
 
@@ -585,12 +709,18 @@ void Animator::FinishRootMotionPass(float deltaTime)
     m_Evaluation->rootPassDone = true;
     RootMotionResult& motion = *m_Evaluation->motion;
     motion.deltaTime = deltaTime;
-    if (m_ApplyRootMotion)
-        ravidez::AvatarRootMotionStep(*m_AvatarConstant, *m_AvatarInput, *m_AvatarMemory, *m_AvatarWorkspace, *m_AvatarOutput);
-    // The motion is in the root's own frame and scale; a humanoid's in units of its human scale.
+    // The motion is in the avatar's own frame and scale (its world transform); a humanoid's in
+    // units of its human scale.
     const float humanScale = HumanScaleOf(m_Evaluation->context);
-    const Quaternionf rotation = root->GetLocalRotation();
-    const Vector3f scale = root->GetLocalScale() * humanScale;
+    if (m_ApplyRootMotion)
+    {
+        ravidez::AvatarRootMotionStep(*m_AvatarConstant, *m_AvatarInput, *m_AvatarMemory, *m_AvatarWorkspace, *m_AvatarOutput);
+        motion.auxiliaryX.t = motion.auxiliaryX.t * humanScale;
+    }
+    // Where the avatar stood before its root advances: the frame every result is taken into.
+    const math::xform avatar = m_AvatarMemory->m_AvatarX;
+    const Quaternionf rotation(avatar.q.x, avatar.q.y, avatar.q.z, avatar.q.w);
+    const Vector3f scale = Vector3f(avatar.s.x, avatar.s.y, avatar.s.z) * humanScale;
     const auto toParent = [&](const math::float4& v) { return RotateVectorByQuat(rotation, Vector3f(v.x * scale.x, v.y * scale.y, v.z * scale.z)); };
     m_DeltaPosition = toParent(motion.deltaPosition);
     m_Velocity = toParent(GetVelocity(motion));
@@ -598,8 +728,15 @@ void Animator::FinishRootMotionPass(float deltaTime)
     m_AngularVelocity = RotateVectorByQuat(rotation, Vector3f(turn.x, turn.y, turn.z));
     const math::float4 q = math::quatNormalize(motion.deltaRotation);
     m_DeltaRotation = Quaternionf(q.x, q.y, q.z, q.w);
-    if (m_ApplyRootMotion)
-        ravidez::AdvanceAvatarRoot(*m_AvatarConstant, GetDeltaX(motion), *m_AvatarMemory);
+    if (!m_ApplyRootMotion)
+        return;
+    ravidez::AdvanceAvatarRoot(*m_AvatarConstant, GetDeltaX(motion), *m_AvatarMemory);
+    // The body's translation took the human scale above; the feet pivot takes it here.
+    const math::float4 body = avatar.t + math::quatRotate(avatar.q, math::mul(motion.auxiliaryX.t, avatar.s));
+    m_BodyPosition = Vector3f(body.x, body.y, body.z);
+    const math::float4 bodyTurn = math::quatNormalize(math::quatMul(avatar.q, motion.auxiliaryX.q));
+    m_BodyRotation = Quaternionf(bodyTurn.x, bodyTurn.y, bodyTurn.z, bodyTurn.w);
+    m_PivotPosition = Vector3f(avatar.t.x, avatar.t.y, avatar.t.z) + toParent(m_AvatarMemory->m_Pivot);
 }
 
 void Animator::SolveHumanPose()
@@ -785,18 +922,68 @@ bool Animator::IsRootPassDone() const
     return m_Evaluation != nullptr && m_Evaluation->rootPassDone;
 }
 
-void Animator::WriteEvaluatedFrame()
+namespace
+{
+// A rotation too short to normalise stands for none.
+math::float4 NormalisedRotation(const math::float4& q)
+{
+    const float lengthSquared = q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w;
+    if (!(lengthSquared > 1e-30f))
+        return {0.0f, 0.0f, 0.0f, 1.0f};
+    const float inverse = 1.0f / std::sqrt(lengthSquared);
+    return {q.x * inverse, q.y * inverse, q.z * inverse, q.w * inverse};
+}
+} // namespace
+
+void Animator::WriteAnimatedRoot(bool rootMotionConsumed, uint64_t changeMask)
 {
     Transform* root = GetGameObject().QueryComponent<Transform>();
-    if (m_Evaluation == nullptr || root == nullptr)
+    if (m_Evaluation == nullptr || m_BoundAnimationSet == nullptr || root == nullptr || m_Evaluation->outputsThisFrame == 0)
+        return;
+    ValueArray& values = *m_Evaluation->values;
+    const int32_t rotation = m_BoundAnimationSet->rootRotationSlot;
+    if (rotation >= 0 && uint32_t(rotation) < values.m_QuaternionCount)
+        values.m_QuaternionValues[rotation] = NormalisedRotation(values.m_QuaternionValues[rotation]);
+    WriteRootTransform(*m_BoundAnimationSet, values, *root, rootMotionConsumed, changeMask);
+    m_Evaluation->rootWritten = true;
+}
+
+void Animator::WriteEvaluatedPose(uint64_t changeMask)
+{
+    Transform* root = GetGameObject().QueryComponent<Transform>();
+    if (m_Evaluation == nullptr || root == nullptr || m_Evaluation->outputsThisFrame == 0)
+        return;
+    WriteTransformBindings(*m_BoundAnimationSet, *m_Evaluation->values, root, changeMask);
+    // Without a prepare pass this frame nobody wrote the root yet.
+    if (!m_Evaluation->rootWritten)
+        WriteAnimatedRoot(m_ApplyRootMotion || m_RootMotionTaken, changeMask);
+}
+
+void Animator::FinishEvaluation()
+{
+    GameObject* gameObject = GetGameObjectPtr();
+    Transform* root = gameObject != nullptr ? gameObject->QueryComponent<Transform>() : nullptr;
+    if (m_Evaluation == nullptr || root == nullptr || !gameObject->IsActive())
         return;
     m_Evaluation->rootPassDone = false;
+    m_Evaluation->rootWritten = false;
     // Nothing the writes set off may rebind the Animator under them.
     SetGuard(kGuardFinishing, true);
     if (m_Evaluation->outputsThisFrame != 0)
-        WriteAnimatorFrame(*m_Evaluation, *m_BoundAnimationSet, *root, m_ApplyRootMotion || m_RootMotionTaken);
+    {
+        WriteFloatProperties(*m_BoundAnimationSet, *m_Evaluation->values);
+        if (m_Initialized)
+        {
+            WriteObjectReferenceProperties(*m_BoundAnimationSet, *m_Evaluation->values);
+            WriteDiscreteProperties(*m_BoundAnimationSet, *m_Evaluation->values);
+        }
+    }
+    // The jobs wrote the hierarchy's Transforms; its listeners hear of it here.
+    if (TransformHierarchy* hierarchy = root->GetHierarchy())
+        GetTransformChangeDispatch().OfferHierarchy(*hierarchy);
     SetGuard(kGuardFinishing, false);
-    ravidez::UpdateAvatarFirstFrameFlag(*m_AvatarMemory, m_AvatarInput->m_DeltaTime);
+    if (m_AvatarMemory != nullptr && m_AvatarInput != nullptr)
+        ravidez::UpdateAvatarFirstFrameFlag(*m_AvatarMemory, m_AvatarInput->m_DeltaTime);
 }
 
 void Animator::Rebind()
@@ -807,16 +994,14 @@ void Animator::Rebind()
     // A state kept when the bindings went before; this rebind's own release keeps nothing to restore.
     const bool restoreKeptState = m_ControllerStateKept;
     ClearBindings();
-    // Without an avatar and without Transforms there is nothing to bind to.
-    if (m_Avatar.Resolve() == nullptr && !m_HasTransformHierarchy)
+    InitializeAvatar();
+    if (m_AvatarInput == nullptr)
         return;
-    m_ForceUpdate = true;
     CreateControllerPlayable();
     // Controller playables of other graphs whose controller was not valid when they were made.
     for (IAnimatorControllerPlayable* playable : m_ControllerPlayables)
         if (!playable->IsValid() && playable->GetController() != GetController())
             playable->RebuildController();
-    m_BindingGeneration = std::max<uint32_t>(m_BindingGeneration + 1, 2);
     BuildGenericBindings();
     NotifyBindingsChanged();
     if (restoreKeptState && m_ControllerPlayable != nullptr)
@@ -827,7 +1012,7 @@ void Animator::Rebind()
             playable->RestoreSnapshot();
     }
     m_ControllerStateKept = false;
-    m_Initialized = true;
+    CollectMaterialRenderers();
 }
 
 void Animator::ClearBindings()
@@ -835,11 +1020,13 @@ void Animator::ClearBindings()
     if ((m_Guards & kGuardFinishing) != 0)
         return;
     InvokeObjectEvent(this, kObjectEventBindingsRebuilt);
+    ReleaseAvatar();
     ReleaseGenericBindings();
     // Disabled or inactive: the controller playable and its state survive only when asked to,
     // the state held as an image until the Animator binds again.
     if (IsAddedToManager() || m_ControllerPlayable == nullptr)
         return;
+    m_ControllerPlayable->SetGraphPlaying(false);
     if (!m_KeepAnimatorControllerStateOnDisable)
     {
         DestroyControllerPlayable();
@@ -938,7 +1125,8 @@ bool Animator::GetAnimatorStateInfo(int32_t layer, int32_t which, AnimatorStateI
 void Animator::CrossFade(int32_t layer, int32_t stateHash, float timeOffset, float duration, float transitionTime)
 {
     GameObject* gameObject = GetGameObjectPtr();
-    if (gameObject == nullptr || !gameObject->IsActive() || GetController() == nullptr || m_ControllerPlayable == nullptr)
+    // Bindings released, the controller playable kept: no jump until the Animator binds again.
+    if (gameObject == nullptr || !gameObject->IsActive() || !m_Initialized || GetController() == nullptr || m_ControllerPlayable == nullptr)
         return;
     for (IAnimatorControllerPlayable* playable : m_ControllerPlayables)
         playable->CrossFade(layer, stateHash, timeOffset, duration, transitionTime);
@@ -971,8 +1159,18 @@ bool Animator::SendStateMachineMessages(uint32_t mask, int32_t layerFilter)
             if (!playable->IsValid())
                 continue;
         }
+        // Layers grouped by their state machine, in index order: a synchronised layer is sent
+        // with the layer whose machine it shares.
         const int32_t layers = playable->GetLayerCount();
+        dynamic_array<int32_t> order(kMemTempAlloc);
+        int32_t machines = 0;
         for (int32_t layer = 0; layer < layers; ++layer)
+            machines = std::max(machines, playable->GetLayerStateMachine(layer) + 1);
+        for (int32_t machine = 0; machine < machines; ++machine)
+            for (int32_t layer = 0; layer < layers; ++layer)
+                if (playable->GetLayerStateMachine(layer) == machine)
+                    order.push_back(layer);
+        for (int32_t layer : order)
         {
             if (layerFilter >= 0 && layer != layerFilter)
                 continue;

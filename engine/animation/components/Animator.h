@@ -5,8 +5,8 @@
 // director stage (AnimatorPasses), culled by the visibility of the renderers below it.
 //
 // The Animator reaches the playables that target it through the small interfaces below: the
-// animation output implements the output and source sides, the controller playable (not built
-// yet) the controller side; tests implement them as doubles.
+// animation output implements the output and source sides, the controller playable the
+// controller side; tests implement them as doubles.
 #pragma once
 #include <cstdint>
 #include "engine/animation/clips/AnimationEvent.h"
@@ -15,6 +15,7 @@
 #include "engine/animation/runtime/AvatarRecords.h"
 #include "engine/animation/runtime/RuntimeAllocators.h"
 #include "engine/core/containers/DynamicArray.h"
+#include "engine/core/jobs/JobTypes.h"
 #include "engine/core/math/Quaternion.h"
 #include "engine/core/math/Vector3.h"
 #include "engine/objects/Behaviour.h"
@@ -96,6 +97,9 @@ public:
     virtual void RebindStateClips() {}
     // The layer runs an IK pass, in which OnAnimatorIK and OnStateIK are sent and the IK solved.
     virtual bool IsLayerIKPass(int32_t) const { return false; }
+    // The state machine the layer runs (a synchronised layer shares its source layer's); -1 for
+    // an invalid layer.
+    virtual int32_t GetLayerStateMachine(int32_t layer) const { return layer; }
     // The instance IDs of its state machine behaviours; null without them.
     virtual const dynamic_array<int32_t>* GetStateMachineBehaviourInstances() const { return nullptr; }
     // Kept while the bindings are gone: the state is held as an image, and comes back from it
@@ -120,6 +124,8 @@ public:
     virtual bool NeedsNewBindings(const Animator&) const { return false; }
     // The clips whose events the frame played, with their windows and weights.
     virtual void CollectEventClips(dynamic_array<AnimationEventClip>&, float) {}
+    // The Animator's bindings are gone: the tree frees the memory it built for them.
+    virtual void ReleaseBindingMemory() {}
     // The root motion and root values of the frame (before the Animator applies root motion).
     virtual void EvaluateRootMotion(Animator&, float) {}
     // The pose of the frame, written into the animated values of the Animator.
@@ -129,6 +135,8 @@ public:
     virtual void Release() {}
     // The stage its graph runs the Animator's passes at (sources in graphs of their own).
     virtual void SetUpdateStage(uint32_t) {}
+    // Its graph plays or stops (sources in graphs of their own).
+    virtual void SetGraphPlaying(bool) {}
 
 protected:
     ~IAnimatorSourcePlayable() = default;
@@ -211,8 +219,8 @@ public:
     const dynamic_array<int32_t>* GetStateMachineBehaviours() const;
     const dynamic_array<IAnimatorControllerPlayable*>& GetControllerPlayables() const { return m_ControllerPlayables; }
     void CollectControllerPlayables();
-    // A bound output's source playable changed its tree: a new topology is bound at the next
-    // update.
+    // A bound output's source playable changed its tree: a new topology is bound at once, from
+    // the scene's values as they were before the old tree animated them.
     void OnOutputSourceChanged(AnimationPlayable* source);
     bool HasBoundPlayables() const { return !m_BoundOutputs.empty(); }
 
@@ -223,8 +231,9 @@ public:
     void UpdateBindingSnapshot();
     // The new bindings reach the playables, and whether one has state machine behaviours.
     void NotifyBindingsChanged();
-    // The bindings are rebuilt at the next update.
-    void ReleaseBindings() { ReleaseGenericBindings(); }
+    // The bindings are rebuilt at the next update; the bound values are written back first, so
+    // that the next binding reads the scene's own values as its defaults.
+    void ReleaseBindings();
     bool EnsureInitialized();
     bool IsInitialized() const { return m_Initialized; }
     uint32_t GetBindingGeneration() const { return m_BindingGeneration; }
@@ -262,9 +271,16 @@ public:
     bool GetApplyRootMotion() const { return m_ApplyRootMotion; }
     void SetApplyRootMotion(bool on) { m_ApplyRootMotion = on; }
     bool GetHasTransformHierarchy() const { return m_HasTransformHierarchy; }
-    // The avatar asset, when one is set and loaded, and the avatar constant bound last.
-    Object* GetAvatarObject() const { return m_Avatar.Resolve(); }
+    // The avatar asset, when one is set and loaded.
+    Object* GetAvatar() const { return m_Avatar.Resolve(); }
+    // The constant of the avatar data, which is built first when there is none yet (main thread).
+    const ravidez::AvatarConstant* GetAvatarConstant();
+    // The constant bound last, as it is: what jobs read.
     const ravidez::AvatarConstant* GetAvatarConstant() const { return m_AvatarConstant; }
+    // Where the skinning code keeps the fence of its job over this Animator's pose; the Animator
+    // waits for it before its pose and bindings change.
+    JobFence& GetSkinningJobFence() { return m_SkinningJobFence; }
+    void SyncSkinningJob();
     // The constant of the avatar the Animator binds through (not owned; it must outlive the
     // bindings); null binds through an empty one built at run time. The Animator rebinds.
     void SetAvatarConstant(const ravidez::AvatarConstant* avatar);
@@ -272,8 +288,12 @@ public:
     Transform* GetAvatarRoot();
     // The avatar's human has skeleton nodes: its pose is evaluated as a human pose and solved.
     bool IsHumanoid() const { return m_AvatarConstant != nullptr && ravidez::HasHumanNodes(*m_AvatarConstant); }
-    // A generic avatar that names a root-motion node; a humanoid's body motion does not count.
-    bool HasRootMotion() const { return m_AvatarConstant != nullptr && !IsHumanoid() && m_AvatarConstant->m_RootMotionBoneIndex >= 0; }
+    // A generic avatar that names a root-motion node; a humanoid's body motion does not count, nor
+    // does the empty avatar built without one.
+    bool HasRootMotion() const
+    {
+        return m_SuppliedAvatar != nullptr && !ravidez::HasHumanNodes(*m_SuppliedAvatar) && m_SuppliedAvatar->m_RootMotionBoneIndex >= 0;
+    }
     // A humanoid's feet follow their animated goals only as fast as the body and feet move.
     bool GetStabilizeFeet() const { return m_StabilizeFeet; }
     void SetStabilizeFeet(bool on) { m_StabilizeFeet = on; }
@@ -323,6 +343,11 @@ public:
     Quaternionf m_DeltaRotation = Quaternionf::identity();
     Vector3f m_Velocity = Vector3f::zero;
     Vector3f m_AngularVelocity = Vector3f::zero;
+    // Where the applied root motion left the feet pivot and the body, in the world; kept from the
+    // last frame that moved the root.
+    Vector3f m_PivotPosition = Vector3f::zero;
+    Vector3f m_BodyPosition = Vector3f::zero;
+    Quaternionf m_BodyRotation = Quaternionf::identity();
     bool m_PoseWritten = false;
     // A script (OnAnimatorMove) or a behaviour (OnStateMove) took the frame's root motion: the
     // animated root position and rotation stay off the Transform, as with applied root motion.
@@ -352,7 +377,15 @@ public:
     int32_t GetIKPassCount() const { return m_IKPassCount; }
     void ResetRootMotion();
     bool IsRootPassDone() const;
-    void WriteEvaluatedFrame();
+    // The root's animated values after root motion: its position and normalised rotation unless
+    // the motion was consumed, its scale always; changeMask is added to the change bits.
+    void WriteAnimatedRoot(bool rootMotionConsumed, uint64_t changeMask);
+    // Inside the evaluation job: the frame's Transform values (the root's too when this
+    // evaluation ran the root pass itself).
+    void WriteEvaluatedPose(uint64_t changeMask);
+    // On the main thread, after the poses: the frame's property, integer and object-reference
+    // values, and the Transforms' change listeners.
+    void FinishEvaluation();
     // The animation events the outputs' clips played this frame, when events are fired.
     void FirePlayableEvents();
 
@@ -373,9 +406,14 @@ private:
     void KeepControllerState(DefaultValueSet& defaults);
     void FreeSavedControllerState();
     void ReleaseGenericBindings();
+    // The scene values read at bind time back into the bound properties and transforms (the own
+    // Transform is left to root motion when that is applied).
+    void WriteDefaultValues();
     void BuildGenericBindings();
     void InitializeAvatar();
     void ReleaseAvatar();
+    void CollectMaterialRenderers();
+    void ReleaseMaterialRenderers();
     void WriteHumanSkeleton();
     // The pose the IK pass solves, while the IK messages run; null (with the warning naming what
     // was asked for) outside them, and for a generic avatar.
@@ -407,6 +445,8 @@ private:
     dynamic_array<AnimatorBoundOutput> m_BoundOutputs{kMemAnimation};
     dynamic_array<IAnimatorControllerPlayable*> m_ControllerPlayables{kMemAnimation};
     dynamic_array<Renderer*> m_VisibilityRenderers{kMemAnimation};
+    // Renderers whose material properties the bindings animate (in their property blocks).
+    dynamic_array<InstanceID> m_MaterialRenderers{kMemAnimation};
     IAnimatorSourcePlayable* m_ControllerPlayable = nullptr;
     bool m_Initialized = false;
     bool m_Visible = false;
@@ -420,6 +460,7 @@ private:
     bool m_HasEvents = false;
     int32_t m_IKPassCount = 0;
     dynamic_array<InstanceID> m_ClipLinks{kMemAnimation};
+    JobFence m_SkinningJobFence;
     // Built at bind time: the avatar (empty without an avatar asset) and the bound animation set.
     ravidez::memory::HeapAllocator m_BindingAllocator{kMemAnimation};
     AnimatorHandleStore m_HandleStore;
@@ -437,6 +478,7 @@ private:
     SkeletonBinding* m_HumanSkeletonBinding = nullptr; // a humanoid's bones, with its hierarchy
     SkeletonBinding* m_ExposedSkeletonBinding = nullptr; // with a reduced hierarchy only
     BoundAnimationSet* m_BoundAnimationSet = nullptr;
-    AnimationSetBindings* m_OutputsAnimationSet = nullptr; // of the outputs' clips, without a controller set
+    const AnimationSetBindings* m_AnimationSet = nullptr; // the set bound: the controller's or the own one
+    AnimationSetBindings* m_OwnAnimationSet = nullptr;    // of the outputs' clips
     AnimatorEvaluation* m_Evaluation = nullptr;
 };

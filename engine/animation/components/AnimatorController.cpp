@@ -234,7 +234,7 @@ void AnimatorController::AwakeAfterLoad(AwakeMode mode)
 
 void AnimatorController::ClearData()
 {
-    GetSubscribers().NotifyAll(0);
+    GetChangeListeners().NotifyAll(0);
     m_AnimationSet = nullptr;
     m_Controller = nullptr;
     m_TOS.clear();
@@ -269,7 +269,7 @@ void AnimatorController::SetFromDescription(const ControllerDescription& descrip
 void AnimatorController::CleanupBeforeDestroy()
 {
     ClearData();
-    CleanupController();
+    MainThreadCleanup();
     Super::CleanupBeforeDestroy();
 }
 

@@ -14,8 +14,9 @@ namespace
 {
 class ControllerSource;
 
-// Runs the passes for the Animator of its source at the animation phases.
-class ControllerPassOutput final : public PlayableOutput
+// Runs the passes for the Animator of its source at the animation phases, in the same passes as
+// every other output of that Animator.
+class ControllerPassOutput final : public PlayableOutput, public IAnimatorPassOutput
 {
 public:
     ControllerPassOutput(PlayableGraph* graph, ControllerSource& source) : PlayableOutput(graph, "AnimatorOuput"), m_Source(&source) {}
@@ -24,23 +25,9 @@ public:
     PlayableOutputKind GetOutputKind() const override { return kOutputKindAnimation; }
     void CollectUpdateCallbacks(dynamic_array<OutputUpdateCallbackEntry>& list) override;
     void RefreshAfterChange() override {}
+    void AppendAnimatorOutputs(dynamic_array<IAnimatorOutput*>& list) override;
 
 private:
-    static void Gather(PlayableOutput* const* outputs, uint32_t count, dynamic_array<IAnimatorOutput*>& targets);
-    static void PreparePass(PlayableOutput* const* outputs, uint32_t count, uint32_t)
-    {
-
-        dynamic_array<IAnimatorOutput*> targets(kMemTempAlloc);
-        Gather(outputs, count, targets);
-        AnimatorPasses::AnimatorPreparePass(targets);
-    }
-    static void ProcessPass(PlayableOutput* const* outputs, uint32_t count, uint32_t)
-    {
-        dynamic_array<IAnimatorOutput*> targets(kMemTempAlloc);
-        Gather(outputs, count, targets);
-        AnimatorPasses::AnimatorEvaluatePass(targets);
-    }
-
     ControllerSource* m_Source;
 };
 
@@ -52,14 +39,13 @@ public:
     {
         m_Graph = PlayableGraph::CreateGraph(FormatString("%s.Animator", animator.GetName()).c_str());
         PlayableGraph* graph = PlayableGraph::FromHandle(m_Graph);
-        // The state machines set the clips' times; the graph plays so its output's passes run.
+        // The Animator's prepare pass visits the controller's tree itself (its state machines
+        // advance there), so the output takes no source for the graph to visit again.
         graph->SetTimeUpdateMode(animator.GetUpdateMode() == kUpdateUnscaled ? kTimeUpdateUnscaledGameTime : kTimeUpdateGameTime);
+        SetUpdateStage(animator.GetUpdateMode() == kUpdateWithPhysics ? kAnimatorPhysicsStage : kAnimatorLateStage);
         m_Playable = AnimatorControllerPlayable::Create(*graph, &controller);
         m_Output = REDER_NEW(ControllerPassOutput, kMemDirector)(graph, *this);
         graph->AddOutput(m_Output);
-        m_Output->SetSourcePlayable(m_Playable);
-        graph->Play();
-
     }
     ~ControllerSource()
     {
@@ -90,6 +76,11 @@ public:
         if (!m_Culled)
             m_Playable->CollectEventClips(list, weight);
     }
+    void ReleaseBindingMemory() override
+    {
+        FreePlayableTree(*m_Playable);
+        m_BoundGeneration = 0;
+    }
     void EvaluateRootMotion(Animator& animator, float weight) override
     {
         if (AnimatorEvaluation* evaluation = animator.GetEvaluation(); evaluation != nullptr && !m_Culled)
@@ -102,7 +93,18 @@ public:
     }
     void SetCulled(bool culled) override { m_Culled = culled; }
     void Release() override { REDER_DELETE(this, kMemAnimation); }
-    void SetUpdateStage(uint32_t stage) override { m_UpdateStage = stage; }
+    void SetGraphPlaying(bool playing) override
+    {
+        if (PlayableGraph* graph = PlayableGraph::FromHandle(m_Graph))
+            playing ? graph->Play() : graph->Stop();
+    }
+    // The graph keeps its stage while it plays.
+    void SetUpdateStage(uint32_t stage) override
+    {
+        m_UpdateStage = stage;
+        if (PlayableGraph* graph = PlayableGraph::FromHandle(m_Graph))
+            graph->SetUpdatePhase(stage);
+    }
     uint32_t GetUpdateStage() const { return m_UpdateStage; }
 
 private:
@@ -120,22 +122,18 @@ void ControllerPassOutput::CollectUpdateCallbacks(dynamic_array<OutputUpdateCall
     if (m_Source == nullptr)
         return;
     const uint32_t stage = m_Source->GetUpdateStage();
-    list.push_back({&ControllerPassOutput::PreparePass, stage});
-    list.push_back({&ControllerPassOutput::ProcessPass, stage + 1});
+    list.push_back({&AnimatorPasses::AnimatorPreparePass, stage});
+    list.push_back({&AnimatorPasses::AnimatorEvaluatePass, stage + 1});
 }
 
 // The Animator's own output is the one whose source is this controller.
-void ControllerPassOutput::Gather(PlayableOutput* const* outputs, uint32_t count, dynamic_array<IAnimatorOutput*>& targets)
+void ControllerPassOutput::AppendAnimatorOutputs(dynamic_array<IAnimatorOutput*>& list)
 {
-    for (uint32_t i = 0; i < count; ++i)
-    {
-        const ControllerSource* source = static_cast<ControllerPassOutput*>(outputs[i])->m_Source;
-        if (source == nullptr)
-            continue;
-        for (const AnimatorBoundOutput& bound : source->GetAnimator().GetBoundOutputs())
-            if (bound.source == source)
-                targets.push_back(bound.output);
-    }
+    if (m_Source == nullptr)
+        return;
+    for (const AnimatorBoundOutput& bound : m_Source->GetAnimator().GetBoundOutputs())
+        if (bound.source == m_Source)
+            list.push_back(bound.output);
 }
 
 } // namespace

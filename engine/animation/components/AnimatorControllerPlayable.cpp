@@ -13,12 +13,14 @@
 #include "engine/animation/components/RuntimeAnimatorController.h"
 #include "engine/animation/components/StateMachineBehaviourMessages.h"
 #include "engine/animation/playables/PlayableGraph.h"
+#include "engine/animation/playables/PlayableOutput.h"
 #include "engine/core/logging/LogAssert.h"
 #include "engine/core/math/FloatMath.h"
 #include "engine/core/text/StringFormat.h"
 #include "engine/objects/DelayedCallManager.h"
 #include "engine/objects/Object.h"
 #include "engine/objects/ObjectInstantiation.h"
+#include "engine/player/scenes/UnusedAssetCollection.h"
 #include "engine/scripting/behaviours/MonoBehaviour.h"
 #include "engine/scripting/behaviours/MonoScriptCache.h"
 #include "engine/scripting/runtime/ScriptingRuntime.h"
@@ -95,9 +97,9 @@ void AnimatorControllerPlayable::CreateControllerData()
     }
     m_Constant = constant;
     LoadClips(*controller);
-    m_Input = CreateControllerInput(*constant, m_Allocator);
-    m_Memory = CreateControllerMemory(*constant, m_Allocator);
-    m_Workspace = CreateControllerWorkspace(*constant, m_Allocator);
+    m_Input = CreateControllerInput(*constant, GetHeapAllocator());
+    m_Memory = CreateControllerMemory(*constant, GetHeapAllocator());
+    m_Workspace = CreateControllerWorkspace(*constant, GetHeapAllocator());
     m_SnapshotSize = 0;
 }
 
@@ -109,7 +111,8 @@ void AnimatorControllerPlayable::LoadClips(RuntimeAnimatorController& controller
     {
         AnimationClip* clip = reference.Resolve();
         m_Clips.push_back(clip);
-        m_ClipLengths.push_back(clip != nullptr ? clip->GetLength() : 0.0f);
+        const ClipMuscleConstant* muscle = clip != nullptr ? clip->GetMuscleClip() : nullptr;
+        m_ClipLengths.push_back(muscle != nullptr ? muscle->m_StopTime - muscle->m_StartTime : 0.0f);
     }
 }
 
@@ -119,21 +122,37 @@ void AnimatorControllerPlayable::RebindStateClips()
     if (!IsValid() || controller == nullptr)
         return;
     LoadClips(*controller);
-    // The mixers read the list by reference; the states bind their motions again.
-    for (uint32_t i = 0; i < m_Memory->m_StateMachineCount; ++i)
-        MachineMemory(i).m_RebindStateMotions = 1;
+    // The states playing now take their new clips at once, leaf by leaf.
+    for (uint32_t i = 0; i < m_Mixers.size() && i < m_Memory->m_StateMachineCount; ++i)
+    {
+        const StateMachineConstant& machine = *m_Constant->m_StateMachineArray[i];
+        const StateMachineMemory& memory = MachineMemory(i);
+        for (uint32_t layer = 0; layer < m_Mixers[i]->GetLayerCount(); ++layer)
+        {
+            const bool poseStandsIn = m_Mixers[i]->GetMixer(layer)->GetInterruptionPoseInput() == 0;
+            const auto bind = [&](StateRole role, uint32_t stateIndex) {
+                if (stateIndex >= machine.m_StateConstantCount)
+                    return;
+                const StateConstant& state = *machine.m_StateConstantArray[stateIndex];
+                m_Mixers[i]->BindState(layer, role, state, GetStateBlendTree(state, layer));
+            };
+            bind(kRoleCurrent, memory.m_CurrentStateIndex);
+            if (!poseStandsIn && memory.m_InTransition)
+                bind(kRoleNext, memory.m_NextStateIndex);
+        }
+    }
     MarkNeedsRebind(*this);
 }
 
 void AnimatorControllerPlayable::ReleaseControllerData()
 {
-    DestroyControllerInput(m_Input, m_Allocator);
+    DestroyControllerInput(m_Input, GetHeapAllocator());
     // An image is one block.
     if (m_SnapshotSize != 0)
-        m_Allocator.Deallocate(m_Memory);
+        GetHeapAllocator().Deallocate(m_Memory);
     else
-        DestroyControllerMemory(m_Memory, m_Allocator);
-    DestroyControllerWorkspace(m_Workspace, m_Allocator);
+        DestroyControllerMemory(m_Memory, GetHeapAllocator());
+    DestroyControllerWorkspace(m_Workspace, GetHeapAllocator());
     m_Input = nullptr;
     m_Memory = nullptr;
     m_Workspace = nullptr;
@@ -141,6 +160,7 @@ void AnimatorControllerPlayable::ReleaseControllerData()
     m_Clips.clear();
     m_ClipLengths.clear();
     m_CurveMap.clear();
+    m_CurveEntries.clear();
     m_Constant = nullptr;
 }
 
@@ -166,11 +186,6 @@ void AnimatorControllerPlayable::BuildSubGraph()
         const LayerConstant& layer = Layer(int32_t(i));
         if (layer.m_StateMachineIndex < m_Mixers.size() && layer.m_StateMachineSynchronizedLayerIndex < m_Mixers[layer.m_StateMachineIndex]->GetLayerCount())
             ConnectAnimationInput(m_Mixers[layer.m_StateMachineIndex]->GetMixer(layer.m_StateMachineSynchronizedLayerIndex), m_LayerMixer, -1, int32_t(i));
-        dynamic_array<LayerMaskEntry> mask(kMemTempAlloc);
-        if (!layer.m_SkeletonMask.IsNull())
-            for (uint32_t k = 0; k < layer.m_SkeletonMask->m_Count; ++k)
-                mask.push_back({layer.m_SkeletonMask->m_Data[k].m_PathHash, layer.m_SkeletonMask->m_Data[k].m_Weight});
-        m_LayerMixer->SetLayerMasks(int32_t(i), layer.m_BodyMask, mask);
     }
     for (uint32_t i = 0; i < m_Memory->m_StateMachineCount; ++i)
     {
@@ -248,7 +263,16 @@ void AnimatorControllerPlayable::SetSpeed(float speed)
 
 void AnimatorControllerPlayable::Prepare(float deltaTime)
 {
-    if (!IsValid() || m_LayerMixer == nullptr)
+    if (GetGraph() == nullptr)
+        return;
+    // A restored state is shown as it was: nothing below moves on that frame either.
+    const bool held = IsValid() && m_Memory->m_Restored != 0;
+    PlayableEvaluation::PrepareSubtree(*this, held ? 0.0 : double(deltaTime));
+}
+
+void AnimatorControllerPlayable::PrepareFrame(VisitContext& context)
+{
+    if (!IsValid() || FindAnimationInput(this, 0) == nullptr)
         return;
     // A restored state is shown as it was before it moves on.
     if (m_Memory->m_Restored)
@@ -256,9 +280,19 @@ void AnimatorControllerPlayable::Prepare(float deltaTime)
         m_Memory->m_Restored = 0;
         return;
     }
+    const float deltaTime = float(context.delta * double(context.info->effectiveSpeed));
     if (m_Memory->m_FirstEval == 0 && deltaTime != 0.0f)
         m_Memory->m_FirstEval = 1;
     UpdateStateMachines(deltaTime);
+    // The Animator rebinds and lets the poses capture from the top of the tree.
+    Playable* topmost = FindTopmostAnimationPlayable(context.node, kPlayableKindAnimation);
+    if (topmost == nullptr)
+        return;
+    AnimationPlayable& root = *static_cast<AnimationPlayable*>(topmost);
+    if (NeedsReallocation() || !IsMemoryAllocated() || SubtreeNeedsRebind())
+        root.SetSubtreeNeedsRebind();
+    if (IsCapturePending())
+        root.SetCapturePending(true);
 }
 
 void AnimatorControllerPlayable::UpdateStateMachines(float deltaTime)
@@ -325,6 +359,13 @@ void AnimatorControllerPlayable::AdvanceFirstEval()
 int32_t AnimatorControllerPlayable::GetLayerCount() const
 {
     return IsValid() ? int32_t(m_Constant->m_LayerCount) : 0;
+}
+
+int32_t AnimatorControllerPlayable::GetLayerStateMachine(int32_t layer) const
+{
+    if (!IsValid() || layer < 0 || uint32_t(layer) >= m_Constant->m_LayerCount)
+        return -1;
+    return int32_t(Layer(layer).m_StateMachineIndex);
 }
 
 bool AnimatorControllerPlayable::IsLayerIKPass(int32_t layer) const
@@ -509,10 +550,10 @@ void AnimatorControllerPlayable::SnapshotMemory()
     if (!IsValid() || m_SnapshotSize != 0)
         return;
     uint64_t size = 0;
-    ControllerMemory* image = static_cast<ControllerMemory*>(CopyBlob(*m_Memory, m_Allocator, size));
+    ControllerMemory* image = static_cast<ControllerMemory*>(CopyBlob(*m_Memory, GetHeapAllocator(), size));
     if (image == nullptr)
         return;
-    DestroyControllerMemory(m_Memory, m_Allocator);
+    DestroyControllerMemory(m_Memory, GetHeapAllocator());
     m_Memory = image;
     m_SnapshotSize = size;
     PointMixersAtMemory();
@@ -531,13 +572,13 @@ void AnimatorControllerPlayable::RestoreMemory(const void* image, uint64_t size)
     {
         if (size > m_SnapshotSize)
         {
-            void* block = m_Allocator.Allocate(size, 16);
+            void* block = GetHeapAllocator().Allocate(size, 16);
             if (block == nullptr)
                 return;
             if (m_SnapshotSize != 0)
-                m_Allocator.Deallocate(m_Memory);
+                GetHeapAllocator().Deallocate(m_Memory);
             else
-                DestroyControllerMemory(m_Memory, m_Allocator);
+                DestroyControllerMemory(m_Memory, GetHeapAllocator());
             m_Memory = static_cast<ControllerMemory*>(block);
             m_SnapshotSize = size;
         }
@@ -671,12 +712,17 @@ int32_t AnimatorControllerPlayable::SetBool(int32_t id, bool value)
 // Animator curves on the Animator itself (empty path) drive the parameter of their name.
 void AnimatorControllerPlayable::AllocateMemory(const AnimationBindingContext& context)
 {
+    if (IsMemoryAllocated())
+        return;
     AnimationPlayable::AllocateMemory(context);
     m_CurveMap.clear();
-    if (!IsValid())
+    m_CurveEntries.clear();
+    if (!IsValid() || context.valueConstant == nullptr)
         return;
     const ValueArrayConstant& parameters = *m_Constant->m_Values;
+    const ValueArrayConstant& bound = *context.valueConstant;
     m_CurveMap.resize_initialized(parameters.m_Count, -1);
+    m_CurveEntries.resize_initialized(parameters.m_Count, -1);
     const int32_t animatorType = TypeOf<Animator>()->persistentTypeID;
     for (uint64_t i = 0; i < context.floatBindingCount; ++i)
     {
@@ -684,26 +730,46 @@ void AnimatorControllerPlayable::AllocateMemory(const AnimationBindingContext& c
         if (binding.typeID != animatorType || binding.path != 0)
             continue;
         const int32_t index = FindValueIndex(&parameters, binding.attribute);
-        if (index >= 0 && parameters.m_ValueArray[size_t(index)].m_Type == kValueFloat)
-            m_CurveMap[size_t(index)] = int32_t(i);
+        if (index < 0 || parameters.m_ValueArray[size_t(index)].m_Type != kValueFloat)
+            continue;
+        m_CurveMap[size_t(index)] = int32_t(i);
+        for (uint32_t entry = 0; entry < bound.m_Count; ++entry)
+            if (bound.m_ValueArray[entry].m_Type == kValueFloat && bound.m_ValueArray[entry].m_Index == uint32_t(i))
+                m_CurveEntries[size_t(index)] = int32_t(entry);
     }
-    if (context.valueConstant != nullptr && std::any_of(m_CurveMap.begin(), m_CurveMap.end(), [](int32_t binding) { return binding >= 0; }))
-        m_PassMask = CreateValueArrayMask(*context.valueConstant, m_Allocator);
+    for (uint32_t i = 0; m_LayerMixer != nullptr && i < m_Constant->m_LayerCount; ++i)
+    {
+        const LayerConstant& layer = Layer(int32_t(i));
+        dynamic_array<LayerMaskEntry> mask(kMemTempAlloc);
+        if (!layer.m_SkeletonMask.IsNull())
+            for (uint32_t k = 0; k < layer.m_SkeletonMask->m_Count; ++k)
+                mask.push_back({layer.m_SkeletonMask->m_Data[k].m_PathHash, layer.m_SkeletonMask->m_Data[k].m_Weight});
+        m_LayerMixer->SetLayerMasks(int32_t(i), layer.m_BodyMask, mask);
+    }
+    m_ControllerDefaultValues = CreateValueArray(bound, GetHeapAllocator());
+    if (m_ControllerDefaultValues == nullptr)
+        FatalErrorString("Out of memory for an animator controller's default values");
+    ValueArrayCopy(*context.defaultValues, *m_ControllerDefaultValues);
+    ValueArrayScatter(parameters, *m_Memory->m_Values, bound, *m_ControllerDefaultValues, m_CurveEntries.data());
+    if (std::any_of(m_CurveMap.begin(), m_CurveMap.end(), [](int32_t binding) { return binding >= 0; }))
+        m_PassMask = CreateValueArrayMask(bound, GetHeapAllocator());
 }
 
 void AnimatorControllerPlayable::FreeMemory()
 {
     m_CurveMap.clear();
-    DestroyValueArrayMask(m_PassMask, m_Allocator);
+    m_CurveEntries.clear();
+    DestroyValueArrayMask(m_PassMask, GetHeapAllocator());
     m_PassMask = nullptr;
+    DestroyValueArray(m_ControllerDefaultValues, GetHeapAllocator());
+    m_ControllerDefaultValues = nullptr;
     AnimationPlayable::FreeMemory();
 }
 
-// The pass's mask with the curve-driven parameters' floats required (root pass) or left out (value
-// pass: they are not scene values).
 AnimationPassInput AnimatorControllerPlayable::WithCurveParameters(const AnimationPassInput& input, bool required)
 {
     AnimationPassInput copy = input;
+    copy.valuesBelow = m_ControllerDefaultValues;
     if (m_PassMask == nullptr)
         return copy;
     const ValueArrayMask* source = input.requiredValues;
@@ -731,18 +797,34 @@ void AnimatorControllerPlayable::ProcessAnimation(const AnimationBindingContext&
 
 void AnimatorControllerPlayable::ProcessRootMotion(const AnimationBindingContext& context, const AnimationPassInput& input, AnimationResultHolder& out)
 {
+    const bool mapped = m_PassMask != nullptr && IsValid() && context.valueConstant != nullptr;
+    // What no clip drives keeps the parameter's own value.
+    if (mapped)
+        ValueArrayScatter(*m_Constant->m_Values, *m_Memory->m_Values, *context.valueConstant, *out.result->m_Values, m_CurveEntries.data());
     AnimationPlayable::ProcessRootMotion(context, WithCurveParameters(input, true), out);
-    if (!IsValid() || out.result == nullptr)
+    if (!IsValid())
         return;
+    // A released interruption pose ends the motion-node pass of its clips.
+    if (m_Memory->m_StateMachineCount > 0 && MachineMemory(0).m_ReleaseInterruptedPose && input.poseSettings != nullptr)
+        input.poseSettings->m_TargetIndex = -1;
     // Curve-driven parameters take the values the clips produced.
-    const ValueArray& animated = *out.result->m_Values;
-    for (size_t p = 0; p < m_CurveMap.size(); ++p)
-    {
-        const int32_t binding = m_CurveMap[p];
-        const uint32_t slot = m_Constant->m_Values->m_ValueArray[p].m_Index;
-        if (binding >= 0 && uint32_t(binding) < animated.m_FloatCount && slot < m_Memory->m_Values->m_FloatCount)
-            m_Memory->m_Values->m_FloatValues[slot] = animated.m_FloatValues[binding];
-    }
+    if (mapped)
+        ValueArrayGather(*context.valueConstant, *out.result->m_Values, *m_Constant->m_Values, *m_Memory->m_Values, m_CurveEntries.data());
+}
+
+void AnimatorControllerPlayable::AfterEvaluation(const AnimationBindingContext& context, const ravidez::AnimationNodeResult*)
+{
+    if (IsValid() && m_LayerMixer != nullptr && FindAnimationInput(this, 0) != nullptr)
+        for (int32_t i = 0; i < m_LayerMixer->GetInputCount(); ++i)
+            if (AnimationPlayable* layer = FindAnimationInput(m_LayerMixer, i))
+                layer->AfterEvaluation(context, m_LayerMixer->GetLayerResult(i));
+    SetCapturePending(false);
+}
+
+void AnimatorControllerPlayable::CollectReferencedObjects(GenericSlowGarbageCollector& collector)
+{
+    collector.MarkInstanceIDAsRoot(m_Controller.GetInstanceID());
+    AnimationPlayable::CollectReferencedObjects(collector);
 }
 
 void AnimatorControllerPlayable::CollectClips(dynamic_array<AnimationClip*>& clips)
@@ -838,7 +920,7 @@ bool AnimatorControllerPlayable::InstantiateStateMachineBehaviours()
         m_BehaviourIsClone.push_back(1);
     }
     const dynamic_array<PPtr<Object>>* after = GetController() != nullptr ? GetController()->GetStateMachineBehaviours() : nullptr;
-    if (after == nullptr || after->empty())
+    if ((after == nullptr || after->empty()) && !m_BehaviourInstances.empty())
     {
         // An Awake reset the Animator: the clones would outlive everything that uses them.
         DestroyStateMachineBehaviours();

@@ -1,7 +1,7 @@
 // Runs one animator controller inside a playable graph: it owns the controller's run-time records
 // (input, memory, workspace) and the fixed sub-graph below it (a layer mixer over each layer's
-// state-machine mixer). Every frame the Animator's prepare pass
-// advances the state machines; the value passes then blend what they set up. It answers the
+// state-machine mixer). Every frame the graph's preparation advances the state machines by the
+// graph's time and speed; the Animator's passes then blend what they set up. It answers the
 // Animator's parameter sets, state queries and Play/CrossFade requests.
 #pragma once
 #include <cstdint>
@@ -28,13 +28,16 @@ public:
     // when it was set.
     void RebuildController() override;
     void* GetPlayedAsset() const override { return GetController(); }
-    // A controller that sends behaviour messages stays on the main thread.
-    bool CanEvaluateInJob() const override { return m_CanEvaluateInJob && !HasStateMachineBehaviours(); }
+    // The controller's multi-threaded state machine setting.
+    bool CanEvaluateInJob() const override { return m_CanEvaluateInJob; }
+    // The state machines advance by the visit's delta time times its effective speed.
+    void PrepareFrame(VisitContext& context) override;
 
     // ---- the Animator's side
     bool IsValid() const override { return m_Memory != nullptr; }
     int32_t GetLayerCount() const override;
     bool IsLayerIKPass(int32_t layer) const override;
+    int32_t GetLayerStateMachine(int32_t layer) const override;
     float GetLayerWeight(int32_t layer) override;
     void SetLayerWeight(int32_t layer, float weight);
     bool GetAnimatorStateInfo(int32_t layer, int32_t which, AnimatorStateInfo& info) override;
@@ -43,6 +46,7 @@ public:
     void ClearReversePlayback() override {}
     void CrossFade(int32_t layer, int32_t stateHash, float timeOffset, float duration, float transitionTime) override;
     bool HasStateMachineBehaviours() const override;
+    // The Animator's prepare pass: a frame's preparation of the controller's tree.
     void Prepare(float deltaTime) override;
     void AdvanceFirstEval() override;
     void GetStateMessages(int32_t layer, uint32_t& source, uint32_t& interrupted, uint32_t& destination, bool& completed) const override;
@@ -101,12 +105,17 @@ public:
     void FreeMemory() override;
     void ProcessRootMotion(const AnimationBindingContext& context, const AnimationPassInput& input, AnimationResultHolder& out) override;
     void ProcessAnimation(const AnimationBindingContext& context, const AnimationPassInput& input, AnimationResultHolder& out) override;
+    // Each layer's playables capture that layer's own result.
+    void AfterEvaluation(const AnimationBindingContext& context, const ravidez::AnimationNodeResult* result) override;
     void CollectClips(dynamic_array<AnimationClip*>& clips) override;
     void CollectEventClips(dynamic_array<AnimationEventClip>& list, float weight) override;
     void CollectControllerPlayables(dynamic_array<AnimationPlayable*>& list) override { list.push_back(this); }
+    void CollectReferencedObjects(GenericSlowGarbageCollector& collector) override;
     void Cleanup() override;
 
 private:
+    // The pass input with the curve-driven parameters required (root pass) or left out (value
+    // pass), over the controller's default values.
     AnimationPassInput WithCurveParameters(const AnimationPassInput& input, bool required);
     void CreateControllerData();
     void LoadClips(RuntimeAnimatorController& controller);
@@ -129,7 +138,6 @@ private:
     const LayerConstant& Layer(int32_t layer) const { return *m_Constant->m_LayerArray[size_t(layer)]; }
 
     PPtr<RuntimeAnimatorController> m_Controller;
-    ravidez::memory::HeapAllocator m_Allocator{kMemAnimation};
     const ControllerConstant* m_Constant = nullptr;
     ControllerInput* m_Input = nullptr;
     ControllerMemory* m_Memory = nullptr;
@@ -140,9 +148,13 @@ private:
     dynamic_array<StateMachineMixers*> m_Mixers{kMemAnimation};
     dynamic_array<AnimationClip*> m_Clips{kMemAnimation};
     dynamic_array<float> m_ClipLengths{kMemAnimation};
-    // Per controller value, the Animator float binding whose curve drives it (-1 none).
+    // Per controller value, the Animator float binding whose curve drives it (-1 none), and the
+    // entry of that float in the bound values.
     dynamic_array<int32_t> m_CurveMap{kMemAnimation};
+    dynamic_array<int32_t> m_CurveEntries{kMemAnimation};
     ValueArrayMask* m_PassMask = nullptr;
+    // The bound defaults with the parameters' values over the curve-driven floats.
+    ValueArray* m_ControllerDefaultValues = nullptr;
     struct MachineMessage
     {
         uint32_t pathHash;

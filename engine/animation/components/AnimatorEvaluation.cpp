@@ -94,18 +94,22 @@ void BeginAnimatorFrame(AnimatorEvaluation& evaluation)
         ResetHumanPose(*output.m_HumanPoseOutput);
     }
     evaluation.rootPassDone = false;
+    evaluation.rootWritten = false;
 }
 
 namespace
 {
-// The root-motion pass needs the root's values only, the pose pass the others; later outputs
-// start from what the earlier ones made.
+// The root-motion pass needs the root's values only (and the gravity weight, its one generic
+// value), the pose pass the others; later outputs start from what the earlier ones made.
 AnimationPassInput PrepareAnimatorPass(const AnimatorEvaluation& evaluation, bool rootOnly, bool rootMotionRequested)
 {
+    static const HumanPoseMask fullBody = FullHumanPoseMask();
     AnimationPassInput input;
     input.defaultValues = evaluation.outputsThisFrame == 0 ? nullptr : evaluation.values;
-    input.needsGenericValues = true;
+    input.needsGenericValues = rootOnly && evaluation.context.gravityWeightSlot != -1;
     input.requiredValues = rootOnly ? evaluation.rootValues : evaluation.otherValues;
+    input.poseSettings = evaluation.context.animator != nullptr ? evaluation.context.animator->GetAvatarInput() : nullptr;
+    input.bodyMask = &fullBody;
     input.rootMotionRequested = rootMotionRequested;
     return input;
 }
@@ -118,7 +122,11 @@ void EvaluateAnimationRootPass(AnimatorEvaluation& evaluation, AnimationPlayable
     if (full || root.SubtreeNeedsRebind() || root.NeedsReallocation() || !root.IsMemoryAllocated())
         RebindPlayableTree(root, context, full);
     boundGeneration = context.bindingGeneration;
+    // Poses asked to capture take what their layers last produced before anything moves on.
+    if (root.IsCapturePending())
+        root.AfterEvaluation(context, nullptr);
 
+    evaluation.rootMotionRequested = rootMotionRequested;
     AnimationPassInput input = PrepareAnimatorPass(evaluation, true, rootMotionRequested);
     AnimationResultHolder holder{evaluation.result, 0, 0};
     ravidez::AnimationNodeResult& result = *evaluation.result;
@@ -158,7 +166,7 @@ void EvaluateAnimationValuePass(AnimatorEvaluation& evaluation, AnimationPlayabl
     const AnimationBindingContext& context = evaluation.context;
     if (!root.IsMemoryAllocated())
         return;
-    AnimationPassInput input = PrepareAnimatorPass(evaluation, false, false);
+    AnimationPassInput input = PrepareAnimatorPass(evaluation, false, evaluation.rootMotionRequested);
     AnimationResultHolder holder{evaluation.result, 0, 0};
     ravidez::AnimationNodeResult& result = *evaluation.result;
     SetValueArrayMask(*result.m_ValuesMask, 0);
@@ -172,12 +180,3 @@ void EvaluateAnimationValuePass(AnimatorEvaluation& evaluation, AnimationPlayabl
     root.AfterEvaluation(context, &result);
 }
 
-void WriteAnimatorFrame(const AnimatorEvaluation& evaluation, const BoundAnimationSet& bound, Transform& root, bool skipRoot)
-{
-    const ValueArray& values = *evaluation.values;
-    WriteTransformBindings(bound, values, &root, 0);
-    WriteRootTransform(bound, values, root, skipRoot, 0);
-    WriteFloatProperties(bound, values);
-    WriteDiscreteProperties(bound, values);
-    WriteObjectReferenceProperties(bound, values);
-}

@@ -25,6 +25,9 @@ struct AnimatorEvaluation
     uint8_t footIKRequested = 0;
     uint8_t secondRequest = 0;
     bool rootPassDone = false;
+    bool rootWritten = false; // the root's animated values reached its Transform this frame
+    // What the root-motion pass was told; the pose pass is prepared the same way.
+    bool rootMotionRequested = false;
 };
 
 // The avatar output's values must be filled from the bound layout.
@@ -40,6 +43,3 @@ void EvaluateAnimationRootPass(AnimatorEvaluation& evaluation, AnimationPlayable
 // The value pass of a tree whose root pass ran this frame, laid over the frame's values by weight;
 // a humanoid's human poses likewise over the frame's.
 void EvaluateAnimationValuePass(AnimatorEvaluation& evaluation, AnimationPlayable& root, float weight);
-// The frame's values into the bound properties and Transforms; the root's position and rotation
-// are left to root motion when skipRoot is set.
-void WriteAnimatorFrame(const AnimatorEvaluation& evaluation, const BoundAnimationSet& bound, Transform& root, bool skipRoot);

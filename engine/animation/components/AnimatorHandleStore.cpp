@@ -1,5 +1,7 @@
 #include "engine/animation/components/AnimatorHandleStore.h"
 
+#include <algorithm>
+
 #include "engine/animation/clips/AnimationClip.h"
 #include "engine/animation/components/AnimationPlayable.h"
 #include "engine/animation/components/AnimationSetBindings.h"
@@ -77,13 +79,15 @@ int32_t AnimatorHandleStore::AddStreamTransformHandle(const core::string& path, 
     return int32_t(m_StreamHandles.size() - 1);
 }
 
-int32_t AnimatorHandleStore::AddStreamPropertyHandle(const core::string& path, const TypeRecord* type, const core::string& property, int32_t kind)
+int32_t AnimatorHandleStore::AddStreamPropertyHandle(const core::string& path, const TypeRecord* type, const core::string& property, int32_t kind,
+                                                     InstanceID script)
 {
     const GenericBinding binding =
-        GetGenericAnimationBindingCache().CreateGenericBinding(path, type, 0, property, kind == kStreamPropertyObjectReference);
+        GetGenericAnimationBindingCache().CreateGenericBinding(path, type, script, property, kind == kStreamPropertyObjectReference);
     StreamHandle handle;
     handle.pathHash = binding.path;
     handle.attribute = binding.attribute;
+    handle.scriptInstanceID = script;
     handle.classID = type != nullptr ? type->persistentTypeID : 0;
     handle.path = path;
     handle.property = property;
@@ -159,7 +163,7 @@ void AnimatorHandleStore::BuildHandlesClip(AnimationClip& clip)
             AnimationCurve curve;
             curve.AddKey(Keyframe(0.0f, 0.0f));
             curve.AddKey(Keyframe(1.0f, 1.0f));
-            clip.AddFloatCurve(curve, handle.path, type, handle.property);
+            clip.AddFloatCurve(curve, handle.path, type, handle.property, PPtr<MonoScript>::FromInstanceID(handle.scriptInstanceID));
             break;
         }
         case kStreamPropertyObjectReference:
@@ -167,7 +171,7 @@ void AnimatorHandleStore::BuildHandlesClip(AnimationClip& clip)
             dynamic_array<PPtrKeyframe> keys(kMemTempAlloc);
             keys.push_back({0.0f, PPtr<Object>()});
             keys.push_back({1.0f, PPtr<Object>()});
-            clip.AddPPtrCurve(keys, handle.path, type, handle.property);
+            clip.AddPPtrCurve(keys, handle.path, type, handle.property, PPtr<MonoScript>::FromInstanceID(handle.scriptInstanceID));
             break;
         }
         default: break;
@@ -256,11 +260,16 @@ void AnimatorHandleStore::BindSceneProperty(ScenePropertyHandle& handle)
     if (cache.Bind(binding, *target, handle.bound) == kUnbound)
         return;
     Object* owner = handle.bound.targetObject;
-    if (owner != handle.owner)
-    {
-        handle.owner = owner;
-        Watch(owner, true);
-    }
+    if (owner == handle.owner)
+        return;
+    // The former owner is not watched any more once no handle binds into it.
+    Object* previous = handle.owner;
+    handle.owner = owner;
+    const bool stillOwned = std::any_of(m_ScenePropertyHandles.begin(), m_ScenePropertyHandles.end(),
+                                        [previous](const ScenePropertyHandle& other) { return other.owner == previous; });
+    if (previous != nullptr && !stillOwned)
+        RemoveObjectEvent(previous, &OnPropertyOwnerDestroyed, this);
+    Watch(owner, true);
 }
 
 void AnimatorHandleStore::ReadSceneProperties()

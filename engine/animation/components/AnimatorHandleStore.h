@@ -84,7 +84,8 @@ public:
 
     // ---- adding handles (the job interface)
     int32_t AddStreamTransformHandle(const core::string& path, uint32_t kind);
-    int32_t AddStreamPropertyHandle(const core::string& path, const TypeRecord* type, const core::string& property, int32_t kind);
+    // script: the instance ID of the script whose field the property is (0 for a native field).
+    int32_t AddStreamPropertyHandle(const core::string& path, const TypeRecord* type, const core::string& property, int32_t kind, InstanceID script = 0);
     int32_t AddSceneTransformHandle(Transform& transform);
     int32_t AddScenePropertyHandle(Transform& target, const TypeRecord* type, const core::string& property, bool isInteger);
     const dynamic_array<StreamHandle>& GetStreamHandles() const { return m_StreamHandles; }

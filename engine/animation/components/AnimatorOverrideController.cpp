@@ -70,7 +70,7 @@ void AnimatorOverrideController::CleanupBeforeDestroy()
     if (RuntimeAnimatorController* base = PPtr<RuntimeAnimatorController>::FromInstanceID(m_LinkedBase).Resolve())
         base->RemoveUser(*this);
     m_LinkedBase = 0;
-    CleanupController();
+    MainThreadCleanup();
     Super::CleanupBeforeDestroy();
 }
 

@@ -13,6 +13,9 @@
 #include "engine/objects/ObjectRegistry.h"
 #include "engine/objects/TimeManager.h"
 #include "engine/objects/Transform.h"
+#include "engine/objects/TransformChangeDispatch.h"
+#include "engine/animation/playables/PlayableGraph.h"
+#include "engine/animation/playables/PlayableOutput.h"
 #include "engine/physics2d/RootMotionData.h"
 
 namespace
@@ -31,6 +34,9 @@ struct AnimatorEntry
 {
     Animator* animator;
     dynamic_array<WeightedSource> playables{kMemTempAlloc};
+    // Added to the change bits of every Transform write: the systems of animation-driven bodies
+    // for an Animator that runs with physics.
+    uint64_t changeMask = 0;
     bool messages = false;
     float deltaTime = 0.0f;
 };
@@ -137,7 +143,8 @@ void PrepareEntry(AnimatorEntry& entry)
     EvaluateAnimatorRootMotionPass(entry);
 }
 
-// An evaluation without a prepare step first runs the root pass itself.
+// An evaluation without a prepare step first runs the root pass itself. The pose goes into the
+// Transforms here, one hierarchy per job; everything else is written on the main thread.
 void EvaluateEntry(AnimatorEntry& entry)
 {
     if (!entry.animator->IsRootPassDone())
@@ -147,22 +154,25 @@ void EvaluateEntry(AnimatorEntry& entry)
     }
     EvaluateAnimatorPosePass(entry);
     entry.animator->SolveHumanPose();
-    entry.animator->WriteEvaluatedFrame();
+    entry.animator->WriteEvaluatedPose(entry.changeMask);
 }
 
-float PassDeltaTime(const Animator& animator)
+// The pass's delta time; an Animator on unscaled time takes the frame's unscaled one while the
+// world plays.
+float EntryDeltaTime(const Animator& animator, float passDeltaTime)
 {
     TimeManager* time = FindTimeManager();
-    if (time == nullptr)
-        return 0.0f;
-    if (animator.GetUpdateMode() == kUpdateUnscaled && IsWorldPlaying())
+    if (animator.GetUpdateMode() == kUpdateUnscaled && IsWorldPlaying() && time != nullptr)
         return time->GetUnscaledDeltaTime();
-    return time->GetDeltaTime();
+    if (passDeltaTime >= 0.0f)
+        return passDeltaTime;
+    return time != nullptr ? time->GetDeltaTime() : 0.0f;
 }
 
 // The outputs that take part, merged into one entry per Animator with its own controller
 // playable first.
-void CollectAnimatorJobs(const dynamic_array<IAnimatorOutput*>& outputs, bool prepare, bool force, dynamic_array<AnimatorEntry>& entries)
+void CollectAnimatorJobs(const dynamic_array<IAnimatorOutput*>& outputs, bool prepare, bool force, float passDeltaTime,
+                         dynamic_array<AnimatorEntry>& entries)
 {
     for (IAnimatorOutput* output : outputs)
     {
@@ -191,7 +201,9 @@ void CollectAnimatorJobs(const dynamic_array<IAnimatorOutput*>& outputs, bool pr
             entry = &entries.back();
             entry->animator = animator;
             entry->messages = !animator->GetControllerPlayables().empty();
-            entry->deltaTime = PassDeltaTime(*animator);
+            entry->deltaTime = EntryDeltaTime(*animator, passDeltaTime);
+            if (animator->GetUpdateMode() == kUpdateWithPhysics)
+                entry->changeMask = GetTransformChangeDispatch().GetSystemsOfKinds(kTransformChangeAnimation);
             // A humanoid's first IK pass takes its knee and elbow hints from the evaluated pose.
             if (!prepare && animator->IsHumanoid())
             {
@@ -209,30 +221,27 @@ void CollectAnimatorJobs(const dynamic_array<IAnimatorOutput*>& outputs, bool pr
 }
 
 // A body on the object takes the built-in motion when it handles the record; otherwise the
-// Animator moves its Transform by the frame's motion.
+// Animator moves its Transform by the frame's motion (in world space, like the body).
 void ApplyBuiltinRootMotion(Animator& animator, Transform& transform)
 {
     const Quaternionf& turn = animator.m_DeltaRotation;
-    // The body works in world space; the frame's motion is in the parent's.
-    const Vector3f local = transform.GetLocalPosition();
-    Transform* parent = transform.GetParent();
-    const Vector3f worldDelta =
-        parent != nullptr ? parent->TransformPoint(local + animator.m_DeltaPosition) - transform.GetPosition() : animator.m_DeltaPosition;
     const AnimatorEvaluation* evaluation = animator.GetEvaluation();
     const float gravityWeight = evaluation != nullptr && evaluation->context.isHumanoid ? evaluation->motion->gravityWeight : 0.0f;
-    RootMotionData motion{worldDelta, Normalize(transform.GetRotation() * turn), gravityWeight, 0};
+    RootMotionData motion{animator.m_DeltaPosition, Normalize(transform.GetRotation() * turn), gravityWeight, 0};
     animator.GetGameObject().SendMessage(kOnAnimatorMoveBuiltin, MessageData{&MessageParameterType::RootMotionData, &motion});
     if (motion.didApply || !animator.IsInitialized())
         return;
-    transform.SetLocalPosition(local + animator.m_DeltaPosition);
+    transform.SetPosition(transform.GetPosition() + animator.m_DeltaPosition);
     if (turn.x != 0.0f || turn.y != 0.0f || turn.z != 0.0f)
         transform.SetLocalRotation(Normalize(transform.GetLocalRotation() * turn));
 }
 
 // The script that receives OnAnimatorMove owns the root motion; a behaviour's OnStateMove too;
-// otherwise the built-in motion applies when asked to.
-void ApplyRootMotion(Animator& animator)
+// otherwise the built-in motion applies when asked to. Then the root takes its animated values:
+// all of them unless the motion was consumed, its scale in any case.
+void ApplyRootMotion(AnimatorEntry& entry)
 {
+    Animator& animator = *entry.animator;
     GameObject& gameObject = animator.GetGameObject();
     bool taken = false;
     if (gameObject.WillHandleMessage(kOnAnimatorMove))
@@ -242,10 +251,20 @@ void ApplyRootMotion(Animator& animator)
     }
     taken = animator.SendStateMachineMessages(kStateMoveMessage, -1) || taken;
     animator.m_RootMotionTaken = taken;
-    if (!animator.IsInitialized() || taken || !animator.GetApplyRootMotion())
+    if (!animator.IsInitialized())
         return;
-    if (Transform* transform = gameObject.QueryComponent<Transform>())
+    Transform* transform = gameObject.QueryComponent<Transform>();
+    if (transform == nullptr)
+        return;
+    if (!taken && animator.GetApplyRootMotion())
+    {
         ApplyBuiltinRootMotion(animator, *transform);
+        if (!animator.IsInitialized())
+            return;
+    }
+    animator.WriteAnimatedRoot(taken || animator.GetApplyRootMotion(), entry.changeMask);
+    if (TransformHierarchy* hierarchy = transform->GetHierarchy())
+        GetTransformChangeDispatch().OfferHierarchy(*hierarchy);
 }
 
 // The IK count the Animator's last evaluation left: what its poses asked for.
@@ -320,6 +339,9 @@ void RunPasses(dynamic_array<AnimatorEntry>& entries, bool prepare)
 {
     if (prepare)
     {
+        // A skinning job still reading last frame's pose finishes first.
+        for (AnimatorEntry& entry : entries)
+            entry.animator->SyncSkinningJob();
         ParallelPass(entries, &PrepareEntry);
         // The frame's events and messages also reach an Animator whose pose is culled.
         const uint32_t restrictions = SetExecutionRestrictions(GetExecutionRestrictions() | kRestrictImmediateDestroy);
@@ -337,7 +359,7 @@ void RunPasses(dynamic_array<AnimatorEntry>& entries, bool prepare)
             if (animator.IsInitialized())
             {
                 animator.SetGuard(Animator::kGuardRootMotion, true);
-                ApplyRootMotion(animator);
+                ApplyRootMotion(entry);
                 animator.SetGuard(Animator::kGuardRootMotion, false);
             }
             if (!animator.IsVisible() && entry.deltaTime != 0.0f)
@@ -354,18 +376,36 @@ void RunPasses(dynamic_array<AnimatorEntry>& entries, bool prepare)
     }
     ParallelPassByHierarchy(entries, &EvaluateEntry);
     RunIKPasses(entries);
+    // Properties, references and messages: on the main thread, after every pose is written.
+    const uint32_t restrictions = SetExecutionRestrictions(GetExecutionRestrictions() | kRestrictImmediateDestroy);
     for (AnimatorEntry& entry : entries)
     {
-        entry.animator->SetGuard(Animator::kGuardFinishing, true);
-        entry.animator->GetHandleStore().WriteSceneProperties();
-        entry.animator->SetGuard(Animator::kGuardFinishing, false);
-    }
-    for (AnimatorEntry& entry : entries)
-    {
-        entry.animator->m_PoseWritten = true;
+        Animator& animator = *entry.animator;
+        animator.SetGuard(Animator::kGuardFinishing, true);
+        animator.GetHandleStore().WriteSceneProperties();
+        animator.SetGuard(Animator::kGuardFinishing, false);
+        animator.FinishEvaluation();
+        animator.m_PoseWritten = true;
         if (entry.deltaTime != 0.0f)
-            entry.animator->SetForceUpdate(false);
+            animator.SetForceUpdate(false);
     }
+    SetExecutionRestrictions(restrictions);
+}
+
+// The animator outputs of the stage's playable outputs, and the delta time the first one's graph
+// stepped by.
+float GatherStageOutputs(PlayableOutput* const* outputs, uint32_t count, dynamic_array<IAnimatorOutput*>& targets)
+{
+    float deltaTime = -1.0f;
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        if (IAnimatorPassOutput* pass = dynamic_cast<IAnimatorPassOutput*>(outputs[i]))
+            pass->AppendAnimatorOutputs(targets);
+        const PlayableGraph* graph = outputs[i]->GetGraph();
+        if (i == 0 && graph != nullptr)
+            deltaTime = float(graph->GetLastDeltaTime() * double(graph->GetLastTimeScale()));
+    }
+    return deltaTime;
 }
 } // namespace
 
@@ -374,20 +414,38 @@ uint32_t AnimatorPasses::JobBatchSize(uint32_t count)
     return std::max<uint32_t>(1, uint32_t(std::ceil(std::sqrt(double(count)))));
 }
 
-void AnimatorPasses::UpdateAnimatorOutputs(const dynamic_array<IAnimatorOutput*>& outputs, bool prepare, bool evaluate, bool force)
+void AnimatorPasses::UpdateAnimatorOutputs(const dynamic_array<IAnimatorOutput*>& outputs, bool prepare, bool evaluate, bool force, float deltaTime)
 {
     if (prepare)
     {
+        // An output without a source still binds its target.
+        for (IAnimatorOutput* output : outputs)
+            if (output->GetSourcePlayable() == nullptr && output->GetTarget() != nullptr)
+                output->GetTarget()->EnsureInitialized();
         dynamic_array<AnimatorEntry> entries(kMemTempAlloc);
-        CollectAnimatorJobs(outputs, true, force, entries);
+        CollectAnimatorJobs(outputs, true, force, deltaTime, entries);
         RunPasses(entries, true);
     }
     if (evaluate)
     {
         dynamic_array<AnimatorEntry> entries(kMemTempAlloc);
-        CollectAnimatorJobs(outputs, false, force, entries);
+        CollectAnimatorJobs(outputs, false, force, deltaTime, entries);
         RunPasses(entries, false);
     }
+}
+
+void AnimatorPasses::AnimatorPreparePass(PlayableOutput* const* outputs, uint32_t count, uint32_t)
+{
+    dynamic_array<IAnimatorOutput*> targets(kMemTempAlloc);
+    const float deltaTime = GatherStageOutputs(outputs, count, targets);
+    UpdateAnimatorOutputs(targets, true, false, false, deltaTime);
+}
+
+void AnimatorPasses::AnimatorEvaluatePass(PlayableOutput* const* outputs, uint32_t count, uint32_t)
+{
+    dynamic_array<IAnimatorOutput*> targets(kMemTempAlloc);
+    const float deltaTime = GatherStageOutputs(outputs, count, targets);
+    UpdateAnimatorOutputs(targets, false, true, false, deltaTime);
 }
 
 void AnimatorPasses::AnimatorPreparePass(const dynamic_array<IAnimatorOutput*>& outputs)

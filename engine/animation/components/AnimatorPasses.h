@@ -8,14 +8,32 @@
 
 class Animator;
 class IAnimatorOutput;
+class PlayableOutput;
+
+// A playable output whose targets the Animator passes run: the Animator's own controller output and
+// every animation playable output register the same two stage callbacks, so that one pass sees all
+// outputs of an Animator at once.
+class IAnimatorPassOutput
+{
+public:
+    virtual void AppendAnimatorOutputs(dynamic_array<IAnimatorOutput*>& list) = 0;
+
+protected:
+    ~IAnimatorPassOutput() = default;
+};
 
 class AnimatorPasses
 {
 public:
-    // The director stage callbacks: the animation outputs the stage gathered.
+    // The director stage callbacks over the outputs the stage gathered; the passes step by the
+    // first output's graph's delta time.
+    static void AnimatorPreparePass(PlayableOutput* const* outputs, uint32_t count, uint32_t phase);
+    static void AnimatorEvaluatePass(PlayableOutput* const* outputs, uint32_t count, uint32_t phase);
+    // The same over outputs gathered already, stepping by the time manager's delta time.
     static void AnimatorPreparePass(const dynamic_array<IAnimatorOutput*>& outputs);
     static void AnimatorEvaluatePass(const dynamic_array<IAnimatorOutput*>& outputs);
-    static void UpdateAnimatorOutputs(const dynamic_array<IAnimatorOutput*>& outputs, bool prepare, bool evaluate, bool force);
+    // A negative delta time takes the time manager's.
+    static void UpdateAnimatorOutputs(const dynamic_array<IAnimatorOutput*>& outputs, bool prepare, bool evaluate, bool force, float deltaTime = -1.0f);
     // One Animator alone over its bound outputs, enabled or not (it just came into view).
     static void UpdateAnimator(Animator& animator, bool prepare, bool evaluate);
     // Items per job of a parallel pass over count items.

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include "engine/animation/components/Animator.h"
+#include "engine/animation/components/RavidezAnimation.h"
 #include "engine/animation/runtime/Skeleton.h"
 #include "engine/core/logging/LogAssert.h"
 #include "engine/core/math/Matrix4x4.h"
@@ -13,9 +14,10 @@ namespace
 {
 AnimatorSkinning s_Skinning;
 
+// The constant as bound: jobs read it, they never build it.
 const ravidez::Skeleton* SkeletonOf(void* animator)
 {
-    const ravidez::AvatarConstant* avatar = animator != nullptr ? static_cast<Animator*>(animator)->GetAvatarConstant() : nullptr;
+    const ravidez::AvatarConstant* avatar = animator != nullptr ? static_cast<const Animator*>(animator)->GetAvatarConstant() : nullptr;
     const ravidez::Skeleton* skeleton = avatar != nullptr ? avatar->m_AvatarSkeleton.Get() : nullptr;
     return skeleton != nullptr && skeleton->nodeCount > 0 ? skeleton : nullptr;
 }
@@ -55,20 +57,28 @@ bool AnimatorSkinning::GetSkeletonIndex(void* animator, uint32_t hash, uint16_t&
     return true;
 }
 
+// Through the module's bone map, which reports a bone the avatar does not have.
 bool AnimatorSkinning::GetSkeletonIndices(void* animator, const uint32_t* hashes, int count, uint16_t* out)
 {
-    for (int i = 0; i < count; ++i)
-        if (!GetSkeletonIndex(animator, hashes[i], out[i]))
-            return false;
-    return true;
+    if (animator == nullptr)
+        return false;
+    Animator& a = *static_cast<Animator*>(animator);
+    return MapBonesToAvatarSkeleton(a.GetHasTransformHierarchy(), a.GetAvatarConstant(), a.GetAvatar(), hashes, count, reinterpret_cast<int16_t*>(out));
+}
+
+void AnimatorSkinning::SetAnimatorFence(void* animator, const JobFence& fence)
+{
+    IAnimation* animation = GetAnimationModuleInterface();
+    if (animator != nullptr && animation != nullptr)
+        *animation->GetAnimatorJobFence(*static_cast<Animator*>(animator)) = fence;
 }
 
 void AnimatorSkinning::AnimatorSkinningJob(const SkinMatricesRequest& request)
 {
     if ((reinterpret_cast<uintptr_t>(request.out) & 15) != 0)
         ErrorString("Skin matrices must be 16-byte aligned");
-    Animator* animator = static_cast<Animator*>(request.animator);
-    const ravidez::Skeleton* skeleton = SkeletonOf(animator);
+    const Animator* animator = static_cast<const Animator*>(request.animator);
+    const ravidez::Skeleton* skeleton = SkeletonOf(request.animator);
     const ravidez::AvatarConstant* avatar = skeleton != nullptr ? animator->GetAvatarConstant() : nullptr;
     const ravidez::SkeletonPose* defaults = avatar != nullptr ? avatar->m_DefaultPose.Get() : nullptr;
     Transform* root = animator != nullptr ? animator->GetGameObject().GetTransform() : nullptr;

@@ -14,6 +14,8 @@ public:
     bool GetSkeletonIndices(void* animator, const uint32_t* hashes, int count, uint16_t* out) override;
     // The Animator's passes wait for their own jobs, so nothing is pending when rendering asks.
     JobFence GetAnimatorFence(void*) override { return JobFence(); }
+    // The skinning job's fence, which the Animator waits for before it changes its pose.
+    void SetAnimatorFence(void* animator, const JobFence& fence) override;
     void AnimatorSkinningJob(const SkinMatricesRequest& request) override;
     void RegisterEvents(void* animator, SkinnedMeshRenderer& renderer) override;
     void UnregisterEvents(void* animator, SkinnedMeshRenderer& renderer) override;

@@ -1,7 +1,6 @@
 #include "engine/animation/components/AvatarMask.h"
 
 #include <algorithm>
-#include "engine/animation/clips/Motion.h"
 #include "engine/animation/runtime/RuntimeAllocators.h"
 #include "engine/core/hash/Crc32.h"
 #include "engine/objects/Serialize.h"
@@ -60,12 +59,12 @@ void AvatarMask::Transfer(TransferFunction& transfer)
 void AvatarMask::AwakeAfterLoad(AwakeMode mode)
 {
     Super::AwakeAfterLoad(mode);
-    NotifyUsers(kDidModifyMotion);
+    NotifyUsers(false);
 }
 
 void AvatarMask::CleanupBeforeDestroy()
 {
-    NotifyUsers(kDidDeleteMotion);
+    NotifyUsers(true);
     m_Users.clear();
     Super::CleanupBeforeDestroy();
 }
@@ -108,20 +107,24 @@ void AvatarMask::SetBodyPart(int index, bool on)
         m_Mask[size_t(index)] = on ? 1u : 0u;
 }
 
-void AvatarMask::AddUser(Object& user)
+void AvatarMask::AddUser(void* user, UserCallback callback)
 {
-    if (std::find(m_Users.begin(), m_Users.end(), user.GetInstanceID()) == m_Users.end())
-        m_Users.push_back(user.GetInstanceID());
+    const auto same = [user](const User& entry) { return entry.user == user; };
+    if (std::none_of(m_Users.begin(), m_Users.end(), same))
+        m_Users.push_back({user, callback});
 }
 
-void AvatarMask::RemoveUser(Object& user)
+void AvatarMask::RemoveUser(void* user)
 {
-    auto it = std::find(m_Users.begin(), m_Users.end(), user.GetInstanceID());
+    auto it = std::find_if(m_Users.begin(), m_Users.end(), [user](const User& entry) { return entry.user == user; });
     if (it != m_Users.end())
         m_Users.erase(it);
 }
 
-void AvatarMask::NotifyUsers(const MessageId& message)
+// Over a copy: a user may leave while it is told.
+void AvatarMask::NotifyUsers(bool goingAway)
 {
-    SendToLinkedUsers(m_Users, message);
+    const dynamic_array<User> users(m_Users);
+    for (size_t i = users.size(); i-- > 0;)
+        users[i].callback(users[i].user, *this, goingAway);
 }

@@ -1,6 +1,7 @@
 // Which parts of an animated character a layer may drive: thirteen body-part switches for
-// humanoid poses and transform paths with weights for generic skeletons. Users linked to a mask
-// hear "OnDidModifyMotion" after it loads and "OnDidDeleteMotion" when it goes away.
+// humanoid poses and transform paths with weights for generic skeletons. What uses a mask (a layer
+// mixer keeps a copy of it) registers as a user and hears when the mask loads again and when it
+// goes away.
 #pragma once
 #include <cstdint>
 #include "engine/animation/runtime/HumanPose.h"
@@ -43,13 +44,22 @@ public:
     const dynamic_array<TransformMaskElement>& GetElements() const { return m_Elements; }
     void SetElements(const dynamic_array<TransformMaskElement>& elements) { m_Elements = elements; }
 
-    void AddUser(Object& user);
-    void RemoveUser(Object& user);
+    // goingAway: the mask is being destroyed, else it was loaded again.
+    typedef void (*UserCallback)(void* user, const AvatarMask& mask, bool goingAway);
+    // One registration per user; users are told the last registered first.
+    void AddUser(void* user, UserCallback callback);
+    void RemoveUser(void* user);
+    size_t GetUserCount() const { return m_Users.size(); }
 
 private:
-    void NotifyUsers(const class MessageId& message);
+    struct User
+    {
+        void* user;
+        UserCallback callback;
+    };
+    void NotifyUsers(bool goingAway);
 
     dynamic_array<TransformMaskElement> m_Elements{kMemAnimation};
     dynamic_array<uint32_t> m_Mask{kMemAnimation};
-    dynamic_array<InstanceID> m_Users{kMemAnimation};
+    dynamic_array<User> m_Users{kMemAnimation};
 };

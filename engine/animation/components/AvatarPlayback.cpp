@@ -54,6 +54,13 @@ void AvatarPlayback::RecordFrame(MemoryImage avatar, const ControllerMemory* con
         WarningString("Could not record Animator. Frame allocation has failed.");
         return;
     }
+    // A cleared store keeps its indices, but the frames they named are gone: recording starts over.
+    if (m_Frames.empty())
+    {
+        m_Start = m_Stop = m_Cursor = -1;
+        if (m_FrameCount > 0)
+            m_Frames.resize(size_t(m_FrameCount));
+    }
     RecordedFrame frame;
     frame.time = m_Start != -1 ? m_Frames[size_t(m_Cursor)].time + step : 0.0f;
     frame.avatar = Copy(avatar);
@@ -76,7 +83,7 @@ void AvatarPlayback::RecordFrame(MemoryImage avatar, const ControllerMemory* con
 
 float AvatarPlayback::PlayFrame(float time, MemoryImage& avatar, MemoryImage& controller)
 {
-    if (m_Start == -1)
+    if (m_Start == -1 || m_Frames.empty())
         return 0.0f;
     int32_t chosen = m_Start;
     for (int32_t index = m_Start;; index = Next(index))
@@ -100,10 +107,10 @@ float AvatarPlayback::PlayFrame(float time, MemoryImage& avatar, MemoryImage& co
 
 float AvatarPlayback::CursorTime() const
 {
-    return m_Cursor == -1 ? -1.0f : m_Frames[size_t(m_Cursor)].time;
+    return m_Cursor == -1 || m_Frames.empty() ? -1.0f : m_Frames[size_t(m_Cursor)].time;
 }
 
 float AvatarPlayback::StopTime() const
 {
-    return m_Cursor == -1 ? -1.0f : m_Frames[size_t(m_Stop)].time;
+    return m_Cursor == -1 || m_Frames.empty() ? -1.0f : m_Frames[size_t(m_Stop)].time;
 }

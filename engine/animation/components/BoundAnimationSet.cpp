@@ -8,7 +8,6 @@
 #include "engine/core/math/Rotation.h"
 #include "engine/objects/ObjectRegistry.h"
 #include "engine/objects/Transform.h"
-#include "engine/objects/TransformChangeDispatch.h"
 
 namespace
 {
@@ -181,11 +180,9 @@ void WriteTransform(Transform& transform, bool wait, uint32_t attribute, const m
         scale = Vector3f(value.x, value.y, value.z);
     else
         rotation = Quaternionf(value.x, value.y, value.z, value.w);
+    // The change dispatch hears of the hierarchy from the main thread, after the jobs.
     if (hierarchy.SetLocalTRS(access.index, position, rotation, scale, extraSystems))
-    {
-        GetTransformChangeDispatch().OfferHierarchy(hierarchy);
         changed = true;
-    }
 }
 
 DefaultValueSet* CreateDefaultValueSet(const AnimationSetBindings& bindings, uint32_t valueCount, RuntimeBaseAllocator& allocator)

@@ -59,6 +59,8 @@ void WriteFloatProperties(const BoundAnimationSet& bound, const ValueArray& valu
 void WriteDiscreteProperties(const BoundAnimationSet& bound, const ValueArray& values);
 // Object references are written through their bindings, which report no change.
 void WriteObjectReferenceProperties(const BoundAnimationSet& bound, const ValueArray& values);
+// Transform writes raise change bits only; the caller offers the hierarchy to the change dispatch
+// on the main thread.
 void WriteTransformBindings(const BoundAnimationSet& bound, const ValueArray& values, const Transform* excluded, uint64_t extraSystems);
 // True when anything changed; skip leaves position and rotation to root motion.
 bool WriteRootTransform(const BoundAnimationSet& bound, const ValueArray& values, Transform& root, bool skip, uint64_t extraSystems);

@@ -15,17 +15,6 @@ struct Cubic
     float a, b, c, d;
 };
 
-// The segment from (t0, v0) leaving with slope out0 to (t1, v1) arriving with slope in1, as a
-// cubic in x = t - t0. An infinite slope makes the segment hold v0.
-Cubic SegmentCubic(float t0, float v0, float out0, float t1, float v1, float in1)
-{
-    const float dx = t1 - t0;
-    if (std::isinf(out0) || std::isinf(in1) || !(dx > 0.0f))
-        return {0.0f, 0.0f, 0.0f, v0};
-    const float chord = (v1 - v0) / dx;
-    return {(out0 + in1 - 2.0f * chord) / (dx * dx), (3.0f * chord - 2.0f * out0 - in1) / dx, out0, v0};
-}
-
 template<class T>
 constexpr int kComponents = int(sizeof(T) / sizeof(float));
 
@@ -66,6 +55,8 @@ void AddValueSegmentKeys(const Cubic* cache, float beginTime, int32_t firstColum
         AddSegmentKeys(cache, beginTime, firstColumn, 1, list);
 }
 
+// A lead-in key at the lowest time (unless the first key is there already), one key per segment
+// from the curve's own segment cubic, and a closing key holding the last value.
 template<class T>
 void AddCurveKeys(StreamedKeyList& list, int32_t firstColumn, const AnimationCurveTpl<T>& curve)
 {
@@ -73,35 +64,36 @@ void AddCurveKeys(StreamedKeyList& list, int32_t firstColumn, const AnimationCur
     const int keyCount = curve.GetKeyCount();
     if (keyCount <= 0)
         return;
+    const auto hold = [&](const T& value, Cubic* cubics) {
+        for (int k = 0; k < n; ++k)
+            cubics[k] = {0.0f, 0.0f, 0.0f, Components(value)[k]};
+    };
     Cubic cubics[n];
-    const auto& first = curve.GetKey(0);
-    if (first.time != kStreamedClipLeadTime)
+    for (int i = -1; i < keyCount; ++i)
     {
-        for (int k = 0; k < n; ++k)
-            cubics[k] = {0.0f, 0.0f, 0.0f, Components(first.value)[k]};
-        AddValueSegmentKeys<T>(cubics, kStreamedClipLeadTime, firstColumn, list);
-    }
-    for (int i = 0; i + 1 < keyCount; ++i)
-    {
-        const auto& left = curve.GetKey(i);
-        const auto& right = curve.GetKey(i + 1);
-        bool stepped = false;
-        for (int k = 0; k < n; ++k)
+        float begin;
+        if (i == keyCount - 1)
         {
-            cubics[k] = SegmentCubic(left.time, Components(left.value)[k], Components(left.outSlope)[k], right.time,
-                                     Components(right.value)[k], Components(right.inSlope)[k]);
-            stepped = stepped || std::isinf(Components(left.outSlope)[k]) || std::isinf(Components(right.inSlope)[k]);
+            begin = curve.GetKey(i).time;
+            hold(curve.GetKey(i).value, cubics);
         }
-        // A rotation cannot step one component alone: the whole key holds.
-        if (stepped && n == 4)
+        else if (i == -1)
+        {
+            if (curve.GetKey(0).time == kStreamedClipLeadTime)
+                continue;
+            begin = kStreamedClipLeadTime;
+            hold(curve.GetKey(0).value, cubics);
+        }
+        else
+        {
+            typename AnimationCurveTpl<T>::Cache cache;
+            curve.FillCache(cache, i, i + 1, 0.0f);
+            begin = cache.time;
             for (int k = 0; k < n; ++k)
-                cubics[k] = {0.0f, 0.0f, 0.0f, Components(left.value)[k]};
-        AddValueSegmentKeys<T>(cubics, left.time, firstColumn, list);
+                cubics[k] = {Components(cache.a)[k], Components(cache.b)[k], Components(cache.c)[k], Components(cache.d)[k]};
+        }
+        AddValueSegmentKeys<T>(cubics, begin, firstColumn, list);
     }
-    const auto& last = curve.GetKey(keyCount - 1);
-    for (int k = 0; k < n; ++k)
-        cubics[k] = {0.0f, 0.0f, 0.0f, Components(last.value)[k]};
-    AddValueSegmentKeys<T>(cubics, last.time, firstColumn, list);
 }
 
 template<class T>

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string_view>
 #include "engine/animation/runtime/HumanCurveAttributes.h"
+#include "engine/animation/runtime/RuntimeAllocators.h"
 #include "engine/core/hash/Crc32.h"
 #include "engine/core/logging/LogAssert.h"
 #include "engine/core/text/StringFormat.h"
@@ -28,22 +29,12 @@ GenericAnimationBindingCache* s_Cache = nullptr;
 constexpr uint32_t kMetaBoolByte = 0x100;
 constexpr uint8_t kAnimatorChannelBinding = 8;
 
-// The classes a native reference field can be animated to.
-const TypeRecord* ReferencedClassOfNode(std::string_view type)
-{
-    if (type == "PPtr<Material>")
-        return FindTypeByName("Material");
-    if (type == "PPtr<Sprite>")
-        return FindTypeByName("Sprite");
-    return nullptr;
-}
-
+// Native reference fields are animated through the custom bindings of their classes (material
+// slots, sprites), never through a class table.
 int32_t BindingTypeOfNode(const TypeTreeIterator& node)
 {
     if ((node.GetNode().metaFlags & kMetaNotAnimatable) != 0)
         return kUnbound;
-    if (ReferencedClassOfNode(node.TypeName()) != nullptr)
-        return kBindObjectReference;
     const std::string_view type(node.TypeName());
     if (type == "float")
         return kBindFloat;
@@ -68,7 +59,7 @@ void CollectEntries(const TypeTreeIterator& parent, uint32_t parentState, bool h
         const int32_t offset = child.ByteOffset();
         const int32_t type = BindingTypeOfNode(child);
         if (offset >= 0 && type != kUnbound)
-            entries.push_back({Crc32Finish(state), uint32_t(offset), type, {ReferencedClassOfNode(child.TypeName())}});
+            entries.push_back({Crc32Finish(state), uint32_t(offset), type, nullptr});
         CollectEntries(child, state, true, entries);
     }
 }
@@ -118,8 +109,9 @@ void CollectScriptEntries(const TypeTreeIterator& parent, const std::string& par
     {
         const std::string path = parentPath.empty() ? std::string(child.Name()) : parentPath + "." + child.Name();
         const uint32_t offset = uint32_t(child.ByteOffset());
-        // A script's reference fields hold managed objects of the field's class.
-        const bool scriptReference = std::string_view(child.TypeName()).substr(0, 6) == "PPtr<$";
+        // A reference field directly below the script holds managed objects of the field's class;
+        // the class is kept so that no object of another class is ever stored in it.
+        const bool scriptReference = parentPath.empty() && std::string_view(child.TypeName()).substr(0, 6) == "PPtr<$";
         int32_t type = scriptReference ? kBindObjectReference : BindingTypeOfNode(child);
         if (child.ByteOffset() != -1 && (offset & kManagedOffsetBit) != 0 && type != kUnbound)
         {
@@ -130,8 +122,8 @@ void CollectScriptEntries(const TypeTreeIterator& parent, const std::string& par
                 type = kBindEnum;
             if (type != kUnbound)
             {
-                BindingTableEntry entry{ComputeCrc32(std::string_view(path)), offset & ~kManagedOffsetBit, type, {nullptr}};
-                entry.referencedScriptClass = scriptReference ? field->type.klass : nullptr;
+                const BindingTableEntry entry{ComputeCrc32(std::string_view(path)), offset & ~kManagedOffsetBit, type,
+                                              scriptReference ? field->type.klass : nullptr};
                 entries.push_back(entry);
             }
         }
@@ -139,16 +131,18 @@ void CollectScriptEntries(const TypeTreeIterator& parent, const std::string& par
     }
 }
 
+// Header and entries in one block of exactly their size.
 ClassBindingTable* NewTable(dynamic_array<BindingTableEntry>& entries, const TypeRecord* type, ManagedClass* scriptClass)
 {
     std::sort(entries.begin(), entries.end(), [](const BindingTableEntry& a, const BindingTableEntry& b) { return a.attributeHash < b.attributeHash; });
     const size_t bytes = sizeof(ClassBindingTable) + sizeof(BindingTableEntry) * entries.size();
-    void* block = MallocWithLabel(bytes, 16, kMemAnimation, kAllocateOptionNone, __FILE__, __LINE__);
-    ClassBindingTable* table = static_cast<ClassBindingTable*>(block);
+    void* block = MallocWithLabel(bytes, alignof(ClassBindingTable), kMemAnimation, kAllocateOptionNone, __FILE__, __LINE__);
+    ravidez::memory::InPlaceAllocator layout(block, bytes);
+    ClassBindingTable* table = static_cast<ClassBindingTable*>(layout.Allocate(sizeof(ClassBindingTable), alignof(ClassBindingTable)));
     table->scriptClass = scriptClass;
     table->type = type;
     table->count = uint32_t(entries.size());
-    table->entries = reinterpret_cast<BindingTableEntry*>(table + 1);
+    table->entries = static_cast<BindingTableEntry*>(layout.Allocate(sizeof(BindingTableEntry) * entries.size(), alignof(BindingTableEntry)));
     if (!entries.empty())
         memcpy(table->entries, entries.data(), sizeof(BindingTableEntry) * entries.size());
     return table;
@@ -318,6 +312,9 @@ GenericBinding GenericAnimationBindingCache::CreateGenericBinding(const core::st
 int32_t GenericAnimationBindingCache::Bind(const GenericBinding& binding, Transform& target, BoundProperty& out)
 {
     const TypeRecord* type = FindTypeByPersistentTypeID(binding.typeID);
+    // The Animator's own values are bound by the Animator; out stays as it was.
+    if (binding.customType == 0 && type != nullptr && type == FindTypeByName("Animator"))
+        return kAnimatorBindingMarker;
     if (binding.customType == 0 && (type == nullptr || !type->IsDerivedFrom(TypeOf<MonoBehaviour>())))
         return Bind(type, binding.attribute, binding.isPPtrCurve != 0, binding.path == 0, target, out);
     return BindScriptOrCustom(binding, target, out);
@@ -393,7 +390,6 @@ int32_t GenericAnimationBindingCache::Bind(const TypeRecord* type, uint32_t attr
         return kUnbound;
     out.targetPtr = reinterpret_cast<uint8_t*>(component) + entry->offset;
     out.bindingType = entry->bindingType;
-    out.referencedClass = entry->referencedClass;
     out.targetObject = component;
     out.targetInstanceID = component->GetInstanceID();
     return entry->bindingType;
@@ -499,9 +495,7 @@ InstanceID GetPPtrValue(const BoundProperty& bound)
         return bound.customBinding->GetObjectReferenceValue(CustomBound(bound));
     if (bound.bindingType != kBindObjectReference || bound.targetPtr == nullptr)
         return 0;
-    if (bound.referencedScriptClass != nullptr)
-        return InstanceIDOfManagedObject(*static_cast<System::Object* const*>(bound.targetPtr));
-    return static_cast<const PPtr<Object>*>(bound.targetPtr)->GetInstanceID();
+    return InstanceIDOfManagedObject(*static_cast<System::Object* const*>(bound.targetPtr));
 }
 
 bool SetPPtrValue(const BoundProperty& bound, InstanceID value)
@@ -511,27 +505,17 @@ bool SetPPtrValue(const BoundProperty& bound, InstanceID value)
         bound.customBinding->SetObjectReferenceValue(CustomBound(bound), value);
         return false;
     }
-    if (bound.bindingType != kBindObjectReference || bound.targetPtr == nullptr)
+    if (bound.bindingType != kBindObjectReference || bound.targetPtr == nullptr || bound.referencedScriptClass == nullptr)
         return false;
     // A field takes only objects of its class (or none).
     Object* object = value != 0 ? PPtr<Object>::FromInstanceID(value).Resolve() : nullptr;
-    if (bound.referencedScriptClass != nullptr)
-    {
-        System::Object* managed = object != nullptr ? GetOrCreateManagedObject(object) : nullptr;
-        ManagedClass* klass = managed != nullptr ? ManagedObjectClass(managed) : nullptr;
-        const bool fits = klass != nullptr && (klass == bound.referencedScriptClass || ManagedClassIsSubclassOf(klass, bound.referencedScriptClass));
-        System::Object*& stored = *static_cast<System::Object**>(bound.targetPtr);
-        if ((value != 0 && !fits) || stored == managed)
-            return false;
-        stored = managed;
-        return true;
-    }
-    if (value != 0 && (object == nullptr || bound.referencedClass == nullptr || !object->GetType()->IsDerivedFrom(bound.referencedClass)))
+    System::Object* managed = object != nullptr ? GetOrCreateManagedObject(object) : nullptr;
+    ManagedClass* klass = managed != nullptr ? ManagedObjectClass(managed) : nullptr;
+    const bool fits = klass != nullptr && (klass == bound.referencedScriptClass || ManagedClassIsSubclassOf(klass, bound.referencedScriptClass));
+    System::Object*& stored = *static_cast<System::Object**>(bound.targetPtr);
+    if ((value != 0 && !fits) || stored == managed)
         return false;
-    PPtr<Object>& stored = *static_cast<PPtr<Object>*>(bound.targetPtr);
-    if (stored.GetInstanceID() == value)
-        return false;
-    stored = PPtr<Object>::FromInstanceID(value);
+    stored = managed;
     return true;
 }
 

@@ -1,6 +1,6 @@
 // Turns "a path below the animated root, a class and an attribute name" into a concrete target:
-// the address of a float, bool or int field inside a native component, or the active flag of a
-// GameObject, or a custom binding another module registered for a class. For each native class it builds once a table of every animatable field with its
+// the address of a float, bool or int field inside a native component or a script object, or the
+// active flag of a GameObject, or a custom binding another module registered for a class. For each native class it builds once a table of every animatable field with its
 // attribute hash (the CRC-32 of the dotted field path, so m_Color.r hashes like that text) and
 // byte offset, taken from the class's type tree, and it reads and writes bound values as floats.
 #pragma once
@@ -32,8 +32,6 @@ struct BoundProperty
     int32_t materialIndex = 0;
     int32_t propertyID = -1;
     int32_t component = 0;
-    // A native reference field: the class its objects must have.
-    const TypeRecord* referencedClass = nullptr;
     // A script's reference field (a managed object slot): the managed class it holds.
     ManagedClass* referencedScriptClass = nullptr;
 };
@@ -65,12 +63,8 @@ struct BindingTableEntry
     uint32_t attributeHash;
     uint32_t offset;
     int32_t bindingType;
-    // Of a reference field: a native table's native class, a script table's managed class.
-    union
-    {
-        const TypeRecord* referencedClass;
-        ManagedClass* referencedScriptClass;
-    };
+    // Of a script's reference field: the managed class its objects must have.
+    ManagedClass* referencedScriptClass;
 };
 static_assert(sizeof(BindingTableEntry) == 24, "one table entry");
 
@@ -83,6 +77,10 @@ struct ClassBindingTable
     BindingTableEntry* entries;
 };
 static_assert(sizeof(ClassBindingTable) == 32, "the table header");
+
+// What Bind answers for a curve of the Animator class (its channels are the Animator's own):
+// nothing is bound through the cache.
+inline constexpr int32_t kAnimatorBindingMarker = -1;
 
 // A custom binding's index is also its bound curves' binding type, so it starts past the
 // built-in types.
@@ -108,7 +106,8 @@ public:
                                         bool isPPtrCurve) const;
     // Binds a curve's identity below the target: through its custom binding when it has one,
     // otherwise as the field binding below. Returns the binding type (the custom type for custom
-    // bindings), kUnbound with out cleared when nothing binds.
+    // bindings), kUnbound with out cleared when nothing binds, and kAnimatorBindingMarker with out
+    // untouched for the Animator's class.
     int32_t Bind(const GenericBinding& binding, Transform& target, BoundProperty& out);
     // The same for custom and script bindings only; kUnbound for any other.
     int32_t BindScriptOrCustom(const GenericBinding& binding, Transform& target, BoundProperty& out);

@@ -44,8 +44,12 @@ bool MapBonesToAvatarSkeleton(bool hasTransformHierarchy, const ravidez::AvatarC
 
 bool RavidezAnimation::MapBonesToAvatar(Animator& animator, const uint32_t* hashes, int32_t count, int16_t* indices)
 {
-    return MapBonesToAvatarSkeleton(animator.GetHasTransformHierarchy(), animator.GetAvatarConstant(), animator.GetAvatarObject(), hashes, count,
-                                    indices);
+    return MapBonesToAvatarSkeleton(animator.GetHasTransformHierarchy(), animator.GetAvatarConstant(), animator.GetAvatar(), hashes, count, indices);
+}
+
+JobFence* RavidezAnimation::GetAnimatorJobFence(Animator& animator)
+{
+    return &animator.GetSkinningJobFence();
 }
 
 void RavidezAnimation::RegisterBinding(const TypeRecord* type, int32_t slot, const IAnimationBinding* binding)
@@ -77,6 +81,7 @@ void CreateAnimationModule()
         return;
     s_RavidezAnimation = REDER_NEW(RavidezAnimation, kMemAnimation)();
     SetAnimationModuleInterface(s_RavidezAnimation);
+    GetGenericAnimationBindingCache();
     InstallAnimatorSkinning();
 }
 
@@ -86,6 +91,7 @@ void DestroyAnimationModule()
     if (s_RavidezAnimation == nullptr)
         return;
     UninstallAnimatorSkinning();
+    DestroyGenericAnimationBindingCache();
     SetAnimationModuleInterface(nullptr);
     REDER_DELETE(s_RavidezAnimation, kMemAnimation);
     s_RavidezAnimation = nullptr;

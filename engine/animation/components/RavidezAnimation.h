@@ -18,10 +18,12 @@ class RavidezAnimation final : public IAnimation
 public:
     bool MapBonesToAvatar(Animator& animator, const uint32_t* hashes, int32_t count, int16_t* indices) override;
     void RegisterBinding(const TypeRecord* type, int32_t slot, const IAnimationBinding* binding) override;
+    JobFence* GetAnimatorJobFence(Animator& animator) override;
     IAnimatedPropertyEvaluator* CreateAnimatedPropertyEvaluator(Object* clip, System::Object* target) override;
     void DestroyAnimatedPropertyEvaluator(IAnimatedPropertyEvaluator*& evaluator) override;
 };
 
-// Creates and publishes the module's interface; once.
+// Creates and publishes the module's interface with the binding cache and the skinning callback;
+// once. Destroying takes them all back.
 void CreateAnimationModule();
 void DestroyAnimationModule();

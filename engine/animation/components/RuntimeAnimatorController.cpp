@@ -3,6 +3,7 @@
 #include <algorithm>
 #include "engine/animation/clips/AnimationClip.h"
 #include "engine/animation/components/AnimatorControllerGraph.h"
+#include "engine/objects/ObjectRegistry.h"
 
 MessageId kDidModifyAnimatorController("OnDidModifyAnimatorController", 0);
 MessageId kDidModifyOverrideClip("OnDidModifyOverrideClip", 0);
@@ -29,9 +30,11 @@ void RuntimeAnimatorController::RemoveUser(Object& user)
 
 void RuntimeAnimatorController::UnlinkClips()
 {
+    // Found without loading, as the animator does: a controller destroyed under the object lock
+    // must not load a clip (the persistent manager's locks come before that lock).
     for (InstanceID id : m_LinkedClips)
-        if (AnimationClip* clip = PPtr<AnimationClip>::FromInstanceID(id).Resolve())
-            clip->RemoveUser(*this);
+        if (AnimationClip* clip = ObjectCast<AnimationClip>(FindRegisteredObject(id)))
+            clip->RemoveObjectUser(*this);
     m_LinkedClips.clear();
 }
 
@@ -46,13 +49,13 @@ void RuntimeAnimatorController::RegisterClipDependencies()
     for (const PPtr<AnimationClip>& reference : GetAnimationClipsCopy())
         if (AnimationClip* clip = reference.Resolve())
         {
-            clip->AddUser(*this);
+            clip->AddObjectUser(*this);
             if (std::find(m_LinkedClips.begin(), m_LinkedClips.end(), clip->GetInstanceID()) == m_LinkedClips.end())
                 m_LinkedClips.push_back(clip->GetInstanceID());
         }
 }
 
-void RuntimeAnimatorController::CleanupController()
+void RuntimeAnimatorController::MainThreadCleanup()
 {
     NotifyControllerUsers(kDidModifyAnimatorController);
     UnlinkClips();

@@ -70,16 +70,16 @@ public:
     void RemoveUser(Object& user);
     size_t GetUserCount() const { return m_Users.size(); }
     void NotifyControllerUsers(const MessageId& message) { SendToLinkedUsers(m_Users, message); }
-    MotionSubscriberRegistry& GetSubscribers() { return m_Subscribers; }
+    ChangeListenerList& GetChangeListeners() { return m_Subscribers; }
     const dynamic_array<InstanceID>& GetLinkedClips() const { return m_LinkedClips; }
 
 protected:
     // Users hear the change, the clip and user links go and the subscribers are torn down.
-    void CleanupController();
+    void MainThreadCleanup();
     void UnlinkClips();
 
 private:
     dynamic_array<InstanceID> m_Users{kMemAnimation};
     dynamic_array<InstanceID> m_LinkedClips{kMemAnimation};
-    MotionSubscriberRegistry m_Subscribers;
+    ChangeListenerList m_Subscribers;
 };

@@ -6,7 +6,6 @@
 #include "engine/objects/GameObject.h"
 #include "engine/objects/ObjectEvents.h"
 #include "engine/objects/Transform.h"
-#include "engine/objects/TransformChangeDispatch.h"
 
 MessageId kDidModifyAvatar("OnDidModifyAvatar", 0);
 
@@ -132,7 +131,7 @@ void WriteSkeletonPose(const SkeletonBinding& binding, const ravidez::SkeletonPo
         TransformHierarchy& hierarchy = *access.hierarchy;
         const math::xform& x = pose.x[i];
         const Vector3f scale = hierarchy.m_LocalTransforms[access.index].scale;
-        if (hierarchy.SetLocalTRS(access.index, Vector3f(x.t.x, x.t.y, x.t.z), Quaternionf(x.q.x, x.q.y, x.q.z, x.q.w), scale, extraSystems))
-            GetTransformChangeDispatch().OfferHierarchy(hierarchy);
+        // The change dispatch hears of the hierarchy from the main thread, after the jobs.
+        hierarchy.SetLocalTRS(access.index, Vector3f(x.t.x, x.t.y, x.t.z), Quaternionf(x.q.x, x.q.y, x.q.z, x.q.w), scale, extraSystems);
     }
 }

@@ -146,13 +146,14 @@ void EvaluateConstraintsJob(void* userData, uint32_t index)
         ConstraintManager::EvaluateConstraint(data.records[i], data.results[i]);
 }
 
-// Evaluable constraints of a GameObject that take part in this frame.
+// Evaluable constraints of a GameObject (active with a source), enabled or not: a disabled one
+// still orders the others.
 void CollectConstraintsOf(GameObject& gameObject, dynamic_array<ConstraintBehaviour*>& out)
 {
     for (int32_t i = 0; i < gameObject.GetComponentCount(); ++i)
     {
         ConstraintBehaviour* constraint = dynamic_cast<ConstraintBehaviour*>(&gameObject.GetComponentAtIndex(i));
-        if (constraint != nullptr && constraint->IsAddedToManager() && constraint->IsEvaluable())
+        if (constraint != nullptr && constraint->IsEvaluable())
             out.push_back(constraint);
     }
 }
@@ -389,13 +390,13 @@ void ConstraintManager::BuildRecord(ConstraintBehaviour& constraint, ConstraintJ
     r.localScale = own.GetLocalScale();
     Transform* parent = own.GetParent();
     r.hasParent = parent != nullptr;
-    r.ancestorScale = Vector3f::one;
+    r.ancestorScales.clear();
     if (parent != nullptr)
     {
         r.parentWorldToLocal = parent->GetWorldToLocalMatrix();
         r.parentWorldRotation = parent->GetRotation();
         for (Transform* t = parent; t != nullptr; t = t->GetParent())
-            r.ancestorScale = Scale(r.ancestorScale, t->GetLocalScale());
+            r.ancestorScales.push_back(t->GetLocalScale());
     }
 }
 
@@ -451,9 +452,10 @@ void ConstraintManager::EvaluateConstraint(const ConstraintJobRecord& r, Constra
             target.y *= std::pow(std::fabs(r.sources[i].scale.y), exponent);
             target.z *= std::pow(std::fabs(r.sources[i].scale.z), exponent);
         }
-        if (r.hasParent)
+        // One ancestor at a time: only an ancestor's own tiny scale zeroes its axis.
+        for (const Vector3f& ancestor : r.ancestorScales)
             for (int axis = 0; axis < 3; ++axis)
-                target[axis] = std::fabs(r.ancestorScale[axis]) < 1e-9f ? 0.0f : target[axis] / r.ancestorScale[axis];
+                target[axis] = std::fabs(ancestor[axis]) < 1e-9f ? 0.0f : target[axis] / ancestor[axis];
         const float exponent = float(n) / sum;
         for (int axis = 0; axis < 3; ++axis)
         {

@@ -41,7 +41,7 @@ struct ConstraintJobRecord
     bool hasParent;
     Matrix4x4f parentWorldToLocal;
     Quaternionf parentWorldRotation;
-    Vector3f ancestorScale; // product of the ancestors' local scales, axes below 1e-9 zero
+    dynamic_array<Vector3f> ancestorScales{kMemTempJobAlloc}; // local scales from the parent up
 };
 
 struct ConstraintResult

@@ -36,7 +36,7 @@ constexpr const char* kDirectorModuleImage = "RederEngine.DirectorModule.dll";
 struct DirectorSceneReferences
 {
     PPtr<Object> asset;
-    dynamic_array<PPtr<Object>> sceneReferences{kMemTempAlloc};
+    dynamic_array<PPtr<GameObject>> sceneReferences{kMemTempAlloc};
 
     static const char* GetTypeString() { return "DirectorSceneReferences"; }
     template<class TransferFunction>
@@ -437,7 +437,7 @@ void PlayableDirector::LinkMotions()
         Motion* motion = ObjectCast<Motion>(static_cast<Object*>(playable.GetPlayedAsset()));
         if (motion == nullptr)
             return;
-        motion->AddUser(*this);
+        motion->AddObjectUser(*this);
         m_MotionLinks.push_back(motion->GetInstanceID());
     });
 }
@@ -446,7 +446,7 @@ void PlayableDirector::UnlinkMotions()
 {
     for (InstanceID id : m_MotionLinks)
         if (Motion* motion = ObjectCast<Motion>(FindRegisteredObject(id)))
-            motion->RemoveUser(*this);
+            motion->RemoveObjectUser(*this);
     m_MotionLinks.clear();
 }
 

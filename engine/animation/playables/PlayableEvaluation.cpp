@@ -188,6 +188,16 @@ void PlayableEvaluation::EvaluateOutput(PlayableOutput& output, EvaluationInfo& 
         output.SetNeedsRefresh();
 }
 
+void PlayableEvaluation::PrepareSubtree(Playable& root, double deltaTime)
+{
+    PlayableGraph& graph = *root.GetGraph();
+    graph.AdvanceFrameId();
+    EvaluationInfo info = MakeInfo(graph.m_FrameId, deltaTime, 1.0f, kEvaluateScheduled, false);
+    VisitContext context{&info, &root, nullptr, 0, 0, deltaTime, 1.0f, false};
+    bool allJobSafe = true;
+    Traverse(&PrepareFrameVisitor, context, allJobSafe);
+}
+
 int32_t PlayableEvaluation::EffectivePlayState(int32_t parentState, const Playable& node)
 {
     if (parentState == kPlayStatePaused)

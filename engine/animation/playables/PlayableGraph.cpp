@@ -131,17 +131,14 @@ bool PlayableGraph::Connect(Playable* source, Playable* destination, int32_t sou
         }
         if (!source->ConnectOutput(destination, sourcePort))
             return false;
+        // -1 connected output port 0: the input records that port, and a failure clears it.
         if (sourcePort == -1)
-            sourcePort = source->GetOutputCount() - 1;
+            sourcePort = 0;
     }
     if (destination->ConnectInput(source, destinationPort, sourcePort))
         return true;
     if (source != nullptr)
-    {
-        const int32_t port = sourcePort < 0 ? 0 : sourcePort;
-        if (port < source->GetOutputCount())
-            source->DisconnectOutput(port);
-    }
+        source->DisconnectOutput(sourcePort);
     return false;
 }
 

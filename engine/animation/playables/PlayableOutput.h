@@ -187,6 +187,9 @@ struct PlayableEvaluation
 {
     static void Evaluate(PlayableGraph& graph, int32_t kind, uint64_t clockPosition, uint32_t sampleRate, bool inJob, double deltaTime, float timeScale);
     static void EvaluateOutput(PlayableOutput& output, EvaluationInfo& info, int32_t index);
+    // One frame's preparation of the tree below root alone (a new frame of its graph), as a
+    // graph output would visit it: times advance and every playing node prepares its frame.
+    static void PrepareSubtree(Playable& root, double deltaTime);
     static void NotifyPlayState(Playable& node, VisitContext& context);
     static void SendGraphStart(Playable& node);
     static void SendGraphStop(Playable& node);

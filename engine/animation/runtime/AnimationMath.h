@@ -3,6 +3,7 @@
 // arithmetic has an SSE2 path and a scalar twin that gives the same bits (define
 // REDER_ANIMATION_SCALAR_MATH to build the twin alone).
 #pragma once
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #if defined(__SSE2__) && !defined(REDER_ANIMATION_SCALAR_MATH)
@@ -127,5 +128,56 @@ inline xform xformRelativeUnitScale(const xform& a, const xform& b)
 {
     const float4 conjugate = quatConjugate(a.q);
     return {quatRotate(conjugate, b.t - a.t), quatMul(conjugate, b.q), {1.0f, 1.0f, 1.0f, 1.0f}};
+}
+
+// The solvers' polynomial forms of sine, cosine, arctangent and power: what they compute is what
+// the stored and compared results expect, not the library's exact values.
+// Cosine of 2πx for an angle in turns x.
+inline float FastCosTurns(float x)
+{
+    const float big = std::copysign(8388608.0f, x);
+    const float nearest = (x + big) - big;
+    const float r = 0.25f - std::fabs(x - nearest);
+    const float r2 = r * r;
+    const float r4 = r2 * r2;
+    return r * (6.283185f + r2 * -41.34166f + r4 * (81.60182f + r2 * -76.56862f) + r4 * r4 * 39.657032f);
+}
+inline void FastSinCos(float radians, float& sine, float& cosine)
+{
+    const float turns = radians * 0.15915494f;
+    cosine = FastCosTurns(turns);
+    sine = FastCosTurns(turns - 0.25f);
+}
+inline float FastAtanPolynomial(float t)
+{
+    const float t2 = t * t;
+    return t * (0.99999946f + t2 * (-0.3332646f + t2 * (0.19881524f + t2 * (-0.13487266f + t2 * (0.08387136f + t2 * (-0.037013143f + t2 * 0.007862508f))))));
+}
+inline float FastAtan(float t)
+{
+    if (std::fabs(t) <= 1.0f)
+        return FastAtanPolynomial(t);
+    return std::copysign(1.5707964f - FastAtanPolynomial(1.0f / std::fabs(t)), t);
+}
+// arccos(c) for c in [-1, 1], through the arctangent of sqrt(1 - c²)/c.
+inline float FastAcos(float c)
+{
+    if (c == 0.0f)
+        return 1.5707964f;
+    const float angle = FastAtan(std::sqrt(1.0f - c * c) / c);
+    return c < 0.0f ? angle + 3.1415927f : angle;
+}
+// v^exponent for v in [0, 1] as exp2(exponent·log2(v)), the exponent of 2 clamped below at -127.
+inline float FastPow(float v, float exponent)
+{
+    const uint32_t bits = std::bit_cast<uint32_t>(v);
+    const float e = float(int32_t((bits >> 23) & 0xFFu) - 127);
+    const float m = std::bit_cast<float>((bits & 0x807FFFFFu) | 0x3F800000u) - 1.0f;
+    float y = (e + m * 1.4379071f + m * m * (m * 0.19438113f - 0.6322882f)) * exponent;
+    if (y < -127.0f)
+        y = -127.0f;
+    const float i = std::floor(y);
+    const float f = y - i;
+    return std::ldexp(f * f * 0.31772992f + f * 0.6822701f + 1.0f, int32_t(i));
 }
 } // namespace math

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include "engine/core/logging/LogAssert.h"
 
 namespace
 {
@@ -14,8 +15,18 @@ T* NewArray(RuntimeBaseAllocator& allocator, uint32_t count)
     if (count == 0)
         return nullptr;
     T* elements = allocator.ConstructArray<T>(count, alignof(T) < 4 ? 4 : alignof(T));
+    if (elements == nullptr)
+        FatalErrorString("Out of memory for a blend tree");
     std::memset(static_cast<void*>(elements), 0, sizeof(T) * count);
     return elements;
+}
+
+void* NewRecordBlock(RuntimeBaseAllocator& allocator, size_t size)
+{
+    void* block = allocator.Allocate(size, 8);
+    if (block == nullptr)
+        FatalErrorString("Out of memory for a blend tree");
+    return block;
 }
 
 void Free(RuntimeBaseAllocator& allocator, void* pointer)
@@ -84,9 +95,11 @@ void NormalizeWeights(float* weights, uint32_t n)
 
 BlendTreeOutput* CreateBlendTreeOutput(uint32_t leafCapacity, RuntimeBaseAllocator& allocator)
 {
-    BlendTreeOutput* output = new (allocator.Allocate(sizeof(BlendTreeOutput), 8)) BlendTreeOutput();
+    BlendTreeOutput* output = new (NewRecordBlock(allocator, sizeof(BlendTreeOutput))) BlendTreeOutput();
     output->capacity = leafCapacity;
     output->leaves = leafCapacity != 0 ? allocator.ConstructArray<BlendTreeLeaf>(leafCapacity, 4) : nullptr;
+    if (leafCapacity != 0 && output->leaves == nullptr)
+        FatalErrorString("Out of memory for a blend tree");
     return output;
 }
 
@@ -100,7 +113,7 @@ void DestroyBlendTreeOutput(BlendTreeOutput* output, RuntimeBaseAllocator& alloc
 
 BlendTreeWorkspace* CreateBlendTreeWorkspace(uint32_t nodeCapacity, RuntimeBaseAllocator& allocator)
 {
-    BlendTreeWorkspace* workspace = new (allocator.Allocate(sizeof(BlendTreeWorkspace), 8)) BlendTreeWorkspace();
+    BlendTreeWorkspace* workspace = new (NewRecordBlock(allocator, sizeof(BlendTreeWorkspace))) BlendTreeWorkspace();
     workspace->capacity = nodeCapacity;
     workspace->nodeWeights = NewArray<float>(allocator, nodeCapacity);
     workspace->childWeights = NewArray<float>(allocator, nodeCapacity);

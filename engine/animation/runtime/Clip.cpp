@@ -89,6 +89,15 @@ ClipMemory* CreateClipMemory(const Clip& clip, RuntimeBaseAllocator& allocator)
     return memory;
 }
 
+ClipMemory* CreateClipMemory(const Clip& clip, uint32_t curveCount, RuntimeBaseAllocator& allocator)
+{
+    ClipMemory* memory = CreateClipMemory(clip, allocator);
+    const uint32_t before = clip.m_StreamedClip.curveCount + clip.m_DenseClip.m_CurveCount;
+    if (memory != nullptr)
+        memory->m_ConstantCount = std::min(clip.m_ConstantClip.curveCount, curveCount > before ? curveCount - before : 0u);
+    return memory;
+}
+
 namespace
 {
 uint64_t PaddedTo(uint64_t offset, uint64_t alignment)

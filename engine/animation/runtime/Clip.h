@@ -69,6 +69,8 @@ struct ClipOutput
 
 Clip* CreateEmptyClip(RuntimeBaseAllocator& allocator);
 ClipMemory* CreateClipMemory(const Clip& clip, RuntimeBaseAllocator& allocator);
+// For the leading curveCount curves only: the constants past them are not copied.
+ClipMemory* CreateClipMemory(const Clip& clip, uint32_t curveCount, RuntimeBaseAllocator& allocator);
 void DestroyClipMemory(ClipMemory* memory, RuntimeBaseAllocator& allocator);
 ClipOutput* CreateClipOutput(const Clip& clip, RuntimeBaseAllocator& allocator);
 // Bytes the two create calls take from a carving allocator whose cursor is at offset.

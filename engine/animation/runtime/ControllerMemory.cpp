@@ -39,9 +39,10 @@ ControllerMemory* CreateControllerMemory(const ControllerConstant& constant, Run
     if (constant.m_LayerCount > 0)
     {
         float* weights = allocator.ConstructArray<float>(constant.m_LayerCount, 4);
-        // Layer 0 always plays at full weight.
+        // Layer 0 plays at full weight whatever it stores (the controller playable sees to that),
+        // yet answers its own weight when asked.
         for (uint32_t i = 0; i < constant.m_LayerCount; ++i)
-            weights[i] = i == 0 ? 1.0f : constant.m_LayerArray[i]->m_DefaultWeight;
+            weights[i] = constant.m_LayerArray[i]->m_DefaultWeight;
         memory->m_LayerWeights = weights;
     }
     if (!constant.m_Values.IsNull())

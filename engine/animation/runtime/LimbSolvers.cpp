@@ -20,7 +20,7 @@ float4 Perpendicular(const float4& v, const float4& unitAxis)
 float InteriorAngle(float a, float b, float c)
 {
     const float cosine = std::clamp((a * a + b * b - c * c) / (a * b) / 2.0f, -1.0f, 1.0f);
-    return std::acos(cosine);
+    return math::FastAcos(cosine);
 }
 
 void SetGlobalRotation(const Skeleton& skeleton, SkeletonPose& local, SkeletonPose& global, int32_t node, const float4& rotation)
@@ -66,8 +66,9 @@ void TwoBoneIkSolve(const Skeleton& skeleton, int32_t top, int32_t middle, int32
     if (bendLength > 1e-6f * upper * lower)
     {
         const float4 n = bendAxis * (1.0f / bendLength);
-        const float s = std::sin(alpha * 0.5f);
-        const float4 r{n.x * s, n.y * s, n.z * s, std::cos(alpha * 0.5f)};
+        float s = 0.0f, c = 1.0f;
+        math::FastSinCos(alpha * 0.5f, s, c);
+        const float4 r{n.x * s, n.y * s, n.z * s, c};
         SetGlobalRotation(skeleton, local, global, middle, math::quatNormalize(math::quatMul(r, global.x[size_t(middle)].q)));
     }
     local.x[size_t(middle)].q = math::quatNlerp(middleRotation, local.x[size_t(middle)].q, w);
@@ -75,8 +76,7 @@ void TwoBoneIkSolve(const Skeleton& skeleton, int32_t top, int32_t middle, int32
 
     const float4 aim = FromToRotation(global.x[size_t(end)].t - t, goal.t - t);
     SetGlobalRotation(skeleton, local, global, top, math::quatMul(aim, global.x[size_t(top)].q));
-    const float rest = 1.0f - w;
-    local.x[size_t(top)].q = math::quatNlerp(local.x[size_t(top)].q, topRotation, rest * rest * rest * rest);
+    local.x[size_t(top)].q = math::quatNlerp(local.x[size_t(top)].q, topRotation, math::FastPow(1.0f - w, 4.0f));
 }
 
 void LimbHintSolve(const Skeleton& skeleton, int32_t top, int32_t middle, int32_t end, const float4& hint, SkeletonPose& local, SkeletonPose& global,

@@ -327,7 +327,8 @@ struct ClipPointerField
     {
         Clip empty;
         Clip* clip = value->Get();
-        if constexpr (TransferFunction::kIsReading)
+        // Readers, and a binary writer given the record's allocator, attach an empty Clip.
+        if constexpr (TransferFunction::kIsReading || TransferFunction::kIsWriting)
         {
             if (clip == nullptr && allocator != nullptr)
             {

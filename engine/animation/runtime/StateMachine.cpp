@@ -583,7 +583,10 @@ void DestroyStateMachineMemory(StateMachineMemory* memory, RuntimeBaseAllocator&
 
 StateMachineOutput* CreateStateMachineOutput(RuntimeBaseAllocator& allocator)
 {
-    return new (allocator.Allocate(sizeof(StateMachineOutput), 8)) StateMachineOutput();
+    void* block = allocator.Allocate(sizeof(StateMachineOutput), 8);
+    if (block == nullptr)
+        FatalErrorString("Out of memory for a state machine");
+    return new (block) StateMachineOutput();
 }
 
 void DestroyStateMachineOutput(StateMachineOutput* output, RuntimeBaseAllocator& allocator)

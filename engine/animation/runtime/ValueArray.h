@@ -17,13 +17,14 @@ enum ValueKindCode : uint32_t
     kValueQuaternion = 7,
     kValueScale = 8,
     kValueTrigger = 9,
+    kValueNone = 10,
 };
 
 struct ValueConstant
 {
-    uint32_t m_ID;
-    uint32_t m_Type;
-    uint32_t m_Index;
+    uint32_t m_ID = 0;
+    uint32_t m_Type = kValueNone;
+    uint32_t m_Index = 0;
 };
 
 struct ValueArrayConstant

@@ -16,6 +16,7 @@
 #include "engine/serialize/PersistentManager.h"
 #include "engine/serialize/TransferImplement.h"
 #include "engine/serialize/testing/SerializedFileBuilder.h"
+#include "tests/support/TestRunFolder.h"
 
 REDER_IMPLEMENT_CLASS(TestTexture, "TestTexture", "", 30101, kTypeConcrete)
 REDER_IMPLEMENT_TRANSFER(TestTexture)
@@ -44,7 +45,7 @@ void BundleTest::SetUp()
     m_Manager = GetPersistentManager();
 
     const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
-    m_Folder = FormatString("/tmp/reder-bundles-%d-%s-%s", int(getpid()), test->test_suite_name(), test->name()).c_str();
+    m_Folder = FormatString("%s/reder-bundles-%d-%s-%s", TestRunFolder().c_str(), int(getpid()), test->test_suite_name(), test->name()).c_str();
     DeletePathRecursively(m_Folder.c_str());
     CreateDirectoryRecursive(m_Folder.c_str());
 }

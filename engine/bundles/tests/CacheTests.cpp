@@ -17,6 +17,7 @@
 #include "engine/bundles/CachingManager.h"
 #include "engine/files/FileSystem.h"
 #include "engine/scripting/runtime/ManagedDateTime.h"
+#include "tests/support/TestRunFolder.h"
 
 namespace
 {
@@ -43,7 +44,7 @@ class CacheTest : public testing::Test
 protected:
     void SetUp() override
     {
-        m_Root = FormatString("/tmp/reder-cache-%d-%s", int(getpid()), testing::UnitTest::GetInstance()->current_test_info()->name()).c_str();
+        m_Root = FormatString("%s/reder-cache-%d-%s", TestRunFolder().c_str(), int(getpid()), testing::UnitTest::GetInstance()->current_test_info()->name()).c_str();
         DeletePathRecursively(m_Root.c_str());
         CreateDirectoryRecursive(m_Root.c_str());
         SetClock(&m_Clock);

@@ -19,7 +19,7 @@ void CallbackArrayBase::Unregister(AnyFunction function, void* userData)
         if (m_Entries[i].function != function || m_Entries[i].userData != userData)
             continue;
         m_Entries[i] = Entry{nullptr, nullptr, false};
-        if (m_InvokeDepth != 0)
+        if (m_InvokeDepth.load(std::memory_order_acquire) != 0)
         {
             // The invocation walks by index: leave the slot empty and compact when it ends.
             m_NeedsCompaction = true;
@@ -46,7 +46,7 @@ bool CallbackArrayBase::Contains(AnyFunction function, void* userData) const
 void CallbackArrayBase::EndInvoke()
 {
     // Compacting inside a nested invocation would shift entries under the outer one's index.
-    if (--m_InvokeDepth != 0 || !m_NeedsCompaction)
+    if (m_InvokeDepth.fetch_sub(1, std::memory_order_acq_rel) != 1 || !m_NeedsCompaction)
         return;
     uint32_t kept = 0;
     for (uint32_t i = 0; i < m_Count; ++i)

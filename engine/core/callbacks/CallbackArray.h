@@ -1,7 +1,9 @@
 // A fixed list of up to kMaxCallback functions that an event invokes in registration order. Safe
 // against removal while it is being invoked: removed entries are skipped and compacted afterwards.
-// No lock: one thread at a time registers, removes and invokes.
+// No lock: one thread at a time registers and removes; invocations may run on several threads at
+// once (a list called from jobs), so only the count of running ones is shared between them.
 #pragma once
+#include <atomic>
 #include <cstdint>
 
 class CallbackArrayBase
@@ -25,12 +27,12 @@ protected:
     void Register(AnyFunction function, void* userData, bool takesUserData);
     void Unregister(AnyFunction function, void* userData);
     bool Contains(AnyFunction function, void* userData) const;
-    void BeginInvoke() { ++m_InvokeDepth; }
+    void BeginInvoke() { m_InvokeDepth.fetch_add(1, std::memory_order_acq_rel); }
     void EndInvoke();
 
     Entry m_Entries[kMaxCallback];
     uint32_t m_Count;          // slots in use, removed ones among them during an invocation
-    uint32_t m_InvokeDepth;    // invocations running (they may nest)
+    std::atomic<uint32_t> m_InvokeDepth; // invocations running (they may nest)
     bool m_NeedsCompaction;
 };
 

@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 #include <limits>
+#include <type_traits>
 #include <utility>
 #include "engine/core/containers/DynamicArray.h"
 #include "engine/core/math/Quaternion.h"
@@ -52,13 +53,18 @@ struct KeyframeTpl
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer)
     {
+        // Vector and quaternion nodes of a type tree carry 0x200000.
+        constexpr uint32_t flags = std::is_same_v<T, float> ? 0u : 0x200000u;
+        // JSON carries no versions.
+        if constexpr (requires { transfer.SetVersion(3); })
+            transfer.SetVersion(3);
         transfer.Transfer(time, "time");
-        transfer.Transfer(value, "value");
-        transfer.Transfer(inSlope, "inSlope");
-        transfer.Transfer(outSlope, "outSlope");
+        transfer.Transfer(value, "value", flags);
+        transfer.Transfer(inSlope, "inSlope", flags);
+        transfer.Transfer(outSlope, "outSlope", flags);
         transfer.Transfer(weightedMode, "weightedMode");
-        transfer.Transfer(inWeight, "inWeight");
-        transfer.Transfer(outWeight, "outWeight");
+        transfer.Transfer(inWeight, "inWeight", flags);
+        transfer.Transfer(outWeight, "outWeight", flags);
     }
 };
 
@@ -157,6 +163,11 @@ public:
     // refused by CanResampleWeightedSegments.
     bool ResampleWeightedSegments(AnimationCurveTpl& out, float sampleRate) const;
 
+    // The cubic of the segment from key lhs to key rhs, x measured from the left key's time plus
+    // offset (a stepped component holds the left value); segments shorter than 0.0001 count as
+    // that long.
+    void FillCache(Cache& cache, int lhs, int rhs, float offset) const;
+
     static const char* GetTypeString() { return "AnimationCurve"; }
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer)
@@ -173,7 +184,6 @@ private:
 
     void FindSegment(float time, int hint, int& lhs, int& rhs) const;
     bool IsWeightedSegment(int lhs, int rhs) const;
-    void FillCache(Cache& cache, int lhs, int rhs, float offset) const;
     void SetConstantCache(Cache& cache, float begin, float end, const T& value) const;
     float WrapTime(float time) const;
 

@@ -50,7 +50,9 @@ public:
     void AddReference() { m_RefCount.fetch_add(1, std::memory_order_relaxed); }
     // The last release destroys the table.
     void Release();
-    int32_t GetRefCount() const { return m_RefCount.load(std::memory_order_relaxed); }
+    // Acquires what the other holders' releases published: a table found unshared is edited in
+    // place after a job's last reads of it.
+    int32_t GetRefCount() const { return m_RefCount.load(std::memory_order_acquire); }
 
     // This table when it is the only reference, else a copy that replaces this holder's reference.
     TextureStreamingTable* MakeUnique();

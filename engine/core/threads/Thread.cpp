@@ -79,17 +79,19 @@ int Thread::Run(EntryFunction entry, void* userData, uint32_t stackSize, int pro
         m_Running.store(false, std::memory_order_seq_cst);
         return result;
     }
-    m_Started = true;
-
     // The thread runs from here on, whatever happens to its priority: a short entry may even have
     // finished already, so a failed read or a refused priority must not turn into a start failure
     // (the caller would then never join it). A refused priority shows only in the stored level.
+    // A level the thread set itself before this point is applied here.
+    pthread_mutex_lock(&m_PriorityLock);
+    m_Started = true;
     int policy;
     sched_param parameters;
     if (pthread_getschedparam(m_Handle, &policy, &parameters) == 0)
         m_DefaultPriority = parameters.sched_priority;
-    if (m_Priority != kNormalPriority)
+    if (m_Priority.load(std::memory_order_relaxed) != kNormalPriority)
         ApplyPriority();
+    pthread_mutex_unlock(&m_PriorityLock);
     return 0;
 }
 
@@ -138,7 +140,9 @@ int Thread::WaitForExit(bool signalQuit)
         // The thread is not joined: keep the handle so that a later join still waits for it.
         return result;
     }
+    pthread_mutex_lock(&m_PriorityLock);
     m_Started = false;
+    pthread_mutex_unlock(&m_PriorityLock);
     m_Handle = pthread_t();
     m_ThreadID.store(pthread_t(), std::memory_order_release);
     m_Running.store(false, std::memory_order_seq_cst);
@@ -147,11 +151,14 @@ int Thread::WaitForExit(bool signalQuit)
 
 void Thread::SetPriority(int level)
 {
-    if (level == m_Priority)
-        return;
-    m_Priority = level;
-    if (m_Started && IsRunning())
-        ApplyPriority();
+    pthread_mutex_lock(&m_PriorityLock);
+    if (level != m_Priority.load(std::memory_order_relaxed))
+    {
+        m_Priority.store(level, std::memory_order_relaxed);
+        if (m_Started && IsRunning())
+            ApplyPriority();
+    }
+    pthread_mutex_unlock(&m_PriorityLock);
 }
 
 int Thread::ApplyPriority()
@@ -163,7 +170,7 @@ int Thread::ApplyPriority()
         return result;
     int minimum = sched_get_priority_min(policy);
     int maximum = sched_get_priority_max(policy);
-    int target = SchedulingPriorityForLevel(m_Priority, minimum, maximum, m_DefaultPriority);
+    int target = SchedulingPriorityForLevel(m_Priority.load(std::memory_order_relaxed), minimum, maximum, m_DefaultPriority);
     if (target == parameters.sched_priority)
         return 0;
 
@@ -174,7 +181,7 @@ int Thread::ApplyPriority()
     {
         int granted = LevelForSchedulingPriority(parameters.sched_priority, minimum, maximum, m_DefaultPriority);
         if (granted >= 0)
-            m_Priority = granted;
+            m_Priority.store(granted, std::memory_order_relaxed);
     }
     return result;
 }

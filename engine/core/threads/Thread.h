@@ -43,7 +43,7 @@ public:
     const char* GetName() const { return m_Name ? m_Name : ""; }
     // Stored level; it may change to what the system actually granted.
     void SetPriority(int level);
-    int GetPriority() const { return m_Priority; }
+    int GetPriority() const { return m_Priority.load(std::memory_order_relaxed); }
     void SetStackSize(uint32_t bytes) { m_StackSize = bytes; }
     void SetTempAllocatorSize(uint64_t bytes) { m_TempAllocatorSize = bytes; }
     uint64_t GetTempAllocatorSize() const { return m_TempAllocatorSize; }
@@ -58,13 +58,16 @@ private:
     pthread_t m_Handle;                // written by the owner
     std::atomic<pthread_t> m_ThreadID; // written by the thread itself, so it can recognise itself
     bool m_Started;
+    // The priority is set by the owner or by the new thread itself, maybe before Run has seen the
+    // thread started: the lock orders the two (m_Started, m_DefaultPriority, m_Priority's writes).
+    pthread_mutex_t m_PriorityLock = PTHREAD_MUTEX_INITIALIZER;
     int m_DefaultPriority; // scheduling priority the new thread started with
     int m_ProcessorMask;
     void* m_UserData;
     EntryFunction m_Entry;
     std::atomic<bool> m_Running;
     std::atomic<bool> m_QuitRequested;
-    int m_Priority;
+    std::atomic<int> m_Priority;
     uint32_t m_StackSize;
     uint64_t m_TempAllocatorSize;
     char* m_Name;

@@ -5,16 +5,12 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include "tests/support/TestRunFolder.h"
 
 class TempFolder
 {
 public:
-    TempFolder()
-    {
-        char pattern[] = "/tmp/reder-files-XXXXXX";
-        if (mkdtemp(pattern) != nullptr)
-            m_Root = pattern;
-    }
+    TempFolder() : m_Root(MakeTestFolder("reder-files")) {}
     ~TempFolder()
     {
         std::error_code ignored;

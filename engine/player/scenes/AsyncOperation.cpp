@@ -132,14 +132,25 @@ System::Object* WrapAsyncOperationAs(AsyncOperation* operation, const char* asse
 
 namespace
 {
-std::mutex s_PendingReleasesMutex;
-std::vector<AsyncOperation*> s_PendingReleases;
-
 void ReleaseNow(AsyncOperation* operation)
 {
     operation->ReleaseManagedObject();
     operation->Release();
 }
+
+// Releases the collector's finaliser thread handed over to the main thread. What is still queued
+// when the process ends (the main thread runs no more jobs; the finaliser thread has stopped by
+// then) is released as the list goes.
+struct PendingReleases : std::vector<AsyncOperation*>
+{
+    ~PendingReleases()
+    {
+        for (AsyncOperation* operation : *this)
+            ReleaseNow(operation);
+    }
+};
+std::mutex s_PendingReleasesMutex;
+PendingReleases s_PendingReleases;
 
 void RunPendingReleasesJob(void*)
 {

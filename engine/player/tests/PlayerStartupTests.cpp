@@ -43,6 +43,7 @@
 #include "engine/player/scenes/PreloadManager.h"
 #include "engine/player/scenes/SceneManager.h"
 #include "engine/player/scenes/RuntimeInitializeOnLoadManager.h"
+#include "tests/support/TestRunFolder.h"
 
 namespace
 {
@@ -178,8 +179,8 @@ protected:
     void SetUp() override
     {
         ASSERT_NE(getcwd(m_ProcessFolder, sizeof(m_ProcessFolder)), nullptr);
-        char folder[] = "/tmp/reder-player-startup-XXXXXX";
-        ASSERT_NE(mkdtemp(folder), nullptr);
+        std::string folder = TestRunFolder() + "/reder-player-startup-XXXXXX";
+        ASSERT_NE(mkdtemp(folder.data()), nullptr);
         m_Bundle = folder;
         m_Data = m_Bundle + "/Data";
         ASSERT_TRUE(CreateDirectory(m_Data.c_str()));

@@ -133,6 +133,16 @@ void IntermediateRenderer::SetPropertyBlock(ShaderPropertySheet& sheet)
     own->ComputeHash();
 }
 
+void* IntermediateRenderer::operator new(size_t size)
+{
+    return NewWithLabel(size, kMemRenderer, alignof(std::max_align_t), __FILE__, __LINE__);
+}
+
+void IntermediateRenderer::operator delete(void* block)
+{
+    DeleteWithLabel(block, kMemRenderer);
+}
+
 MeshIntermediateRenderer::~MeshIntermediateRenderer()
 {
     if (m_Mesh != nullptr)
@@ -143,7 +153,7 @@ MeshIntermediateRenderer* MeshIntermediateRenderer::Create(const Matrix4x4f& mat
                                                            int castShadows, bool receiveShadows, int subMeshIndex, uint64_t sceneCullMask,
                                                            InstanceID cameraID)
 {
-    MeshIntermediateRenderer* renderer = REDER_NEW(MeshIntermediateRenderer, kMemRenderer)();
+    MeshIntermediateRenderer* renderer = new MeshIntermediateRenderer();
     renderer->m_Mesh = mesh;
     int subMeshCount = 0;
     AABB bounds(Vector3f(0.0f, 0.0f, 0.0f), Vector3f(0.0f, 0.0f, 0.0f));
@@ -159,7 +169,7 @@ MeshIntermediateRenderer* MeshIntermediateRenderer::Create(const Matrix4x4f& mat
     SceneNodeList& list = cameraID == 0 ? GetSceneIntermediateRenderers() : *GetCameraIntermediateRenderers(cameraID, true);
     if (!IntermediateRenderers::Add(list, *renderer, sceneCullMask))
     {
-        REDER_DELETE(renderer, kMemRenderer);
+        delete renderer;
         return nullptr;
     }
     return renderer;
@@ -213,7 +223,7 @@ void MeshIntermediateRenderer::SetProbes(uint32_t lightProbeUsage, InstanceID pr
 
 namespace IntermediateRenderers
 {
-bool Add(SceneNodeList& list, BaseRenderer& renderer, uint64_t sceneCullMask)
+bool Add(SceneNodeList& list, IntermediateRenderer& renderer, uint64_t sceneCullMask)
 {
     if (list.culling)
     {
@@ -239,7 +249,7 @@ void Clear(SceneNodeList& list, size_t from)
         {
             BaseRenderer* renderer = list.nodes[i].renderer;
             list.nodes[i].renderer = nullptr;
-            REDER_DELETE(renderer, kMemRenderer);
+            delete renderer;
         }
     }
     if (from < list.nodes.size())

@@ -17,6 +17,11 @@ class IntermediateRenderer : public BaseRenderer
 public:
     IntermediateRenderer();
 
+    // Made with new and destroyed with delete (by their list): a kind may keep its blocks in a
+    // pool of its own; the rest come from the renderer label.
+    static void* operator new(size_t size);
+    static void operator delete(void* block);
+
     void Initialize(const Matrix4x4f& matrix, const AABB& localBounds, InstanceID materialID, int layer, int castShadows, bool receiveShadows);
 
     uint32_t FillRenderNode(RenderNodeQueue& queue, const RenderNodeFillContext& context) override;
@@ -61,8 +66,9 @@ private:
 
 namespace IntermediateRenderers
 {
-// False, with the logged error, once culling of the list has begun.
-bool Add(SceneNodeList& list, BaseRenderer& renderer, uint64_t sceneCullMask);
+// False, with the logged error, once culling of the list has begun. The list destroys the
+// renderer when it is cleared.
+bool Add(SceneNodeList& list, IntermediateRenderer& renderer, uint64_t sceneCullMask);
 // Destroys the renderers from index from on and shrinks the list to from.
 void Clear(SceneNodeList& list, size_t from);
 } // namespace IntermediateRenderers

@@ -568,6 +568,7 @@ bool SkinnedMeshRenderer::ScheduleAnimatorMatrices(JobFence& fence, Matrix4x4f* 
         batch->ScheduleJobDepends(m_SkinMatrixFence, AnimatorMatricesJob, request, animatorJobs);
     else
         ScheduleJobDepends(m_SkinMatrixFence, AnimatorMatricesJob, request, animatorJobs);
+    s_Animation->SetAnimatorFence(m_Animator, m_SkinMatrixFence);
     fence = m_SkinMatrixFence;
     return true;
 }

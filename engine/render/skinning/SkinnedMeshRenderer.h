@@ -43,6 +43,9 @@ public:
     virtual bool GetSkeletonIndices(void* animator, const uint32_t* hashes, int count, uint16_t* out) = 0;
     // The fence of the animator's own jobs of this frame; skin matrices are computed after them.
     virtual JobFence GetAnimatorFence(void* animator) = 0;
+    // The skin-matrix job over the animator's pose was scheduled: the animator waits for it
+    // before it changes that pose.
+    virtual void SetAnimatorFence(void*, const JobFence&) {}
     // The skinning callback, run as a job.
     virtual void AnimatorSkinningJob(const SkinMatricesRequest& request) = 0;
     // The renderer hears the animator's change events through OnAnimatorEvent.

@@ -42,6 +42,7 @@
 #include "engine/textures/RenderBufferManager.h"
 #include "engine/textures/RenderTexture.h"
 #include "tools/bundle/LightVolumeMeshes.h"
+#include "tests/support/TestRunFolder.h"
 
 namespace
 {
@@ -580,7 +581,7 @@ TEST(DeferredLightVolumeMeshes, TheLoopFindsTheMeshesInTheDefaultResources)
     CreateFileSystem();
     CreateAsyncReadManager();
     CreatePersistentManager();
-    const std::string path = "/tmp/reder-deferred-meshes-" + std::to_string(getpid());
+    const std::string path = TestRunFolder() + "/reder-deferred-meshes-" + std::to_string(getpid());
     {
         SerializedFileBuilder builder;
         const VolumeMeshGeometry geometries[2] = {MakeEnclosingSphere(0), MakeSpotPyramid()};

@@ -2,6 +2,7 @@
 // Every call with a self raises System.NullReferenceException (empty message) when the self is
 // null or its native object is gone. Types cross as System.Type objects.
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include "engine/scripting/bindings/InternalCallABI.h"
 #include "engine/scripting/runtime/ScriptingRuntime.h"
@@ -21,6 +22,13 @@ REDER_INTERNAL_CALL_ABI(Component_GetComponentsForListInternal, "RederEngine.Com
 // A number that changes whenever the component's game object gains or loses a component; 0
 // without a game object. The UI toolkit keeps what it read of an element until it changes.
 REDER_INTERNAL_CALL_ABI(Component_GetComponentListStamp, "RederEngine.Component::GetComponentListStamp", "()", uint64_t(System::Object* self));
+// Where the number lies that changes whenever any game object's components, any game object's or
+// behaviour's activity, or any transform's children change: read with a relaxed atomic load. The
+// UI toolkit keeps what it read of the layout's elements (their parts, children and activity)
+// while it holds, and looks at it before every use. Null: the host keeps no such number, and
+// nothing read is kept.
+REDER_INTERNAL_CALL_ABI(GameObject_GetStructureStampLocation, "RederEngine.GameObject::GetStructureStampLocation", "()",
+                        const std::atomic<uint64_t>*());
 
 REDER_INTERNAL_CALL_ABI(GameObject_GetComponent, "RederEngine.GameObject::GetComponent", "(System.Type)",
                         System::Object*(System::Object* self, System::Object* type));

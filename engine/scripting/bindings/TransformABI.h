@@ -80,4 +80,8 @@ REDER_INTERNAL_CALL_ABI(RectTransform_get_rect_Injected, "RederEngine.RectTransf
 // place every child through it.
 REDER_INTERNAL_CALL_ABI(RectTransform_SetInsetAndSizeFromParentEdge_Internal, "RederEngine.RectTransform::SetInsetAndSizeFromParentEdge_Internal",
                         "(System.Int32,System.Single,System.Single)", void(System::Object* self, int32_t edge, float inset, float size));
+// A number that changes whenever any RectTransform's values or rectangle, or any rect offset,
+// change, and while RectTransforms have moves not yet folded in. The UI toolkit rebuilds only
+// what changed while it holds.
+REDER_INTERNAL_CALL_ABI(RectTransform_GetPlacementStamp, "RederEngine.RectTransform::GetPlacementStamp", "()", uint64_t());
 } // namespace icall

@@ -55,6 +55,13 @@ System::Object* CreateBoundInstance(Object& host, ManagedClass* klass)
 }
 } // namespace
 
+// A host that was read but never integrated (a load cut short, the persistent manager's queue at
+// exit) is deleted without its clean-up: the cache reference it took goes with it.
+SerializableManagedRef::~SerializableManagedRef()
+{
+    MonoScriptCache::Release(m_Cache);
+}
+
 void SerializableManagedRef::Release(Object& host)
 {
     if (HasInstance(host))

@@ -23,7 +23,7 @@ class SerializableManagedRef
 {
 public:
     SerializableManagedRef() : m_Script(0), m_Cache(nullptr) {}
-    virtual ~SerializableManagedRef() = default;
+    virtual ~SerializableManagedRef();
     SerializableManagedRef(const SerializableManagedRef&) = delete;
     SerializableManagedRef& operator=(const SerializableManagedRef&) = delete;
 

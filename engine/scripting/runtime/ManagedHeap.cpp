@@ -1,4 +1,5 @@
 #include "engine/scripting/runtime/ManagedHeap.h"
+#include <unistd.h>
 
 #define GC_THREADS
 #define GC_NO_THREAD_REDIRECTS
@@ -32,6 +33,7 @@ struct FinalizerThread
     std::condition_variable done;
     std::thread thread;
     pthread_t id{};
+    pid_t process = 0; // the thread's; a forked child (a death test's) has no such thread
     bool stop = false;
     bool collectorNotified = false;
     uint64_t requested = 0;
@@ -40,6 +42,8 @@ struct FinalizerThread
 
 FinalizerThread* s_Finalizer = nullptr;
 bool s_Initialized = false;
+
+void StopFinalizersAtExit();
 
 struct ThreadRegistration
 {
@@ -149,14 +153,28 @@ void InitializeManagedHeap()
 #if defined(REDER_LEAK_CHECKED)
         std::atexit(ShowLiveObjectsToLeakCheck);
 #endif
+        std::atexit(StopFinalizersAtExit);
     }
     if (s_Finalizer != nullptr)
         return;
     s_Finalizer = new FinalizerThread();
+    s_Finalizer->process = getpid();
     GC_set_finalizer_notifier(OnFinalizersPending);
     s_Finalizer->thread = std::thread(FinalizerLoop);
     s_Finalizer->id = s_Finalizer->thread.native_handle();
 }
+
+namespace
+{
+// The process is ending: the finaliser thread is stopped before the statics that finalisers reach
+// (engine managers, test doubles) are destroyed, rather than running on beside their destructors.
+// A program that shut the heap down itself has nothing left to stop.
+void StopFinalizersAtExit()
+{
+    if (s_Finalizer != nullptr && s_Finalizer->process == getpid())
+        ShutdownManagedHeap();
+}
+} // namespace
 
 bool IsManagedHeapInitialized()
 {

@@ -51,8 +51,9 @@ void* EnsureManagedStatics(ManagedClass* klass)
 
 void ResetManagedStatics()
 {
-    std::lock_guard<std::mutex> listLock(s_StaticClassesMutex);
-    for (ManagedClass* klass : s_StaticClasses)
+    // The list's lock is not held while a class's is taken: a class's first use takes them the
+    // other way round (its own, then the list's to enter it).
+    for (ManagedClass* klass : GetClassesWithStatics())
     {
         std::lock_guard<std::recursive_mutex> lock(klass->staticMutex);
         memset(klass->staticData.load(), 0, static_cast<size_t>(klass->staticSize));

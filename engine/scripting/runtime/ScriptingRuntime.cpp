@@ -52,7 +52,21 @@ RuntimeSettings& Settings()
 
 std::mutex s_RuntimeMutex;
 int s_InitializeCount = 0;
-ManagedDomain* s_Domain = nullptr;
+// Read without the runtime's lock: the log's listeners ask for it while the runtime's start-up,
+// under that lock, logs.
+std::atomic<ManagedDomain*> s_Domain{nullptr};
+
+ManagedDomain* EnsureDomain(const char* name)
+{
+    ManagedDomain* domain = s_Domain.load(std::memory_order_acquire);
+    if (domain != nullptr)
+        return domain;
+    ManagedDomain* made = new ManagedDomain{name};
+    if (s_Domain.compare_exchange_strong(domain, made, std::memory_order_acq_rel))
+        return made;
+    delete made;
+    return domain;
+}
 std::mutex s_AssemblyMutex;
 std::vector<ManagedAssembly*> s_Assemblies;
 ManagedImage* s_CorlibImage = nullptr;
@@ -164,9 +178,7 @@ bool RuntimeInitialize(const char* rootDomainName)
     setlocale(LC_ALL, "");
     setlocale(LC_NUMERIC, "C");
     InitializeManagedHeap();
-    if (s_Domain == nullptr)
-        s_Domain = new ManagedDomain{rootDomainName ? rootDomainName : ""};
-    AttachThreadToRuntime(s_Domain);
+    AttachThreadToRuntime(EnsureDomain(rootDomainName ? rootDomainName : ""));
     if (s_CorlibImage == nullptr)
     {
         s_CorlibImage = LoadManagedAssembly({kCorlibImageName, RegisterCorlibAssembly})->image;
@@ -857,10 +869,7 @@ void ReportUnhandledManagedException(System::Exception* exception)
 
 ManagedDomain* GetManagedDomain()
 {
-    std::lock_guard<std::mutex> lock(s_RuntimeMutex);
-    if (s_Domain == nullptr)
-        s_Domain = new ManagedDomain{""};
-    return s_Domain;
+    return EnsureDomain("");
 }
 
 ManagedThread* AttachThreadToRuntime(ManagedDomain*)

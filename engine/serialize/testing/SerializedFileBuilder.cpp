@@ -110,7 +110,8 @@ uint64_t ReadStoredObject(SerializedFile& file, const ObjectEntry& entry, Object
     if (throughTypeTree)
     {
         TypeTreeReadTransfer transfer(flags, object.GetMemoryLabel());
-        transfer.Setup(file.GetTypes()[size_t(entry.typeIndex)].typeTree->Root(), file.GetBlockSource(), start, entry.byteSize);
+        transfer.Setup(file.GetTypes()[size_t(entry.typeIndex)].typeTree->Root(), file.GetBlockSource(), start, entry.byteSize,
+                       file.GetReadPlan(entry.typeIndex));
         object.ResetToDefaults();
         object.ReadTypeTree(transfer);
         return transfer.GetReader().End();

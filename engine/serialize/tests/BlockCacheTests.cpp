@@ -14,6 +14,7 @@
 #include "engine/serialize/MemoryCacheReader.h"
 #include "engine/serialize/MemoryCacheWriter.h"
 #include "engine/serialize/tests/SerializeTestSupport.h"
+#include "tests/support/TestRunFolder.h"
 
 namespace
 {
@@ -259,7 +260,7 @@ protected:
     {
         CreateFileSystem();
         CreateAsyncReadManager();
-        m_Path = FormatString("/tmp/reder-filecacher-%d.bin", int(getpid()));
+        m_Path = FormatString("%s/reder-filecacher-%d.bin", TestRunFolder().c_str(), int(getpid()));
     }
     void TearDown() override
     {

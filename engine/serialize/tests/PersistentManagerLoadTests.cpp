@@ -29,6 +29,7 @@
 #include "engine/serialize/testing/SerializedFileBuilder.h"
 #include "engine/serialize/testing/WritingIdentities.h"
 #include "engine/serialize/tests/SerializeTestSupport.h"
+#include "tests/support/TestRunFolder.h"
 
 namespace
 {
@@ -71,7 +72,7 @@ protected:
     std::string WriteFile(const char* name, const SerializedFileBuilder& builder)
     {
         dynamic_array<uint8_t> bytes = builder.Build();
-        std::string path = FormatString("/tmp/reder-pml-%d-%s", int(getpid()), name).c_str();
+        std::string path = FormatString("%s/reder-pml-%d-%s", TestRunFolder().c_str(), int(getpid()), name).c_str();
         std::FILE* file = std::fopen(path.c_str(), "wb");
         EXPECT_NE(file, nullptr);
         std::fwrite(bytes.data(), 1, bytes.size(), file);
@@ -408,6 +409,39 @@ TEST_F(PersistentManagerLoadTest, AbortStopsLoadsEarly)
     m_Manager->SetAbort(false);
     EXPECT_NE(ResolveInstanceID(id), nullptr);
     EXPECT_TRUE(IsRegisteredInstanceID(preallocated));
+}
+
+// Loads run in batches of objects: a stop asked for while one object of a batch is read leaves
+// the rest of the batch unread, and none of it queued.
+TEST_F(PersistentManagerLoadTest, AnAbortDuringAReadStopsTheLoadAfterThatObject)
+{
+    SerializedFileBuilder builder;
+    for (int32_t i = 1; i <= 40; ++i)
+    {
+        TestReadWatcher* watcher = NewObject<TestReadWatcher>();
+        watcher->m_Value = i;
+        builder.AddObject(*watcher, i);
+        DestroyObject(watcher);
+    }
+    std::string path = WriteFile("watched", builder);
+    static PathNamePersistentManager* s_Manager = nullptr;
+    s_Manager = m_Manager;
+    TestReadWatcher::s_Read = [](int32_t value) {
+        if (value == 5)
+            s_Manager->SetAbort(true);
+    };
+    const int64_t localIDs[] = {1, 4, 5, 6, 7, 33, 40};
+    InstanceID ids[7] = {};
+    EXPECT_FALSE(m_Manager->LoadFileCompletely(path.c_str(), localIDs, ids, 7, 0));
+    TestReadWatcher::s_Read = nullptr;
+    m_Manager->SetAbort(false);
+    for (int32_t i = 0; i < 7; ++i)
+        EXPECT_EQ(m_Manager->FindQueuedObject(ids[i]) != nullptr, localIDs[i] <= 5) << localIDs[i];
+    m_Manager->IntegratePending();
+    EXPECT_TRUE(IsRegisteredInstanceID(ids[2]));
+    EXPECT_FALSE(IsRegisteredInstanceID(ids[3]));
+    // Nothing of the stopped load is in the way of a later one.
+    EXPECT_NE(ResolveInstanceID(ids[6]), nullptr);
 }
 
 void CountLoaded(Object&, void* userData)

@@ -18,6 +18,7 @@
 #include "engine/serialize/TypeTree.h"
 #include "engine/serialize/testing/SerializedFileBuilder.h"
 #include "engine/serialize/tests/SerializeTestSupport.h"
+#include "tests/support/TestRunFolder.h"
 
 namespace
 {
@@ -213,7 +214,7 @@ protected:
     {
         CreateFileSystem();
         CreateAsyncReadManager();
-        m_Folder = FormatString("/tmp/reder-pm-%d-", int(getpid())).c_str();
+        m_Folder = FormatString("%s/reder-pm-%d-", TestRunFolder().c_str(), int(getpid())).c_str();
     }
     void TearDown() override
     {
@@ -298,8 +299,8 @@ TEST_F(PersistentManagerFileTest, RelativePathsOpenFromTheCurrentFolder)
 {
     std::string path = WriteFile("relative", {3});
     PathNamePersistentManager manager(kMemTempAlloc);
-    const core::string previous = FileSystem::SetCurrentDirectory("/tmp");
-    const std::string name = path.substr(std::string("/tmp/").size());
+    const core::string previous = FileSystem::SetCurrentDirectory(TestRunFolder().c_str());
+    const std::string name = path.substr(TestRunFolder().size() + 1);
     EXPECT_EQ(manager.RemapPath(name.c_str()), path.c_str());
     EXPECT_NE(manager.GetSerializedFile(name.c_str()), nullptr);
     FileSystem::SetCurrentDirectory(previous.c_str());

@@ -19,6 +19,9 @@ REDER_IMPLEMENT_CLASS(TestLink, "TestLink", "", kTestLinkClassID, kTypeConcrete)
 REDER_IMPLEMENT_TRANSFER(TestLink)
 REDER_IMPLEMENT_CLASS(TestDereferencing, "TestDereferencing", "", kTestDereferencingClassID, kTypeConcrete)
 REDER_IMPLEMENT_TRANSFER(TestDereferencing)
+REDER_IMPLEMENT_CLASS(TestReadWatcher, "TestReadWatcher", "", kTestReadWatcherClassID, kTypeConcrete)
+REDER_IMPLEMENT_TRANSFER(TestReadWatcher)
+void (*TestReadWatcher::s_Read)(int32_t) = nullptr;
 namespace
 {
 const TypeAttribute kScriptHostAttributes[] = {{GetManagedObjectHostAttributeType(), nullptr}};
@@ -117,6 +120,7 @@ void SerializeTest::SetUp()
     TestScripted::RegisterClass("Test");
     TestLink::RegisterClass("Test");
     TestDereferencing::RegisterClass("Test");
+    TestReadWatcher::RegisterClass("Test");
     TestScriptHost::RegisterClass("Test");
     TestMonoScript::RegisterClass("Test");
     AwakeTexture::RegisterClass("Test");

@@ -38,6 +38,7 @@ inline constexpr int32_t kTestColliderClassID = 30007;
 inline constexpr int32_t kTestTransformClassID = 30008;
 inline constexpr int32_t kTestLinkClassID = 30009;
 inline constexpr int32_t kTestDereferencingClassID = 30010;
+inline constexpr int32_t kTestReadWatcherClassID = 30011;
 
 // An asset with one field of each common kind.
 class TestAsset : public NamedObject
@@ -136,6 +137,28 @@ void TestDereferencing::Transfer(TransferFunction& transfer)
     }
 }
 
+// An asset whose read tells the test: a load can be stopped from inside it.
+class TestReadWatcher : public Object
+{
+    REDER_DECLARE_CLASS(TestReadWatcher, Object)
+    REDER_DECLARE_TRANSFER()
+public:
+    explicit TestReadWatcher(MemLabelId label) : Object(label) {}
+
+    int32_t m_Value = 0;
+    // Called with the value each read gives; null: nothing is called.
+    static void (*s_Read)(int32_t value);
+};
+
+template<class TransferFunction>
+void TestReadWatcher::Transfer(TransferFunction& transfer)
+{
+    transfer.Transfer(m_Value, "m_Value");
+    if constexpr (TransferFunction::kIsReading)
+        if (s_Read != nullptr)
+            s_Read(m_Value);
+}
+
 // A component that hosts a script (it carries the script-host attribute), as the scripting
 // bridge sees script components.
 class TestScriptHost : public Reder::Component
@@ -221,11 +244,11 @@ void BuildTree(T& value, TypeTree& tree, uint32_t flags = 0)
 
 template<class T>
 void ReadThroughTree(T& value, const TypeTree& stored, const dynamic_array<uint8_t>& bytes, uint32_t flags = 0,
-                     const FieldRenameRegistry* renames = nullptr)
+                     const FieldRenameRegistry* renames = nullptr, TypeTreeReadPlan* plan = nullptr)
 {
     MemoryCacheReader source(bytes);
     TypeTreeReadTransfer transfer(flags, kMemTempAlloc, renames);
-    transfer.Setup(stored.Root(), &source, 0, bytes.size());
+    transfer.Setup(stored.Root(), &source, 0, bytes.size(), plan);
     transfer.BeginTransfer("Base", T::GetTypeString(), nullptr, false);
     value.Transfer(transfer);
     transfer.EndTransfer();

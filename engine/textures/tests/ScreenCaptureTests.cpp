@@ -24,6 +24,7 @@
 #include "engine/textures/TextureRenderServices.h"
 #include "engine/textures/tests/TextureFixture.h"
 #include "platform/linux/paths/HostPaths.h"
+#include "tests/support/TestRunFolder.h"
 
 // Every read answers tile pixel (x, y) as (10 x, 10 y, 50 x the read's number, 255).
 class CaptureTestDevice : public TextureTestDevice
@@ -151,8 +152,8 @@ protected:
             CreateFileSystem();
             createdFileSystem = true;
         }
-        char pattern[] = "/tmp/reder-capture-XXXXXX";
-        documents = mkdtemp(pattern);
+        std::string pattern = TestRunFolder() + "/reder-capture-XXXXXX";
+        documents = mkdtemp(pattern.data());
         SetHostDocumentsPath(documents.c_str());
         FixedScreen::s_Width = 3;
         FixedScreen::s_Height = 2;

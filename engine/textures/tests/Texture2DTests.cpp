@@ -17,6 +17,7 @@
 #include "engine/textures/tests/StoredFormSupport.h"
 #include "engine/textures/tests/TextureFixture.h"
 #include "fuzz/FuzzRegression.h"
+#include "tests/support/TestRunFolder.h"
 
 using Texture2DTest = TextureTest;
 
@@ -400,7 +401,7 @@ TEST_F(Texture2DTest, UnreadablePersistentTexturesReloadFromTheirFile)
     builder.AddObject(*stored, 1);
     DestroyObject(stored);
     const dynamic_array<uint8_t> bytes = builder.Build();
-    const std::string path = "/tmp/reder-tex2dreload-" + std::to_string(getpid());
+    const std::string path = TestRunFolder() + "/reder-tex2dreload-" + std::to_string(getpid());
     std::FILE* file = std::fopen(path.c_str(), "wb");
     ASSERT_NE(file, nullptr);
     std::fwrite(bytes.data(), 1, bytes.size(), file);

@@ -17,6 +17,7 @@
 #include "engine/textures/Texture3D.h"
 #include "engine/textures/TexturePixelData.h"
 #include "engine/textures/tests/TextureFixture.h"
+#include "tests/support/TestRunFolder.h"
 
 namespace
 {
@@ -313,7 +314,7 @@ TEST_F(TextureKindsTest, UnreadableVolumesComeBackFromTheirFileWhenTheMipSkipCha
     builder.AddObject(*stored, 1);
     DestroyObject(stored);
     const dynamic_array<uint8_t> bytes = builder.Build();
-    const std::string path = "/tmp/reder-volumereload-" + std::to_string(getpid());
+    const std::string path = TestRunFolder() + "/reder-volumereload-" + std::to_string(getpid());
     std::FILE* file = std::fopen(path.c_str(), "wb");
     ASSERT_NE(file, nullptr);
     std::fwrite(bytes.data(), 1, bytes.size(), file);

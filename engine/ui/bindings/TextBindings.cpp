@@ -4,7 +4,9 @@
 #include <cstring>
 #include <iterator>
 #include "engine/core/math/UNorm.h"
+#include "engine/core/modules/ModuleRegistration.h"
 #include "engine/materials/Material.h"
+#include "engine/objects/ComponentRequirements.h"
 #include "engine/objects/ObjectRegistry.h"
 #include "engine/scripting/ManagedMethodCall.h"
 #include "engine/scripting/ManagedObjectBinding.h"
@@ -226,6 +228,30 @@ void InstallTextRenderingModule()
 {
     TextRendering::InitializeTextRenderingModule();
     TextRendering::SetFontTextureRebuiltHandler(&ui_bindings::RaiseTextureRebuilt);
+}
+
+void UninstallTextRenderingModule()
+{
+    TextRendering::SetFontTextureRebuiltHandler(nullptr);
+    TextRendering::CleanupTextRenderingModule();
+}
+
+namespace
+{
+const RequiredComponentList kTextRenderingModuleRecord = {nullptr, 0};
+} // namespace
+
+void RegisterTextRenderingModule(ModuleRegistrationCallbacks& registry)
+{
+    registry.modules.push_back(&kTextRenderingModuleRecord);
+    registry.initialize.RegisterCallback([](void*) { InstallTextRenderingModule(); });
+    registry.secondStage.RegisterCallback([](void*) {});
+    registry.cleanup.RegisterCallback([](void*) { UninstallTextRenderingModule(); });
+}
+
+void RegisterTextRenderingModuleStatic()
+{
+    RegisterTextRenderingModule(GetModuleRegistrationCallbacks());
 }
 
 const InternalCallClassEntry kTextBindingClasses[] = {

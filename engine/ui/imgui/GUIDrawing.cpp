@@ -38,6 +38,7 @@ Texture2D* s_ClipTexture = nullptr;
 Material* s_ImageMaterial = nullptr;
 Material* s_TextMaterial = nullptr;
 InstanceID s_DefaultFontOverride = 0;
+InstanceID s_DefaultFont = 0;
 InstanceID s_BuiltinSkin = 0;
 bool s_ReportedMissingSkin = false;
 bool s_ReportedMissingFont = false;
@@ -220,24 +221,26 @@ TextRendering::Font* GetGUIStyleFont(const GUIStyle& style)
         return font;
     if (auto* font = ObjectCast<TextRendering::Font>(ResolveInstanceID(s_DefaultFontOverride)))
         return font;
-    return nullptr;
+    return GetGUIDefaultFont();
+}
+
+TextRendering::Font* GetGUIDefaultFont()
+{
+    if (auto* font = ObjectCast<TextRendering::Font>(ResolveInstanceID(s_DefaultFont)))
+        return font;
+    const TextRendering::FontImpl* impl = TextRendering::GetDefaultTextFont();
+    s_DefaultFont = impl != nullptr && impl->owner != nullptr ? impl->owner->GetInstanceID() : InstanceID(0);
+    auto* font = ObjectCast<TextRendering::Font>(ResolveInstanceID(s_DefaultFont));
+    // Every GUI pass asks again: one line says the font is missing until it appears.
+    if (font == nullptr && !s_ReportedMissingFont)
+        LogString("Couldn't load default font or font material!");
+    s_ReportedMissingFont = font == nullptr;
+    return font;
 }
 
 void SetGUIDefaultFontOverride(int32_t fontInstanceID)
 {
     s_DefaultFontOverride = fontInstanceID;
-}
-
-void ReportMissingGUIFont()
-{
-    if (!s_ReportedMissingFont)
-        LogString("Couldn't load default font or font material!");
-    s_ReportedMissingFont = true;
-}
-
-void ClearMissingGUIFontReport()
-{
-    s_ReportedMissingFont = false;
 }
 
 int32_t GetGUIBuiltinSkinInstanceID()
@@ -263,6 +266,7 @@ void ResetGUIDrawingResources()
     s_ImageMaterial = nullptr;
     s_TextMaterial = nullptr;
     s_DefaultFontOverride = 0;
+    s_DefaultFont = 0;
     s_BuiltinSkin = 0;
     s_ReportedMissingSkin = false;
     s_ReportedMissingFont = false;

@@ -38,13 +38,12 @@ Material* GetGUITextMaterial();
 void DrawGUIStyleTexture(const Rectf& rect, Texture* texture, const ColorRGBAf& color, int32_t left, int32_t right, int32_t top, int32_t bottom);
 void DrawGUITextLayout(const GUIStyle& style, const Rectf& rect, TextRendering::CachedTextLayout& layout);
 
-// The style's font, else the default font override, else the text module's default font (null
-// with a log line when there is none).
+// The style's font, else the default font override, else the default font.
 TextRendering::Font* GetGUIStyleFont(const GUIStyle& style);
+// The text module's default font, its ID kept until it stops resolving; null when there is none
+// (logged once until a font is found again).
+TextRendering::Font* GetGUIDefaultFont();
 void SetGUIDefaultFontOverride(int32_t fontInstanceID);
-// Logs that there is no font at all, once until a font is found again.
-void ReportMissingGUIFont();
-void ClearMissingGUIFontReport();
 
 // The built-in skin asset, loaded on first need; 0 when it is missing (logged once until it
 // appears).

@@ -144,7 +144,7 @@ bool GUIManager::IsLive(const GUIDispatchEntry& entry) const
     return entry.instanceID == 0 || s_BehaviourCalls.isLive == nullptr || s_BehaviourCalls.isLive(entry.instanceID);
 }
 
-void GUIManager::CollectAndRunUnlaid(int32_t display, bool& used, dynamic_array<BehaviourListNode*>& candidates)
+void GUIManager::CollectAndRunUnlaid(int32_t display, bool& used, dynamic_array<GUIDispatchEntry>& candidates)
 {
     // Walk a snapshot: each node goes back into the list just before its visit, so behaviours
     // registered or removed meanwhile do not disturb the walk.
@@ -162,24 +162,24 @@ void GUIManager::CollectAndRunUnlaid(int32_t display, bool& used, dynamic_array<
         LinkAtEnd(m_Behaviours, node);
         if ((s_BehaviourCalls.displayMask(node) & (1 << display)) == 0)
             continue;
+        // The instance ID is taken now: a later OnGUI may destroy the behaviour and its node.
         if (s_BehaviourCalls.usesGUILayout(node))
-            candidates.push_back(&node);
+            candidates.push_back(GUIDispatchEntry{0, &node, s_BehaviourCalls.instanceID(node)});
         else if (!used)
             used = s_BehaviourCalls.doGUI(node, 0, 0, display);
     }
 }
 
-void GUIManager::RunLayoutPass(GUIState& state, int32_t display, const dynamic_array<BehaviourListNode*>& candidates)
+void GUIManager::RunLayoutPass(GUIState& state, int32_t display, const dynamic_array<GUIDispatchEntry>& candidates)
 {
     GUIEvent& event = state.GetEvent();
     const int64_t type = event.type;
     event.type = kGUIEventLayout;
-    for (BehaviourListNode* node : candidates)
+    for (const GUIDispatchEntry& candidate : candidates)
     {
-        const GUIDispatchEntry entry{0, node, s_BehaviourCalls.instanceID(*node)};
-        if (IsLive(entry))
-            s_BehaviourCalls.doGUI(*node, 1, 0, display);
-        m_Dispatch.push_back(GUIDispatchEntry{state.m_Depth, node, entry.instanceID});
+        if (IsLive(candidate))
+            s_BehaviourCalls.doGUI(*candidate.node, 1, 0, display);
+        m_Dispatch.push_back(GUIDispatchEntry{state.m_Depth, candidate.node, candidate.instanceID});
     }
     std::stable_sort(m_Dispatch.begin(), m_Dispatch.end(), [](const GUIDispatchEntry& a, const GUIDispatchEntry& b) { return a.depth < b.depth; });
     event.type = type;
@@ -187,9 +187,11 @@ void GUIManager::RunLayoutPass(GUIState& state, int32_t display, const dynamic_a
 
 void GUIManager::NavigateTab(GUIState& state, int32_t direction)
 {
+    // A behaviour destroyed since the Layout pass took its list along.
     dynamic_array<ControlIDList*> lists(kMemDefault);
     for (const GUIDispatchEntry& entry : m_Dispatch)
-        lists.push_back(&s_BehaviourCalls.getControlIDList(*entry.node));
+        if (IsLive(entry))
+            lists.push_back(&s_BehaviourCalls.getControlIDList(*entry.node));
     int32_t next = NextKeyboardControl(lists.data(), lists.size(), direction);
     if (next == -1)
         next = 0;
@@ -222,7 +224,7 @@ void GUIManager::DoGUIEvent(GUIEvent& e, bool frontToBack)
         tab = (current.modifiers & kGUIModifierShift) != 0 ? -1 : 1;
 
     bool used = false;
-    dynamic_array<BehaviourListNode*> candidates(kMemDefault);
+    dynamic_array<GUIDispatchEntry> candidates(kMemDefault);
     CollectAndRunUnlaid(d, used, candidates);
     m_Dispatch.clear();
     if (!candidates.empty())

@@ -70,8 +70,8 @@ private:
         BehaviourListNode* node;
         int32_t instanceID;
     };
-    void CollectAndRunUnlaid(int32_t display, bool& used, dynamic_array<BehaviourListNode*>& candidates);
-    void RunLayoutPass(GUIState& state, int32_t display, const dynamic_array<BehaviourListNode*>& candidates);
+    void CollectAndRunUnlaid(int32_t display, bool& used, dynamic_array<GUIDispatchEntry>& candidates);
+    void RunLayoutPass(GUIState& state, int32_t display, const dynamic_array<GUIDispatchEntry>& candidates);
     void NavigateTab(GUIState& state, int32_t direction);
     bool IsLive(const GUIDispatchEntry& entry) const;
 

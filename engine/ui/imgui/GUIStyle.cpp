@@ -79,6 +79,11 @@ RectOffset* GUIStyle::GetRectOffset(int32_t index)
     return index >= 0 && index < 4 ? offsets[index] : nullptr;
 }
 
+ColorRGBAf GUIStyle::QueryTextColor(const GUIState& state) const
+{
+    return HalveAlphaWhenDisabled(m_Normal.m_TextColor * (state.m_Color * state.m_ContentColor), state);
+}
+
 const GUIStyleState& GUIStyle::ChooseState(const GUIState& state, bool isHover, bool isActive, bool on, bool hasKeyboardFocus) const
 {
     const GUIStyleState& hover = on ? m_OnHover : m_Hover;
@@ -103,6 +108,11 @@ const GUIStyleState& GUIStyle::ChooseState(const GUIState& state, bool isHover, 
 
 TextRendering::CachedTextLayout* GUIStyle::GetTextLayout(GUIState& state, const Rectf& rect, const GUIContent& content, const ColorRGBAf& color) const
 {
+    return GetTextLayout(rect, content, color, state.m_PixelsPerPoint * state.GetClipState().GetScale());
+}
+
+TextRendering::CachedTextLayout* GUIStyle::GetTextLayout(const Rectf& rect, const GUIContent& content, const ColorRGBAf& color, float scale) const
+{
     Rectf contentRect = SnapGUIRectToPixels(m_Padding.Remove(rect));
     contentRect.width = std::ceil(contentRect.width * 128.0f) / 128.0f;
     float wrapWidth = 0;
@@ -119,15 +129,10 @@ TextRendering::CachedTextLayout* GUIStyle::GetTextLayout(GUIState& state, const 
         }
     }
     TextRendering::Font* font = GetGUIStyleFont(*this);
-    TextRendering::FontImpl* impl = font != nullptr ? &font->GetImpl() : TextRendering::GetDefaultTextFont();
-    if (impl == nullptr)
-    {
-        ReportMissingGUIFont();
+    if (font == nullptr)
         return nullptr;
-    }
-    ClearMissingGUIFontReport();
     TextRendering::CachedLayoutKey key;
-    key.font = impl;
+    key.font = &font->GetImpl();
     key.anchor = m_Alignment;
     key.alignment = 3;
     key.richText = m_RichText;
@@ -136,7 +141,7 @@ TextRendering::CachedTextLayout* GUIStyle::GetTextLayout(GUIState& state, const 
     key.wrapWidth = wrapWidth;
     key.tabSize = 16.0f;
     key.lineSpacing = 1.0f;
-    key.pixelScale = state.m_PixelsPerPoint * state.GetClipState().GetScale();
+    key.pixelScale = scale;
     key.fontSize = m_FontSize;
     key.fontStyle = m_FontStyle;
     key.keepFrames = 5;
@@ -400,7 +405,7 @@ Vector2f GUIStyle::DrawnCursorPosition(GUIState& state, const Rectf& rect, const
 
 Vector2f GUIStyle::GetCursorPixelPosition(GUIState& state, const Rectf& rect, const GUIContent& content, int32_t index) const
 {
-    TextRendering::CachedTextLayout* layout = GetTextLayout(state, rect, content, m_Normal.m_TextColor);
+    TextRendering::CachedTextLayout* layout = GetTextLayout(state, rect, content, QueryTextColor(state));
     if (layout == nullptr)
         return Vector2f(0, 0);
     const Rectf c = m_Padding.Remove(rect);
@@ -411,7 +416,7 @@ Vector2f GUIStyle::GetCursorPixelPosition(GUIState& state, const Rectf& rect, co
 
 int32_t GUIStyle::GetCursorStringIndex(GUIState& state, const Rectf& rect, const GUIContent& content, const Vector2f& point) const
 {
-    TextRendering::CachedTextLayout* layout = GetTextLayout(state, rect, content, m_Normal.m_TextColor);
+    TextRendering::CachedTextLayout* layout = GetTextLayout(state, rect, content, QueryTextColor(state));
     if (layout == nullptr)
         return 0;
     const Rectf c = m_Padding.Remove(rect);
@@ -421,9 +426,9 @@ int32_t GUIStyle::GetCursorStringIndex(GUIState& state, const Rectf& rect, const
 float GUIStyle::GetLineHeight() const
 {
     TextRendering::Font* font = GetGUIStyleFont(*this);
-    const TextRendering::FontImpl* impl = font != nullptr ? &font->GetImpl() : TextRendering::GetDefaultTextFont();
-    if (impl == nullptr)
+    if (font == nullptr)
         return 0;
+    const TextRendering::FontImpl* impl = &font->GetImpl();
     if (m_FontSize != 0 && impl->m_FontSize != 0)
         return impl->m_LineSpacing * std::min(float(m_FontSize), kMaxFontSize) / float(impl->m_FontSize);
     return impl->m_LineSpacing;
@@ -435,7 +440,7 @@ Vector2f GUIStyle::CalcSizeWithConstraints(GUIState& state, const GUIContent& co
         return Vector2f(m_FixedWidth, m_FixedHeight);
     Vector2f text(0, 0);
     if (!content.text.empty() && m_ImagePosition != kImageOnly)
-        if (TextRendering::CachedTextLayout* layout = GetTextLayout(state, Rectf(0, 0, 0, 0), content, m_Normal.m_TextColor))
+        if (TextRendering::CachedTextLayout* layout = GetTextLayout(state, Rectf(0, 0, 0, 0), content, QueryTextColor(state)))
             text = Vector2f(layout->bounds.width, layout->bounds.height);
     const Vector2f image = m_ImagePosition != kTextOnly ? ImageSize(content) : Vector2f(0, 0);
     float tw = text.x, th = text.y, iw = image.x, ih = image.y;
@@ -505,7 +510,7 @@ float GUIStyle::CalcHeight(GUIState& state, const GUIContent& content, float wid
         return m_FixedHeight;
     const float ih = ImageSize(content).y;
     float th = 0;
-    if (TextRendering::CachedTextLayout* layout = GetTextLayout(state, Rectf(0, 0, width, 1000), content, m_Normal.m_TextColor))
+    if (TextRendering::CachedTextLayout* layout = GetTextLayout(state, Rectf(0, 0, width, 1000), content, QueryTextColor(state)))
         th = layout->bounds.height;
     float height = 0;
     switch (m_ImagePosition)
@@ -529,7 +534,7 @@ void GUIStyle::CalcMinMaxWidth(GUIState& state, const GUIContent& content, float
     GUIStyle unwrapped = *this;
     unwrapped.m_WordWrap = false;
     float w = 0;
-    if (TextRendering::CachedTextLayout* layout = unwrapped.GetTextLayout(state, Rectf(0, 0, 0, 0), content, ColorRGBAf(1, 1, 1, 1)))
+    if (TextRendering::CachedTextLayout* layout = unwrapped.GetTextLayout(Rectf(0, 0, 0, 0), content, ColorRGBAf(1, 1, 1, 1), state.m_PixelsPerPoint))
         w = layout->bounds.width;
     maxWidth = w;
     minWidth = m_WordWrap ? std::min(w, 32.0f) : w;

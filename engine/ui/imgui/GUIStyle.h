@@ -91,8 +91,13 @@ public:
 
     // The state drawn for these flags; a state without a live background is never chosen.
     const GUIStyleState& ChooseState(const GUIState& state, bool isHover, bool isActive, bool on, bool hasKeyboardFocus) const;
-    // The text layout for a rect, or null when there is no font at all.
+    // The text layout for a rect at the state's scale (pixels per point times the clip scale), or
+    // null when there is no font at all.
     TextRendering::CachedTextLayout* GetTextLayout(GUIState& state, const Rectf& rect, const GUIContent& content, const ColorRGBAf& color) const;
+    TextRendering::CachedTextLayout* GetTextLayout(const Rectf& rect, const GUIContent& content, const ColorRGBAf& color, float scale) const;
+    // What measuring and cursor queries lay text out in: the normal state's text colour times the
+    // GUI and content colours, alpha halved while the GUI is disabled.
+    ColorRGBAf QueryTextColor(const GUIState& state) const;
 
 private:
     struct ContentPlacement

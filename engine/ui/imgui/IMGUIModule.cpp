@@ -134,10 +134,8 @@ GUIScriptCalls ManagedScriptCalls()
     calls.makeMasterEventCurrent = [](int32_t display) { Proxy::EventProxy::Internal_MakeMasterEventCurrent(display); };
     calls.beginGUI = [](int32_t skin, int32_t id, int32_t layout) { Proxy::GUIUtilityProxy::BeginGUI(skin, id, layout); };
     calls.endGUI = [](int32_t layout) { Proxy::GUIUtilityProxy::EndGUI(layout); };
-    calls.endGUIFromException = [](System::Object* exception) {
-        System::Object* thrown = nullptr;
-        return Proxy::GUIUtilityProxy::EndGUIFromException(exception, &thrown) && thrown == nullptr;
-    };
+    // Its own exception is logged by the call and counts as not claimed.
+    calls.endGUIFromException = [](System::Object* exception) { return Proxy::GUIUtilityProxy::EndGUIFromException(exception); };
     calls.logException = [](System::Object* exception, int32_t id) { LogManagedException(exception, id); };
     calls.setMouseMoved = [] { Proxy::SendMouseEventsProxy::SetMouseMoved(); };
     return calls;

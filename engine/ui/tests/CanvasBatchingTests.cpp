@@ -65,6 +65,27 @@ TEST_F(CanvasBatchingTest, OverlappingElementsShareADrawCallUnlessTheirTexturesD
     EXPECT_EQ(Vector3f(50, 50, 0), PositionAt(4));   // B is drawn second, above A
 }
 
+// A build holds each drawn mesh only while its jobs run: rebuilding leaves the mesh with the
+// references its renderer and its record hold.
+TEST_F(CanvasBatchingTest, ABuildKeepsNoMeshReferenceOnceItsJobsAreDone)
+{
+    CanvasRenderer& a = MakeQuadElement("A", TransformOf(*m_Canvas), Rectf(0, 0, 100, 100), *m_Material, m_Texture1);
+    MakeCanvas("Nested", kRenderModeOverlay, TransformOf(*m_Canvas));
+    Build();
+    const SharedMeshGeometry* mesh = nullptr;
+    for (const RenderData& record : m_Canvas->GetRenderList().m_RenderData)
+        if (record.m_IsCanvasMarker == 0)
+            mesh = record.m_SharedMesh;
+    ASSERT_NE(nullptr, mesh);
+    const int held = mesh->GetRefCount();
+    for (float alpha : {0.5f, 0.6f, 0.7f})
+    {
+        a.SetColor(ColorRGBAf(1, 1, 1, alpha));
+        ASSERT_EQ(1, Build().m_UsedDrawCalls);
+        EXPECT_EQ(held, mesh->GetRefCount());
+    }
+}
+
 TEST_F(CanvasBatchingTest, SeparateElementsSortByTextureRegardlessOfHierarchyOrder)
 {
     MakeQuadElement("A", TransformOf(*m_Canvas), Rectf(0, 0, 10, 10), *m_Material, m_Texture1);

@@ -114,6 +114,21 @@ TEST_F(CanvasManagerTest, ThePlayerLoopsCanvasStepsFitTheRootCanvasesToTheScreen
     }
 }
 
+// A loaded canvas whose GameObject kept a plain Transform has it swapped for a RectTransform by
+// the load's consistency repair, and then drives it.
+TEST_F(CanvasManagerTest, ACanvasOnAPlainTransformGetsARectTransformAndDrivesIt)
+{
+    GameObject& gameObject = MakeObject("Plain", {"Transform", "Canvas"}, nullptr, false);
+    Canvas& canvas = *gameObject.QueryComponent<Canvas>();
+    canvas.SetRenderMode(kRenderModeOverlay);
+    ASSERT_EQ(nullptr, canvas.GetRectTransform());
+    canvas.CheckConsistency();
+    ASSERT_NE(nullptr, canvas.GetRectTransform());
+    gameObject.Activate();
+    UpdateCanvases();
+    EXPECT_EQ(Vector2f(800.0f, 600.0f), canvas.GetRectTransform()->GetSizeDelta());
+}
+
 TEST_F(CanvasManagerTest, ACameraCanvasWithoutItsCameraActsAsOverlay)
 {
     Camera& camera = MakeCamera();

@@ -2,6 +2,9 @@
 #include <algorithm>
 #include <cmath>
 #include "engine/serialize/TransferImplement.h"
+#include "engine/core/containers/DynamicArray.h"
+#include "engine/gfx/GfxDevice.h"
+#include "engine/gfx/GfxDeviceSetup.h"
 #include "engine/gfx/GraphicsCaps.h"
 #include "engine/image/ImageReference.h"
 #include "engine/image/TextureFormat.h"
@@ -26,10 +29,12 @@ void CleanupFontClass() { CleanupFreeType(); }
 REDER_IMPLEMENT_CLASS_WITH_CALLBACKS(Font, "Font", "TextRendering", 128, kTypeConcrete, InitFontClass, nullptr, CleanupFontClass)
 REDER_IMPLEMENT_TRANSFER(Font)
 
-Font::Font(MemLabelId label) : NamedObject(label), m_FallbackFonts(label), m_Impl(std::make_unique<FontImpl>())
+Font::Font(MemLabelId label)
+    : NamedObject(label), m_FallbackFonts(label), m_Impl(std::make_unique<FontImpl>()), m_GlyphTexture(std::make_unique<Texture2DGlyphTexture>(*this))
 {
     m_Impl->m_FontSize = 0;
     m_Impl->owner = this;
+    m_Impl->m_Texture = m_GlyphTexture.get();
 }
 
 void SetFontTextureRebuiltHandler(void (*handler)(Font& font)) { s_TextureRebuiltHandler = handler; }
@@ -91,15 +96,6 @@ InstanceID Font::GetTextureInstanceID() const
     return texture != nullptr ? texture->GetInstanceID() : InstanceID(0);
 }
 
-void SyncFallbackFonts(Font& font)
-{
-    FontImpl& impl = font.GetImpl();
-    impl.m_FallbackFonts.clear();
-    for (const PPtr<Font>& fallback : font.m_FallbackFonts)
-        if (Font* resolved = fallback.Resolve(); resolved != nullptr && resolved != &font)
-            impl.m_FallbackFonts.push_back(&resolved->GetImpl());
-}
-
 void AppendGridFontCells(FontImpl& impl, int32_t countX, int32_t countY, const dynamic_array<StoredCodeKerning>& kerning)
 {
     if (countX <= 0 || countY <= 0)
@@ -127,7 +123,7 @@ void Font::AwakeAfterLoad(AwakeMode mode)
     impl.m_Name = GetName();
     if (impl.m_PixelScale < 0.0f)
     {
-        Texture* texture = m_Texture.Resolve();
+        Texture* texture = ObjectCast<Texture>(ResolveInstanceID(GetTextureInstanceID()));
         float width = texture != nullptr ? float(texture->GetDataWidth()) : 0.0f;
         impl.m_PixelScale = width > 0.0f ? -impl.m_PixelScale / width : 1.0f;
         for (CharacterInfo& info : impl.m_CharacterRects)
@@ -138,18 +134,12 @@ void Font::AwakeAfterLoad(AwakeMode mode)
         impl.m_LineSpacing /= impl.m_PixelScale;
     }
     impl.RebuildCharacterLookup();
-    SyncFallbackFonts(*this);
     if (impl.IsDynamic())
     {
         if (impl.m_FontNames.empty())
         {
             ErrorString("Font does not contain font names!");
             impl.m_FontNames.push_back("Arial");
-        }
-        if (Texture2D* texture = ObjectCast<Texture2D>(m_Texture.Resolve()))
-        {
-            m_GlyphTexture = std::make_unique<Texture2DGlyphTexture>(texture->GetInstanceID());
-            impl.m_Texture = m_GlyphTexture.get();
         }
         impl.LoadFontDataFaces();
         impl.ResetGlyphTexture();
@@ -161,33 +151,74 @@ void Font::AwakeAfterLoad(AwakeMode mode)
 }
 namespace
 {
-Texture2D* ResolveTexture2D(InstanceID id) { return ObjectCast<Texture2D>(ResolveInstanceID(id)); }
+// Alpha8 UNorm: one byte per pixel, the glyph cache's pixels as they are.
+constexpr int kGlyphGraphicsFormat = 54;
+
+bool UpdatesThroughMemoryCopy() { return GetGraphicsCaps().updatesTexturesThroughMemoryCopy; }
+
+// Renderer kinds whose textures are uploaded again on every re-creation.
+bool ReuploadsOnReset(GfxDevice* device)
+{
+    const int kind = device != nullptr ? int(device->GetRenderer()) : 0;
+    return kind == 8 || kind == 11 || kind == 16 || kind == 17;
+}
 } // namespace
+
+Texture* Texture2DGlyphTexture::ResolveTexture() const
+{
+    return ObjectCast<Texture>(ResolveInstanceID(m_Font != nullptr ? m_Font->GetTextureInstanceID() : m_Texture));
+}
+
+bool Texture2DGlyphTexture::Resolves() const { return ResolveTexture() != nullptr; }
 
 int32_t Texture2DGlyphTexture::GetMaxTextureSize() const { return GetGraphicsCaps().maxTextureSize; }
 
 bool Texture2DGlyphTexture::Reinitialize(int32_t width, int32_t height)
 {
-    Texture2D* texture = ResolveTexture2D(m_Texture);
+    Texture2D* texture = ObjectCast<Texture2D>(ResolveTexture());
     if (texture == nullptr)
         return false;
-    texture->SetIsReadable(true);
+    const bool memoryCopy = UpdatesThroughMemoryCopy();
+    // Without the memory-copy route the pixels live on the device only.
+    texture->SetIsReadable(memoryCopy);
+    const bool resized = texture->GetDataWidth() != width || texture->GetDataHeight() != height;
     if (!texture->InitStorage(width, height, kTexFormatAlpha8, 0, 1, 1))
         return false;
-    ImageReference image;
-    if (texture->GetImageReference(image, 0, 0))
-        for (int y = 0; y < image.GetHeight(); ++y)
-            std::fill_n(image.GetRowPtr(y), size_t(image.GetWidth()), uint8_t(0));
-    texture->Apply(false, false);
+    GfxDevice* device = GetGfxDevice();
+    if (ReuploadsOnReset(device) || resized || !texture->IsUploaded())
+        texture->Apply(false, false);
+    if (memoryCopy)
+    {
+        ImageReference image;
+        if (texture->GetImageReference(image, 0, 0))
+            for (int y = 0; y < image.GetHeight(); ++y)
+                std::fill_n(image.GetRowPtr(y), size_t(image.GetWidth()), uint8_t(0));
+        texture->Apply(false, false);
+    }
+    else if (device != nullptr)
+    {
+        const size_t bytes = size_t(width) * size_t(height);
+        dynamic_array<uint8_t> zeros(kMemTempAlloc);
+        zeros.resize_initialized(bytes, 0);
+        device->UploadTexture2DSubData(texture->GetTextureID(), zeros.data(), int(bytes), 0, 0, 0, width, height, kGlyphGraphicsFormat);
+    }
     m_Dirty = false;
     return true;
 }
 
 void Texture2DGlyphTexture::UploadSubImage(int32_t x, int32_t y, int32_t width, int32_t height, const uint8_t* pixels)
 {
-    Texture2D* texture = ResolveTexture2D(m_Texture);
+    Texture2D* texture = ObjectCast<Texture2D>(ResolveTexture());
+    if (texture == nullptr)
+        return;
+    if (!UpdatesThroughMemoryCopy())
+    {
+        if (GfxDevice* device = GetGfxDevice())
+            device->UploadTexture2DSubData(texture->GetTextureID(), pixels, width * height, 0, x, y, width, height, kGlyphGraphicsFormat);
+        return;
+    }
     ImageReference image;
-    if (texture == nullptr || !texture->GetImageReference(image, 0, 0) || image.GetFormat() != kTexFormatAlpha8)
+    if (!texture->GetImageReference(image, 0, 0) || image.GetFormat() != kTexFormatAlpha8)
         return;
     // Clipped to the image.
     for (int32_t row = 0; row < height; ++row)
@@ -204,19 +235,19 @@ void Texture2DGlyphTexture::UploadSubImage(int32_t x, int32_t y, int32_t width, 
 
 int32_t Texture2DGlyphTexture::GetWidth() const
 {
-    Texture2D* texture = ResolveTexture2D(m_Texture);
+    Texture* texture = ResolveTexture();
     return texture != nullptr ? texture->GetDataWidth() : 0;
 }
 
 int32_t Texture2DGlyphTexture::GetHeight() const
 {
-    Texture2D* texture = ResolveTexture2D(m_Texture);
+    Texture* texture = ResolveTexture();
     return texture != nullptr ? texture->GetDataHeight() : 0;
 }
 
 void Texture2DGlyphTexture::Commit()
 {
-    Texture2D* texture = ResolveTexture2D(m_Texture);
+    Texture2D* texture = ObjectCast<Texture2D>(ResolveTexture());
     if (m_Dirty && texture != nullptr)
         texture->Apply(false, false);
     m_Dirty = false;

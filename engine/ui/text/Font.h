@@ -30,6 +30,8 @@ public:
 
     FontImpl& GetImpl() { return *m_Impl; }
     const FontImpl& GetImpl() const { return *m_Impl; }
+    // False once the font is being destroyed.
+    bool HasImpl() const { return m_Impl != nullptr; }
     bool IsDynamic() const { return m_Impl->IsDynamic(); }
     bool HasCharacter(uint32_t code) { return m_Impl->HasCharacter(code); }
     // A script's view of one glyph, cached on the way; false when the font cannot give it.
@@ -50,12 +52,16 @@ private:
     std::unique_ptr<GlyphTexture> m_GlyphTexture;
 };
 
-// A dynamic font's glyph texture on a Texture2D: 8-bit alpha, written through its memory copy
-// and applied once per request that added glyphs.
+// A glyph texture on a Texture2D, 8-bit alpha: a font's (whatever its texture reference resolves
+// to at each call) or a fixed one. Glyphs go to the device as sub-image uploads of their own
+// rectangle; where the graphics capabilities route texture updates through the texture's memory
+// copy, they are written into it and the texture is applied once per request that added glyphs.
 class Texture2DGlyphTexture : public GlyphTexture
 {
 public:
     explicit Texture2DGlyphTexture(InstanceID texture) : m_Texture(texture) {}
+    explicit Texture2DGlyphTexture(const Font& font) : m_Font(&font) {}
+    bool Resolves() const override;
     int32_t GetMaxTextureSize() const override;
     bool Reinitialize(int32_t width, int32_t height) override;
     void UploadSubImage(int32_t x, int32_t y, int32_t width, int32_t height, const uint8_t* pixels) override;
@@ -64,15 +70,15 @@ public:
     void Commit() override;
 
 private:
-    InstanceID m_Texture;
+    Texture* ResolveTexture() const;
+
+    const Font* m_Font = nullptr;
+    InstanceID m_Texture = 0;
     bool m_Dirty = false;
 };
 
 // Called after a dynamic font's glyph texture was rebuilt (the managed texture-rebuilt event).
 void SetFontTextureRebuiltHandler(void (*handler)(Font& font));
-
-// Resolves the fallback references into the implementation's list.
-void SyncFallbackFonts(Font& font);
 
 // The stored glyph record, version 2: 44 bytes in a binary stream.
 struct StoredCharacterInfo

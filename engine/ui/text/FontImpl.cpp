@@ -4,8 +4,10 @@
 #include <cmath>
 #include <cstring>
 #include FT_BITMAP_H
+#include FT_OUTLINE_H
 #include "engine/core/logging/LogAssert.h"
 #include "engine/core/text/StringFormat.h"
+#include "engine/ui/text/CachedTextLayout.h"
 #include "engine/ui/text/Font.h"
 #include "engine/ui/text/FreeTypeLibrary.h"
 #include "engine/ui/text/TextRenderingModule.h"
@@ -19,6 +21,13 @@ FrameCounter s_FrameCounter = nullptr;
 std::vector<std::string> s_FallbackNames;
 
 int32_t ClampSize(int32_t size) { return std::min(size, kMaxFontSize); }
+
+// The default font, unless it is the font asking.
+FontImpl* DefaultFontOtherThan(const FontImpl* font)
+{
+    FontImpl* defaultFont = GetDefaultTextFont();
+    return defaultFont != font ? defaultFont : nullptr;
+}
 
 uint32_t NextPowerOfTwo(uint64_t value)
 {
@@ -242,11 +251,13 @@ void FontImpl::LoadFontDataFaces()
     if (m_Ascent == 0.0f)
     {
         if (!ComputeMetricsFromFaces(m_FontNames, m_FontSize, m_Ascent, m_LineSpacing) &&
-            !ComputeMetricsFromFaces(GetFallbackFontNames(), m_FontSize, m_Ascent, m_LineSpacing) &&
-            m_DefaultFont != nullptr && m_DefaultFont != this)
+            !ComputeMetricsFromFaces(GetFallbackFontNames(), m_FontSize, m_Ascent, m_LineSpacing))
         {
-            m_Ascent = m_DefaultFont->m_Ascent;
-            m_LineSpacing = m_DefaultFont->m_LineSpacing;
+            if (FontImpl* defaultFont = DefaultFontOtherThan(this))
+            {
+                m_Ascent = defaultFont->m_Ascent;
+                m_LineSpacing = defaultFont->m_LineSpacing;
+            }
         }
     }
 }
@@ -281,14 +292,18 @@ FT_Face FontImpl::GetFace(const FontFaceKey& key)
     auto own = m_Faces.find(key);
     if (own != m_Faces.end())
         return own->second;
-    for (FontImpl* fallback : m_FallbackFonts)
-    {
-        if (fallback == nullptr)
-            continue;
-        auto it = fallback->m_Faces.find(key);
-        if (it != fallback->m_Faces.end())
-            return it->second;
-    }
+    // Resolved on every search: a fallback font may be loaded or destroyed at any time.
+    if (owner != nullptr)
+        for (const PPtr<Font>& reference : owner->m_FallbackFonts)
+        {
+            Font* fallback = reference.Resolve();
+            if (fallback == nullptr || fallback == owner || !fallback->HasImpl())
+                continue;
+            const FaceCache& faces = fallback->GetImpl().m_Faces;
+            auto it = faces.find(key);
+            if (it != faces.end())
+                return it->second;
+        }
     return s_OSLoader != nullptr ? s_OSLoader(m_Faces, key) : nullptr;
 }
 
@@ -341,8 +356,9 @@ bool FontImpl::RasterizeGlyph(uint32_t code, int32_t size, int32_t style, float 
     if (library == nullptr)
         return false;
     FT_Face face = FindFaceForCharacter(style, code);
-    if (face == nullptr && m_DefaultFont != nullptr && m_DefaultFont != this)
-        face = m_DefaultFont->FindFaceForCharacter(style, code);
+    if (face == nullptr)
+        if (FontImpl* defaultFont = DefaultFontOtherThan(this))
+            face = defaultFont->FindFaceForCharacter(style, code);
     if (face == nullptr)
         return false;
 
@@ -362,6 +378,23 @@ bool FontImpl::RasterizeGlyph(uint32_t code, int32_t size, int32_t style, float 
     if (FT_Load_Glyph(face, glyphIndex, flags) != 0)
         return false;
     FT_GlyphSlot slot = face->glyph;
+    // A glyph no glyph texture could hold is refused before it is drawn: a damaged font's outline
+    // may span millions of pixels, which the rasteriser would allocate.
+    if (slot->format == FT_GLYPH_FORMAT_OUTLINE)
+    {
+        FT_BBox box;
+        FT_Outline_Get_CBox(&slot->outline, &box);
+        const int64_t limit = m_Texture != nullptr ? m_Texture->GetMaxTextureSize() : 16384;
+        const int64_t boxWidth = (int64_t(box.xMax) - int64_t(box.xMin)) / 64;
+        const int64_t boxHeight = (int64_t(box.yMax) - int64_t(box.yMin)) / 64;
+        if (boxWidth > limit || boxHeight > limit)
+        {
+            ErrorString(FormatString("Glyph %u of font '%s' is %lldx%lld pixels: larger than a glyph texture can hold", unsigned(code), m_Name.c_str(),
+                                     static_cast<long long>(boxWidth), static_cast<long long>(boxHeight))
+                            .c_str());
+            return false;
+        }
+    }
     if (slot->format != FT_GLYPH_FORMAT_BITMAP && FT_Render_Glyph(slot, FT_Render_Mode((flags >> 16) & 15)) != 0)
         return false;
 
@@ -554,8 +587,13 @@ bool FontImpl::ResetGlyphTexture()
     m_CharacterRects.clear();
     m_CharacterRects.shrink_to_fit();
     m_Lookup.clear();
+    // A texture that cannot be re-created now (none resolves yet) is re-created before the next
+    // glyph, so glyphs never go into a texture of another size.
     if (!m_Texture->Reinitialize(int32_t(m_TextureWidth), int32_t(m_TextureHeight)))
+    {
+        m_ResetPending = true;
         return false;
+    }
     ResetPacker();
     m_BlockIndex = 0;
     m_BlockSize = std::min(m_TextureWidth, std::max(m_BlockSize, NextPowerOfTwo(uint64_t(std::max(m_FontSize, 0)) * 8)));
@@ -579,6 +617,8 @@ bool FontImpl::CacheCharacters(const uint16_t* text, int32_t length, int32_t siz
     if (!(scale > 0.0f) || !std::isfinite(scale))
         return false;
     if (m_Texture == nullptr)
+        return false;
+    if (!m_Texture->Resolves() && !ResetGlyphTexture())
         return false;
 
     std::vector<CharacterInfo> request;   // sorted set

@@ -54,13 +54,17 @@ struct FontFaceKey
 
 using FaceCache = std::map<FontFaceKey, FT_Face>;
 
-// The glyph texture a dynamic font fills; the Font gives its Texture2D, tests a recorder.
+// The font's texture as the glyph cache fills it and the layout reads its size: the Font answers
+// whatever its texture reference resolves to at the moment, tests a recorder.
 class GlyphTexture
 {
 public:
     virtual ~GlyphTexture() = default;
+    // Whether the font's texture resolves at all.
+    virtual bool Resolves() const = 0;
     virtual int32_t GetMaxTextureSize() const = 0;
-    // Re-creates the texture at the size as 8-bit alpha, cleared to 0.
+    // Re-creates the texture at the size as 8-bit alpha, cleared to 0; false unless it is a 2D
+    // texture.
     virtual bool Reinitialize(int32_t width, int32_t height) = 0;
     virtual void UploadSubImage(int32_t x, int32_t y, int32_t width, int32_t height, const uint8_t* pixels) = 0;
     virtual int32_t GetWidth() const = 0;
@@ -114,6 +118,8 @@ public:
     void LoadFontDataFaces();
     bool ComputeMetricsFromFaces(const std::vector<std::string>& names, int32_t size, float& ascent, float& lineSpacing);
     FT_Face FindFaceForCharacter(int32_t style, uint32_t code);
+    // This font's face cache, then the faces of the owner's fallback fonts that resolve now,
+    // then the operating system's.
     FT_Face GetFace(const FontFaceKey& key);
 
     // Glyph cache.
@@ -146,13 +152,11 @@ public:
     std::vector<CharacterInfo> m_CharacterRects;
     std::vector<uint8_t> m_FontData;
     std::vector<std::string> m_FontNames;
-    std::vector<FontImpl*> m_FallbackFonts;
     uint32_t m_DefaultStyle = 0;
     float m_Ascent = 0.0f;
     float m_Descent = 0.0f;
     int32_t m_FontRenderingMode = 0;
     GlyphTexture* m_Texture = nullptr;
-    FontImpl* m_DefaultFont = nullptr;   // searched when no face of this font has a character
 
     const FaceCache& GetFaceCache() const { return m_Faces; }
 

@@ -1,8 +1,10 @@
 #include "engine/ui/text/FreeTypeLibrary.h"
-#include <cstdlib>
+#include <cstring>
 #include FT_MODULE_H
 #include FT_BITMAP_H
 #include "engine/core/logging/LogAssert.h"
+#include "engine/core/memory/Memory.h"
+#include "engine/serialize/FieldRenameRegistry.h"
 
 namespace TextRendering
 {
@@ -14,29 +16,39 @@ bool s_Initialised = false;
 bool s_BitmapInitialised = false;
 FT_Bitmap s_ConvertedBitmap;
 
-void* FontAlloc(FT_Memory, long size) { return std::malloc(size_t(size)); }
-void FontFree(FT_Memory, void* block) { std::free(block); }
-void* FontRealloc(FT_Memory, long, long newSize, void* block) { return std::realloc(block, size_t(newSize)); }
+// FreeType copes with a failed allocation: these answer null instead of stopping.
+void* FontAlloc(FT_Memory, long size)
+{
+    return MallocWithLabel(size_t(size), 16, kMemFont, kAllocateOptionReturnNullIfOutOfMemory, __FILE__, __LINE__);
+}
+void FontFree(FT_Memory, void* block) { REDER_FREE(kMemFont, block); }
+void* FontRealloc(FT_Memory, long, long newSize, void* block)
+{
+    return ReallocWithLabel(block, size_t(newSize), 16, kMemFont, kAllocateOptionReturnNullIfOutOfMemory, __FILE__, __LINE__);
+}
 } // namespace
 
 bool InitFreeType()
 {
     if (s_Initialised)
         return s_Library != nullptr;
+    // Marked (and the former field name registered) also when the start-up below fails.
     s_Initialised = true;
-    s_Memory = static_cast<FT_Memory>(std::calloc(1, sizeof(*s_Memory)));
+    RegisterFieldRename("CharacterInfo", "width", "advance");
+    s_Memory = static_cast<FT_Memory>(MallocWithLabel(sizeof(*s_Memory), 16, kMemFont, kAllocateOptionReturnNullIfOutOfMemory, __FILE__, __LINE__));
     if (s_Memory == nullptr)
     {
         ErrorString("FT_Init_FreeType: cannot allocate memory manager");
         ErrorString("Could not initialize FreeType");
         return false;
     }
+    std::memset(s_Memory, 0, sizeof(*s_Memory));
     s_Memory->alloc = FontAlloc;
     s_Memory->free = FontFree;
     s_Memory->realloc = FontRealloc;
     if (FT_New_Library(s_Memory, &s_Library) != 0)
     {
-        std::free(s_Memory);
+        REDER_FREE(kMemFont, s_Memory);
         s_Memory = nullptr;
         s_Library = nullptr;
         ErrorString("Could not initialize FreeType");
@@ -54,7 +66,7 @@ void CleanupFreeType()
     if (s_Library != nullptr)
         FT_Done_Library(s_Library);
     s_Library = nullptr;
-    std::free(s_Memory);
+    REDER_FREE(kMemFont, s_Memory);
     s_Memory = nullptr;
     s_Initialised = false;
 }

@@ -9,6 +9,7 @@
 #include "engine/core/logging/LogAssert.h"
 #include "engine/core/paths/UnicodeConversion.h"
 #include "engine/core/text/StringFormat.h"
+#include "engine/objects/ObjectRegistry.h"
 
 namespace TextRendering
 {
@@ -237,9 +238,10 @@ void TextLayoutPass::Prepare()
     {
         if (tag.flags & TextTag::kSize)
         {
-            // Saturated and clamped: a tag cannot ask for more than the font size limit.
+            // Saturated only: glyph lookups and line metrics cap at the font size limit themselves,
+            // while image quads and kerning follow the tag's own size.
             double value = tag.size != 0 ? double(tag.size) * m_Settings.scaleFactor * m_Settings.sizeRatio : double(baseSize) * m_Settings.scaleFactor;
-            tag.size = std::isfinite(value) ? int32_t(std::clamp(value, 0.0, double(kMaxFontSize))) : 0;
+            tag.size = std::isfinite(value) ? int32_t(std::clamp(value, 0.0, double(INT_MAX))) : 0;
         }
         if (tag.material >= kMaxMaterials || tag.material < 0)
         {
@@ -253,6 +255,9 @@ void TextLayoutPass::Prepare()
 
     if (font != nullptr)
     {
+        // A texture reset inside a request re-applies every text mesh and raises the managed
+        // texture-rebuilt event: nothing it runs may destroy objects under this pass.
+        const uint32_t restrictions = SetExecutionRestrictions(GetExecutionRestrictions() | kRestrictImmediateDestroy);
         const uint16_t space = ' ';
         font->CacheCharacters(&space, 1, baseSize, m_Settings.fontStyle, nullptr, m_Settings.pixelScale);
         std::vector<TextFormatChange> changes;
@@ -267,6 +272,7 @@ void TextLayoutPass::Prepare()
             changes.push_back(change);
         }
         font->CacheCharacters(reinterpret_cast<const uint16_t*>(text.data()), m_N, baseSize, m_Settings.fontStyle, &changes, m_Settings.pixelScale);
+        SetExecutionRestrictions(restrictions);
     }
 
     float a = font != nullptr ? font->GetCharacterAdvance(' ', baseSize, m_Settings.fontStyle, nullptr, m_Settings.pixelScale) : 0.0f;

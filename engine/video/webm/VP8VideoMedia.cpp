@@ -288,7 +288,7 @@ void VP8VideoMedia::FillAttributes(MediaAttributes* request)
         numerator /= divisor, denominator /= divisor;
     }
     m_Attributes.SetPixelAspectRatio(uint32_t(numerator), uint32_t(denominator));
-    m_Attributes.SetFrameCount(m_FrameCount);
+    m_Attributes.SetFrameCount(m_FrameCount.load(std::memory_order_relaxed));
     m_Attributes.SetAlphaLayout(track.hasAlpha ? kVideoAlphaNative : kVideoAlphaNone);
     if (request != nullptr)
         m_Attributes.SetSplitAlpha(request->GetSplitAlpha());
@@ -383,8 +383,8 @@ bool VP8VideoMedia::DecodeFrame(ImageReference& image, int64_t& frameIndex, doub
     {
         if (end)
         {
-            m_FrameCount = uint64_t(TimeToFrame(double(m_LastBlockTimeNs) / 1e9) + 1);
-            frameIndex = int64_t(m_FrameCount);
+            m_FrameCount.store(uint64_t(TimeToFrame(double(m_LastBlockTimeNs) / 1e9) + 1), std::memory_order_relaxed);
+            frameIndex = int64_t(m_FrameCount.load(std::memory_order_relaxed));
             time = double(m_LastBlockTimeNs) / 1e9;
         }
         return false;
@@ -427,8 +427,8 @@ bool VP8VideoMedia::DecodeFramePlanes(ImageReference& image, ImageReference& u, 
     {
         if (end)
         {
-            m_FrameCount = uint64_t(TimeToFrame(double(m_LastBlockTimeNs) / 1e9) + 1);
-            frameIndex = int64_t(m_FrameCount);
+            m_FrameCount.store(uint64_t(TimeToFrame(double(m_LastBlockTimeNs) / 1e9) + 1), std::memory_order_relaxed);
+            frameIndex = int64_t(m_FrameCount.load(std::memory_order_relaxed));
             time = double(m_LastBlockTimeNs) / 1e9;
         }
         return false;
@@ -543,7 +543,7 @@ bool VP8VideoMedia::Seek(double time, float lead)
     if (!m_Opened)
         return false;
     const int64_t target = TimeToFrame(time);
-    if (target < 0 || uint64_t(target) >= m_FrameCount)
+    if (target < 0 || uint64_t(target) >= m_FrameCount.load(std::memory_order_relaxed))
         return false;
     const int64_t current = TimeToFrame(m_CurrentTime);
     if (target == current)
@@ -617,5 +617,6 @@ bool VP8VideoMedia::Rewind()
 void VP8VideoMedia::GetFrameRange(uint64_t& first, uint64_t& last)
 {
     first = 0;
-    last = m_FrameCount > 0 && m_FrameCount != uint64_t(-1) ? m_FrameCount - 1 : 0;
+    const uint64_t frames = m_FrameCount.load(std::memory_order_relaxed);
+    last = frames > 0 && frames != uint64_t(-1) ? frames - 1 : 0;
 }

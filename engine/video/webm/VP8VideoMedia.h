@@ -51,7 +51,7 @@ public:
     bool ReadFrameAtTime(double time, ImageReference& image) override;
     bool SkipFrames(uint64_t count) override;
     bool Rewind() override;
-    uint64_t GetFrameCount() override { return m_FrameCount; }
+    uint64_t GetFrameCount() override { return m_FrameCount.load(std::memory_order_relaxed); }
     void GetFrameRange(uint64_t& first, uint64_t& last) override;
     core::string GetPath() const override { return m_Path; }
     bool IsOpen() const { return m_Opened; }
@@ -120,7 +120,8 @@ private:
     double m_CurrentTime = -1.0;
     double m_FrameRate = 0.0;
     int64_t m_LastBlockTimeNs = 0;
-    uint64_t m_FrameCount = uint64_t(-1);
+    // Learnt at the stream's end on the decode thread, read by the player: atomic.
+    std::atomic<uint64_t> m_FrameCount{uint64_t(-1)};
     uint32_t m_ReportedWidth = 0;
     uint32_t m_ReportedHeight = 0;
     char m_Mode = 0;

@@ -1,7 +1,7 @@
 #include "game/characters/body/DamageSource.h"
-
-#include "game/framework/kinds/ObjectKindTable.h"
+#include "engine/scripting/runtime/ClassRegistration.h"
 #include "game/framework/kinds/HitInfo.h"
+
 
 REDER_CLASS_BEGIN(DamageSource, "", "DamageSource")
     REDER_FIELD(kind);

@@ -3,6 +3,7 @@
 #include "api/core/Random.h"
 #include "api/core/math/Mathf.h"
 #include "engine/scripting/runtime/ManagedException.h"
+#include "api/core/GameObject.h"
 
 using RederEngine::Object;
 

@@ -7,11 +7,11 @@
 #include "api/core/Transform.h"
 #include "api/core/math/Mathf.h"
 #include "game/characters/core/AnimStatePlayer.h"
-#include "game/characters/core/CharacterState.h"
-#include "game/characters/core/CreatureBehaviour.h"
+#include "game/characters/states/CharacterState.h"
 #include "game/framework/utils/GameUtils.h"
 #include "game/characters/body/CharacterBody.h"
 #include "game/characters/body/HealthMeter.h"
+#include "game/characters/core/CreatureBehaviour.h"
 
 using RederEngine::Object;
 using RederEngine::Vector2;

@@ -6,10 +6,8 @@
 #include "api/physics2d/Collider2D.h"
 #include "engine/scripting/runtime/ManagedArray.h"
 #include "engine/scripting/runtime/ManagedDelegate.h"
-#include "game/world/level/LevelSpace.h"
-#include "game/world/level/LevelElement.h"
-#include "game/world/level/ObjectOperationsElement.h"
-#include "game/world/objects/IInputReceiver.h"
+#include "game/session/wiring/LevelElement.h"
+#include "game/session/wiring/IInputReceiver.h"
 
 class AnimStatePlayer;
 class Character;

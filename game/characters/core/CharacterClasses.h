@@ -1,5 +1,6 @@
-// The characters' classes, listed into the game's assembly.
+// The classes of game/characters/core/, listed into the game's assembly.
 #pragma once
-#include "engine/scripting/runtime/ScriptingRuntime.h"
+
+class ManagedAssemblyBuilder;
 
 void RegisterCharacterClasses(ManagedAssemblyBuilder& assembly);

@@ -3,9 +3,10 @@
 #include <cmath>
 #include "api/core/Time.h"
 #include "api/core/Transform.h"
-#include "game/characters/core/AnimStatePlayer.h"
 #include "game/characters/core/CharacterMotion.h"
 #include "game/characters/body/CharacterBody.h"
+#include "engine/scripting/runtime/ClassRegistration.h"
+#include "game/characters/core/AnimStatePlayer.h"
 
 using RederEngine::Object;
 using RederEngine::Time;

@@ -1,10 +1,8 @@
 #include "game/characters/core/HitReactionSource.h"
-#include "game/characters/core/PriorityKindSource.h"
 
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedException.h"
 #include "engine/scripting/runtime/ManagedText.h"
-#include "game/characters/core/AnimStatePlayer.h"
 #include "game/characters/core/Character.h"
 
 void HitReactionSource::OnHit(Ref<HitInfo> report)

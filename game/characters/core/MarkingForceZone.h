@@ -2,7 +2,7 @@
 // it, and the level-long registry of those marks.
 #pragma once
 #include "engine/scripting/runtime/ManagedDictionary.h"
-#include "game/characters/core/DisposalRegistry.h"
+#include "game/framework/pools/DisposalRegistry.h"
 #include "game/characters/core/ForceZone.h"
 
 class Character;

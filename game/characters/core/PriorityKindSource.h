@@ -1,7 +1,6 @@
 #pragma once
 #include "engine/scripting/runtime/ManagedDelegate.h"
 #include "game/characters/body/DamageSource.h"
-#include "game/framework/kinds/ObjectKindTable.h"
 #include "game/framework/kinds/HitInfo.h"
 
 class Character;

@@ -8,10 +8,9 @@
 #include "api/physics2d/Collider2D.h"
 #include "api/core/Transform.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
-#include "game/characters/core/EffectPart.h"
-#include "game/characters/core/PrefabPool.h"
-#include "game/characters/core/PoolSlot.h"
-#include "game/director/context/GameContext.h"
+#include "game/framework/pools/PrefabPool.h"
+#include "game/session/context/GameContext.h"
+#include "game/framework/pools/PoolSlot.h"
 
 using RederEngine::Object;
 

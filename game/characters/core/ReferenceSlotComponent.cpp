@@ -1,7 +1,4 @@
 #include "game/characters/core/ReferenceSlotComponent.h"
-#include "game/characters/core/GroundProbe.h"
-#include "game/characters/core/RotationFollower.h"
-#include "game/characters/core/EnableSwitch.h"
 
 #include <cmath>
 #include "api/core/Transform.h"
@@ -11,10 +8,6 @@
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "api/core/math/Mathf.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
-#include "game/characters/core/HeroHitReport.h"
-#include "game/characters/core/Hero.h"
-#include "game/characters/core/JumpPhysics.h"
-#include "game/characters/body/CharacterBody.h"
 
 REDER_CLASS_BEGIN(ReferenceSlotComponent, "", "ReferenceSlotComponent")
     REDER_FIELD(reference);

@@ -1,5 +1,4 @@
-// Registers the level's creatures, traps, catchers, shooters, escorts, herds, props and buttons
-// with the game's assembly.
+// The classes of game/characters/creatures/, listed into the game's assembly.
 #pragma once
 
 class ManagedAssemblyBuilder;

@@ -1,4 +1,4 @@
-#include "game/characters/creatures/HerdAnimal.h"
+#include "game/session/config/HerdAnimal.h"
 
 #include "api/core/Debug.h"
 #include "api/core/GameObject.h"
@@ -7,7 +7,6 @@
 #include "api/core/Transform.h"
 #include "api/physics2d/Collider2D.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
-#include "game/characters/core/AnimStatePlayer.h"
 
 using RederEngine::Transform;
 using RederEngine::Vector3;

@@ -12,17 +12,13 @@
 #include "api/physics2d/Rigidbody2D.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
-#include "game/characters/core/HeroHitReport.h"
-#include "game/characters/core/Hero.h"
-#include "game/characters/pose/FrameRange.h"
+#include "game/characters/hero/Hero.h"
 #include "game/characters/pose/PosePlayEntry.h"
 #include "game/characters/pose/PoseMeshRenderer.h"
-#include "game/characters/pose/PoseFrameScheduler.h"
-#include "game/director/context/PlatformPaths.h"
-#include "game/director/context/GameConfig.h"
-#include "game/world/level/MushroomPiece.h"
-#include "game/presentation/components/TrailKeeper.h"
-#include "game/world/content/AssetRegistry.h"
+#include "game/session/config/GameConfig.h"
+#include "game/characters/body/MushroomPiece.h"
+#include "game/characters/rig/MeshSlotAsset.h"
+#include "game/session/context/AssetRegistry.h"
 
 using RederEngine::Vector3;
 

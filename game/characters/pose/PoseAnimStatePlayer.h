@@ -4,7 +4,6 @@
 #include "game/characters/core/AnimStatePlayer.h"
 #include "game/characters/pose/PosePlayEntry.h"
 #include "game/characters/pose/PoseMeshRenderer.h"
-#include "game/characters/pose/PoseFrameScheduler.h"
 
 class PoseAnimStatePlayer final : public AnimStatePlayer
 {

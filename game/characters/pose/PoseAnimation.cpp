@@ -5,6 +5,8 @@
 #include "api/core/Debug.h"
 #include "engine/scripting/runtime/ManagedDictionary.h"
 #include "engine/scripting/runtime/ManagedText.h"
+#include "game/characters/pose/PoseDocument.h"
+#include "game/characters/pose/PoseDocumentLoader.h"
 
 namespace
 {

@@ -6,10 +6,9 @@
 #include "engine/scripting/runtime/ManagedException.h"
 #include "api/core/Sprite.h"
 #include "engine/scripting/runtime/ManagedList.h"
-#include "game/presentation/meshes/FrameAtlas.h"
+#include "game/characters/rig/FrameAtlas.h"
 #include "game/characters/pose/FrameRange.h"
-#include "game/characters/pose/PoseDocument.h"
-#include "game/characters/pose/PoseDocumentLoader.h"
+#include "game/characters/pose/PoseKey.h"
 
 // From this relative frame on, the element shows this sprite slot (0: no image).
 struct SpriteKey

@@ -1,6 +1,4 @@
 #include "game/characters/pose/PoseElementAttachment.h"
-#include "game/characters/pose/PoseRendererLink.h"
-#include "game/characters/pose/PoseRendererGroup.h"
 
 #include <cmath>
 #include "api/core/GameObject.h"

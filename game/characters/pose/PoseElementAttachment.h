@@ -2,9 +2,7 @@
 #pragma once
 #include "api/core/RederEvent.h"
 #include "api/core/Transform.h"
-#include "game/characters/pose/PosePlayEntry.h"
 #include "game/characters/pose/PoseMeshRenderer.h"
-#include "game/characters/pose/PoseFrameScheduler.h"
 #include "game/characters/pose/PoseRendererGroup.h"
 
 // Keeps a target on the element; with a required slot it shows only while the element shows it.

@@ -1,5 +1,4 @@
 #include "game/characters/pose/PoseEventTrack.h"
-#include "game/characters/pose/PrefabSpawnTrack.h"
 
 #include "api/core/Debug.h"
 #include "api/core/GameObject.h"

@@ -5,7 +5,6 @@
 #include "api/core/RederEvent.h"
 #include "game/characters/pose/PosePlayEntry.h"
 #include "game/characters/pose/PoseMeshRenderer.h"
-#include "game/characters/pose/PoseFrameScheduler.h"
 
 struct PoseCue
 {

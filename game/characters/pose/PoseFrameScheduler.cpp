@@ -1,10 +1,7 @@
 #include "game/characters/pose/PoseFrameScheduler.h"
-#include "game/characters/pose/PosePlayEntry.h"
-#include "game/characters/pose/PoseMeshRenderer.h"
 
 #include "api/core/GameObject.h"
 #include "engine/scripting/runtime/ManagedText.h"
-#include "game/characters/pose/PoseAnimStatePlayer.h"
 #include <cmath>
 #include "api/core/Material.h"
 #include "api/core/Time.h"

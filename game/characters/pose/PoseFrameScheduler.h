@@ -1,7 +1,6 @@
 // Applies requested pose frames once per frame.
 #pragma once
 #include "game/framework/containers/SlotList.h"
-#include "game/characters/pose/PosePlayEntry.h"
 #include "game/characters/pose/PoseMeshRenderer.h"
 
 class PoseMeshRenderer;

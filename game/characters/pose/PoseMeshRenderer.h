@@ -11,7 +11,6 @@
 #include "engine/scripting/runtime/ManagedDelegate.h"
 #include "engine/scripting/runtime/ManagedList.h"
 #include "game/characters/pose/PoseAnimation.h"
-#include "game/framework/containers/SlotList.h"
 #include "game/characters/pose/PosePlayEntry.h"
 
 class PoseMeshRenderer;

@@ -1,14 +1,12 @@
 #include "game/characters/pose/PosePlayEntry.h"
-#include "game/characters/pose/PoseMeshRenderer.h"
-#include "game/characters/pose/PoseFrameScheduler.h"
 
 #include "api/core/GameObject.h"
 #include "engine/scripting/runtime/ManagedText.h"
-#include "game/characters/pose/PoseAnimStatePlayer.h"
 #include <cmath>
 #include "api/core/Material.h"
 #include "api/core/Time.h"
 #include "engine/scripting/runtime/ManagedException.h"
+#include "api/core/math/Matrix4x4.h"
 
 using RederEngine::Matrix4x4;
 using RederEngine::Vector2;

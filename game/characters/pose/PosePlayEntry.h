@@ -1,7 +1,8 @@
 // One playing range of a pose player, the frame it gives and its range-start event.
 #pragma once
 #include "engine/scripting/runtime/ManagedDelegate.h"
-#include "game/characters/pose/PoseAnimation.h"
+#include "engine/scripting/runtime/ManagedNew.h"
+#include "game/characters/pose/FrameRange.h"
 
 // Objects whose name holds this text get the pose players' trace lines.
 inline constexpr char kPoseTraceMarker[] = "[pose-trace]";

@@ -2,9 +2,7 @@
 // element.
 #pragma once
 #include "api/core/RederEvent.h"
-#include "game/characters/pose/PosePlayEntry.h"
 #include "game/characters/pose/PoseMeshRenderer.h"
-#include "game/characters/pose/PoseFrameScheduler.h"
 #include "game/characters/pose/PoseRendererLink.h"
 
 // Copies the main renderer's frame into many renderers; while active, the main renderer's own

@@ -1,12 +1,11 @@
 #include "game/characters/pose/PoseRendererLink.h"
-#include "game/characters/pose/PoseRendererGroup.h"
-#include "game/characters/pose/PoseElementAttachment.h"
 
 #include <cmath>
 #include "api/core/GameObject.h"
 #include "api/core/Time.h"
 #include "api/core/math/Quaternion.h"
 #include "engine/scripting/runtime/ManagedException.h"
+#include "game/characters/pose/PoseFrameScheduler.h"
 
 using RederEngine::Vector3;
 

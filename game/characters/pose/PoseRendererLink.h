@@ -1,9 +1,7 @@
 // A renderer mirroring another's pose frame, and the named element references it resolves.
 #pragma once
 #include "api/core/RederEvent.h"
-#include "game/characters/pose/PosePlayEntry.h"
 #include "game/characters/pose/PoseMeshRenderer.h"
-#include "game/characters/pose/PoseFrameScheduler.h"
 
 // Copies the source's frame into the mirror every frame; the mirror's own clock stays off.
 class PoseRendererLink : public RederEngine::MonoBehaviour

@@ -4,7 +4,7 @@
 #pragma once
 #include "api/core/Transform.h"
 #include "game/characters/pose/PoseAnimStatePlayer.h"
-#include "game/presentation/decoration/PlacedItem.h"
+#include "game/characters/pose/PlacedItem.h"
 
 class PoseVisual final : public RederEngine::MonoBehaviour
 {

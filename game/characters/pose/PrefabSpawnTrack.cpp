@@ -6,7 +6,7 @@
 #include "api/core/Random.h"
 #include "api/core/Transform.h"
 #include "engine/scripting/runtime/ManagedText.h"
-#include "game/characters/core/PrefabPool.h"
+#include "game/framework/pools/PrefabPool.h"
 
 void PrefabSpawnTrack::Start()
 {

@@ -1,6 +1,6 @@
 // A pose event track whose cues spawn effect prefabs.
 #pragma once
-#include "game/characters/core/PrefabPool.h"
+#include "game/framework/pools/PrefabPool.h"
 #include "game/characters/pose/PoseEventTrack.h"
 
 // Each cue spawns the pool's entry of the cue's value at the track: under the reference, or beside

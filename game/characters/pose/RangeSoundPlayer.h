@@ -3,7 +3,6 @@
 // same under a second name.
 #pragma once
 #include "game/characters/pose/PoseEventTrack.h"
-#include "game/characters/pose/PrefabSpawnTrack.h"
 
 namespace RederEngine
 {

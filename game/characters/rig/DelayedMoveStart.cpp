@@ -1,7 +1,5 @@
 #include "game/characters/rig/DelayedMoveStart.h"
-#include "game/characters/rig/LocalAxisMoveAction.h"
 
-#include "game/characters/rig/PoseRig.h"
 
 void DelayedMoveStart::ctor(float seconds, Ref<TimedAction> toStart, float moveSeconds)
 {
@@ -24,18 +22,6 @@ void TeleportActions::ApplyTeleportInfo(Ref<System::Object>, Ref<ActionEventArgs
 {
     const TeleportInfo info = Unbox<TeleportInfo>(args->UserData);
     info.objToTeleport->set_localPosition(info.position);
-}
-
-Ref<PosePlayEntry> PoseRig::PlayThenStart(int32_t index, int32_t delayFrames, int32_t moveFrames, Ref<TimedAction> mover, float speed)
-{
-    const float perFrame = 1.0f / (speed * 60.0f);
-    const float delay = perFrame * static_cast<float>(delayFrames);
-    Ref<DelayedMoveStart> wait = New<DelayedMoveStart>(delay, mover, perFrame * static_cast<float>(moveFrames));
-    wait->Start();
-    PlayBlended(index, 0, delay);
-    Ref<PosePlayEntry> entry = get_CurrentEntry();
-    entry->range->speed = speed;
-    return entry;
 }
 
 REDER_CLASS_BEGIN(DelayedMoveStart, "", "DelayedMoveStart")

@@ -1,9 +1,6 @@
 #pragma once
 #include "api/core/Transform.h"
-#include "game/framework/timing/GameAction.h"
 #include "game/framework/timing/TimedAction.h"
-#include "game/framework/timing/TargetAction.h"
-#include "game/framework/timing/ActionSequence.h"
 
 // Slides a transform's local coordinate (0: x, 1: y) to a target over the action's duration.
 class LocalAxisMoveAction : public TimedAction

@@ -4,7 +4,10 @@
 #pragma once
 #include "api/core/Material.h"
 #include "api/core/Mesh.h"
-#include "game/characters/rig/PosePart.h"
+#include "game/characters/pose/FrameRange.h"
+#include "game/characters/pose/PoseAnimation.h"
+#include "game/characters/rig/PoseNode.h"
+#include "game/characters/rig/FrameAtlas.h"
 
 class PoseMeshNode final : public PoseNode
 {

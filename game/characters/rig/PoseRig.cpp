@@ -8,6 +8,8 @@
 #include "api/core/Time.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/framework/utils/GameUtils.h"
+#include "game/characters/rig/DelayedMoveStart.h"
+#include "game/characters/rig/LocalAxisMoveAction.h"
 
 using RederEngine::Matrix4x4;
 using RederEngine::Vector2;
@@ -398,6 +400,35 @@ void PoseRig::LogConstantMatrixEntries()
         text->Append(System::String::Concat(Box(remaining[e])->ToString(), Str(", ")));
     text->Append(System::String::Format(Str("({0} comparisons)"), Box(comparisons)));
     RederEngine::Debug::Log(text->ToString());
+}
+
+Ref<PosePlayEntry> PoseRig::PlayThenStart(int32_t index, int32_t delayFrames, int32_t moveFrames, Ref<TimedAction> mover, float speed)
+{
+    const float perFrame = 1.0f / (speed * 60.0f);
+    const float delay = perFrame * static_cast<float>(delayFrames);
+    Ref<DelayedMoveStart> wait = New<DelayedMoveStart>(delay, mover, perFrame * static_cast<float>(moveFrames));
+    wait->Start();
+    PlayBlended(index, 0, delay);
+    Ref<PosePlayEntry> entry = get_CurrentEntry();
+    entry->range->speed = speed;
+    return entry;
+}
+
+Ref<TimedAction> PoseRig::PlayAndMove(Ref<RederEngine::Transform> movedTransform, int32_t index, int32_t delayFrames, int32_t moveFrames, int32_t axes,
+                                      float speed, RederEngine::Vector3 offset)
+{
+    Ref<TimedAction> mover;
+    if (RederEngine::Object::OperatorBool(movedTransform))
+    {
+        const RederEngine::Vector3 at = movedTransform->get_localPosition();
+        const RederEngine::Vector3 target{at.x + offset.x, at.y + offset.y, at.z + offset.z};
+        if (axes & 1)
+            mover = New<LocalXMoveAction>(movedTransform, 1.0f, target.x);
+        if (axes & 2)
+            mover = New<LocalYMoveAction>(movedTransform, 1.0f, target.y); // with both bits only y moves
+    }
+    PlayThenStart(index, delayFrames, moveFrames, mover, speed);
+    return mover;
 }
 
 REDER_CLASS_BEGIN(PoseRig, "", "PoseRig")

@@ -8,11 +8,7 @@
 #include "api/core/Mesh.h"
 #include "game/characters/pose/PosePlayEntry.h"
 #include "game/characters/pose/PoseMeshRenderer.h"
-#include "game/characters/pose/PoseFrameScheduler.h"
-#include "game/framework/timing/GameAction.h"
 #include "game/framework/timing/TimedAction.h"
-#include "game/framework/timing/TargetAction.h"
-#include "game/framework/timing/ActionSequence.h"
 #include "game/characters/rig/PosePart.h"
 
 class PoseRig final : public PosePart, public IPoseAnimator, public IPoseTimeline

@@ -9,7 +9,7 @@
 #include "api/core/Renderer.h"
 #include "api/physics2d/Collider2D.h"
 #include "api/physics3d/Collider.h"
-#include "game/presentation/meshes/FrameAtlas.h"
+#include "game/characters/rig/FrameAtlas.h"
 #include "game/framework/containers/GrowList.h"
 
 // Whether a ray hit the sprite's picture, and how far the ray's origin is from the sprite.

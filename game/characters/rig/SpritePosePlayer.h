@@ -6,7 +6,6 @@
 #include "api/core/Time.h"
 #include "game/characters/pose/PosePlayEntry.h"
 #include "game/characters/pose/PoseMeshRenderer.h"
-#include "game/characters/pose/PoseFrameScheduler.h"
 #include "game/characters/rig/SpritePoseNode.h"
 
 class SpritePosePlayer final : public SpritePoseNode, public IPoseAnimator, public IPoseTimeline

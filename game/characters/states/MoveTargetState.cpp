@@ -4,9 +4,6 @@
 
 #include <cmath>
 #include <limits>
-#include "game/characters/core/Character.h"
-#include "game/characters/core/CreatureBehaviour.h"
-#include "game/characters/body/CharacterBody.h"
 
 void MoveTargetState::ctor()
 {

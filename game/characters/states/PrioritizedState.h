@@ -1,6 +1,6 @@
 // PrioritizedState: a character state whose priority is a stored field.
 #pragma once
-#include "game/characters/core/CharacterState.h"
+#include "game/characters/states/CharacterState.h"
 
 class PrioritizedState : public CharacterState
 {

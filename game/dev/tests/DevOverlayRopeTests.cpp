@@ -1,6 +1,6 @@
 // The developer overlay's rope buttons on ropes of the real 2D world.
 #include "engine/scripting/runtime/ManagedText.h"
-#include "game/world/contraptions/tests/RopeWorld.h"
+#include "game/characters/ropes/tests/RopeWorld.h"
 #include "game/dev/DevOverlay.h"
 
 namespace RopeTests

@@ -6,10 +6,9 @@
 #include "engine/scripting/runtime/ManagedException.h"
 #include "engine/scripting/runtime/ManagedHandles.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
-#include "game/presentation/decoration/PrefabSetPreview.h"
+#include "game/world/decoration/PrefabSetPreview.h"
 #include "game/dev/VectorBenchmark.h"
 #include "game/services/assets/tests/ContentDoubles.h"
-#include "game/tests/GameTestSupport.h"
 #include "game/tests/SceneDouble.h"
 
 namespace
@@ -71,10 +70,10 @@ TEST(PrefabSetPreviewTest, RenderersAreSortedByDepthAndTheViewExtentFollowsTheFi
 
 } // namespace
 
-#include "game/presentation/components/SlotRow.h"
+#include "game/presentation/controls/SlotRow.h"
 #include "game/dev/FeedbackPanel.h"
 #include "game/dev/tests/FeedbackProbe.h"
-#include "game/director/director/GameDirector.h"
+#include "game/session/interfaces/GameDirector.h"
 
 namespace
 {

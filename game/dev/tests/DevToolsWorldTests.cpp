@@ -6,9 +6,9 @@
 #include "api/core/Transform.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
 #include "game/characters/core/tests/CharacterWorld.h"
-#include "game/presentation/decoration/PrefabSetPreview.h"
+#include "game/world/decoration/PrefabSetPreview.h"
 #include "game/dev/RotateToAction.h"
-#include "game/world/mechanics/ObjectActivation.h"
+#include "game/world/level/ObjectActivation.h"
 
 namespace
 {

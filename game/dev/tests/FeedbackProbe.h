@@ -3,7 +3,7 @@
 #pragma once
 #include <string>
 #include <vector>
-#include "game/director/director/GameService.h"
+#include "game/director/GameService.h"
 
 namespace GameTests
 {

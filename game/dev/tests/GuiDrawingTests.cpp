@@ -6,9 +6,9 @@
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/dev/DevOverlay.h"
 #include "game/dev/tests/GuiWorld.h"
-#include "game/world/gameplay/FrameRateLabel.h"
-#include "game/world/gameplay/TransformKeeper.h"
-#include "game/world/gameplay/GuiBlocker.h"
+#include "game/dev/FrameRateLabel.h"
+#include "game/dev/GuiBlocker.h"
+#include "game/dev/ChoiceOption.h"
 
 namespace GuiTests
 {

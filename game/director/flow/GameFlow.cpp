@@ -3,9 +3,12 @@
 #include "api/core/GameObject.h"
 #include "api/core/Time.h"
 #include "engine/scripting/runtime/ManagedText.h"
-#include "game/director/director/GameDirector.h"
+#include "game/session/interfaces/GameDirector.h"
 #include "game/services/network/EventRecorder.h"
 #include "game/framework/utils/GameUtils.h"
+#include "game/world/camera/CameraAttachment.h"
+#include "game/world/camera/CameraService.h"
+#include "game/world/level/ModeComponent.h"
 
 namespace
 {
@@ -37,14 +40,6 @@ Ref<RederEngine::Object> MakeFlowMarker(int32_t)
     return New<RederEngine::GameObject>(Str("Marker"));
 }
 } // namespace
-
-Ref<GameFlow> GameDirector::StartPlayback(const Ref<EventRecording>& recording, const Ref<System::ActionOf<LevelRuntime>>& onLevel)
-{
-    Ref<GameFlow> flow = New<RederEngine::GameObject>(Str(GameFlow::kObjectName))->AddComponent<GameFlow>();
-    flow->onLevel = onLevel;
-    flow->Initialise(recording);
-    return flow;
-}
 
 void GameFlow::Initialise(const Ref<EventRecording>& recording)
 {

@@ -3,14 +3,10 @@
 // show recorded pointer positions over the view. Also the address encoding the recorder uses.
 #pragma once
 #include "api/core/MonoBehaviour.h"
-#include "game/world/camera/CameraService.h"
-#include "game/world/gameplay/ObjectRecycler.h"
-#include "game/world/level/RunSnapshot.h"
-#include "game/world/level/SubMapHandler.h"
-#include "game/world/level/LevelEndInfo.h"
+#include "game/session/context/ObjectRecycler.h"
 #include "game/world/level/LevelRuntime.h"
-#include "game/world/level/ModeComponent.h"
 #include "game/services/network/EventReplayer.h"
+#include "game/world/camera/CameraAttachment.h"
 
 class GameFlow final : public RederEngine::MonoBehaviour
 {

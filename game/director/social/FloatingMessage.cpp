@@ -1,12 +1,11 @@
 #include "game/director/social/FloatingMessage.h"
-#include "game/director/social/PlatformConfigAsset.h"
 
 #include "api/core/GameObject.h"
 #include "api/core/Transform.h"
 #include "api/text/TextMesh.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "game/world/camera/CameraService.h"
-#include "game/world/contraptions/FloatingTextService.h"
+#include "game/session/interfaces/FloatingTextService.h"
 
 void FloatingMessage::ctor()
 {

@@ -2,8 +2,7 @@
 
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedNew.h"
-#include "game/director/social/SocialService.h"
-#include "game/director/social/FullScreenVideoBinding.h"
+#include "game/session/interfaces/SocialService.h"
 
 namespace S = RederEngine::SocialPlatforms;
 

@@ -2,6 +2,7 @@
 
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedNew.h"
+#include "game/world/level/LevelStateRegistry.h"
 
 void PartCollection::ctor(Ref<RederEngine::GameObject> object)
 {

@@ -3,7 +3,6 @@
 #pragma once
 #include "api/core/GameObject.h"
 #include "engine/scripting/runtime/ManagedList.h"
-#include "game/world/level/LevelStateRegistry.h"
 
 class PartCollection final : public System::Object
 {

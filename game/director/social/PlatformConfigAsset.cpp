@@ -1,12 +1,9 @@
 #include "game/director/social/PlatformConfigAsset.h"
-#include "game/director/social/FloatingMessage.h"
 
 #include "api/core/GameObject.h"
 #include "api/core/Transform.h"
 #include "api/text/TextMesh.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
-#include "game/world/camera/CameraService.h"
-#include "game/world/contraptions/FloatingTextService.h"
 
 REDER_CLASS_BEGIN(PlatformConfigAsset, "", "PlatformConfigAsset")
 REDER_CLASS_END()

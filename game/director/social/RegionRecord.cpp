@@ -1,5 +1,4 @@
 #include "game/director/social/RegionRecord.h"
-#include "game/director/social/RegionTracker.h"
 
 #include <string>
 #include "api/core/Debug.h"

@@ -7,7 +7,6 @@
 #include "api/core/math/Vector3.h"
 #include "engine/scripting/runtime/ManagedList.h"
 #include "game/director/social/FloatingMessage.h"
-#include "game/director/social/PlatformConfigAsset.h"
 #include "game/director/social/RegionRecord.h"
 
 class RegionTracker;

@@ -11,14 +11,9 @@
 #include "api/physics2d/Rigidbody2D.h"
 #include "game/world/camera/CameraService.h"
 #include "game/characters/core/Character.h"
-#include "game/characters/core/HeroHitReport.h"
-#include "game/characters/core/Hero.h"
+#include "game/characters/hero/Hero.h"
 #include "game/services/network/EventRecorder.h"
-#include "game/world/level/RunSnapshot.h"
-#include "game/world/level/SubMapHandler.h"
-#include "game/world/level/LevelEndInfo.h"
 #include "game/world/level/LevelRuntime.h"
-#include "game/world/level/ModeComponent.h"
 
 namespace
 {

@@ -11,7 +11,7 @@
 #include "engine/scripting/runtime/ManagedDictionary.h"
 #include "engine/scripting/runtime/ManagedGenericDelegates.h"
 #include "game/framework/data/BsonValue.h"
-#include "game/world/level/LevelAddress.h"
+#include "game/session/levels/LevelAddress.h"
 
 class Character;
 class EventRecorder;

@@ -1,5 +1,4 @@
 #include "game/framework/data/BsonCodec.h"
-#include "game/framework/data/ReadFailureLog.h"
 
 #include <cstring>
 #include <string>
@@ -7,6 +6,7 @@
 #include "engine/scripting/runtime/ManagedNew.h"
 #include "engine/scripting/runtime/ManagedNumbers.h"
 #include "engine/scripting/runtime/ManagedText.h"
+#include "game/framework/data/ReadFailureLog.h"
 
 using System::String;
 using namespace System::IO;

@@ -1,7 +1,6 @@
 // Json: the class-wide entry through which game code parses JSON text into the game's own nodes.
 #pragma once
 #include "game/framework/data/JsonNode.h"
-#include "game/framework/data/JsonLazyCreator.h"
 
 class Json final : public System::Object
 {

@@ -130,4 +130,3 @@ private:
     void Set(const Ref<JsonNode>& value);
 };
 
-REDER_ENUM(JsonTag);

@@ -9,9 +9,20 @@
 #include "engine/scripting/runtime/ManagedNumbers.h"
 #include "engine/scripting/runtime/ManagedStringBuilder.h"
 #include "engine/scripting/runtime/ManagedText.h"
+#include "engine/scripting/runtime/ManagedConvert.h"
+#include "engine/scripting/runtime/ManagedFiles.h"
+#include "game/framework/data/ReadFailureLog.h"
 
 using System::String;
 using NodeList = System::Collections::Generic::List<JsonNode>;
+
+namespace
+{
+[[noreturn]] void ThrowJsonCompressionUnavailable()
+{
+    ThrowNew<System::Exception>(Str("JSON: compressed node streams are not available."));
+}
+} // namespace
 
 namespace
 {
@@ -19,18 +30,6 @@ namespace
 constexpr std::u16string_view kJsonTrueWord = u"true";
 constexpr std::u16string_view kJsonFalseWord = u"false";
 constexpr std::u16string_view kJsonDroppedWord = u"null";
-constexpr std::u16string_view kDisplayIndentUnit = u"   ";
-
-[[noreturn]] void ThrowJsonTooDeep()
-{
-    ThrowNew<System::Exception>(Str("JSON: nesting deeper than 512 levels"));
-}
-
-void CheckJsonDepth(int32_t depth)
-{
-    if (depth > kMaxJsonDepth)
-        ThrowJsonTooDeep();
-}
 
 void AppendJsonEscaped(std::u16string& out, std::u16string_view text)
 {
@@ -50,27 +49,6 @@ void AppendJsonEscaped(std::u16string& out, std::u16string_view text)
     }
 }
 
-[[noreturn]] void ThrowJsonUnwritableTag(JsonTag tag)
-{
-    static constexpr const char* kTagNames[] = {"None", "Array", "Object", "Value", "IntValue", "DoubleValue", "BoolValue", "FloatValue"};
-    const int32_t index = static_cast<int32_t>(tag);
-    const std::string name = index >= 0 && index < 8 ? kTagNames[index] : std::to_string(index);
-    ThrowNew<System::NotSupportedException>(Str(("JSON: a leaf of this kind cannot be written as JSON text: " + name).c_str()));
-}
-
-// The separator goes in once the text is longer than its opening, which puts it between elements.
-void AppendElementSeparator(std::u16string& out, size_t start, size_t openingLength, std::u16string_view separator)
-{
-    if (out.size() - start > openingLength)
-        out += separator;
-}
-
-Ref<String> NewJsonKey(const Ref<String>& key)
-{
-    if (!String::IsNullOrEmpty(key))
-        return key;
-    return System::Guid::NewGuid().ToString();
-}
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -220,420 +198,14 @@ void JsonNode::WriteDisplay(std::u16string& out, const std::u16string*, int32_t)
 // ---------------------------------------------------------------------------------------------
 // JsonArray
 
-void JsonArray::ctor()
-{
-    list = New<NodeList>();
-}
-
-void JsonArray::Add(const Ref<String>&, const Ref<JsonNode>& item)
-{
-    list->Add(item);
-}
-
-Ref<JsonNode> JsonArray::get_Item(int32_t index)
-{
-    if (index < 0 || index >= list->get_Count())
-        return New<JsonLazyCreator>(Ref<JsonNode>(this));
-    return (*list)[index];
-}
-
-void JsonArray::set_Item(int32_t index, const Ref<JsonNode>& value)
-{
-    if (index < 0 || index >= list->get_Count())
-        list->Add(value);
-    else
-        (*list)[index] = value;
-}
-
-Ref<JsonNode> JsonArray::get_Item(const Ref<String>&)
-{
-    return New<JsonLazyCreator>(Ref<JsonNode>(this));
-}
-
-void JsonArray::set_Item(const Ref<String>&, const Ref<JsonNode>& value)
-{
-    list->Add(value);
-}
-
-Ref<JsonNode> JsonArray::Remove(int32_t index)
-{
-    if (index < 0 || index >= list->get_Count())
-        return nullptr;
-    Ref<JsonNode> removed = (*list)[index];
-    list->RemoveAt(index);
-    return removed;
-}
-
-Ref<JsonNode> JsonArray::Remove(const Ref<JsonNode>& node)
-{
-    for (int32_t i = 0; i < list->get_Count(); ++i)
-    {
-        if ((*list)[i].Get() == node.Get())
-        {
-            list->RemoveAt(i);
-            break;
-        }
-    }
-    return node;
-}
-
-Ref<NodeList> JsonArray::get_Children()
-{
-    Ref<NodeList> children = New<NodeList>();
-    for (const Ref<JsonNode>& child : *list)
-        children->Add(child);
-    return children;
-}
-
-void JsonArray::WriteCompact(std::u16string& out, int32_t depth)
-{
-    CheckJsonDepth(depth + 1);
-    out += u'[';
-    for (const Ref<JsonNode>& child : *list)
-    {
-        child->WriteCompact(out, depth + 1);
-        out += u',';
-    }
-    if (list->get_Count() > 0)
-        out.pop_back();
-    out += u']';
-}
-
-void JsonArray::WriteIndented(std::u16string& out, int32_t level, int32_t depth)
-{
-    CheckJsonDepth(depth + 1);
-    const size_t start = out.size();
-    const std::u16string indent(2 * (level + 1), u' ');
-    out += u'[';
-    for (const Ref<JsonNode>& child : *list)
-    {
-        AppendElementSeparator(out, start, 3, u",");
-        out += u'\n';
-        out += indent;
-        child->WriteIndented(out, level + 1, depth + 1);
-    }
-    out += u'\n';
-    out += indent;
-    out += u']';
-}
-
-void JsonArray::WriteDisplay(std::u16string& out, const std::u16string* prefix, int32_t depth)
-{
-    CheckJsonDepth(depth + 1);
-    const size_t start = out.size();
-    out += u"[ ";
-    std::u16string inner;
-    if (prefix)
-        inner = *prefix + std::u16string(kDisplayIndentUnit);
-    for (const Ref<JsonNode>& child : *list)
-    {
-        AppendElementSeparator(out, start, prefix ? 3 : 2, u", ");
-        if (prefix)
-        {
-            out += u'\n';
-            out += inner;
-        }
-        child->WriteDisplay(out, prefix ? &inner : nullptr, depth + 1);
-    }
-    if (prefix)
-    {
-        out += u'\n';
-        out += *prefix;
-    }
-    out += u" ]";
-}
-
 // ---------------------------------------------------------------------------------------------
 // JsonObject
-
-void JsonObject::ctor()
-{
-    dict = New<Map>();
-}
-
-void JsonObject::Add(const Ref<String>& key, const Ref<JsonNode>& item)
-{
-    dict->set_Item(NewJsonKey(key), item);
-}
-
-Ref<String> JsonObject::KeyAt(int32_t index)
-{
-    if (index < 0)
-        return nullptr;
-    for (const auto& entry : *dict)
-        if (index-- == 0)
-            return entry.key;
-    return nullptr;
-}
-
-Ref<JsonNode> JsonObject::get_Item(int32_t index)
-{
-    const Ref<String> key = KeyAt(index);
-    return key.Get() ? dict->get_Item(key) : nullptr;
-}
-
-void JsonObject::set_Item(int32_t index, const Ref<JsonNode>& value)
-{
-    const Ref<String> key = KeyAt(index);
-    if (key.Get())
-        dict->set_Item(key, value);
-}
-
-Ref<JsonNode> JsonObject::get_Item(const Ref<String>& key)
-{
-    Ref<JsonNode> value;
-    if (dict->TryGetValue(key, value))
-        return value;
-    return New<JsonLazyCreator>(Ref<JsonNode>(this), key);
-}
-
-void JsonObject::set_Item(const Ref<String>& key, const Ref<JsonNode>& value)
-{
-    dict->set_Item(key, value);
-}
-
-Ref<JsonNode> JsonObject::Remove(const Ref<String>& key)
-{
-    Ref<JsonNode> value;
-    if (!dict->TryGetValue(key, value))
-        return nullptr;
-    dict->Remove(key);
-    return value;
-}
-
-Ref<JsonNode> JsonObject::Remove(int32_t index)
-{
-    const Ref<String> key = KeyAt(index);
-    return key.Get() ? Remove(key) : nullptr;
-}
-
-Ref<JsonNode> JsonObject::Remove(const Ref<JsonNode>& node)
-{
-    Ref<String> found;
-    for (const auto& entry : *dict)
-    {
-        if (entry.value.Get() == node.Get())
-        {
-            found = entry.key;
-            break;
-        }
-    }
-    if (found.Get() == nullptr)
-        return nullptr;
-    dict->Remove(found);
-    return node;
-}
-
-Ref<NodeList> JsonObject::get_Children()
-{
-    Ref<NodeList> children = New<NodeList>();
-    for (const auto& entry : *dict)
-        children->Add(entry.value);
-    return children;
-}
-
-void JsonObject::WriteCompact(std::u16string& out, int32_t depth)
-{
-    CheckJsonDepth(depth + 1);
-    out += u'{';
-    for (const auto& entry : *dict)
-    {
-        out += u'"';
-        out += TextOf(entry.key);
-        out += u"\":";
-        entry.value->WriteCompact(out, depth + 1);
-        out += u',';
-    }
-    if (dict->get_Count() > 0)
-        out.pop_back();
-    out += u'}';
-}
-
-void JsonObject::WriteIndented(std::u16string& out, int32_t level, int32_t depth)
-{
-    CheckJsonDepth(depth + 1);
-    const size_t start = out.size();
-    const std::u16string indent(2 * (level + 1), u' ');
-    out += u'{';
-    for (const auto& entry : *dict)
-    {
-        AppendElementSeparator(out, start, 3, u",");
-        out += u'\n';
-        out += indent;
-        out += u'"';
-        out += TextOf(entry.key);
-        out += u"\": ";
-        entry.value->WriteIndented(out, level + 1, depth + 1);
-    }
-    out += u'\n';
-    out += indent;
-    out += u'}';
-}
-
-void JsonObject::WriteDisplay(std::u16string& out, const std::u16string* prefix, int32_t depth)
-{
-    CheckJsonDepth(depth + 1);
-    const size_t start = out.size();
-    out += u"{ ";
-    std::u16string inner;
-    if (prefix)
-        inner = *prefix + std::u16string(kDisplayIndentUnit);
-    for (const auto& entry : *dict)
-    {
-        AppendElementSeparator(out, start, prefix ? 3 : 2, u", ");
-        if (prefix)
-        {
-            out += u'\n';
-            out += inner;
-        }
-        out += u'"';
-        AppendJsonEscaped(out, TextOf(entry.key));
-        out += u"\" : ";
-        entry.value->WriteDisplay(out, prefix ? &inner : nullptr, depth + 1);
-    }
-    if (prefix)
-    {
-        out += u'\n';
-        out += *prefix;
-    }
-    out += u" }";
-}
 
 // ---------------------------------------------------------------------------------------------
 // JsonData
 
-void JsonData::WriteCompact(std::u16string& out, int32_t)
-{
-    switch (tag)
-    {
-        case JsonTag::Value:
-            out += u'"';
-            AppendJsonEscaped(out, TextOf(data));
-            out += u'"';
-            break;
-        case JsonTag::IntValue:
-        case JsonTag::DoubleValue:
-        case JsonTag::FloatValue:
-        case JsonTag::BoolValue: out += TextOf(data); break;
-        default: ThrowJsonUnwritableTag(tag);
-    }
-}
-
-void JsonData::WriteIndented(std::u16string& out, int32_t, int32_t depth)
-{
-    WriteCompact(out, depth);
-}
-
-void JsonData::WriteDisplay(std::u16string& out, const std::u16string*, int32_t)
-{
-    out += u'"';
-    AppendJsonEscaped(out, TextOf(data));
-    out += u'"';
-}
-
 // ---------------------------------------------------------------------------------------------
 // JsonLazyCreator
-
-void JsonLazyCreator::Set(const Ref<JsonNode>& value)
-{
-    if (key.Get() == nullptr)
-        node->Add(value);
-    else
-        node->Add(key, value);
-    node = nullptr;
-}
-
-void JsonLazyCreator::Add(const Ref<String>& itemKey, const Ref<JsonNode>& item)
-{
-    Ref<JsonObject> made = New<JsonObject>();
-    made->Add(itemKey, item);
-    Set(made);
-}
-
-void JsonLazyCreator::Add(const Ref<JsonNode>& item)
-{
-    Ref<JsonArray> made = New<JsonArray>();
-    made->Add(item);
-    Set(made);
-}
-
-Ref<JsonNode> JsonLazyCreator::get_Item(int32_t)
-{
-    return New<JsonLazyCreator>(Ref<JsonNode>(this));
-}
-
-void JsonLazyCreator::set_Item(int32_t, const Ref<JsonNode>& value)
-{
-    Add(value);
-}
-
-Ref<JsonNode> JsonLazyCreator::get_Item(const Ref<String>& childKey)
-{
-    return New<JsonLazyCreator>(Ref<JsonNode>(this), childKey);
-}
-
-void JsonLazyCreator::set_Item(const Ref<String>& childKey, const Ref<JsonNode>& value)
-{
-    Add(childKey, value);
-}
-
-int32_t JsonLazyCreator::get_AsInt()
-{
-    Set(New<JsonData>(0));
-    return 0;
-}
-
-void JsonLazyCreator::set_AsInt(int32_t value)
-{
-    Set(New<JsonData>(value));
-}
-
-float JsonLazyCreator::get_AsFloat()
-{
-    Set(New<JsonData>(0.0f));
-    return 0.0f;
-}
-
-void JsonLazyCreator::set_AsFloat(float value)
-{
-    Set(New<JsonData>(value));
-}
-
-double JsonLazyCreator::get_AsDouble()
-{
-    Set(New<JsonData>(0.0));
-    return 0.0;
-}
-
-void JsonLazyCreator::set_AsDouble(double value)
-{
-    Set(New<JsonData>(value));
-}
-
-bool JsonLazyCreator::get_AsBool()
-{
-    Set(New<JsonData>(false));
-    return false;
-}
-
-void JsonLazyCreator::set_AsBool(bool value)
-{
-    Set(New<JsonData>(value));
-}
-
-Ref<JsonArray> JsonLazyCreator::get_AsArray()
-{
-    Ref<JsonArray> made = New<JsonArray>();
-    Set(made);
-    return made;
-}
-
-Ref<JsonObject> JsonLazyCreator::get_AsObject()
-{
-    Ref<JsonObject> made = New<JsonObject>();
-    Set(made);
-    return made;
-}
 
 REDER_VALUE_TYPE_BEGIN(JsonTag, "", "JsonTag")
     REDER_ENUM_VALUE(None);
@@ -653,6 +225,145 @@ bool JsonNode::SameAs(const Ref<JsonNode>& node, const Ref<System::Object>& othe
     if (that != nullptr || self == nullptr)
         return static_cast<System::Object*>(self) == that;
     return self->IsPlaceholder();
+}
+
+Ref<JsonNode> JsonNode::Deserialize(const Ref<BinaryReader>& reader)
+{
+    return DeserializeAt(reader, 0);
+}
+
+// Counts are not trusted: every child costs at least its tag byte, so a count beyond the stream
+// ends with EndOfStreamException and nothing is reserved for it.
+Ref<JsonNode> JsonNode::DeserializeAt(const Ref<BinaryReader>& reader, int32_t depth)
+{
+    const uint8_t tagByte = reader->ReadByte();
+    switch (static_cast<JsonTag>(tagByte))
+    {
+        case JsonTag::Array:
+        {
+            if (depth >= kMaxJsonDepth)
+                ThrowNew<System::Exception>(Str("JSON: nesting deeper than 512 levels"));
+            const int32_t count = reader->ReadInt32();
+            Ref<JsonArray> array = New<JsonArray>();
+            for (int32_t i = 0; i < count; ++i)
+                array->Add(DeserializeAt(reader, depth + 1));
+            return array;
+        }
+        case JsonTag::Object:
+        {
+            if (depth >= kMaxJsonDepth)
+                ThrowNew<System::Exception>(Str("JSON: nesting deeper than 512 levels"));
+            const int32_t count = reader->ReadInt32();
+            Ref<JsonObject> object = New<JsonObject>();
+            for (int32_t i = 0; i < count; ++i)
+            {
+                const Ref<String> key = reader->ReadString();
+                object->Add(key, DeserializeAt(reader, depth + 1));
+            }
+            return object;
+        }
+        case JsonTag::Value: return New<JsonData>(reader->ReadString());
+        case JsonTag::IntValue: return New<JsonData>(reader->ReadInt32());
+        case JsonTag::DoubleValue: return New<JsonData>(reader->ReadDouble());
+        case JsonTag::BoolValue: return New<JsonData>(reader->ReadBoolean());
+        case JsonTag::FloatValue: return New<JsonData>(reader->ReadSingle());
+        default: ThrowNew<System::Exception>(Str(("Error deserializing JSON. Unknown tag: " + std::to_string(tagByte)).c_str()));
+    }
+}
+
+void JsonNode::SaveToStream(const Ref<Stream>& stream)
+{
+    Serialize(New<BinaryWriter>(stream));
+}
+
+// Not truncated: a load reads one node and ignores whatever follows it.
+void JsonNode::SaveToFile(const Ref<String>& path)
+{
+    const Ref<String> folder = Path::GetDirectoryName(path);
+    if (!String::IsNullOrEmpty(folder) && !Directory::Exists(folder))
+        Directory::CreateDirectory(folder);
+    Ref<FileStream> file = New<FileStream>(path, FileMode::OpenOrCreate, FileAccess::Write);
+    try
+    {
+        SaveToStream(file);
+    }
+    catch (...)
+    {
+        file->Close();
+        throw;
+    }
+    file->Close();
+}
+
+Ref<String> JsonNode::SaveToBase64()
+{
+    Ref<MemoryStream> memory = New<MemoryStream>();
+    SaveToStream(memory);
+    return System::Convert::ToBase64String(memory->ToArray());
+}
+
+Ref<JsonNode> JsonNode::LoadFromStream(const Ref<Stream>& stream)
+{
+    try
+    {
+        return Deserialize(New<BinaryReader>(stream));
+    }
+    catch (const ThrownException& thrown)
+    {
+        LogReadFailure(Str("The JSON node stream cannot be read"), thrown);
+    }
+}
+
+Ref<JsonNode> JsonNode::LoadFromFile(const Ref<String>& path)
+{
+    Ref<FileStream> file = File::OpenRead(path);
+    try
+    {
+        Ref<JsonNode> node = LoadFromStream(file);
+        file->Close();
+        return node;
+    }
+    catch (...)
+    {
+        file->Close();
+        throw;
+    }
+}
+
+Ref<JsonNode> JsonNode::LoadFromBase64(const Ref<String>& text)
+{
+    Ref<MemoryStream> memory = New<MemoryStream>(System::Convert::FromBase64String(text));
+    return LoadFromStream(memory);
+}
+
+void JsonNode::SaveToCompressedStream(const Ref<Stream>&)
+{
+    ThrowJsonCompressionUnavailable();
+}
+
+void JsonNode::SaveToCompressedFile(const Ref<String>&)
+{
+    ThrowJsonCompressionUnavailable();
+}
+
+Ref<String> JsonNode::SaveToCompressedBase64()
+{
+    ThrowJsonCompressionUnavailable();
+}
+
+Ref<JsonNode> JsonNode::LoadFromCompressedStream(const Ref<Stream>&)
+{
+    ThrowJsonCompressionUnavailable();
+}
+
+Ref<JsonNode> JsonNode::LoadFromCompressedFile(const Ref<String>&)
+{
+    ThrowJsonCompressionUnavailable();
+}
+
+Ref<JsonNode> JsonNode::LoadFromCompressedBase64(const Ref<String>&)
+{
+    ThrowJsonCompressionUnavailable();
 }
 
 REDER_CLASS_BEGIN(JsonNode, "", "JsonNode")
@@ -703,31 +414,4 @@ REDER_CLASS_BEGIN(JsonNode, "", "JsonNode")
     REDER_METHOD(LoadFromCompressedStream);
     REDER_METHOD(LoadFromCompressedFile);
     REDER_METHOD(LoadFromCompressedBase64);
-REDER_CLASS_END()
-
-REDER_CLASS_BEGIN(JsonArray, "", "JsonArray")
-    REDER_FIELD_ACCESS(list, kFieldPrivate);
-    REDER_CONSTRUCTOR(void());
-REDER_CLASS_END()
-
-REDER_CLASS_BEGIN(JsonObject, "", "JsonObject")
-    REDER_FIELD_ACCESS(dict, kFieldPrivate);
-    REDER_CONSTRUCTOR(void());
-    REDER_METHOD(KeyAt);
-REDER_CLASS_END()
-
-REDER_CLASS_BEGIN(JsonData, "", "JsonData")
-    REDER_FIELD_ACCESS(data, kFieldPrivate);
-    REDER_CONSTRUCTOR(void(const Ref<String>&));
-    REDER_CONSTRUCTOR(void(float));
-    REDER_CONSTRUCTOR(void(double));
-    REDER_CONSTRUCTOR(void(bool));
-    REDER_CONSTRUCTOR(void(int32_t));
-REDER_CLASS_END()
-
-REDER_CLASS_BEGIN(JsonLazyCreator, "", "JsonLazyCreator")
-    REDER_FIELD_ACCESS(node, kFieldPrivate);
-    REDER_FIELD_ACCESS(key, kFieldPrivate);
-    REDER_CONSTRUCTOR(void(const Ref<JsonNode>&));
-    REDER_CONSTRUCTOR(void(const Ref<JsonNode>&, const Ref<String>&));
 REDER_CLASS_END()

@@ -33,6 +33,7 @@ enum class JsonTag : int32_t
     BoolValue = 6,
     FloatValue = 7,
 };
+REDER_ENUM(JsonTag);
 
 class JsonNode : public System::Object
 {

@@ -3,12 +3,12 @@
 // other, and an unquoted null is dropped.
 #include "game/framework/data/JsonNode.h"
 #include "game/framework/data/JsonLazyCreator.h"
-#include "game/framework/data/ReadFailureLog.h"
 
 #include "engine/scripting/runtime/ManagedException.h"
 #include "engine/scripting/runtime/ManagedNew.h"
 #include "engine/scripting/runtime/ManagedNumbers.h"
 #include "engine/scripting/runtime/ManagedText.h"
+#include "game/framework/data/ReadFailureLog.h"
 
 using System::String;
 

@@ -1,6 +1,4 @@
 #include "game/framework/data/ZipArchive.h"
-#include "game/framework/data/ZipArchiveSet.h"
-#include "game/framework/data/ReadFailureLog.h"
 
 #include <algorithm>
 #include <cstring>
@@ -9,6 +7,7 @@
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedDeflateStream.h"
 #include "engine/scripting/runtime/ManagedNew.h"
+#include "game/framework/data/ReadFailureLog.h"
 
 using System::String;
 using namespace System::IO;

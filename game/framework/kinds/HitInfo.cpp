@@ -1,5 +1,4 @@
 #include "game/framework/kinds/HitInfo.h"
-#include "game/framework/kinds/ObjectKindTable.h"
 
 #include <functional>
 #include <thread>
@@ -7,9 +6,6 @@
 #include "engine/scripting/runtime/ManagedNew.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
 #include "engine/scripting/runtime/ManagedText.h"
-#include "game/framework/utils/GameUtils.h"
-#include "game/framework/kinds/KindTag.h"
-#include "game/framework/kinds/KindContactRelay.h"
 
 REDER_CLASS_BEGIN(HitInfo, "", "HitInfo")
     REDER_FIELD(kind);

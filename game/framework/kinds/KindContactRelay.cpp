@@ -5,7 +5,6 @@
 #include "api/core/Object.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "game/framework/kinds/ObjectKindTable.h"
-#include "game/framework/kinds/HitInfo.h"
 
 void KindListReceiver::Receive(Ref<KindMessage> message)
 {

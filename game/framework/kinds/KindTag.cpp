@@ -1,11 +1,8 @@
 #include "game/framework/kinds/KindTag.h"
-#include "game/framework/kinds/KindContactRelay.h"
 
 #include "api/core/GameObject.h"
 #include "api/core/Object.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
-#include "game/framework/kinds/ObjectKindTable.h"
-#include "game/framework/kinds/HitInfo.h"
 
 void KindReceiver::Receive(Ref<KindMessage> message)
 {

@@ -1,5 +1,4 @@
 #include "game/framework/kinds/ObjectKindTable.h"
-#include "game/framework/kinds/HitInfo.h"
 
 #include <functional>
 #include <thread>
@@ -9,7 +8,6 @@
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/framework/utils/GameUtils.h"
 #include "game/framework/kinds/KindTag.h"
-#include "game/framework/kinds/KindContactRelay.h"
 
 bool KindEntry::ActsOn(int32_t kind) const
 {

@@ -1,12 +1,10 @@
 #include "game/framework/localisation/LocalisationEntry.h"
-#include "game/framework/localisation/Localisation.h"
 
 #include "api/core/Application.h"
 #include "engine/scripting/runtime/ManagedException.h"
 #include "engine/scripting/runtime/ManagedNew.h"
 #include "engine/scripting/runtime/ManagedNumbers.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
-#include "game/framework/utils/GameUtils.h"
 
 REDER_CLASS_BEGIN(LocalisationEntry, "", "LocalisationEntry")
     d.Flags(kTypeAttributeSerializable);

@@ -16,7 +16,7 @@
 #include "engine/scripting/runtime/ManagedTimeSpan.h"
 #include "game/framework/stores/BackgroundWorker.h"
 #include "game/framework/stores/DataStoreBase.h"
-#include "game/framework/plugins/CloudStorage.h"
+#include "game/framework/native/CloudStorage.h"
 
 // Out-of-line helpers shared by every closed store type.
 Ref<System::String> SanitizeDataStoreName(const Ref<System::String>& name);

@@ -5,7 +5,6 @@
 #include "game/framework/timing/GameAction.h"
 #include "game/framework/timing/TimedAction.h"
 #include "game/framework/timing/TargetAction.h"
-#include "game/framework/timing/ActionSequence.h"
 
 class ActionManager final : public RederEngine::MonoBehaviour
 {

@@ -5,6 +5,18 @@
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedArray.h"
 
+// The game's slots, one per requester.
+namespace TimeScaleSlots
+{
+constexpr int32_t kMenuPause = 0;      // the map menu's pause
+constexpr int32_t kTutorialClock = 2;  // the tutorial panel's stopped clock
+constexpr int32_t kGameSpeed = 3;      // the configuration's game speed
+constexpr int32_t kPopup = 4;          // the posed sprite popup
+constexpr int32_t kTransition = 5;     // the screen transition and the loading screen
+constexpr int32_t kDeveloperClock = 6; // the developer overlay's game clock
+constexpr int32_t kDialog = 7;         // the choice dialog
+} // namespace TimeScaleSlots
+
 struct TimeScaleSlot
 {
     float scale;

@@ -3,9 +3,6 @@
 #pragma once
 #include "engine/scripting/runtime/ManagedDelegate.h"
 #include "game/framework/timing/GameAction.h"
-#include "game/framework/timing/TimedAction.h"
-#include "game/framework/timing/TargetAction.h"
-#include "game/framework/timing/ActionSequence.h"
 
 class WaitAction final : public GameAction
 {

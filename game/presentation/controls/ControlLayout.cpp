@@ -1,7 +1,7 @@
 #include "game/presentation/controls/ControlLayout.h"
 
 #include "engine/scripting/runtime/ClassRegistration.h"
-#include "game/presentation/components/DirectionIndicators.h"
+#include "game/presentation/controls/DirectionIndicators.h"
 #include "game/presentation/controls/JoystickTouchPad.h"
 
 using RederEngine::Object;

@@ -5,12 +5,12 @@
 #include "api/core/Time.h"
 #include "api/core/math/Mathf.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
-#include "game/director/context/GameContext.h"
+#include "game/session/context/GameContext.h"
 #include "game/framework/timing/TimerService.h"
-#include "game/presentation/controls/TouchJoystick.h"
 #include "game/presentation/screens/GraphicAlphaGroup.h"
 #include "game/presentation/screens/SafeAreaInsets.h"
-#include "game/presentation/uicontrols/TimeScaleWatcher.h"
+#include "game/framework/timing/TimeScaleWatcher.h"
+#include "game/presentation/controls/TouchJoystick.h"
 
 namespace RE = RederEngine;
 

@@ -4,7 +4,7 @@
 #pragma once
 #include "api/core/math/Rect.h"
 #include "api/core/math/Vector2.h"
-#include "game/world/mechanics/ControlPanel.h"
+#include "game/presentation/controls/ControlPanel.h"
 
 class GraphicAlphaGroup;
 class TimeScaleWatcher;

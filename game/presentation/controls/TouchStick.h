@@ -4,7 +4,7 @@
 #pragma once
 #include "api/core/math/Vector3.h"
 #include "game/presentation/controls/TouchJoystick.h"
-#include "game/presentation/controls/VisibilityAnimator.h"
+#include "game/presentation/panels/VisibilityAnimator.h"
 
 namespace RederEngine
 {

@@ -5,11 +5,9 @@
 #include <limits>
 #include "api/animation/Animation.h"
 #include "api/core/Time.h"
-#include "game/presentation/panels/CallbackLogger.h"
 #include "game/presentation/panels/ReviewPrompt.h"
-#include "game/world/level/MapRecord.h"
-#include "game/world/level/LevelDatabase.h"
-#include "game/world/map/MapSession.h"
+#include "game/session/levels/LevelDatabase.h"
+#include "game/session/interfaces/MapSession.h"
 
 void AnimatedPanel::Update()
 {

@@ -4,9 +4,9 @@
 #pragma once
 #include "api/core/GameObject.h"
 #include "game/services/input/TrailTimeEffect.h"
-#include "game/director/values/ValueStore.h"
+#include "game/session/values/ValueStore.h"
 #include "game/framework/timing/TimerService.h"
-#include "game/world/level/LevelAddress.h"
+#include "game/session/levels/LevelAddress.h"
 
 namespace RederEngine
 {

@@ -1,17 +1,9 @@
 #include "game/presentation/panels/CallbackLogger.h"
-#include "game/presentation/panels/ReviewPrompt.h"
 
 #include "api/core/Application.h"
 #include "api/core/Debug.h"
 #include "api/core/GameObject.h"
 #include "engine/scripting/runtime/ManagedText.h"
-#include "game/services/audio/SoundKit.h"
-#include "game/world/sound/SoundRegionElement.h"
-#include "game/director/director/GameDirector.h"
-#include "game/framework/localisation/LocalisationEntry.h"
-#include "game/framework/localisation/Localisation.h"
-#include "game/director/social/SocialService.h"
-#include "game/director/social/FullScreenVideoBinding.h"
 
 void CallbackLogger::OnCallback(Ref<System::String> text)
 {

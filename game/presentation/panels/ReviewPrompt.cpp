@@ -1,5 +1,4 @@
 #include "game/presentation/panels/ReviewPrompt.h"
-#include "game/presentation/panels/CallbackLogger.h"
 
 #include "api/core/Application.h"
 #include "api/core/Debug.h"
@@ -7,11 +6,10 @@
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/services/audio/SoundKit.h"
 #include "game/world/sound/SoundRegionElement.h"
-#include "game/director/director/GameDirector.h"
-#include "game/framework/localisation/LocalisationEntry.h"
+#include "game/session/interfaces/GameDirector.h"
 #include "game/framework/localisation/Localisation.h"
-#include "game/director/social/SocialService.h"
-#include "game/director/social/FullScreenVideoBinding.h"
+#include "game/world/video/FullScreenVideoBinding.h"
+#include "game/presentation/screens/LoadingIndicator.h"
 
 void SoundEvents::Post(const Ref<RederEngine::Component>& component, uint32_t eventId)
 {

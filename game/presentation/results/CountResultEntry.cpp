@@ -1,5 +1,4 @@
 #include "game/presentation/results/CountResultEntry.h"
-#include "game/presentation/results/TimeResultEntry.h"
 
 #include <cmath>
 #include <string>
@@ -8,14 +7,9 @@
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
 #include "engine/scripting/runtime/ManagedText.h"
-#include "game/director/flow/LevelRunState.h"
-#include "game/framework/timing/GameAction.h"
 #include "game/framework/timing/TimedAction.h"
-#include "game/framework/timing/TargetAction.h"
-#include "game/framework/timing/ActionSequence.h"
-#include "game/director/values/GoalTracker.h"
-#include "game/presentation/ui/Hud.h"
-#include "game/presentation/ui/ProgressStore.h"
+#include "game/session/values/GoalTracker.h"
+#include "game/session/progress/ProgressStore.h"
 #include "game/presentation/results/ResultsWindow.h"
 #include "packages/ui-toolkit/core/Text.h"
 
@@ -213,126 +207,6 @@ void BadgeResultEntry::Play(Ref<ResultsWindow> window)
     ResultsWindow::PostSound(this, soundNew);
 }
 
-void IconSetResultEntry::Awake()
-{
-    iconScale = (*icons)[0]->get_transform()->get_localScale();
-}
-
-void IconSetResultEntry::SetData(Ref<GoalResult> result)
-{
-    ResultEntry::SetData(result);
-    for (int32_t i = 0; i < icons->get_Length(); ++i)
-        if (Alive((*icons)[i]))
-            (*icons)[i]->set_enabled(false);
-    runValue = result->current;
-    Ref<IntList>& scratch = StaticsOf<IconSetResultEntry>().scratch;
-    if (!scratch)
-        scratch = New<IntList>();
-    LevelRunState::BitsToIndices(result->previous, scratch);
-    for (int32_t k = 0; k < scratch->get_Count(); ++k)
-    {
-        const int32_t i = (*scratch)[k];
-        if (i >= icons->get_Length() || !Alive((*icons)[i]))
-            continue;
-        Ref<RederEngine::UI::Graphic> icon = (*icons)[i];
-        icon->set_enabled(true);
-        SetAlpha(icon, 1.0f);
-        icon->get_transform()->set_localScale(iconScale);
-    }
-}
-
-void IconSetResultEntry::Play(Ref<ResultsWindow> window)
-{
-    Ref<IntList> order = New<IntList>();
-    Ref<IntList> bits = New<IntList>();
-    LevelRunState::BitsToIndices(runValue, bits);
-    for (int32_t k = 0; k < bits->get_Count(); ++k)
-    {
-        const int32_t i = (*bits)[k];
-        if (i < icons->get_Length() && Alive((*icons)[i]) && !(*icons)[i]->get_enabled())
-            order->Add(i);
-    }
-    Reveal(window, order, 0);
-}
-
-void IconSetResultEntry::Reveal(const Ref<ResultsWindow>& window, const Ref<IntList>& order, int32_t at)
-{
-    if (at >= order->get_Count())
-        return;
-    const int32_t i = (*order)[at];
-    ResultsWindow::PostSound(this, soundReveal);
-    if (effects && i < effects->get_Length())
-    {
-        Ref<RederEngine::Behaviour> restarted = (*effects)[i];
-        window->AddTimer(nullptr, System::Action::FromLambda([restarted] { Restart(restarted); }), effectDelay);
-    }
-    Ref<RederEngine::UI::Graphic> icon = (*icons)[i];
-    SetAlpha(icon, 0.0f);
-    icon->set_enabled(true);
-    Ref<IconSetResultEntry> self = this;
-    Ref<RederEngine::Animation> player = iconAnimations && i < iconAnimations->get_Length() ? (*iconAnimations)[i] : nullptr;
-    window->PlayClipThen(player, revealClip, System::Action::FromLambda([self, window, order, at] { self->Reveal(window, order, at + 1); }));
-}
-
-void IconSetResultEntry::StopEffects()
-{
-    for (int32_t i = 0; effects && i < effects->get_Length(); ++i)
-        SetEnabled((*effects)[i], false);
-}
-
-void TimeResultEntry::SetData(Ref<GoalResult> result)
-{
-    ResultEntry::SetData(result);
-    SetEnabled(effect, false);
-    SetText(bestText, Hud::FormatTime(result->previous));
-    SetAlpha(bestText, 1.0f);
-    improved = result->changed;
-    SetText(countText, Hud::FormatTime(0.0f));
-    runValue = result->current;
-    if (Alive(flyText) && Alive(countText))
-    {
-        flyText->SetText(countText->GetText());
-        flyText->set_enabled(false);
-    }
-    if (Alive(icon))
-        icon->set_enabled(result->wasPassed);
-    SetAlpha(icon, 1.0f);
-    achievedNow = result->passed;
-    SetText(targetText, Hud::FormatTime(result->target));
-}
-
-void TimeResultEntry::Play(Ref<ResultsWindow> window)
-{
-    if (achievedNow)
-    {
-        if (Alive(icon) && icon->get_enabled())
-            window->PlayClipThen(clipPlayer, againClip, nullptr);
-        else
-        {
-            SetAlpha(icon, 0.0f);
-            if (Alive(icon))
-                icon->set_enabled(true);
-            window->PlayClipThen(clipPlayer, newClip, nullptr);
-            Ref<RederEngine::Behaviour> restarted = effect;
-            window->AddTimer(nullptr, System::Action::FromLambda([restarted] {
-                                 if (Alive(restarted))
-                                     Restart(restarted);
-                             }),
-                             effectDelay);
-            ResultsWindow::PostSound(this, soundAchieved);
-        }
-    }
-    ResultsWindow::PostSound(this, soundStart);
-    Ref<TimeResultEntry> self = this;
-    window->AddTimer(System::ActionOf<float>::FromLambda([self](float f) { SetText(self->countText, Hud::FormatTime(self->runValue * f)); }),
-                     System::Action::FromLambda([self, window] {
-                         ResultsWindow::PostSound(self, self->soundEnd);
-                         if (self->improved)
-                             Fly(window, self->countText, self->bestText, self->flyText);
-                     }),
-                     kCountSeconds);
-}
-
 REDER_CLASS_BEGIN(ResultEntry, "", "ResultEntry")
     REDER_FIELD(anchorOffset);
     REDER_FIELD(objective);
@@ -371,38 +245,4 @@ REDER_CLASS_BEGIN(BadgeResultEntry, "", "BadgeResultEntry")
     REDER_FIELD(againClip);
     REDER_FIELD(soundNew);
     REDER_FIELD(effect);
-REDER_CLASS_END()
-
-REDER_CLASS_BEGIN(IconSetResultEntry, "", "IconSetResultEntry")
-    REDER_STATICS();
-    REDER_STATIC_FIELD(scratch);
-    REDER_FIELD(icons);
-    REDER_FIELD(iconAnimations);
-    REDER_FIELD(revealClip);
-    REDER_FIELD(soundReveal);
-    REDER_FIELD(effects);
-    REDER_FIELD(effectDelay);
-    REDER_FIELD(iconScale);
-    REDER_FIELD(runValue);
-    REDER_METHOD(Awake);
-    REDER_METHOD(StopEffects);
-REDER_CLASS_END()
-
-REDER_CLASS_BEGIN(TimeResultEntry, "", "TimeResultEntry")
-    REDER_FIELD(icon);
-    REDER_FIELD(flyText);
-    REDER_FIELD(bestText);
-    REDER_FIELD(countText);
-    REDER_FIELD(effectDelay);
-    REDER_FIELD(targetText);
-    REDER_FIELD(soundAchieved);
-    REDER_FIELD(soundStart);
-    REDER_FIELD(soundEnd);
-    REDER_FIELD(clipPlayer);
-    REDER_FIELD(newClip);
-    REDER_FIELD(againClip);
-    REDER_FIELD(effect);
-    REDER_FIELD(improved);
-    REDER_FIELD(runValue);
-    REDER_FIELD(achievedNow);
 REDER_CLASS_END()

@@ -1,4 +1,5 @@
 #pragma once
+#include "game/session/values/LevelValue.h"
 #include "api/core/MonoBehaviour.h"
 #include "api/core/math/Vector2.h"
 #include "api/core/math/Vector3.h"
@@ -37,7 +38,7 @@ class ResultEntry : public RederEngine::MonoBehaviour
 class CountResultEntry final : public ResultEntry
 {
     REDER_CLASS(CountResultEntry, ResultEntry);
-    static constexpr int32_t kKind = 6;
+    static constexpr int32_t kKind = LevelValue::Gems;
     static constexpr float kMarkerSeconds = 3.0f;
     static constexpr float kCountSeconds = 1.0f;
     int32_t get_Kind() override { return kKind; }
@@ -67,7 +68,7 @@ class CountResultEntry final : public ResultEntry
 class BadgeResultEntry final : public ResultEntry
 {
     REDER_CLASS(BadgeResultEntry, ResultEntry);
-    static constexpr int32_t kKind = 3;
+    static constexpr int32_t kKind = LevelValue::FinishedSubMaps;
     void ctor() { effectDelay = 0.25f; }
     int32_t get_Kind() override { return kKind; }
     void SetData(Ref<GoalResult> result) override;

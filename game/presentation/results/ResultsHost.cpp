@@ -4,8 +4,8 @@
 #include "api/core/GameObject.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedText.h"
-#include "game/world/content/AssetRegistry.h"
-#include "game/director/values/GoalTracker.h"
+#include "game/session/context/AssetRegistry.h"
+#include "game/session/values/GoalTracker.h"
 #include "game/presentation/results/ResultsWindow.h"
 
 Ref<ResultsHost> ResultsHost::Create()

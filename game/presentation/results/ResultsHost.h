@@ -3,7 +3,7 @@
 #pragma once
 #include "engine/scripting/runtime/ManagedDelegate.h"
 #include "engine/scripting/runtime/ManagedList.h"
-#include "game/world/mapelements/ScreenBehaviour.h"
+#include "game/presentation/menus/ScreenBehaviour.h"
 
 class GoalResult;
 class ResultsHost;

@@ -2,6 +2,7 @@
 // level and map numbers, and its entries animate one after the other from the previous best to
 // this run's result; each starts once everything the one before started (timers, clips) ended.
 #pragma once
+#include "game/session/values/LevelValue.h"
 #include "api/core/MonoBehaviour.h"
 #include "engine/scripting/runtime/ManagedArray.h"
 #include "engine/scripting/runtime/ManagedGenericDelegates.h"
@@ -35,7 +36,7 @@ class ResultsWindow final : public RederEngine::MonoBehaviour
     static constexpr int32_t kPlaying = 0;
     static constexpr int32_t kDone = 2;
     static constexpr int32_t kNotShown = 3;
-    static constexpr int32_t kTimeKind = 4;
+    static constexpr int32_t kTimeKind = LevelValue::Time;
     static constexpr const char* kLevelSeparator = " ";
     static constexpr const char* kMapSeparator = "-";
 

@@ -1,5 +1,6 @@
 // Results entries of a time and of a set of icons.
 #pragma once
+#include "game/session/values/LevelValue.h"
 #include "api/core/MonoBehaviour.h"
 #include "api/core/math/Vector2.h"
 #include "api/core/math/Vector3.h"
@@ -24,7 +25,7 @@ class ResultsWindow;
 class IconSetResultEntry final : public ResultEntry
 {
     REDER_CLASS(IconSetResultEntry, ResultEntry);
-    static constexpr int32_t kKind = 2;
+    static constexpr int32_t kKind = LevelValue::Secrets;
     struct Statics
     {
         Ref<System::Collections::Generic::List<int32_t>> scratch;
@@ -52,7 +53,7 @@ private:
 class TimeResultEntry final : public ResultEntry
 {
     REDER_CLASS(TimeResultEntry, ResultEntry);
-    static constexpr int32_t kKind = 4;
+    static constexpr int32_t kKind = LevelValue::Time;
     static constexpr float kCountSeconds = 1.0f;
     void ctor() { effectDelay = 0.25f; }
     int32_t get_Kind() override { return kKind; }

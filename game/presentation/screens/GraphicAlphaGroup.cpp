@@ -1,7 +1,7 @@
 #include "game/presentation/screens/GraphicAlphaGroup.h"
 
 #include "engine/scripting/runtime/ClassRegistration.h"
-#include "game/presentation/input/GameInput.h"
+#include "game/session/interfaces/GameInput.h"
 
 float GraphicAlphaGroup::get_Alpha()
 {

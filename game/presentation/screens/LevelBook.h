@@ -9,7 +9,7 @@
 #include "api/text/TextMesh.h"
 #include "engine/scripting/runtime/ManagedGenericDelegates.h"
 #include "engine/scripting/runtime/ManagedList.h"
-#include "game/presentation/screens/SpriteSheetRenderer.h"
+#include "game/world/shapes/SpriteSheetRenderer.h"
 #include "packages/ui-toolkit/core/Image.h"
 #include "packages/ui-toolkit/core/Selectable.h"
 #include "packages/ui-toolkit/core/Text.h"

@@ -1,7 +1,4 @@
 #include "game/presentation/screens/LevelBookDrag.h"
-#include "game/presentation/screens/LevelBookEntry.h"
-#include "game/presentation/screens/LevelBookPageView.h"
-#include "game/presentation/screens/LevelBook.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,19 +13,6 @@
 #include "api/core/Transform.h"
 #include "api/text/TextMesh.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
-#include "game/services/audio/SoundKit.h"
-#include "game/presentation/components/TextMeshLayout.h"
-#include "game/framework/localisation/LocalisationEntry.h"
-#include "game/framework/localisation/Localisation.h"
-#include "game/framework/timing/TimerService.h"
-#include "game/presentation/input/GameInput.h"
-#include "game/world/level/LevelAddress.h"
-#include "game/world/level/MapRecord.h"
-#include "game/world/level/LevelDatabase.h"
-#include "game/world/mapelements/MenuNavigator.h"
-#include "game/presentation/screens/PictureTable.h"
-#include "game/presentation/screens/WorldResourceSet.h"
-#include "game/presentation/screens/SpriteSheetRenderer.h"
 #include "packages/ui-toolkit/core/Image.h"
 #include "packages/ui-toolkit/core/Selectable.h"
 #include "packages/ui-toolkit/core/Text.h"

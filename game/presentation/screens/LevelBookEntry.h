@@ -1,7 +1,7 @@
 // What the level book lists: entries, pages, maps and levels.
 #pragma once
 #include "engine/scripting/runtime/ManagedList.h"
-#include "game/presentation/screens/SpriteSheetRenderer.h"
+#include "api/core/Sprite.h"
 
 class LevelAddress;
 class WorldResourceSet;

@@ -4,8 +4,8 @@
 #include "api/text/TextMesh.h"
 #include "engine/scripting/runtime/ManagedGenericDelegates.h"
 #include "engine/scripting/runtime/ManagedList.h"
-#include "game/presentation/screens/SpriteSheetRenderer.h"
 #include "game/presentation/screens/LevelBookEntry.h"
+#include "api/core/Sprite.h"
 
 class LevelAddress;
 class WorldResourceSet;

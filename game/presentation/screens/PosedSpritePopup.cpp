@@ -9,36 +9,27 @@
 #include "api/core/Transform.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/world/camera/CameraService.h"
-#include "game/characters/core/AnimStatePlayer.h"
-#include "game/characters/core/EffectPart.h"
-#include "game/characters/core/PrefabPool.h"
-#include "game/characters/core/PoolSlot.h"
-#include "game/characters/pose/PosePlayEntry.h"
+#include "game/framework/pools/EffectPart.h"
 #include "game/characters/pose/PoseMeshRenderer.h"
-#include "game/characters/pose/PoseFrameScheduler.h"
 #include "game/framework/timing/TimeScaleControl.h"
-#include "game/presentation/input/GameInput.h"
+#include "game/session/interfaces/GameInput.h"
 #include "game/framework/timing/WaitAction.h"
+#include "game/characters/core/AnimStatePlayer.h"
 
 using RederEngine::Vector2;
 using RederEngine::Vector3;
 
 namespace
 {
-bool Alive(const Ref<RederEngine::Object>& object)
-{
-    return RederEngine::Object::OperatorBool(object);
-}
-
 void StartEffect(const Ref<EffectPart>& effect)
 {
-    if (Alive(effect))
+    if (RederEngine::Object::OperatorBool(effect))
         effect->Play();
 }
 
 void ResetEffect(const Ref<EffectPart>& effect)
 {
-    if (Alive(effect))
+    if (RederEngine::Object::OperatorBool(effect))
         effect->Stop();
 }
 } // namespace
@@ -57,7 +48,7 @@ void PosedSpritePopup::Awake()
     input = New<GameInput>();
     spriteTransform = spriteRenderer->get_transform();
     set_enabled(false);
-    if (Alive(touchTarget))
+    if (RederEngine::Object::OperatorBool(touchTarget))
         touchTarget->add_Tapped(TouchEventHandler::Bind(Ref<PosedSpritePopup>(this), &PosedSpritePopup::OnTouched));
     if (poseAttachments.Get() != nullptr)
         poseAttachments->Prepare();
@@ -73,14 +64,14 @@ void PosedSpritePopup::Show(Ref<RederEngine::Component> parent, int32_t kindFlag
     root->SetParent(parent->get_transform(), false);
     onClosed = closed;
     Ref<SpriteCatalogue> catalogue = SpriteCatalogue::Instance();
-    Ref<RederEngine::Sprite> sprite = Alive(catalogue) ? catalogue->GetSprite(kindFlag, key) : nullptr;
+    Ref<RederEngine::Sprite> sprite = RederEngine::Object::OperatorBool(catalogue) ? catalogue->GetSprite(kindFlag, key) : nullptr;
     spriteRenderer->set_sprite(sprite);
-    if (Alive(sprite))
+    if (RederEngine::Object::OperatorBool(sprite))
         BuildSpriteMesh(sprite);
     get_gameObject()->SetActive(false);
     Ref<PosedSpritePopup> self(this);
     WaitAction::CallAfter(System::Action::FromLambda([self] {
-                              if (Alive(self))
+                              if (RederEngine::Object::OperatorBool(self))
                                   self->Open();
                           }),
                           openDelay);
@@ -163,7 +154,7 @@ void PosedSpritePopup::Update()
 
 void PosedSpritePopup::Draw()
 {
-    if (!Alive(spriteMesh) || poseAttachments.Get() == nullptr)
+    if (!RederEngine::Object::OperatorBool(spriteMesh) || poseAttachments.Get() == nullptr)
         return;
     RederEngine::Matrix4x4 attachment = poseAttachments->Attachment(0);
     attachment.e23 = kSpriteDepth;
@@ -174,7 +165,7 @@ void PosedSpritePopup::Draw()
 bool PosedSpritePopup::DetachPose()
 {
     Ref<RederEngine::Behaviour> target = As<RederEngine::Behaviour>(posePlayer->get_Target());
-    if (!Alive(target))
+    if (!RederEngine::Object::OperatorBool(target))
     {
         RederEngine::Debug::LogError(Str("PosedSpritePopup: the pose player has no pose target to hold"));
         return false;
@@ -192,7 +183,7 @@ void PosedSpritePopup::AlignToCamera()
 
 void PosedSpritePopup::BuildSpriteMesh(Ref<RederEngine::Sprite> sprite)
 {
-    if (!Alive(spriteMesh))
+    if (!RederEngine::Object::OperatorBool(spriteMesh))
         spriteMesh = New<RederEngine::Mesh>();
     spriteMesh->set_vertices(ToVertices(sprite->get_vertices()));
     spriteMesh->set_uv(sprite->get_uv());

@@ -4,6 +4,7 @@
 // popup runs on real time; a touch or a key closes it, the closing pose plays, the callback runs
 // and the popup destroys itself.
 #pragma once
+#include "game/framework/timing/TimeScaleControl.h"
 #include "api/core/Material.h"
 #include "api/core/Mesh.h"
 #include "api/core/MonoBehaviour.h"
@@ -52,7 +53,7 @@ class PosedSpritePopup final : public RederEngine::MonoBehaviour
     REDER_CLASS(PosedSpritePopup, RederEngine::MonoBehaviour);
     static constexpr int32_t kOpening = 1;
     static constexpr int32_t kClosing = 2;
-    static constexpr int32_t kTimeScaleSlot = 4;
+    static constexpr int32_t kTimeScaleSlot = TimeScaleSlots::kPopup;
     static constexpr float kSpriteDepth = -0.2f;
 
     void Awake();

@@ -1,5 +1,4 @@
 #include "game/presentation/settings/ListedObjective.h"
-#include "game/presentation/settings/ObjectiveListPanel.h"
 
 #include "api/core/Debug.h"
 #include "api/core/GameObject.h"

@@ -1,7 +1,7 @@
 #include "game/presentation/settings/OptionSwitch.h"
 
 #include "api/core/PlayerPrefs.h"
-#include "game/director/director/GameDirector.h"
+#include "game/session/interfaces/GameDirector.h"
 #include "game/framework/stores/OptionStore.h"
 #include "game/framework/stores/SharedOptions.h"
 #include "packages/ui-toolkit/core/Toggle.h"

@@ -3,7 +3,6 @@
 #include "engine/scripting/runtime/ManagedException.h"
 #include "game/framework/stores/OptionStore.h"
 #include "game/framework/stores/PlatformOptions.h"
-#include "game/presentation/settings/SettingsTab.h"
 #include "game/presentation/settings/SettingsMenu.h"
 #include "game/presentation/settings/SettingsRow.h"
 

@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include "api/core/Time.h"
-#include "game/presentation/settings/SettingsTab.h"
 #include "game/presentation/settings/SettingsMenu.h"
 #include "game/presentation/settings/SettingsRow.h"
 #include "game/presentation/settings/ValueBar.h"

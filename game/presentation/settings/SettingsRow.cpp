@@ -1,6 +1,5 @@
 #include "game/presentation/settings/SettingsRow.h"
 
-#include "game/presentation/settings/ValueBar.h"
 #include "packages/ui-toolkit/core/Button.h"
 #include "packages/ui-toolkit/core/Slider.h"
 #include "packages/ui-toolkit/core/Text.h"

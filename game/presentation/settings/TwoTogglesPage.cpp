@@ -4,7 +4,6 @@
 #include "game/framework/stores/SharedOptions.h"
 #include "game/presentation/settings/OptionSwitch.h"
 #include "game/presentation/settings/OptionTogglePage.h"
-#include "game/presentation/settings/SettingsTab.h"
 #include "game/presentation/settings/SettingsMenu.h"
 #include "game/presentation/settings/SettingsRow.h"
 

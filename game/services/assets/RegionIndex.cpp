@@ -225,15 +225,6 @@ void RegionIndex::Dispatch(const Ref<RegionItem>& item)
     }
 }
 
-REDER_VALUE_TYPE_BEGIN(RegionPair, "", "RegionPair")
-    REDER_FIELD(item);
-    REDER_FIELD(entered);
-REDER_VALUE_TYPE_END()
-
-REDER_CLASS_BEGIN(IRegionListener, "", "IRegionListener")
-    REDER_METHOD(OnRegionOverlap);
-REDER_CLASS_END()
-
 REDER_CLASS_BEGIN(RegionEndpoint, "", "RegionEndpoint")
     REDER_FIELD(item);
     REDER_FIELD(isUpper);

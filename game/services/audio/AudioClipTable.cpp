@@ -51,9 +51,3 @@ REDER_CLASS_BEGIN(AudioClipTable, "", "AudioClipTable")
     REDER_METHOD(ExportContents);
     REDER_METHOD(ImportContents);
 REDER_CLASS_END()
-
-REDER_CLASS_BEGIN(AudioClipTableContents, "", "AudioClipTableContents")
-    REDER_FIELD(clips);
-    REDER_FIELD(folders);
-    REDER_CONSTRUCTOR(void(const Ref<AudioClipTable::ClipSlotList>&, const Ref<AudioClipTable::ClipFolderList>&));
-REDER_CLASS_END()

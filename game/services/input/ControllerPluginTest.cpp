@@ -4,7 +4,7 @@
 #include "api/core/Debug.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
-#include "game/framework/plugins/NativeCallbackDispatcher.h"
+#include "game/framework/native/NativeCallbackDispatcher.h"
 #include "plugins/native/PluginEntries.h"
 
 namespace

@@ -1,5 +1,4 @@
 #include "game/services/network/Deferred.h"
-#include "game/services/network/DeviceInfo.h"
 
 void Deferred::Then(const Ref<System::ActionOf<System::Object>>& callback)
 {

@@ -1,5 +1,4 @@
 #include "game/services/network/DeviceInfo.h"
-#include "game/services/network/Deferred.h"
 
 REDER_CLASS_BEGIN(DeviceInfo, "", "DeviceInfo")
     REDER_FIELD(label);

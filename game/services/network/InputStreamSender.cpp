@@ -8,6 +8,7 @@
 #include "api/core/Screen.h"
 #include "game/services/network/UdpPeer.h"
 #include "game/services/platform/DpiCanvasScaler.h"
+#include "game/services/network/StreamPacketWriter.h"
 
 struct InputStreamSenderCore final : UdpPeer
 {

@@ -6,7 +6,6 @@
 #include <vector>
 #include "engine/scripting/runtime/ManagedString.h"
 #include "game/services/network/StreamTouch.h"
-#include "game/services/network/StreamPacketWriter.h"
 
 struct InputStreamSenderCore;
 

@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <string>
 #include "game/services/network/TelemetryReader.h"
-#include "game/services/network/TelemetryDevice.h"
 
 struct TlsContext;
 

@@ -1,6 +1,6 @@
-// The telemetry client's records, its dispatcher and the remote input stream, listed into the
-// game's assembly.
+// The classes of game/services/network/, listed into the game's assembly.
 #pragma once
-#include "engine/scripting/runtime/ScriptingRuntime.h"
+
+class ManagedAssemblyBuilder;
 
 void RegisterNetworkClasses(ManagedAssemblyBuilder& assembly);

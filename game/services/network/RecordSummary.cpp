@@ -1,6 +1,4 @@
 #include "game/services/network/RecordSummary.h"
-#include "game/services/network/RecordService.h"
-#include "game/services/network/NetRecordService.h"
 
 #include <algorithm>
 #include <limits>
@@ -9,10 +7,6 @@
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedDateTime.h"
 #include "engine/scripting/runtime/ManagedNumbers.h"
-#include "game/framework/data/BsonCodec.h"
-#include "game/services/network/NetClient.h"
-#include "game/services/network/DeviceInfo.h"
-#include "game/services/network/Deferred.h"
 
 REDER_CLASS_BEGIN(RecordSummary, "", "RecordSummary")
     REDER_FIELD(name);

@@ -3,7 +3,6 @@
 #include <string>
 #include <vector>
 #include "game/services/network/TelemetryReader.h"
-#include "game/services/network/TelemetryDevice.h"
 #include "game/services/network/StreamTouch.h"
 
 struct StreamSection

@@ -10,7 +10,6 @@
 #include <cstring>
 #include <memory>
 #include <stdexcept>
-#include "game/services/network/StreamTouch.h"
 #include "game/services/network/StreamPacketWriter.h"
 
 namespace

@@ -1,5 +1,4 @@
 #include "game/services/platform/InspectorValueAttribute.h"
-#include "game/services/platform/InspectorTextAttribute.h"
 
 #include "engine/scripting/runtime/ClassRegistration.h"
 

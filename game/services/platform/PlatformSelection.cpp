@@ -1,5 +1,4 @@
 #include "game/services/platform/PlatformSelection.h"
-#include "game/services/platform/PlatformVariant.h"
 
 #include "api/core/Application.h"
 #include "engine/scripting/runtime/ManagedNew.h"

@@ -3,7 +3,6 @@
 #include "api/core/ISerializationCallbackReceiver.h"
 #include "api/core/MonoBehaviour.h"
 #include "engine/scripting/runtime/ManagedDictionary.h"
-#include "game/services/platform/PlatformSelection.h"
 
 // One variant of a setting, for the platform index it carries.
 class PlatformVariantEntry final : public System::Object

@@ -210,17 +210,6 @@ bool SocialPlatformBinding::ResetAllAchievements(Ref<S::BoolCallback> callback)
     return true;
 }
 
-REDER_CLASS_BEGIN(SocialBackend, "", "SocialBackend")
-    REDER_METHOD(get_Platform);
-    REDER_METHOD(add_ViewVisibilityChanged);
-    REDER_METHOD(remove_ViewVisibilityChanged);
-    REDER_METHOD(ShowLeaderboard);
-    REDER_METHOD(CloseView);
-    REDER_METHOD(ResetAllAchievements);
-    REDER_METHOD(get_HidesSocialButton);
-    REDER_METHOD(Poll);
-REDER_CLASS_END()
-
 REDER_CLASS_BEGIN(SocialPlatformBinding, "", "SocialPlatformBinding")
     REDER_IMPLEMENTS(S::SocialPlatformInterface);
     REDER_IMPLEMENTS(SocialBackend);

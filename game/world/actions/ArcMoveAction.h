@@ -3,10 +3,7 @@
 #pragma once
 #include "api/core/Transform.h"
 #include "api/physics2d/Rigidbody2D.h"
-#include "game/framework/timing/GameAction.h"
 #include "game/framework/timing/TimedAction.h"
-#include "game/framework/timing/TargetAction.h"
-#include "game/framework/timing/ActionSequence.h"
 
 class ArcMoveAction final : public TimedAction
 {

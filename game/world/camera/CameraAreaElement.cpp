@@ -7,17 +7,12 @@
 #include "api/core/GameObject.h"
 #include "api/core/Gizmos.h"
 #include "engine/scripting/runtime/ManagedText.h"
-#include "game/presentation/decoration/PrefabSetAsset.h"
-#include "game/world/camera/ShakeEnvelope.h"
+#include "game/world/decoration/PrefabSetAsset.h"
 #include "game/world/camera/CameraDirector.h"
 #include "game/world/camera/CameraService.h"
-#include "game/director/director/GameDirector.h"
-#include "game/world/gameplay/TriggerPairRelay.h"
-#include "game/world/level/RunSnapshot.h"
-#include "game/world/level/SubMapHandler.h"
-#include "game/world/level/LevelEndInfo.h"
+#include "game/session/interfaces/GameDirector.h"
+#include "game/characters/body/TriggerPairRelay.h"
 #include "game/world/level/LevelRuntime.h"
-#include "game/world/level/ModeComponent.h"
 
 using RederEngine::Object;
 using RederEngine::Vector2;

@@ -1,29 +1,27 @@
 #include "game/world/camera/CameraClasses.h"
 
+#include "engine/scripting/runtime/ClassRegistration.h"
 #include "game/world/camera/CameraAreaElement.h"
-#include "game/world/camera/ShakeEnvelope.h"
+#include "game/world/camera/CameraAttachment.h"
 #include "game/world/camera/CameraDirector.h"
 #include "game/world/camera/CameraFraming.h"
+#include "game/world/camera/CameraPlane.h"
 #include "game/world/camera/CameraService.h"
+#include "game/world/camera/CameraState.h"
 #include "game/world/camera/CameraTravelArea.h"
-#include "game/services/input/ControllerRumble.h"
+#include "game/world/camera/CameraZone.h"
+#include "game/world/camera/DecorationPieceBuilder.h"
 #include "game/world/camera/DragProbe.h"
-#include "game/world/gameplay/TriggerPairRelay.h"
-
-REDER_CLASS_BEGIN(ControllerRumble, "", "ControllerRumble")
-    REDER_METHOD(Rumble);
-    REDER_METHOD(StopRumble);
-REDER_CLASS_END()
-
-REDER_CLASS_BEGIN(RumbleControllers, "", "RumbleControllers")
-    REDER_STATICS();
-    REDER_STATIC_FIELD(active);
-    REDER_METHOD(get_Active);
-    REDER_METHOD(set_Active);
-REDER_CLASS_END()
+#include "game/world/camera/OffscreenIndicator.h"
+#include "game/world/camera/OffscreenTracker.h"
+#include "game/world/camera/ShakeEnvelope.h"
+#include "game/world/camera/ViewPlacement.h"
 
 void RegisterCameraClasses(ManagedAssemblyBuilder& assembly)
 {
+    REDER_ASSEMBLY_VALUE_TYPE(OffscreenEntry);
+    REDER_ASSEMBLY_CLASS(OffscreenCallback);
+    REDER_ASSEMBLY_CLASS(OffscreenTracker);
     REDER_ASSEMBLY_CLASS(CameraState);
     REDER_ASSEMBLY_CLASS(CameraModifier);
     REDER_ASSEMBLY_CLASS(CameraUpdateHandler);
@@ -39,8 +37,6 @@ void RegisterCameraClasses(ManagedAssemblyBuilder& assembly)
     REDER_ASSEMBLY_CLASS(PositionShake);
     REDER_ASSEMBLY_CLASS(RotationShake);
     REDER_ASSEMBLY_CLASS(CameraDirector);
-    REDER_ASSEMBLY_CLASS(ControllerRumble);
-    REDER_ASSEMBLY_CLASS(RumbleControllers);
     REDER_ASSEMBLY_CLASS(CameraAreaSettings);
     REDER_ASSEMBLY_CLASS(CameraAreaElement);
     REDER_ASSEMBLY_VALUE_TYPE(ViewPlacement);
@@ -53,5 +49,9 @@ void RegisterCameraClasses(ManagedAssemblyBuilder& assembly)
     REDER_ASSEMBLY_CLASS(FramingChangedHandler);
     REDER_ASSEMBLY_CLASS(CameraFraming);
     REDER_ASSEMBLY_CLASS(ScrollingFraming);
-    REDER_ASSEMBLY_CLASS(TriggerPairRelay);
+    REDER_ASSEMBLY_CLASS(IntroSettings);
+    REDER_ASSEMBLY_CLASS(DecorationPieceBuilder);
+    REDER_ASSEMBLY_CLASS(CameraPlane);
+    REDER_ASSEMBLY_CLASS(ScreenRectHitArea);
+    REDER_ASSEMBLY_CLASS(OffscreenIndicator);
 }

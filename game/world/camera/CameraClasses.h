@@ -1,5 +1,6 @@
-// The camera's classes in the game assembly.
+// The classes of game/world/camera/, listed into the game's assembly.
 #pragma once
-#include "engine/scripting/runtime/ClassRegistration.h"
+
+class ManagedAssemblyBuilder;
 
 void RegisterCameraClasses(ManagedAssemblyBuilder& assembly);

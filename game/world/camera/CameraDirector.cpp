@@ -225,10 +225,6 @@ void CameraDirector::StartRumble(float duration)
                 System::Action::FromLambda([controller] { controller->StopRumble(); }));
 }
 
-REDER_CLASS_BEGIN(ShakeEnvelope, "", "ShakeEnvelope")
-    REDER_METHOD(Invoke);
-REDER_CLASS_END()
-
 REDER_CLASS_BEGIN(CameraEffect, "", "CameraEffect")
     REDER_METHOD(IsFinished);
     REDER_METHOD(Apply);

@@ -12,10 +12,9 @@
 #include "api/core/math/Matrix4x4.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
 #include "engine/scripting/runtime/ManagedText.h"
-#include "game/director/context/PlatformPaths.h"
-#include "game/director/context/GameConfig.h"
-#include "game/world/contraptions/VideoVariantChooser.h"
-#include "game/presentation/input/GameInput.h"
+#include "game/session/config/GameConfig.h"
+#include "game/world/video/VideoVariantChooser.h"
+#include "game/session/interfaces/GameInput.h"
 #include "platform/linux/incontrol/InControl.h"
 
 using RederEngine::Object;

@@ -9,7 +9,6 @@
 #include "api/core/math/Rect.h"
 #include "api/core/math/Vector2.h"
 #include "api/core/math/Vector3.h"
-#include "game/world/camera/CameraAttachment.h"
 #include "game/world/camera/CameraState.h"
 
 class CameraService;

@@ -2,8 +2,8 @@
 
 #include "api/core/GameObject.h"
 #include "game/framework/utils/GameUtils.h"
-#include "game/presentation/decoration/PlacedSet.h"
-#include "game/presentation/decoration/PrefabSetAsset.h"
+#include "game/world/decoration/PrefabSetAsset.h"
+#include "game/world/decoration/PlacedSet.h"
 
 void DecorationPieceBuilder::ClearPieces()
 {

@@ -1,7 +1,6 @@
 #include "game/world/content/AssetLocationTable.h"
 
 #include "game/services/platform/PlatformSelection.h"
-#include "game/services/platform/PlatformVariant.h"
 
 void AssetLocationTable::ctor()
 {

@@ -4,9 +4,7 @@
 #pragma once
 #include "api/core/MonoBehaviour.h"
 #include "engine/scripting/runtime/ManagedDictionary.h"
-#include "game/world/content/KindOverride.h"
 #include "game/world/content/ResourceSelector.h"
-#include "game/world/content/ResourceSelectorPlatform.h"
 
 class AssetLocationEntry final : public System::Object
 {

@@ -1,4 +1,4 @@
-#include "game/world/content/AssetRegistry.h"
+#include "game/session/context/AssetRegistry.h"
 
 #include <string>
 #include "api/core/Debug.h"
@@ -10,12 +10,11 @@
 #include "engine/scripting/runtime/ManagedStatics.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/world/sound/SoundBankSet.h"
-#include "game/characters/core/TeleportHelper.h"
-#include "game/framework/utils/GameUtils.h"
-#include "game/world/level/MushroomPiece.h"
+#include "game/session/context/TeleportHelper.h"
+#include "game/characters/body/MushroomPiece.h"
 #include "game/characters/core/AnimStatePlayer.h"
-#include "game/characters/creatures/FollowerElement.h"
-#include "game/characters/creatures/NpcMeetingElement.h"
+#include "game/world/elements/FollowerElement.h"
+#include "game/world/elements/NpcMeetingElement.h"
 
 namespace
 {

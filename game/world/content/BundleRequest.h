@@ -2,7 +2,7 @@
 #pragma once
 #include "api/assetbundle/AssetBundle.h"
 #include "game/world/content/ContentSources.h"
-#include "game/framework/content/ContentResult.h"
+#include "game/framework/operations/ContentResult.h"
 
 // A bundle that waits for its direct dependencies before it resolves.
 class BundleRequest final : public ContentResult<RederEngine::AssetBundle>

@@ -6,9 +6,9 @@
 #include "engine/scripting/runtime/ManagedFiles.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
 #include "engine/scripting/runtime/ManagedText.h"
-#include "game/world/content/AssetRegistry.h"
-#include "game/framework/utils/GameUtils.h"
-#include "game/world/map/MapSession.h"
+#include "game/session/context/AssetRegistry.h"
+#include "game/session/interfaces/MapSession.h"
+#include "game/world/content/AssetLocationTable.h"
 
 using System::String;
 

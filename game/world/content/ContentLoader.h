@@ -16,6 +16,7 @@
 #include "game/world/content/RetryNoticeHandler.h"
 #include "game/world/content/BundleRequest.h"
 #include "game/world/content/DownloadOperation.h"
+#include "game/world/content/AssetLocationTable.h"
 
 class MapSession;
 

@@ -8,7 +8,6 @@
 #include "api/core/MonoBehaviour.h"
 #include "api/web/WWW.h"
 #include "engine/scripting/runtime/ManagedList.h"
-#include "game/world/content/AssetLocationTable.h"
 
 namespace RederEngine
 {

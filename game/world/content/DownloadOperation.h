@@ -1,6 +1,6 @@
 // Content operations that download, fetch on demand or wait a frame.
 #pragma once
-#include "game/framework/content/ContentOperation.h"
+#include "game/framework/operations/ContentOperation.h"
 #include "game/world/content/ContentSources.h"
 #include "game/world/content/RetryNoticeHandler.h"
 

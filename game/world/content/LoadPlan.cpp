@@ -1,10 +1,9 @@
-#include "game/world/content/LoadPlan.h"
+#include "game/session/config/LoadPlan.h"
 
 #include "api/core/GameObject.h"
 #include "api/core/Time.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/world/content/ContentLoader.h"
-#include "game/world/content/KindOverride.h"
 #include "game/world/content/ResourceSelector.h"
 #include "game/world/content/ResourceSelectorPlatform.h"
 #include "game/framework/timing/TimerService.h"

@@ -1,7 +1,7 @@
 // Content failures the player can fix, and the handler that retries them and reports progress.
 #pragma once
 #include "engine/scripting/runtime/ManagedList.h"
-#include "game/world/content/ContentSources.h"
+#include "engine/scripting/runtime/ManagedGenericDelegates.h"
 
 // A failure the player can fix, with the step that runs it again. Kinds: 1 storage full,
 // 0 a failure, -1 an unclassified cause.

@@ -2,9 +2,8 @@
 // for the length of a pose animation, fades its pose out near the end and puts it back.
 #pragma once
 #include "api/core/math/Vector3.h"
-#include "game/characters/core/EffectPart.h"
-#include "game/characters/core/PrefabPool.h"
-#include "game/characters/core/PoolSlot.h"
+#include "game/framework/pools/EffectPart.h"
+#include "api/core/Transform.h"
 
 class CameraService;
 class PoseAnimStatePlayer;

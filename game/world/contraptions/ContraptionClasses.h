@@ -1,4 +1,4 @@
-// Registers the ropes and their parts with the game's assembly.
+// The classes of game/world/contraptions/, listed into the game's assembly.
 #pragma once
 
 class ManagedAssemblyBuilder;

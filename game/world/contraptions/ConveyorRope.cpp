@@ -5,10 +5,7 @@
 #include "api/core/GameObject.h"
 #include "api/core/Time.h"
 #include "engine/scripting/runtime/ManagedNew.h"
-#include "game/characters/core/EffectPart.h"
-#include "game/characters/core/PrefabPool.h"
-#include "game/characters/core/PoolSlot.h"
-#include "game/world/contraptions/RopeKind.h"
+#include "game/characters/ropes/RopeKind.h"
 
 using RederEngine::Object;
 using RederEngine::Rigidbody2D;

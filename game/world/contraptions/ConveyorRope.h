@@ -3,8 +3,7 @@
 // frames), pooled effects follow each body in contact and a marker flashes where a body touches.
 #pragma once
 #include "api/physics2d/Collision2D.h"
-#include "game/world/contraptions/Rope.h"
-#include "game/world/contraptions/RopeVisibilitySwitch.h"
+#include "game/characters/ropes/Rope.h"
 
 class PoolSlot;
 class PooledEffect;

@@ -3,8 +3,7 @@
 #include "api/physics2d/Collider2D.h"
 #include "api/physics2d/Rigidbody2D.h"
 #include "engine/scripting/runtime/ManagedHashSet.h"
-#include "game/characters/core/PrefabPool.h"
-#include "game/characters/core/PoolSlot.h"
+#include "game/framework/pools/PrefabPool.h"
 #include "game/characters/core/ProjectileBase.h"
 
 class WindArea final : public RederEngine::MonoBehaviour

@@ -1,4 +1,4 @@
-#include "game/world/contraptions/FloatingTextService.h"
+#include "game/session/interfaces/FloatingTextService.h"
 
 #include "api/core/Debug.h"
 #include "api/core/GameObject.h"

@@ -12,8 +12,8 @@
 #include "api/physics2d/Rigidbody2D.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedText.h"
-#include "game/presentation/components/PolygonTriangulator.h"
-#include "game/world/contraptions/StripMesh.h"
+#include "game/framework/utils/PolygonTriangulator.h"
+#include "game/characters/ropes/StripMesh.h"
 #include "game/framework/utils/GameUtils.h"
 #include "game/framework/timing/WaitAction.h"
 

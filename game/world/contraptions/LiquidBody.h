@@ -9,7 +9,7 @@
 #include "api/physics2d/Collider2D.h"
 #include "engine/scripting/runtime/ManagedArray.h"
 #include "game/framework/containers/SlotList.h"
-#include "game/characters/creatures/HerdAnimal.h"
+#include "game/session/config/HerdAnimal.h"
 #include "game/world/contraptions/LiquidKind.h"
 
 class LiquidKindList final : public SlotList<LiquidKind>

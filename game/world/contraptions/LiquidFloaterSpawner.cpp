@@ -1,5 +1,4 @@
 #include "game/world/contraptions/LiquidFloaterSpawner.h"
-#include "game/world/contraptions/MaterialTextureFinder.h"
 
 #include <algorithm>
 #include "api/core/Debug.h"
@@ -9,10 +8,7 @@
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedFiles.h"
 #include "engine/scripting/runtime/ManagedText.h"
-#include "game/world/contraptions/LiquidKind.h"
-#include "game/world/contraptions/LiquidBody.h"
-#include "game/director/context/PlatformPaths.h"
-#include "game/director/context/GameConfig.h"
+#include "game/session/config/GameConfig.h"
 
 using RederEngine::Random;
 

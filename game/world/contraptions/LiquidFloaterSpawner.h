@@ -2,10 +2,8 @@
 #include "api/core/GameObject.h"
 #include "api/core/Material.h"
 #include "engine/scripting/runtime/ManagedList.h"
-#include "game/world/level/LevelSpace.h"
-#include "game/world/level/LevelElement.h"
-#include "game/world/level/ObjectOperationsElement.h"
-#include "game/characters/creatures/HerdAnimal.h"
+#include "game/session/wiring/LevelElement.h"
+#include "game/session/config/HerdAnimal.h"
 
 class LiquidBody;
 

@@ -1,5 +1,4 @@
 #include "game/world/contraptions/LiquidKind.h"
-#include "game/world/contraptions/LiquidBody.h"
 
 #include <algorithm>
 #include "api/core/GameObject.h"
@@ -12,10 +11,6 @@
 #include "api/physics2d/Rigidbody2D.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedText.h"
-#include "game/presentation/components/PolygonTriangulator.h"
-#include "game/world/contraptions/StripMesh.h"
-#include "game/framework/utils/GameUtils.h"
-#include "game/framework/timing/WaitAction.h"
 
 using RederEngine::BoneWeight;
 using RederEngine::Color;

@@ -9,10 +9,6 @@
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedFiles.h"
 #include "engine/scripting/runtime/ManagedText.h"
-#include "game/world/contraptions/LiquidKind.h"
-#include "game/world/contraptions/LiquidBody.h"
-#include "game/director/context/PlatformPaths.h"
-#include "game/director/context/GameConfig.h"
 
 using RederEngine::Random;
 

@@ -1,14 +1,11 @@
 #include "game/world/contraptions/PendingChoice.h"
-#include "game/world/contraptions/IntValueBase.h"
-#include "game/world/contraptions/EventForwarder.h"
-#include "game/world/contraptions/TwoSidedPair.h"
 
 #include <limits>
 #include <string>
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "engine/scripting/runtime/ManagedTypes.h"
-#include "game/director/context/GameContext.h"
+#include "game/session/context/GameContext.h"
 
 void PendingChoice::ctor()
 {

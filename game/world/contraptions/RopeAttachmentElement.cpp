@@ -1,5 +1,4 @@
 #include "game/world/contraptions/RopeAttachmentElement.h"
-#include "game/world/contraptions/RopeEffectElement.h"
 
 #include <cmath>
 #include "api/core/Renderer.h"
@@ -8,10 +7,8 @@
 #include "api/physics2d/Physics2D.h"
 #include "engine/scripting/runtime/ManagedNew.h"
 #include "engine/scripting/runtime/ManagedTypes.h"
-#include "game/world/contraptions/Rope.h"
-#include "game/world/contraptions/RopeVisibilitySwitch.h"
+#include "game/characters/ropes/Rope.h"
 #include "game/world/contraptions/RopeWinch.h"
-#include "game/director/context/GameContext.h"
 
 using RederEngine::Rigidbody2D;
 using RederEngine::Vector2;

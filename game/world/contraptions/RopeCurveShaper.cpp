@@ -8,10 +8,8 @@
 #include "api/core/Transform.h"
 #include "api/core/math/Mathf.h"
 #include "engine/scripting/runtime/ManagedNew.h"
-#include "game/world/contraptions/Rope.h"
-#include "game/world/contraptions/RopeVisibilitySwitch.h"
+#include "game/characters/ropes/Rope.h"
 #include "game/world/contraptions/RopeAttachmentElement.h"
-#include "game/world/contraptions/RopeEffectElement.h"
 
 using RederEngine::Object;
 using RederEngine::Vector2;

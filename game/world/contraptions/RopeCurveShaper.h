@@ -5,9 +5,7 @@
 #pragma once
 #include "api/core/math/Vector2.h"
 #include "engine/scripting/runtime/ManagedList.h"
-#include "game/world/level/LevelSpace.h"
-#include "game/world/level/LevelElement.h"
-#include "game/world/level/ObjectOperationsElement.h"
+#include "game/session/wiring/LevelElement.h"
 
 class RopeAttachmentElement;
 

@@ -8,10 +8,7 @@
 #include "api/physics2d/Physics2D.h"
 #include "engine/scripting/runtime/ManagedNew.h"
 #include "engine/scripting/runtime/ManagedTypes.h"
-#include "game/world/contraptions/Rope.h"
-#include "game/world/contraptions/RopeVisibilitySwitch.h"
-#include "game/world/contraptions/RopeWinch.h"
-#include "game/director/context/GameContext.h"
+#include "game/session/context/GameContext.h"
 
 using RederEngine::Rigidbody2D;
 using RederEngine::Vector2;

@@ -2,8 +2,7 @@
 // the segment's far end, held to the transform's body (or, without one, to its place in the world).
 #pragma once
 #include "api/physics2d/Joint2D.h"
-#include "game/world/contraptions/Rope.h"
-#include "game/world/contraptions/RopeVisibilitySwitch.h"
+#include "game/characters/ropes/Rope.h"
 
 class RopeLinkBuilder
 {

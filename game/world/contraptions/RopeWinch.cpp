@@ -8,8 +8,7 @@
 #include "api/physics2d/Physics2D.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/characters/core/GameMath.h"
-#include "game/world/contraptions/Rope.h"
-#include "game/world/contraptions/RopeVisibilitySwitch.h"
+#include "game/characters/ropes/Rope.h"
 
 using RederEngine::Object;
 using RederEngine::Vector2;

@@ -4,10 +4,9 @@
 #include "engine/scripting/runtime/ManagedArray.h"
 #include "engine/scripting/runtime/ManagedDictionary.h"
 #include "engine/scripting/runtime/ManagedHashSet.h"
-#include "game/characters/core/EffectPart.h"
-#include "game/characters/core/PrefabPool.h"
-#include "game/characters/core/PoolSlot.h"
-#include "game/characters/core/ProjectileBase.h"
+#include "game/framework/pools/EffectPart.h"
+#include "game/framework/pools/PrefabPool.h"
+#include "game/framework/pools/PoolSlot.h"
 
 class Character;
 

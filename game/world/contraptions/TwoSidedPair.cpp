@@ -1,14 +1,11 @@
 #include "game/world/contraptions/TwoSidedPair.h"
-#include "game/world/contraptions/IntValueBase.h"
-#include "game/world/contraptions/EventForwarder.h"
-#include "game/world/contraptions/PendingChoice.h"
+#include "game/world/relays/EventForwarder.h"
 
 #include <limits>
 #include <string>
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "engine/scripting/runtime/ManagedTypes.h"
-#include "game/director/context/GameContext.h"
 
 Ref<PairQuery> TwoSidedPair::Wrap(bool second)
 {

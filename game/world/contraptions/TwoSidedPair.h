@@ -2,7 +2,7 @@
 #pragma once
 #include "api/core/RederEvent.h"
 #include "engine/scripting/runtime/ManagedDelegate.h"
-#include "game/world/contraptions/EventForwarder.h"
+#include "game/world/relays/EventForwarder.h"
 
 class PairQuery final : public DelegateOf<PairQuery, int32_t()>
 {

@@ -8,10 +8,9 @@
 #include "api/core/Transform.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedText.h"
-#include "game/presentation/components/PolygonTriangulator.h"
-#include "game/world/mechanics/TriggerMethodRelay.h"
-#include "game/world/mechanics/ConditionRelay.h"
-#include "game/world/objects/ObjectWiring.h"
+#include "game/framework/utils/PolygonTriangulator.h"
+#include "game/characters/body/TriggerMethodRelay.h"
+#include "game/session/wiring/ObjectWiring.h"
 
 using RederEngine::Time;
 using RederEngine::Vector2;

@@ -3,15 +3,11 @@
 #include "engine/scripting/runtime/ClassRegistration.h"
 
 #include "engine/scripting/runtime/ManagedText.h"
-#include "game/characters/core/HeroHitReport.h"
-#include "game/characters/core/Hero.h"
-#include "game/world/level/RunSnapshot.h"
-#include "game/world/level/SubMapHandler.h"
-#include "game/world/level/LevelEndInfo.h"
-#include "game/world/level/LevelRuntime.h"
-#include "game/world/level/ModeComponent.h"
-#include "game/world/elements/ElementMenuAttribute.h"
+#include "game/characters/hero/Hero.h"
+#include "game/session/wiring/ElementMenuAttribute.h"
 #include "game/world/touch/MushroomGrowTarget.h"
+#include "engine/scripting/runtime/ManagedStreams.h"
+#include "game/world/level/LevelRuntime.h"
 
 using RederEngine::Object;
 

@@ -2,9 +2,7 @@
 // to the right or left, or holds it, as its inputs say; as the touch control's gesture listener it
 // vetoes tap walks but lets mushroom growth and quick downward swipes through.
 #pragma once
-#include "game/world/level/LevelSpace.h"
-#include "game/world/level/LevelElement.h"
-#include "game/world/level/ObjectOperationsElement.h"
+#include "game/session/wiring/LevelElement.h"
 #include "game/world/touch/GestureListener.h"
 
 class AutoRunnerElement final : public LevelElement, public GestureListener

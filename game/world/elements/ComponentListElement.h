@@ -4,7 +4,8 @@
 #include "engine/scripting/runtime/ManagedGenericDelegates.h"
 #include "engine/scripting/runtime/ManagedList.h"
 #include "engine/scripting/runtime/ManagedType.h"
-#include "game/world/elements/PlacedPointElements.h"
+#include "game/session/wiring/LevelSpace.h"
+#include "game/session/wiring/ObjectOperationsElement.h"
 
 class AnimStatePlayer;
 class TriggerPairRelay;

@@ -1,5 +1,4 @@
 #include "game/world/elements/CountedValue.h"
-#include "game/world/elements/RandomClipPlayer.h"
 
 #include "api/core/GameObject.h"
 #include "api/core/Random.h"
@@ -7,9 +6,6 @@
 #include "api/core/Transform.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedNew.h"
-#include "game/characters/pose/PosePlayEntry.h"
-#include "game/characters/pose/PoseMeshRenderer.h"
-#include "game/characters/pose/PoseFrameScheduler.h"
 
 using RederEngine::Object;
 

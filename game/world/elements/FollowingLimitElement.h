@@ -2,9 +2,8 @@
 // hero who runs too far ahead) and carries a blocking object along it; optionally the right limit
 // and a second object follow a view's width further on.
 #pragma once
-#include "game/world/level/LevelSpace.h"
-#include "game/world/level/LevelElement.h"
-#include "game/world/level/ObjectOperationsElement.h"
+#include "game/session/wiring/LevelSpace.h"
+#include "game/session/wiring/ObjectOperationsElement.h"
 
 class FollowingLimitElement final : public PointElement
 {

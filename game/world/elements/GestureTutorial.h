@@ -6,9 +6,7 @@
 #include <initializer_list>
 #include <utility>
 #include "engine/scripting/runtime/ManagedList.h"
-#include "game/world/level/LevelSpace.h"
-#include "game/world/level/LevelElement.h"
-#include "game/world/level/ObjectOperationsElement.h"
+#include "game/session/wiring/ObjectOperationsElement.h"
 #include "game/world/touch/GestureListener.h"
 
 class AnimStatePlayer;

@@ -1,7 +1,7 @@
 #include "game/world/elements/JointElements.h"
 
 #include "engine/scripting/runtime/ClassRegistration.h"
-#include "game/world/elements/ElementMenuAttribute.h"
+#include "game/session/wiring/ElementMenuAttribute.h"
 #include "engine/scripting/runtime/ManagedTypes.h"
 
 namespace

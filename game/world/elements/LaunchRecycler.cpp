@@ -1,15 +1,11 @@
 #include "game/world/elements/LaunchRecycler.h"
-#include "game/world/elements/ProjectileLauncher.h"
 
 #include "api/core/Time.h"
 #include "api/core/Transform.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedMetadata.h"
 #include "engine/scripting/runtime/ManagedNew.h"
-#include "game/characters/core/EffectPart.h"
-#include "game/characters/core/PrefabPool.h"
-#include "game/characters/core/PoolSlot.h"
-#include "game/director/context/GameContext.h"
+#include "game/session/context/GameContext.h"
 
 using RederEngine::Object;
 using RederEngine::Vector2;

@@ -5,7 +5,7 @@
 #pragma once
 #include "api/core/math/Vector2.h"
 #include "api/physics2d/Collider2D.h"
-#include "game/world/gameplay/TriggerPairRelay.h"
+#include "game/characters/body/TriggerPairRelay.h"
 #include "game/world/elements/PlacedPointElements.h"
 
 class Character;

@@ -1,9 +1,8 @@
 // Point elements that also carry a rotation relative to their reference, and the ones attached to
 // a body element: their reference is the body's transform while the body element is alive.
 #pragma once
-#include "game/world/level/LevelSpace.h"
-#include "game/world/level/LevelElement.h"
-#include "game/world/level/ObjectOperationsElement.h"
+#include "game/session/wiring/LevelSpace.h"
+#include "game/session/wiring/ObjectOperationsElement.h"
 
 class RotatedPointElement : public PointElement
 {

@@ -1,5 +1,4 @@
 #include "game/world/elements/PoolSpawnElement.h"
-#include "game/world/elements/ComponentListElement.h"
 
 #include <cmath>
 #include <limits>
@@ -9,15 +8,7 @@
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "engine/scripting/runtime/ManagedTypes.h"
-#include "game/characters/core/AnimStatePlayer.h"
-#include "game/world/gameplay/TriggerPairRelay.h"
-#include "game/world/level/RunSnapshot.h"
-#include "game/world/level/SubMapHandler.h"
-#include "game/world/level/LevelEndInfo.h"
-#include "game/world/level/LevelRuntime.h"
-#include "game/world/level/ModeComponent.h"
-#include "game/world/mechanics/AttachmentRegistry.h"
-#include "game/world/elements/ElementMenuAttribute.h"
+#include "game/world/elements/AttachmentRegistry.h"
 
 using RederEngine::Object;
 using RederEngine::Vector3;

@@ -4,9 +4,9 @@
 #include "engine/scripting/runtime/ManagedGenericDelegates.h"
 #include "engine/scripting/runtime/ManagedList.h"
 #include "engine/scripting/runtime/ManagedType.h"
-#include "game/characters/core/EffectPart.h"
-#include "game/characters/core/PrefabPool.h"
-#include "game/characters/core/PoolSlot.h"
+#include "game/framework/pools/EffectPart.h"
+#include "game/framework/pools/PrefabPool.h"
+#include "game/framework/pools/PoolSlot.h"
 #include "game/world/elements/PlacedPointElements.h"
 
 class AnimStatePlayer;

@@ -4,11 +4,7 @@
 #include "api/core/Time.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedText.h"
-#include "game/world/level/RunSnapshot.h"
-#include "game/world/level/SubMapHandler.h"
-#include "game/world/level/LevelEndInfo.h"
 #include "game/world/level/LevelRuntime.h"
-#include "game/world/level/ModeComponent.h"
 
 using RederEngine::Object;
 using RederEngine::Vector3;

@@ -4,10 +4,10 @@
 #pragma once
 #include "api/core/math/Vector2.h"
 #include "engine/scripting/runtime/ManagedStack.h"
-#include "game/world/level/LevelSpace.h"
-#include "game/world/level/LevelElement.h"
-#include "game/world/level/ObjectOperationsElement.h"
-#include "game/world/mechanics/OffscreenTracker.h"
+#include "game/session/wiring/LevelSpace.h"
+#include "game/session/wiring/LevelElement.h"
+#include "game/session/wiring/ObjectOperationsElement.h"
+#include "game/world/camera/OffscreenTracker.h"
 
 class PooledSpawnerElement final : public LevelElement
 {

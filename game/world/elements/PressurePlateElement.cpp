@@ -6,7 +6,7 @@
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/services/audio/SoundKit.h"
-#include "game/world/elements/ElementMenuAttribute.h"
+#include "game/session/wiring/ElementMenuAttribute.h"
 
 using RederEngine::Object;
 

@@ -6,10 +6,8 @@
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedMetadata.h"
 #include "engine/scripting/runtime/ManagedNew.h"
-#include "game/characters/core/EffectPart.h"
-#include "game/characters/core/PrefabPool.h"
-#include "game/characters/core/PoolSlot.h"
-#include "game/director/context/GameContext.h"
+#include "game/framework/pools/PoolSlot.h"
+#include "game/session/context/GameContext.h"
 
 using RederEngine::Object;
 using RederEngine::Vector2;

@@ -1,5 +1,4 @@
 #include "game/world/elements/RandomClipPlayer.h"
-#include "game/world/elements/CountedValue.h"
 
 #include "api/core/GameObject.h"
 #include "api/core/Random.h"
@@ -9,7 +8,6 @@
 #include "engine/scripting/runtime/ManagedNew.h"
 #include "game/characters/pose/PosePlayEntry.h"
 #include "game/characters/pose/PoseMeshRenderer.h"
-#include "game/characters/pose/PoseFrameScheduler.h"
 
 using RederEngine::Object;
 

@@ -4,7 +4,7 @@
 #include "api/core/Time.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedText.h"
-#include "game/world/elements/ElementMenuAttribute.h"
+#include "game/session/wiring/ElementMenuAttribute.h"
 #include "engine/scripting/runtime/ManagedTypes.h"
 
 void SmoothColorElement::Update()

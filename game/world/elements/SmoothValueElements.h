@@ -6,9 +6,7 @@
 #pragma once
 #include "api/core/math/Color.h"
 #include "api/core/math/Vector3.h"
-#include "game/world/level/LevelSpace.h"
-#include "game/world/level/LevelElement.h"
-#include "game/world/level/ObjectOperationsElement.h"
+#include "game/session/wiring/LevelElement.h"
 
 class SmoothColorElement final : public LevelElement
 {

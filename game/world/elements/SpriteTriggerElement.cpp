@@ -5,11 +5,11 @@
 #include "api/physics2d/Collider2D.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedText.h"
-#include "game/world/content/AssetRegistry.h"
+#include "game/session/context/AssetRegistry.h"
 #include "game/characters/rig/SheetSprite.h"
 #include "game/characters/body/DamageSource.h"
-#include "game/director/context/GameContext.h"
-#include "game/presentation/meshes/FrameAtlas.h"
+#include "game/session/context/GameContext.h"
+#include "game/characters/rig/FrameAtlas.h"
 
 using RederEngine::Object;
 using RederEngine::Vector3;

@@ -4,9 +4,8 @@
 #include "api/core/math/Quaternion.h"
 #include "api/core/math/Vector2.h"
 #include "api/physics2d/Collider2D.h"
-#include "game/world/level/LevelSpace.h"
-#include "game/world/level/LevelElement.h"
-#include "game/world/level/ObjectOperationsElement.h"
+#include "game/session/wiring/LevelSpace.h"
+#include "game/session/wiring/ObjectOperationsElement.h"
 
 class AtlasFrame;
 class FrameAtlas;

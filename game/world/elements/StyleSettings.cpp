@@ -3,8 +3,8 @@
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
 #include "engine/scripting/runtime/ManagedText.h"
-#include "game/presentation/meshes/FrameAtlas.h"
 #include "game/framework/utils/GameUtils.h"
+#include "game/characters/rig/FrameAtlas.h"
 
 Ref<StyleSettings> StyleSettings::get_Instance()
 {

@@ -5,7 +5,7 @@
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/framework/timing/ActionManager.h"
-#include "game/world/elements/ElementMenuAttribute.h"
+#include "game/session/wiring/ElementMenuAttribute.h"
 
 using RederEngine::Object;
 using RederEngine::Vector3;

@@ -2,12 +2,10 @@
 // spans an object between two transforms.
 #pragma once
 #include "game/framework/timing/GameAction.h"
-#include "game/framework/timing/TimedAction.h"
 #include "game/framework/timing/TargetAction.h"
-#include "game/framework/timing/ActionSequence.h"
-#include "game/world/level/LevelSpace.h"
-#include "game/world/level/LevelElement.h"
-#include "game/world/level/ObjectOperationsElement.h"
+#include "game/session/wiring/LevelSpace.h"
+#include "game/session/wiring/LevelElement.h"
+#include "game/session/wiring/ObjectOperationsElement.h"
 
 class CallbackAction;
 

@@ -1,6 +1,6 @@
 #include "game/world/level/AuxiliaryAccessor.h"
 
-#include "game/director/director/GameDirector.h"
+#include "game/session/interfaces/GameDirector.h"
 
 Ref<AuxiliaryComponent> AuxiliaryAccessor::Get()
 {

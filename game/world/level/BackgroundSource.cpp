@@ -2,7 +2,8 @@
 
 #include "api/physics2d/Rigidbody2D.h"
 #include "engine/scripting/runtime/ManagedText.h"
-#include "game/presentation/effects/EffectContainer.h"
+#include "game/world/effects/EffectContainer.h"
+#include "api/core/Transform.h"
 
 Ref<RederEngine::Transform> BackgroundSource::Create(const Ref<BackgroundSource>& source, Ref<RederEngine::GameObject>& handle, RederEngine::Rect limits)
 {

@@ -2,9 +2,7 @@
 // area, or any input, reports it to the level runtime, which makes it the respawn point; the director then activates it, and its
 // visual plays the activation. Its activated flag is part of the run's snapshot.
 #pragma once
-#include "game/world/level/LevelSpace.h"
-#include "game/world/level/LevelElement.h"
-#include "game/world/level/ObjectOperationsElement.h"
+#include "game/session/wiring/ObjectOperationsElement.h"
 
 class AnimStatePlayer;
 class LevelRuntime;

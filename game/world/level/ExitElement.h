@@ -1,9 +1,7 @@
 // ExitElement: the level element through which the hero leaves a map: its number and flag, where
 // the hero waits beside it and where a resumed run starts. The map's content places both points.
 #pragma once
-#include "game/world/level/LevelSpace.h"
-#include "game/world/level/LevelElement.h"
-#include "game/world/level/ObjectOperationsElement.h"
+#include "game/session/wiring/LevelElement.h"
 
 class ExitElement final : public LevelElement
 {

@@ -1,11 +1,9 @@
 #include "game/world/level/HeroBrake.h"
 
 #include "api/physics2d/Rigidbody2D.h"
-#include "game/characters/core/GroundPoundState.h"
-#include "game/characters/core/DeviceState.h"
-#include "game/characters/core/HeroHitReport.h"
-#include "game/characters/core/Hero.h"
+#include "game/characters/hero/Hero.h"
 #include "game/framework/timing/ActionManager.h"
+#include "game/characters/states/DeviceState.h"
 
 Ref<CallbackAction> HeroBrake::Apply(const Ref<Hero>& hero, float seconds)
 {

@@ -1,8 +1,7 @@
 #include "game/world/level/HeroTriggerElement.h"
 
 #include "engine/scripting/runtime/ClassRegistration.h"
-#include "game/characters/core/HeroHitReport.h"
-#include "game/characters/core/Hero.h"
+#include "game/characters/hero/Hero.h"
 
 void HeroTriggerElement::OnTriggerEnter2D(Ref<RederEngine::Collider2D> collider)
 {

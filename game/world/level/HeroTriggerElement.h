@@ -2,9 +2,7 @@
 // (a level's end, a door).
 #pragma once
 #include "api/physics2d/Collider2D.h"
-#include "game/world/level/LevelSpace.h"
-#include "game/world/level/LevelElement.h"
-#include "game/world/level/ObjectOperationsElement.h"
+#include "game/session/wiring/LevelElement.h"
 
 class HeroTriggerElement final : public LevelElement
 {

@@ -6,14 +6,8 @@
 #include "api/core/math/Vector3.h"
 #include "api/physics2d/Joint2D.h"
 #include "engine/scripting/runtime/ManagedTypes.h"
-#include "game/world/level/LevelSpace.h"
-#include "game/world/level/LevelElement.h"
-#include "game/world/level/ObjectOperationsElement.h"
-#include "game/world/level/RunSnapshot.h"
-#include "game/world/level/SubMapHandler.h"
-#include "game/world/level/LevelEndInfo.h"
+#include "game/session/wiring/ObjectOperationsElement.h"
 #include "game/world/level/LevelRuntime.h"
-#include "game/world/level/ModeComponent.h"
 
 template<class T>
 class JointElement : public TargetedElement

@@ -1,5 +1,5 @@
-#include "game/world/level/MapRecord.h"
-#include "game/world/level/LevelDatabase.h"
+#include "game/session/levels/MapRecord.h"
+#include "game/session/levels/LevelDatabase.h"
 
 #include "api/core/Debug.h"
 #include "engine/scripting/runtime/ManagedException.h"
@@ -7,20 +7,13 @@
 #include "engine/scripting/runtime/ManagedTypes.h"
 #include "game/world/camera/CameraService.h"
 #include "game/services/audio/SoundKit.h"
-#include "game/world/contraptions/FloatingTextService.h"
-#include "game/framework/localisation/LocalisationEntry.h"
+#include "game/session/interfaces/FloatingTextService.h"
 #include "game/framework/localisation/Localisation.h"
 #include "game/framework/utils/GameUtils.h"
-#include "game/framework/values/AccessorEntry.h"
-#include "game/framework/values/ObjectIntPair.h"
-#include "game/world/level/RunSnapshot.h"
-#include "game/world/level/SubMapHandler.h"
-#include "game/world/level/LevelEndInfo.h"
-#include "game/world/level/LevelRuntime.h"
-#include "game/world/level/ModeComponent.h"
-#include "game/world/level/WorldVideo.h"
-#include "game/presentation/screens/PictureTable.h"
-#include "game/presentation/screens/WorldResourceSet.h"
+#include "game/world/video/WorldVideo.h"
+#include "game/world/content/WorldResourceSet.h"
+#include "game/session/levels/IWorldContent.h"
+#include "game/world/content/ResourceSelector.h"
 
 Ref<System::String> LevelAddressText(const Ref<LevelAddress>& address)
 {
@@ -37,18 +30,6 @@ Ref<System::String> Localised(const char* key)
 }
 } // namespace
 
-Ref<LevelRuntime> MapRecord::LevelRuntimeOf()
-{
-    return GameUtils::LoadAsset<LevelRuntime>(prefabName);
-}
-
-Ref<MapRecord> MapRecord::Clone()
-{
-    Ref<MapRecord> copy = New<MapRecord>();
-    copy->prefabName = prefabName;
-    return copy;
-}
-
 namespace
 {
 template <typename T>
@@ -61,21 +42,6 @@ bool TryGetItem(const Ref<System::Collections::Generic::List<T>>& list, int32_t 
     return true;
 }
 } // namespace
-
-Ref<LevelEntry> LevelEntry::Clone()
-{
-    Ref<LevelEntry> copy = New<LevelEntry>();
-    copy->name = name;
-    copy->maps = New<System::Collections::Generic::List<MapRecord>>();
-    for (int32_t i = 0; maps && i < maps->get_Count(); ++i)
-        copy->maps->Add(maps->get_Item(i)->Clone());
-    return copy;
-}
-
-bool LevelEntry::TryGetMap(int32_t index, Ref<MapRecord>& map)
-{
-    return TryGetItem(maps, index, map);
-}
 
 Ref<World> World::Clone()
 {
@@ -304,12 +270,6 @@ REDER_CLASS_BEGIN(IWorldListener, "", "IWorldListener")
     REDER_METHOD(Allows);
 REDER_CLASS_END()
 
-REDER_CLASS_BEGIN(IWorldContent, "", "IWorldContent")
-    REDER_METHOD(LoadFor);
-    REDER_METHOD(UnloadFor);
-    REDER_METHOD(IsAvailableFor);
-REDER_CLASS_END()
-
 REDER_CLASS_BEGIN(LevelOpening, "", "LevelOpening")
     REDER_FIELD(handler);
     REDER_FIELD(levelFile);
@@ -318,37 +278,6 @@ REDER_CLASS_BEGIN(LevelOpening, "", "LevelOpening")
     REDER_FIELD(arrivals);
     REDER_METHOD(LevelArrived);
     REDER_METHOD(CompanionArrived);
-REDER_CLASS_END()
-
-REDER_CLASS_BEGIN(MapRecord, "", "MapRecord")
-    d.Flags(kTypeAttributeSerializable);
-    REDER_FIELD(bundleAssetName);
-    REDER_FIELD(prefabName);
-    REDER_FIELD(bundleName);
-    REDER_FIELD(strictResourceName);
-    REDER_FIELD(resourceName);
-    REDER_FIELD(nextAddress);
-    REDER_FIELD(subMaps);
-    REDER_FIELD(itemCount);
-    REDER_FIELD(flags);
-    REDER_FIELD(objectives);
-    REDER_METHOD(LevelRuntimeOf);
-    REDER_METHOD(GetStartSection);
-    REDER_METHOD(Clone);
-    REDER_METHOD(HasAddress);
-    REDER_METHOD(IsPlain);
-    REDER_METHOD(HasFlags);
-    REDER_METHOD(SetFlags);
-    REDER_METHOD(get_FirstFlag);
-    REDER_METHOD(set_FirstFlag);
-REDER_CLASS_END()
-
-REDER_CLASS_BEGIN(LevelEntry, "", "LevelEntry")
-    d.Flags(kTypeAttributeSerializable);
-    REDER_FIELD(name);
-    REDER_FIELD(maps);
-    REDER_METHOD(Clone);
-    REDER_METHOD(TryGetMap).Out(1);
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(World, "", "World")

@@ -1,11 +1,6 @@
 // How a level ended, and the handlers of the end, the outcome and the carried snapshot.
 #pragma once
-#include "game/world/mechanics/OffscreenTracker.h"
-#include "game/world/level/CheckpointElement.h"
-#include "game/world/level/LevelSpace.h"
-#include "game/world/level/LevelElement.h"
-#include "game/world/level/ObjectOperationsElement.h"
-#include "game/world/level/RunSnapshot.h"
+#include "game/session/levels/RunSnapshot.h"
 
 class LevelRuntime;
 

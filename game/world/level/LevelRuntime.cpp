@@ -1,6 +1,5 @@
 #include "game/world/level/LevelRuntime.h"
-#include "game/world/level/RunSnapshot.h"
-#include "game/world/level/SubMapHandler.h"
+#include "game/session/levels/RunSnapshot.h"
 #include "game/world/level/LevelEndInfo.h"
 #include "game/world/level/ModeComponent.h"
 
@@ -10,50 +9,43 @@
 #include "api/physics2d/Collider2D.h"
 #include "engine/scripting/runtime/ManagedNew.h"
 #include "engine/scripting/runtime/ManagedText.h"
-#include "game/characters/core/CommandIndicator.h"
-#include "game/characters/core/DisposalRegistry.h"
-#include "game/world/camera/ShakeEnvelope.h"
+#include "game/world/touch/CommandIndicator.h"
+#include "game/framework/pools/DisposalRegistry.h"
 #include "game/world/camera/CameraDirector.h"
 #include "game/world/camera/CameraService.h"
 #include "game/characters/core/Character.h"
-#include "game/characters/core/ClingState.h"
-#include "game/characters/core/HoldState.h"
-#include "game/characters/core/GroundPoundState.h"
-#include "game/characters/core/DeviceState.h"
-#include "game/characters/core/DisposalRegistry.h"
+#include "game/characters/states/HoldState.h"
+#include "game/characters/states/GroundPoundState.h"
+#include "game/framework/pools/DisposalRegistry.h"
 #include "game/characters/core/JumpPhysics.h"
 #include "game/characters/body/DamageSource.h"
-#include "game/director/context/GameConfig.h"
-#include "game/director/director/GameDirector.h"
+#include "game/session/config/GameConfig.h"
+#include "game/session/interfaces/GameDirector.h"
 #include "game/framework/timing/TimeScaleControl.h"
-#include "game/presentation/screens/PosedSpritePopup.h"
-#include "game/presentation/uicontrols/TutorialPanel.h"
-#include "game/director/values/GoalTracker.h"
-#include "game/presentation/input/GameInput.h"
+#include "game/session/values/GoalTracker.h"
+#include "game/session/interfaces/GameInput.h"
 #include "game/world/level/BackgroundSource.h"
 #include "game/world/level/CheckpointElement.h"
 #include "game/world/level/ExitElement.h"
 #include "game/world/level/HeroProxy.h"
 #include "game/world/level/HeroBrake.h"
-#include "game/world/level/MapRecord.h"
-#include "game/world/level/LevelDatabase.h"
 #include "game/world/level/LevelStateRegistry.h"
-#include "game/world/mechanics/OffscreenTracker.h"
+#include "game/world/camera/OffscreenTracker.h"
 #include "game/world/pieces/PooledPiece.h"
 #include "game/world/pieces/RewardBurst.h"
-#include "game/world/level/MessageDialog.h"
+#include "game/session/interfaces/MessageDialog.h"
 #include "game/framework/stores/OptionStore.h"
 #include "game/framework/stores/PlatformOptions.h"
-#include "game/characters/core/SharedProgressStore.h"
-#include "game/presentation/ui/ProgressStore.h"
-#include "game/presentation/ui/HudOverlay.h"
-#include "game/presentation/components/RandomIntervalSpawner.h"
-#include "game/presentation/ui/SpecialPickup.h"
-#include "game/presentation/ui/UIManager.h"
+#include "game/session/progress/SharedProgressStore.h"
+#include "game/session/progress/ProgressStore.h"
+#include "game/world/level/RandomIntervalSpawner.h"
+#include "game/world/pieces/SpecialPickup.h"
+#include "game/session/interfaces/HudEvents.h"
+#include "game/session/interfaces/RunningLevel.h"
 #include "game/world/elements/PickupSpotElement.h"
-#include "game/presentation/decoration/PrefabSetAsset.h"
-#include "game/world/content/AssetRegistry.h"
-#include "game/presentation/effects/EffectContainer.h"
+#include "game/world/decoration/PrefabSetAsset.h"
+#include "game/session/context/AssetRegistry.h"
+#include "game/world/effects/EffectContainer.h"
 
 void LevelRuntime::ctor()
 {
@@ -109,8 +101,8 @@ void LevelRuntime::Awake()
     // A level starts at the configured speed, free of what a popup or panel of the last one held.
     if (Ref<GameConfig> config = StaticsOf<GameConfig>().instance)
         TimeScaleControl::Request(GameDirector::kGameSpeedSlot, 0, config->gameSpeed);
-    TimeScaleControl::Request(TutorialPanel::kClockSlot, 0, TimeScaleControl::kNeutralScale);
-    TimeScaleControl::Request(PosedSpritePopup::kTimeScaleSlot, 0, TimeScaleControl::kNeutralScale);
+    TimeScaleControl::Request(TimeScaleSlots::kTutorialClock, 0, TimeScaleControl::kNeutralScale);
+    TimeScaleControl::Request(TimeScaleSlots::kPopup, 0, TimeScaleControl::kNeutralScale);
 }
 
 Ref<RederEngine::Transform> LevelRuntime::get_Root()
@@ -470,11 +462,10 @@ bool LevelRuntime::CollectPickup(Ref<PickupSpotElement> spot)
         // The display's icon flies from the pickup's place; the pickup itself goes at once.
         if (RederEngine::Object::OperatorBool(pickup->body))
             pickup->body->set_simulated(false);
-        Ref<UIManager> manager = StaticsOf<UIManager>().instance;
-        if (RederEngine::Object::OperatorBool(manager) && RederEngine::Object::OperatorBool(manager->overlayA))
+        if (HudEvents::FirstOverlayShown())
         {
             const RederEngine::Vector3 from = pickup->get_transform()->get_position();
-            manager->overlayA->Collect(this, from.x, from.y, from.z);
+            HudEvents::ItemCollected(this, from.x, from.y, from.z);
         }
         RederEngine::Object::Destroy(pickup->get_gameObject());
     }
@@ -488,9 +479,7 @@ bool LevelRuntime::CollectSpecialPickup(Ref<SpecialPickup> pickup)
 {
     if (state != kRunning)
         return false;
-    Ref<UIManager> manager = StaticsOf<UIManager>().instance;
-    if (RederEngine::Object::OperatorBool(manager) && RederEngine::Object::OperatorBool(manager->overlayA))
-        manager->overlayA->ShowCollected(this, pickup);
+    HudEvents::SpecialShown(this, pickup);
     runState->collectedSlots->Add(pickup->slot);
     return true;
 }
@@ -541,9 +530,7 @@ void LevelRuntime::AddToTally(Ref<System::Object>, int32_t value, RederEngine::V
     if (state != kRunning)
         return;
     // The tally's icon flies from where it was earned into the second overlay's row.
-    Ref<UIManager> manager = StaticsOf<UIManager>().instance;
-    if (RederEngine::Object::OperatorBool(manager) && RederEngine::Object::OperatorBool(manager->overlayB))
-        manager->overlayB->Collect(this, position.x, position.y, position.z);
+    HudEvents::TallyCollected(this, position.x, position.y, position.z);
     runState->tallyA += value;
     if (tallyAdvanced)
         tallyAdvanced->Invoke(this);
@@ -682,9 +669,8 @@ bool LevelRuntime::RecordSecret(Ref<SecretItem> item)
     // A secret that is a special pickup flies into its slot; the row shows every secret found.
     Ref<RederEngine::Component> component = As<RederEngine::Component>(item);
     Ref<SpecialPickup> pickup = RederEngine::Object::OperatorBool(component) ? component->GetComponent<SpecialPickup>() : nullptr;
-    Ref<UIManager> manager = StaticsOf<UIManager>().instance;
-    if (RederEngine::Object::OperatorBool(pickup) && RederEngine::Object::OperatorBool(manager) && RederEngine::Object::OperatorBool(manager->overlayA))
-        manager->overlayA->ShowCollected(this, pickup);
+    if (RederEngine::Object::OperatorBool(pickup))
+        HudEvents::SpecialShown(this, pickup);
     runState->collectedSlots->Add(id); // the found secrets
     if (snapshotUpdate)
         snapshotUpdate->Invoke(SnapshotUpdater::FromLambda([id](Ref<RunSnapshot> snapshot) {
@@ -700,9 +686,7 @@ void LevelRuntime::ShowMarker(float x, float y, float z)
 {
     if (state != kRunning)
         return;
-    Ref<UIManager> manager = StaticsOf<UIManager>().instance;
-    if (RederEngine::Object::OperatorBool(manager) && RederEngine::Object::OperatorBool(manager->overlayA))
-        manager->overlayA->Collect(this, x, y, z);
+    HudEvents::ItemCollected(this, x, y, z);
 }
 
 bool LevelRuntime::OfferGear(Ref<Hero> offeredTo, int32_t slot, int32_t index, Ref<System::Object> offer)
@@ -851,6 +835,13 @@ Ref<DamageSource> LevelRuntime::GetHazardSource()
         return nullptr;
     Ref<LevelRuntime> level = director->get_CurrentLevel();
     return RederEngine::Object::OperatorBool(level) ? level->hazardSource : nullptr;
+}
+
+void LevelRuntime::AnswerRunningLevel()
+{
+    RunningLevelAnswers answers;
+    answers.hazardSource = &GetHazardSource;
+    RunningLevel::Answer(answers);
 }
 
 Ref<LevelSnapshot> LevelRuntime::OwnCollection()

@@ -1,7 +1,8 @@
 // The level runtime and what the flow carries between its runs: a run's start, end and events,
 // its checkpoints and positions, the carried snapshot, and the mode components.
 #pragma once
-#include "game/world/mechanics/OffscreenTracker.h"
+#include "game/session/values/LevelValue.h"
+#include "game/world/camera/OffscreenTracker.h"
 #include <cmath>
 #include "api/core/MonoBehaviour.h"
 #include "api/core/math/Vector2.h"
@@ -11,22 +12,21 @@
 #include "engine/scripting/runtime/ManagedList.h"
 #include "api/core/math/Color.h"
 #include "api/core/math/Rect.h"
-#include "game/director/flow/LevelRunState.h"
-#include "game/director/values/ValueStore.h"
+#include "game/session/levels/LevelRunState.h"
+#include "game/session/values/ValueStore.h"
 #include "game/framework/timing/TimerService.h"
-#include "game/director/values/GoalTracker.h"
-#include "game/services/input/TouchTarget.h"
+#include "game/session/values/GoalTracker.h"
 #include "game/world/level/CheckpointElement.h"
 #include "game/world/level/ExitElement.h"
-#include "game/world/level/LevelAddress.h"
-#include "game/world/level/LevelSpace.h"
-#include "game/world/level/LevelElement.h"
-#include "game/world/level/ObjectOperationsElement.h"
+#include "game/session/levels/LevelAddress.h"
+#include "game/session/wiring/LevelSpace.h"
+#include "game/session/wiring/LevelElement.h"
+#include "game/session/wiring/ObjectOperationsElement.h"
 #include "game/world/level/LevelInterface.h"
 #include "game/characters/states/WalkArgs.h"
-#include "game/characters/core/HeroHitReport.h"
-#include "game/characters/core/Hero.h"
-#include "game/world/level/RunSnapshot.h"
+#include "game/characters/hero/HeroHitReport.h"
+#include "game/characters/hero/Hero.h"
+#include "game/session/levels/RunSnapshot.h"
 #include "game/world/level/SubMapHandler.h"
 #include "game/world/level/LevelEndInfo.h"
 
@@ -89,12 +89,12 @@ class LevelRuntime final : public LevelElement, public LevelSpace
     static constexpr float kBrakeSeconds = 0.7f;
     static constexpr float kGearEquipExtra = 0.2f;
     // The statistic kinds a run reports into the level's goal counters at its end.
-    static constexpr int32_t kFinishedStatistic = 0;
-    static constexpr int32_t kTallyCStatistic = 1;
-    static constexpr int32_t kSecretsStatistic = 2;
-    static constexpr int32_t kFinishedSubMapsStatistic = 3;
-    static constexpr int32_t kTimeStatistic = 4;
-    static constexpr int32_t kAttemptsStatistic = 5;
+    static constexpr int32_t kFinishedStatistic = LevelValue::Finished;
+    static constexpr int32_t kTallyCStatistic = LevelValue::Tally;
+    static constexpr int32_t kSecretsStatistic = LevelValue::Secrets;
+    static constexpr int32_t kFinishedSubMapsStatistic = LevelValue::FinishedSubMaps;
+    static constexpr int32_t kTimeStatistic = LevelValue::Time;
+    static constexpr int32_t kAttemptsStatistic = LevelValue::Attempts;
     static constexpr int32_t kChoiceSettingsMode = 1;
 
     void ctor();
@@ -233,6 +233,8 @@ class LevelRuntime final : public LevelElement, public LevelSpace
     Ref<RederEngine::Behaviour> get_CameraFollower() { return cameraFollower; }
     // The running level's shared damage source for hazards; null without a running level.
     static Ref<DamageSource> GetHazardSource();
+    // Makes the runtime the answer to what the areas below ask of the running level (RunningLevel).
+    static void AnswerRunningLevel();
 
     // Joints without a connected element attach here.
     Ref<RederEngine::Rigidbody2D> worldAnchorBody;

@@ -2,7 +2,7 @@
 
 #include "engine/scripting/runtime/ManagedNew.h"
 #include "game/world/logic/CompoundInstanceElement.h"
-#include "game/presentation/ui/ProgressStore.h"
+#include "game/session/progress/ProgressStore.h"
 
 void LevelStateRegistry::ctor(const Ref<System::Array<System::Object>>& objects)
 {

@@ -5,7 +5,6 @@
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedArray.h"
 #include "engine/scripting/runtime/ManagedList.h"
-#include "game/world/level/IPersistentState.h"
 
 class CompoundGroup;
 class LevelSnapshot;

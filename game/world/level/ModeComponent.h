@@ -4,7 +4,7 @@
 #include "engine/scripting/runtime/ManagedGenericDelegates.h"
 #include "api/core/math/Color.h"
 #include "game/services/input/TouchTarget.h"
-#include "game/world/level/LevelAddress.h"
+#include "game/session/levels/LevelAddress.h"
 
 // The director's mode component, a touch target: control scheme 0 adds the hero's touch control,
 // 1 the oriented touch control (both mushroom grow targets). It reacts to touches while active,

@@ -2,7 +2,6 @@
 #pragma once
 #include "engine/scripting/runtime/ManagedGenericDelegates.h"
 #include "game/world/level/CheckpointElement.h"
-#include "game/world/level/RunSnapshot.h"
 
 class SubMapHandler final : public DelegateOf<SubMapHandler, bool(int32_t, bool)>
 {

@@ -1,8 +1,7 @@
 #include "game/world/level/TouchRelay.h"
 
 #include "api/physics2d/Collider2D.h"
-#include "game/characters/core/HeroHitReport.h"
-#include "game/characters/core/Hero.h"
+#include "game/characters/hero/Hero.h"
 
 void TouchRelay::OnTriggerEnter2D(Ref<RederEngine::Collider2D> collider)
 {

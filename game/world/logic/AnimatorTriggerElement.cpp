@@ -1,18 +1,8 @@
 #include "game/world/logic/AnimatorTriggerElement.h"
-#include "game/world/logic/ShakeCameraElement.h"
 
 #include "api/core/math/Mathf.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedTypes.h"
-#include "game/world/camera/ShakeEnvelope.h"
-#include "game/world/camera/CameraDirector.h"
-#include "game/world/camera/CameraService.h"
-#include "game/world/level/RunSnapshot.h"
-#include "game/world/level/SubMapHandler.h"
-#include "game/world/level/LevelEndInfo.h"
-#include "game/world/level/LevelRuntime.h"
-#include "game/world/level/ModeComponent.h"
-#include "game/world/elements/ElementMenuAttribute.h"
 
 Ref<System::Object> AnimatorTriggerElement::OnInput(int32_t inputId, Ref<System::Object>)
 {

@@ -2,9 +2,7 @@
 // operand, a clamp, a vector operation with a stored left-hand side, and a range selector that
 // picks an output by the bucket a float falls in.
 #pragma once
-#include "game/world/level/LevelSpace.h"
-#include "game/world/level/LevelElement.h"
-#include "game/world/level/ObjectOperationsElement.h"
+#include "game/session/wiring/ObjectOperationsElement.h"
 
 // Input 0 fires `operand` op v (0 add, 1 subtract, 2 multiply, 3 divide, others add); 1 sets the
 // operand; 2 fires and replies the operand.

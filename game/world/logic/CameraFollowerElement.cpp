@@ -2,12 +2,8 @@
 
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "game/world/camera/CameraService.h"
-#include "game/world/level/RunSnapshot.h"
-#include "game/world/level/SubMapHandler.h"
-#include "game/world/level/LevelEndInfo.h"
 #include "game/world/level/LevelRuntime.h"
-#include "game/world/level/ModeComponent.h"
-#include "game/world/elements/ElementMenuAttribute.h"
+#include "game/session/wiring/ElementMenuAttribute.h"
 
 void CameraFollowerElement::StartInLevel(Ref<LevelRuntime> level)
 {

@@ -2,9 +2,7 @@
 // frame: through its 2D body when it has one, else by its transform.
 #pragma once
 #include "api/physics2d/Rigidbody2D.h"
-#include "game/world/level/LevelSpace.h"
-#include "game/world/level/LevelElement.h"
-#include "game/world/level/ObjectOperationsElement.h"
+#include "game/session/wiring/ObjectOperationsElement.h"
 
 // Inputs: 0 switches the element and its follower on, 1 off.
 class CameraFollowerElement final : public PointElement

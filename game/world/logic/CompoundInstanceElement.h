@@ -2,7 +2,7 @@
 // running level, re-bases from the group's own space into the level's, starts, and feeds inputs.
 #pragma once
 #include "engine/scripting/runtime/ManagedDictionary.h"
-#include "game/world/level/IPersistentState.h"
+#include "game/session/progress/IPersistentState.h"
 #include "game/world/level/LevelStateRegistry.h"
 #include "game/world/elements/PlacedPointElements.h"
 

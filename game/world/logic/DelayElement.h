@@ -1,7 +1,8 @@
 // The delay element, its update modes and the relay that drives it.
 #pragma once
+#include "api/core/GameObject.h"
 #include "api/core/MonoBehaviour.h"
-#include "game/world/level/ObjectOperationsElement.h"
+#include "game/session/wiring/ObjectOperationsElement.h"
 
 // Calls one callback from its own update: the driver of a delay that does not update itself.
 class UpdateRelay final : public RederEngine::MonoBehaviour
@@ -44,3 +45,15 @@ private:
     void Prepare();
     void Send();
 };
+
+// The element itself when its mode lets it update itself, else a relay on its object calling step.
+template<class Element>
+Ref<RederEngine::Behaviour> MakeDelayUpdater(Element* element, int32_t selfUpdatingBits)
+{
+    if (element->updateMode & selfUpdatingBits)
+        return element;
+    Ref<UpdateRelay> relay = element->get_gameObject()->template AddComponent<UpdateRelay>();
+    relay->callback = System::Action::Bind(Ref<Element>(element), &Element::Step);
+    relay->set_enabled(false);
+    return relay;
+}

@@ -1,5 +1,4 @@
 #include "game/world/logic/EditorLogSlot.h"
-#include "game/world/logic/PersistentFloatElement.h"
 
 #include <string>
 #include "api/core/Debug.h"
@@ -8,7 +7,8 @@
 #include "engine/scripting/runtime/ManagedException.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "engine/scripting/runtime/ManagedTypes.h"
-#include "game/world/elements/ElementMenuAttribute.h"
+#include "game/session/wiring/ElementMenuAttribute.h"
+#include "engine/core/string/CoreString.h"
 
 Ref<System::Object> GetAndFireElement::OnInput(int32_t, Ref<System::Object> value)
 {

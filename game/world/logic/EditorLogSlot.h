@@ -1,6 +1,9 @@
 // Logic elements that fire and reply, stand in for an element, or log what passes.
 #pragma once
-#include "game/world/elements/PlacedPointElements.h"
+#include "engine/scripting/runtime/ManagedArray.h"
+#include "engine/scripting/runtime/ManagedString.h"
+#include "engine/scripting/runtime/Ref.h"
+#include "game/session/wiring/ObjectOperationsElement.h"
 
 // Fires the value on output 0, then that firing's reply on output 1; replies the second reply.
 class GetAndFireElement final : public PointElement

@@ -2,7 +2,7 @@
 
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedTypes.h"
-#include "game/world/elements/ElementMenuAttribute.h"
+#include "game/session/wiring/ElementMenuAttribute.h"
 
 Ref<System::Object> FloatConditionElement::OnInput(int32_t inputId, Ref<System::Object> value)
 {

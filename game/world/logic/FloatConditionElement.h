@@ -2,9 +2,7 @@
 // threshold itself never meets it) and fires output 0 when met; Switch also fires output 1 when
 // not. Without `FireOnEveryInput` only a change of the condition fires.
 #pragma once
-#include "game/world/level/LevelSpace.h"
-#include "game/world/level/LevelElement.h"
-#include "game/world/level/ObjectOperationsElement.h"
+#include "game/session/wiring/ObjectOperationsElement.h"
 
 class FloatConditionElement final : public PointElement
 {

@@ -1,7 +1,5 @@
 #include "game/world/logic/ListElement.h"
-#include "game/world/logic/StringListElement.h"
 
-#include "game/world/elements/ElementMenuAttribute.h"
 
 REDER_CLASS_BEGIN(ListElementBase, "", "ListElementBase")
     REDER_METHOD(GetItemType);

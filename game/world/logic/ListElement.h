@@ -5,9 +5,7 @@
 #include "api/core/math/Mathf.h"
 #include "api/core/math/Vector3.h"
 #include "engine/scripting/runtime/ManagedArray.h"
-#include "game/world/level/LevelSpace.h"
-#include "game/world/level/LevelElement.h"
-#include "game/world/level/ObjectOperationsElement.h"
+#include "game/session/wiring/ObjectOperationsElement.h"
 
 // Any list element whatever its item type.
 class ListElementBase : public PointElement

@@ -1,7 +1,7 @@
 // A delay element with many entries.
 #pragma once
 #include "api/core/MonoBehaviour.h"
-#include "game/world/level/ObjectOperationsElement.h"
+#include "game/session/wiring/ObjectOperationsElement.h"
 
 class MultiDelayEntry final : public System::Object
 {

@@ -1,5 +1,4 @@
 #include "game/world/logic/PersistentFloatElement.h"
-#include "game/world/logic/EditorLogSlot.h"
 
 #include <string>
 #include "api/core/Debug.h"
@@ -8,7 +7,7 @@
 #include "engine/scripting/runtime/ManagedException.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "engine/scripting/runtime/ManagedTypes.h"
-#include "game/world/elements/ElementMenuAttribute.h"
+#include "game/session/wiring/ElementMenuAttribute.h"
 
 Ref<System::Object> FloatElement::OnInput(int32_t inputId, Ref<System::Object> input)
 {

@@ -1,5 +1,5 @@
 #pragma once
-#include "game/world/level/IPersistentState.h"
+#include "game/session/progress/IPersistentState.h"
 #include "game/world/elements/PlacedPointElements.h"
 
 // Inputs: 1 set, 2 add, 3 subtract, 4 add one, 5 get, others fire; every input replies the value.

@@ -1,9 +1,7 @@
 // A logic element that brings chance into wiring: a random number between its bounds, or a run of
 // distinct whole numbers from its lower bound up.
 #pragma once
-#include "game/world/level/LevelSpace.h"
-#include "game/world/level/LevelElement.h"
-#include "game/world/level/ObjectOperationsElement.h"
+#include "game/session/wiring/ObjectOperationsElement.h"
 
 // Inputs: 0 generate, 1 set min, 2 set max, 3 draw v distinct integers min, min + 1, ... in random
 // order (at most as many as the range holds). Values go out on output 0.

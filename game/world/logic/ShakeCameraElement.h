@@ -1,7 +1,7 @@
 #pragma once
 #include "api/animation/Animation.h"
 #include "api/physics2d/Collider2D.h"
-#include "game/world/elements/PlacedPointElements.h"
+#include "game/session/wiring/ObjectOperationsElement.h"
 
 // Any input shakes the camera through the level's camera director; with a radius the shake fades
 // with the camera's squared distance and stops beyond the radius.

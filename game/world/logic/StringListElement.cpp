@@ -1,7 +1,6 @@
 #include "game/world/logic/StringListElement.h"
-#include "game/world/logic/ListElement.h"
 
-#include "game/world/elements/ElementMenuAttribute.h"
+#include "game/session/wiring/ElementMenuAttribute.h"
 
 REDER_CLASS_BEGIN(StringListElement, "", "StringListElement")
     REDER_ATTRIBUTE(ElementMenuAttribute);

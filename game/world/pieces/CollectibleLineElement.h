@@ -4,9 +4,7 @@
 // 2 bursts, 3 pops them up one by one); any other input re-anchors the line on a transform.
 #pragma once
 #include "engine/scripting/runtime/ManagedArray.h"
-#include "game/world/level/LevelSpace.h"
-#include "game/world/level/LevelElement.h"
-#include "game/world/level/ObjectOperationsElement.h"
+#include "game/session/wiring/ObjectOperationsElement.h"
 #include "game/world/level/LevelStateRegistry.h"
 
 class CallbackAction;

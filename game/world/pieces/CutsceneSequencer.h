@@ -5,14 +5,10 @@
 #pragma once
 #include "api/animation/Animation.h"
 #include "api/core/GameObject.h"
-#include "game/characters/pose/PosePlayEntry.h"
 #include "game/characters/pose/PoseMeshRenderer.h"
-#include "game/characters/pose/PoseFrameScheduler.h"
 #include "engine/scripting/runtime/ManagedCoroutine.h"
 #include "game/framework/containers/SlotList.h"
-#include "game/world/level/LevelSpace.h"
-#include "game/world/level/LevelElement.h"
-#include "game/world/level/ObjectOperationsElement.h"
+#include "game/session/wiring/LevelElement.h"
 
 class CutsceneActor;
 class WaitAction;

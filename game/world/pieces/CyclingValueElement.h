@@ -3,9 +3,7 @@
 // the channel's value and advances it, wrapping after the last entry; any other input resets every
 // channel to the first entry.
 #pragma once
-#include "game/world/level/LevelSpace.h"
-#include "game/world/level/LevelElement.h"
-#include "game/world/level/ObjectOperationsElement.h"
+#include "game/session/wiring/ObjectOperationsElement.h"
 
 class CyclingValueElement final : public PointElement
 {

@@ -2,9 +2,8 @@
 // the effect family is ParticleEffect, in the presentation's effects.)
 #pragma once
 #include "api/animation/Animation.h"
-#include "game/characters/core/EffectPart.h"
-#include "game/characters/core/PrefabPool.h"
-#include "game/characters/core/PoolSlot.h"
+#include "game/framework/pools/EffectPart.h"
+#include "engine/scripting/runtime/ManagedString.h"
 
 // Restarts its state from the beginning, or sets its trigger when it names no state; a disabled
 // animator is switched on instead and starts in its default state.

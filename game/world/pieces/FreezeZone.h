@@ -4,10 +4,9 @@
 #pragma once
 #include "api/physics2d/Collider2D.h"
 #include "api/physics2d/Rigidbody2D.h"
-#include "game/characters/core/FreezeState.h"
-#include "game/characters/core/EffectPart.h"
-#include "game/characters/core/PrefabPool.h"
-#include "game/characters/core/PoolSlot.h"
+#include "game/characters/states/FreezeState.h"
+#include "game/framework/pools/EffectPart.h"
+#include "game/framework/pools/PoolSlot.h"
 #include "engine/scripting/runtime/ManagedHashSet.h"
 
 class FreezeZone final : public EffectPart

@@ -2,7 +2,7 @@
 // looping keeps the effect alive while it plays.
 #pragma once
 #include "api/animation/Animation.h"
-#include "game/characters/core/EffectPart.h"
+#include "game/framework/pools/EffectPart.h"
 
 class LegacyAnimationPart final : public EffectPart
 {

@@ -2,7 +2,7 @@
 
 #include "api/core/Transform.h"
 #include "game/framework/timing/WaitAction.h"
-#include "game/world/content/AssetRegistry.h"
+#include "game/session/context/AssetRegistry.h"
 
 namespace
 {

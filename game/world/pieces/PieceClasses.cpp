@@ -1,40 +1,23 @@
 #include "game/world/pieces/PieceClasses.h"
 
 #include "engine/scripting/runtime/ClassRegistration.h"
-#include "game/characters/core/EffectPart.h"
-#include "game/characters/core/PrefabPool.h"
-#include "game/characters/core/PoolSlot.h"
-#include "game/world/level/BackgroundSource.h"
-#include "game/world/level/HeroBrake.h"
-#include "game/world/level/LevelInterface.h"
-#include "game/world/level/RunSnapshot.h"
-#include "game/world/level/SubMapHandler.h"
-#include "game/world/level/LevelEndInfo.h"
-#include "game/world/level/LevelRuntime.h"
-#include "game/world/level/ModeComponent.h"
-#include "game/world/level/LevelStateRegistry.h"
-#include "game/world/level/TouchRelay.h"
 #include "game/world/pieces/CollectibleLineElement.h"
 #include "game/world/pieces/ColorRelay.h"
 #include "game/world/pieces/CutsceneSequencer.h"
-#include "game/world/pieces/EffectAnimationParts.h"
 #include "game/world/pieces/CyclingValueElement.h"
+#include "game/world/pieces/EffectAnimationParts.h"
 #include "game/world/pieces/FreezeZone.h"
 #include "game/world/pieces/LegacyAnimationPart.h"
 #include "game/world/pieces/ParticleCloudPool.h"
 #include "game/world/pieces/PooledPiece.h"
 #include "game/world/pieces/RewardBurst.h"
+#include "game/world/pieces/SpawnedPickup.h"
+#include "game/world/pieces/SpecialPickup.h"
 #include "game/world/pieces/VariantSwitch.h"
 #include "game/world/pieces/ZoneWeightFader.h"
 
 void RegisterPieceClasses(ManagedAssemblyBuilder& assembly)
 {
-    REDER_ASSEMBLY_CLASS(EffectPart);
-    REDER_ASSEMBLY_CLASS(EffectReleaseHandler);
-    REDER_ASSEMBLY_CLASS(PooledEffect);
-    REDER_ASSEMBLY_CLASS(PoolEntry);
-    REDER_ASSEMBLY_CLASS(PoolEntryList);
-    REDER_ASSEMBLY_CLASS(PoolSlot);
     REDER_ASSEMBLY_CLASS(FreezeZone);
     REDER_ASSEMBLY_CLASS(ParticleCloudPool::ParticleCloud);
     REDER_ASSEMBLY_CLASS(ParticleCloudPool::PendingRelease);
@@ -51,15 +34,7 @@ void RegisterPieceClasses(ManagedAssemblyBuilder& assembly)
     REDER_ASSEMBLY_CLASS(ZoneWeightFader);
     REDER_ASSEMBLY_CLASS(ColorRelay::ColorEvent);
     REDER_ASSEMBLY_CLASS(ColorRelay);
-    REDER_ASSEMBLY_CLASS(IStatefulObject);
-    REDER_ASSEMBLY_CLASS(ICollectibleSet);
-    REDER_ASSEMBLY_CLASS(LevelStateRegistry);
-    REDER_ASSEMBLY_CLASS(HeroBrake);
-    REDER_ASSEMBLY_CLASS(LevelInterface);
-    REDER_ASSEMBLY_CLASS(SecretItem);
-    REDER_ASSEMBLY_CLASS(GearOfferValidator);
     REDER_ASSEMBLY_CLASS(PieceFollower);
-    REDER_ASSEMBLY_CLASS(TouchRelay);
     REDER_ASSEMBLY_CLASS(PooledPiece);
     REDER_ASSEMBLY_CLASS(PieceSupply);
     REDER_ASSEMBLY_CLASS(RewardBurstRecord);
@@ -69,6 +44,8 @@ void RegisterPieceClasses(ManagedAssemblyBuilder& assembly)
     REDER_ASSEMBLY_CLASS(LineAnimation);
     REDER_ASSEMBLY_CLASS(CollectibleLineElement);
     REDER_ASSEMBLY_CLASS(AnimatorPart);
-    REDER_ASSEMBLY_CLASS(BackgroundLimits);
-    REDER_ASSEMBLY_CLASS(BackgroundSource);
+    REDER_ASSEMBLY_CLASS(SpecialPickup);
+    REDER_ASSEMBLY_CLASS(PickupSpawnEntry);
+    REDER_ASSEMBLY_CLASS(SpawnedPickup);
+    REDER_ASSEMBLY_CLASS(PickupRewardRemover);
 }

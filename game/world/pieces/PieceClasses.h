@@ -1,5 +1,6 @@
-// The level runtime's pieces, listed into the game's assembly.
+// The classes of game/world/pieces/, listed into the game's assembly.
 #pragma once
-#include "engine/scripting/runtime/ScriptingRuntime.h"
+
+class ManagedAssemblyBuilder;
 
 void RegisterPieceClasses(ManagedAssemblyBuilder& assembly);

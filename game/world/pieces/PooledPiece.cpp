@@ -5,9 +5,8 @@
 #include "api/core/Transform.h"
 #include "engine/scripting/runtime/ManagedNew.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
-#include "game/characters/core/AnimStatePlayer.h"
 #include "game/characters/pose/PoseAnimStatePlayer.h"
-#include "game/director/context/GameConfig.h"
+#include "game/session/config/GameConfig.h"
 
 Ref<RederEngine::Rigidbody2D> PieceFollower::get_Body()
 {

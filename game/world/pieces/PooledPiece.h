@@ -6,7 +6,7 @@
 #include "api/physics2d/Rigidbody2D.h"
 #include "engine/scripting/runtime/ManagedCoroutine.h"
 #include "engine/scripting/runtime/ManagedGenericDelegates.h"
-#include "game/world/gameplay/ObjectRecycler.h"
+#include "game/session/context/ObjectRecycler.h"
 #include "game/world/level/TouchRelay.h"
 
 class AnimStatePlayer;

@@ -5,18 +5,12 @@
 #include "api/core/Random.h"
 #include "api/core/Time.h"
 #include "engine/scripting/runtime/ManagedNew.h"
-#include "game/characters/core/EffectPart.h"
-#include "game/characters/core/PrefabPool.h"
-#include "game/characters/core/PoolSlot.h"
-#include "game/world/level/RunSnapshot.h"
-#include "game/world/level/SubMapHandler.h"
-#include "game/world/level/LevelEndInfo.h"
+#include "game/framework/pools/PrefabPool.h"
 #include "game/world/level/LevelRuntime.h"
-#include "game/world/level/ModeComponent.h"
 #include "game/world/pieces/PooledPiece.h"
 
 static constexpr float kPi = 3.14159265f;
-static constexpr float kRadiansPerDegree = kPi / 180.0f;
+static constexpr float kBurstRadiansPerDegree = kPi / 180.0f;
 
 void RewardBurstRecord::ctor()
 {
@@ -62,8 +56,8 @@ void RewardBurst::Launch()
 {
     record = pool->Take();
     start.y += 1.0f;
-    const float fan = settings->fanAngle * kRadiansPerDegree;
-    const float jitter = 0.5f * settings->jitterAngle * kRadiansPerDegree;
+    const float fan = settings->fanAngle * kBurstRadiansPerDegree;
+    const float jitter = 0.5f * settings->jitterAngle * kBurstRadiansPerDegree;
     float angle = 0.5f * kPi - 0.5f * fan;
     Ref<RederEngine::Transform> root = runtime->get_Root();
     for (int32_t i = 0; i < count; ++i)

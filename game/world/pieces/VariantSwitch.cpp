@@ -1,5 +1,4 @@
 #include "game/world/pieces/VariantSwitch.h"
-#include "game/world/pieces/ZoneWeightFader.h"
 
 #include <string>
 #include "api/core/GameObject.h"

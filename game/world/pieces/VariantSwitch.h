@@ -1,6 +1,8 @@
 // The owner's variant switch and its change event.
 #pragma once
-#include "game/world/level/LevelSpace.h"
+#include "api/core/MonoBehaviour.h"
+#include "engine/scripting/runtime/ManagedClassDeclaration.h"
+#include "engine/scripting/runtime/Ref.h"
 
 // The owner's variant switch: its current variant and the listeners told of each change with the
 // change's fade duration.

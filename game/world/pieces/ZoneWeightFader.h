@@ -2,7 +2,7 @@
 // fades the variant's weight slot to 1 and every other active slot to 0 over the switch's
 // duration, starting from the weights reached. The tints of the space blend with the weights.
 #pragma once
-#include "game/world/content/RegionSpace.h"
+#include "game/characters/core/RegionSpace.h"
 
 struct WeightFade
 {

@@ -5,7 +5,7 @@
 #include "api/core/Debug.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
 #include "game/world/content/ContentLoader.h"
-#include "game/presentation/components/SceneLoader.h"
+#include "game/framework/utils/SceneLoader.h"
 
 using System::String;
 

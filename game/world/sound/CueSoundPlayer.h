@@ -3,7 +3,6 @@
 // is remembered. Teardown completes the cue in progress as the track does, then unregisters.
 #pragma once
 #include "game/characters/pose/PoseEventTrack.h"
-#include "game/characters/pose/PrefabSpawnTrack.h"
 
 class CueSoundPlayer final : public PoseEventTrack
 {

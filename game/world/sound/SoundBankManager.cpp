@@ -4,7 +4,7 @@
 #include "engine/scripting/runtime/ManagedStatics.h"
 #include "game/services/audio/SoundKit.h"
 #include "game/services/input/FolderCopy.h"
-#include "game/director/context/GameConfig.h"
+#include "game/session/config/GameConfig.h"
 
 namespace
 {

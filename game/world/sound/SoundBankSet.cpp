@@ -7,10 +7,10 @@
 #include "engine/scripting/runtime/ManagedNew.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/services/audio/SoundKit.h"
-#include "game/world/level/LevelAddress.h"
-#include "game/world/level/MapRecord.h"
-#include "game/world/level/LevelDatabase.h"
+#include "game/session/levels/LevelAddress.h"
 #include "game/services/plugins/NativeFileHelper.h"
+#include "game/world/content/ResourceSelector.h"
+#include "game/world/content/ResourceSelectorPlatform.h"
 
 using System::Collections::Generic::Dictionary;
 using System::Collections::Generic::HashSet;

@@ -8,7 +8,7 @@
 #include "engine/scripting/runtime/ManagedDictionary.h"
 #include "engine/scripting/runtime/ManagedHashSet.h"
 #include "engine/scripting/runtime/ManagedList.h"
-#include "game/world/level/IWorldContent.h"
+#include "game/session/levels/IWorldContent.h"
 
 class LevelAddress;
 class ResourceSelector;

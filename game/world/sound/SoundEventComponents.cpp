@@ -4,9 +4,7 @@
 #include "api/core/math/Mathf.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "game/services/audio/SoundKit.h"
-#include "game/characters/core/PatrolState.h"
-#include "game/characters/core/DashState.h"
-#include "game/characters/core/SurfaceState.h"
+#include "game/characters/states/SurfaceState.h"
 
 void SoundEventPlayer::Start()
 {

@@ -5,7 +5,7 @@
 #include "api/core/MonoBehaviour.h"
 #include "api/physics2d/Collision2D.h"
 #include "engine/scripting/runtime/ManagedGenericDelegates.h"
-#include "game/world/objects/IInputReceiver.h"
+#include "game/session/wiring/IInputReceiver.h"
 
 class SurfaceState;
 

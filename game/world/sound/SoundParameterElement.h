@@ -1,9 +1,7 @@
 // SoundParameterElement: a level element that sets a global game parameter of the sound kit, to
 // a value (input 0) or to a point of its range (input 1, not clamped).
 #pragma once
-#include "game/world/level/LevelSpace.h"
-#include "game/world/level/LevelElement.h"
-#include "game/world/level/ObjectOperationsElement.h"
+#include "game/session/wiring/ObjectOperationsElement.h"
 
 class SoundParameterElement final : public PointElement
 {

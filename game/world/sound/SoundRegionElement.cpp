@@ -9,11 +9,7 @@
 #include "game/world/sound/SoundBankManager.h"
 #include "game/services/audio/SoundKit.h"
 #include "game/world/camera/CameraService.h"
-#include "game/world/level/RunSnapshot.h"
-#include "game/world/level/SubMapHandler.h"
-#include "game/world/level/LevelEndInfo.h"
 #include "game/world/level/LevelRuntime.h"
-#include "game/world/level/ModeComponent.h"
 
 using System::Collections::Generic::List;
 

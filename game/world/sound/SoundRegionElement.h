@@ -10,9 +10,7 @@
 #include "engine/scripting/runtime/ManagedString.h"
 #include "game/services/assets/RegionPair.h"
 #include "game/services/assets/RegionIndex.h"
-#include "game/world/level/LevelSpace.h"
-#include "game/world/level/LevelElement.h"
-#include "game/world/level/ObjectOperationsElement.h"
+#include "game/session/wiring/ObjectOperationsElement.h"
 
 class RegionSet;
 

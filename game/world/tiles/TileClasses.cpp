@@ -3,13 +3,13 @@
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "game/world/tiles/GridPoint.h"
 #include "game/world/tiles/PixelCamera.h"
+#include "game/world/tiles/SceneAssets.h"
 #include "game/world/tiles/TerrainType.h"
-#include "game/world/tiles/TypeHolder.h"
 #include "game/world/tiles/TileColliderBuilder.h"
+#include "game/world/tiles/TileGridMesh.h"
+#include "game/world/tiles/TileMeshRegistry.h"
 #include "game/world/tiles/TileSet.h"
 #include "game/world/tiles/TileShape.h"
-#include "game/presentation/meshes/TileGridMesh.h"
-#include "game/presentation/meshes/TileMeshRegistry.h"
 
 void RegisterTileClasses(ManagedAssemblyBuilder& assembly)
 {
@@ -22,4 +22,7 @@ void RegisterTileClasses(ManagedAssemblyBuilder& assembly)
     REDER_ASSEMBLY_CLASS(TileColliderBuilder);
     REDER_ASSEMBLY_CLASS(PixelCamera);
     REDER_ASSEMBLY_CLASS(TileMeshRegistry);
+    REDER_ASSEMBLY_CLASS(PlatformFilter);
+    REDER_ASSEMBLY_CLASS(TileMeshEntry);
+    REDER_ASSEMBLY_CLASS(MeshCacheAsset);
 }

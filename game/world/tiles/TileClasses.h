@@ -1,5 +1,6 @@
-// The tile maps' classes, listed into the game's assembly.
+// The classes of game/world/tiles/, listed into the game's assembly.
 #pragma once
-#include "engine/scripting/runtime/ScriptingRuntime.h"
+
+class ManagedAssemblyBuilder;
 
 void RegisterTileClasses(ManagedAssemblyBuilder& assembly);

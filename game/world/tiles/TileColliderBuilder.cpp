@@ -8,7 +8,7 @@
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/world/tiles/TerrainType.h"
 #include "game/world/tiles/TileSet.h"
-#include "game/presentation/meshes/TileGridMesh.h"
+#include "game/world/tiles/TileGridMesh.h"
 
 namespace
 {

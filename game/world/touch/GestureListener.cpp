@@ -1,7 +1,6 @@
 #include "game/world/touch/GestureListener.h"
 
 #include "engine/scripting/runtime/ClassRegistration.h"
-#include "game/world/touch/HeroTouchControl.h"
 
 REDER_CLASS_BEGIN(GestureListener, "", "GestureListener")
     REDER_METHOD(AllowWalk);

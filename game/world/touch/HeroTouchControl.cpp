@@ -9,8 +9,7 @@
 #include "api/core/Time.h"
 #include "api/core/Transform.h"
 #include "api/physics2d/Physics2D.h"
-#include "game/world/contraptions/Rope.h"
-#include "game/world/contraptions/RopeVisibilitySwitch.h"
+#include "game/characters/ropes/Rope.h"
 #include "game/world/touch/GestureListener.h"
 
 using RederEngine::Object;

@@ -1,5 +1,4 @@
 #include "game/world/touch/IStalkOwner.h"
-#include "game/world/touch/SpringStalk.h"
 
 #include "engine/scripting/runtime/ClassRegistration.h"
 
@@ -10,15 +9,7 @@
 #include "api/core/Transform.h"
 #include "api/core/math/Quaternion.h"
 #include "engine/scripting/runtime/ManagedText.h"
-#include "game/characters/pose/PosePlayEntry.h"
-#include "game/characters/pose/PoseMeshRenderer.h"
-#include "game/characters/pose/PoseFrameScheduler.h"
-#include "game/director/context/PlatformPaths.h"
-#include "game/director/context/GameConfig.h"
-#include "game/framework/kinds/ObjectKindTable.h"
-#include "game/framework/kinds/HitInfo.h"
-#include "game/world/level/MushroomPiece.h"
-#include "game/framework/timing/WaitAction.h"
+#include "api/core/math/Vector2.h"
 
 using RederEngine::Vector2;
 using RederEngine::Vector3;

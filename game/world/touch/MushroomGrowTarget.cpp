@@ -9,7 +9,7 @@
 #include "api/core/Transform.h"
 #include "api/physics2d/Physics2D.h"
 #include "engine/scripting/runtime/ManagedText.h"
-#include "game/world/content/AssetRegistry.h"
+#include "game/session/context/AssetRegistry.h"
 #include "game/world/touch/GestureListener.h"
 
 using RederEngine::Object;

@@ -8,13 +8,8 @@
 #include "engine/scripting/runtime/ManagedDictionary.h"
 #include "engine/scripting/runtime/ManagedGenericDelegates.h"
 #include "engine/scripting/runtime/ManagedList.h"
-#include "game/services/input/TouchTarget.h"
-#include "game/world/level/RunSnapshot.h"
-#include "game/world/level/SubMapHandler.h"
-#include "game/world/level/LevelEndInfo.h"
-#include "game/world/level/LevelRuntime.h"
 #include "game/world/level/ModeComponent.h"
-#include "game/world/level/MushroomPiece.h"
+#include "game/characters/body/MushroomPiece.h"
 #include "game/characters/states/WalkArgs.h"
 
 class GestureListener;

@@ -13,12 +13,8 @@
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/characters/pose/PosePlayEntry.h"
 #include "game/characters/pose/PoseMeshRenderer.h"
-#include "game/characters/pose/PoseFrameScheduler.h"
-#include "game/director/context/PlatformPaths.h"
-#include "game/director/context/GameConfig.h"
+#include "game/session/config/GameConfig.h"
 #include "game/framework/kinds/ObjectKindTable.h"
-#include "game/framework/kinds/HitInfo.h"
-#include "game/world/level/MushroomPiece.h"
 #include "game/framework/timing/WaitAction.h"
 
 using RederEngine::Vector2;

@@ -12,8 +12,6 @@
 #include "api/physics2d/Rigidbody2D.h"
 #include "game/framework/timing/GameAction.h"
 #include "game/framework/timing/TimedAction.h"
-#include "game/framework/timing/TargetAction.h"
-#include "game/framework/timing/ActionSequence.h"
 #include "game/world/touch/IStalkOwner.h"
 
 class IPoseAnimator;

@@ -1,6 +1,7 @@
 // Active-state tracks over a real director: the bound object follows the clips, an empty track
 // switches it off, and the after-play state applies when the graph goes.
 #include "api/core/GameObject.h"
+#include "engine/core/logging/LogCapture.h"
 #include "engine/objects/GameObject.h"
 #include "engine/objects/GameObjectUtility.h"
 #include "packages/timeline/ActiveStateTrack.h"
@@ -123,5 +124,21 @@ TEST_F(ActiveStateTest, UntouchedLeavesTheLastFramesState)
     director.Stop();
     GetPlayableGraphManager().ProcessGraphCommands();
     EXPECT_TRUE(prop->IsSelfActive());
+}
+TEST_F(ActiveStateTest, ADestroyedBoundObjectCountsAsNoneAndRaisesNothing)
+{
+    AddActiveClip(0.0, 2.0);
+    track->m_AfterPlayState = int32_t(AfterPlayState::MakeInactive);
+    PlayableDirector& director = Director();
+    EvaluateAt(director, 0.5);
+    EXPECT_TRUE(prop->IsSelfActive());
+    DestroyObjectHighLevel(prop);
+    prop = nullptr;
+    LogCapture log;
+    EvaluateAt(director, 1.0);
+    EvaluateAt(director, 1.5);
+    director.Stop();
+    GetPlayableGraphManager().ProcessGraphCommands();
+    EXPECT_EQ(log.Count(), 0u) << "no null reference from the mixer, while playing or when the graph goes";
 }
 } // namespace

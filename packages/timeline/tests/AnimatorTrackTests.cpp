@@ -4,13 +4,17 @@
 #include "api/animation/Animation.h"
 #include "engine/animation/clips/AnimationClip.h"
 #include "engine/animation/clips/AnimationEvent.h"
+#include "engine/animation/components/AnimationClipPlayable.h"
+#include "engine/animation/components/AnimationMotionXToDeltaPlayable.h"
 #include "engine/animation/components/AnimationPlayableOutput.h"
 #include "engine/animation/components/Animator.h"
+#include "engine/animation/components/AvatarMask.h"
 #include "engine/animation/playables/PlayableGraph.h"
 #include "engine/objects/GameObject.h"
 #include "engine/objects/GameObjectUtility.h"
 #include "engine/objects/ObjectRegistry.h"
 #include "engine/objects/Transform.h"
+#include "engine/scripting/behaviours/MonoBehaviour.h"
 #include "packages/timeline/ActiveStateTrack.h"
 #include "packages/timeline/AnimatorTrack.h"
 #include "packages/timeline/tests/SequenceFixture.h"
@@ -31,8 +35,8 @@ protected:
         body = CreateGameObject("Body", {"Transform"});
         body->GetTransform()->SetParent(hero->GetTransform(), false);
     }
-    // A clip moving the body's local x from 0 to 4 over 2 s.
-    Ref<SequenceClip> AddMovingClip(double start)
+    // A clip moving the body's (or with an empty path the root's) local x from 0 to 4 over 2 s.
+    Ref<SequenceClip> AddMovingClip(double start, const char* path = "Body", Ref<AnimatorTrack> target = nullptr)
     {
         AnimationClip* clip = NewObject<AnimationClip>(kMemAnimation);
         clip->SetName("Walk");
@@ -40,13 +44,13 @@ protected:
         curve.AddKey(KeyframeTpl<Vector3f>(0.0f, Vector3f(0.0f, 0.0f, 0.0f)));
         curve.AddKey(KeyframeTpl<Vector3f>(2.0f, Vector3f(4.0f, 0.0f, 0.0f)));
         curve.SetLinearTangents();
-        clip->AddPositionCurve(curve, "Body");
+        clip->AddPositionCurve(curve, path);
         clip->SetLegacy(false);
         clip->GetSettings().stopTime = 2.0f;
         clip->ClipWasModified(false);
         clip->GenerateMuscleClip();
-        Ref<SequenceClip> added =
-            track->AddClipForAnimationClip(static_cast<RederEngine::AnimationClip*>(GetOrCreateManagedObject(clip)));
+        Ref<SequenceClip> added = (target.Get() != nullptr ? target : track)
+                                      ->AddClipForAnimationClip(static_cast<RederEngine::AnimationClip*>(GetOrCreateManagedObject(clip)));
         added->set_start(start);
         return added;
     }
@@ -98,6 +102,43 @@ TEST_F(AnimatorTrackTest, ATrackWithoutClipsOrContentIsNotCompiled)
     EXPECT_TRUE(track->TakesPartInGraph());
     EXPECT_EQ(clip->get_postExtensionMode(), ClipExtension::Hold) << "a top-level track holds";
     EXPECT_DOUBLE_EQ(clip->get_duration(), 2.0);
+    EXPECT_NE(int32_t(clip->get_asset()->get_hideFlags()) & 1, 0) << "the clip asset is a sub-object of the track";
+}
+
+TEST_F(AnimatorTrackTest, AMutedTracksOwnRootMotionStillChoosesTheRootMode)
+{
+    AddMovingClip(0.0, "");
+    Ref<AnimatorTrack> child = static_cast<AnimatorTrack*>(
+        sequence->AddNewTrack(static_cast<System::Type*>(ManagedClassTypeObject(AnimatorTrack::ClassOf())), track, nullptr).Get());
+    AddMovingClip(0.0, "Body", child);
+    track->set_muted(true);
+    PlayableDirector& director = Director();
+    director.SetTime(0.5);
+    director.Evaluate();
+    Playable& built = TrackPlayable(director, 0);
+    EXPECT_NE(dynamic_cast<AnimationMotionXToDeltaPlayable*>(&built), nullptr) << "transform offsets with root motion: mode 1, not 0";
+    ASSERT_EQ(built.GetInputCount(), 1);
+    EXPECT_EQ(built.GetInput(0)->GetInputCount(), 1) << "only the child is a layer";
+}
+
+TEST_F(AnimatorTrackTest, ADestroyedClipOrMaskCountsAsNone)
+{
+    AnimationClip* gone = NewObject<AnimationClip>(kMemAnimation);
+    Ref<RederEngine::AnimationClip> goneRef = static_cast<RederEngine::AnimationClip*>(GetOrCreateManagedObject(gone));
+    DestroyObject(gone);
+    EXPECT_EQ(track->AddClipForAnimationClip(goneRef).Get(), nullptr);
+    EXPECT_FALSE(track->TakesPartInGraph()) << "no clip was added";
+
+    AddMovingClip(0.0);
+    AvatarMask* mask = NewObject<AvatarMask>(kMemAnimation);
+    track->set_avatarMask(static_cast<RederEngine::AvatarMask*>(GetOrCreateManagedObject(mask)));
+    ASSERT_NE(track->get_avatarMask().Get(), nullptr);
+    DestroyObject(mask);
+    PlayableDirector& director = Director();
+    director.SetTime(1.0);
+    director.Evaluate();
+    ASSERT_NE(PlayableGraph::FromHandle(director.GetGraphHandle()), nullptr) << "the sequence still builds";
+    EXPECT_NEAR(body->GetTransform()->GetLocalPosition().x, 2.0f, 1e-4f);
 }
 
 TEST_F(AnimatorTrackTest, OffsetsCrossAsEulerAnglesAndClearToZero)
@@ -171,5 +212,61 @@ TEST_F(AnimatorTrackTest, ADirectorPlaysTheSequenceFrameByFrame)
             EXPECT_NEAR(body->GetTransform()->GetLocalPosition().x, 2.0f, 0.05f);
         }
     }
+}
+TEST_F(AnimatorTrackTest, AClipEventReachesAScriptMethodTakingTheWholeEvent)
+{
+    Ref<SequenceClip> added = AddMovingClip(0.0);
+    AnimationClip& clip = static_cast<AnimationClip&>(NativeOf(static_cast<AnimatorClipAsset*>(added->get_asset().Get())->get_clip().Get()));
+    dynamic_array<AnimationEvent> events(kMemTempAlloc);
+    AnimationEvent hit;
+    hit.time = 0.5f;
+    hit.functionName = "OnHit";
+    hit.data = "left";
+    hit.floatParameter = 2.5f;
+    events.push_back(hit);
+    clip.SetEvents(events);
+    MonoBehaviour& listener = *static_cast<MonoBehaviour*>(AddComponentUnchecked(*hero, TypeOf<MonoBehaviour>()));
+    listener.SetScriptClass(timeline_tests::HitListener::ClassOf());
+    timeline_tests::HitListener::heard.clear();
+
+    PlayableDirector& director = Director();
+    director.Play();
+    for (int frame = 1; frame <= 60; ++frame)
+        Step(director, 1.0 / 60.0);
+    ASSERT_EQ(timeline_tests::HitListener::heard.size(), 1u);
+    const timeline_tests::HitListener::Heard& heard = timeline_tests::HitListener::heard[0];
+    EXPECT_EQ(heard.function, "OnHit");
+    EXPECT_EQ(heard.text, "left");
+    EXPECT_EQ(heard.value, 2.5f);
+    EXPECT_EQ(heard.source, 2) << "fired by the Animator, with its clip";
+    EXPECT_EQ(heard.clip, clip.GetInstanceID());
+}
+TEST_F(AnimatorTrackTest, ARebindAfterTheGraphChangesStartsFromTheSceneValues)
+{
+    body->GetTransform()->SetLocalPosition(Vector3f(7.0f, 0.0f, 0.0f));
+    AddMovingClip(0.0);
+    PlayableDirector& director = Director();
+    director.SetTime(1.0);
+    director.Evaluate();
+    EXPECT_NEAR(body->GetTransform()->GetLocalPosition().x, 2.0f, 1e-4f);
+
+    // A clip of another object takes the walk's place: nothing animates the body any more.
+    GameObject& prop = *CreateGameObject("Prop", {"Transform"});
+    prop.GetTransform()->SetParent(hero->GetTransform(), false);
+    AnimationClip* other = NewObject<AnimationClip>(kMemAnimation);
+    AnimationCurveVec3 curve;
+    curve.AddKey(KeyframeTpl<Vector3f>(0.0f, Vector3f(0.0f, 1.0f, 0.0f)));
+    curve.AddKey(KeyframeTpl<Vector3f>(2.0f, Vector3f(0.0f, 1.0f, 0.0f)));
+    other->AddPositionCurve(curve, "Prop");
+    other->SetLegacy(false);
+    other->ClipWasModified(false);
+    other->GenerateMuscleClip();
+    Playable& clipMixer = *TrackPlayable(director, 0).GetInput(0);
+    PlayableGraph::Disconnect(&clipMixer, 0);
+    ASSERT_TRUE(PlayableGraph::Connect(AnimationClipPlayable::Create(*PlayableGraph::FromHandle(director.GetGraphHandle()), other), &clipMixer, 0, 0));
+    director.SetTime(1.5);
+    director.Evaluate();
+    EXPECT_EQ(prop.GetTransform()->GetLocalPosition().y, 1.0f) << "bound again, to the new clip";
+    EXPECT_EQ(body->GetTransform()->GetLocalPosition().x, 7.0f) << "the value it had before the Animator bound";
 }
 } // namespace

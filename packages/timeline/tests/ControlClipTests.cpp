@@ -139,4 +139,19 @@ TEST_F(ControlClipTest, APrefabWhoseSequenceInstantiatesItselfStopsAtTheGuard)
             ++instances;
     EXPECT_EQ(instances, 1u);
 }
+TEST_F(ControlClipTest, AStoredSeedOfZeroIsReplacedWhenTheAssetIsEnabled)
+{
+    Ref<ControlClipAsset> control = NewScriptable<ControlClipAsset>();
+    EXPECT_GE(control->m_RandomSeed, 1u);
+    control->m_RandomSeed = 0;
+    // A copy goes through the stored form, then is enabled.
+    auto* copy = static_cast<ControlClipAsset*>(RederEngine::Object::Instantiate(Ref<RederEngine::Object>(control.Get())).Get());
+    ASSERT_NE(copy, nullptr);
+    EXPECT_GE(copy->m_RandomSeed, 1u);
+    EXPECT_LT(copy->m_RandomSeed, 10000u);
+    control->m_RandomSeed = 42;
+    copy = static_cast<ControlClipAsset*>(RederEngine::Object::Instantiate(Ref<RederEngine::Object>(control.Get())).Get());
+    EXPECT_EQ(copy->m_RandomSeed, 42u) << "a stored seed stays";
+}
 } // namespace
+

@@ -14,6 +14,8 @@
 #include "engine/particles/ParticleSystemManager.h"
 #include "engine/scripting/ManagedObjectBinding.h"
 #include "packages/timeline/ControlClipDrivers.h"
+#include "packages/timeline/ControlClipTrack.h"
+#include "packages/timeline/SequenceTrack.h"
 #include "packages/timeline/tests/SequenceFixture.h"
 
 namespace
@@ -103,5 +105,41 @@ TEST_F(ParticleDriverTest, SteadyFramesStepOnAndABackwardJumpSimulatesAgain)
     EXPECT_NEAR(Script(sparks)->get_time(), 0.2f, 1e-4f);
     EXPECT_EQ(Script(sparks)->get_particleCount(), 0) << "simulating again restarts the system";
     EXPECT_NEAR(Script(embers)->get_time(), 0.2f, 1e-4f) << "with its children";
+}
+// Counts the properties handed over by name.
+class NameCountingSink final : public IPreviewPropertySink
+{
+public:
+    int32_t names = 0;
+    void PushActiveGameObject(Ref<RederEngine::GameObject>) override {}
+    void PopActiveGameObject() override {}
+    void AddFromClip(Ref<RederEngine::AnimationClip>) override {}
+    void AddFromAssetClip(Ref<RederEngine::Object>, Ref<RederEngine::AnimationClip>) override {}
+    void AddFromName(Ref<RederEngine::Object>, Ref<System::String>) override { ++names; }
+    void AddFromComponent(Ref<RederEngine::Object>) override {}
+};
+
+TEST_F(ParticleDriverTest, AControlClipMeasuresAndGathersEverySystemUnderItsSource)
+{
+    sparks->GetReadOnlyState().lengthInSec = 2.0f;
+    embers->GetReadOnlyState().lengthInSec = 8.0f;
+    embers->GetReadOnlyState().looping = true;
+    Ref<RederEngine::GameObject> source = static_cast<RederEngine::GameObject*>(GetOrCreateManagedObject(&sparks->GetGameObject()));
+    Ref<SequenceAsset> sequence = NewScriptable<SequenceAsset>();
+    Ref<ControlClipTrack> track = AddTrack<ControlClipTrack>(sequence);
+    Ref<ControlClipAsset> control = NewScriptable<ControlClipAsset>();
+    Ref<SequenceClip> clip = track->AddClipForAsset(control);
+    control->m_Prefab = source;
+    control->UpdateFromSource(clip, nullptr);
+    EXPECT_DOUBLE_EQ(control->get_duration(), 8.0) << "the sub-system counts, not only the root";
+    EXPECT_NE(control->get_clipFeatures() & kClipLooping, 0);
+
+    control->m_Prefab = nullptr;
+    control->m_SourceObject.m_DefaultValue = source;
+    control->m_ControlParticleSystems = false;
+    control->m_ControlActivation = false;
+    NameCountingSink sink;
+    control->GatherProperties(static_cast<RederEngine::Playables::PlayableDirector*>(GetOrCreateManagedObject(&NewDirector())), sink);
+    EXPECT_EQ(sink.names, 4) << "two properties of each system, whatever the control flags";
 }
 } // namespace

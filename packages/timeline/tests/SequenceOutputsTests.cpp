@@ -10,6 +10,7 @@
 #include "packages/timeline/AnimatorTrack.h"
 #include "packages/timeline/AudioSourceTrack.h"
 #include "packages/timeline/SequenceGroupTrack.h"
+#include "packages/timeline/SequenceRootBehaviour.h"
 #include "packages/timeline/tests/SequenceFixture.h"
 
 namespace
@@ -120,6 +121,20 @@ TEST_F(SequenceOutputsTest, TheDirectorMakesOneOutputOfTheBindingsKindPerTrack)
         EXPECT_EQ(output.GetWeight(), 1.0f);
     }
     EXPECT_FALSE(static_cast<const AudioPlayableOutput&>(*graph.GetOutputs()[1]).GetEvaluateOnSeek()) << "sequences seek their sounds themselves";
+}
+
+TEST_F(SequenceOutputsTest, ATrackOfTheReservedNameStaysOutOfTheGraph)
+{
+    AddClip(script, 0.0, 1.0);
+    Ref<ScriptClipTrack> reserved = Add<ScriptClipTrack>(SequenceRootBehaviour::kReservedTrackName, nullptr);
+    AddClip(reserved, 0.0, 1.0);
+    PlayableDirector& director = NewDirector();
+    director.SetPlayableAsset(&NativeOf(sequence.Get()));
+    director.Evaluate();
+    PlayableGraph& graph = *PlayableGraph::FromHandle(director.GetGraphHandle());
+    EXPECT_EQ(Playable::FromHandle(director.GetRootPlayableHandle())->GetInputCount(), 2) << "the door and the cue, not the reserved track";
+    for (const PlayableOutput* output : graph.GetOutputs())
+        EXPECT_NE(output->GetReferenceObject(), NativeOf(reserved.Get()).GetInstanceID());
 }
 
 TEST_F(SequenceOutputsTest, AClipsAnimatedClipDrivesTheFieldsOfItsPlayablesBehaviour)

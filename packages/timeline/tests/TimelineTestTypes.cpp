@@ -58,6 +58,16 @@ REDER_CLASS_BEGIN(LegacyCue, "", "LegacyCue")
     REDER_METHOD(PrepareFrame);
 REDER_CLASS_END()
 
+void HitListener::OnHit(Ref<RederEngine::AnimationEvent> hit)
+{
+    heard.push_back({hit->m_FunctionName->ToUtf8(), hit->m_StringParameter->ToUtf8(), hit->m_FloatParameter, hit->m_Source,
+                     hit->m_AnimatorClipInfo.m_ClipInstanceID});
+}
+
+REDER_CLASS_BEGIN(HitListener, "", "HitListener")
+    REDER_METHOD(OnHit);
+REDER_CLASS_END()
+
 REDER_ASSEMBLY_BEGIN(RegisterTimelineTestAssembly)
     REDER_ASSEMBLY_CLASS(FixedInterval);
     REDER_ASSEMBLY_CLASS(FeatureAsset);
@@ -67,5 +77,6 @@ REDER_ASSEMBLY_BEGIN(RegisterTimelineTestAssembly)
     REDER_ASSEMBLY_CLASS(DerivedCueTrack);
     REDER_ASSEMBLY_CLASS(RejectingCueTrack);
     REDER_ASSEMBLY_CLASS(LegacyCue);
+    REDER_ASSEMBLY_CLASS(HitListener);
 REDER_ASSEMBLY_END()
 } // namespace timeline_tests

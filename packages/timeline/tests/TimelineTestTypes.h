@@ -1,6 +1,10 @@
 // Managed test types of the timeline tests, in their own assembly.
 #pragma once
 #include "engine/scripting/runtime/ScriptingRuntime.h"
+#include <string>
+#include <vector>
+#include "api/animation/Animation.h"
+#include "api/core/MonoBehaviour.h"
 #include "api/core/PlayableAsset.h"
 #include "packages/timeline/LegacyScriptAsset.h"
 #include "packages/timeline/ScheduledElement.h"
@@ -76,5 +80,22 @@ class LegacyCue final : public RederEngine::Timeline::LegacyScriptAsset
     REDER_CLASS(LegacyCue, RederEngine::Timeline::LegacyScriptAsset);
     int32_t prepared;
     void PrepareFrame(RederEngine::Playables::Playable, RederEngine::Playables::PlayableFrameInfo) override { ++prepared; }
+};
+
+// A game script that takes the animation events of its object whole.
+class HitListener final : public RederEngine::MonoBehaviour
+{
+    REDER_CLASS(HitListener, RederEngine::MonoBehaviour);
+    void OnHit(Ref<RederEngine::AnimationEvent> hit);
+
+    struct Heard
+    {
+        std::string function;
+        std::string text;
+        float value;
+        int32_t source;
+        int32_t clip;
+    };
+    static inline std::vector<Heard> heard;
 };
 } // namespace timeline_tests

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "engine/animation/components/AvatarMask.h"
 #include "engine/animation/director/tests/DirectorFixture.h"
 #include "engine/core/jobs/JobQueue.h"
 #include "engine/core/memory/MemoryManager.h"
@@ -24,6 +25,7 @@ int main(int argc, char** argv)
     DirectorTestExtraClassRegistrations().push_back([] {
         Renderer::RegisterClass("Core");
         Mesh::RegisterClass("Core");
+        AvatarMask::RegisterClass("Animation");
         ParticleSystem::RegisterClass("ParticleSystem");
         ParticleSystemRenderer::RegisterClass("ParticleSystem");
     });

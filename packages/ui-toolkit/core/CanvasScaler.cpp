@@ -38,21 +38,16 @@ void CanvasScaler::ctor()
     m_PrevReferencePixelsPerUnit = 100;
 }
 
-void CanvasScaler::SetScaleFactor(float value)
-{
-    if (std::isfinite(value))
-        m_ScaleFactor = std::max(kMinScaleFactor, value);
-}
+void CanvasScaler::SetScaleFactor(float value) { m_ScaleFactor = std::max(kMinScaleFactor, value); }
 
 void CanvasScaler::SetReferenceResolution(Vector2 value) { m_ReferenceResolution = Vector2{AwayFromZero(value.x), AwayFromZero(value.y)}; }
 
 void CanvasScaler::SetSpriteDpi(float value) { m_SpriteDpi = std::max(kMinSpriteDpi, value); }
 
+// Stored values are used as stored, except the two that divide: a zero there would give the canvas
+// an infinite scale.
 void CanvasScaler::OnAfterDeserialize()
 {
-    const float stored = m_ScaleFactor;
-    m_ScaleFactor = 1;
-    SetScaleFactor(stored);
     SetReferenceResolution(m_ReferenceResolution);
     SetSpriteDpi(m_SpriteDpi);
 }
@@ -176,16 +171,16 @@ void CanvasScaler::OnDisable()
 REDER_CLASS_BEGIN(CanvasScaler, "RederEngine.UI", "CanvasScaler")
     d.Attribute<AddComponentMenu>("Layout/Canvas Scaler");
     REDER_IMPLEMENTS(ISerializationCallbackReceiver);
-    REDER_FIELD_ACCESS(m_ScaleMode, kFieldPrivate).Attribute<SerializeField>();
-    REDER_FIELD_ACCESS(m_ReferencePixelsPerUnit, kFieldFamily).Attribute<SerializeField>();
-    REDER_FIELD_ACCESS(m_ScaleFactor, kFieldFamily).Attribute<SerializeField>();
-    REDER_FIELD_ACCESS(m_ReferenceResolution, kFieldFamily).Attribute<SerializeField>();
-    REDER_FIELD_ACCESS(m_ScreenMatchMode, kFieldFamily).Attribute<SerializeField>();
-    REDER_FIELD_ACCESS(m_WidthHeightBlend, kFieldFamily).Attribute<SerializeField>();
-    REDER_FIELD_ACCESS(m_PhysicalUnit, kFieldFamily).Attribute<SerializeField>();
-    REDER_FIELD_ACCESS(m_FallbackDpi, kFieldFamily).Attribute<SerializeField>();
-    REDER_FIELD_ACCESS(m_SpriteDpi, kFieldFamily).Attribute<SerializeField>();
-    REDER_FIELD_ACCESS(m_DynamicPixelsPerUnit, kFieldFamily).Attribute<SerializeField>();
+    REDER_FIELD_ACCESS(m_ScaleMode, kFieldPrivate).Attribute<SerializeField>().Attribute<Serialization::FormerlySerializedAs<"scaleMode">>();
+    REDER_FIELD_ACCESS(m_ReferencePixelsPerUnit, kFieldFamily).Attribute<SerializeField>().Attribute<Serialization::FormerlySerializedAs<"referencePixelsPerUnit">>();
+    REDER_FIELD_ACCESS(m_ScaleFactor, kFieldFamily).Attribute<SerializeField>().Attribute<Serialization::FormerlySerializedAs<"scaleFactor">>();
+    REDER_FIELD_ACCESS(m_ReferenceResolution, kFieldFamily).Attribute<SerializeField>().Attribute<Serialization::FormerlySerializedAs<"referenceResolution">>();
+    REDER_FIELD_ACCESS(m_ScreenMatchMode, kFieldFamily).Attribute<SerializeField>().Attribute<Serialization::FormerlySerializedAs<"screenMatchMode">>();
+    REDER_FIELD_ACCESS(m_WidthHeightBlend, kFieldFamily).Attribute<SerializeField>().Attribute<Serialization::FormerlySerializedAs<"widthHeightBlend">>();
+    REDER_FIELD_ACCESS(m_PhysicalUnit, kFieldFamily).Attribute<SerializeField>().Attribute<Serialization::FormerlySerializedAs<"physicalUnit">>();
+    REDER_FIELD_ACCESS(m_FallbackDpi, kFieldFamily).Attribute<SerializeField>().Attribute<Serialization::FormerlySerializedAs<"fallbackDpi">>();
+    REDER_FIELD_ACCESS(m_SpriteDpi, kFieldFamily).Attribute<SerializeField>().Attribute<Serialization::FormerlySerializedAs<"spriteDpi">>();
+    REDER_FIELD_ACCESS(m_DynamicPixelsPerUnit, kFieldFamily).Attribute<SerializeField>().Attribute<Serialization::FormerlySerializedAs<"dynamicPixelsPerUnit">>();
     REDER_FIELD_ACCESS(m_Canvas, kFieldPrivate);
     REDER_FIELD_ACCESS(m_PrevScaleFactor, kFieldPrivate);
     REDER_FIELD_ACCESS(m_PrevReferencePixelsPerUnit, kFieldPrivate);

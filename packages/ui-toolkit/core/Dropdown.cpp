@@ -88,8 +88,11 @@ void Dropdown::ctor()
     Selectable::ctor();
 }
 
+// A new template has not been equipped with its row yet: the next opening prepares it.
 void Dropdown::set_listTemplate(Ref<RectTransform> v)
 {
+    if (!RederEngine::Object::CompareEngineObjects(listTemplate.Get(), v.Get()))
+        templateValid = false;
     listTemplate = v;
     RefreshCaption();
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include "api/core/ScriptAttributes.h"
 #include "api/core/SerializationAttributes.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
@@ -104,8 +105,9 @@ void GridLayoutGroup::PlaceCells(int32_t axis)
     }
     else
     {
-        countX = CellsThatFit(rect.m_Width, h, m_CellSize.x, m_CellGap.x);
-        countY = CellsThatFit(rect.m_Height, v, m_CellSize.y, m_CellGap.y);
+        // A cell that takes no room puts every child on one line.
+        countX = m_CellSize.x + m_CellGap.x <= 0 ? std::numeric_limits<int32_t>::max() : CellsThatFit(rect.m_Width, h, m_CellSize.x, m_CellGap.x);
+        countY = m_CellSize.y + m_CellGap.y <= 0 ? std::numeric_limits<int32_t>::max() : CellsThatFit(rect.m_Height, v, m_CellSize.y, m_CellGap.y);
     }
     const int32_t cornerX = m_FirstCorner % 2, cornerY = m_FirstCorner / 2;
     int32_t perLine, usedX, usedY;

@@ -107,6 +107,8 @@ bool CutQuadRadially(Vector2 (&xy)[4], Vector2 (&uv)[4], float fill, bool invert
 {
     if (fill < 0.001f)
         return false;
+    // A script may store any fill start; wrap it rather than index past the four points.
+    corner &= 3;
     if ((corner & 1) == 1)
         invert = !invert;
     if (!invert && fill > 0.999f)
@@ -839,6 +841,16 @@ REDER_CLASS_BEGIN(Image, "RederEngine.UI", "Image")
     REDER_METHOD(SetFillKind);
     REDER_METHOD(GetFillFraction);
     REDER_METHOD(SetFillFraction);
+    REDER_METHOD(GetKeepAspect);
+    REDER_METHOD(SetKeepAspect);
+    REDER_METHOD(GetDrawCenter);
+    REDER_METHOD(SetDrawCenter);
+    REDER_METHOD(GetClockwise);
+    REDER_METHOD(SetClockwise);
+    REDER_METHOD(GetFillStart);
+    REDER_METHOD(SetFillStart);
+    REDER_METHOD(GetUseSpriteGeometry);
+    REDER_METHOD(SetUseSpriteGeometry);
     REDER_METHOD(get_alphaHitTestMinimumThreshold);
     REDER_METHOD(set_alphaHitTestMinimumThreshold);
     REDER_METHOD(get_eventAlphaThreshold);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cwctype>
+#include <iterator>
 #include <string>
 #include "api/core/Application.h"
 #include "api/core/Display.h"
@@ -213,11 +214,12 @@ void InputField::ListenToTextView(bool listen)
     }
 }
 
+// The same component again keeps its listeners: removing them first would leave it unheard.
 void InputField::SetTextView(Ref<Text> value)
 {
-    ListenToTextView(false);
     if (m_TextView == value)
         return;
+    ListenToTextView(false);
     m_TextView = value;
     ApplyHorizontalOverflow();
     ListenToTextView(true);
@@ -343,9 +345,11 @@ void InputField::ApplyContentKind()
         {true, InputEntryKind::Password, K::Default, CharValidationKind::None},
         {true, InputEntryKind::Password, K::NumberPad, CharValidationKind::Integer},
     };
-    if (m_ContentKind != InputContentKind::Custom)
+    // Custom, and any value outside the table, forces nothing.
+    const int32_t kind = int32_t(m_ContentKind);
+    if (kind >= 0 && kind < int32_t(std::size(kForced)))
     {
-        const Forced& forced = kForced[int32_t(m_ContentKind)];
+        const Forced& forced = kForced[kind];
         if (forced.setsLineMode)
             m_LineMode = InputLineMode::Single;
         m_InputKind = forced.input;
@@ -550,7 +554,7 @@ void InputField::RebuildCursorMesh()
 void InputField::RefreshCursorMaterial()
 {
     if (IsAlive(m_TextView) && IsAlive(m_CursorRenderer))
-        m_CursorRenderer->SetMaterial(m_TextView->ModifiedMaterial(Graphic::SharedDefaultMaterial()), Texture2D::get_whiteTexture());
+        m_CursorRenderer->SetMaterialWithTexture(m_TextView->ModifiedMaterial(Graphic::SharedDefaultMaterial()), Texture2D::get_whiteTexture());
 }
 
 void InputField::SyncCursorTransform()
@@ -1114,7 +1118,7 @@ int32_t InputField::CharIndexOneLineDown(int32_t index, bool toEnd)
 
 void InputField::BeginEditing()
 {
-    if (!IsAlive(m_TextView) || !IsAlive(m_TextView->GetFont()) || !IsActive() || !get_interactable())
+    if (!IsAlive(m_TextView) || !IsAlive(m_TextView->GetFont()) || !IsActive() || !CanInteract())
         return;
     if (m_IsEditing && m_TouchKeyboard.Get() != nullptr && !m_TouchKeyboard->get_active())
     {
@@ -1349,11 +1353,13 @@ void InputField::HandleDeselect(Ref<SystemEventRecord> record)
     Selectable::HandleDeselect(record);
 }
 
+// The press that focuses the field comes before its edit starts (at the next LateUpdate), so the
+// flag is set whether or not the field is editing yet.
 void InputField::ShowState(SelectionState state, bool instant)
 {
-    if (m_IsEditing && m_FocusTransitionDone)
+    if (m_FocusTransitionDone)
         state = SelectionState::Highlighted;
-    else if (m_IsEditing && state == SelectionState::Pressed)
+    else if (state == SelectionState::Pressed)
         m_FocusTransitionDone = true;
     Selectable::ShowState(state, instant);
 }
@@ -1374,10 +1380,13 @@ void InputField::OnEnable()
     }
 }
 
+// Deactivation stops both coroutines before they can forget themselves.
 void InputField::OnDisable()
 {
-    m_BlinkRoutine = nullptr;
+    m_BlinkRoutine = m_DragRoutine = nullptr;
+    m_Dragging = false;
     EndEditing();
+    m_FocusTransitionDone = false;
     ListenToTextView(false);
     UIRebuildScheduler::DequeueElement(this);
     if (IsAlive(m_CursorRenderer))
@@ -1625,6 +1634,8 @@ REDER_CLASS_BEGIN(InputField, "RederEngine.UI", "InputField")
     REDER_METHOD(GetValue);
     REDER_METHOD(SetValue);
     REDER_METHOD(IsEditing);
+    REDER_METHOD(GetCursorBlinkRate);
+    REDER_METHOD(SetCursorBlinkRate);
     REDER_METHOD(GetCursorWidth);
     REDER_METHOD(SetCursorWidth);
     REDER_METHOD(GetCursorColor);
@@ -1649,6 +1660,30 @@ REDER_CLASS_BEGIN(InputField, "RederEngine.UI", "InputField")
     REDER_METHOD(SetContentKind);
     REDER_METHOD(GetLineMode);
     REDER_METHOD(SetLineMode);
+    REDER_METHOD(GetPlaceholderGraphic);
+    REDER_METHOD(SetPlaceholderGraphic);
+    REDER_METHOD(GetInputKind);
+    REDER_METHOD(SetInputKind);
+    REDER_METHOD(GetKeyboardKind);
+    REDER_METHOD(SetKeyboardKind);
+    REDER_METHOD(GetCharValidation);
+    REDER_METHOD(SetCharValidation);
+    REDER_METHOD(GetIsReadOnly);
+    REDER_METHOD(SetIsReadOnly);
+    REDER_METHOD(GetMaskChar);
+    REDER_METHOD(SetMaskChar);
+    REDER_METHOD(HidesKeyboardInput);
+    REDER_METHOD(SetHideKeyboardInput);
+    REDER_METHOD(TouchKeyboard);
+    REDER_METHOD(WasCancelled);
+    REDER_METHOD(CursorIndex);
+    REDER_METHOD(SetCursorIndex);
+    REDER_METHOD(SelectionAnchor);
+    REDER_METHOD(SetSelectionAnchor);
+    REDER_METHOD(SelectionFocus);
+    REDER_METHOD(SetSelectionFocus);
+    REDER_METHOD(Clipboard);
+    REDER_METHOD(SetClipboard);
     REDER_METHOD(BeginEditing);
     REDER_METHOD(EndEditing);
     REDER_METHOD(ForceRefreshDisplay);

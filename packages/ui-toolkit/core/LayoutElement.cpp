@@ -33,8 +33,11 @@ REDER_LAYOUT_SETTER(LayoutPriority, int32_t, m_LayoutPriority)
 
 void LayoutElement::SetDirty()
 {
+    // Even an inactive element's ignore flag counts for its parent group.
     if (IsActive())
         LayoutRebuildRequest::RequestLayout(As<RectTransform>(get_transform()));
+    else
+        LayoutRebuildRequest::MarkLayoutChange(As<RectTransform>(get_transform()));
 }
 
 void LayoutElement::OnEnable()

@@ -47,10 +47,10 @@ void LayoutGroupBase::CalculateInputHorizontal()
     m_RectChildren->Clear();
     LayoutPartsScope scope;
     Ref<RectTransform> rect = GetRectTransform();
-    for (int32_t i = 0; i < rect->get_childCount(); ++i)
+    for (int32_t i = 0; i < LayoutChildCount(rect.Get()); ++i)
     {
         Ref<RectTransform> child = LayoutChild(rect.Get(), i);
-        if (!IsAlive(child) || !child->get_gameObject()->get_activeInHierarchy())
+        if (!IsAlive(child) || !IsLayoutElementActive(child.Get()))
             continue;
         bool any = false, included = false;
         for (const LayoutPart& part : LayoutPartsOf(child.Get()))
@@ -104,8 +104,13 @@ void LayoutGroupBase::SetChildAlongAxis(Ref<RectTransform> child, int32_t axis, 
     constexpr int32_t kLeftEdge = 0, kTopEdge = 2;
     const int32_t edge = axis == 0 ? kLeftEdge : kTopEdge;
     // One internal call for the rect transform's four reads and four writes: a group places
-    // every child this way.
+    // every child this way. A rebuild that keeps what did not change learns what moved.
+    const bool keeping = LayoutVisits::IsKeeping();
+    const uint64_t before = keeping ? LayoutVisits::PlacementStamp() : 0;
     InternalCall<icall::RectTransform_SetInsetAndSizeFromParentEdge_Internal>()(child.Get(), edge, position, size);
+    if (keeping)
+        if (const uint64_t advance = LayoutVisits::PlacementStamp() - before)
+            NoteLayoutPlacement(child.Get(), advance);
 }
 
 bool LayoutGroupBase::IsRootLayoutGroup()

@@ -50,7 +50,7 @@ float LayoutQuery::GetLayoutProperty(Ref<RectTransform> rect, Selector selector,
     float value = defaultValue;
     for (const LayoutPart& part : LayoutPartsOf(rect.Get()))
     {
-        if (part.roles->provider < 0 || !IsActiveLayoutPart(part.component, *part.roles))
+        if (part.roles->provider < 0 || !IsActiveLayoutPart(part))
             continue;
         auto* provider = LayoutInterfaceAt<ILayoutSizeProvider>(part.component, part.roles->provider);
         const int32_t priority = provider->LayoutPriority();
@@ -106,14 +106,15 @@ LayoutQuery::Sizes LayoutQuery::GetSizes(Ref<RectTransform> rect, int32_t axis)
 {
     if (!IsAlive(rect))
         return {0, 0, 0};
-    // A group asks each child when it measures and again when it places it.
-    if (const LayoutSizes* kept = KeptLayoutSizes(rect.Get(), axis))
-        return {kept->min, kept->preferred, kept->flexible};
     LayoutPartsScope scope;
+    // A group asks each child when it measures and again when it places it.
+    const LayoutSizesRead read = ReadLayoutSizes(rect.Get(), axis);
+    if (read.kept != nullptr)
+        return {read.kept->min, read.kept->preferred, read.kept->flexible};
     Pick min, preferred, flexible;
-    for (const LayoutPart& part : LayoutPartsOf(rect.Get()))
+    for (const LayoutPart& part : read.parts)
     {
-        if (part.roles->provider < 0 || !IsActiveLayoutPart(part.component, *part.roles))
+        if (part.roles->provider < 0 || !IsActiveLayoutPart(part))
             continue;
         auto* provider = LayoutInterfaceAt<ILayoutSizeProvider>(part.component, part.roles->provider);
         const int32_t priority = provider->LayoutPriority();
@@ -123,7 +124,7 @@ LayoutQuery::Sizes LayoutQuery::GetSizes(Ref<RectTransform> rect, int32_t axis)
         flexible.Offer(priority, [&] { return horizontal ? provider->FlexibleWidth() : provider->FlexibleHeight(); });
     }
     const Sizes sizes{min.value, std::max(min.value, preferred.value), flexible.value};
-    KeepLayoutSizes(rect.Get(), axis, {sizes.min, sizes.preferred, sizes.flexible});
+    KeepLayoutSizes(read.element, axis, {sizes.min, sizes.preferred, sizes.flexible});
     return sizes;
 }
 

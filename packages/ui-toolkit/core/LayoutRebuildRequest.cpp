@@ -1,5 +1,6 @@
 #include "packages/ui-toolkit/core/LayoutRebuildRequest.h"
 
+#include <algorithm>
 #include "api/core/GameObject.h"
 #include "api/core/MonoBehaviour.h"
 #include "engine/scripting/bindings/GameObjectABI.h"
@@ -23,47 +24,81 @@ template<class Role>
 bool HasActive(std::span<const LayoutPart> parts, Role role)
 {
     for (const LayoutPart& part : parts)
-        if (role(*part.roles) && IsActiveLayoutPart(part.component, *part.roles))
+        if (role(*part.roles) && IsActiveLayoutPart(part))
             return true;
     return false;
 }
 
-template<class Step>
-void CalculateSubtree(const Ref<RectTransform>& rect, Step step)
+// The child's element, or 0 past the last child; the element is read afresh for each child, as
+// a step below may have changed it.
+uint32_t ChildElement(uint32_t element, size_t index, bool& more)
 {
-    if (!IsAlive(rect))
-        return;
-    const std::span<const LayoutPart> parts = LayoutPartsOf(rect.Get());
-    // An element with no active provider still passes the step to its children when it holds a
-    // container, even a disabled one.
-    bool container = false;
-    for (const LayoutPart& part : parts)
-        container = container || part.roles->container;
-    if (!container && !HasActive(parts, [](const LayoutRoles& r) { return r.provider >= 0; }))
-        return;
-    for (int32_t i = 0; i < rect->get_childCount(); ++i)
-        CalculateSubtree(LayoutChild(rect.Get(), i), step);
-    for (const LayoutPart& part : parts)
-        if (part.roles->provider >= 0 && IsActiveLayoutPart(part.component, *part.roles))
-            step(*LayoutInterfaceAt<ILayoutSizeProvider>(part.component, part.roles->provider));
-    ForgetKeptLayoutSizes(rect.Get());
+    constexpr size_t kAhead = 2;
+    const LayoutElementRead read = ReadLayoutElement(element);
+    more = index < read.children.size();
+    if (index + kAhead < read.children.size())
+        PrefetchLayoutElement(read.children[index + kAhead]);
+    return more ? read.children[index] : 0;
 }
 
 template<class Step>
-void DriveSubtree(const Ref<RectTransform>& rect, Step step)
+void CalculateSubtree(uint32_t element, Step step, LayoutVisits& visits, bool meet, bool moved)
 {
-    if (!IsAlive(rect))
+    const LayoutElementRead read = ReadLayoutElement(element);
+    if (read.rect == nullptr)
         return;
-    const std::span<const LayoutPart> parts = LayoutPartsOf(rect.Get());
-    if (!HasActive(parts, [](const LayoutRoles& r) { return r.driver >= 0; }))
+    // An element with no active provider still passes the step to its children when it holds a
+    // container, even a disabled one.
+    bool container = false;
+    for (const LayoutPart& part : read.parts)
+        container = container || part.roles->container;
+    if (!container && !HasActive(read.parts, [](const LayoutRoles& r) { return r.provider >= 0; }))
         return;
-    // Self drivers size the rect before the others place within it.
+    // A leaf whose providers all have empty input steps has nothing to do.
+    if (!container && read.children.empty() && std::all_of(read.parts.begin(), read.parts.end(), [](const LayoutPart& p) { return p.roles->provider < 0 || p.roles->idleInput; }))
+        return;
+    if (!visits.Enter(element, moved))
+        return;
+    bool more = true;
+    for (size_t i = 0; more; ++i)
+        if (const uint32_t child = ChildElement(element, i, more))
+            CalculateSubtree(child, step, visits, meet, moved);
+    for (const LayoutPart& part : read.parts)
+        if (part.roles->provider >= 0 && !part.roles->idleInput && IsActiveLayoutPart(part))
+            step(*LayoutInterfaceAt<ILayoutSizeProvider>(part.component, part.roles->provider));
+    ForgetKeptLayoutSizes(read.rect);
+    if (meet)
+        visits.Meet(element);
+}
+
+template<class Step>
+void DriveSubtree(uint32_t element, Step step, LayoutVisits& visits, bool meet, bool moved)
+{
+    const LayoutElementRead read = ReadLayoutElement(element);
+    if (read.rect == nullptr || !HasActive(read.parts, [](const LayoutRoles& r) { return r.driver >= 0; }))
+        return;
+    if (!visits.Enter(element, moved))
+        return;
+    if (meet)
+        visits.Meet(element);
+    // Self drivers size the rect before the others place within it. When a rebuild keeps what did
+    // not change, a change of the element's own rect, or one its drivers made elsewhere than
+    // through the placements that note what they move, has all of its children visited.
+    const bool keeping = LayoutVisits::IsKeeping();
     for (const bool self : {true, false})
-        for (const LayoutPart& part : parts)
-            if (part.roles->driver >= 0 && part.roles->selfDriver == self && IsActiveLayoutPart(part.component, *part.roles))
+    {
+        const uint64_t before = keeping ? LayoutVisits::PlacementStamp() : 0;
+        const uint64_t noted = keeping ? NotedPlacementChanges() : 0;
+        for (const LayoutPart& part : read.parts)
+            if (part.roles->driver >= 0 && part.roles->selfDriver == self && IsActiveLayoutPart(part))
                 step(*LayoutInterfaceAt<ILayoutDriver>(part.component, part.roles->driver));
-    for (int32_t i = 0; i < rect->get_childCount(); ++i)
-        DriveSubtree(LayoutChild(rect.Get(), i), step);
+        if (keeping && LayoutVisits::PlacementStamp() - before != (self ? 0 : NotedPlacementChanges() - noted))
+            moved = true;
+    }
+    bool more = true;
+    for (size_t i = 0; more; ++i)
+        if (const uint32_t child = ChildElement(element, i, more))
+            DriveSubtree(child, step, visits, meet, moved);
 }
 } // namespace
 
@@ -84,20 +119,41 @@ void LayoutRebuildRequest::Initialize(Ref<RectTransform> root)
     m_CachedHash = root->GetHashCode();
 }
 
-void LayoutRebuildRequest::RequestLayout(Ref<RectTransform> rect)
+namespace
 {
-    if (!IsAlive(rect) || !IsAlive(rect->get_gameObject()))
-        return;
-    LayoutPartsScope scope;
+// Marks the rect's answers changed and those of each ancestor in the unbroken chain of active
+// containers above it as holding a change; answers the highest of them (rect itself without one).
+Ref<RectTransform> MarkChangeUpToRoot(const Ref<RectTransform>& rect)
+{
+    MarkLayoutChanged(rect.Get());
     Ref<RectTransform> root = rect;
     for (Ref<RectTransform> parent = RectParentOf(rect); IsAlive(parent) && IsAlive(parent->get_gameObject()); parent = RectParentOf(parent))
     {
         if (!HasActive(LayoutPartsOf(parent.Get()), [](const LayoutRoles& r) { return r.container; }))
             break;
+        MarkLayoutChangedBelow(parent.Get());
         root = parent;
     }
+    return root;
+}
+} // namespace
+
+void LayoutRebuildRequest::RequestLayout(Ref<RectTransform> rect)
+{
+    if (!IsAlive(rect) || !IsAlive(rect->get_gameObject()))
+        return;
+    LayoutPartsScope scope;
+    Ref<RectTransform> root = MarkChangeUpToRoot(rect);
     if (root.Get() != rect.Get() || HasActive(LayoutPartsOf(rect.Get()), [](const LayoutRoles& r) { return r.driver >= 0; }))
         QueueLayoutRoot(root);
+}
+
+void LayoutRebuildRequest::MarkLayoutChange(Ref<RectTransform> rect)
+{
+    if (!IsAlive(rect) || !IsAlive(rect->get_gameObject()))
+        return;
+    LayoutPartsScope scope;
+    MarkChangeUpToRoot(rect);
 }
 
 void LayoutRebuildRequest::QueueLayoutRoot(Ref<RectTransform> root)
@@ -116,7 +172,9 @@ void LayoutRebuildRequest::RebuildLayoutNow(Ref<RectTransform> root)
     Ref<RecyclePool<LayoutRebuildRequest>> pool = StaticsOf<LayoutRebuildRequest>().s_Pool;
     Ref<LayoutRebuildRequest> request = pool->Acquire();
     request->Initialize(root);
+    request->m_Immediate = true;
     request->Rebuild(RebuildStage::Layout);
+    request->m_Immediate = false;
     pool->Recycle(request);
 }
 
@@ -125,14 +183,17 @@ void LayoutRebuildRequest::Rebuild(RebuildStage stage)
     if (stage != RebuildStage::Layout)
         return;
     LayoutPartsScope scope;
+    const uint32_t root = LayoutElementOf(m_Target.Get());
+    // An immediate rebuild visits everything: its callers may have changed what nothing noted.
+    LayoutVisits visits(root, !m_Immediate);
     {
         LayoutAxisScope horizontal;
-        CalculateSubtree(m_Target, [](ILayoutSizeProvider& p) { p.CalculateInputHorizontal(); });
-        DriveSubtree(m_Target, [](ILayoutDriver& d) { d.DriveHorizontal(); });
+        CalculateSubtree(root, [](ILayoutSizeProvider& p) { p.CalculateInputHorizontal(); }, visits, true, false);
+        DriveSubtree(root, [](ILayoutDriver& d) { d.DriveHorizontal(); }, visits, true, false);
     }
     LayoutAxisScope vertical;
-    CalculateSubtree(m_Target, [](ILayoutSizeProvider& p) { p.CalculateInputVertical(); });
-    DriveSubtree(m_Target, [](ILayoutDriver& d) { d.DriveVertical(); });
+    CalculateSubtree(root, [](ILayoutSizeProvider& p) { p.CalculateInputVertical(); }, visits, false, false);
+    DriveSubtree(root, [](ILayoutDriver& d) { d.DriveVertical(); }, visits, false, false);
 }
 
 void LayoutRebuildRequest::OnLayoutRebuilt() { StaticsOf<LayoutRebuildRequest>().s_Pool->Recycle(this); }
@@ -158,5 +219,7 @@ REDER_CLASS_BEGIN(LayoutRebuildRequest, "RederEngine.UI", "LayoutRebuildRequest"
     REDER_METHOD(RebuildLayoutNow);
     REDER_METHOD(Rebuild);
     REDER_INTERNAL_CALL_SITE(icall::Component_GetComponentListStamp);
+    REDER_INTERNAL_CALL_SITE(icall::GameObject_GetStructureStampLocation);
+    REDER_INTERNAL_CALL_SITE(icall::RectTransform_GetPlacementStamp);
 REDER_CLASS_END()
 } // namespace RederEngine::UI

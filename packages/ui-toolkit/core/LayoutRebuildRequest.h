@@ -24,6 +24,9 @@ class LayoutRebuildRequest final : public System::Object, public IRebuildElement
     static void RequestLayout(Ref<RectTransform> rect);
     // An equal request already queued absorbs this one.
     static void QueueLayoutRoot(Ref<RectTransform> root);
+    // A change that asks for no layout now (an inactive part's) is still gone into by the next
+    // rebuild of the rect's root.
+    static void MarkLayoutChange(Ref<RectTransform> rect);
     // System.NullReferenceException for a null root.
     static void RebuildLayoutNow(Ref<RectTransform> root);
 
@@ -41,6 +44,8 @@ class LayoutRebuildRequest final : public System::Object, public IRebuildElement
 
     Ref<RectTransform> m_Target;
     int32_t m_CachedHash;
+    // Set while RebuildLayoutNow runs the rebuild.
+    bool m_Immediate;
 
 private:
     void Initialize(Ref<RectTransform> root);

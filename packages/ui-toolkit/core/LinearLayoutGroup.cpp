@@ -5,6 +5,7 @@
 #include "api/core/SerializationAttributes.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "packages/ui-toolkit/core/LayoutQuery.h"
+#include "packages/ui-toolkit/core/LayoutRoles.h"
 
 namespace RederEngine::UI
 {
@@ -28,6 +29,20 @@ void LinearLayoutGroup::SetExpandWidth(bool value) { ChangeSetting(m_ExpandWidth
 void LinearLayoutGroup::SetExpandHeight(bool value) { ChangeSetting(m_ExpandHeight, value); }
 void LinearLayoutGroup::SetControlWidth(bool value) { ChangeSetting(m_ControlWidth, value); }
 void LinearLayoutGroup::SetControlHeight(bool value) { ChangeSetting(m_ControlHeight, value); }
+
+namespace
+{
+// A group asks each of its children in turn: the records of the ones a few places ahead are
+// fetched meanwhile.
+void PrefetchChildAhead(System::Collections::Generic::List<RectTransform>& children, int32_t index, int32_t count)
+{
+    constexpr int32_t kAhead = 4;
+    if (index + 2 * kAhead < count)
+        __builtin_prefetch(children[index + 2 * kAhead].Get());
+    if (index + kAhead < count)
+        PrefetchLayoutElementOf(children[index + kAhead].Get());
+}
+} // namespace
 
 LinearLayoutGroup::ChildSize LinearLayoutGroup::ChildSizes(Ref<RectTransform> child, int32_t axis, bool control, bool expand)
 {
@@ -59,6 +74,7 @@ void LinearLayoutGroup::MeasureAxis(int32_t axis, bool isVertical)
     const int32_t count = m_RectChildren->get_Count();
     for (int32_t i = 0; i < count; ++i)
     {
+        PrefetchChildAhead(*m_RectChildren, i, count);
         const ChildSize sizes = ChildSizes((*m_RectChildren)[i], axis, control, expand);
         if (alongOther)
         {
@@ -104,6 +120,7 @@ void LinearLayoutGroup::ArrangeAxis(int32_t axis, bool isVertical)
         const float leading = float(axis == 0 ? m_Padding->get_left() : m_Padding->get_top());
         for (int32_t i = 0; i < count; ++i)
         {
+            PrefetchChildAhead(*m_RectChildren, i, count);
             Ref<RectTransform> child = (*m_RectChildren)[i];
             const ChildSize sizes = ChildSizes(child, axis, control, expand);
             const float upper = sizes.flexible > 0 ? size : sizes.preferred;
@@ -129,6 +146,7 @@ void LinearLayoutGroup::ArrangeAxis(int32_t axis, bool isVertical)
         extra = (size - totalPreferred) / totalFlexible;
     for (int32_t i = 0; i < count; ++i)
     {
+        PrefetchChildAhead(*m_RectChildren, i, count);
         Ref<RectTransform> child = (*m_RectChildren)[i];
         const ChildSize sizes = ChildSizes(child, axis, control, expand);
         const float childSize = sizes.min + (sizes.preferred - sizes.min) * lerp + sizes.flexible * extra;

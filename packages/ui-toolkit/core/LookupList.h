@@ -1,10 +1,11 @@
 // RederEngine.UI.LookupList`1: an ordered list with an item-to-index map, so that registries add,
 // test and remove members in constant time and can still sort them. A removal moves the last
-// item into the freed slot; callers walk the list by index.
+// item into the freed slot; callers walk the list by index, so enumerating it is refused.
 #pragma once
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedDictionary.h"
 #include "engine/scripting/runtime/ManagedException.h"
+#include "engine/scripting/runtime/ManagedInterfaces.h"
 #include "engine/scripting/runtime/ManagedList.h"
 #include "engine/scripting/runtime/ManagedComparer.h"
 #include "engine/scripting/runtime/ManagedSort.h"
@@ -12,7 +13,7 @@
 namespace RederEngine::UI
 {
 template<class T>
-class LookupList final : public System::Object
+class LookupList final : public System::Object, public System::Collections::IList
 {
     REDER_GENERIC_CLASS(LookupList, System::Object);
     using Slot = ManagedSlot<T>;
@@ -96,6 +97,19 @@ class LookupList final : public System::Object
     }
     bool get_IsReadOnly() { return false; }
     [[noreturn]] void Insert(int32_t, Slot) { ThrowNew<System::NotSupportedException>(Str("A lookup list keeps its own order: items are only added at the end.")); }
+    // The items in order into array from start, which must leave room for all of them.
+    void CopyTo(Ref<System::Array<T>> array, int32_t start)
+    {
+        if (array.Get() == nullptr)
+            ThrowNew<System::ArgumentNullException>(Str("array"));
+        if (start < 0)
+            ThrowNew<System::ArgumentOutOfRangeException>(Str("arrayIndex"));
+        if (array->get_Length() - start < get_Count())
+            ThrowNew<System::ArgumentException>(Str("The array is too small to hold the list from that index."), Str("array"));
+        for (int32_t i = 0; i < get_Count(); ++i)
+            array->begin()[start + i] = (*m_List)[i];
+    }
+    [[noreturn]] Ref<System::Collections::IEnumerator> GetEnumerator() { ThrowNew<System::NotImplementedException>(); }
 
     Ref<System::Collections::Generic::List<T>> m_List;
     Ref<System::Collections::Generic::Dictionary<T, int32_t>> m_Index;
@@ -105,6 +119,7 @@ template<class T>
 void LookupList<T>::DescribeManagedClass(ManagedClassDescriber<LookupList<T>>& d)
 {
     d.template GenericArguments<T>().Name("RederEngine.UI", "LookupList`1");
+    REDER_IMPLEMENTS(System::Collections::IList);
     REDER_FIELD_ACCESS(m_List, kFieldPrivate);
     REDER_FIELD_ACCESS(m_Index, kFieldPrivate);
     REDER_CONSTRUCTOR(void());
@@ -119,5 +134,8 @@ void LookupList<T>::DescribeManagedClass(ManagedClassDescriber<LookupList<T>>& d
     REDER_METHOD(get_Item);
     REDER_METHOD(set_Item);
     REDER_METHOD(get_IsReadOnly);
+    REDER_METHOD(Insert);
+    REDER_METHOD(CopyTo);
+    REDER_METHOD(GetEnumerator);
 }
 } // namespace RederEngine::UI

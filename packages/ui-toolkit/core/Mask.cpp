@@ -7,6 +7,7 @@
 #include "api/ui/RectTransformUtility.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "packages/ui-toolkit/core/Graphic.h"
+#include "packages/ui-toolkit/core/Liveness.h"
 #include "packages/ui-toolkit/core/MaskHierarchy.h"
 #include "packages/ui-toolkit/core/StencilMaterialCache.h"
 
@@ -19,14 +20,15 @@ constexpr int32_t kStencilLevels = 8;
 
 Ref<RectTransform> Mask::GetRectTransform()
 {
-    if (m_RectTransform.Get() == nullptr)
+    if (!IsAlive(m_RectTransform))
         m_RectTransform = GetComponent<RectTransform>();
     return m_RectTransform;
 }
 
+// A graphic destroyed while the mask lives is looked up again: none, or the one added since.
 Ref<Graphic> Mask::GetGraphic()
 {
-    if (m_Graphic.Get() == nullptr)
+    if (!IsAlive(m_Graphic))
         m_Graphic = GetComponent<Graphic>();
     return m_Graphic;
 }
@@ -36,11 +38,11 @@ void Mask::SetShowMaskGraphic(bool value)
     if (m_ShowMaskGraphic == value)
         return;
     m_ShowMaskGraphic = value;
-    if (Ref<Graphic> graphic = GetGraphic(); graphic.Get() != nullptr)
+    if (Ref<Graphic> graphic = GetGraphic(); IsAlive(graphic))
         graphic->MarkMaterialDirty();
 }
 
-bool Mask::IsMaskingActive() { return IsActive() && GetGraphic().Get() != nullptr; }
+bool Mask::IsMaskingActive() { return IsActive() && IsAlive(GetGraphic()); }
 
 bool Mask::AcceptsPoint(Vector2 screenPoint, Ref<Camera> eventCamera)
 {
@@ -88,7 +90,7 @@ Ref<Material> Mask::ModifyMaterial(Ref<Material> baseMaterial)
 void Mask::OnEnable()
 {
     UIComponent::OnEnable();
-    if (Ref<Graphic> graphic = GetGraphic(); graphic.Get() != nullptr)
+    if (Ref<Graphic> graphic = GetGraphic(); IsAlive(graphic))
     {
         graphic->GetCanvasRenderer()->set_hasPopInstruction(true);
         graphic->MarkMaterialDirty();
@@ -99,7 +101,7 @@ void Mask::OnEnable()
 void Mask::OnDisable()
 {
     UIComponent::OnDisable();
-    if (Ref<Graphic> graphic = GetGraphic(); graphic.Get() != nullptr)
+    if (Ref<Graphic> graphic = GetGraphic(); IsAlive(graphic))
     {
         graphic->MarkMaterialDirty();
         graphic->GetCanvasRenderer()->set_hasPopInstruction(false);

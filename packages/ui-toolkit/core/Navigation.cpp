@@ -28,6 +28,7 @@ REDER_VALUE_TYPE_BEGIN(NavigationMode, "RederEngine.UI", "NavigationMode")
 REDER_VALUE_TYPE_END()
 
 REDER_VALUE_TYPE_BEGIN(Navigation, "RederEngine.UI", "Navigation")
+    d.Flags(kTypeAttributeSerializable);
     REDER_FIELD_ACCESS(m_Mode, kFieldPrivate).Attribute<RederEngine::SerializeField>();
     REDER_FIELD_ACCESS(m_SelectOnUp, kFieldPrivate).Attribute<RederEngine::SerializeField>();
     REDER_FIELD_ACCESS(m_SelectOnDown, kFieldPrivate).Attribute<RederEngine::SerializeField>();

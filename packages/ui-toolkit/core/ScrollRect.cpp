@@ -224,6 +224,8 @@ float ScrollRect::NormalizedOnAxis(int32_t axis)
 
 void ScrollRect::SetNormalizedAxis(float value, int32_t axis)
 {
+    if (!IsAlive(m_Content))
+        return;
     EnsureLayoutBuilt();
     ComputeBounds();
     const float hidden = At(contentBounds.get_size(), axis) - At(viewBounds.get_size(), axis);
@@ -631,11 +633,16 @@ REDER_CLASS_BEGIN(ScrollRect, "RederEngine.UI", "ScrollRect")
     REDER_METHOD(get_verticalBarSpacing);
     REDER_METHOD(set_verticalBarSpacing);
     REDER_METHOD(get_onValueChanged);
+    REDER_METHOD(set_onValueChanged);
     REDER_METHOD(IsActive);
     REDER_METHOD(MarkDirty);
     REDER_METHOD(MarkDirtyAndRecache);
     REDER_METHOD(NormalizedPosition);
     REDER_METHOD(SetNormalizedPosition);
+    REDER_METHOD(HorizontalNormalizedPosition);
+    REDER_METHOD(SetHorizontalNormalizedPosition);
+    REDER_METHOD(VerticalNormalizedPosition);
+    REDER_METHOD(SetVerticalNormalizedPosition);
     REDER_METHOD(SetNormalizedAxis);
     REDER_METHOD(MoveContent);
     REDER_METHOD(StopMotion);

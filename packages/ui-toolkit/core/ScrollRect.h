@@ -77,6 +77,7 @@ class ScrollRect : public UIComponent,
     float get_verticalBarSpacing() { return m_VerticalBarSpacing; }
     void set_verticalBarSpacing(float value);
     Ref<ScrollValueEvent> get_onValueChanged() { return m_OnValueChanged; }
+    void set_onValueChanged(Ref<ScrollValueEvent> value) { m_OnValueChanged = value; }
 
     // The base test and a live content.
     bool IsActive() override;
@@ -88,8 +89,10 @@ class ScrollRect : public UIComponent,
     Vector2 NormalizedPosition() { return Vector2{HorizontalNormalizedPosition(), VerticalNormalizedPosition()}; }
     void SetNormalizedPosition(Vector2 value);
     float HorizontalNormalizedPosition() { return NormalizedOnAxis(0); }
+    void SetHorizontalNormalizedPosition(float value) { SetNormalizedAxis(value, 0); }
     float VerticalNormalizedPosition() { return NormalizedOnAxis(1); }
-    // Changes of 0.01 local units or less are ignored.
+    void SetVerticalNormalizedPosition(float value) { SetNormalizedAxis(value, 1); }
+    // Changes of 0.01 local units or less are ignored, and so is every value without a content.
     virtual void SetNormalizedAxis(float value, int32_t axis);
     virtual void MoveContent(Vector2 position);
     void ComputeBounds();

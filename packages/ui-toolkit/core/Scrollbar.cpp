@@ -10,6 +10,7 @@
 #include "packages/ui-toolkit/core/AxisControl.h"
 #include "packages/ui-toolkit/core/DisplayPointerUtil.h"
 #include "packages/ui-toolkit/core/Liveness.h"
+#include "packages/ui-toolkit/core/VertexHelper.h"
 
 namespace RederEngine::UI
 {
@@ -62,9 +63,8 @@ void Scrollbar::set_numberOfSteps(int32_t value)
 
 void Scrollbar::set_handleRect(Ref<RectTransform> value)
 {
-    if (RederEngine::Object::CompareEngineObjects(m_HandleRect.Get(), value.Get()))
+    if (!PropertySetter::SetReference(m_HandleRect, value))
         return;
-    m_HandleRect = value;
     RefreshContainer();
     PlaceHandle();
 }

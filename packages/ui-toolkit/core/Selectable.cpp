@@ -8,6 +8,7 @@
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "packages/ui-toolkit/core/Image.h"
 #include "packages/ui-toolkit/core/Liveness.h"
+#include "packages/ui-toolkit/core/VertexHelper.h"
 #include "packages/ui-toolkit/events/EventSystem.h"
 
 namespace RederEngine::UI
@@ -67,18 +68,14 @@ void Selectable::set_spriteState(SpriteState value)
 
 void Selectable::set_animationTriggers(Ref<TransitionTriggers> value)
 {
-    if (m_AnimationTriggers.Get() == value.Get() || (m_AnimationTriggers.Get() != nullptr && m_AnimationTriggers->Equals(value.Get())))
-        return;
-    m_AnimationTriggers = value;
-    PropertyChanged();
+    if (PropertySetter::SetReference(m_AnimationTriggers, value))
+        PropertyChanged();
 }
 
 void Selectable::set_transitionGraphic(Ref<Graphic> value)
 {
-    if (SameObject(m_TransitionGraphic, value))
-        return;
-    m_TransitionGraphic = value;
-    PropertyChanged();
+    if (PropertySetter::SetReference(m_TransitionGraphic, value))
+        PropertyChanged();
 }
 
 void Selectable::set_interactable(bool value)
@@ -210,14 +207,14 @@ void Selectable::ClearStateNow()
 
 void Selectable::TintTarget(Color color, bool instant)
 {
-    if (m_TransitionGraphic.Get() == nullptr)
+    if (!IsAlive(m_TransitionGraphic))
         return;
     m_TransitionGraphic->FadeToColor(color, instant ? 0.0f : m_Colors.fadeDuration, true, true);
 }
 
 void Selectable::SwapSprite(Ref<Sprite> sprite)
 {
-    if (Ref<Image> image = TargetImage(); image.Get() != nullptr)
+    if (Ref<Image> image = TargetImage(); IsAlive(image))
         image->SetSubstituteSprite(sprite);
 }
 
@@ -382,7 +379,7 @@ void Selectable::HandleDeselect(Ref<SystemEventRecord> record)
 void Selectable::Awake()
 {
     UIComponent::Awake();
-    if (m_TransitionGraphic.Get() == nullptr)
+    if (!IsAlive(m_TransitionGraphic))
         m_TransitionGraphic = get_gameObject()->GetComponent<Graphic>();
 }
 

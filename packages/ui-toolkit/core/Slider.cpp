@@ -9,6 +9,7 @@
 #include "packages/ui-toolkit/core/AxisControl.h"
 #include "packages/ui-toolkit/core/DisplayPointerUtil.h"
 #include "packages/ui-toolkit/core/Liveness.h"
+#include "packages/ui-toolkit/core/VertexHelper.h"
 
 namespace RederEngine::UI
 {
@@ -62,18 +63,16 @@ void Slider::set_normalizedValue(float t) { set_value(m_MinValue + (m_MaxValue -
 
 void Slider::set_fillRect(Ref<RectTransform> value)
 {
-    if (RederEngine::Object::CompareEngineObjects(m_FillRect.Get(), value.Get()))
+    if (!PropertySetter::SetReference(m_FillRect, value))
         return;
-    m_FillRect = value;
     RefreshReferences();
     ApplyVisuals();
 }
 
 void Slider::set_handleRect(Ref<RectTransform> value)
 {
-    if (RederEngine::Object::CompareEngineObjects(m_HandleRect.Get(), value.Get()))
+    if (!PropertySetter::SetReference(m_HandleRect, value))
         return;
-    m_HandleRect = value;
     RefreshReferences();
     ApplyVisuals();
 }

@@ -5,6 +5,7 @@
 
 using RederEngine::UI::SpriteState;
 REDER_VALUE_TYPE_BEGIN(SpriteState, "RederEngine.UI", "SpriteState")
+    d.Flags(kTypeAttributeSerializable);
     REDER_FIELD_ACCESS(m_HighlightedSprite, kFieldPrivate).Attribute<RederEngine::SerializeField>();
     REDER_FIELD_ACCESS(m_PressedSprite, kFieldPrivate).Attribute<RederEngine::SerializeField>();
     REDER_FIELD_ACCESS(m_DisabledSprite, kFieldPrivate).Attribute<RederEngine::SerializeField>();

@@ -54,7 +54,7 @@ void Toggle::Set(bool value, bool notify)
 
 void Toggle::PlayEffect(bool instant)
 {
-    if (checkGraphic.Get() == nullptr)
+    if (!IsAlive(checkGraphic))
         return;
     checkGraphic->FadeToAlpha(m_IsOn ? 1.0f : 0.0f, instant ? 0.0f : 0.1f, true);
 }
@@ -90,7 +90,7 @@ void Toggle::OnDisable()
 
 void Toggle::OnDidApplyAnimationProperties()
 {
-    if (checkGraphic.Get() != nullptr)
+    if (IsAlive(checkGraphic))
     {
         const bool shown = !Mathf::NearlyEqual(checkGraphic->GetCanvasRenderer()->GetColor().a, 0.0f);
         if (m_IsOn != shown)

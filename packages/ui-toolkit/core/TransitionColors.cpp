@@ -49,6 +49,7 @@ REDER_CLASS_END()
 
 using RederEngine::UI::TransitionColors;
 REDER_VALUE_TYPE_BEGIN(TransitionColors, "RederEngine.UI", "TransitionColors")
+    d.Flags(kTypeAttributeSerializable);
     REDER_FIELD_ACCESS(normalColor, kFieldPrivate).Attribute<RederEngine::SerializeField>().Attribute<RederEngine::Serialization::FormerlySerializedAs<"normalColor">>();
     REDER_FIELD_ACCESS(highlightedColor, kFieldPrivate).Attribute<RederEngine::SerializeField>().Attribute<RederEngine::Serialization::FormerlySerializedAs<"highlightedColor">>().Attribute<RederEngine::Serialization::FormerlySerializedAs<"m_SelectedColor">>();
     REDER_FIELD_ACCESS(pressedColor, kFieldPrivate).Attribute<RederEngine::SerializeField>().Attribute<RederEngine::Serialization::FormerlySerializedAs<"pressedColor">>();
@@ -57,4 +58,7 @@ REDER_VALUE_TYPE_BEGIN(TransitionColors, "RederEngine.UI", "TransitionColors")
     REDER_FIELD_ACCESS(fadeDuration, kFieldPrivate).Attribute<RederEngine::SerializeField>().Attribute<RederEngine::Serialization::FormerlySerializedAs<"fadeDuration">>();
     REDER_METHOD(Default);
     REDER_METHOD_SIGNATURE(Equals, bool(TransitionColors) const);
+    REDER_METHOD_SIGNATURE(Equals, bool(Ref<System::Object>) const);
+    REDER_METHOD(OperatorEquals);
+    REDER_METHOD(OperatorNotEquals);
 REDER_VALUE_TYPE_END()

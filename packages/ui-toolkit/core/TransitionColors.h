@@ -20,6 +20,8 @@ struct TransitionColors
     // Colours within the engine's tolerance; multiplier and fade exactly.
     bool Equals(TransitionColors other) const;
     bool Equals(Ref<System::Object> other) const;
+    // The boxed Equals and the collections' default equality go through this.
+    bool operator==(const TransitionColors& other) const { return Equals(other); }
     static bool OperatorEquals(TransitionColors a, TransitionColors b) { return a.Equals(b); }
     static bool OperatorNotEquals(TransitionColors a, TransitionColors b) { return !a.Equals(b); }
 };

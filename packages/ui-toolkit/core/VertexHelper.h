@@ -10,6 +10,7 @@
 #include "api/core/math/Vector4.h"
 #include "api/ui/CanvasRenderer.h"
 #include "api/ui/UIVertex.h"
+#include "engine/scripting/runtime/ManagedEquality.h"
 #include "engine/scripting/runtime/ManagedInterfaces.h"
 #include "engine/scripting/runtime/ManagedList.h"
 
@@ -87,10 +88,11 @@ class PropertySetter final : public System::Object
     REDER_CLASS(PropertySetter, System::Object);
 
     static bool SetColor(Color& stored, Color value);
+    // The runtime's default equality: a NaN stored over NaN is no change.
     template<class T>
     static bool SetValue(T& stored, T value)
     {
-        if (stored == value)
+        if (ManagedSlotEquals(stored, value))
             return false;
         stored = value;
         return true;

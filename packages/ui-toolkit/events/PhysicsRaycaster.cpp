@@ -107,7 +107,8 @@ void PhysicsRaycaster::Raycast(Ref<PointerEventRecord> record, Ref<System::Colle
     {
         if (!bridge->HasRaycastNonAlloc3D())
             return;
-        if (maxHits != lastMaxHits)
+        // An all-hits cast in between left its own array (or none) here.
+        if (maxHits != lastMaxHits || hitBuffer.Get() == nullptr || hitBuffer->get_Length() != maxHits)
         {
             hitBuffer = System::Array<RaycastHit>::New(maxHits);
             lastMaxHits = maxHits;
@@ -147,7 +148,8 @@ void Physics2DRaycaster::Raycast(Ref<PointerEventRecord> record, Ref<System::Col
     {
         if (!bridge->HasRayIntersectionNonAlloc2D())
             return;
-        if (maxHits != lastMaxHits)
+        // An all-hits cast in between left its own array (or none) here.
+        if (maxHits != lastMaxHits || hitBuffer2D.Get() == nullptr || hitBuffer2D->get_Length() != maxHits)
         {
             hitBuffer2D = System::Array<RaycastHit2D>::New(maxHits);
             lastMaxHits = maxHits;

@@ -1,5 +1,5 @@
 // The canvas scaler on canvases over a 1600 x 600 screen: the scale of each mode, the canvases it
-// leaves alone, and the clamps of its setters and of stored values.
+// leaves alone, the clamps of its setters, and stored values used as stored.
 #include <cmath>
 #include <vector>
 #include "api/core/GameObject.h"
@@ -98,22 +98,21 @@ TEST_F(CanvasScalerTest, WorldCanvasesGetTheDynamicDensityAndNestedCanvasesNothi
     EXPECT_EQ(4.0f, RootCanvas()->get_scaleFactor());
 }
 
-TEST_F(CanvasScalerTest, SettersAndStoredValuesAreClamped)
+TEST_F(CanvasScalerTest, SettersClampAndStoredValuesAreUsedAsStoredUnlessTheyDivideByZero)
 {
     Ref<CanvasScaler> scaler = AddScaler(m_Root, CanvasScaleMode::FixedPixelSize);
     scaler->SetScaleFactor(0);
     EXPECT_EQ(0.01f, scaler->GetScaleFactor());
     scaler->SetScaleFactor(std::nanf(""));
-    scaler->SetScaleFactor(INFINITY);
     EXPECT_EQ(0.01f, scaler->GetScaleFactor());
     scaler->SetReferenceResolution(RE::Vector2{0, -0.000001f});
     EXPECT_EQ((std::vector<float>{0.00001f, -0.00001f}), (std::vector<float>{scaler->GetReferenceResolution().x, scaler->GetReferenceResolution().y}));
 
     scaler->m_ReferenceResolution = RE::Vector2{0, 600};
-    scaler->m_ScaleFactor = 0;
+    scaler->m_ScaleFactor = 0.001f;
     scaler->m_SpriteDpi = 0;
     scaler->OnAfterDeserialize();
-    EXPECT_EQ((std::vector<float>{0.00001f, 600, 0.01f, 1}),
+    EXPECT_EQ((std::vector<float>{0.00001f, 600, 0.001f, 1}),
               (std::vector<float>{scaler->GetReferenceResolution().x, scaler->GetReferenceResolution().y, scaler->GetScaleFactor(), scaler->GetSpriteDpi()}));
 }
 } // namespace

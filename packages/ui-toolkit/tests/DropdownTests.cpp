@@ -224,5 +224,24 @@ TEST_F(DropdownTest, ARowToggleOnTheTemplateItselfOrNoCanvasAboveKeepsTheListClo
     homeless->OpenList();
     EXPECT_FALSE(homeless->IsListOpen());
 }
+
+TEST_F(DropdownTest, ATemplateSwappedInAfterAnOpeningIsPreparedBeforeTheNextOne)
+{
+    Ref<Dropdown> dropdown = Make(m_Canvas, 100);
+    AddOptions(dropdown, {"A", "B"});
+    dropdown->OpenList();
+    dropdown->CloseList();
+    for (int32_t frame = 0; frame < 5; ++frame)
+        Frame(0.05f);
+    ASSERT_FALSE(dropdown->IsListOpen());
+
+    Ref<Dropdown> donor = Make(m_Canvas, -100);
+    dropdown->set_listTemplate(donor->get_listTemplate());
+    dropdown->set_itemText(donor->get_itemText());
+    dropdown->OpenList();
+    ASSERT_TRUE(dropdown->IsListOpen());
+    EXPECT_EQ(2, dropdown->Rows()->get_Count());
+    EXPECT_EQ("B", (*dropdown->Rows())[1]->get_text()->GetText()->ToUtf8()) << "rows cloned from the new template";
+}
 } // namespace
 } // namespace UIToolkitTests

@@ -16,6 +16,11 @@
 #include "packages/ui-toolkit/events/PhysicsRaycaster.h"
 #include "packages/ui-toolkit/tests/ToolkitScene.h"
 
+REDER_CLASS_BEGIN(UIToolkitTests::ScriptedPhysics, "UIToolkitTests", "ScriptedPhysics")
+    REDER_METHOD(RaycastAll);
+    REDER_METHOD(RaycastNonAlloc);
+REDER_CLASS_END()
+
 namespace UIToolkitTests
 {
 namespace
@@ -167,6 +172,34 @@ TEST_F(GraphicRaycasterTest, APhysicsRaycasterNeedsACameraAndThePointerInsideIts
         viewed->Raycast(pointer, results);
     }
     EXPECT_EQ(0, results->get_Count()) << "without the physics queries nothing is hit";
+}
+
+TEST_F(GraphicRaycasterTest, ABufferedCastAfterAFailedAllHitsCastGetsAFreshBuffer)
+{
+    ManagedClass* scripted = FindManagedClass("UIToolkitTests.dll", "UIToolkitTests", "ScriptedPhysics");
+    ASSERT_NE(nullptr, scripted);
+    auto method = [&](const char* name) -> ManagedMethod* {
+        for (ManagedMethod* m : scripted->Methods())
+            if (m->name == name)
+                return m;
+        return nullptr;
+    };
+    Ref<PhysicsRaycastBridge> bridge = PhysicsRaycastBridge::Instance();
+    bridge->raycastAll3D = method("RaycastAll");
+    bridge->raycastNonAlloc3D = method("RaycastNonAlloc");
+    Ref<PhysicsRaycaster> viewed = Managed(CreateGameObject("Viewer", {"Transform", "Camera"}))->AddComponent<PhysicsRaycaster>();
+    Ref<PointerEventRecord> pointer = New<PointerEventRecord>(m_System);
+    pointer->position = {400, 300};
+    std::vector<int32_t> counts;
+    for (int32_t maxHits : {4, 0, 4})
+    {
+        Ref<System::Collections::Generic::List<RaycastResult>> results = New<System::Collections::Generic::List<RaycastResult>>();
+        viewed->set_maxRayIntersections(maxHits);
+        viewed->Raycast(pointer, results);
+        counts.push_back(results->get_Count());
+    }
+    bridge->raycastAll3D = bridge->raycastNonAlloc3D = nullptr;
+    EXPECT_EQ((std::vector<int32_t>{1, 0, 1}), counts) << "the failed cast left no buffer, yet the next buffered one has one again";
 }
 } // namespace
 } // namespace UIToolkitTests

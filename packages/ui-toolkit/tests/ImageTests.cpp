@@ -6,6 +6,7 @@
 #include <vector>
 #include "api/core/GameObject.h"
 #include "api/core/RectTransform.h"
+#include "api/core/RederEvent.h"
 #include "api/core/SpriteAtlasManager.h"
 #include "api/ui/Canvas.h"
 #include "engine/render/sprites/Sprite.h"
@@ -194,6 +195,39 @@ TEST_F(ImageTest, FillsKeepTheSweptPart)
     image->SetFillFraction(0.25f);
     const Quad right = Quads(image)[0];
     EXPECT_EQ((std::vector<float>{0.75f, 1}), (std::vector<float>{right.u0, right.u1}));
+}
+
+TEST_F(ImageTest, AFillStartOutsideTheFourCornersWrapsAround)
+{
+    Ref<Image> image = AddImage({100, 100}, MakeSprite(8, 8), ImageDrawMode::Filled);
+    image->SetFillKind(ImageFillKind::Radial90);
+    image->SetFillFraction(0.3f);
+    image->SetFillStart(1);
+    const std::vector<RE::Vector3> topLeft = Positions(image);
+    for (int32_t start : {5, -3})
+    {
+        image->SetFillStart(start);
+        const std::vector<RE::Vector3> wrapped = Positions(image);
+        ASSERT_EQ(topLeft.size(), wrapped.size()) << start;
+        for (size_t i = 0; i < wrapped.size(); ++i)
+            EXPECT_EQ((std::vector<float>{topLeft[i].x, topLeft[i].y}), (std::vector<float>{wrapped[i].x, wrapped[i].y})) << start;
+    }
+    image->SetFillKind(ImageFillKind::Radial180);
+    image->SetFillStart(-6);
+    for (const RE::Vector3& p : Positions(image))
+        EXPECT_TRUE(p.x >= 0 && p.x <= 100 && p.y >= 0 && p.y <= 100) << p.x << "," << p.y;
+}
+
+TEST_F(ImageTest, PersistentCallsReachEverySettingByName)
+{
+    Ref<Image> image = AddImage({10, 10}, nullptr);
+    ManagedClass* const flag = ManagedClassOf<bool>();
+    ManagedClass* const number = ManagedClassOf<int32_t>();
+    for (const char* name : {"SetKeepAspect", "SetDrawCenter", "SetClockwise", "SetUseSpriteGeometry"})
+        EXPECT_NE(nullptr, RE::Events::RederEventBase::GetValidMethodInfo(image, Str(name), &flag, 1)) << name;
+    EXPECT_NE(nullptr, RE::Events::RederEventBase::GetValidMethodInfo(image, Str("SetFillStart"), &number, 1));
+    for (const char* name : {"GetKeepAspect", "GetDrawCenter", "GetClockwise", "GetFillStart", "GetUseSpriteGeometry"})
+        EXPECT_NE(nullptr, RE::Events::RederEventBase::GetValidMethodInfo(image, Str(name), nullptr, 0)) << name;
 }
 
 TEST_F(ImageTest, AnEighthOfARadialFillIsHalfAQuadrantCutOnTheDiagonal)

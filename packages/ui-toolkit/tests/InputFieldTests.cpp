@@ -7,11 +7,13 @@
 #include <string>
 #include <vector>
 #include "api/core/GameObject.h"
+#include "api/core/RederEvent.h"
 #include "engine/objects/DelayedCallManager.h"
 #include "engine/objects/GUIEventManager.h"
 #include "engine/objects/TimeManager.h"
 #include "engine/scripting/bindings/InternalCallRegistration.h"
 #include "engine/scripting/bindings/TouchScreenKeyboardABI.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/imgui/bindings/IMGUIABI.h"
 #include "packages/ui-toolkit/core/Image.h"
 #include "packages/ui-toolkit/core/InputField.h"
@@ -219,6 +221,64 @@ TEST_F(InputFieldTest, ContentKindsForceTheirSettingsAndALaterChangeMakesThemCus
     EXPECT_EQ(RE::HorizontalWrapMode::Overflow, m_Text->GetHorizontalOverflow()) << "Integer is single line";
     m_Field->SetLineMode(InputLineMode::MultiSubmit);
     EXPECT_EQ(InputContentKind::Custom, m_Field->GetContentKind());
+
+    m_Field->SetContentKind(InputContentKind::Pin);
+    for (int32_t unknown : {12, -1})
+    {
+        m_Field->SetContentKind(InputContentKind(unknown));
+        EXPECT_EQ(InputEntryKind::Password, m_Field->GetInputKind()) << unknown << " forces nothing, as Custom";
+        EXPECT_EQ(CharValidationKind::Integer, m_Field->GetCharValidation()) << unknown;
+    }
+}
+
+TEST_F(InputFieldTest, TheSameTextComponentSetAgainStillRefreshesTheField)
+{
+    m_Field->SetValue(Str("abc"));
+    m_Field->SetTextView(m_Text);
+    m_Text->SetText(Str("zzz"));
+    EXPECT_EQ("abc", Shown()) << "the field heard its text's geometry change and showed its value again";
+}
+
+TEST_F(InputFieldTest, AFieldUnderANonInteractableCanvasGroupStartsNoEdit)
+{
+    ::GameObject* group = CreateGameObject("Group", {"RectTransform", "CanvasGroup"});
+    group->QueryComponent< ::UI::CanvasGroup>()->SetInteractable(false);
+    m_Field->get_transform()->SetParent(static_cast<RE::GameObject*>(GetOrCreateManagedObject(group))->get_transform(), false);
+    m_Field->OnCanvasGroupChanged();
+    Ref<PointerEventRecord> click = New<PointerEventRecord>(m_System);
+    click->button = PointerButton::Left;
+    m_Field->HandlePointerClick(click);
+    m_Field->LateUpdate();
+    EXPECT_FALSE(m_Field->IsEditing());
+}
+
+TEST_F(InputFieldTest, ThePressThatFocusesTheFieldShowsPressedAndLaterPressesHighlightedUntilTheEditEnds)
+{
+    Ref<QuadGraphic> look = m_Field->get_gameObject()->AddComponent<QuadGraphic>();
+    m_Field->set_transitionGraphic(look);
+    TransitionColors colors = TransitionColors::Default();
+    colors.fadeDuration = 0;
+    m_Field->set_colors(colors);
+    auto shown = [&] { return look->GetCanvasRenderer()->GetColor().r; };
+    Ref<PointerEventRecord> pointer = New<PointerEventRecord>(m_System);
+    pointer->button = PointerButton::Left;
+    pointer->pressTarget = m_Field->get_gameObject();
+    auto send = [&](EventTriggerKind kind) { EventDispatch::Send(m_Field->get_gameObject(), pointer, kind); };
+
+    send(EventTriggerKind::PointerEnter);
+    send(EventTriggerKind::PointerDown);
+    EXPECT_FALSE(m_Field->IsEditing()) << "the edit starts at the next LateUpdate";
+    EXPECT_FLOAT_EQ(colors.pressedColor.r, shown());
+    send(EventTriggerKind::PointerUp);
+    m_Field->LateUpdate();
+    ASSERT_TRUE(m_Field->IsEditing());
+    send(EventTriggerKind::PointerDown);
+    EXPECT_FLOAT_EQ(colors.highlightedColor.r, shown()) << "a press while editing shows highlighted";
+    send(EventTriggerKind::PointerUp);
+
+    m_Field->EndEditing();
+    send(EventTriggerKind::PointerDown);
+    EXPECT_FLOAT_EQ(colors.pressedColor.r, shown()) << "ending the edit cleared the flag";
 }
 
 TEST_F(InputFieldTest, AKeyboardCancelRestoresTheStartValueThenEndsAndDoneKeepsTheKeyboardsText)
@@ -553,6 +613,43 @@ TEST_F(InputFieldTest, ADragLeftOfTheFieldMovesTheCaretAStepEveryFiftiethOfASeco
     Frame(0.05f);
     Frame(0.05f);
     EXPECT_EQ(first - 2, m_Field->CursorIndex()) << "released";
+
+    // A drag cut off by deactivating the field leaves nothing behind that blocks the next one.
+    m_Field->HandleBeginDrag(pointer);
+    m_Field->HandleDrag(pointer);
+    m_Field->get_gameObject()->SetActive(false);
+    m_Field->get_gameObject()->SetActive(true);
+    EditInPlace("abcdefghijklmnopqrst");
+    m_Field->SetCursorIndex(20);
+    m_Field->ForceRefreshDisplay();
+    RebuildGraphics();
+    m_Field->HandleBeginDrag(pointer);
+    m_Field->HandleDrag(pointer);
+    const int32_t again = m_Field->CursorIndex();
+    for (int32_t frame = 0; frame < 4; ++frame)
+        Frame(0.025f);
+    EXPECT_EQ(again - 2, m_Field->CursorIndex()) << "the auto-scroll runs again";
+}
+
+TEST_F(InputFieldTest, PersistentCallsReachTheFieldsAccessorsByName)
+{
+    struct Accessor
+    {
+        const char* name;
+        ManagedClass* argument; // null: none
+    };
+    const Accessor accessors[] = {
+        {"GetCursorBlinkRate", nullptr}, {"SetCursorBlinkRate", ManagedClassOf<float>()}, {"GetPlaceholderGraphic", nullptr},
+        {"SetPlaceholderGraphic", ManagedClassOf<Graphic>()}, {"GetInputKind", nullptr}, {"SetInputKind", ManagedClassOf<InputEntryKind>()},
+        {"GetKeyboardKind", nullptr}, {"SetKeyboardKind", ManagedClassOf<RE::TouchScreenKeyboardType>()}, {"GetCharValidation", nullptr},
+        {"SetCharValidation", ManagedClassOf<CharValidationKind>()}, {"GetIsReadOnly", nullptr}, {"SetIsReadOnly", ManagedClassOf<bool>()},
+        {"GetMaskChar", nullptr}, {"SetMaskChar", ManagedClassOf<char16_t>()}, {"HidesKeyboardInput", nullptr},
+        {"SetHideKeyboardInput", ManagedClassOf<bool>()}, {"TouchKeyboard", nullptr}, {"WasCancelled", nullptr}, {"CursorIndex", nullptr},
+        {"SetCursorIndex", ManagedClassOf<int32_t>()}, {"SelectionAnchor", nullptr}, {"SetSelectionAnchor", ManagedClassOf<int32_t>()},
+        {"SelectionFocus", nullptr}, {"SetSelectionFocus", ManagedClassOf<int32_t>()},
+    };
+    for (const Accessor& a : accessors)
+        EXPECT_NE(nullptr, RE::Events::RederEventBase::GetValidMethodInfo(m_Field, Str(a.name), &a.argument, a.argument ? 1 : 0)) << a.name;
 }
 
 TEST_F(InputFieldTest, APasswordShowsAMaskForEachCharacterAndEachComposedOneAndTheImeHearsTheCaret)

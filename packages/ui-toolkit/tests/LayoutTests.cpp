@@ -380,13 +380,14 @@ TEST_F(GridTest, AFlexibleGridFitsWholeCellsAndACornerReversesTheRuns)
     LayoutRebuildRequest::RebuildLayoutNow(GridRect());
     EXPECT_EQ((std::vector<std::vector<float>>{{100, 50}, {0, 50}, {100, 0}}), (std::vector<std::vector<float>>{CellAt(0), CellAt(1), CellAt(2)}));
 
-    // Cells of no size fit once per line instead of dividing by zero.
+    // Cells of no width all fit on the first row; measuring counts one per row instead of dividing
+    // by zero.
     grid->SetCountRule(0);
     grid->SetFirstCorner(0);
-    grid->SetCellSize(RE::Vector2{0, 0});
+    grid->SetCellSize(RE::Vector2{0, 50});
     LayoutRebuildRequest::RebuildLayoutNow(GridRect());
-    EXPECT_EQ(0.0f, grid->PreferredHeight());
-    EXPECT_EQ((std::vector<float>{0, 0}), CellAt(2));
+    EXPECT_EQ(150.0f, grid->PreferredHeight());
+    EXPECT_EQ((std::vector<std::vector<float>>{{0, 0}, {0, 0}, {0, 0}}), (std::vector<std::vector<float>>{CellAt(0), CellAt(1), CellAt(2)}));
 }
 } // namespace
 } // namespace UIToolkitTests

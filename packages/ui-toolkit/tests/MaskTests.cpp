@@ -119,6 +119,23 @@ TEST_F(MaskTest, AnOverrideSortingCanvasStartsANewScopeAndUnmaskableGraphicsTest
     EXPECT_EQ(0, unmaskable->StencilValue());
 }
 
+TEST_F(MaskTest, AMaskWhoseGraphicWasDestroyedCountsForNothingAndModifiesNothing)
+{
+    ::GameObject* outer = nullptr;
+    Ref<MaskedQuad> shape = AddQuad("Outer", nullptr, true, &outer);
+    Ref<MaskedQuad> child = AddQuad("Child", outer, false);
+    RunFrame();
+    ASSERT_EQ("1 0 3 15 1 0", DrawnWith(child));
+    Ref<Mask> mask = shape->GetComponent<Mask>();
+    RE::Object::DestroyImmediate(shape);
+    child->RecalculateMasking();
+    EXPECT_EQ("base", DrawnWith(child));
+    EXPECT_FALSE(mask->IsMaskingActive());
+    mask->SetShowMaskGraphic(true);
+    mask->set_enabled(false);
+    mask->set_enabled(true);
+}
+
 class StencilCacheTest : public MaskTest
 {
 protected:

@@ -6,6 +6,7 @@
 #include <vector>
 #include "api/core/GameObject.h"
 #include "api/core/RectTransform.h"
+#include "engine/core/logging/LogCapture.h"
 #include "packages/ui-toolkit/core/ScrollRect.h"
 #include "packages/ui-toolkit/testing/ToolkitWorld.h"
 #include "packages/ui-toolkit/tests/ToolkitScene.h"
@@ -119,8 +120,20 @@ TEST_F(ScrollRectTest, AVerticalViewTakesTheLargerHorizontalWheelAndIgnoresTinyN
     EXPECT_NEAR(0.5f, normalized, 1e-5f) << "600 of the 1200 hidden units";
     m_Scroll->SetNormalizedAxis(normalized + 0.005f / 1200, 1);
     EXPECT_EQ(600.0f, Y()) << "0.005 units is too small a change";
-    m_Scroll->SetNormalizedAxis(0.25f, 1);
+    m_Scroll->SetVerticalNormalizedPosition(0.25f);
     EXPECT_NEAR(900.0f, Y(), 1e-3f);
+}
+
+TEST_F(ScrollRectTest, ABarOfAScrollViewWithoutContentMovesNothing)
+{
+    Ref<Scrollbar> vertical = Bar("Vertical", m_Scroll->get_gameObject(), RE::Vector2{20, 600});
+    m_Scroll->set_verticalScrollbar(vertical);
+    m_Scroll->set_content(nullptr);
+    LogCapture log;
+    vertical->set_value(0.75f);
+    m_Scroll->SetHorizontalNormalizedPosition(0.5f);
+    EXPECT_EQ(0u, log.Count()) << "no error reports";
+    EXPECT_EQ(0.0f, Y());
 }
 TEST_F(ScrollRectTest, AStepBarMovesTheContentToItsNearestStepAndBarsShowByTheirVisibility)
 {

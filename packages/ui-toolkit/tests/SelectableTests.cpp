@@ -1,6 +1,7 @@
 // Selectables and buttons over the event system, with pointer records as the input modules fill
 // them: which presses select and click, what each state change shows, interactable switches and
 // canvas groups, the submit flash and the navigation search.
+#include <cstring>
 #include <vector>
 #include "api/core/GameObject.h"
 #include "api/core/RectTransform.h"
@@ -8,6 +9,7 @@
 #include "engine/objects/DelayedCallManager.h"
 #include "engine/objects/TimeManager.h"
 #include "engine/ui/CanvasGroup.h"
+#include "packages/ui-toolkit/core/Image.h"
 #include "packages/ui-toolkit/tests/ToolkitScene.h"
 
 REDER_CLASS_BEGIN(UIToolkitTests::NotedButton, "UIToolkitTests", "NotedButton")
@@ -160,6 +162,43 @@ TEST_F(SelectableTest, ASubmitClicksOnceAndFlashesPressedForTheFadeDuration)
     button->shown.clear();
     EventDispatch::Send(button->get_gameObject(), m_System->SystemRecord(), EventTriggerKind::Submit);
     EXPECT_EQ((std::vector<State>{State::Pressed, State::Normal}), button->shown) << "without a fade the first step restores the state";
+}
+
+TEST_F(SelectableTest, ADestroyedTargetGraphicMakesTheTransitionsDoNothingAndAwakeTakesTheNextGraphic)
+{
+    Ref<NotedButton> button = MakeButton("Button");
+    Ref<Image> image = button->get_gameObject()->AddComponent<Image>();
+    button->set_transitionGraphic(image);
+    RE::Object::DestroyImmediate(image);
+    Send(button, EventTriggerKind::PointerEnter);
+    Press(button);
+    EXPECT_EQ(State::Pressed, button->LastShown()) << "tinting nothing";
+    button->set_transition(Transition::SpriteSwap);
+    Send(button, EventTriggerKind::PointerUp);
+    EXPECT_EQ(State::Highlighted, button->LastShown()) << "swapping nothing";
+    button->set_enabled(false);
+
+    Ref<QuadGraphic> next = button->get_gameObject()->AddComponent<QuadGraphic>();
+    button->Awake();
+    EXPECT_EQ(next.Get(), button->get_transitionGraphic().Get());
+}
+
+TEST_F(SelectableTest, TransitionColorsWithinTheColourToleranceAreEqualAlsoAsObjectsAndInLists)
+{
+    const TransitionColors a = TransitionColors::Default();
+    TransitionColors near = a;
+    near.pressedColor.g += 1e-7f;
+    TransitionColors slower = a;
+    slower.fadeDuration += 1e-6f;
+    ASSERT_NE(0, std::memcmp(&a, &near, sizeof a)) << "the bytes differ";
+    EXPECT_TRUE(TransitionColors::OperatorEquals(a, near));
+    EXPECT_TRUE(Box(a)->Equals(Box(near).Get()));
+    EXPECT_FALSE(Box(a)->Equals(Box(slower).Get()));
+    EXPECT_FALSE(Box(a)->Equals(Box(a.normalColor).Get())) << "another record is never equal";
+    Ref<System::Collections::Generic::List<TransitionColors>> list = New<System::Collections::Generic::List<TransitionColors>>();
+    list->Add(a);
+    EXPECT_TRUE(list->Contains(near));
+    EXPECT_FALSE(list->Contains(slower));
 }
 
 TEST_F(SelectableTest, TheNavigationSearchTakesTheNearestInTheDirectionAndTheEarlierOfEqualOnes)

@@ -132,5 +132,19 @@ TEST_F(ToggleTest, TheCheckMarkShowsAtOnceWithoutTransitionAndFadesInATenthOfASe
     }
     EXPECT_EQ(0.0f, alpha());
 }
+
+TEST_F(ToggleTest, ADestroyedCheckMarkLeavesTheStateChangesUnshownAndEverythingElseAsBefore)
+{
+    Ref<QuadGraphic> check = Object("Mark")->AddComponent<QuadGraphic>();
+    Ref<Toggle> toggle = MakeToggle("Toggle", nullptr, false);
+    toggle->checkGraphic = check;
+    RE::Object::DestroyImmediate(check->get_gameObject());
+    toggle->set_isOn(true);
+    toggle->set_enabled(false);
+    toggle->set_enabled(true);
+    toggle->OnDidApplyAnimationProperties();
+    EXPECT_TRUE(toggle->get_isOn());
+    EXPECT_EQ(Heard{"Toggle on"}, s_Heard);
+}
 } // namespace
 } // namespace UIToolkitTests

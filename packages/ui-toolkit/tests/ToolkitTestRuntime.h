@@ -3,6 +3,7 @@
 #pragma once
 #include <string>
 #include <vector>
+#include "api/physics3d/PhysicsScene.h"
 #include "api/text/Font.h"
 #include "packages/ui-toolkit/core/Button.h"
 #include "packages/ui-toolkit/core/Graphic.h"
@@ -317,6 +318,20 @@ class MoveLogger final : public RederEngine::MonoBehaviour, public RederEngine::
     void HandleMove(Ref<RederEngine::UI::AxisEventRecord>) override { times.push_back(ToolkitTesting::s_UnscaledTime); }
     static inline std::vector<float> times;
 };
+// The 3D physics queries as the tests script them: every all-hits cast fails (answers null), every
+// buffered cast reports one hit.
+class ScriptedPhysics final : public System::Object
+{
+    REDER_CLASS(ScriptedPhysics, System::Object);
+    static Ref<System::Array<RederEngine::RaycastHit>> RaycastAll(RederEngine::Ray, float, int32_t) { return nullptr; }
+    static int32_t RaycastNonAlloc(RederEngine::Ray, Ref<System::Array<RederEngine::RaycastHit>> hits, float, int32_t)
+    {
+        hits->begin()[0] = RederEngine::RaycastHit{};
+        hits->begin()[0].m_Distance = 1;
+        return 1;
+    }
+};
+
 // A button that notes every state it shows.
 class NotedButton final : public RederEngine::UI::Button
 {

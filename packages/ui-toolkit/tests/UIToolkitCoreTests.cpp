@@ -84,6 +84,9 @@ REDER_ASSEMBLY_BEGIN(RegisterUIToolkitTestAssembly)
     REDER_ASSEMBLY_CLASS(UIToolkitTests::DragLogger);
     REDER_ASSEMBLY_CLASS(UIToolkitTests::MoveLogger);
     REDER_ASSEMBLY_CLASS(UIToolkitTests::NotedButton);
+    // The physics module's hit record, for the scripted queries; no physics module is loaded.
+    REDER_ASSEMBLY_VALUE_TYPE(RederEngine::RaycastHit);
+    REDER_ASSEMBLY_CLASS(UIToolkitTests::ScriptedPhysics);
 REDER_ASSEMBLY_END()
 
 namespace UIToolkitTests
@@ -229,6 +232,32 @@ TEST_F(UIToolkitCoreTest, ALookupListMovesItsLastItemIntoARemovedSlot)
     list->RemoveWhere([](const Ref<System::Object>&) { return true; });
     EXPECT_EQ(0, list->get_Count());
     EXPECT_EQ(-1, list->IndexOf(b));
+}
+
+TEST_F(UIToolkitCoreTest, ALookupListIsAListThatCopiesOutButRefusesInsertsAndEnumeration)
+{
+    Ref<LookupList<System::Object>> list = New<LookupList<System::Object>>();
+    Ref<Element> a = MakeElement(0), b = MakeElement(1);
+    list->Add(a);
+    list->Add(b);
+    EXPECT_TRUE(ManagedObjectIsInstanceOf(list.Get(), System::Collections::IList::ClassOf()));
+    Ref<System::Array<System::Object>> copy = System::Array<System::Object>::New(3);
+    list->CopyTo(copy, 1);
+    EXPECT_EQ((std::vector<System::Object*>{nullptr, a.Get(), b.Get()}), (std::vector<System::Object*>{copy->begin()[0].Get(), copy->begin()[1].Get(), copy->begin()[2].Get()}));
+    auto thrown = [](auto&& call) -> ManagedClass* {
+        try
+        {
+            call();
+        }
+        catch (const ThrownException& e)
+        {
+            return e.GetException()->GetManagedClass();
+        }
+        return nullptr;
+    };
+    EXPECT_EQ(System::ArgumentException::ClassOf(), thrown([&] { list->CopyTo(copy, 2); })) << "no room for both";
+    EXPECT_EQ(System::NotSupportedException::ClassOf(), thrown([&] { list->Insert(0, a); }));
+    EXPECT_EQ(System::NotImplementedException::ClassOf(), thrown([&] { list->GetEnumerator(); }));
 }
 
 TEST_F(UIToolkitCoreTest, PoolsCountAndRefuseASecondReleaseOfTheTopItem)

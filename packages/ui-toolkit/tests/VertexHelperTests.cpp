@@ -1,6 +1,7 @@
 // The vertex builder's streams and quads, the property setter's change test and the font
 // settings' clamps.
 #include <gtest/gtest.h>
+#include <cmath>
 #include <vector>
 #include "packages/ui-toolkit/core/FontSettings.h"
 #include "packages/ui-toolkit/core/VertexHelper.h"
@@ -132,6 +133,8 @@ TEST_F(VertexHelperTest, ThePropertySetterStoresOnlyChanges)
     int32_t count = 3;
     EXPECT_FALSE(PropertySetter::SetValue(count, 3));
     EXPECT_TRUE(PropertySetter::SetValue(count, 4));
+    float unset = std::nanf("");
+    EXPECT_FALSE(PropertySetter::SetValue(unset, std::nanf(""))) << "NaN equals NaN";
     Ref<System::Object> reference;
     EXPECT_FALSE(PropertySetter::SetReference(reference, Ref<System::Object>()));
     Ref<System::Object> made = New<VertexHelper>();

@@ -95,7 +95,7 @@ public:
     void SetMainDisplayPresenter(std::function<void()> presenter) { m_Presenter = std::move(presenter); }
     // Called when the rendering surface is recreated, before the new surface's unpresented frames.
     void SetMainDisplayFollower(std::function<void()> follower) { m_Follower = std::move(follower); }
-    uint64_t GetPresentedFrameCount() const { return m_PresentedFrames; }
+    uint64_t GetPresentedFrameCount() const { return m_PresentedFrames.load(); }
     void callbackFramerateChange(int32_t target);
     int32_t GetPreferredFramesPerSecond() const { return m_PreferredFramesPerSecond; }
     bool IsDrainInputEnabled() const { return drainInputEnabled; }
@@ -120,7 +120,7 @@ public:
     bool HasSnapshotController() const { return m_SnapshotShown; }
     // The main view's pixels per point: the screen's, or the one the target pixel density asks for.
     double GetContentScale() const { return m_ContentScale; }
-    bool IsInactive() const { return inactive; }
+    bool IsInactive() const { return inactive.load(); }
     bool IsTerminated() const { return m_Terminated; }
     int32_t renderingAPI() const;
     int32_t interfaceOrientation() const { return _curOrientation; }
@@ -198,7 +198,7 @@ private:
 
     bool engineReady = false;
     bool graphicsReady = false;
-    bool inactive = false;
+    std::atomic<bool> inactive{false}; // read by the render thread's present
     bool pausedAtResign = false;
     bool startScheduled = false;
     bool m_StartPending = false;
@@ -209,7 +209,7 @@ private:
     SurfaceCapabilities m_SurfaceCapabilities;
     std::function<void()> m_Presenter;
     std::function<void()> m_Follower;
-    uint64_t m_PresentedFrames = 0;
+    std::atomic<uint64_t> m_PresentedFrames{0}; // counted by the render thread's present
 
     bool m_DisplayLinkRunning = false;
     bool drainInputEnabled = false;

@@ -1,33 +1,18 @@
 #include "platform/linux/audio/AudioStream.h"
 #include <algorithm>
 #include <cstring>
-#include <ctime>
-
-namespace
-{
-uint64_t Now()
-{
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return uint64_t(now.tv_sec) * 1000000000ull + uint64_t(now.tv_nsec);
-}
-
-void SleepUntil(uint64_t nanoseconds)
-{
-    timespec until{};
-    until.tv_sec = time_t(nanoseconds / 1000000000ull);
-    until.tv_nsec = long(nanoseconds % 1000000000ull);
-    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) != 0)
-    {
-    }
-}
-} // namespace
 
 // Two seconds of sound at least: the sound kit mixes at most a second at once, and the target
 // stays within half the ring.
-AudioStream::AudioStream(std::unique_ptr<AudioDevice> device, const AudioStreamFormat& format)
+AudioStream::AudioStream(std::unique_ptr<AudioDevice> device, const AudioStreamFormat& format, AudioClock* clock)
     : m_Device(std::move(device)), m_Format(format), m_Ring(std::max(format.rate, format.targetFrames) * 2, format.channels)
 {
+    if (clock == nullptr)
+    {
+        m_OwnClock = std::make_unique<MonotonicAudioClock>();
+        clock = m_OwnClock.get();
+    }
+    m_Clock = clock;
     m_Format.periodFrames = std::max(m_Format.periodFrames, 1u);
     m_Format.targetFrames = std::max(m_Format.targetFrames, m_Format.periodFrames);
     m_TargetFrames.store(m_Format.targetFrames);
@@ -40,11 +25,8 @@ AudioStream::AudioStream(std::unique_ptr<AudioDevice> device, const AudioStreamF
 
 AudioStream::~AudioStream()
 {
-    {
-        std::lock_guard<std::mutex> lock(m_WakeMutex);
-        m_Stopping.store(true);
-    }
-    m_Wake.notify_all();
+    m_Stopping.store(true);
+    m_Clock->Wake();
     m_Thread.join();
     m_Device->Stop();
 }
@@ -54,7 +36,7 @@ void AudioStream::Feed(const float* frames, uint32_t count)
     if (m_Paused.load(std::memory_order_relaxed) || m_Failed.load(std::memory_order_relaxed))
         return;
     constexpr uint64_t kFrameGap = 3000000;
-    const uint64_t now = Now();
+    const uint64_t now = m_Clock->Now();
     if (now - m_LastFeedNanoseconds > kFrameGap)
     {
         m_RecentFrames[m_NextRecentFrame] = m_FedThisFrame;
@@ -77,11 +59,8 @@ void AudioStream::Feed(const float* frames, uint32_t count)
 
 void AudioStream::SetPaused(bool paused)
 {
-    {
-        std::lock_guard<std::mutex> lock(m_WakeMutex);
-        m_Paused.store(paused);
-    }
-    m_Wake.notify_all();
+    m_Paused.store(paused);
+    m_Clock->Wake();
 }
 
 // The first frames after silence rise from it.
@@ -134,19 +113,19 @@ void AudioStream::Run()
     bool clocked = false;
     bool playing = false;      // the ring has been filled to the target since the last start
     bool started = false;      // something was played since the last start: silence now is an under-run
-    uint64_t due = Now();
+    uint64_t due = m_Clock->Now();
     while (!m_Stopping.load())
     {
         if (m_Paused.load())
         {
             m_Device->Stop();
             m_Ring.Clear();
-            std::unique_lock<std::mutex> lock(m_WakeMutex);
-            m_Wake.wait(lock, [this] { return !m_Paused.load() || m_Stopping.load(); });
+            while (m_Paused.load() && !m_Stopping.load())
+                m_Clock->SleepUntil(UINT64_MAX);
             playing = started = false;
             std::fill(m_LastFrame.begin(), m_LastFrame.end(), 0.0f);
             m_FadedFrames = 0;
-            due = Now();
+            due = m_Clock->Now();
             continue;
         }
         // The target is grown before the frames that grew it are written: read after them.
@@ -170,7 +149,7 @@ void AudioStream::Run()
                 playing = false;
             }
             if (!Play(fed))
-                return;
+                break;
             started = true;
         }
         else if (clocked && m_Device->GetDelay() < period)
@@ -179,18 +158,22 @@ void AudioStream::Run()
             if (started)
                 m_UnderrunFrames.fetch_add(period, std::memory_order_relaxed);
             if (!Play(0))
-                return;
+                break;
         }
         const uint32_t delay = m_Device->GetDelay();
         clocked = clocked || delay > 0;
         due += periodNanoseconds;
-        const uint64_t now = Now();
+        const uint64_t now = m_Clock->Now();
         // A device faster than the monotonic clock asks for the next period at once.
         if (clocked && playing && delay < period)
             due = now;
         if (due + 4 * periodNanoseconds < now)
             due = now;
-        if (due > now)
-            SleepUntil(due);
+        // A wake (a pause, the end) cuts the sleep short; any other early return sleeps again.
+        while (due > m_Clock->Now() && !m_Paused.load() && !m_Stopping.load())
+            m_Clock->SleepUntil(due);
     }
+    // A failed device is not written again: the thread only waits for the end.
+    while (!m_Stopping.load())
+        m_Clock->SleepUntil(UINT64_MAX);
 }

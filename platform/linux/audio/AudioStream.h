@@ -7,12 +7,11 @@
 #pragma once
 #include <array>
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <thread>
 #include <vector>
+#include "platform/linux/audio/AudioClock.h"
 #include "platform/linux/audio/AudioRing.h"
 
 // Where the stream's thread writes.
@@ -41,7 +40,9 @@ struct AudioStreamFormat
 class AudioStream
 {
 public:
-    AudioStream(std::unique_ptr<AudioDevice> device, const AudioStreamFormat& format);
+    // Paced by `clock` (kept by the caller, outliving the stream) or, without one, by the
+    // monotonic clock.
+    AudioStream(std::unique_ptr<AudioDevice> device, const AudioStreamFormat& format, AudioClock* clock = nullptr);
     ~AudioStream();
     AudioStream(const AudioStream&) = delete;
     AudioStream& operator=(const AudioStream&) = delete;
@@ -70,6 +71,8 @@ private:
     void FadeOut(uint32_t fromFrame);
 
     std::unique_ptr<AudioDevice> m_Device;
+    std::unique_ptr<AudioClock> m_OwnClock;
+    AudioClock* m_Clock = nullptr;
     AudioStreamFormat m_Format;
     AudioRing m_Ring;
     std::vector<float> m_Period;
@@ -89,7 +92,5 @@ private:
     std::atomic<bool> m_Failed{false};
     std::atomic<uint64_t> m_UnderrunFrames{0};
     std::atomic<uint64_t> m_PlayedFrames{0};
-    std::mutex m_WakeMutex;   // only for sleeping while paused
-    std::condition_variable m_Wake;
     std::thread m_Thread;
 };

@@ -21,7 +21,7 @@ double MonotonicSeconds()
 class LiveAudioOutput final : public fmodstandin::Output
 {
 public:
-    explicit LiveAudioOutput(std::string deviceName) : m_DeviceName(std::move(deviceName)) {}
+    LiveAudioOutput(std::string deviceName, AudioClock* clock) : m_DeviceName(std::move(deviceName)), m_Clock(clock) {}
     ~LiveAudioOutput() override { Close(); }
 
     FMOD_RESULT Open(int rate, int channels) override
@@ -42,7 +42,7 @@ public:
             PlatformLog("audio: no sound device \"%s\" (%s); playing silently\n", m_DeviceName.c_str(), error.c_str());
             return FMOD_ERR_OUTPUT_INIT;
         }
-        m_Stream = std::make_unique<AudioStream>(std::move(device), format);
+        m_Stream = std::make_unique<AudioStream>(std::move(device), format, m_Clock);
         PlatformLog("audio: playing through \"%s\" at %d Hz, %d channels\n", m_DeviceName.c_str(), rate, channels);
         m_LastLogSeconds = MonotonicSeconds();
         s_Current = this;
@@ -50,6 +50,7 @@ public:
 #else
         (void)rate;
         (void)channels;
+        (void)m_Clock;
         PlatformLog("audio: this build has no ALSA output; playing silently\n");
         return FMOD_ERR_OUTPUT_INIT;
 #endif
@@ -90,15 +91,16 @@ private:
     }
 
     std::string m_DeviceName;
+    AudioClock* m_Clock;
     std::unique_ptr<AudioStream> m_Stream;
     uint64_t m_PendingUnderrun = 0;
     double m_LastLogSeconds = 0;
 };
 } // namespace
 
-std::unique_ptr<fmodstandin::Output> MakeLiveAudioOutput(const std::string& deviceName)
+std::unique_ptr<fmodstandin::Output> MakeLiveAudioOutput(const std::string& deviceName, AudioClock* clock)
 {
-    return std::make_unique<LiveAudioOutput>(deviceName);
+    return std::make_unique<LiveAudioOutput>(deviceName, clock);
 }
 
 void SetLiveAudioPaused(bool paused)

@@ -6,7 +6,10 @@
 #include <string>
 #include "platform/linux/fmod/FMODStandIn.h"
 
-std::unique_ptr<fmodstandin::Output> MakeLiveAudioOutput(const std::string& deviceName);
+class AudioClock;
+
+// The stream is paced by `clock` (kept by the caller) or, without one, by the monotonic clock.
+std::unique_ptr<fmodstandin::Output> MakeLiveAudioOutput(const std::string& deviceName, AudioClock* clock = nullptr);
 // The application resigned (or went to the background) or became active: the open live output
 // stops or plays again. Main thread.
 void SetLiveAudioPaused(bool paused);

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 #include "engine/audio/fmod/FMODApi.h"
+#include "platform/linux/fmod/MixLimiter.h"
 
 namespace fmodstandin
 {
@@ -537,6 +538,7 @@ private:
     std::unique_ptr<Output> m_Output;
     std::unique_ptr<Output> m_LiveOutput;
     std::vector<float> m_KitBlock;          // the mix with the other kit's voices added
+    MixLimiter m_Limiter;                   // then kept under full scale
     uint64_t m_StepCarry = 0;
     bool m_HasStepBase = false;
     uint64_t m_StepBaseNanoseconds = 0;

@@ -411,6 +411,7 @@ FMOD_RESULT SystemImpl::init(int maxChannelCount, FMOD_INITFLAGS flags, void* ex
     }
     dspClock = 0;
     framesMixed = 0;
+    m_Limiter.Reset(sampleRate);
     m_StepCarry = 0;
     m_HasStepBase = false;
     m_StepFramesMixed = 0;
@@ -530,13 +531,12 @@ void SystemImpl::Mix(uint32_t frames)
             channel->scratch.assign(size_t(count) * size_t(outChannels), 0.0f);
             channel->Render(channel->scratch.data(), count, outChannels, dspClock);
         }
-        const float* mixed = soundcard->Process(count, outChannels, blockCounter);
+        const float* processed = soundcard->Process(count, outChannels, blockCounter);
+        m_KitBlock.assign(processed, processed + size_t(count) * size_t(outChannels));
         if (host.mixOtherKit != nullptr)
-        {
-            m_KitBlock.assign(mixed, mixed + size_t(count) * size_t(outChannels));
             host.mixOtherKit(m_KitBlock.data(), count, outChannels, sampleRate);
-            mixed = m_KitBlock.data();
-        }
+        m_Limiter.Process(m_KitBlock.data(), count, outChannels);
+        const float* mixed = m_KitBlock.data();
         if (m_Output != nullptr)
             m_Output->Write(mixed, count, outChannels);
         if (m_LiveOutput != nullptr)

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include "platform/linux/device/DeviceProfile.h"
 #include "platform/linux/paths/HostPaths.h"
 
@@ -35,6 +36,12 @@ const char kUsage[] =
     "  --gfx null|gles3|gles2|metal graphics back end (default: null)\n"
     "  --script FILE                feed the frame-keyed input events of FILE\n"
     "  --trace-axis NAME            print \"axis NAME FRAME VALUE\" after every frame (repeatable)\n"
+    "  --trace-rect NAME            print \"rect FRAME NAME X Y W H\" after every frame for each\n"
+    "                               shown UI object of that name on an overlay canvas, in\n"
+    "                               pixels from the top left (repeatable)\n"
+    "  --trace-rect NAME            print \"rect FRAME NAME X Y W H\" after every frame for each\n"
+    "                               shown UI object of that name on an overlay canvas, in\n"
+    "                               pixels from the top left (repeatable)\n"
     "  --trace-sound                print \"sound FRAME CALL ARGS\" for every sound-kit call\n"
     "  --device MODEL               the device to be: screen, safe area, system, frame rate\n"
     "                               (default: iPhone10,3; also iPhone10,6, iPhone8,1,\n"
@@ -332,14 +339,14 @@ HostOptionsResult ParseHostOptions(int argc, const char* const* argv, HostOption
             }
             options.caFile = value;
         }
-        else if (name == "--trace-axis")
+        else if (name == "--trace-axis" || name == "--trace-rect")
         {
             if (value.empty())
             {
                 error = "option '" + name + "' needs a value";
                 return HostOptionsResult::Error;
             }
-            options.traceAxes.push_back(value);
+            (name == "--trace-axis" ? options.traceAxes : options.traceRects).push_back(value);
         }
         else if (name == "--dump-frames-at")
         {
@@ -364,6 +371,13 @@ HostOptionsResult ParseHostOptions(int argc, const char* const* argv, HostOption
                                   : name == "--caches-path"          ? options.cachesPath
                                                                      : options.preferencesPath;
             target = value;
+            // The player's folders are where the game may read and write; its file calls
+            // compare absolute paths with them.
+            const bool folder = name == "--persistent-data-path" || name == "--caches-path" || name == "--preferences-path";
+            std::error_code failed;
+            if (folder && value.front() != '/')
+                if (const std::filesystem::path absolute = std::filesystem::absolute(value, failed); !failed)
+                    target = absolute.lexically_normal().string();
         }
         else
         {

@@ -40,6 +40,7 @@ struct HostOptions
     std::string audio;                      // live output: "alsa" or "none"; empty: the default
     std::string audioDevice = "default";    // the ALSA device of the live output
     std::vector<std::string> traceAxes;     // input axes printed after every frame
+    std::vector<std::string> traceRects;    // UI objects whose screen rectangles are printed after every frame
     bool traceSound = false;                // the sound kit's calls printed after every frame
     bool abortOnScriptException = false;
     bool platformLog = false;               // engine log lines through the platform log

@@ -33,6 +33,8 @@ namespace
 constexpr uint32_t kVideoViewHideFlags = 61;
 // The title of the text skip button: the platform button's default size.
 constexpr float kSkipTitlePoints = 15.0f;
+// The system font as the player's dynamic fonts are made, at 16 points.
+constexpr int32_t kFontSizePoints = 16;
 constexpr uint32_t kVideoViewQuadChannels = (1u << 0) | (1u << 3) | (1u << 4);   // position, colour, UV 0
 
 Material* MakeVideoViewMaterial(const char* shaderName)
@@ -187,6 +189,8 @@ bool HostVideoView::PrepareFont()
     m_GlyphTexture = std::make_unique<TextRendering::Texture2DGlyphTexture>(m_Glyphs->GetInstanceID());
     m_Font = std::make_unique<TextRendering::FontImpl>();
     m_Font->m_ConvertCase = TextRendering::kDynamicFont;
+    // The size its glyph blocks are cut for; every text asks for its own.
+    m_Font->m_FontSize = kFontSizePoints;
     m_Font->m_FontData = std::move(data);
     m_Font->m_Texture = m_GlyphTexture.get();
     m_Font->LoadFontDataFaces();

@@ -93,6 +93,7 @@
 #include "platform/linux/player/HostVideoView.h"
 #include "platform/linux/player/HostFullScreenMovie.h"
 #include "platform/linux/player/HostMediaLoader.h"
+#include "platform/linux/player/RectTrace.h"
 #include "engine/objects/ScriptMessageQueue.h"
 #if REDER_HAS_WINDOW
 #include "platform/linux/player/PlayerWindow.h"
@@ -717,6 +718,8 @@ void PlayerHost::RunFrame()
     m_Controller->repaintDisplayLink();
     PresentHeldVideoFrame();
     PrintTracedAxes(m_Summary.frames);
+    if (const ScreenManager* screen = GetScreenManagerPtr(); screen != nullptr)
+        PrintTracedRects(m_Options.traceRects, m_Summary.frames, float(screen->GetHeight()));
     PrintTracedSound();
     // A slow machine's frames, for tests: they end on a schedule of their own at the throttled
     // rate (one that started past its turn starts the schedule again), and the time slept

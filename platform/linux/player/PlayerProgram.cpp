@@ -459,6 +459,10 @@ RuntimeInitializeAndCleanup s_WindAndTerrainCleanUp(nullptr, [](void*) {
     DestroyWindManager();
 });
 
+// The animation modules go at engine clean-up, after every object: the legacy manager with its
+// loop steps, the module interface and the binding cache.
+RuntimeInitializeAndCleanup s_AnimationModuleCleanUp(nullptr, [](void*) { CleanupAnimationModule(); });
+
 void CreateGlobalShaderStateStatic()
 {
     CreateGlobalShaderState();
@@ -502,7 +506,7 @@ void (*const kStaticModules[])() = {
 #endif
     &RegisterWindAndTerrainStatic,
     &InstallCanvasWillRenderEvent,
-    &InstallTextRenderingModule,
+    &RegisterTextRenderingModuleStatic,
     &InitializeDirectorModule,
     &InitializeConstraintModule,
     &RegisterAnimationModule,

@@ -43,6 +43,8 @@ struct X11Window::State
     WindowImage images[2];
     int front = 0;
     bool hidden = false;
+    // Whether the window holds the keyboard focus, as its last focus event said.
+    bool focused = false;
 };
 
 namespace
@@ -538,6 +540,10 @@ void X11Window::Poll(std::vector<WindowEvent>& out)
             // Buttons 4 and up are the wheel.
             if (event.xbutton.button != Button1 && event.xbutton.button != Button3)
                 continue;
+            // Without a window manager nothing gives a clicked window the focus it lost, and the
+            // game stays resigned: a click takes it, as a desktop's click-to-focus does.
+            if (event.type == ButtonPress && !s.focused)
+                XSetInputFocus(s.display, s.window, RevertToParent, event.xbutton.time);
             translated.kind = event.type == ButtonPress ? WindowEvent::Kind::PointerDown : WindowEvent::Kind::PointerUp;
             translated.button = int(event.xbutton.button);
             translated.x = float(event.xbutton.x);
@@ -570,9 +576,11 @@ void X11Window::Poll(std::vector<WindowEvent>& out)
             break;
         case FocusIn:
         case FocusOut:
-            // Grabs move the focus for a moment; only real changes count.
-            if (event.xfocus.mode != NotifyNormal)
+            // A grab's start and end move the focus for a moment; a change while another client
+            // holds a grab is a real one, and so is every other.
+            if (event.xfocus.mode == NotifyGrab || event.xfocus.mode == NotifyUngrab)
                 continue;
+            s.focused = event.type == FocusIn;
             translated.kind = event.type == FocusIn ? WindowEvent::Kind::GainedFocus : WindowEvent::Kind::LostFocus;
             break;
         case UnmapNotify:

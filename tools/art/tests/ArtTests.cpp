@@ -18,6 +18,7 @@
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wunused-function"
 #include "tools/bundle/tests/BundleToolFixture.h"
+#include "tests/support/TestRunFolder.h"
 #pragma GCC diagnostic pop
 
 namespace
@@ -114,8 +115,8 @@ protected:
     // art.txt, since an include may not leave the description's folder.
     static void SetUpTestSuite()
     {
-        char pattern[] = "/tmp/reder-art-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
+        std::string pattern = TestRunFolder() + "/reder-art-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         s_Root = pattern;
         s_Art = s_Root + "/art";
         s_Folder = new art::ArtFolder(s_Art);

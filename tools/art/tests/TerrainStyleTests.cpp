@@ -6,7 +6,7 @@
 #include <fstream>
 #include <sstream>
 #include "engine/scripting/runtime/ManagedText.h"
-#include "game/presentation/meshes/tests/ShapeWorld.h"
+#include "game/world/shapes/tests/ShapeWorld.h"
 #include "tools/art/LevelPictures.h"
 
 namespace ShapeTests

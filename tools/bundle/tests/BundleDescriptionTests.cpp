@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 #include "tools/bundle/BundleDescription.h"
+#include "tests/support/TestRunFolder.h"
 
 // Descriptions parsed from text, with include files served from a map.
 class BundleDescriptionParse : public testing::Test
@@ -35,8 +36,8 @@ protected:
 
     void SetUp() override
     {
-        char pattern[] = "/tmp/reder-description-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
+        std::string pattern = TestRunFolder() + "/reder-description-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         folder = pattern;
     }
     void TearDown() override { std::filesystem::remove_all(folder); }

@@ -14,6 +14,7 @@
 #include <sstream>
 #include <string>
 #include <vector>
+#include "tests/support/TestRunFolder.h"
 
 extern char** environ;
 
@@ -41,8 +42,8 @@ class BundleToolTest : public testing::Test
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/reder-bundle-tool-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
+        std::string pattern = TestRunFolder() + "/reder-bundle-tool-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         m_Root = pattern;
         // The players' default data and caches folders are the test's own: the game's stores
         // write there, never into the user's folders.

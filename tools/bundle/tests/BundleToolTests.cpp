@@ -277,6 +277,13 @@ TEST_F(BundleToolTest, ListClassesPrintsEachWritableClassWithItsFields)
     EXPECT_EQ(one.out.rfind("component CircleCollider2D\n", 0), 0u) << one.out;
     EXPECT_NE(one.out.find("  m_Radius: float\n"), std::string::npos) << one.out;
     EXPECT_EQ(one.out.find("component Camera"), std::string::npos);
+    // A selectable's navigation, colours and sprites are stored, so a description can link its
+    // buttons.
+    const ToolRun button = Run({REDER_MAKE_BUNDLE, "--list-classes", "RederEngine.UI.Button"});
+    ASSERT_EQ(button.exitCode, 0);
+    for (const char* text : {"  m_Navigation: Navigation\n    m_Mode: int\n    m_SelectOnUp: PPtr<$Selectable>\n", "  m_Colors: TransitionColors\n",
+                             "  m_SpriteState: SpriteState\n"})
+        EXPECT_NE(button.out.find(text), std::string::npos) << text << button.out;
     const ToolRun unknown = Run({REDER_MAKE_BUNDLE, "--list-classes", "CircleColider2D"});
     EXPECT_EQ(unknown.exitCode, 1);
     EXPECT_EQ(unknown.err.rfind("reder-make-bundle: unknown class CircleColider2D; nearest: CircleCollider2D, ", 0), 0u) << unknown.err;

@@ -97,7 +97,8 @@ TEST_F(AnimationClipAsset, RangeIsCachedUntilTheClipChanges)
     keys.push_back(PPtrKeyframe{0.0f, {}});
     keys.push_back(PPtrKeyframe{2.0f, {}});
     clip.SetSampleRate(30.0f);
-    clip.AddPPtrCurve(keys, "", nullptr, "m_Sprite");
+    clip.AddPPtrCurve(keys, "", nullptr, "m_Sprite", PPtr<MonoScript>::FromInstanceID(42));
+    EXPECT_EQ(clip.GetPPtrCurves()[0].script.GetInstanceID(), 42) << "the curve keeps its script";
     EXPECT_EQ(clip.GetRange().second, 1.0f) << "adders do not invalidate";
     clip.ClipWasModified();
     EXPECT_FLOAT_EQ(clip.GetRange().second, 2.0f + 1.0f / 30.0f);
@@ -121,7 +122,7 @@ TEST_F(AnimationClipAsset, UsersHearChangesAndDeletionSubscribersHearClearsAndDe
 {
     AnimationClip& clip = NewClip();
     Reder::Component& user = NewUser();
-    clip.AddUser(user);
+    clip.AddObjectUser(user);
     clip.SetName("Run");
     EXPECT_EQ(ModifyCount(), 1);
     clip.SetName("Run");
@@ -132,8 +133,8 @@ TEST_F(AnimationClipAsset, UsersHearChangesAndDeletionSubscribersHearClearsAndDe
     EXPECT_EQ(ModifyCount(), 3);
 
     std::vector<int32_t> codes;
-    MotionSubscription subscription;
-    subscription.Subscribe(clip.GetSubscribers(), &codes, [](void* data, int32_t code) { static_cast<std::vector<int32_t>*>(data)->push_back(code); });
+    ChangeListener subscription;
+    subscription.Subscribe(clip.GetChangeListeners(), &codes, [](void* data, int32_t code) { static_cast<std::vector<int32_t>*>(data)->push_back(code); });
     clip.GenerateMuscleClip();
     EXPECT_EQ(codes, std::vector<int32_t>{0});
     EXPECT_EQ(clip.GetMuscleClip(), nullptr) << "nothing to build: an empty muscle clip of size 0";
@@ -142,6 +143,35 @@ TEST_F(AnimationClipAsset, UsersHearChangesAndDeletionSubscribersHearClearsAndDe
     EXPECT_EQ(DeleteCount(), 1);
     EXPECT_EQ(codes, (std::vector<int32_t>{0, 1}));
     EXPECT_EQ(subscription.GetRegistry(), nullptr) << "torn down with its motion";
+}
+
+TEST_F(AnimationClipAsset, ADestroyedClipTellsTheLegacyHookFirstAndUnlinksItsStatesItself)
+{
+    AnimationClip& clip = NewClip();
+    const dynamic_array<InstanceID> clips = clip.GetAnimationClips();
+    ASSERT_EQ(clips.size(), 1u);
+    EXPECT_EQ(clips[0], clip.GetInstanceID()) << "a clip plays itself";
+    clip.AddObjectUser(NewUser());
+    static LegacyClipLink state;
+    state.m_Clip = &clip;
+    clip.GetClipUsers().push_back(&state);
+    static std::vector<std::string> order;
+    static decltype(this) self;
+    order.clear();
+    self = this;
+    ChangeListener listener;
+    listener.Subscribe(clip.GetChangeListeners(), nullptr, [](void*, int32_t code) {
+        order.push_back("listener " + std::to_string(code) + " after " + std::to_string(self->DeleteCount()) + " deletes");
+    });
+    // A hook that leaves the states alone: the clip unlinks them itself.
+    AnimationClip::SetLegacyClipHook([](AnimationClip* changed, ClipUserList& users) {
+        order.push_back(std::string("hook ") + (changed == nullptr ? "null" : "clip") + " with " + std::to_string(users.size()) + " after " +
+                        std::to_string(self->DeleteCount()) + " deletes");
+    });
+    DestroyObject(&clip);
+    AnimationClip::SetLegacyClipHook(nullptr);
+    EXPECT_EQ(state.m_Clip, nullptr);
+    EXPECT_EQ(order, (std::vector<std::string>{"hook null with 1 after 0 deletes", "listener 1 after 1 deletes"}));
 }
 
 TEST_F(AnimationClipAsset, CompressedClipsWarnOnceAboutNegativeKeyTimes)
@@ -204,6 +234,42 @@ TEST_F(AnimationClipAsset, MuscleClipRoundTripsThroughBothReadsIntoOneImage)
     ASSERT_EQ(treeImage.size(), expected.size());
     EXPECT_EQ(std::memcmp(treeImage.data(), expected.data(), expected.size()), 0);
     EXPECT_EQ(log.Count(), 0u);
+}
+
+TEST_F(AnimationClipAsset, WritingAClipWithoutAMuscleClipGivesItTheDefaultOne)
+{
+    AnimationClip& clip = NewClip();
+    EXPECT_EQ(clip.GetAverageDuration(), 0.0f);
+    const dynamic_array<uint8_t> bytes = WriteClipBinary(clip);
+    ASSERT_NE(clip.GetMuscleClipPointer(), nullptr);
+    EXPECT_FALSE(clip.GetMuscleClipPointer()->m_Clip.IsNull()) << "with an empty Clip attached";
+    EXPECT_EQ(clip.GetAverageDuration(), 1.0f) << "the default runs from 0 to 1";
+    EXPECT_EQ(clip.GetMuscleClip(), nullptr) << "still of size 0";
+    EXPECT_TRUE(clip.IsEmpty());
+    const dynamic_array<uint8_t> again = WriteClipBinary(clip);
+    ASSERT_EQ(again.size(), bytes.size());
+    EXPECT_EQ(std::memcmp(again.data(), bytes.data(), bytes.size()), 0) << "the same bytes as before";
+}
+
+TEST_F(AnimationClipAsset, KeysAreOfVersionThreeAndTheirVectorNodesAreMarked)
+{
+    AnimationClip& clip = NewClip();
+    TypeTree tree;
+    BuildRunningTypeTree(clip, tree, 0);
+    const struct
+    {
+        const char* list;
+        uint32_t valueFlag;
+    } cases[] = {{"m_PositionCurves", 0x200000u}, {"m_RotationCurves", 0x200000u}, {"m_FloatCurves", 0u}};
+    for (const auto& c : cases)
+    {
+        const TypeTreeIterator key = tree.Root().FindChildByPath((std::string(c.list) + ".Array.data.curve.m_Curve.Array.data").c_str());
+        ASSERT_FALSE(key.IsEnd()) << c.list;
+        EXPECT_EQ(key.GetNode().version, 3) << c.list;
+        for (const char* field : {"value", "inSlope", "outSlope", "inWeight", "outWeight"})
+            EXPECT_EQ(key.FindChildByPath(field).GetNode().metaFlags & 0x200000u, c.valueFlag) << c.list << " " << field;
+        EXPECT_EQ(key.FindChildByPath("time").GetNode().metaFlags & 0x200000u, 0u);
+    }
 }
 
 TEST_F(AnimationClipAsset, ADamagedMuscleClipIsDroppedWithOneError)

@@ -44,6 +44,8 @@ REDER_CLASS_END()
 void EventReceiver::Step()
 {
     s_Calls.push_back({"Step", ""});
+    if (s_OnStep != nullptr)
+        s_OnStep();
 }
 void EventReceiver::OnAnimatorMove()
 {

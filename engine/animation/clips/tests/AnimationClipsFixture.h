@@ -60,6 +60,8 @@ class EventReceiver : public RederEngine::MonoBehaviour
     static inline std::vector<EventCall> s_Calls;
     static inline System::Object* s_LastObject = nullptr;
     static inline std::vector<uint8_t> s_LastEventBlock;
+    // What a test has Step do besides recording it.
+    static inline void (*s_OnStep)() = nullptr;
 };
 // A script with animatable fields.
 class AnimatedScript : public RederEngine::MonoBehaviour

@@ -67,6 +67,11 @@ System::Object* StateWrapper(AnimationState* state)
     return wrapper;
 }
 
+System::Object* WrapperOf(AnimationState& state)
+{
+    return StateWrapper(&state);
+}
+
 void ReleaseWrapper(AnimationState& state)
 {
     if (System::Object* wrapper = HandleTarget(state.m_ManagedHandle))
@@ -219,9 +224,11 @@ System::Object* GetRuntimeAnimatorController(System::Object* self)
 }
 bool GetAnimatorStateInfo(System::Object* self, int32_t layer, int32_t which, void* info)
 {
+    // A query that finds nothing leaves the caller's record as it was.
     AnimatorStateInfo state;
     const bool found = SelfAnimator(self).GetAnimatorStateInfo(layer, which, state);
-    std::memcpy(info, &state, sizeof state);
+    if (found)
+        std::memcpy(info, &state, sizeof state);
     return found;
 }
 bool GetHasRootMotion(System::Object* self) { return SelfAnimator(self).HasRootMotion(); }
@@ -482,5 +489,12 @@ void RegisterAnimationModule()
     InitializeLegacyAnimationModule();
     CreateAnimationModule();
     RegisterStateMachineBehaviourMessages();
-    SetAnimationStateWrapperRelease(&animation_bindings::ReleaseWrapper);
+    SetAnimationStateWrappers(&animation_bindings::WrapperOf, &animation_bindings::ReleaseWrapper);
+}
+
+void CleanupAnimationModule()
+{
+    SetAnimationStateWrappers(nullptr, nullptr);
+    DestroyAnimationModule();
+    CleanupLegacyAnimationModule();
 }

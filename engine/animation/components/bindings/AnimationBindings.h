@@ -14,3 +14,5 @@ extern const size_t kAnimationBindingClassCount;
 
 // The module's start-up for the player: the legacy module and the state wrappers' release.
 void RegisterAnimationModule();
+// Its counterpart at engine clean-up, after every object is gone.
+void CleanupAnimationModule();

@@ -55,7 +55,10 @@ bool CreateClipPlayable(const PlayableHandleABI* graph, System::Object* clip, Pl
     // Made and answered before the refusal, which the caller then raises.
     AnimationClipPlayable* playable = AnimationClipPlayable::Create(node, nullptr);
     if (playable != nullptr)
+    {
         playable->SetClip(native);
+        playable->RetainClip(native);
+    }
     const bool made = Answer(playable, handle);
     if (native != nullptr && native->IsLegacy())
         RaiseExceptionSlot(MakeArgumentException("Legacy clips cannot be used in Playables."));

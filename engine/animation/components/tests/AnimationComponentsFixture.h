@@ -9,6 +9,7 @@
 #include "engine/animation/components/Animation.h"
 #include "engine/animation/components/RuntimeAnimatorController.h"
 #include "engine/animation/runtime/ControllerConstant.h"
+#include "engine/core/threads/CurrentThread.h"
 #include "engine/objects/Component.h"
 
 namespace components_fixture
@@ -38,10 +39,13 @@ public:
     int32_t m_Count = 0;
     bool m_On = false;
     int awakeCount = 0;
+    bool awakeOffMainThread = false;
     void AwakeAfterLoad(AwakeMode mode) override
     {
-        if (mode == AwakeMode(16))
-            ++awakeCount;
+        if (mode != AwakeMode(16))
+            return;
+        ++awakeCount;
+        awakeOffMainThread = awakeOffMainThread || !CurrentThread::IsMainThread();
     }
 };
 // A controller with a plain clip list and a stand-in constant.

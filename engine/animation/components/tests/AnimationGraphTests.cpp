@@ -20,11 +20,15 @@
 #include "engine/animation/components/Animator.h"
 #include "engine/animation/components/AnimatorPasses.h"
 #include "engine/animation/components/SkeletonBinding.h"
+#include "engine/animation/components/GenericAnimationBindingCache.h"
+#include "engine/animation/renderer/RendererAnimationBindings.h"
+#include "engine/render/renderer/MeshRenderer.h"
 #include "engine/animation/components/AvatarMask.h"
 #include "engine/animation/components/tests/AnimationComponentsFixture.h"
 #include "engine/animation/playables/PlayableGraph.h"
 #include "engine/animation/runtime/HumanConstant.h"
 #include "engine/animation/playables/PlayableGraphManager.h"
+#include "engine/core/hash/Crc32.h"
 #include "engine/core/jobs/JobQueue.h"
 #include "engine/core/logging/LogCapture.h"
 #include "engine/core/time/Clock.h"
@@ -32,19 +36,24 @@
 #include "engine/objects/GameObjectUtility.h"
 #include "engine/objects/TimeManager.h"
 #include "engine/objects/Transform.h"
+#include "engine/objects/TransformChangeDispatch.h"
 #include "engine/physics3d/Collider.h"
 #include "engine/physics3d/PhysicsManager.h"
 #include "engine/physics3d/Rigidbody.h"
+#include "engine/player/scenes/UnusedAssetCollection.h"
+#include "engine/objects/ObjectRegistry.h"
 
 namespace
 {
-// Moves the root by a fixed delta.
+// Moves the root by a fixed delta, carrying the body one unit up and turned a quarter about x.
 class StridePlayable final : public AnimationPlayable
 {
 public:
     void ProcessRootMotion(const AnimationBindingContext&, const AnimationPassInput&, AnimationResultHolder& out) override
     {
         out.result->m_Motion->deltaPosition = {2.0f, 0.0f, 4.0f, 0.0f};
+        out.result->m_Motion->auxiliaryX.t = {0.0f, 1.0f, 0.0f, 0.0f};
+        out.result->m_Motion->auxiliaryX.q = {std::sqrt(0.5f), 0.0f, 0.0f, std::sqrt(0.5f)};
         out.result->m_MotionValid = 1;
     }
 };
@@ -63,6 +72,25 @@ public:
     }
     bool seen = false;
     HumanPoseMask mask;
+};
+
+// A renderer's material property through its property block, as the renderer module animates it,
+// under the custom binding index of animated material properties.
+class PropertyBlockBinding final : public IAnimationBinding
+{
+public:
+    float GetFloatValue(const BoundCurve&) const override { return 0.0f; }
+    void SetFloatValue(const BoundCurve& bound, float value) const override
+    {
+        static_cast<Renderer*>(bound.targetObject)->GetOrCreatePropertyBlockSheet().SetFloat(7, value);
+    }
+    void SetObjectReferenceValue(const BoundCurve&, InstanceID) const override {}
+    InstanceID GetObjectReferenceValue(const BoundCurve&) const override { return 0; }
+    bool GenerateBinding(const core::string& attribute, bool isObjectReference, GenericBinding&) const override
+    {
+        return !isObjectReference && attribute == "material._Glow";
+    }
+    const AnimationValueType* BindValue(Object&, const GenericBinding&, BoundCurve&) const override { return &kAnimationFloatValue; }
 };
 
 class AnimationGraphs : public AnimationComponentsTest
@@ -210,6 +238,120 @@ TEST_F(AnimationGraphs, EvaluatingTheGraphAdvancesItsClipsAndRunsTheAnimatorPass
     EXPECT_NEAR(LocalPosition(*childA).x, 2.0f, 1e-4f);
 }
 
+// What the old tree animated goes back to the scene's own value before the new tree binds, so the
+// new bindings do not take the last animated value as their default.
+TEST_F(AnimationGraphs, ANewTreeUnderTheOutputStartsFromTheScenesOwnValues)
+{
+    childB->QueryComponent<Transform>()->SetLocalPosition(Vector3f(3.0f, 0.0f, 0.0f));
+    AnimationMixerPlayable& mixer = *AnimationMixerPlayable::Create(*graph, 1);
+    AnimationClipPlayable& onB = *AnimationClipPlayable::Create(*graph, &Clip("B", {{0.0f, 1.0f}, {1.0f, 1.0f}}));
+    PlayableGraph::Connect(&onB, &mixer, 0, 0);
+    mixer.SetInputWeight(0, 1.0f);
+    Output(mixer);
+    GetPlayableGraphManager().EvaluateNow(handle, 0.1);
+    ASSERT_NEAR(LocalPosition(*childB).x, 1.0f, 1e-4f);
+
+    PlayableGraph::Disconnect(&mixer, 0);
+    PlayableGraph::Connect(AnimationClipPlayable::Create(*graph, &Clip("A", {{0.0f, 2.0f}, {1.0f, 2.0f}})), &mixer, 0, 0);
+    GetPlayableGraphManager().EvaluateNow(handle, 0.1);
+    GetPlayableGraphManager().EvaluateNow(handle, 0.1);
+    EXPECT_NEAR(LocalPosition(*childA).x, 2.0f, 1e-4f);
+    EXPECT_NEAR(LocalPosition(*childB).x, 3.0f, 1e-4f) << "back to its own value, which the new bindings keep";
+}
+
+TEST_F(AnimationGraphs, DeactivationDropsTheMaterialValuesTheAnimatorWroteIntoPropertyBlocks)
+{
+    static const PropertyBlockBinding binding;
+    GetGenericAnimationBindingCache().RegisterCustomBinding(TypeOf<Renderer>(), kRendererMaterialPropertyBindingCode, &binding);
+    MeshRenderer& renderer = *Add<MeshRenderer>(*childA);
+    AnimationClip& glow = Clip("B", {{0.0f, 0.0f}, {1.0f, 0.0f}});
+    glow.AddFloatCurve(Constant(0.5f), "A", TypeOf<MeshRenderer>(), "material._Glow");
+    glow.GenerateMuscleClip();
+    Output(PlayableOf(glow, 0.0));
+    Evaluate();
+    ASSERT_NE(renderer.GetPropertyBlockSheet(), nullptr) << "the curve wrote the block";
+    holder->SetSelfActive(false);
+    EXPECT_EQ(renderer.GetPropertyBlockSheet(), nullptr);
+}
+
+// Many Animators evaluate in worker jobs; what they write into components, and the notice of it,
+// happens on the main thread afterwards.
+TEST_F(AnimationGraphs, PropertyWritesAndTheirNoticesRunOnTheMainThread)
+{
+    ShutdownJobQueues();
+    InitializeJobQueuesWithWorkers(3);
+    dynamic_array<IAnimatorOutput*> outputs(kMemTempAlloc);
+    std::vector<components_fixture::AnimatedDial*> dials;
+    for (int i = 0; i < 8; ++i)
+    {
+        GameObject& rig = NewGameObject("rig");
+        dials.push_back(Add<components_fixture::AnimatedDial>(NewChild(rig, "Dial")));
+        Animator& rigAnimator = *Add<Animator>(rig);
+        rigAnimator.SetupVisibilityCulling();
+        AnimationClip& clip = Clip("A", {{0.0f, 0.0f}, {1.0f, 0.0f}});
+        clip.AddFloatCurve(LinearCurve(0.0f, 1.0f), "Dial", TypeOf<components_fixture::AnimatedDial>(), "m_Speed");
+        clip.GenerateMuscleClip();
+        AnimationPlayableOutput& output = *AnimationPlayableOutput::Create(graph, "out", &rigAnimator);
+        output.SetSourcePlayable(&PlayableOf(clip, 0.5));
+        outputs.push_back(&output.GetAnimatorOutput());
+    }
+    AnimatorPasses::AnimatorEvaluatePass(outputs);
+    for (const components_fixture::AnimatedDial* dial : dials)
+    {
+        EXPECT_NEAR(dial->m_Speed, 0.5f, 1e-4f);
+        EXPECT_EQ(dial->awakeCount, 1);
+        EXPECT_FALSE(dial->awakeOffMainThread);
+    }
+    ShutdownJobQueues();
+    InitializeSynchronousJobQueues();
+}
+
+// The root takes its animated values right after root motion, in the prepare pass: an Animator
+// culled to its root motion (no pose pass) still moves, and the rotation goes in normalised.
+TEST_F(AnimationGraphs, ThePreparePassWritesTheAnimatedRootNormalised)
+{
+    animator->SetCullingMode(kCullingPose);
+    ASSERT_FALSE(animator->IsVisible());
+    AnimationClip& root = Clip("", {{0.0f, 3.0f}, {1.0f, 3.0f}});
+    AnimationCurveQuat turn;
+    turn.AddKey(KeyframeTpl<Quaternionf>(0.0f, Quaternionf(0.0f, 2.0f, 0.0f, 2.0f)));
+    turn.AddKey(KeyframeTpl<Quaternionf>(1.0f, Quaternionf(0.0f, 2.0f, 0.0f, 2.0f)));
+    root.AddRotationCurve(turn, "");
+    root.GenerateMuscleClip();
+    Output(PlayableOf(root, 0.5));
+    AnimatorPasses::UpdateAnimator(*animator, true, false);
+    EXPECT_NEAR(LocalPosition(*holder).x, 3.0f, 1e-4f);
+    const Quaternionf q = holder->QueryComponent<Transform>()->GetLocalRotation();
+    EXPECT_NEAR(q.y, std::sqrt(0.5f), 1e-5f);
+    EXPECT_NEAR(q.w, std::sqrt(0.5f), 1e-5f);
+}
+
+// An Animator running with physics tells the systems of animation-driven bodies about its writes.
+TEST_F(AnimationGraphs, AnAnimatorWithPhysicsMarksItsWritesForAnimatedBodies)
+{
+    TransformChangeDispatch& dispatch = GetTransformChangeDispatch();
+    int32_t bodies = dispatch.RegisterSystem("animated bodies", kTransformChangeAnimation);
+    ASSERT_GE(bodies, 0);
+    // A body on A: its system watches A's Transform.
+    const TransformAccess body = childA->QueryComponent<Transform>()->GetTransformAccess();
+    dispatch.SetSystemInterested(*body.hierarchy, body.index, bodies, true);
+    AnimationClipPlayable& clip = PlayableOf(Clip("A", {{0.0f, 0.0f}, {1.0f, 4.0f}}), 0.25);
+    Output(clip);
+    dynamic_array<TransformAccess> changed(kMemTempAlloc);
+    const std::pair<int32_t, double> frames[] = {{kUpdateScaled, 0.5}, {kUpdateWithPhysics, 0.75}};
+    for (const auto& [mode, time] : frames)
+    {
+        animator->SetUpdateMode(mode);
+        dispatch.GetChangedTransforms(bodies, changed);
+        clip.SetTime(time);
+        Evaluate();
+        changed.clear();
+        dispatch.GetChangedTransforms(bodies, changed);
+        EXPECT_EQ(changed.empty(), mode != kUpdateWithPhysics) << "update mode " << mode;
+    }
+    dispatch.UnregisterSystem(bodies);
+}
+
 TEST_F(AnimationGraphs, AClipSwappedInPlaysOnTheNextFrame)
 {
     AnimationClipPlayable& clip = PlayableOf(Clip("A", {{0.0f, 4.0f}, {1.0f, 4.0f}}), 0.0);
@@ -221,21 +363,73 @@ TEST_F(AnimationGraphs, AClipSwappedInPlaysOnTheNextFrame)
     EXPECT_NEAR(LocalPosition(*childB).x, 2.0f, 1e-4f) << "the Animator binds the new clip's paths";
 }
 
-// A state machine slot reuses its clip playable for the next state: the new clip starts at 0, so
-// its event window does not open at the old clip's time.
-TEST_F(AnimationGraphs, AClipSwappedInStartsFromTheBeginning)
+// Every set moves the previous time along; a frame advances it only when nothing set the time.
+TEST_F(AnimationGraphs, EachTimeSetStartsTheClipsNextWindowWhereTheLastOneEnded)
 {
     AnimationClipPlayable& clip = *AnimationClipPlayable::Create(*graph, &Clip("A", {{0.0f, 4.0f}, {1.0f, 4.0f}}));
     Output(clip);
-    for (int frame = 0; frame < 3; ++frame)
-        GetPlayableGraphManager().EvaluateNow(handle, 0.25);
+    clip.SetTime(0.25);
+    clip.SetTime(0.5);
+    EXPECT_EQ(clip.GetPreviousLocalTime(), 0.25) << "the second set runs from the first";
+    GetPlayableGraphManager().EvaluateNow(handle, 0.25);
+    EXPECT_EQ(clip.GetTime(), 0.5) << "a set frame does not advance";
+    GetPlayableGraphManager().EvaluateNow(handle, 0.25);
+    EXPECT_EQ(clip.GetPreviousLocalTime(), 0.5);
     EXPECT_NEAR(clip.GetTime(), 0.75, 1e-9);
     clip.SetClip(&Clip("B", {{0.0f, 2.0f}, {1.0f, 2.0f}}));
-    EXPECT_EQ(clip.GetTime(), 0.0);
-    EXPECT_EQ(clip.GetPreviousTime(), 0.0);
-    GetPlayableGraphManager().EvaluateNow(handle, 0.25);
-    EXPECT_EQ(clip.GetPreviousTime(), 0.0) << "the first frame of the new clip runs from its start";
-    EXPECT_NEAR(clip.GetTime(), 0.25, 1e-9);
+    EXPECT_NEAR(clip.GetTime(), 0.75, 1e-9) << "a new clip keeps the playable's time";
+}
+
+TEST_F(AnimationGraphs, TheClipsAGraphPlaysOrAScriptMadeItForStayThroughAnUnusedAssetCollection)
+{
+    AnimationClip& played = Clip("A", {{0.0f, 1.0f}, {1.0f, 1.0f}});
+    AnimationClip& held = Clip("A", {{0.0f, 2.0f}, {1.0f, 2.0f}});
+    AnimationClip& loose = Clip("A", {{0.0f, 3.0f}, {1.0f, 3.0f}});
+    const InstanceID ids[] = {played.GetInstanceID(), held.GetInstanceID(), loose.GetInstanceID()};
+    Output(PlayableOf(played, 0.0));
+    AnimationClipPlayable::Create(*graph, &held)->RetainClip(&held);
+    AnimationClipPlayable& unheld = *AnimationClipPlayable::Create(*graph, &loose);
+    CollectAndUnloadUnusedAssets(false, false);
+    EXPECT_TRUE(IsRegisteredInstanceID(ids[0])) << "played by an output";
+    EXPECT_TRUE(IsRegisteredInstanceID(ids[1])) << "retained like a script's playable";
+    EXPECT_FALSE(IsRegisteredInstanceID(ids[2])) << "held by nothing that plays it";
+    EXPECT_EQ(unheld.GetClip(), nullptr) << "its playable heard it go";
+}
+
+// A clip changed under a playable takes nothing of its old data into the next evaluation.
+TEST_F(AnimationGraphs, AClipChangedUnderItsPlayablePlaysItsNewCurves)
+{
+    AnimationClip& clip = Clip("A", {{0.0f, 1.0f}, {1.0f, 1.0f}});
+    AnimationClipPlayable& playable = PlayableOf(clip, 0.0);
+    Output(playable);
+    Evaluate();
+    ASSERT_NEAR(LocalPosition(*childA).x, 1.0f, 1e-4f);
+    clip.ClearCurves();
+    AnimationCurveVec3 moved;
+    moved.AddKey(KeyframeTpl<Vector3f>(0.0f, Vector3f(5.0f, 0.0f, 0.0f)));
+    moved.AddKey(KeyframeTpl<Vector3f>(1.0f, Vector3f(5.0f, 0.0f, 0.0f)));
+    clip.AddPositionCurve(moved, "A");
+    clip.ClipWasModified();
+    EXPECT_FALSE(playable.IsMemoryAllocated()) << "let go at once";
+    clip.GenerateMuscleClip();
+    Evaluate();
+    EXPECT_NEAR(LocalPosition(*childA).x, 5.0f, 1e-4f);
+}
+
+TEST_F(AnimationGraphs, AnAnimatorThatUnbindsFreesWhatItsPlayablesBuiltForIt)
+{
+    AnimationClipPlayable& clip = PlayableOf(Clip("A", {{0.0f, 0.0f}, {1.0f, 4.0f}}), 0.25);
+    AnimationMixerPlayable& mixer = *AnimationMixerPlayable::Create(*graph, 1);
+    PlayableGraph::Connect(&clip, &mixer, 0, 0);
+    mixer.SetInputWeight(0, 1.0f);
+    Output(mixer);
+    Evaluate();
+    ASSERT_TRUE(clip.IsMemoryAllocated());
+    animator->ClearBindings();
+    EXPECT_FALSE(mixer.IsMemoryAllocated());
+    EXPECT_FALSE(clip.IsMemoryAllocated());
+    Evaluate();
+    EXPECT_NEAR(LocalPosition(*childA).x, 1.0f, 1e-4f) << "and builds it again at the next";
 }
 
 TEST_F(AnimationGraphs, MixersBlendByWeightAndCompleteWithTheDefaults)
@@ -296,6 +490,92 @@ TEST_F(AnimationGraphs, LayersOverrideOrAddOntoTheLayersBelow)
     }
 }
 
+// A mixer under an additive layer sums differences: the weight it lacks adds no default.
+TEST_F(AnimationGraphs, AMixerUnderAnAdditiveLayerFillsNoDefaults)
+{
+    childA->QueryComponent<Transform>()->SetLocalPosition(Vector3f(10.0f, 0.0f, 0.0f));
+    AnimationLayerMixerPlayable& layers = *AnimationLayerMixerPlayable::Create(*graph, 2);
+    AnimationMixerPlayable& mixer = *AnimationMixerPlayable::Create(*graph, 1);
+    PlayableGraph::Connect(&PlayableOf(Clip("A", {{0.0f, 4.0f}, {1.0f, 4.0f}}), 0.0), &layers, 0, 0);
+    PlayableGraph::Connect(&PlayableOf(Clip("A", {{0.0f, 0.0f}, {1.0f, 2.0f}}), 0.5), &mixer, 0, 0);
+    PlayableGraph::Connect(&mixer, &layers, 0, 1);
+    mixer.SetInputWeight(0, 0.5f);
+    layers.SetInputWeight(0, 1.0f);
+    layers.SetInputWeight(1, 1.0f);
+    layers.SetLayerAdditive(1, true);
+    Output(layers);
+    Evaluate();
+    EXPECT_NEAR(LocalPosition(*childA).x, 4.5f, 1e-4f) << "half the rise of 1, and nothing of the scene's 10";
+}
+
+// A mixer whose input count grows keeps playing the inputs it has, and one whose inputs all lost
+// their weight moves nothing.
+TEST_F(AnimationGraphs, AGrowingMixerKeepsItsInputsAndAnEmptyOneStopsTheRoot)
+{
+    animator->SetApplyRootMotion(true);
+    AnimationLayerMixerPlayable& layers = *AnimationLayerMixerPlayable::Create(*graph, 2);
+    AnimationMixerPlayable& mixer = *AnimationMixerPlayable::Create(*graph, 2);
+    PlayableGraph::Connect(graph->CreatePlayableOfType<StridePlayable>(), &mixer, 0, 0);
+    PlayableGraph::Connect(&PlayableOf(Clip("A", {{0.0f, 4.0f}, {1.0f, 4.0f}}), 0.0), &mixer, 0, 1);
+    PlayableGraph::Connect(&mixer, &layers, 0, 0);
+    PlayableGraph::Connect(&PlayableOf(Clip("B", {{0.0f, 1.0f}, {1.0f, 1.0f}}), 0.0), &layers, 0, 1);
+    mixer.SetInputWeight(0, 0.5f);
+    mixer.SetInputWeight(1, 0.5f);
+    layers.SetInputWeight(0, 1.0f);
+    layers.SetInputWeight(1, 1.0f);
+    Output(layers);
+    for (int32_t inputs : {2, 3})
+    {
+        mixer.SetInputCount(inputs);
+        AnimatorPasses::UpdateAnimator(*animator, true, true);
+        EXPECT_NEAR(animator->m_DeltaPosition.x, 1.0f, 1e-5f) << "half the stride, with " << inputs << " inputs";
+        EXPECT_NEAR(LocalPosition(*childA).x, 2.0f, 1e-4f) << "half the clip's 4, with " << inputs << " inputs";
+    }
+    mixer.SetInputWeight(0, 0.0f);
+    mixer.SetInputWeight(1, 0.0f);
+    AnimatorPasses::UpdateAnimator(*animator, true, true);
+    EXPECT_EQ(animator->m_DeltaPosition, Vector3f::zero) << "last frame's stride is not walked again";
+}
+
+TEST_F(AnimationGraphs, InputsInTheirStartDelayPlayNothingYet)
+{
+    AnimationClipPlayable& delayed = PlayableOf(Clip("A", {{0.0f, 2.0f}, {1.0f, 2.0f}}), 0.0);
+    AnimationMixerPlayable& mixer = *AnimationMixerPlayable::Create(*graph, 2);
+    PlayableGraph::Connect(&PlayableOf(Clip("A", {{0.0f, 4.0f}, {1.0f, 4.0f}}), 0.0), &mixer, 0, 0);
+    PlayableGraph::Connect(&delayed, &mixer, 0, 1);
+    mixer.SetInputWeight(0, 0.5f);
+    mixer.SetInputWeight(1, 0.5f);
+    delayed.SetDelay(1.0);
+    Output(mixer);
+    Evaluate();
+    EXPECT_NEAR(LocalPosition(*childA).x, 0.5f * 4.0f, 1e-4f) << "the other half from the scene's 0";
+}
+
+// An absolute-root pass takes the root from the layers that move it: a second layer masked away
+// from the root bone does not.
+TEST_F(AnimationGraphs, AMaskedLayerLeavesTheAbsoluteRootToTheLayersBelow)
+{
+    animator->SetApplyRootMotion(true);
+    AnimationLayerMixerPlayable& layers = *AnimationLayerMixerPlayable::Create(*graph, 2);
+    PlayableGraph::Connect(&PlayableOf(Clip("", {{0.0f, 3.0f}, {1.0f, 3.0f}}), 0.0), &layers, 0, 0);
+    AnimationClip& other = Clip("", {{0.0f, 7.0f}, {1.0f, 7.0f}});
+    AnimationCurveVec3 arm;
+    arm.AddKey(KeyframeTpl<Vector3f>(0.0f, Vector3f(1.0f, 0.0f, 0.0f)));
+    arm.AddKey(KeyframeTpl<Vector3f>(1.0f, Vector3f(1.0f, 0.0f, 0.0f)));
+    other.AddPositionCurve(arm, "A");
+    other.GenerateMuscleClip();
+    PlayableGraph::Connect(&PlayableOf(other, 0.0), &layers, 0, 1);
+    layers.SetInputWeight(0, 1.0f);
+    layers.SetInputWeight(1, 1.0f);
+    layers.SetLayerMasks(1, FullHumanPoseMask(), dynamic_array<LayerMaskEntry>(1, LayerMaskEntry{ComputeCrc32(std::string_view("A")), 1.0f}, kMemTempAlloc));
+    AnimationMotionXToDeltaPlayable& toDelta = *AnimationMotionXToDeltaPlayable::Create(*graph);
+    PlayableGraph::Connect(&layers, &toDelta, 0, 0);
+    Output(toDelta);
+    AnimatorPasses::UpdateAnimator(*animator, true, true);
+    EXPECT_NEAR(LocalPosition(*holder).x, 3.0f, 1e-5f) << "the first layer's root, not the masked one's 7";
+    EXPECT_NEAR(LocalPosition(*childA).x, 1.0f, 1e-5f) << "the masked layer still moves its path";
+}
+
 TEST_F(AnimationGraphs, AMaskedLayerOnlyTakesItsPaths)
 {
     AnimationClip& base = OnBothChildren(4.0f);
@@ -315,6 +595,42 @@ TEST_F(AnimationGraphs, AMaskedLayerOnlyTakesItsPaths)
     Evaluate();
     EXPECT_NEAR(LocalPosition(*childA).x, 2.0f, 1e-4f) << "in the mask";
     EXPECT_NEAR(LocalPosition(*childB).x, 4.0f, 1e-4f) << "weight 0: the layer below stays";
+}
+
+TEST_F(AnimationGraphs, AMaskedLayerFollowsItsMaskWhenItReloadsOrGoes)
+{
+    AnimationLayerMixerPlayable& layers = *AnimationLayerMixerPlayable::Create(*graph, 2);
+    PlayableGraph::Connect(&PlayableOf(OnBothChildren(4.0f), 0.0), &layers, 0, 0);
+    PlayableGraph::Connect(&PlayableOf(OnBothChildren(2.0f), 0.0), &layers, 0, 1);
+    layers.SetInputWeight(0, 1.0f);
+    layers.SetInputWeight(1, 1.0f);
+    AvatarMask& mask = *NewObject<AvatarMask>(kMemAnimation);
+    dynamic_array<TransformMaskElement> elements(kMemTempAlloc);
+    elements.push_back({core::string("A"), 1.0f});
+    mask.SetElements(elements);
+    layers.SetLayerMaskFromAvatarMask(1, mask);
+    layers.SetLayerMaskFromAvatarMask(1, mask);
+    EXPECT_EQ(mask.GetUserCount(), 1u) << "one registration per mixer";
+    Output(layers);
+    Evaluate();
+    EXPECT_NEAR(LocalPosition(*childB).x, 4.0f, 1e-4f) << "B is outside the mask";
+
+    elements[0].m_Path = "B";
+    mask.SetElements(elements);
+    mask.AwakeAfterLoad(kAwakeAfterLoad);
+    Evaluate();
+    EXPECT_NEAR(LocalPosition(*childB).x, 2.0f, 1e-4f) << "the reloaded mask holds B";
+    EXPECT_NEAR(LocalPosition(*childA).x, 4.0f, 1e-4f);
+
+    DestroyObject(&mask);
+    Evaluate();
+    EXPECT_NEAR(LocalPosition(*childA).x, 2.0f, 1e-4f) << "without its mask the layer takes every path";
+    EXPECT_EQ(layers.GetLayer(1)->source, nullptr);
+
+    AvatarMask& kept = *NewObject<AvatarMask>(kMemAnimation);
+    layers.SetLayerMaskFromAvatarMask(0, kept);
+    layers.SetInputCount(0);
+    EXPECT_EQ(kept.GetUserCount(), 0u) << "a layer that goes stops following its mask";
 }
 
 TEST_F(AnimationGraphs, EachLayerEvaluatesUnderTheBodyMaskOfItsAvatarMask)
@@ -754,6 +1070,26 @@ TEST_F(AnimationGraphs, APoseHoldsTheResultItCaptured)
     EXPECT_NEAR(LocalPosition(*childA).x, 10.0f, 1e-4f) << "the scene's value in place of the stored one";
 }
 
+TEST_F(AnimationGraphs, APoseReplaysTheRootMotionItCaptured)
+{
+    animator->SetApplyRootMotion(true);
+    AnimationPosePlayable& pose = *AnimationPosePlayable::Create(*graph);
+    AnimationMixerPlayable& mixer = *AnimationMixerPlayable::Create(*graph, 3);
+    PlayableGraph::Connect(graph->CreatePlayableOfType<StridePlayable>(), &mixer, 0, 0);
+    PlayableGraph::Connect(&pose, &mixer, 0, 1);
+    // A clip to bind for, at no weight.
+    PlayableGraph::Connect(&PlayableOf(Clip("A", {{0.0f, 1.0f}, {1.0f, 1.0f}}), 0.0), &mixer, 0, 2);
+    mixer.SetInputWeight(0, 1.0f);
+    Output(mixer);
+    pose.RequestCapture();
+    AnimatorPasses::UpdateAnimator(*animator, true, true);
+    mixer.SetInputWeight(0, 0.0f);
+    mixer.SetInputWeight(1, 1.0f);
+    AnimatorPasses::UpdateAnimator(*animator, true, true);
+    EXPECT_NEAR(animator->m_DeltaPosition.x, 2.0f, 1e-5f) << "the captured stride";
+    EXPECT_NEAR(animator->m_DeltaPosition.z, 4.0f, 1e-5f);
+}
+
 TEST_F(AnimationGraphs, RootMotionMovesTheAnimatorByTheClipsRootDelta)
 {
     holder->QueryComponent<Transform>()->SetLocalPosition(Vector3f(10.0f, 0.0f, 0.0f));
@@ -775,7 +1111,63 @@ TEST_F(AnimationGraphs, RootMotionMovesTheAnimatorByTheClipsRootDelta)
     mixer.SetInputWeight(1, 0.0f);
     walk.SetTime(0.75);
     AnimatorPasses::UpdateAnimator(*animator, true, true);
-    EXPECT_NEAR(LocalPosition(*holder).x, 14.0f, 1e-4f) << "the walk alone, 0 to 0.75 (no frame cleared the time set)";
+    EXPECT_NEAR(LocalPosition(*holder).x, 12.0f, 1e-4f) << "the walk alone, from the last set's 0.5 to 0.75";
+}
+
+// The frame's motion is in the world: the Animator's own frame turned by its turned parent.
+TEST_F(AnimationGraphs, RootMotionUnderATurnedParentIsTheWorldsMove)
+{
+    GameObject& parent = NewGameObject("parent");
+    const float half = 0.25f * 3.14159265f; // a quarter turn about y
+    parent.QueryComponent<Transform>()->SetLocalRotation(Quaternionf(0.0f, std::sin(half), 0.0f, std::cos(half)));
+    Transform& transform = *holder->QueryComponent<Transform>();
+    transform.SetParent(parent.QueryComponent<Transform>(), false);
+    transform.SetLocalPosition(Vector3f(0.0f, 0.0f, 0.0f));
+    animator->SetApplyRootMotion(true);
+    AnimationClipPlayable& walk = PlayableOf(Clip("", {{0.0f, 0.0f}, {1.0f, 4.0f}}), 0.0);
+    walk.SetTime(0.5);
+    Output(walk);
+    AnimatorPasses::UpdateAnimator(*animator, true, true);
+    EXPECT_NEAR(animator->m_DeltaPosition.x, 0.0f, 1e-4f);
+    EXPECT_NEAR(animator->m_DeltaPosition.z, -2.0f, 1e-4f) << "the walk's 2 along x, turned with the parent";
+    EXPECT_NEAR(transform.GetPosition().z, -2.0f, 1e-4f);
+    EXPECT_NEAR(transform.GetLocalPosition().x, 2.0f, 1e-4f) << "along the parent's own x";
+}
+
+// The feet pivot and the body come out in the world, taken through the avatar's place before it moved.
+TEST_F(AnimationGraphs, ThePivotAndTheBodyOfTheMotionAreTakenIntoTheWorld)
+{
+    GameObject& parent = NewGameObject("parent");
+    const float half = 0.25f * 3.14159265f; // a quarter turn about y, twice the size
+    Transform& parentTransform = *parent.QueryComponent<Transform>();
+    parentTransform.SetLocalRotation(Quaternionf(0.0f, std::sin(half), 0.0f, std::cos(half)));
+    parentTransform.SetLocalScale(Vector3f(2.0f, 2.0f, 2.0f));
+    Transform& transform = *holder->QueryComponent<Transform>();
+    transform.SetParent(&parentTransform, false);
+    transform.SetLocalPosition(Vector3f(1.0f, 0.0f, 0.0f));
+    AnimationMixerPlayable& mixer = *AnimationMixerPlayable::Create(*graph, 2);
+    PlayableGraph::Connect(graph->CreatePlayableOfType<StridePlayable>(), &mixer, 0, 0);
+    // A clip to bind for, at no weight.
+    PlayableGraph::Connect(&PlayableOf(Clip("A", {{0.0f, 1.0f}, {1.0f, 1.0f}}), 0.0), &mixer, 0, 1);
+    mixer.SetInputWeight(0, 1.0f);
+    Output(mixer);
+    AnimatorPasses::UpdateAnimator(*animator, true, true);
+    EXPECT_EQ(animator->m_PivotPosition, Vector3f::zero) << "no root motion applied: nothing written";
+
+    animator->SetApplyRootMotion(true);
+    AnimatorPasses::UpdateAnimator(*animator, true, true);
+    ASSERT_NE(animator->GetAvatarMemory(), nullptr);
+    animator->GetAvatarMemory()->m_Pivot = {1.0f, 0.0f, 0.0f, 0.0f};
+    const Vector3f start = transform.GetPosition();
+    AnimatorPasses::UpdateAnimator(*animator, true, true);
+    // The parent turns x into -z and doubles it.
+    EXPECT_NEAR(animator->m_PivotPosition.x, start.x, 1e-4f);
+    EXPECT_NEAR(animator->m_PivotPosition.z, start.z - 2.0f, 1e-4f);
+    EXPECT_NEAR(animator->m_BodyPosition.x, start.x, 1e-4f);
+    EXPECT_NEAR(animator->m_BodyPosition.y, start.y + 2.0f, 1e-4f);
+    EXPECT_NEAR(animator->m_BodyPosition.z, start.z, 1e-4f) << "the frame's stride does not move it";
+    const Quaternionf expected = parentTransform.GetRotation() * Quaternionf(std::sqrt(0.5f), 0.0f, 0.0f, std::sqrt(0.5f));
+    EXPECT_NEAR(std::abs(Dot(animator->m_BodyRotation, expected)), 1.0f, 1e-5f);
 }
 
 TEST_F(AnimationGraphs, RootMotionGivesTheFramesTurnAndSpeeds)
@@ -919,13 +1311,14 @@ TEST_F(AnimationGraphs, AValuePassWithoutAPrepareStepRunsTheRootPassItself)
     animator->SetApplyRootMotion(true);
     AnimationClipPlayable& walk = PlayableOf(Clip("", {{0.0f, 0.0f}, {1.0f, 4.0f}}), 0.0);
     Output(walk);
-    // No frame moves the time on, so each pass plays the walk from 0 to the time set.
-    const double times[] = {0.5, 0.75};
-    for (double time : times)
+    // Each pass plays the walk from the time set before to the time set now.
+    double previous = 0.0;
+    for (double time : {0.5, 0.75})
     {
         walk.SetTime(time);
         AnimatorPasses::UpdateAnimator(*animator, false, true);
-        EXPECT_NEAR(animator->m_DeltaPosition.x, 4.0f * float(time), 1e-4f) << "the pass at " << time << " ran its own root pass";
+        EXPECT_NEAR(animator->m_DeltaPosition.x, 4.0f * float(time - previous), 1e-4f) << "the pass at " << time << " ran its own root pass";
+        previous = time;
     }
 }
 
@@ -1005,19 +1398,31 @@ TEST_F(AnimationGraphs, AbsoluteMotionMovesTheAnimatorOntoTheAnimatedRoot)
     EXPECT_NEAR(LocalPosition(*holder).x, 3.0f, 1e-5f);
 }
 
+// A clip writes its absolute root in the scale of the object it moves; removing the scale takes
+// the object's scale back out.
 TEST_F(AnimationGraphs, RemovingTheScaleDividesTheAbsoluteRootByTheObjectsScale)
 {
     animator->SetApplyRootMotion(true);
     Transform& transform = *holder->QueryComponent<Transform>();
-    transform.SetLocalPosition(Vector3f(0.0f, 0.0f, 0.0f));
     transform.SetLocalScale(Vector3f(2.0f, 2.0f, 2.0f));
-    AnimationMotionXToDeltaPlayable& toDelta = *AnimationMotionXToDeltaPlayable::Create(*graph);
-    AnimationRemoveScalePlayable& removeScale = *AnimationRemoveScalePlayable::Create(*graph);
-    PlayableGraph::Connect(&removeScale, &toDelta, 0, 0);
-    PlayableGraph::Connect(&PlayableOf(Clip("", {{0.0f, 3.0f}, {1.0f, 3.0f}}), 0.0), &removeScale, 0, 0);
-    Output(toDelta);
-    AnimatorPasses::UpdateAnimator(*animator, true, true);
-    EXPECT_NEAR(LocalPosition(*holder).x, 1.5f, 1e-5f) << "the animated root at 3, in an object of scale 2";
+    for (bool removed : {false, true})
+    {
+        transform.SetLocalPosition(Vector3f(0.0f, 0.0f, 0.0f));
+        AnimationMotionXToDeltaPlayable& toDelta = *AnimationMotionXToDeltaPlayable::Create(*graph);
+        AnimationClipPlayable& clip = PlayableOf(Clip("", {{0.0f, 3.0f}, {1.0f, 3.0f}}), 0.0);
+        if (removed)
+        {
+            AnimationRemoveScalePlayable& removeScale = *AnimationRemoveScalePlayable::Create(*graph);
+            PlayableGraph::Connect(&removeScale, &toDelta, 0, 0);
+            PlayableGraph::Connect(&clip, &removeScale, 0, 0);
+        }
+        else
+            PlayableGraph::Connect(&clip, &toDelta, 0, 0);
+        AnimationPlayableOutput& output = Output(toDelta);
+        AnimatorPasses::UpdateAnimator(*animator, true, true);
+        EXPECT_NEAR(LocalPosition(*holder).x, removed ? 3.0f : 6.0f, 1e-5f) << "the animated root at 3, in an object of scale 2";
+        graph->DestroyOutput(&output);
+    }
 }
 
 TEST_F(AnimationGraphs, WithoutRootMotionTheAnimatedRootIsRebasedOnWhereTheAnimatorStood)
@@ -1081,6 +1486,44 @@ TEST_F(AnimationGraphs, AClipGivesAHumanoidItsPoseAndAnAdditiveOneItsDifference)
     playable.ProcessAnimation(context, input, holder);
     EXPECT_NEAR(pose.m_DoFArray[0], 0.5f, 1e-4f) << "0.5 over the reference pose at 0";
     EXPECT_EQ(pose.m_GoalArray[0].m_X.t.x, 0.0f) << "additive limbs stay put";
+}
+
+// Without root motion a humanoid's body still turns the way its root curves say.
+TEST_F(AnimationGraphs, AHumanoidsBodyFollowsItsRootCurvesWithoutRootMotion)
+{
+    const float half = 0.5f * 0.6f; // a pitch of 0.6 radians
+    AnimationClip& clip = Clip("A", {{0.0f, 0.0f}, {1.0f, 4.0f}});
+    const std::pair<const char*, float> lanes[] = {{"RootQ.x", std::sin(half)}, {"RootQ.y", 0.0f}, {"RootQ.z", 0.0f}, {"RootQ.w", std::cos(half)}};
+    for (const auto& [lane, value] : lanes)
+        clip.AddFloatCurve(Constant(value), "", TypeOf<Animator>(), lane);
+    clip.GenerateMuscleClip();
+    AnimationClipPlayable& playable = PlayableOf(clip, 0.5);
+    Output(playable);
+    Evaluate();
+    ASSERT_NE(animator->GetEvaluation(), nullptr);
+    AnimationBindingContext context = animator->GetEvaluation()->context;
+    context.isHumanoid = true;
+    ravidez::AnimationNodeResult result = *animator->GetEvaluation()->result;
+    HumanPose pose;
+    result.m_HumanPose = &pose;
+    result.m_HumanPoseB = nullptr;
+    AnimationResultHolder holder{&result, 0, 0};
+    AnimationPassInput input;
+    playable.ProcessAnimation(context, input, holder);
+    EXPECT_NEAR(pose.m_RootX.q.x, std::sin(half), 1e-4f) << "the pitch the motion's heading leaves to the body";
+    EXPECT_NEAR(pose.m_RootX.q.w, std::cos(half), 1e-4f);
+}
+
+// Under a motion-to-delta playable a looping clip's root counts the loops it played.
+TEST_F(AnimationGraphs, AnAbsoluteRootCarriesTheWholeLoopsPlayed)
+{
+    animator->SetApplyRootMotion(true);
+    holder->QueryComponent<Transform>()->SetLocalPosition(Vector3f(0.0f, 0.0f, 0.0f));
+    AnimationMotionXToDeltaPlayable& toDelta = *AnimationMotionXToDeltaPlayable::Create(*graph);
+    PlayableGraph::Connect(&PlayableOf(Clip("", {{0.0f, 0.0f}, {1.0f, 4.0f}}, true), 1.25), &toDelta, 0, 0);
+    Output(toDelta);
+    AnimatorPasses::UpdateAnimator(*animator, true, true);
+    EXPECT_NEAR(LocalPosition(*holder).x, 5.0f, 1e-4f) << "one loop of 4 and a quarter of the next";
 }
 
 TEST_F(AnimationGraphs, MixersBlendHumanPosesAndLayersWithinTheirBodyMask)
@@ -1190,7 +1633,7 @@ TEST_F(AnimationGraphs, AnOutputWithoutClipsWritesNothing)
     childA->QueryComponent<Transform>()->SetLocalPosition(Vector3f(3.0f, 0.0f, 0.0f));
     Output(*AnimationMixerPlayable::Create(*graph, 0));
     Evaluate();
-    EXPECT_EQ(animator->GetEvaluation(), nullptr);
+    EXPECT_TRUE(animator->IsInitialized()) << "bound to an empty set";
     EXPECT_EQ(LocalPosition(*childA).x, 3.0f);
 }
 } // namespace

@@ -91,6 +91,19 @@ TEST_F(AnimationSets, TransformsConstantInEveryClipComeLastWithTheirValues)
     }
 }
 
+// Euler (0.5, 0, 0) and the quaternion (0.5, 0, 0, 0.866) agree in their first three values;
+// held in two forms they cannot be compared, so the rotation is animated.
+TEST_F(AnimationSets, AConstantRotationHeldInTwoFormsIsAnimated)
+{
+    AnimationClip& euler = MuscleClipWith({TransformCurve("Arm", 4)}, 0, {0.5f, 0.0f, 0.0f});
+    AnimationClip& quaternion = MuscleClipWith({TransformCurve("Arm", 2)}, 0, {0.5f, 0.0f, 0.0f, 0.866f});
+    AnimationSetBindings* bindings = Build({&euler, &quaternion});
+    ASSERT_EQ(bindings->transformBindingCount, 1u);
+    EXPECT_EQ(bindings->animatedTransformCount, 1);
+    EXPECT_EQ(bindings->constantValueCount, 0u);
+    DestroyAnimationSetBindings(bindings, m_Allocator);
+}
+
 TEST_F(AnimationSets, FloatsGetSlotsAndGravityWeightIsFound)
 {
     AnimationClip& clip = MuscleClipWith({FloatCurve("m_Speed"), FloatCurve("GravityWeight")}, 2, {});

@@ -1,6 +1,9 @@
 // Legacy states on their own: wrapping, stopping, fades and the event cursor.
 #include <gtest/gtest.h>
 #include <cmath>
+#include <cstring>
+#include "engine/scripting/runtime/ManagedHandles.h"
+#include "engine/scripting/runtime/ScriptingRuntime.h"
 #include "engine/animation/components/tests/AnimationComponentsFixture.h"
 #include "engine/core/logging/LogCapture.h"
 #include "engine/scripting/behaviours/MonoBehaviour.h"
@@ -126,5 +129,70 @@ TEST_F(LegacyStates, ALoopingStepOverTheEndFiresEachEventOnce)
     EXPECT_EQ(EventReceiver::s_Calls[0].method, "TakeFloat") << "the event before the end first";
     EXPECT_EQ(EventReceiver::s_Calls[1].method, "Step") << "then the one after the start";
     EXPECT_FLOAT_EQ(state.m_WrappedTime, 0.5f);
+}
+
+AnimationState* g_Reversed = nullptr;
+
+// A looping step from 1.75 over the end to 0.5: the event at 1.8 turns the state round, which
+// puts it back at the moment it passed the event, though the step had already wrapped.
+TEST_F(LegacyStates, ACallbackThatTurnsTheStateRoundPutsItAtTheEventsMoment)
+{
+    GameObject& holder = NewGameObject("animated");
+    AddScript(holder, EventReceiver::ClassOf());
+    AnimationClip& clip = PositionClip("turning", "", {{0.0f, 0.0f}, {2.0f, 2.0f}});
+    dynamic_array<AnimationEvent> events(kMemTempAlloc);
+    events.emplace_back();
+    events.back().time = 1.8f;
+    events.back().functionName = "Step";
+    clip.SetEvents(events);
+    clip.ClipWasModified(false);
+    Animation& animation = NewAnimation(holder, {&clip});
+    AnimationState& state = *animation.GetState(core::string("turning"));
+    state.SetWrapMode(kWrapModeLoop);
+    state.SetFlag(AnimationState::kEnabled, true);
+    state.m_LastGlobalTime = 0.0;
+    state.UpdateTime(1.75, &animation);
+    ASSERT_TRUE(EventReceiver::s_Calls.empty());
+    g_Reversed = &state;
+    EventReceiver::s_OnStep = [] { g_Reversed->SetSpeed(-1.0f); };
+    state.UpdateTime(2.5, &animation);
+    EventReceiver::s_OnStep = nullptr;
+    ASSERT_EQ(EventReceiver::s_Calls.size(), 1u);
+    EXPECT_NEAR(state.m_Time, 1.8, 1e-5);
+    EXPECT_FLOAT_EQ(state.m_WrappedTime, 1.8f);
+}
+
+// An event a legacy state fires names that state: the source reads "from a state" and the block
+// holds the state's scripting object.
+TEST_F(LegacyStates, AnEventOfALegacyStateNamesTheStateThatFiredIt)
+{
+    static System::Object* wrapper = nullptr;
+    wrapper = NewManagedString("state");
+    const uint32_t handle = NewStrongHandle(wrapper, false);
+    SetAnimationStateWrappers([](AnimationState&) { return wrapper; }, [](AnimationState&) {});
+    GameObject& holder = NewGameObject("animated");
+    AddScript(holder, EventReceiver::ClassOf());
+    AnimationClip& clip = PositionClip("named", "", {{0.0f, 0.0f}, {2.0f, 2.0f}});
+    dynamic_array<AnimationEvent> events(kMemTempAlloc);
+    events.emplace_back();
+    events.back().time = 0.5f;
+    events.back().functionName = "TakeEvent";
+    clip.SetEvents(events);
+    clip.ClipWasModified(false);
+    Animation& animation = NewAnimation(holder, {&clip});
+    AnimationState& state = *animation.GetState(core::string("named"));
+    state.SetFlag(AnimationState::kEnabled, true);
+    state.m_LastGlobalTime = 0.0;
+    state.UpdateTime(1.0, &animation);
+    SetAnimationStateWrappers(nullptr, nullptr);
+    const std::vector<uint8_t>& block = EventReceiver::s_LastEventBlock;
+    ASSERT_FALSE(block.empty());
+    int32_t source = 0;
+    System::Object* sender = nullptr;
+    std::memcpy(&source, block.data() + 44, sizeof(source));
+    std::memcpy(&sender, block.data() + 48, sizeof(sender));
+    EXPECT_EQ(source, 1);
+    EXPECT_EQ(sender, wrapper);
+    FreeHandle(handle);
 }
 } // namespace

@@ -2,7 +2,10 @@
 // transforms, rotations and properties, additive states and rebinding after a target goes away.
 #include <gtest/gtest.h>
 #include <cmath>
+#include <string>
+#include <vector>
 #include "engine/animation/components/AnimationStateNetworkProvider.h"
+#include "engine/animation/components/Animator.h"
 #include "engine/animation/components/tests/AnimationComponentsFixture.h"
 #include "engine/core/logging/LogCapture.h"
 #include "engine/objects/GameObject.h"
@@ -20,6 +23,12 @@ namespace
 class LegacyAnimation : public AnimationComponentsTest
 {
 protected:
+    // Curves on an Animator must find the class.
+    void RegisterMoreClasses() override
+    {
+        AnimationComponentsTest::RegisterMoreClasses();
+        Animator::RegisterClass("Animation");
+    }
     // Plays the state at its time and weight, alone or beside others, and samples.
     static void Pose(AnimationState& state, float time, float weight, int32_t layer = 0)
     {
@@ -50,10 +59,39 @@ TEST_F(LegacyAnimation, LoopingAndOnceClipsSampleTheirWrappedTime)
     Pose(looping, 2.0f, 1.0f);
     animation.Sample();
     EXPECT_FLOAT_EQ(LocalPosition(holder).x, 0.0f) << "loop at its end is its start";
+    EXPECT_NE(loop.GetPositionCurves()[0].identityHash, 0u) << "the curve keeps its identity's hash";
     looping.Stop();
     Pose(*animation.GetState(core::string("once")), 2.0f, 1.0f);
     animation.Sample();
     EXPECT_FLOAT_EQ(LocalPosition(holder).x, 4.0f);
+}
+
+// More blending states than the fast path holds: the frame after such a frame builds its states
+// afresh, so a state's own curves are sampled, not the ones of the state that held its slot.
+TEST_F(LegacyAnimation, AFrameAfterTooManyStatesSamplesTheStatesPlayingNow)
+{
+    GameObject& holder = NewGameObject("crowd");
+    GameObject& arm = NewChild(holder, "Arm");
+    std::vector<AnimationClip*> clips{&PositionClip("a", "", {{0.0f, 1.0f}, {1.0f, 1.0f}}), &PositionClip("z", "Arm", {{0.0f, 5.0f}, {1.0f, 5.0f}})};
+    for (int i = 0; i < 32; ++i)
+        clips.push_back(&PositionClip(("m" + std::to_string(10 + i)).c_str(), "Arm", {{0.0f, 0.0f}, {1.0f, 0.0f}}));
+    Animation& animation = *Add<Animation>(holder);
+    for (AnimationClip* clip : clips)
+        animation.AddClip(*clip);
+    AnimationState& a = *animation.GetState(core::string("a"));
+    AnimationState& z = *animation.GetState(core::string("z"));
+    Pose(z, 0.5f, 1.0f);
+    Sample(animation);
+    ASSERT_FLOAT_EQ(LocalPosition(arm).x, 5.0f);
+    // All of them: a, then z, take the first slots before the build gives up.
+    for (int32_t i = 0; i < animation.GetStateCount(); ++i)
+        Pose(*animation.GetStateAtIndex(i), 0.5f, 1.0f);
+    Sample(animation);
+    for (int32_t i = 0; i < animation.GetStateCount(); ++i)
+        animation.GetStateAtIndex(i)->Stop();
+    Pose(a, 0.5f, 1.0f);
+    Sample(animation);
+    EXPECT_FLOAT_EQ(LocalPosition(holder).x, 1.0f) << "a drives the root, not z's curves in a's slot";
 }
 
 TEST_F(LegacyAnimation, HigherLayersTakeWeightFirst)
@@ -196,6 +234,55 @@ TEST_F(LegacyAnimation, FloatCurvesDriveNativeFieldsAndAMissingTargetDrivesNothi
     DestroyObjectHighLevel(&dial);
     animation.Sample();
     EXPECT_EQ(animation.GetBoundCurves().size(), 1u) << "rebound without the destroyed dial";
+}
+
+// The root's own active flag takes its curve; curves on an Animator take nothing.
+TEST_F(LegacyAnimation, AClipSwitchesItsOwnGameObjectAndLeavesAnAnimatorAlone)
+{
+    GameObject& holder = NewGameObject("root");
+    Animator& animator = *Add<Animator>(holder);
+    AnimationClip& clip = PositionClip("off", "", {{0.0f, 0.0f}, {1.0f, 2.0f}});
+    AnimationCurve off;
+    off.AddKey(Keyframe(0.0f, 0.0f));
+    off.AddKey(Keyframe(1.0f, 0.0f));
+    clip.AddFloatCurve(off, "", TypeOf<GameObject>(), "m_IsActive");
+    clip.AddFloatCurve(off, "", TypeOf<Animator>(), "m_Enabled");
+    clip.ClipWasModified(false);
+    Animation& animation = NewAnimation(holder, {&clip});
+    Pose(*animation.GetState(core::string("off")), 0.5f, 1.0f);
+    animation.Sample();
+    EXPECT_FALSE(holder.IsSelfActive());
+    EXPECT_TRUE(animator.GetEnabled()) << "an Animator's curve binds to nothing";
+}
+
+// More blending states than the fast path holds: the next frame's few states build their own
+// masks, not the ones of the states before.
+TEST_F(LegacyAnimation, AFrameOfTooManyStatesLeavesNoStaleMasksBehind)
+{
+    GameObject& holder = NewGameObject("root");
+    NewChild(holder, "a");
+    GameObject& b = NewChild(holder, "b");
+    NewChild(holder, "c");
+    std::vector<AnimationClip*> clips{&PositionClip("a", "a", {{0.0f, 1.0f}, {1.0f, 1.0f}}), &PositionClip("zz", "b", {{0.0f, 2.0f}, {1.0f, 2.0f}})};
+    for (int i = 0; i < 31; ++i)
+        clips.push_back(&PositionClip(("m" + std::to_string(i)).c_str(), "c", {{0.0f, 3.0f}, {1.0f, 3.0f}}));
+    Animation& animation = *Add<Animation>(holder);
+    for (AnimationClip* clip : clips)
+        animation.AddClip(*clip);
+    animation.EnsureStates();
+    const auto only = [&](std::initializer_list<const char*> names) {
+        for (AnimationClip* clip : clips)
+            animation.GetState(core::string(clip->GetName()))->SetFlag(AnimationState::kEnabled, false);
+        for (const char* name : names)
+            Pose(*animation.GetState(core::string(name)), 0.5f, 1.0f);
+        Sample(animation);
+    };
+    only({"a"});
+    for (AnimationClip* clip : clips)
+        Pose(*animation.GetState(core::string(clip->GetName())), 0.5f, 1.0f);
+    Sample(animation);
+    only({"zz"});
+    EXPECT_FLOAT_EQ(LocalPosition(b).x, 2.0f);
 }
 
 TEST_F(LegacyAnimation, FloatCurvesDriveTheFieldsOfAScript)

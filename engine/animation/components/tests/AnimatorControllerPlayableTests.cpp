@@ -27,6 +27,7 @@
 #include "engine/animation/runtime/ControllerBuilder.h"
 #include "engine/core/jobs/JobQueue.h"
 #include "engine/core/logging/LogCapture.h"
+#include "engine/core/math/FloatMath.h"
 #include "engine/objects/GameObject.h"
 #include "engine/objects/GameObjectUtility.h"
 
@@ -316,9 +317,14 @@ TEST_F(AnimatorControllerPlayables, AnOverrideControllerPlaysItsReplacementClips
     EXPECT_NEAR(LocalPosition(*child).x, 2.0f, 1e-3f) << "the replacement, twice as far";
 
     // Another replacement reaches the Animator, which plays on in the same state with it.
-    controller.GetClips()[0].m_OverrideClip = PPtr<AnimationClip>(&Clip({{0.0f, 0.0f}, {1.0f, -4.0f}}, true));
+    AnimationClip& backwards = Clip({{0.0f, 0.0f}, {1.0f, -4.0f}}, true);
+    controller.GetClips()[0].m_OverrideClip = PPtr<AnimationClip>(&backwards);
+    const uint32_t generation = animator->GetBindingGeneration();
     controller.OnClipsChanged();
-    animator->EnsureInitialized();
+    EXPECT_TRUE(animator->IsInitialized()) << "bound again at once";
+    EXPECT_GT(animator->GetBindingGeneration(), generation);
+    const AnimationBlendTreePlayable& current = *static_cast<AnimationBlendTreePlayable*>(LayerMixer(*playable).GetMotion(1));
+    EXPECT_EQ(current.GetClipInput(0)->GetClip(), &backwards) << "the playing state takes the new clip at once";
     ASSERT_EQ(FindAnimatorControllerPlayable(*animator), playable) << "kept";
     EXPECT_EQ(CurrentState(*playable), ControllerNameHash("Slide"));
     Frame(*playable, 0.25f);
@@ -497,15 +503,16 @@ TEST_F(AnimatorControllerPlayables, AKeptStateWaitsAsAnImageAndComesBackAtTheNex
     EXPECT_NEAR(playable.GetStateMachineMemory(0)->m_CurrentStatePreviousTime, time + 0.5f, 1e-5f);
 }
 
-TEST_F(AnimatorControllerPlayables, AControllerWithBehavioursStaysOnTheMainThread)
+TEST_F(AnimatorControllerPlayables, AControllerEvaluatesInJobsAsItsMultiThreadedSettingSays)
 {
     AnimatorController& controller = *NewObject<AnimatorController>(kMemAnimation);
     controller.SetFromDescription(SlideDescription(), AnimationClipList(kMemAnimation));
+    const_cast<dynamic_array<PPtr<Object>>*>(controller.GetStateMachineBehaviours())->push_back(PPtr<Object>(&controller));
     HPlayableGraph handle = PlayableGraph::CreateGraph("jobs");
     AnimatorControllerPlayable& playable = *AnimatorControllerPlayable::Create(*PlayableGraph::FromHandle(handle), &controller);
-    EXPECT_TRUE(playable.CanEvaluateInJob()) << "a multi-threaded state machine without behaviours";
-    const_cast<dynamic_array<PPtr<Object>>*>(controller.GetStateMachineBehaviours())->push_back(PPtr<Object>(&controller));
-    EXPECT_FALSE(playable.CanEvaluateInJob());
+    EXPECT_TRUE(playable.CanEvaluateInJob()) << "behaviour messages wait for the main thread";
+    playable.SetController(NewObject<FixtureController>(kMemAnimation));
+    EXPECT_FALSE(playable.CanEvaluateInJob()) << "a controller without the setting";
     PlayableGraph::DestroyGraph(handle);
 }
 
@@ -527,6 +534,78 @@ TEST_F(AnimatorControllerPlayables, AnotherGraphsControllerThatWasNotValidIsRebu
     EXPECT_EQ(playable.GetLayerCount(), 1);
     EXPECT_EQ(CurrentState(playable), ControllerNameHash("Idle"));
     PlayableGraph::DestroyGraph(handle);
+}
+
+// The frame as the player runs it: the director steps evaluate the graphs, then the stage
+// callbacks run the Animator passes once over all outputs of the stage.
+TEST_F(AnimatorControllerPlayables, ADirectorFrameRunsTheControllerAndAScriptOutputInOnePass)
+{
+    GameObject& other = NewChild(*holder, "B");
+    AnimatorControllerPlayable& playable = Play(SlideDescription());
+    HPlayableGraph handle = PlayableGraph::CreateGraph("script");
+    PlayableGraph& graph = *PlayableGraph::FromHandle(handle);
+    AnimationClipPlayable& clip = *AnimationClipPlayable::Create(graph, &Clip({{0.0f, 0.0f}, {1.0f, 4.0f}}, true, "B"));
+    AnimationPlayableOutput::Create(&graph, "out", animator)->SetSourcePlayable(&clip);
+    graph.SetTimeUpdateMode(kTimeUpdateGameTime);
+    graph.Play();
+    PlayableGraphManager& manager = GetPlayableGraphManager();
+    for (int frame = 0; frame < 4; ++frame)
+    {
+        manager.ProcessGraphCommands();
+        TimeRecord& time = manager.GetVariableTime();
+        time.timeScale = 1.0f;
+        time.deltaTime = 0.05f;
+        for (HPlayableGraph graphHandle : {handle, playable.GetGraph()->GetHandle()})
+            PlayableGraph::FromHandle(graphHandle)->AdvanceFrameId();
+        PlayableGraphManager::DirectorUpdate();
+        PlayableGraphManager::DirectorUpdateAnimationBegin();
+        PlayableGraphManager::DirectorUpdateAnimationEnd();
+    }
+    ASSERT_GT(clip.GetTime(), 0.0);
+    AnimatorStateInfo idle;
+    ASSERT_TRUE(playable.GetAnimatorStateInfo(0, 0, idle));
+    EXPECT_NEAR(idle.m_NormalizedTime, float(clip.GetTime()), 1e-4f) << "the state machine advanced once a frame, as the script's clip did";
+    EXPECT_NEAR(LocalPosition(other).x, 4.0f * float(clip.GetTime()), 1e-3f) << "the script output's clip is bound beside the controller's";
+    PlayableGraph::DestroyGraph(handle);
+}
+
+// Cleared bindings reach the own controller playable's tree, which lets go of what it built on
+// them; the next binding builds it again.
+TEST_F(AnimatorControllerPlayables, ClearedBindingsFreeTheControllerTreesBindingMemory)
+{
+    AnimatorControllerPlayable& playable = Play(SlideDescription());
+    Frame(playable, 0.1f);
+    ASSERT_TRUE(playable.IsMemoryAllocated());
+    animator->ClearBindings();
+    EXPECT_FALSE(playable.IsMemoryAllocated());
+    ASSERT_TRUE(animator->EnsureInitialized());
+    Frame(playable, 0.1f);
+    EXPECT_TRUE(playable.IsMemoryAllocated());
+}
+
+TEST_F(AnimatorControllerPlayables, DisablingTheAnimatorStopsItsGraphAndEnablingPlaysIt)
+{
+    AnimatorControllerPlayable& playable = Play(SlideDescription());
+    PlayableGraph& graph = *playable.GetGraph();
+    EXPECT_TRUE(graph.IsPlaying());
+    animator->SetEnabled(false);
+    EXPECT_FALSE(graph.IsPlaying());
+    EXPECT_EQ(FindAnimatorControllerPlayable(*animator), &playable) << "the playable survives a disable";
+    animator->SetEnabled(true);
+    EXPECT_TRUE(graph.IsPlaying());
+}
+
+// Layer 0 plays at full weight whatever it stores, but the query answers the stored weight.
+TEST_F(AnimatorControllerPlayables, TheBaseLayerAnswersItsStoredWeightYetPlaysInFull)
+{
+    ControllerDescription description = SlideDescription();
+    description.layers[0].weight = 0.0f;
+    AnimatorControllerPlayable& playable = Play(description);
+    playable.SetBool(int32_t(ControllerNameHash("go")), true);
+    Frame(playable, 0.25f);
+    Frame(playable, 0.25f);
+    EXPECT_EQ(animator->GetLayerWeight(0), 0.0f);
+    EXPECT_NEAR(LocalPosition(*child).x, 1.0f, 1e-3f) << "a quarter second into Slide at full weight";
 }
 
 TEST_F(AnimatorControllerPlayables, AnInvalidPlayableAnswersLayerZeroAtFullWeight)
@@ -704,6 +783,94 @@ TEST_F(AnimatorControllerPlayables, AStateWithoutMotionOrDefaultsTurnsOnItsPoseI
         EXPECT_EQ(motion.GetInputWeight(motion.GetInputCount() - 1), writeDefaults ? 0.0f : 1.0f) << "the layer keeps its last pose";
         animator->SetController(nullptr);
     }
+}
+
+// A layer that holds its last pose holds its own layer's, not the blend of every layer over it.
+TEST_F(AnimatorControllerPlayables, AHeldPoseIsTheLayersOwnResult)
+{
+    ControllerDescription description;
+    ControllerLayerDescription base;
+    ControllerStateDescription slide;
+    slide.name = "Slide";
+    slide.clip = 0;
+    slide.loop = true;
+    ControllerStateDescription empty;
+    empty.name = "Empty";
+    empty.writeDefaults = false;
+    base.states = {slide, empty};
+    ControllerLayerDescription over;
+    over.name = "Over";
+    over.weight = 0.5f;
+    ControllerStateDescription ten;
+    ten.name = "Ten";
+    ten.clip = 1;
+    over.states = {ten};
+    description.layers = {base, over};
+    FixtureController& controller = *NewObject<FixtureController>(kMemAnimation);
+    controller.clips.push_back(PPtr<AnimationClip>(&Clip({{0.0f, 0.0f}, {1.0f, 4.0f}}, true)));
+    controller.clips.push_back(PPtr<AnimationClip>(&Clip({{0.0f, 10.0f}, {1.0f, 10.0f}}, true)));
+    controller.constant = *BuildControllerConstant(description, constantAllocator);
+    animator->SetController(&controller);
+    AnimatorControllerPlayable& playable = *FindAnimatorControllerPlayable(*animator);
+    Frame(playable, 0.25f);
+    Frame(playable, 0.25f);
+    EXPECT_NEAR(LocalPosition(*child).x, 0.5f * 2.0f + 0.5f * 10.0f, 1e-3f) << "the slide at 2 under half of 10";
+    playable.CrossFade(0, int32_t(ControllerNameHash("Empty")), 0.0f, 0.0f, 0.0f);
+    Frame(playable, 0.25f);
+    EXPECT_NEAR(LocalPosition(*child).x, 0.5f * 3.0f + 0.5f * 10.0f, 1e-3f) << "the slide's last frame, at 3";
+    for (int frame = 0; frame < 2; ++frame)
+    {
+        Frame(playable, 0.25f);
+        EXPECT_NEAR(LocalPosition(*child).x, 0.5f * 3.0f + 0.5f * 10.0f, 1e-3f) << "the base layer holds its own 3, frame " << frame;
+    }
+}
+
+TEST_F(AnimatorControllerPlayables, TheStateMachinesRunAtTheControllerPlayablesOwnSpeedToo)
+{
+    for (double speed : {1.0, 2.0})
+    {
+        animator->SetController(nullptr);
+        ControllerDescription description = SlideDescription();
+        description.layers[0].defaultState = 1;
+        AnimatorControllerPlayable& playable = Play(description);
+        static_cast<Playable&>(playable).SetSpeed(speed);
+        Frame(playable, 0.125f); // the first frame starts the state
+        Frame(playable, 0.125f);
+        AnimatorStateInfo info;
+        ASSERT_TRUE(playable.GetAnimatorStateInfo(0, 0, info));
+        EXPECT_NEAR(info.m_NormalizedTime, 0.125f * float(speed), 1e-5f) << "speed " << speed;
+    }
+}
+
+// A state's length is its clip's stop time minus its start time.
+TEST_F(AnimatorControllerPlayables, AClipThatStartsLaterPlaysFromItsStartOverItsOwnLength)
+{
+    FixtureController& controller = *NewObject<FixtureController>(kMemAnimation);
+    AnimationClip& late = PositionClip("late", "A", {{1.0f, 0.0f}, {2.0f, 4.0f}});
+    late.SetLegacy(false);
+    late.GetSettings().loopTime = true;
+    late.GetSettings().startTime = 1.0f;
+    late.GetSettings().stopTime = 2.0f;
+    late.GenerateMuscleClip();
+    controller.clips.push_back(PPtr<AnimationClip>(&late));
+    ControllerDescription description;
+    ControllerLayerDescription layer;
+    ControllerStateDescription state;
+    state.name = "Late";
+    state.clip = 0;
+    state.loop = true;
+    layer.states = {state};
+    description.layers = {layer};
+    controller.constant = *BuildControllerConstant(description, constantAllocator);
+    animator->SetController(&controller);
+    AnimatorControllerPlayable& playable = *FindAnimatorControllerPlayable(*animator);
+    Frame(playable, 0.25f);
+    Frame(playable, 0.25f);
+    AnimatorStateInfo info;
+    ASSERT_TRUE(playable.GetAnimatorStateInfo(0, 0, info));
+    EXPECT_FLOAT_EQ(BitsToFloat(uint32_t(info.m_TimingWord)), 1.0f) << "one second long";
+    EXPECT_NEAR(info.m_NormalizedTime, 0.5f, 1e-5f);
+    EXPECT_NEAR(LocalPosition(*child).x, 2.0f, 1e-3f) << "half the way from its start";
 }
 
 TEST_F(AnimatorControllerPlayables, AClipFadingOutFiresItsEventsUpToTheCrossFadesEndOnly)

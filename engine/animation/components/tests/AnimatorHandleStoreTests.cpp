@@ -2,6 +2,7 @@
 // skeleton (or are reported), property handles through the binding lists, the handles clip holds
 // a curve for each, and scene property handles read, write back and forget destroyed objects.
 #include <gtest/gtest.h>
+#include "engine/scripting/behaviours/MonoBehaviour.h"
 #include "engine/animation/clips/AnimationClip.h"
 #include "engine/animation/components/AnimationPlayable.h"
 #include "engine/animation/components/AnimationSetBindings.h"
@@ -137,6 +138,17 @@ TEST_F(AnimatorHandles, TheHandlesClipHoldsACurveForEachStreamHandle)
     ASSERT_EQ(clip->GetFloatCurves().size(), 1u);
     EXPECT_EQ(clip->GetFloatCurves()[0].attribute, "m_Speed");
     EXPECT_EQ(store.EnsureHandlesClip(), clip) << "kept";
+    // A script's field: the handle and its curve name the script.
+    store.AddStreamPropertyHandle("A", TypeOf<MonoBehaviour>(), "speed", kStreamPropertyFloat, 4242);
+    clip = store.EnsureHandlesClip();
+    ASSERT_EQ(clip->GetFloatCurves().size(), 2u);
+    EXPECT_EQ(store.GetStreamHandles().back().scriptInstanceID, 4242);
+    EXPECT_EQ(clip->GetFloatCurves()[1].script.GetInstanceID(), 4242);
+    store.AddStreamPropertyHandle("A", TypeOf<MonoBehaviour>(), "target", kStreamPropertyObjectReference, 4243);
+    clip = store.EnsureHandlesClip();
+    ASSERT_EQ(clip->GetPPtrCurves().size(), 1u);
+    EXPECT_EQ(clip->GetPPtrCurves()[0].attribute, "target");
+    EXPECT_EQ(clip->GetPPtrCurves()[0].script.GetInstanceID(), 4243) << "an object-reference field names its script too";
 }
 
 TEST_F(AnimatorHandles, ScenePropertiesReadAndWriteBackUntilTheirObjectGoes)

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include "engine/animation/components/Animator.h"
 #include "engine/animation/components/AnimatorSkinning.h"
+#include "engine/animation/components/RavidezAnimation.h"
+#include "engine/core/jobs/JobQueue.h"
 #include "engine/animation/components/tests/AnimationComponentsFixture.h"
 #include "engine/core/logging/LogCapture.h"
 #include "engine/core/math/Matrix4x4.h"
@@ -35,6 +37,32 @@ TEST_F(AnimatorSkinningTest, ARendererFindsTheNearestAnimatorAbove)
     uint16_t index = 7;
     EXPECT_FALSE(skinning.GetSkeletonIndex(&animator, 0, index)) << "no avatar skeleton";
     EXPECT_EQ(index, 7);
+}
+
+// Bones map into the avatar's skeleton only for an Animator over an optimised hierarchy; one over
+// its Transforms has none to map, even for no bones.
+TEST_F(AnimatorSkinningTest, BonesMapOnlyBelowAnOptimisedHierarchy)
+{
+    Animator& animator = *Add<Animator>(NewGameObject("rig"));
+    uint16_t out[1] = {7};
+    EXPECT_FALSE(skinning.GetSkeletonIndices(&animator, nullptr, 0, out));
+    EXPECT_EQ(out[0], 7);
+}
+
+// The skinning job's fence goes to the Animator, which waits for it before its bindings go.
+TEST_F(AnimatorSkinningTest, TheAnimatorKeepsTheSkinningJobsFenceAndWaitsForIt)
+{
+    InitializeSynchronousJobQueues();
+    CreateAnimationModule();
+    Animator& animator = *Add<Animator>(NewGameObject("rig"));
+    JobFence fence;
+    ScheduleJob(fence, [](void*) {}, nullptr);
+    skinning.SetAnimatorFence(&animator, fence);
+    EXPECT_EQ(animator.GetSkinningJobFence(), fence);
+    animator.ClearBindings();
+    EXPECT_EQ(animator.GetSkinningJobFence().group, nullptr) << "waited for";
+    DestroyAnimationModule();
+    ShutdownJobQueues();
 }
 
 TEST_F(AnimatorSkinningTest, WithoutAPoseTheMatricesAreTheIdentity)

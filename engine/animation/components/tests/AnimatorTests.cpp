@@ -6,6 +6,7 @@
 #include <vector>
 #include "engine/animation/components/Animator.h"
 #include "engine/animation/components/AnimatorController.h"
+#include "engine/animation/components/AnimatorEvaluation.h"
 #include "engine/animation/components/AnimatorPasses.h"
 #include "engine/animation/components/AnimationSetBindings.h"
 #include "engine/animation/components/BoundAnimationSet.h"
@@ -54,6 +55,26 @@ void OldAnimator::Transfer(TransferFunction& transfer)
     transfer.Transfer(animatePhysics, "m_AnimatePhysics", kMetaAlign);
 }
 
+// The stored shape of an Animator over an optimised hierarchy (the one field the tests need).
+class OptimisedAnimator : public Behaviour
+{
+    REDER_DECLARE_CLASS(OptimisedAnimator, Behaviour)
+    REDER_DECLARE_TRANSFER()
+public:
+    explicit OptimisedAnimator(MemLabelId label) : Behaviour(label) {}
+    void AddToManager() override {}
+    void RemoveFromManager() override {}
+};
+
+template<class TransferFunction>
+void OptimisedAnimator::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.SetVersion(3);
+    bool hierarchy = false;
+    transfer.Transfer(hierarchy, "m_HasTransformHierarchy", kMetaAlign);
+}
+
 std::vector<std::string> g_Log;
 int g_Made = 0;
 
@@ -96,6 +117,10 @@ public:
     void CrossFade(int32_t, int32_t stateHash, float, float, float) override { crossFades.push_back(stateHash); }
     bool HasStateMachineBehaviours() const override { return behaviours; }
     bool IsLayerIKPass(int32_t layer) const override { return layer >= 0 && layer < 32 && ((ikLayers >> layer) & 1u) != 0; }
+    int32_t GetLayerStateMachine(int32_t layer) const override
+    {
+        return layer >= 0 && size_t(layer) < machines.size() ? machines[size_t(layer)] : layer;
+    }
     void Prepare(float deltaTime) override
     {
         ++prepares;
@@ -117,6 +142,12 @@ public:
     }
 
     void AppendControllerPlayables(dynamic_array<IAnimatorControllerPlayable*>& list) override { list.push_back(this); }
+    // A stride moves the root one unit along x each frame.
+    void EvaluateRootMotion(Animator& animator, float) override
+    {
+        if (stride && animator.GetEvaluation() != nullptr)
+            animator.GetEvaluation()->motion->deltaPosition = {1.0f, 0.0f, 0.0f, 0.0f};
+    }
     void Evaluate(Animator&, float weight) override
     {
         ++evaluates;
@@ -137,6 +168,8 @@ public:
     int evaluates = 0;
     bool recordDelta = false;
     float lastDelta = -1.0f;
+    bool stride = false;
+    std::vector<int32_t> machines; // the state machine of each layer; empty: one each
 
 private:
     std::string m_Name;
@@ -177,6 +210,7 @@ protected:
         AnimationComponentsTest::RegisterMoreClasses();
         Animator::RegisterClass("Animation");
         OldAnimator::RegisterClass("AnimationFixture");
+        OptimisedAnimator::RegisterClass("AnimationFixture");
 
     }
 
@@ -345,7 +379,8 @@ TEST_F(Animators, TheControllersAnimationSetIsBoundBelowTheAnimatorAndReleasedWi
     EXPECT_EQ(bound->defaults->values->m_FloatValues[0], 0.75f) << "the scene's value is the default";
 
     animator.SetController(nullptr);
-    EXPECT_EQ(animator.GetBoundAnimationSet(), nullptr);
+    ASSERT_NE(animator.GetBoundAnimationSet(), nullptr) << "bound to an empty set of its own";
+    EXPECT_EQ(animator.GetBoundAnimationSet()->floatCount, 0u) << "the controller's set went with it";
     DestroyAnimationSetBindings(set, allocator);
 }
 
@@ -421,6 +456,33 @@ TEST_F(Animators, TheStateBeingLeftHearsItsMessagesFirst)
     EXPECT_FALSE(animator.SendStateMachineMessages(7, 3)) << "a layer filter the controller lacks";
 }
 
+// Layers go by state machine: layer 2, synchronised to layer 0, shares its machine.
+TEST_F(Animators, LayersSharingAStateMachineHearTheirMessagesTogether)
+{
+    Animator& animator = NewAnimator(true);
+    FakeControllerPlayable& own = Own();
+    own.behaviours = true;
+    own.layers = 3;
+    own.machines = {0, 1, 0};
+    animator.Rebind();
+    EXPECT_TRUE(animator.SendStateMachineMessages(1, -1));
+    const std::vector<std::string> heard{"controller slot 0 layer 0 messages 1", "controller slot 0 layer 2 messages 1",
+                                         "controller slot 0 layer 1 messages 1"};
+    EXPECT_EQ(g_Log, heard);
+}
+
+TEST_F(Animators, TheIKPassCountFollowsTheControllerPlayablesBoundNow)
+{
+    Animator& animator = NewAnimator(true);
+    FakeControllerPlayable& own = Own();
+    own.layers = 4;
+    animator.CollectControllerPlayables();
+    EXPECT_EQ(animator.GetIKPassCount(), 4);
+    own.layers = 1;
+    animator.CollectControllerPlayables();
+    EXPECT_EQ(animator.GetIKPassCount(), 1) << "no IK steps for layers that are gone";
+}
+
 TEST_F(Animators, UnscaledAnimatorsAdvanceWhileTimeIsStopped)
 {
     TimeManager* time = RunClock(0.0f);
@@ -466,8 +528,8 @@ TEST_F(Animators, ASubscriberLeavingInItsCallbackLeavesTheOthersNotified)
     AnimationClip& clip = PositionClip("walk", "", {{0.0f, 0.0f}, {1.0f, 1.0f}});
     struct Counted
     {
-        MotionSubscription subscription;
-        MotionSubscription* other = nullptr;
+        ChangeListener subscription;
+        ChangeListener* other = nullptr;
         int heard = 0;
     };
     Counted leaving, staying, dropped;
@@ -479,10 +541,10 @@ TEST_F(Animators, ASubscriberLeavingInItsCallbackLeavesTheOthersNotified)
             self.other->Reset();
     };
     leaving.other = &dropped.subscription;
-    leaving.subscription.Subscribe(clip.GetSubscribers(), &leaving, callback);
-    dropped.subscription.Subscribe(clip.GetSubscribers(), &dropped, callback);
-    staying.subscription.Subscribe(clip.GetSubscribers(), &staying, [](void* data, int32_t) { ++static_cast<Counted*>(data)->heard; });
-    clip.GetSubscribers().NotifyAll(0);
+    leaving.subscription.Subscribe(clip.GetChangeListeners(), &leaving, callback);
+    dropped.subscription.Subscribe(clip.GetChangeListeners(), &dropped, callback);
+    staying.subscription.Subscribe(clip.GetChangeListeners(), &staying, [](void* data, int32_t) { ++static_cast<Counted*>(data)->heard; });
+    clip.GetChangeListeners().NotifyAll(0);
     EXPECT_EQ(leaving.heard, 1);
     EXPECT_EQ(dropped.heard, 0) << "it left before its turn";
     EXPECT_EQ(staying.heard, 1);
@@ -497,7 +559,7 @@ TEST_F(Animators, AScriptReceivingOnAnimatorMoveOwnsTheRootMotion)
         if (script)
             AddScript(animator.GetGameObject(), clips_fixture::EventReceiver::ClassOf());
         animator.SetApplyRootMotion(true);
-        animator.m_DeltaPosition = Vector3f(1.0f, 0.0f, 0.0f);
+        Own().stride = true;
         clips_fixture::EventReceiver::s_Calls.clear();
         AnimatorPasses::AnimatorPreparePass(Outputs(animator));
         EXPECT_EQ(LocalPosition(animator.GetGameObject()).x, script ? 0.0f : 1.0f) << (script ? "the script's" : "built in");
@@ -530,6 +592,44 @@ TEST_F(Animators, LoadedScriptAssembliesRebindEveryAnimator)
     EXPECT_TRUE(animator.IsInitialized());
     EXPECT_GT(animator.GetBindingGeneration(), generation);
     EXPECT_EQ(animator.GetGuards() & Animator::kGuardRebindAll, 0u);
+}
+
+// Over an optimised hierarchy there are no node paths to follow: the avatar binds below the
+// Transform whose children carry its nodes' names.
+TEST_F(Animators, AnOptimisedHierarchyFindsItsAvatarRootByTheNodesNames)
+{
+    GameObject& model = NewGameObject("Model");
+    GameObject& flat = NewChild(model, "Flat");
+    NewChild(flat, "Hips");
+    Animator& animator = *Add<Animator>(model);
+    ReadStoredAs(animator, *NewObject<OptimisedAnimator>(kMemAnimation));
+    ASSERT_FALSE(animator.GetHasTransformHierarchy());
+    ravidez::SkeletonNode nodes[2] = {{-1, -1}, {0, -1}};
+    uint32_t ids[2] = {0, ComputeCrc32(std::string_view("Hips"))};
+    uint32_t names[2] = {0, ComputeCrc32(std::string_view("Hips"))};
+    ravidez::Skeleton skeleton;
+    skeleton.nodeCount = 2;
+    skeleton.nodes = nodes;
+    skeleton.nodeIds = ids;
+    ravidez::memory::HeapAllocator allocator(kMemAnimation);
+    ravidez::AvatarConstant* avatar = ravidez::CreateAvatarConstant(&skeleton, nullptr, nullptr, nullptr, nullptr, -1, math::xformIdentity(), allocator);
+    avatar->m_SkeletonNameIDCount = 2;
+    avatar->m_SkeletonNameIDArray = names;
+    animator.SetAvatarConstant(avatar);
+    EXPECT_EQ(animator.GetAvatarRoot(), flat.QueryComponent<Transform>());
+    animator.SetAvatarConstant(nullptr);
+    ravidez::DestroyAvatarConstant(avatar, allocator);
+}
+
+// Other modules asking for the avatar's constant before the Animator binds get it built.
+TEST_F(Animators, AskingForTheAvatarConstantBuildsTheAvatarData)
+{
+    Animator& animator = NewAnimator(false);
+    animator.ClearBindings();
+    ASSERT_EQ(animator.GetAvatarInput(), nullptr);
+    EXPECT_NE(animator.GetAvatarConstant(), nullptr);
+    EXPECT_NE(animator.GetAvatarInput(), nullptr);
+    EXPECT_TRUE(animator.EnsureInitialized()) << "the next binding takes it from there";
 }
 
 TEST_F(Animators, OnlyAGenericAvatarNamingARootMotionNodeHasRootMotion)
@@ -606,4 +706,6 @@ TEST_F(Animators, AHumanoidsIKLayersHearOnAnimatorIKAndOnStateIKInTheirOwnPass)
 } // namespace
 
 REDER_IMPLEMENT_CLASS(OldAnimator, "OldAnimator", "", 900952, kTypeConcrete)
+REDER_IMPLEMENT_CLASS(OptimisedAnimator, "OptimisedAnimator", "", 900953, kTypeConcrete)
+REDER_IMPLEMENT_TRANSFER(OptimisedAnimator)
 REDER_IMPLEMENT_TRANSFER(OldAnimator)

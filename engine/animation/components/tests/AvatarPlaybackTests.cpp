@@ -46,6 +46,28 @@ TEST(AvatarPlaybacks, ARingOverwritesItsOldestFrame)
     EXPECT_EQ(controller.bytes, nullptr);
 }
 
+// Clear keeps the indices but not the frames they named: the store reads as empty and the next
+// recording starts over, in either mode.
+TEST(AvatarPlaybacks, AClearedStoreReadsEmptyAndRecordsAnew)
+{
+    for (int32_t count : {3, 0})
+    {
+        AvatarPlayback playback(kMemAnimation);
+        playback.SetFrameCount(count);
+        Record(playback, 4);
+        playback.Clear();
+        MemoryImage avatar, controller;
+        EXPECT_EQ(playback.PlayFrame(1.0f, avatar, controller), 0.0f) << count;
+        EXPECT_EQ(avatar.bytes, nullptr) << count;
+        EXPECT_EQ(playback.CursorTime(), -1.0f) << count;
+        EXPECT_EQ(playback.StopTime(), -1.0f) << count;
+        Record(playback, 2);
+        EXPECT_EQ(playback.GetStartIndex(), 0) << count;
+        EXPECT_EQ(playback.GetCursorIndex(), 1) << count;
+        EXPECT_NEAR(playback.StopTime(), 0.1f, 1e-6f) << count;
+    }
+}
+
 TEST(AvatarPlaybacks, PlaybackPicksTheLastFrameAtOrBeforeTheTime)
 {
     AvatarPlayback playback(kMemAnimation);

@@ -2,6 +2,7 @@
 // masks.
 #include <gtest/gtest.h>
 #include <string_view>
+#include "engine/animation/components/Animator.h"
 #include "engine/animation/components/AvatarMask.h"
 #include "engine/animation/components/GenericAnimationBindingCache.h"
 #include "engine/animation/components/tests/AnimationComponentsFixture.h"
@@ -60,6 +61,7 @@ protected:
         AnimationComponentsTest::RegisterMoreClasses();
         Material::RegisterClass("Core");
         MaterialHolder::RegisterClass("AnimationFixture");
+        Animator::RegisterClass("Animation");
     }
 };
 
@@ -74,25 +76,33 @@ BindingCache::ScriptedPair BindingCache::NewScriptedPair()
     return {first, second, script, *holder.QueryComponent<Transform>()};
 }
 
-TEST_F(BindingCache, MaterialReferenceFieldsTakeOnlyMaterials)
+// Native reference fields are animated through their classes' custom bindings (a renderer's
+// material slots, a sprite renderer's sprite), never through the class table.
+TEST_F(BindingCache, ANativeReferenceFieldIsNotBoundThroughItsClassTable)
 {
     GameObject& holder = NewGameObject("holder");
-    MaterialHolder& component = *Add<MaterialHolder>(holder);
+    Add<MaterialHolder>(holder);
     BoundProperty bound;
-    ASSERT_EQ(GetGenericAnimationBindingCache().Bind(TypeOf<MaterialHolder>(), Hash("m_Material"), true, false, *holder.QueryComponent<Transform>(), bound),
-              kBindObjectReference);
-    Material& material = *NewObject<Material>(kMemAnimation);
-    EXPECT_TRUE(SetPPtrValue(bound, material.GetInstanceID()));
-    EXPECT_EQ(component.m_Material.GetInstanceID(), material.GetInstanceID());
-    EXPECT_EQ(GetPPtrValue(bound), material.GetInstanceID());
-    EXPECT_FALSE(SetPPtrValue(bound, material.GetInstanceID())) << "the same reference is no change";
-    EXPECT_FALSE(SetPPtrValue(bound, holder.GetInstanceID()));
-    EXPECT_EQ(component.m_Material.GetInstanceID(), material.GetInstanceID()) << "a GameObject is no material";
-    EXPECT_TRUE(SetPPtrValue(bound, 0));
-    EXPECT_EQ(component.m_Material.GetInstanceID(), 0);
-    BoundProperty asValue;
-    EXPECT_EQ(GetGenericAnimationBindingCache().Bind(TypeOf<MaterialHolder>(), Hash("m_Material"), false, false, *holder.QueryComponent<Transform>(), asValue),
-              kUnbound) << "a value curve on a reference";
+    EXPECT_EQ(GetGenericAnimationBindingCache().Bind(TypeOf<MaterialHolder>(), Hash("m_Material"), true, false, *holder.QueryComponent<Transform>(), bound),
+              kUnbound);
+    EXPECT_EQ(GetGenericAnimationBindingCache().Bind(TypeOf<MaterialHolder>(), Hash("m_Material"), false, false, *holder.QueryComponent<Transform>(), bound),
+              kUnbound);
+}
+
+// The Animator's own values are the Animator's to bind: the cache answers its marker and leaves
+// the record as it was.
+TEST_F(BindingCache, AnAnimatorCurveIsNotBoundThroughTheCache)
+{
+    GameObject& holder = NewGameObject("animated");
+    Add<Animator>(holder);
+    GenericAnimationBindingCache& cache = GetGenericAnimationBindingCache();
+    const GenericBinding enabled = cache.CreateGenericBinding("", TypeOf<Animator>(), 0, "m_Enabled", false);
+    ASSERT_EQ(enabled.customType, 0);
+    BoundProperty bound;
+    bound.bindingType = kBindFloat;
+    EXPECT_EQ(cache.Bind(enabled, *holder.QueryComponent<Transform>(), bound), kAnimatorBindingMarker);
+    EXPECT_EQ(bound.bindingType, kBindFloat) << "untouched";
+    EXPECT_EQ(bound.targetPtr, nullptr);
 }
 
 TEST_F(BindingCache, FieldsBindByTheCrcOfTheirDottedPath)

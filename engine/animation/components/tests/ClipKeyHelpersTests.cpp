@@ -173,6 +173,30 @@ TEST(StreamedKeys, SegmentsAreCubicsAndSteppedSegmentsHold)
     DestroyStreamedKeyList(list);
 }
 
+// The streamed cubic is the curve's own segment cubic: a segment under 0.0001 s is measured as
+// that long, and only a slope of +infinity steps.
+TEST(StreamedKeys, SegmentsStreamTheCurvesOwnCubic)
+{
+    StreamedKeyList* list = CreateStreamedKeyList(8, 0);
+    const AnimationCurve shortSegment = LinearCurve({{0.0f, 0.0f}, {0.00005f, 1.0f}});
+    AddFloatCurveKeys(*list, 0, shortSegment);
+    ASSERT_EQ(list->keys.size(), 3u);
+    const StreamedCurveKey& segment = list->keys[1];
+    const float x = 0.000025f;
+    EXPECT_NEAR(((segment.a * x + segment.b) * x + segment.c) * x + segment.d, shortSegment.Evaluate(x), 1e-4f);
+
+    list->keys.clear();
+    AnimationCurve falling;
+    Keyframe first(0.0f, 1.0f);
+    first.outSlope = -std::numeric_limits<float>::infinity();
+    falling.AddKey(first);
+    falling.AddKey(Keyframe(1.0f, 0.0f));
+    AddFloatCurveKeys(*list, 0, falling);
+    ASSERT_EQ(list->keys.size(), 3u);
+    EXPECT_EQ(list->keys[1].c, -std::numeric_limits<float>::infinity()) << "a falling infinite slope is no step";
+    DestroyStreamedKeyList(list);
+}
+
 TEST(StreamedKeys, ReferenceCurvesCarryObjectPositions)
 {
     StreamedKeyList* list = CreateStreamedKeyList(1, 0);

@@ -18,7 +18,12 @@ public:
     void GetSources(dynamic_array<ConstraintSource>& out) const override { out.assign(sources.begin(), sources.end()); }
     float GetWeight() const override { return weight; }
     bool IsLocked() const override { return locked; }
-    int32_t GetOffsetMode() const override { return offsetMode; }
+    // Asked once as each record is built, so the calls give the evaluation order.
+    int32_t GetOffsetMode() const override
+    {
+        s_Built.push_back(this);
+        return offsetMode;
+    }
     const ConstraintSettings& GetSettings() const override { return settings; }
     void LateUpdate() override { s_Order.push_back(this); }
 
@@ -30,6 +35,7 @@ public:
     int32_t offsetMode = 0;
     ConstraintSettings settings;
     static std::vector<TestConstraint*> s_Order;
+    static inline std::vector<const TestConstraint*> s_Built;
 };
 REDER_IMPLEMENT_CLASS(TestConstraint, "TestConstraint", "", 900301, kTypeConcrete)
 std::vector<TestConstraint*> TestConstraint::s_Order;
@@ -109,6 +115,37 @@ TEST_F(ConstraintManagerTest, AParentConstraintRunsBeforeItsChilds)
     EXPECT_EQ(Vector3f(5.0f, 0.0f, 0.0f), parent.GetTransform()->GetPosition());
     EXPECT_EQ(Vector3f(0.0f, 0.0f, 0.0f), LocalPosition(child)) << "in the moved parent's space";
     EXPECT_EQ(Vector3f(5.0f, 0.0f, 0.0f), LocalPosition(watcher)) << "after the child it depends on";
+}
+
+TEST_F(ConstraintManagerTest, ADisabledConstraintStillLinksWhatItDependsOn)
+{
+    // B follows S, whose disabled constraint would follow A's object: A is built in a group before B.
+    GameObject& target = NewGameObject("target");
+    GameObject& watcher = NewGameObject("watcher");
+    GameObject& linked = NewGameObject("linked");
+    GameObject& leader = NewGameObject("leader");
+    TestConstraint& b = AddConstraint(watcher, &linked);
+    AddConstraint(linked, &leader).SetEnabled(false);
+    TestConstraint& a = AddConstraint(leader, &target);
+    TestConstraint::s_Built.clear();
+    GetConstraintManager().Update();
+    EXPECT_EQ(TestConstraint::s_Built, (std::vector<const TestConstraint*>{&a, &b}));
+}
+
+TEST_F(ConstraintManagerTest, EachAncestorsTinyScaleAloneZeroesItsAxis)
+{
+    GameObject& target = NewGameObject("target");
+    GameObject& outer = NewGameObject("outer");
+    GameObject& inner = NewGameObject("inner", &outer);
+    GameObject& follower = NewGameObject("follower", &inner);
+    outer.GetTransform()->SetLocalScale(Vector3f(1e-5f, 1.0f, 1e-10f));
+    inner.GetTransform()->SetLocalScale(Vector3f(1e-5f, 1.0f, 1.0f));
+    AddConstraint(follower, &target).kind = kConstraintScale;
+    GetConstraintManager().Update();
+    const Vector3f scale = follower.GetTransform()->GetLocalScale();
+    EXPECT_NEAR(scale.x / 1e10f, 1.0f, 1e-3f) << "two ancestors of 1e-5 divide, their product is not tested";
+    EXPECT_EQ(scale.y, 1.0f);
+    EXPECT_EQ(scale.z, 0.0f) << "an ancestor below 1e-9 itself";
 }
 
 TEST_F(ConstraintManagerTest, AZeroWeightSourceGivesTheRestValues)

@@ -6,6 +6,7 @@
 #include "engine/animation/playables/PlayableOutput.h"
 #include "engine/core/logging/LogCapture.h"
 #include "engine/objects/GameObject.h"
+#include "engine/objects/Serialize.h"
 #include "engine/serialize/MemoryCacheReader.h"
 #include "engine/serialize/TypeTree.h"
 #include "engine/serialize/TypeTreeBuildTransfer.h"
@@ -179,18 +180,17 @@ struct StoredDirectorV1
     }
 };
 
-TEST_F(DirectorTest, VersionOneReadsTheWrapModeFromTheExtrapolationMode)
+template<class Stored>
+void ReadStoredDirector(Stored& stored, PlayableDirector& director)
 {
-    StoredDirectorV1 stored;
     TypeTree tree;
     {
         TypeTreeBuildTransfer build(tree, 0, &stored, sizeof(stored));
-        build.BeginTransfer("Base", StoredDirectorV1::GetTypeString(), &stored, 0);
+        build.BeginTransfer("Base", Stored::GetTypeString(), &stored, 0);
         stored.Transfer(build);
         build.EndTransfer();
     }
     const dynamic_array<uint8_t> bytes = WriteBinaryBytes(stored);
-    PlayableDirector& director = NewDirector();
     MemoryCacheReader source(bytes);
     TypeTreeReadTransfer transfer(0, kMemTempAlloc);
     transfer.Setup(tree.Root(), &source, 0, bytes.size());
@@ -198,8 +198,54 @@ TEST_F(DirectorTest, VersionOneReadsTheWrapModeFromTheExtrapolationMode)
     director.Transfer(transfer);
     transfer.EndTransfer();
     transfer.GetReader().End();
+}
+
+TEST_F(DirectorTest, VersionOneReadsTheWrapModeFromTheExtrapolationMode)
+{
+    StoredDirectorV1 stored;
+    PlayableDirector& director = NewDirector();
+    ReadStoredDirector(stored, director);
     EXPECT_EQ(director.GetWrapMode(), 1);
     EXPECT_EQ(director.GetUpdateMode(), 3);
     EXPECT_EQ(director.GetInitialTime(), 4.0);
+}
+
+// Version 2 kept the scene objects of each asset in "m_SceneReferences".
+struct StoredSceneReferences
+{
+    PPtr<Object> asset;
+    dynamic_array<PPtr<GameObject>> sceneReferences{kMemTempAlloc};
+    static const char* GetTypeString() { return "DirectorSceneReferences"; }
+    template<class T>
+    void Transfer(T& transfer)
+    {
+        transfer.Transfer(asset, "asset");
+        TransferArray(transfer, sceneReferences, "sceneReferences", 12);
+    }
+};
+
+struct StoredDirectorV2
+{
+    dynamic_array<StoredSceneReferences> references{kMemTempAlloc};
+    static const char* GetTypeString() { return "PlayableDirector"; }
+    template<class T>
+    void Transfer(T& transfer)
+    {
+        transfer.SetVersion(2);
+        TransferArray(transfer, references, "m_SceneReferences", 16);
+    }
+};
+
+TEST_F(DirectorTest, VersionTwoBindsEachAssetToItsFirstSceneObject)
+{
+    Object& asset = NewAsset();
+    PlayableDirector& director = NewDirector();
+    GameObject& hero = director.GetGameObject();
+    StoredDirectorV2 stored;
+    stored.references.resize_initialized(1);
+    stored.references[0].asset = &asset;
+    stored.references[0].sceneReferences.push_back(PPtr<GameObject>(&hero));
+    ReadStoredDirector(stored, director);
+    EXPECT_EQ(director.GetGenericBinding(&asset), &hero);
 }
 } // namespace

@@ -56,6 +56,20 @@ TEST_F(PlayableConnectionsTest, RefusedConnectionsLogAndChangeNothing)
     EXPECT_EQ(0u, log.Count()) << "a missing input port fails quietly";
     EXPECT_EQ(nullptr, b->GetOutput(0)) << "and gives the source's port back";
 
+    // Port -1 of a source with two outputs is its port 0, on success and when the input fails.
+    Playable* split = Node();
+    Playable* other = Node();
+    split->SetOutputCount(2);
+    ASSERT_TRUE(PlayableGraph::Connect(split, other, 1, -1));
+    EXPECT_FALSE(PlayableGraph::Connect(split, mixer, -1, 5));
+    EXPECT_EQ(nullptr, split->GetOutput(0));
+    EXPECT_EQ(other, split->GetOutput(1)) << "the other port keeps its consumer";
+    ASSERT_TRUE(PlayableGraph::Connect(split, mixer, -1, 1));
+    EXPECT_EQ(0, mixer->GetInputEntry(1).sourcePort);
+    PlayableGraph::Disconnect(mixer, 1);
+    EXPECT_EQ(nullptr, split->GetOutput(0));
+    EXPECT_EQ(other, split->GetOutput(1));
+
     EXPECT_FALSE(PlayableGraph::Connect(mixer, a, 0, -1)) << "a cycle";
     EXPECT_FALSE(PlayableGraph::Connect(mixer, mixer, 0, -1)) << "a node feeding itself";
     EXPECT_EQ(0, a->GetInputCount());

@@ -240,6 +240,26 @@ TEST_F(ControllerConstantForm, OlderStatesReadWithoutCycleOffset)
     EXPECT_EQ(state.m_NameID, 100u) << "the rest of the state reads as stored";
 }
 
+TEST_F(ControllerConstantForm, AStoredParameterWithoutItsKindHasNone)
+{
+    OffsetPtr<ControllerConstant> original;
+    original = MakeConstant();
+    const dynamic_array<uint8_t> bytes = WriteBinary(original, source);
+    TypeTree tree;
+    BuildTree(tree);
+    const int32_t type = tree.InternString("m_Type");
+    const int32_t renamed = tree.InternString("m_Kind");
+    for (TypeTreeNode& node : tree.Nodes())
+        if (node.name == type)
+            node.name = renamed;
+    OffsetPtr<ControllerConstant> read;
+    ReadTree(read, target, tree, bytes);
+    ASSERT_NE(read.Get(), nullptr);
+    ASSERT_EQ(read->m_Values->m_Count, 2u);
+    EXPECT_EQ(read->m_Values->m_ValueArray[0].m_Type, uint32_t(kValueNone));
+    EXPECT_EQ(read->m_Values->m_ValueArray[1].m_ID, 8u) << "the rest reads as stored";
+}
+
 TEST_F(ControllerConstantForm, ValidationFollowsEveryIndex)
 {
     struct Case

@@ -42,7 +42,7 @@ TEST_F(ControllerRecords, TheConstantSizesAndSeedsEveryRecord)
     ASSERT_EQ(memory->m_StateMachineCount, 2u);
     EXPECT_EQ(memory->m_StateMachineMemory[0]->m_CurrentStateIndex, 1u) << "the default state";
     ASSERT_EQ(memory->m_LayerCount, 2u);
-    EXPECT_EQ(memory->m_LayerWeights[0], 1.0f);
+    EXPECT_EQ(memory->m_LayerWeights[0], constant.m_LayerArray[0]->m_DefaultWeight);
     EXPECT_EQ(memory->m_LayerWeights[1], 0.25f);
     EXPECT_EQ(memory->m_Values->m_FloatValues[0], 1.5f) << "the default values";
     EXPECT_EQ(memory->m_FirstEval, 0);

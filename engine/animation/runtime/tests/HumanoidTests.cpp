@@ -182,6 +182,24 @@ TEST(LimbSolvers, StretchBendAndAim)
     EXPECT_TRUE(Near(bent.global.x[size_t(end)].t, shoulder + float4{0.0f, 0.0f, 0.55f, 0.0f}, 1e-3f));
 }
 
+TEST(LimbSolvers, ThePolynomialsStayNearTheLibraryAndThePowerIsItsOwn)
+{
+    for (float angle : {-7.0f, -3.1415927f, -0.5f, 0.0f, 0.3f, 1.5707964f, 2.5f, 12.0f})
+    {
+        float s = 0.0f, c = 0.0f;
+        math::FastSinCos(angle, s, c);
+        EXPECT_NEAR(s, std::sin(angle), 2e-6f) << angle;
+        EXPECT_NEAR(c, std::cos(angle), 2e-6f) << angle;
+    }
+    for (float t : {-10.0f, -1.0f, -0.25f, 0.0f, 0.5f, 1.0f, 3.0f})
+        EXPECT_NEAR(math::FastAtan(t), std::atan(t), 1e-6f) << t;
+    for (float c : {-1.0f, -0.5f, -0.0f, 0.0f, 0.2f, 1.0f})
+        EXPECT_NEAR(math::FastAcos(c), std::acos(c), 2e-6f) << c;
+    EXPECT_EQ(math::FastPow(0.5f, 4.0f), 0.0625f);
+    EXPECT_NEAR(math::FastPow(0.7f, 4.0f), 0.24118077f, 1e-6f) << "the polynomial's value, not 0.2401";
+    EXPECT_LT(math::FastPow(0.0f, 4.0f), 1e-37f) << "the exponent stops at -127";
+}
+
 TEST(LimbSolvers, TheHintSwingsABentLimbAndLeavesAStraightOne)
 {
     TestHuman test;

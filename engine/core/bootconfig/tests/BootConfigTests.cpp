@@ -6,6 +6,7 @@
 #include "engine/core/bootconfig/BootConfigData.h"
 #include "engine/core/bootconfig/BootConfigParameter.h"
 #include "engine/core/logging/LogCapture.h"
+#include "tests/support/TestRunFolder.h"
 
 namespace
 {
@@ -14,8 +15,8 @@ class BootConfig : public testing::Test
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/reder-bootconfig-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
+        std::string pattern = TestRunFolder() + "/reder-bootconfig-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         m_Folder = pattern;
     }
     void TearDown() override

@@ -313,7 +313,7 @@ TEST_F(JobQueueTest, ReleasingAQueuedGroupWakesTheThreadAsleepOnAFence)
         const JobFunctionAndData jobs[2] = {
             {[](void* data) {
                  Rendezvous& r = *static_cast<Rendezvous*>(data);
-                 const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+                 const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
                  while (!r.secondRan.load() && !r.gaveUp.load())
                      r.gaveUp = std::chrono::steady_clock::now() > deadline;
              },

@@ -10,6 +10,7 @@
 #include "engine/core/system/RandomBytes.h"
 #include "engine/core/system/TimeTicks.h"
 #include "engine/core/time/Clock.h"
+#include "tests/support/TestRunFolder.h"
 
 namespace
 {
@@ -18,8 +19,8 @@ class FileUtilities : public testing::Test
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/reder-files-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
+        std::string pattern = TestRunFolder() + "/reder-files-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         m_Root = pattern;
     }
     void TearDown() override

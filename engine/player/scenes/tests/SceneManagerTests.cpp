@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "engine/core/time/Clock.h"
 #include <algorithm>
 #include <regex>
 #include <thread>
@@ -149,6 +150,14 @@ TEST_F(SceneManagerTest, ProgressStaysBelowActivationUntilTheFrameAfterTheLastIn
         return textures.size();
     };
     ASSERT_EQ(integratedTextures(), 0u);
+    // Frames on a clock that stands still: no frame's integration budget runs out, so how many
+    // frames the integration takes does not depend on how fast the machine runs.
+    ManualClock frozen;
+    SetClock(&frozen);
+    struct RestoreClock
+    {
+        ~RestoreClock() { SetClock(nullptr); }
+    } restore;
     int32_t frame = 0;
     int32_t lastIntegrationFrame = -1;
     while (!operation->IsDone() && frame < 1000)

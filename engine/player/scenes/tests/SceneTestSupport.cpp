@@ -26,6 +26,7 @@
 #include "engine/serialize/TransferImplement.h"
 #include "engine/serialize/testing/SerializedFileBuilder.h"
 #include "engine/serialize/testing/WritingIdentities.h"
+#include "tests/support/TestRunFolder.h"
 
 template<class TransferFunction>
 void scene_fixture::TestBehaviour::Transfer(TransferFunction& transfer)
@@ -114,7 +115,7 @@ void SceneTest::SetUp()
     SceneTestLog().clear();
 
     const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
-    m_Folder = FormatString("/tmp/reder-scenes-%d-%s", int(getpid()), test->name()).c_str();
+    m_Folder = FormatString("%s/reder-scenes-%d-%s", TestRunFolder().c_str(), int(getpid()), test->name()).c_str();
     std::filesystem::create_directories(m_Folder);
 }
 

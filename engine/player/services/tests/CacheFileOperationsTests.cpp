@@ -8,6 +8,7 @@
 #include "engine/files/FileEntry.h"
 #include "engine/files/FileSystem.h"
 #include "engine/player/services/CacheFileOperations.h"
+#include "tests/support/TestRunFolder.h"
 
 namespace
 {
@@ -25,7 +26,7 @@ protected:
     void SetUp() override
     {
         CreateFileSystem();
-        m_Top = FormatString("/tmp/reder-cache-%d", int(getpid()));
+        m_Top = FormatString("%s/reder-cache-%d", TestRunFolder().c_str(), int(getpid()));
         m_Root = m_Top + "/cache";
         ASSERT_TRUE(CreateDirectoryRecursive(m_Root.c_str()));
         SetCacheRoot(m_Root.c_str());

@@ -27,6 +27,7 @@
 #include "engine/scripting/runtime/ScriptingRuntime.h"
 #include "engine/serialize/PersistentManager.h"
 #include "engine/serialize/testing/SerializedFileBuilder.h"
+#include "tests/support/TestRunFolder.h"
 
 namespace resources_fixture
 {
@@ -155,7 +156,7 @@ protected:
         CreateFileSystem();
         CreateAsyncReadManager();
         CreatePersistentManager();
-        m_Path = FormatString("/tmp/reder-builtin-%d", int(getpid()));
+        m_Path = FormatString("%s/reder-builtin-%d", TestRunFolder().c_str(), int(getpid()));
         WriteBuiltinFile();
         GetPersistentManager()->SetPathRemap(kBuiltinResourceFilePath, m_Path.c_str());
     }

@@ -6,6 +6,7 @@
 #include "engine/render/gi/GIFiles.h"
 #include "platform/linux/enlighten/EnlightenWriter.h"
 #include "platform/linux/paths/HostPaths.h"
+#include "tests/support/TestRunFolder.h"
 
 Hash128 HashFromHex(const char* hex32)
 {
@@ -26,8 +27,8 @@ int64_t KitAllocations()
 
 GITestFolder::GITestFolder()
 {
-    char pattern[] = "/tmp/reder-gi-XXXXXX";
-    m_Root = mkdtemp(pattern);
+    std::string pattern = TestRunFolder() + "/reder-gi-XXXXXX";
+    m_Root = mkdtemp(pattern.data());
     m_Data = m_Root + "/Data";
     m_Scene = m_Data + "/GI/Scene";
     std::filesystem::create_directories(m_Scene);

@@ -3,6 +3,7 @@
 #include "engine/objects/Behaviour.h"
 #include "engine/objects/GameObject.h"
 #include "engine/objects/ScriptingObjectHelpers.h"
+#include "engine/objects/StructureStamp.h"
 #include "engine/objects/Transform.h"
 #include "engine/scripting/ManagedObjectBinding.h"
 #include "engine/scripting/ScriptingExceptions.h"
@@ -223,6 +224,7 @@ void RegisterComponentInternalCalls()
 void RegisterGameObjectInternalCalls()
 {
     using namespace gameobject_bindings;
+    RegisterInternalCall<icall::GameObject_GetStructureStampLocation>(&GetStructureStampLocation);
     RegisterInternalCall<icall::GameObject_GetComponent>(&GetComponentFromType);
     RegisterInternalCall<icall::GameObject_GetComponentFastPath>(&GameObjectGetComponentFastPath);
     RegisterInternalCall<icall::GameObject_GetComponentInChildren>(&GameObjectGetComponentInChildren);

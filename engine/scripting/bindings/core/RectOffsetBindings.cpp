@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include "engine/core/memory/Memory.h"
+#include "engine/objects/StructureStamp.h"
 #include "engine/scripting/bindings/BindingFrame.h"
 #include "engine/scripting/bindings/InternalCallRegistration.h"
 #include "engine/scripting/bindings/RectOffsetABI.h"
@@ -32,13 +33,22 @@ void InternalDestroy(void* offset)
 }
 
 int32_t GetLeft(System::Object* self) { return SelfOffset(self).left; }
-void SetLeft(System::Object* self, int32_t value) { SelfOffset(self).left = value; }
+// A side that changes moves the placement stamp: layout groups read their padding from here.
+void SetSide(int32_t& side, int32_t value)
+{
+    if (side == value)
+        return;
+    side = value;
+    AdvancePlacementStamp();
+}
+
+void SetLeft(System::Object* self, int32_t value) { SetSide(SelfOffset(self).left, value); }
 int32_t GetRight(System::Object* self) { return SelfOffset(self).right; }
-void SetRight(System::Object* self, int32_t value) { SelfOffset(self).right = value; }
+void SetRight(System::Object* self, int32_t value) { SetSide(SelfOffset(self).right, value); }
 int32_t GetTop(System::Object* self) { return SelfOffset(self).top; }
-void SetTop(System::Object* self, int32_t value) { SelfOffset(self).top = value; }
+void SetTop(System::Object* self, int32_t value) { SetSide(SelfOffset(self).top, value); }
 int32_t GetBottom(System::Object* self) { return SelfOffset(self).bottom; }
-void SetBottom(System::Object* self, int32_t value) { SelfOffset(self).bottom = value; }
+void SetBottom(System::Object* self, int32_t value) { SetSide(SelfOffset(self).bottom, value); }
 int32_t GetHorizontal(System::Object* self) { return SelfOffset(self).left + SelfOffset(self).right; }
 int32_t GetVertical(System::Object* self) { return SelfOffset(self).top + SelfOffset(self).bottom; }
 

@@ -6,6 +6,7 @@
 #include "engine/objects/GameObject.h"
 #include "engine/objects/RectTransform.h"
 #include "engine/objects/ScriptingObjectHelpers.h"
+#include "engine/objects/StructureStamp.h"
 #include "engine/objects/Transform.h"
 #include "engine/scripting/ManagedObjectBinding.h"
 #include "engine/scripting/bindings/BindingFrame.h"
@@ -161,6 +162,14 @@ void SetInsetAndSizeFromParentEdge(System::Object* self, int32_t edge, float ins
 {
     SelfRectTransform(self).SetInsetAndSizeFromParentEdge(edge, inset, size);
 }
+
+uint64_t GetPlacementStampForLayout()
+{
+    // A move not folded in yet changes a rect that nothing told of.
+    if (UI::RectTransform::HasPendingMoves())
+        AdvancePlacementStamp();
+    return GetPlacementStamp();
+}
 } // namespace transform_bindings
 
 void RegisterTransformInternalCalls()
@@ -211,4 +220,5 @@ void RegisterRectTransformInternalCalls()
     RegisterInternalCall<RectTransform_get_pivot_Injected>(&get_pivot_Injected);
     RegisterInternalCall<RectTransform_set_pivot_Injected>(&set_pivot_Injected);
     RegisterInternalCall<RectTransform_SetInsetAndSizeFromParentEdge_Internal>(&SetInsetAndSizeFromParentEdge);
+    RegisterInternalCall<RectTransform_GetPlacementStamp>(&GetPlacementStampForLayout);
 }

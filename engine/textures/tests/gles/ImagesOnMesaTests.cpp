@@ -15,6 +15,7 @@
 #include "engine/textures/ScreenManager.h"
 #include "engine/textures/Texture2D.h"
 #include "platform/linux/paths/HostPaths.h"
+#include "tests/support/TestRunFolder.h"
 
 namespace
 {
@@ -47,8 +48,8 @@ TEST_F(ImagesOnMesa, ACapturedFrameWritesAPngOfItsColour)
 {
     if (GetFileSystem() == nullptr)
         CreateFileSystem();
-    char pattern[] = "/tmp/reder-mesa-capture-XXXXXX";
-    const std::string documents = mkdtemp(pattern);
+    std::string pattern = TestRunFolder() + "/reder-mesa-capture-XXXXXX";
+    const std::string documents = mkdtemp(pattern.data());
     SetHostDocumentsPath(documents.c_str());
     SetScreenManagerFactory([]() -> ScreenManager* { return new MesaScreen(); });
     CreateScreenManager();

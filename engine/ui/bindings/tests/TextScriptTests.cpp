@@ -11,6 +11,7 @@
 #include "api/ui/UIModule.h"
 #include "engine/core/callbacks/GlobalCallbacks.h"
 #include "engine/core/logging/LogCapture.h"
+#include "engine/core/modules/ModuleRegistration.h"
 #include "engine/gfx/GfxDeviceSetup.h"
 #include "engine/gfx/testing/RecordingGfxDevice.h"
 #include "engine/objects/ComponentRequirements.h"
@@ -19,7 +20,9 @@
 #include "engine/objects/GameObject.h"
 #include "engine/objects/GameObjectUtility.h"
 #include "engine/objects/MessageHandler.h"
+#include "engine/objects/ModuleInterfaces.h"
 #include "engine/objects/ObjectRegistry.h"
+#include "engine/player/PlayerLoop.h"
 #include "engine/render/mesh/Mesh.h"
 #include "engine/scripting/ManagedObjectBinding.h"
 #include "engine/scripting/MonoManager.h"
@@ -282,6 +285,32 @@ TEST_F(TextScriptTest, ATextureRebuildReachesTheEventThenTheFontsCallback)
     RE::Font::remove_fontTextureRebuilt(handler);
     native->InvokeTextureRebuilt();
     EXPECT_EQ(201, s_Rebuilt);
+}
+
+// The module comes and goes with the engine's module lists: engine clean-up removes its interface,
+// its frame hook and the route of texture rebuilds to the managed event.
+TEST_F(TextScriptTest, TheModuleIsInstalledAndRemovedThroughTheModuleLists)
+{
+    UninstallTextRenderingModule();
+    ModuleRegistrationCallbacks registry;
+    RegisterTextRenderingModule(registry);
+    EXPECT_EQ(nullptr, GetTextRenderingInterface());
+    InvokeCallbackArray(registry.initialize, nullptr);
+    ASSERT_NE(nullptr, GetTextRenderingInterface());
+    EXPECT_NE(nullptr, GetPlayerLoopFrameHooks().OnCleanupCachedData);
+    Ref<RE::Font> font = MakeCellFont();
+    Ref<RE::Font::RebuiltHandler> handler = RE::Font::RebuiltHandler::FromLambda([](Ref<RE::Font> font) { CountRebuilt(font); });
+    RE::Font::add_fontTextureRebuilt(handler);
+    TextRendering::Font* native = ObjectCast<TextRendering::Font>(FindRegisteredObject(InstanceIDOfManagedObject(font.Get())));
+    native->InvokeTextureRebuilt();
+    EXPECT_EQ(1, s_Rebuilt);
+
+    InvokeCallbackArray(registry.cleanup, nullptr);
+    EXPECT_EQ(nullptr, GetTextRenderingInterface());
+    EXPECT_EQ(nullptr, GetPlayerLoopFrameHooks().OnCleanupCachedData);
+    native->InvokeTextureRebuilt();
+    EXPECT_EQ(1, s_Rebuilt) << "no route to the managed event after clean-up";
+    RE::Font::remove_fontTextureRebuilt(handler);
 }
 
 TEST_F(TextScriptTest, TheTextMeshWrapperSetsTextSizeAndColour)

@@ -290,6 +290,34 @@ TEST_F(UIScriptTest, TheCanvasUpdateRaisesTheWillRenderEventOnce)
     StaticsOf<RE::Canvas>().WillRenderEvent = nullptr;
 }
 
+TEST_F(UIScriptTest, SetMaterialWithTextureFillsSlotZeroOfAtLeastOneSlot)
+{
+    GameObject& gameObject = *CreateGameObject("Element", {"RectTransform", "CanvasRenderer"});
+    UI::CanvasRenderer& native = *gameObject.QueryComponent<UI::CanvasRenderer>();
+    Ref<RE::CanvasRenderer> renderer = ManagedOf<RE::CanvasRenderer>(&native);
+    ::Material* material = NewObject<::Material>();
+    renderer->SetMaterialWithTexture(ManagedOf<RE::Material>(material), Ref<RE::Texture>());
+    ASSERT_EQ(1, native.GetMaterialCount());
+    EXPECT_EQ(material->GetInstanceID(), native.GetMaterialID(0));
+    native.SetMaterialCount(3);
+    renderer->SetMaterialWithTexture(Ref<RE::Material>(), Ref<RE::Texture>());
+    EXPECT_EQ(3, native.GetMaterialCount()) << "a larger count stays";
+    EXPECT_EQ(0, native.GetMaterialID(0));
+}
+
+// Scripts and stored data name the sample kind as the profiler's nested type.
+TEST_F(UIScriptTest, TheSampleTypeIsNestedInTheProfilerApi)
+{
+    ManagedImage* image = ManagedAssemblyImage(FindManagedAssembly("RederEngine.UIModule.dll"));
+    ASSERT_NE(nullptr, image);
+    ManagedClass* profiler = FindManagedClassInImage(image, "RederEngine", "UISystemProfilerApi");
+    ManagedClass* sampleType = FindManagedClassInImage(image, "RederEngine", "UISystemProfilerApi/SampleType");
+    ASSERT_NE(nullptr, sampleType);
+    std::vector<ManagedClass*> nested;
+    ManagedClassNestedTypes(profiler, nested);
+    EXPECT_EQ(std::vector<ManagedClass*>{sampleType}, nested);
+}
+
 TEST_F(UIScriptTest, ACanvasGroupAcceptsLocationsByItsBlocksRaycastsSwitch)
 {
     GameObject& gameObject = *CreateGameObject("Group", {"RectTransform", "CanvasGroup"});

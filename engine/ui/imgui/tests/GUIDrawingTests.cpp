@@ -6,6 +6,7 @@
 #include "engine/core/color/ColorUtility.h"
 #include "engine/shaders/ScriptMapper.h"
 #include "engine/shaders/ShaderPropertyName.h"
+#include "engine/shaders/ShaderPropertySheet.h"
 #include "engine/textures/Texture2D.h"
 #include "engine/ui/imgui/GUIDrawing.h"
 #include "engine/ui/imgui/GUIState.h"
@@ -125,6 +126,79 @@ TEST_F(GUIDrawingTest, TextIsMeasuredWithTheFontAndWordWrapKeepsTheMinimumAt32)
     style.CalcMinMaxWidth(State(), Text(u"a rather long line of words"), minWidth, maxWidth);
     EXPECT_EQ(minWidth, 32 + 3);
     EXPECT_EQ(maxWidth, 27 * 5 + 3);
+}
+
+// A style without a font of its own lays its text out in the default font and draws it with that
+// font's texture, whatever the text material held before.
+TEST_F(GUIDrawingTest, TextWithoutAFontOfItsOwnDrawsWithTheDefaultFontsTexture)
+{
+    Texture2D* glyphs = Track(NewObject<Texture2D>());
+    Texture2D* other = Track(NewObject<Texture2D>());
+    m_Font->m_Texture = PPtr<Texture>(glyphs);
+    GUIEvent& event = State().GetEvent();
+    event.type = kGUIEventRepaint;
+    State().GetClipState().BeginOnGUI(event);
+    ASSERT_NE(GetGUITextMaterial(), nullptr);
+    const int32_t mainTex = GetShaderPropertyID("_MainTex");
+    auto sampled = [&] {
+        const ShaderPropertySheet& sheet = *GetGUITextMaterial()->GetProperties();
+        const int offset = sheet.FindTextureOffset(mainTex);
+        return offset < 0 ? 0 : sheet.GetTextureEntryAtOffset(offset).textureID;
+    };
+    GetGUITextMaterial()->SetTexture(mainTex, other);
+    ASSERT_EQ(sampled(), other->GetTextureID());
+    GUIStyle style;
+    EXPECT_EQ(GetGUIStyleFont(style), m_Font);
+    style.Draw(State(), Rectf(10, 20, 200, 40), Text(u"Hi"), false, false, false, false);
+    EXPECT_EQ(sampled(), glyphs->GetTextureID());
+    State().GetClipState().EndOnGUI(event);
+}
+
+// Measuring and cursor queries lay text out in the colour the normal state draws it in (GUI and
+// content colours, half alpha while disabled): a label measured and drawn shares one layout.
+TEST_F(GUIDrawingTest, QueriesShareTheLayoutTheNormalStateDraws)
+{
+    GUIEvent& event = State().GetEvent();
+    event.type = kGUIEventRepaint;
+    State().GetClipState().BeginOnGUI(event);
+    GUIStyle style;
+    style.m_Normal.m_TextColor = ColorRGBAf(1, 1, 1, 1);
+    State().m_Color = ColorRGBAf(1, 0.5f, 0.5f, 1);
+    for (bool enabled : {true, false})
+    {
+        TextRendering::PurgeTextLayoutCache();
+        State().SetEnabled(enabled);
+        style.Draw(State(), Rectf(0, 0, 0, 0), Text(u"Hi"), false, false, false, false);
+        style.CalcSize(State(), Text(u"Hi"));
+        style.GetCursorPixelPosition(State(), Rectf(0, 0, 0, 0), Text(u"Hi"), 1);
+        EXPECT_EQ(TextRendering::GetTextLayoutCacheSize(), 1u) << enabled;
+    }
+    State().SetEnabled(true);
+    State().m_Color = ColorRGBAf(1, 1, 1, 1);
+    State().GetClipState().EndOnGUI(event);
+}
+
+// The automatic layout's widths are measured at the pixels-per-point scale, whatever the GUI
+// matrix scales.
+TEST_F(GUIDrawingTest, MinAndMaxWidthsIgnoreTheGUIMatrixScale)
+{
+    GUIEvent& event = State().GetEvent();
+    event.type = kGUIEventLayout;
+    State().GetClipState().BeginOnGUI(event);
+    Matrix4x4f doubled;
+    doubled.SetScale(Vector3f(2, 2, 1));
+    State().GetClipState().SetMatrix(event, doubled);
+    ASSERT_EQ(State().GetClipState().GetScale(), 2.0f);
+    TextRendering::PurgeTextLayoutCache();
+    GUIStyle style;
+    float minWidth = 0, maxWidth = 0;
+    style.CalcMinMaxWidth(State(), Text(u"abc"), minWidth, maxWidth);
+    EXPECT_EQ(maxWidth, 15.0f);
+    ASSERT_EQ(TextRendering::GetTextLayoutCacheSize(), 1u);
+    style.GetTextLayout(Rectf(0, 0, 0, 0), Text(u"abc"), ColorRGBAf(1, 1, 1, 1), State().m_PixelsPerPoint);
+    EXPECT_EQ(TextRendering::GetTextLayoutCacheSize(), 1u) << "the measured layout is the one at pixels-per-point scale";
+    State().GetClipState().SetMatrix(event, Matrix4x4f::identity);
+    State().GetClipState().EndOnGUI(event);
 }
 
 TEST_F(GUIDrawingTest, TheLinearColourSpaceAsksTheImageMaterialForManualConversion)

@@ -164,6 +164,49 @@ TEST_F(GUIManagerTest, ADestroyedBehaviourIsSkippedAfterTheLayoutPass)
     EXPECT_EQ(victim->seen, std::vector<int64_t>{kGUIEventLayout});
 }
 
+// A layout behaviour destroyed immediately after it was collected, by a behaviour without layout
+// later in the walk or by an earlier one's Layout OnGUI, is known by the ID taken when it was
+// collected: nothing reaches into it again.
+TEST_F(GUIManagerTest, ALayoutBehaviourDestroyedAfterItWasCollectedIsNeverReachedAgain)
+{
+    for (bool destroyerUsesLayout : {false, true})
+    {
+        m_UsesAfterDestroy = 0;
+        FakeBehaviour* victim = nullptr;
+        auto destroy = [&](GUIState&) { Destroy(victim->instanceID); };
+        FakeBehaviour* destroyer = destroyerUsesLayout ? &AddBehaviour(destroy) : nullptr;
+        victim = &AddBehaviour(nullptr);
+        if (!destroyerUsesLayout)
+            destroyer = &AddBehaviour(destroy, false);
+        destroyer->instanceID = destroyerUsesLayout ? 11 : 12;
+        victim->instanceID = destroyerUsesLayout ? 21 : 22;
+        GUIEvent down = MakeEvent(kGUIEventMouseDown);
+        GetGUIManagerPtr()->DoGUIEvent(down, true);
+        EXPECT_TRUE(victim->seen.empty()) << destroyerUsesLayout;
+        EXPECT_EQ(0, m_UsesAfterDestroy) << destroyerUsesLayout;
+        Destroy(destroyer->instanceID); // it leaves the list for the next case
+    }
+}
+
+// Tab navigation reads the focus lists of the live behaviours only: one destroyed by the event
+// took its list along.
+TEST_F(GUIManagerTest, TabSkipsABehaviourDestroyedAfterTheLayoutPass)
+{
+    FakeBehaviour* victim = nullptr;
+    FakeBehaviour& first = AddBehaviour([&](GUIState& s) {
+        TwoFields(s);
+        if (s.GetEvent().type == kGUIEventKeyDown)
+            Destroy(victim->instanceID);
+    });
+    first.instanceID = 5;
+    victim = &AddBehaviour(&TwoFields);
+    victim->instanceID = 6;
+    GUIEvent tab = Tab(false);
+    GetGUIManagerPtr()->DoGUIEvent(tab, true);
+    EXPECT_EQ(0, m_UsesAfterDestroy);
+    EXPECT_EQ(first.ids.entries[0].controlID, GetGUIState(0).GetKeyboardControl());
+}
+
 TEST_F(GUIManagerTest, ALockedCursorShowsTheMouseFarOutside)
 {
     Vector2f seen;

@@ -87,14 +87,30 @@ protected:
         GetGUIManagerPtr()->RegisterBehaviour(b.node);
         return b;
     }
+    // Any call reaching a destroyed behaviour is counted: in the engine its memory is gone.
     FakeBehaviour& Find(BehaviourListNode& node)
     {
         for (auto& b : m_Behaviours)
             if (&b->node == &node)
+            {
+                if (m_Destroyed.count(b->instanceID) != 0)
+                    ++m_UsesAfterDestroy;
                 return *b;
+            }
         throw std::logic_error("unknown node");
     }
-    void Destroy(int32_t instanceID) { m_Destroyed.insert(instanceID); }
+    // As destroying the script does: the ID stops resolving and the node leaves its list.
+    void Destroy(int32_t instanceID)
+    {
+        m_Destroyed.insert(instanceID);
+        for (auto& b : m_Behaviours)
+            if (b->instanceID == instanceID && b->node.IsLinked())
+            {
+                b->node.previous->next = b->node.next;
+                b->node.next->previous = b->node.previous;
+                b->node.previous = b->node.next = nullptr;
+            }
+    }
 
     // A non-null marker stands for the managed exception.
     static System::Object* Invoke(void* context)
@@ -109,6 +125,7 @@ protected:
 
     std::vector<std::unique_ptr<FakeBehaviour>> m_Behaviours;
     std::set<int32_t> m_Destroyed;
+    int m_UsesAfterDestroy = 0;
     static inline GUITest* s_Current = nullptr;
 };
 } // namespace gui_test

@@ -3,6 +3,7 @@
 #include "engine/ui/text/FontImpl.h"
 #include "engine/ui/text/FreeTypeLibrary.h"
 #include "engine/ui/text/tests/TextTestFonts.h"
+#include "fuzz/FuzzRegression.h"
 
 using namespace TextRendering;
 
@@ -129,4 +130,32 @@ TEST(FontImplFaces, FontDataFaceNamesTheFontAndGivesMetrics)
     EXPECT_EQ(2u, font->GetFaceCache().size());
     EXPECT_GT(font->m_Ascent, 10.0f);
     EXPECT_GT(font->m_LineSpacing, font->m_Ascent);
+}
+
+// A damaged font whose glyph outline spans far more than any glyph texture: the glyph is refused
+// with an error before it is drawn, instead of the rasteriser allocating gigabytes for it.
+TEST(FontImplFaces, AGlyphLargerThanTheGlyphTextureIsRefusedBeforeItIsDrawn)
+{
+    const std::vector<uint8_t> input = ReadFuzzRegression("fuzz_font_asset-1");
+    ASSERT_GT(input.size(), 5u);
+    TextTestFonts::RecordingGlyphTexture texture;
+    texture.maxSize = 512;
+    FontImpl font;
+    font.m_Name = "damaged";
+    font.m_FontSize = input[0] % 72;
+    font.m_FontRenderingMode = input[3] % 5;
+    font.m_ConvertCase = kDynamicFont;
+    font.m_FontData.assign(input.begin() + 5, input.end());
+    font.m_Texture = &texture;
+    LogCapture log;
+    font.LoadFontDataFaces();
+    font.ResetGlyphTexture();
+    const std::u16string text = u"Hg\u00e9 \u05d0-W\tiy";
+    font.CacheCharacters(reinterpret_cast<const uint16_t*>(text.data()), int32_t(text.size()), 0, 0, nullptr, 1.0f);
+    bool refused = false;
+    for (const std::string& message : log.Messages())
+        refused = refused || message.find("larger than a glyph texture can hold") != std::string::npos;
+    EXPECT_TRUE(refused);
+    for (const TextTestFonts::RecordingGlyphTexture::Upload& upload : texture.uploads)
+        EXPECT_LE(std::max(upload.width, upload.height), 512);
 }

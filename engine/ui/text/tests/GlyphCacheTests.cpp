@@ -4,6 +4,7 @@
 #include <string>
 #include "engine/core/logging/LogCapture.h"
 #include "engine/objects/ObjectRegistry.h"
+#include "engine/ui/text/CachedTextLayout.h"
 #include "engine/ui/text/Font.h"
 #include "engine/ui/text/FontImpl.h"
 #include "engine/ui/text/tests/TextTestFonts.h"
@@ -17,6 +18,12 @@ int32_t g_GlyphCacheFrame = 1;
 int32_t GlyphCacheFrame() { return g_GlyphCacheFrame; }
 int g_GlyphCacheRebuilds = 0;
 void CountRebuild(Font&) { ++g_GlyphCacheRebuilds; }
+uint32_t g_RestrictionsAtRebuild = 0;
+void RecordRestrictions(Font&)
+{
+    ++g_GlyphCacheRebuilds;
+    g_RestrictionsAtRebuild = GetExecutionRestrictions();
+}
 
 std::u16string Printable(int count, char16_t first = 33)
 {
@@ -133,6 +140,24 @@ TEST_F(GlyphCacheTest, AFullTextureGrowsResetsAndKeepsThisFramesGlyphs)
     EXPECT_TRUE(font->TouchCachedCharacter('A', 40, 0, nullptr, 1.0f));
 }
 
+// The rebuilt event of a reset that a layout's request caused runs where nothing may be destroyed
+// immediately: the layout holds the font while its handlers run.
+TEST_F(GlyphCacheTest, ALayoutRequestsItsGlyphsWhereNothingMayBeDestroyedImmediately)
+{
+    SetFontTextureRebuiltHandler(RecordRestrictions);
+    RecordingGlyphTexture assetTexture;
+    Font* asset = TextTestFonts::MakeDejaVuFontAsset("DejaVuSans.ttf", assetTexture);
+    CachedLayoutKey key;
+    key.font = &asset->GetImpl();
+    key.fontSize = 120;
+    GetCachedTextLayout(Printable(60), key);
+    EXPECT_EQ(1, g_GlyphCacheRebuilds) << "the texture had to grow";
+    EXPECT_NE(0u, g_RestrictionsAtRebuild & kRestrictImmediateDestroy);
+    EXPECT_EQ(0u, GetExecutionRestrictions() & kRestrictImmediateDestroy) << "restored after the requests";
+    PurgeTextLayoutCache();
+    DestroyObject(asset);
+}
+
 TEST_F(GlyphCacheTest, TheTextureStopsAt4096AndTheRequestFails)
 {
     texture.maxSize = 8192;
@@ -200,24 +225,47 @@ TEST_F(GlyphCacheTest, ABadScaleIsRefused)
     EXPECT_TRUE(font->m_CharacterRects.empty());
 }
 
-TEST(GlyphCacheFallback, ACharacterMissingFromTheFontComesFromItsFallback)
+float AdvanceAfterRequest(FontImpl& font, uint16_t code)
+{
+    if (!font.CacheCharacters(&code, 1, 0, 0, nullptr, 1.0f))
+        return -1.0f;
+    return font.GetCharacterAdvance(code, 0, 0, nullptr, 1.0f);
+}
+
+// The fallback list is resolved at each search: a fallback destroyed later is no longer searched
+// (its faces are closed), and one added after the font woke up is.
+TEST(GlyphCacheFallback, ACharacterMissingFromTheFontComesFromTheFallbacksThatResolveNow)
 {
     RecordingGlyphTexture serifTexture, sansTexture;
-    auto sans = TextTestFonts::MakeDejaVuFont("DejaVuSans.ttf", sansTexture);
-    auto serif = TextTestFonts::MakeDejaVuFont("DejaVuSerif.ttf", serifTexture);
-    serif->m_FontNames.push_back("DejaVu Sans");
-    serif->m_FallbackFonts.push_back(sans.get());
-    const uint16_t alef = 0x05D0;
-    ASSERT_TRUE(serif->CacheCharacters(&alef, 1, 0, 0, nullptr, 1.0f));
+    Font* sans = TextTestFonts::MakeDejaVuFontAsset("DejaVuSans.ttf", sansTexture);
+    Font* serif = TextTestFonts::MakeDejaVuFontAsset("DejaVuSerif.ttf", serifTexture);
+    FontImpl& impl = serif->GetImpl();
+    impl.m_FontNames.push_back("DejaVu Sans");
+    EXPECT_EQ(0.0f, AdvanceAfterRequest(impl, 0x05D0)) << "without the fallback the glyph is recorded empty";
+    serif->m_FallbackFonts.push_back(PPtr<Font>(sans));
+    EXPECT_GT(AdvanceAfterRequest(impl, 0x05D1), 0.0f);
     Rectf vert, uv;
     bool flipped = false;
-    serif->GetCharacterRects(alef, 0, 0, vert, uv, flipped, nullptr, 1.0f);
+    impl.GetCharacterRects(0x05D1, 0, 0, vert, uv, flipped, nullptr, 1.0f);
     EXPECT_GT(vert.width, 2.0f);
-    EXPECT_GT(serif->GetCharacterAdvance(alef, 0, 0, nullptr, 1.0f), 0.0f);
-    // Without the fallback the glyph is recorded empty, with advance 0.
-    RecordingGlyphTexture aloneTexture;
-    auto alone = TextTestFonts::MakeDejaVuFont("DejaVuSerif.ttf", aloneTexture);
-    alone->m_FontNames.push_back("DejaVu Sans");
-    ASSERT_TRUE(alone->CacheCharacters(&alef, 1, 0, 0, nullptr, 1.0f));
-    EXPECT_EQ(0.0f, alone->GetCharacterAdvance(alef, 0, 0, nullptr, 1.0f));
+    DestroyObject(sans);
+    EXPECT_EQ(0.0f, AdvanceAfterRequest(impl, 0x05D2));
+    DestroyObject(serif);
+}
+
+// A character no face of the font has, and a font without faces, take what the default font has.
+TEST(GlyphCacheFallback, TheDefaultFontAnswersWhatTheFontsOwnFacesCannot)
+{
+    RecordingGlyphTexture sansTexture, serifTexture, emptyTexture;
+    Font* sans = TextTestFonts::MakeDejaVuFontAsset("DejaVuSans.ttf", sansTexture);
+    SetDefaultTextFont(&sans->GetImpl());
+    Font* serif = TextTestFonts::MakeDejaVuFontAsset("DejaVuSerif.ttf", serifTexture);
+    EXPECT_GT(AdvanceAfterRequest(serif->GetImpl(), 0x05D0), 0.0f) << "Hebrew is in the default font only";
+    Font* faceless = TextTestFonts::MakeDejaVuFontAsset("NoSuchFont.ttf", emptyTexture);
+    EXPECT_EQ(sans->GetImpl().m_Ascent, faceless->GetImpl().m_Ascent);
+    EXPECT_EQ(sans->GetImpl().m_LineSpacing, faceless->GetImpl().m_LineSpacing);
+    EXPECT_NE(0.0f, faceless->GetImpl().m_Ascent);
+    SetDefaultTextFont(nullptr);
+    for (Font* font : {faceless, serif, sans})
+        DestroyObject(font);
 }

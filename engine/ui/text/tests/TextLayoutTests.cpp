@@ -119,8 +119,21 @@ TEST(TextLayoutTags, UnsafeQuadAndMaterialValuesAreContained)
     const GlyphVertex* q = &zeroHeight.vertices[0];
     EXPECT_EQ(12.0f, q[1].x - q[0].x);
     CellPass huge(u"<size=99999999999>a</size>");
-    // Saturated and clamped to 500: the line's ascent is the font's 8 scaled by 500 / 10.
+    // Saturated; the line's ascent caps at the size limit: the font's 8 scaled by 500 / 10.
     EXPECT_EQ(400.0f, huge.Cursors()[0].second);
+}
+
+TEST(TextLayoutTags, ImagesAndKerningFollowSizesAboveTheGlyphLimit)
+{
+    CellPass image(u"<quad size=600 width=1 height=1>");
+    const GlyphVertex* q = &image.vertices[0];
+    EXPECT_EQ(600.0f, q[1].x - q[0].x);
+    EXPECT_EQ(600.0f, q[3].y - q[0].y);
+
+    auto kerned = TextTestFonts::MakeCellFont();
+    kerned->m_KerningValues = {{{'A', 'V'}, -1.0f}};
+    CellPass pair(u"<size=600>AV</size>", TextLayoutSettings(), kerned.get());
+    EXPECT_EQ(5.0f - 60.0f, pair.vertices[11 * 4].x) << "V is kerned by -1 scaled by 600 / 10";
 }
 
 TEST(TextLayoutSpacing, TabsGoToTheNextStop)

@@ -7,6 +7,7 @@
 #include "engine/render/mesh/Mesh.h"
 #include "engine/render/renderer/MeshRenderer.h"
 #include "engine/shaders/ShaderPropertyName.h"
+#include "engine/image/TextureFormat.h"
 #include "engine/textures/Texture2D.h"
 #include "engine/ui/tests/CanvasTestSupport.h"
 #include "engine/ui/text/CachedTextLayout.h"
@@ -117,6 +118,38 @@ TEST_F(TextObjectsTest, AMiddleCentreAnchorCentresTheBlockOnTheOrigin)
     EXPECT_NEAR(0.0f, bounds.m_Center.x, 1e-4f);
     EXPECT_NEAR(0.0f, bounds.m_Center.y, 1e-4f);
     EXPECT_NEAR(1.0f, bounds.m_Extent.x, 1e-4f); // 20 pixels wide x 0.1 / 2
+}
+
+// A custom font without padding grows each quad by half a font pixel on every side and its uv by
+// half a texel of the font's texture, whichever reference holds that texture.
+TEST_F(TextObjectsTest, ACustomFontWithoutPaddingGrowsItsQuadsByHalfATexelOfItsTexture)
+{
+    Font& font = MakeGlyphFont();
+    font.GetImpl().m_CharacterPadding = 0;
+    TextMesh& text = MakeTextMesh(font);
+    auto uvCorner = [&] {
+        PurgeTextLayoutCache();
+        text.ApplyToMesh();
+        std::vector<float> uvs(2 * text.GetMesh().GetVertexCount());
+        text.GetMesh().CopyUvTo(0, uvs.data(), 2);
+        float u = 1e9f, v = 1e9f;
+        for (size_t i = 0; i < uvs.size(); i += 2)
+            u = std::min(u, uvs[i]), v = std::min(v, uvs[i + 1]);
+        return std::pair<float, float>(u, v);
+    };
+    text.SetText("A");
+    EXPECT_EQ(std::make_pair(65.0f / 128.0f, 0.0f), uvCorner()) << "no texture, no growth";
+    Texture2D* texture = Track(NewObject<Texture2D>());
+    texture->ResetToDefaults();
+    ASSERT_TRUE(texture->InitStorage(128, 64, kTexFormatAlpha8, 0, 1, 1));
+    Material& material = MakeMaterial("Font Material");
+    material.GetSavedProperties().m_TexEnvs[GetShaderPropertyID("_MainTex")].m_Texture = PPtr<Texture>(texture);
+    font.m_DefaultMaterial = PPtr<Material>(&material);
+    auto [u, v] = uvCorner();
+    EXPECT_FLOAT_EQ(64.5f / 128.0f, u);
+    EXPECT_FLOAT_EQ(-0.5f / 64.0f, v);
+    auto [lo, hi] = YRange(text.GetMesh());
+    EXPECT_NEAR(2.0f + 0.1f, hi - lo, 1e-4f) << "20 font pixels and half a pixel above and below, at pixel scale 0.1";
 }
 
 TEST_F(TextObjectsTest, RichTextMaterialsBecomeSubMeshes)

@@ -29,6 +29,7 @@ public:
     int32_t width = 0, height = 0, reinitializations = 0;
     std::vector<Upload> uploads;
 
+    bool Resolves() const override { return true; }
     int32_t GetMaxTextureSize() const override { return maxSize; }
     bool Reinitialize(int32_t w, int32_t h) override
     {
@@ -75,6 +76,22 @@ inline TextRendering::Font* MakeCellFontAsset()
     TextRendering::Font* font = NewObject<TextRendering::Font>();
     font->ResetToDefaults();
     FillCellFont(font->GetImpl());
+    return font;
+}
+
+// A dynamic font asset over a DejaVu file, its glyphs going to the recorder (the caller destroys it).
+inline TextRendering::Font* MakeDejaVuFontAsset(const std::string& file, RecordingGlyphTexture& texture, int32_t size = 16)
+{
+    TextRendering::Font* font = NewObject<TextRendering::Font>();
+    font->ResetToDefaults();
+    TextRendering::FontImpl& impl = font->GetImpl();
+    impl.m_Name = file;
+    impl.m_ConvertCase = TextRendering::kDynamicFont;
+    impl.m_FontSize = size;
+    impl.m_FontData = ReadFontFile(file);
+    impl.m_Texture = &texture;
+    impl.LoadFontDataFaces();
+    impl.ResetGlyphTexture();
     return font;
 }
 

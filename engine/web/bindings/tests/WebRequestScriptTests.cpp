@@ -11,8 +11,11 @@
 #include "api/web/WebRequestModule.h"
 #include "api/web/WebRequestUtils.h"
 #include "engine/core/jobs/BackgroundJobQueue.h"
+#include "engine/core/logging/LogCapture.h"
+#include "engine/player/scenes/SceneManagerBindings.h"
 #include "engine/scripting/bindings/InternalCallRegistration.h"
 #include "engine/scripting/bindings/core/CoreBindings.h"
+#include "engine/scripting/runtime/ManagedHeap.h"
 #include "engine/scripting/runtime/ManagedLookup.h"
 #include "engine/scripting/runtime/ManagedNew.h"
 #include "engine/scripting/runtime/testing/ThrownExceptionText.h"
@@ -42,6 +45,8 @@ void StartWebScripting()
         SetManagedAssemblyTable(&table);
         static std::vector<InternalCallClassEntry> classes(kCoreBindingClasses, kCoreBindingClasses + kCoreBindingClassCount);
         classes.insert(classes.end(), kWebRequestBindingClasses, kWebRequestBindingClasses + kWebRequestBindingClassCount);
+        // As the player does: a sent request's operation is released through these.
+        classes.push_back({"RederEngine.AsyncOperation", &RegisterAsyncOperationInternalCalls});
         SetInternalCallClassList(classes.data(), classes.size());
         RegisterAllInternalCalls();
     });
@@ -111,6 +116,21 @@ TEST_F(WebRequestScript, MethodsAreStoredByCodeOrUpperCasedAsCustomNames)
     }
     Ref<NET::RederWebRequest> request = Get("/x");
     EXPECT_EQ(ThrownClass([&] { request->set_method(Str("")); }), "System.ArgumentException");
+}
+
+// A sent request's operation is released by its finaliser, through the calls the player
+// registers: without them the native operation is left behind, and an error logged.
+TEST_F(WebRequestScript, AFinalisedOperationReleasesItsNativeSide)
+{
+    ScriptedResponse found;
+    found.body = "hello";
+    m_Server.Script("/found", found);
+    Ref<NET::RederWebRequestAsyncOperation> operation = Run(Get("/found"));
+    ASSERT_NE(operation.Get(), nullptr);
+    LogCapture log;
+    operation->Finalize();
+    SuppressManagedFinalizer(operation.Get());
+    EXPECT_EQ(log.Count(), 0u) << "the operation's release failed";
 }
 
 TEST_F(WebRequestScript, ProgressAndErrorsFollowTheRequestsState)

@@ -4,7 +4,6 @@
 #include "api/core/Transform.h"
 #include "game/characters/core/tests/CharacterWorld.h"
 #include "engine/objects/TimeManager.h"
-#include "game/characters/body/HealthMeter.h"
 
 namespace CharacterTests
 {

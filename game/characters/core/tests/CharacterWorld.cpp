@@ -2,7 +2,7 @@
 #include "game/services/assets/tests/RegionLog.h"
 #include "game/services/audio/tests/SoundLog.h"
 #include "game/services/audio/tests/SoundProbes.h"
-#include "game/characters/core/tests/HeroRig.h"
+#include "game/characters/hero/tests/HeroRig.h"
 #include "game/characters/core/tests/CreatureAttackWorld.h"
 
 #include <mutex>
@@ -62,21 +62,18 @@
 #include "engine/scripting/services/MonoBehaviourHooks.h"
 #include "engine/scripting/testing/ScriptClassStartup.h"
 #include "game/assembly/GameAssembly.h"
-#include "game/characters/core/HurtState.h"
-#include "game/characters/core/HitPointState.h"
 #include "game/framework/kinds/ObjectKindTable.h"
-#include "game/framework/kinds/HitInfo.h"
-#include "game/world/gameplay/tests/GameplayDoubles.h"
+#include "game/world/elements/tests/GameplayDoubles.h"
 #include "game/characters/body/HealthMeter.h"
-#include "game/world/mechanics/tests/RelayProbes.h"
-#include "game/world/mechanics/tests/CreatureProbes.h"
+#include "game/characters/body/tests/RelayProbes.h"
+#include "game/characters/states/tests/CreatureProbes.h"
 #include "game/world/touch/tests/TouchProbes.h"
 #include "game/world/level/tests/LevelDoubles.h"
 #include "game/world/pieces/tests/PieceDoubles.h"
-#include "game/world/level/tests/WireProbe.h"
-#include "game/world/objects/tests/ObjectProbes.h"
-#include "game/presentation/effects/tests/WorldProbes.h"
-#include "game/characters/creatures/tests/CreatureProbes.h"
+#include "game/session/wiring/tests/WireProbe.h"
+#include "game/world/elements/tests/ObjectProbes.h"
+#include "game/world/effects/tests/WorldProbes.h"
+#include "game/world/elements/tests/CreatureProbes.h"
 #include "packages/ui-toolkit/core/UIToolkit.h"
 
 namespace CharacterTests
@@ -227,7 +224,7 @@ void CharacterWorldTest::SetUp()
     InitializeTypeRegistry();
     ClearComponentRequirementTables();
     GetMessageHandler().Reset();
-    GetMessageHandler().NumberMessages(TypeOf<Object>());
+    GetMessageHandler().NumberMessages(TypeOf<::Object>());
     ResolveGameManagerTypes();
     CallTypeInitializeCallbacks();
     RegisterMonoBehaviourMessageHandler();

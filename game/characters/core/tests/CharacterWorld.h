@@ -11,7 +11,7 @@
 #include "api/physics2d/Rigidbody2D.h"
 #include "game/characters/core/AnimStatePlayer.h"
 #include "game/characters/core/Character.h"
-#include "game/characters/core/CharacterState.h"
+#include "game/characters/states/CharacterState.h"
 #include "game/characters/core/CreatureBehaviour.h"
 #include "game/characters/core/GroundBody.h"
 #include "game/characters/body/DamageSource.h"

@@ -7,14 +7,12 @@
 #include "game/characters/core/GroundProbe.h"
 #include "game/characters/core/RotationFollower.h"
 #include "game/characters/core/EnableSwitch.h"
-#include "game/characters/core/ReferenceSlotComponent.h"
 #include "game/characters/core/PriorityKindSource.h"
 #include "game/characters/core/HitReactionSource.h"
-#include "game/characters/core/EdgeBrakeState.h"
-#include "game/characters/core/PounceState.h"
+#include "game/characters/states/EdgeBrakeState.h"
+#include "game/characters/states/PounceState.h"
 #include "game/characters/core/tests/CharacterWorld.h"
-#include "game/director/context/PlatformPaths.h"
-#include "game/director/context/GameConfig.h"
+#include "game/session/config/GameConfig.h"
 
 namespace CharacterTests
 {

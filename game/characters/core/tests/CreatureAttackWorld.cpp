@@ -5,8 +5,7 @@
 #include "engine/core/time/Clock.h"
 #include "engine/objects/TimeManager.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
-#include "game/world/content/AssetRegistry.h"
-#include "game/director/context/GameContext.h"
+#include "game/session/context/AssetRegistry.h"
 
 namespace CharacterTests
 {

@@ -4,8 +4,8 @@
 #include <vector>
 #include "api/core/math/Vector2.h"
 #include "game/characters/core/ProjectileBase.h"
-#include "game/characters/core/RangedAttackStates.h"
-#include "game/characters/core/tests/HeroRig.h"
+#include "game/characters/states/RangedAttackStates.h"
+#include "game/characters/hero/tests/HeroRig.h"
 
 namespace CharacterTests
 {

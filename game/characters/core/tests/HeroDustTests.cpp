@@ -4,11 +4,11 @@
 #include "api/core/GameObject.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/characters/body/CharacterBody.h"
-#include "game/characters/core/AirArcState.h"
+#include "game/characters/states/AirArcState.h"
 #include "game/characters/core/Character.h"
 #include "game/characters/core/CreatureBehaviour.h"
-#include "game/characters/core/Hero.h"
-#include "game/presentation/components/tests/ParticleDouble.h"
+#include "game/characters/hero/Hero.h"
+#include "game/world/effects/tests/ParticleDouble.h"
 #include "game/tests/SceneDouble.h"
 
 namespace

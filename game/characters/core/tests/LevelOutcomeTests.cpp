@@ -1,12 +1,9 @@
 // The level runtime's outcome with a hero on the real 2D world: the end types, a second end, and
 // a fatal hit before and after the end.
 #include "api/core/GameObject.h"
-#include "game/characters/core/tests/HeroRig.h"
-#include "game/world/level/RunSnapshot.h"
-#include "game/world/level/SubMapHandler.h"
+#include "game/characters/hero/tests/HeroRig.h"
 #include "game/world/level/LevelEndInfo.h"
 #include "game/world/level/LevelRuntime.h"
-#include "game/world/level/ModeComponent.h"
 
 namespace CharacterTests
 {

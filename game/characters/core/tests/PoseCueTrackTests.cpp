@@ -6,7 +6,7 @@
 #include "game/characters/pose/RangeSoundPlayer.h"
 #include "game/characters/core/tests/CharacterWorld.h"
 #include "game/services/audio/AudioClipTable.h"
-#include "game/world/actions/PresentationElements.h"
+#include "game/world/elements/PresentationElements.h"
 
 namespace CharacterTests
 {

@@ -4,10 +4,8 @@
 #include "api/core/GameObject.h"
 #include "api/core/Transform.h"
 #include "game/characters/core/GameMath.h"
-#include "game/characters/core/ShotAttackStates.h"
+#include "game/characters/states/ShotAttackStates.h"
 #include "game/characters/core/tests/CreatureAttackWorld.h"
-#include "game/framework/kinds/ObjectKindTable.h"
-#include "game/framework/kinds/HitInfo.h"
 
 namespace CharacterTests
 {

@@ -3,7 +3,7 @@
 #include "api/physics2d/Collider2D.h"
 #include "api/physics2d/Physics2D.h"
 #include "game/characters/creatures/TongueCatcher.h"
-#include "game/characters/creatures/tests/CreatureWorld.h"
+#include "game/world/elements/tests/CreatureWorld.h"
 
 namespace CharacterTests
 {

@@ -8,6 +8,8 @@
 #include "game/characters/pose/PoseAnimation.h"
 #include "game/tests/GameTestSupport.h"
 #include "game/tests/SceneDouble.h"
+#include "game/characters/pose/PoseDocument.h"
+#include "game/characters/pose/PoseDocumentLoader.h"
 
 namespace
 {

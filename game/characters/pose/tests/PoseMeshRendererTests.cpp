@@ -11,7 +11,6 @@
 #include "game/characters/pose/PoseRendererGroup.h"
 #include "game/characters/pose/PoseElementAttachment.h"
 #include "game/characters/pose/PoseEventTrack.h"
-#include "game/characters/pose/PrefabSpawnTrack.h"
 #include "game/characters/pose/PosePlayEntry.h"
 #include "game/characters/pose/PoseMeshRenderer.h"
 #include "game/characters/pose/PoseFrameScheduler.h"

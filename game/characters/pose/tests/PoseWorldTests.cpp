@@ -5,10 +5,10 @@
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/characters/pose/PoseRendererLink.h"
 #include "game/characters/pose/PoseRendererGroup.h"
-#include "game/characters/pose/PoseElementAttachment.h"
 #include "game/characters/pose/PoseVisual.h"
 #include "game/characters/pose/tests/PoseTestAssets.h"
 #include "game/characters/core/tests/CharacterWorld.h"
+#include "game/characters/pose/PoseFrameScheduler.h"
 
 namespace CharacterTests
 {

@@ -4,7 +4,6 @@
 #include "api/core/GameObject.h"
 #include "engine/scripting/runtime/ManagedException.h"
 #include "game/characters/pose/PrefabSpawnTrack.h"
-#include "game/tests/GameTestSupport.h"
 #include "game/tests/SceneDouble.h"
 
 namespace

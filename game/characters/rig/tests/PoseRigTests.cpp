@@ -17,7 +17,6 @@
 #include "game/characters/core/KeyedAssetTable.h"
 #include "game/characters/pose/tests/PoseTestAssets.h"
 #include "game/characters/rig/PlacedPoseNodes.h"
-#include "game/characters/rig/LocalAxisMoveAction.h"
 #include "game/characters/rig/DelayedMoveStart.h"
 #include "game/characters/rig/PoseRig.h"
 #include "game/characters/rig/SpritePosePlayer.h"

@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 #include "engine/scripting/runtime/ManagedText.h"
-#include "game/director/director/tests/DirectorTestFixture.h"
+#include "game/director/tests/DirectorTestFixture.h"
 #include "game/director/flow/GameFlow.h"
 #include "game/tests/SceneDouble.h"
 

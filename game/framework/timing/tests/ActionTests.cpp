@@ -7,6 +7,7 @@
 #include "game/framework/timing/ActionManager.h"
 #include "game/tests/GameTestSupport.h"
 #include "game/tests/SceneDouble.h"
+#include "game/framework/timing/ActionSequence.h"
 
 namespace
 {

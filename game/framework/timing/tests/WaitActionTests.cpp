@@ -3,7 +3,7 @@
 #include "engine/scripting/runtime/ManagedNew.h"
 #include "game/framework/timing/ActionManager.h"
 #include "game/tests/SceneDouble.h"
-#include "game/presentation/ui/VectorListUtils.h"
+#include "game/framework/utils/VectorListUtils.h"
 #include "game/framework/timing/WaitAction.h"
 
 namespace

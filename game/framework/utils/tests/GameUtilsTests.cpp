@@ -19,7 +19,7 @@
 #include "api/core/Sprite.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
 #include "game/tests/SceneDouble.h"
-#include "game/presentation/ui/tests/UiDouble.h"
+#include "game/presentation/hud/tests/UiDouble.h"
 #include "packages/ui-toolkit/core/Image.h"
 
 namespace

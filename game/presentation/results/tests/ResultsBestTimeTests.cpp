@@ -6,7 +6,7 @@
 #include "api/core/RectTransform.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/assembly/GameAssembly.h"
-#include "game/director/values/GoalTracker.h"
+#include "game/session/values/GoalTracker.h"
 #include "game/presentation/results/ResultsHost.h"
 #include "game/presentation/results/ResultsWindow.h"
 #include "game/presentation/results/TimeResultEntry.h"

@@ -5,7 +5,7 @@
 #include "api/core/RectTransform.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/assembly/GameAssembly.h"
-#include "game/director/values/GoalTracker.h"
+#include "game/session/values/GoalTracker.h"
 #include "game/presentation/results/CountResultEntry.h"
 #include "game/presentation/results/TimeResultEntry.h"
 #include "game/presentation/results/ResultsHost.h"

@@ -4,7 +4,7 @@
 #include "api/core/GameObject.h"
 #include "api/core/Time.h"
 #include "api/core/Transform.h"
-#include "game/characters/core/tests/HeroRig.h"
+#include "game/characters/hero/tests/HeroRig.h"
 #include "game/framework/timing/ActionManager.h"
 #include "game/framework/timing/TimeScaleControl.h"
 #include "game/presentation/screens/PosedSpritePopup.h"

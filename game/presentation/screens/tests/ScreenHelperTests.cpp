@@ -3,10 +3,9 @@
 #include "api/core/MonoBehaviour.h"
 #include "api/core/Transform.h"
 #include "engine/scripting/runtime/ManagedException.h"
-#include "game/framework/timing/ActionManager.h"
-#include "game/presentation/screens/KeyedItemTable.h"
+#include "game/framework/containers/KeyedItemTable.h"
 #include "game/presentation/screens/SafeAreaInsets.h"
-#include "game/presentation/screens/ScaleTween.h"
+#include "game/world/actions/ScaleTween.h"
 #include "game/tests/SceneDouble.h"
 
 namespace
@@ -105,7 +104,7 @@ TEST(SafeAreaInsetsTest, WithoutCutOutsEveryInsetIsZeroAndScalingIsPerAxis)
 #include "game/services/platform/DpiCanvasScaler.h"
 #include "game/presentation/screens/GraphicAlphaGroup.h"
 #include "game/presentation/screens/tests/ScreenDouble.h"
-#include "game/presentation/ui/tests/UiDouble.h"
+#include "game/presentation/hud/tests/UiDouble.h"
 #include "packages/ui-toolkit/core/Image.h"
 
 namespace

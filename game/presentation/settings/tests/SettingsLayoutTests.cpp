@@ -6,10 +6,9 @@
 #include "api/core/RectTransform.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/assembly/GameAssembly.h"
-#include "game/presentation/ui/UIManager.h"
-#include "game/presentation/settings/SettingsTab.h"
+#include "game/presentation/hud/UIManager.h"
 #include "game/presentation/settings/SettingsMenu.h"
-#include "game/presentation/uicontrols/TutorialPanel.h"
+#include "game/presentation/panels/TutorialPanel.h"
 #include "packages/ui-toolkit/testing/ToolkitWorld.h"
 #include "platform/linux/view/MainView.h"
 

@@ -14,6 +14,7 @@
 #include "api/text/TextRenderingModule.h"
 #include "api/ui/UIModule.h"
 #include "api/web/WebRequestModule.h"
+#include "engine/player/scenes/SceneManagerBindings.h"
 #include "engine/scripting/bindings/GameObjectABI.h"
 #include "engine/scripting/bindings/InternalCallRegistration.h"
 #include "engine/scripting/bindings/TimeApplicationABI.h"
@@ -39,6 +40,7 @@ void StartContentScripting()
         SetManagedAssemblyTable(&table);
         static std::vector<InternalCallClassEntry> classes(kCoreBindingClasses, kCoreBindingClasses + kCoreBindingClassCount);
         classes.insert(classes.end(), kWebRequestBindingClasses, kWebRequestBindingClasses + kWebRequestBindingClassCount);
+        classes.push_back({"RederEngine.AsyncOperation", &RegisterAsyncOperationInternalCalls}); // as the player's: operations are released
         SetInternalCallClassList(classes.data(), classes.size());
         RegisterAllInternalCalls();
         // No player runs here: the notice handler's clock is held at the start, and objects are

@@ -2,6 +2,7 @@
 
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedText.h"
+#include "game/services/assets/RegionIndex.h"
 
 namespace CharacterTests
 {

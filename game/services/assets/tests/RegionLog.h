@@ -3,7 +3,6 @@
 #include "engine/scripting/runtime/ManagedList.h"
 #include "engine/scripting/runtime/ManagedString.h"
 #include "game/services/assets/RegionPair.h"
-#include "game/services/assets/RegionIndex.h"
 
 namespace CharacterTests
 {

@@ -4,11 +4,10 @@
 #include <utility>
 #include <vector>
 #include "engine/scripting/runtime/ManagedText.h"
-#include "game/world/content/KindOverride.h"
 #include "game/world/content/ResourceSelector.h"
 #include "game/world/content/ResourceSelectorPlatform.h"
 #include "game/world/sound/SoundBankSet.h"
-#include "game/world/level/LevelAddress.h"
+#include "game/session/levels/LevelAddress.h"
 
 namespace SoundTests
 {

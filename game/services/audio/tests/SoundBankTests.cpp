@@ -8,11 +8,11 @@
 #include "engine/scripting/runtime/ManagedFiles.h"
 #include "game/world/sound/SoundBankSet.h"
 #include "game/services/audio/tests/SoundLog.h"
-#include "game/world/level/LevelAddress.h"
-#include "game/world/level/MapRecord.h"
-#include "game/world/level/LevelDatabase.h"
+#include "game/session/levels/LevelAddress.h"
 #include "game/tests/GameTestSupport.h"
 #include "game/tests/SceneDouble.h"
+#include "game/world/content/ResourceSelector.h"
+#include "game/world/content/ResourceSelectorPlatform.h"
 
 namespace
 {

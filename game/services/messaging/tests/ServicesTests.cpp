@@ -4,17 +4,16 @@
 #include "api/animation/Animation.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/services/audio/SoundKit.h"
-#include "game/director/director/tests/DirectorTestFixture.h"
-#include "game/framework/localisation/LocalisationEntry.h"
+#include "game/director/tests/DirectorTestFixture.h"
 #include "game/framework/localisation/Localisation.h"
 #include "game/presentation/panels/AnimatedPanel.h"
 #include "game/services/messaging/MessageRelay.h"
-#include "game/presentation/panels/CallbackLogger.h"
 #include "game/presentation/panels/ReviewPrompt.h"
 #include "game/tests/AnimatorDouble.h"
 #include "game/tests/GameTestSupport.h"
 #include "game/tests/SceneDouble.h"
-#include "game/world/map/MapSession.h"
+#include "game/session/interfaces/MapSession.h"
+#include "game/presentation/screens/LoadingIndicator.h"
 
 namespace DirectorTests
 {

@@ -16,7 +16,6 @@
 #include "game/services/network/InputStreamReceiver.h"
 #include "game/services/network/InputStreamSender.h"
 #include "game/services/network/RemoteInputReceiver.h"
-#include "game/tests/GameTestSupport.h"
 #include "game/tests/SceneDouble.h"
 
 namespace

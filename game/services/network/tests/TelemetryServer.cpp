@@ -6,6 +6,7 @@
 #include <chrono>
 #include <condition_variable>
 #include "engine/web/tls/TlsInterface.h"
+#include "game/services/network/TelemetryReader.h"
 
 namespace
 {

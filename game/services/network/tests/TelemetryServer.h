@@ -8,8 +8,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-#include "game/services/network/TelemetryReader.h"
-#include "game/services/network/TelemetryDevice.h"
 
 class TelemetryServer
 {

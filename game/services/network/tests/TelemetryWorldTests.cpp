@@ -4,11 +4,7 @@
 #include "engine/scripting/runtime/ManagedHandles.h"
 #include "game/characters/core/tests/CharacterWorld.h"
 #include "game/services/network/EventRecorder.h"
-#include "game/world/level/RunSnapshot.h"
-#include "game/world/level/SubMapHandler.h"
-#include "game/world/level/LevelEndInfo.h"
 #include "game/world/level/LevelRuntime.h"
-#include "game/world/level/ModeComponent.h"
 #include "game/services/network/NetClient.h"
 #include "game/director/telemetry/PlayTelemetryRecorder.h"
 

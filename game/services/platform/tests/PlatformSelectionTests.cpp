@@ -10,7 +10,6 @@
 #include "game/services/platform/PlatformSelection.h"
 #include "game/services/platform/PlatformVariant.h"
 #include "game/director/social/FloatingMessage.h"
-#include "game/director/social/PlatformConfigAsset.h"
 #include "game/tests/GameTestSupport.h"
 #include "game/tests/SceneDouble.h"
 

@@ -8,15 +8,13 @@
 #include "engine/scripting/runtime/ManagedException.h"
 #include "engine/scripting/runtime/ManagedNew.h"
 #include "game/world/camera/CameraService.h"
-#include "game/world/mapelements/ChoiceDialog.h"
+#include "game/presentation/menus/ChoiceDialog.h"
 #include "game/services/platform/MethodCallList.h"
 #include "game/director/social/RegionRecord.h"
 #include "game/director/social/RegionTracker.h"
 #include "game/services/platform/SocialPlatformAccess.h"
-#include "game/director/social/SocialService.h"
-#include "game/director/social/FullScreenVideoBinding.h"
+#include "game/session/interfaces/SocialService.h"
 #include "game/services/platform/tests/SocialDouble.h"
-#include "game/tests/GameTestSupport.h"
 #include "game/tests/SceneDouble.h"
 
 namespace

@@ -3,11 +3,9 @@
 #include <string>
 #include <vector>
 #include "engine/scripting/runtime/ManagedDelegate.h"
-#include "game/director/social/SocialService.h"
-#include "game/director/social/FullScreenVideoBinding.h"
-#include "game/framework/plugins/NativeCallbackDispatcher.h"
-#include "game/presentation/screens/FrameTaskQueue.h"
-#include "game/tests/GameTestSupport.h"
+#include "game/world/video/FullScreenVideoBinding.h"
+#include "game/framework/native/NativeCallbackDispatcher.h"
+#include "game/framework/timing/FrameTaskQueue.h"
 #include "game/tests/SceneDouble.h"
 #include "plugins/native/PluginEntries.h"
 #include "plugins/native/tests/PluginTestSupport.h"

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 #include "engine/scripting/runtime/ManagedException.h"
 #include "game/services/plugins/OnDemandResources.h"
-#include "game/tests/GameTestSupport.h"
 #include "platform/linux/foundation/BundleResourceRequest.h"
 #include "plugins/native/ZintraODR.h"
 

@@ -13,7 +13,7 @@
 #include "engine/physics3d/bindings/Physics3DABI.h"
 #include "engine/web/bindings/WebRequestABI.h"
 #include "engine/scripting/runtime/InternalCall.h"
-#include "game/world/physics3d/RigidbodyPusher.h"
+#include "game/world/bodies/RigidbodyPusher.h"
 #include "game/services/plugins/NativeFileHelper.h"
 #include "game/services/network/tests/FakeWebRequests.h"
 #include "game/tests/GameTestSupport.h"

@@ -5,14 +5,9 @@
 #include "api/physics2d/Collider2D.h"
 #include "engine/scripting/runtime/ManagedTypes.h"
 #include "game/world/camera/CameraAreaElement.h"
-#include "game/world/camera/ShakeEnvelope.h"
 #include "game/world/camera/CameraDirector.h"
 #include "game/world/camera/tests/CameraWorld.h"
-#include "game/world/level/RunSnapshot.h"
-#include "game/world/level/SubMapHandler.h"
-#include "game/world/level/LevelEndInfo.h"
 #include "game/world/level/LevelRuntime.h"
-#include "game/world/level/ModeComponent.h"
 
 namespace CameraTests
 {

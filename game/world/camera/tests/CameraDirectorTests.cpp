@@ -2,7 +2,6 @@
 // defaults, and the shakes with their triangle wave and controller rumble.
 #include <cmath>
 #include "api/core/Time.h"
-#include "game/world/camera/ShakeEnvelope.h"
 #include "game/world/camera/CameraDirector.h"
 #include "game/world/camera/tests/CameraWorld.h"
 

@@ -7,8 +7,7 @@
 #include "engine/input/InputManager.h"
 #include "engine/objects/GameManager.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
-#include "game/director/context/PlatformPaths.h"
-#include "game/director/context/GameConfig.h"
+#include "game/session/config/GameConfig.h"
 
 namespace CameraTests
 {

@@ -2,12 +2,12 @@
 // keeper, the travel area's depth factors, viewport anchors and the wrapping scroller.
 #include <cmath>
 #include "engine/render/camera/Camera.h"
-#include "game/presentation/decoration/PlacedSet.h"
-#include "game/presentation/decoration/PrefabSetAsset.h"
-#include "game/presentation/decoration/SpriteMeshPiece.h"
+#include "game/world/decoration/PrefabSetAsset.h"
+#include "game/world/decoration/SpriteMeshPiece.h"
 #include "game/world/camera/CameraTravelArea.h"
 #include "game/world/camera/DecorationPieceBuilder.h"
 #include "game/world/camera/tests/CameraWorld.h"
+#include "game/world/decoration/PlacedSet.h"
 
 namespace CameraTests
 {

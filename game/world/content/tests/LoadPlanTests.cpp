@@ -9,11 +9,12 @@
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/world/content/AssetLocationTable.h"
 #include "game/world/content/ContentLoader.h"
-#include "game/world/content/LoadPlan.h"
+#include "game/session/config/LoadPlan.h"
 #include "game/services/assets/tests/ContentDoubles.h"
-#include "game/framework/timing/TimerService.h"
 #include "game/tests/GameTestSupport.h"
 #include "game/tests/SceneDouble.h"
+#include "game/world/content/ResourceSelectorPlatform.h"
+#include "game/framework/timing/TimerService.h"
 
 namespace
 {

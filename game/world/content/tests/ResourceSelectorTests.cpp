@@ -10,7 +10,7 @@
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/world/content/ContentLoader.h"
 #include "game/world/content/BundleRequirement.h"
-#include "game/world/content/LoadPlan.h"
+#include "game/session/config/LoadPlan.h"
 #include "game/world/content/KindOverride.h"
 #include "game/world/content/ResourceSelector.h"
 #include "game/world/content/ResourceSelectorPlatform.h"

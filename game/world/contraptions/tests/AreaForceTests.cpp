@@ -5,11 +5,10 @@
 #include "game/characters/core/Character.h"
 #include "game/world/contraptions/ShockwaveArea.h"
 #include "game/world/contraptions/ExplodingProjectile.h"
-#include "game/world/contraptions/RigidbodyLogic.h"
+#include "game/world/bodies/RigidbodyLogic.h"
 #include "game/world/contraptions/tests/BodyWorld.h"
 #include "game/framework/kinds/ObjectKindTable.h"
-#include "game/framework/kinds/HitInfo.h"
-#include "game/world/elements/ElementMenuAttribute.h"
+#include "game/session/wiring/ElementMenuAttribute.h"
 
 namespace RopeTests
 {

@@ -4,8 +4,8 @@
 #include <vector>
 #include "engine/scripting/runtime/ManagedList.h"
 #include "engine/scripting/runtime/ManagedText.h"
-#include "game/world/contraptions/tests/RopeWorld.h"
-#include "game/world/level/tests/WireProbe.h"
+#include "game/characters/ropes/tests/RopeWorld.h"
+#include "game/session/wiring/tests/WireProbe.h"
 
 namespace RopeTests
 {

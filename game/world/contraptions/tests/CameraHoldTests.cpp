@@ -4,7 +4,7 @@
 #include "api/core/Transform.h"
 #include "game/world/camera/CameraService.h"
 #include "game/characters/pose/PoseAnimStatePlayer.h"
-#include "game/characters/core/tests/HeroRig.h"
+#include "game/characters/hero/tests/HeroRig.h"
 #include "game/world/contraptions/CameraHoldPart.h"
 
 namespace CharacterTests

@@ -8,8 +8,7 @@
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/assembly/GameAssembly.h"
 #include "game/world/camera/CameraService.h"
-#include "game/world/contraptions/FloatingTextService.h"
-#include "game/framework/timing/TimerService.h"
+#include "game/session/interfaces/FloatingTextService.h"
 #include "packages/ui-toolkit/testing/ToolkitWorld.h"
 
 namespace

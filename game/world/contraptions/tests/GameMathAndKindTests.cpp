@@ -4,11 +4,9 @@
 #include "engine/scripting/json/ManagedObjectJson.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/characters/core/GameMath.h"
-#include "game/world/contraptions/tests/RopeWorld.h"
+#include "game/characters/ropes/tests/RopeWorld.h"
 #include "game/framework/kinds/ObjectKindTable.h"
-#include "game/framework/kinds/HitInfo.h"
 #include "game/framework/kinds/KindTag.h"
-#include "game/framework/kinds/KindContactRelay.h"
 
 namespace RopeTests
 {

@@ -12,17 +12,12 @@
 #include "game/world/contraptions/LiquidFloaterSpawner.h"
 #include "game/world/contraptions/MaterialTextureFinder.h"
 #include "game/world/contraptions/IntValueBase.h"
-#include "game/world/contraptions/EventForwarder.h"
-#include "game/world/contraptions/TwoSidedPair.h"
-#include "game/world/contraptions/PendingChoice.h"
 #include "game/world/contraptions/WobblePolygon.h"
 #include "game/world/contraptions/tests/BodyWorld.h"
-#include "game/director/context/PlatformPaths.h"
-#include "game/director/context/GameConfig.h"
+#include "game/session/config/GameConfig.h"
 #include "game/framework/timing/ActionManager.h"
-#include "game/world/mechanics/TriggerMethodRelay.h"
-#include "game/world/mechanics/ConditionRelay.h"
-#include "game/characters/creatures/HerdAnimal.h"
+#include "game/characters/body/TriggerMethodRelay.h"
+#include "game/session/config/HerdAnimal.h"
 
 namespace RopeTests
 {

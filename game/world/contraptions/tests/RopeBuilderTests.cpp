@@ -6,7 +6,8 @@
 #include "api/physics2d/Joint2D.h"
 #include "api/physics2d/Rigidbody2D.h"
 #include "game/world/contraptions/RopeLinkBuilder.h"
-#include "game/world/contraptions/tests/RopeWorld.h"
+#include "game/characters/ropes/tests/RopeWorld.h"
+#include "game/characters/ropes/RopeVisibilitySwitch.h"
 
 namespace RopeTests
 {

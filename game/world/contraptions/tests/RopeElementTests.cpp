@@ -6,10 +6,10 @@
 #include "game/world/contraptions/RopeAttachmentElement.h"
 #include "game/world/contraptions/RopeEffectElement.h"
 #include "game/world/contraptions/RopeWinch.h"
-#include "game/world/contraptions/tests/RopeWorld.h"
-#include "game/world/content/AssetRegistry.h"
-#include "game/director/context/GameContext.h"
-#include "game/world/level/tests/WireProbe.h"
+#include "game/characters/ropes/tests/RopeWorld.h"
+#include "game/session/context/AssetRegistry.h"
+#include "game/session/context/GameContext.h"
+#include "game/session/wiring/tests/WireProbe.h"
 
 namespace RopeTests
 {

@@ -2,17 +2,15 @@
 #include <cmath>
 #include "api/core/Time.h"
 #include "api/core/Transform.h"
-#include "game/characters/core/EffectPart.h"
-#include "game/characters/core/DisposalRegistry.h"
-#include "game/characters/core/PrefabPool.h"
-#include "game/characters/core/PoolSlot.h"
+#include "game/framework/pools/DisposalRegistry.h"
+#include "game/framework/pools/PrefabPool.h"
+#include "game/framework/pools/PoolSlot.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/world/contraptions/ConveyorRope.h"
 #include "game/world/contraptions/RopeAttachmentElement.h"
-#include "game/world/contraptions/RopeEffectElement.h"
-#include "game/world/contraptions/RopeClimber.h"
+#include "game/characters/ropes/RopeClimber.h"
 #include "game/world/contraptions/RopeCurveShaper.h"
-#include "game/world/contraptions/tests/RopeWorld.h"
+#include "game/characters/ropes/tests/RopeWorld.h"
 
 namespace RopeTests
 {

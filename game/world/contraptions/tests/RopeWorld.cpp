@@ -1,4 +1,4 @@
-#include "game/world/contraptions/tests/RopeWorld.h"
+#include "game/characters/ropes/tests/RopeWorld.h"
 
 #include <mutex>
 #include <vector>
@@ -55,7 +55,7 @@
 #include "engine/scripting/services/MonoBehaviourHooks.h"
 #include "engine/scripting/testing/ScriptClassStartup.h"
 #include "game/assembly/GameAssembly.h"
-#include "game/world/level/tests/WireProbe.h"
+#include "game/session/wiring/tests/WireProbe.h"
 
 namespace RopeTests
 {

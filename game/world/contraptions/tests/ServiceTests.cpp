@@ -6,12 +6,11 @@
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/services/audio/AudioClipTableContents.h"
 #include "game/world/contraptions/AnimationStepPlayer.h"
-#include "game/world/contraptions/VideoVariantChooser.h"
+#include "game/world/video/VideoVariantChooser.h"
 #include "game/world/camera/CameraService.h"
-#include "game/framework/timing/TimerService.h"
-#include "game/tests/GameTestSupport.h"
 #include "game/tests/SceneDouble.h"
-#include "game/presentation/ui/tests/UiDouble.h"
+#include "game/presentation/hud/tests/UiDouble.h"
+#include "game/framework/timing/TimerService.h"
 
 namespace
 {

@@ -7,7 +7,7 @@
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/world/contraptions/LiquidFloaterSpawner.h"
 #include "game/world/contraptions/MaterialTextureFinder.h"
-#include "game/presentation/meshes/tests/ShapeWorld.h"
+#include "game/world/shapes/tests/ShapeWorld.h"
 
 namespace ShapeTests
 {

@@ -3,14 +3,10 @@
 #include "api/core/GameObject.h"
 #include "api/physics2d/Rigidbody2D.h"
 #include "engine/scripting/runtime/ManagedText.h"
-#include "game/characters/pose/PosePlayEntry.h"
-#include "game/characters/pose/PoseMeshRenderer.h"
-#include "game/characters/pose/PoseFrameScheduler.h"
 #include "game/characters/pose/tests/PoseTestAssets.h"
 #include "game/characters/rig/PoseRig.h"
 #include "game/characters/core/tests/CharacterWorld.h"
-#include "game/world/objects/WalkingCreature.h"
-#include "game/world/objects/FramePhysicsWalker.h"
+#include "game/characters/creatures/WalkingCreature.h"
 
 namespace CharacterTests
 {

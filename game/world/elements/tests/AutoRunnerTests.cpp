@@ -2,11 +2,7 @@
 #include <gtest/gtest.h>
 #include <cmath>
 #include "api/core/Transform.h"
-#include "game/world/level/RunSnapshot.h"
-#include "game/world/level/SubMapHandler.h"
-#include "game/world/level/LevelEndInfo.h"
 #include "game/world/level/LevelRuntime.h"
-#include "game/world/level/ModeComponent.h"
 #include "game/world/elements/AutoRunnerElement.h"
 #include "game/world/touch/tests/TouchWorld.h"
 

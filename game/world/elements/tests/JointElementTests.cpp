@@ -6,11 +6,7 @@
 #include "engine/scripting/runtime/ManagedText.h"
 #include "engine/scripting/runtime/ManagedTypes.h"
 #include "game/characters/core/tests/CharacterWorld.h"
-#include "game/world/level/RunSnapshot.h"
-#include "game/world/level/SubMapHandler.h"
-#include "game/world/level/LevelEndInfo.h"
 #include "game/world/level/LevelRuntime.h"
-#include "game/world/level/ModeComponent.h"
 #include "game/world/elements/JointElements.h"
 
 namespace CharacterTests

@@ -3,9 +3,7 @@
 #include <utility>
 #include <vector>
 #include "engine/scripting/runtime/ManagedNew.h"
-#include "game/world/level/LevelSpace.h"
-#include "game/world/level/LevelElement.h"
-#include "game/world/level/ObjectOperationsElement.h"
+#include "game/session/wiring/LevelElement.h"
 
 namespace GameTests
 {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include "api/core/GameObject.h"
 #include "engine/scripting/runtime/ManagedText.h"
-#include "game/presentation/components/tests/ParticleDouble.h"
+#include "game/world/effects/tests/ParticleDouble.h"
 #include "game/world/elements/ParticleEffectControl.h"
 #include "game/tests/SceneDouble.h"
 

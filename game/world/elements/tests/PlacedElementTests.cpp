@@ -4,15 +4,11 @@
 #include "api/core/GameObject.h"
 #include "engine/scripting/runtime/ManagedException.h"
 #include "engine/scripting/runtime/ManagedText.h"
-#include "game/world/level/RunSnapshot.h"
-#include "game/world/level/SubMapHandler.h"
-#include "game/world/level/LevelEndInfo.h"
 #include "game/world/level/LevelRuntime.h"
-#include "game/world/level/ModeComponent.h"
 #include "game/world/elements/PlacedPointElements.h"
 #include "game/world/elements/PolygonElement.h"
 #include "game/world/elements/tests/OutputTables.h"
-#include "game/world/elements/ElementMenuAttribute.h"
+#include "game/session/wiring/ElementMenuAttribute.h"
 #include "game/characters/core/tests/CharacterWorld.h"
 
 namespace CharacterTests

@@ -9,16 +9,12 @@
 #include "engine/scripting/runtime/ManagedText.h"
 #include "engine/scripting/runtime/ManagedTypes.h"
 #include "game/services/assets/tests/RegistryEntry.h"
-#include "game/characters/core/tests/HeroRig.h"
-#include "game/world/level/RunSnapshot.h"
-#include "game/world/level/SubMapHandler.h"
-#include "game/world/level/LevelEndInfo.h"
+#include "game/characters/hero/tests/HeroRig.h"
 #include "game/world/level/LevelRuntime.h"
-#include "game/world/level/ModeComponent.h"
 #include "game/world/elements/PickupSpotElement.h"
 #include "game/world/elements/PressurePlateElement.h"
 #include "game/world/elements/tests/OutputTables.h"
-#include "game/world/level/tests/WireProbe.h"
+#include "game/session/wiring/tests/WireProbe.h"
 
 namespace CharacterTests
 {

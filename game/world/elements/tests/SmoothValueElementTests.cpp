@@ -4,8 +4,7 @@
 #include "engine/scripting/runtime/ManagedException.h"
 #include "engine/scripting/runtime/ManagedTypes.h"
 #include "game/world/elements/SmoothValueElements.h"
-#include "game/world/level/tests/WireProbe.h"
-#include "game/tests/GameTestSupport.h"
+#include "game/session/wiring/tests/WireProbe.h"
 #include "game/tests/SceneDouble.h"
 
 namespace

@@ -8,19 +8,15 @@
 #include "engine/scripting/runtime/ManagedTypes.h"
 #include "game/characters/core/tests/CreatureAttackWorld.h"
 #include "api/core/Time.h"
-#include "game/characters/core/WalkToState.h"
-#include "game/world/level/RunSnapshot.h"
-#include "game/world/level/SubMapHandler.h"
-#include "game/world/level/LevelEndInfo.h"
+#include "game/characters/states/WalkToState.h"
 #include "game/world/level/LevelRuntime.h"
-#include "game/world/level/ModeComponent.h"
 #include "game/world/elements/LaunchRecycler.h"
 #include "game/world/elements/ProjectileLauncher.h"
-#include "game/world/elements/LiftState.h"
+#include "game/characters/states/LiftState.h"
 #include "game/world/elements/PooledSpawnerElement.h"
 #include "game/world/elements/RandomClipPlayer.h"
 #include "game/world/elements/CountedValue.h"
-#include "game/world/level/tests/WireProbe.h"
+#include "game/session/wiring/tests/WireProbe.h"
 
 namespace CharacterTests
 {

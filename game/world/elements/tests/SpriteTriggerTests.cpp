@@ -6,16 +6,12 @@
 #include "api/physics2d/Collider2D.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
 #include "engine/scripting/runtime/ManagedText.h"
-#include "game/world/content/AssetRegistry.h"
+#include "game/session/context/AssetRegistry.h"
 #include "game/characters/rig/SheetSprite.h"
 #include "game/characters/core/tests/CharacterWorld.h"
 #include "game/characters/body/DamageSource.h"
-#include "game/director/context/GameContext.h"
-#include "game/world/level/RunSnapshot.h"
-#include "game/world/level/SubMapHandler.h"
-#include "game/world/level/LevelEndInfo.h"
+#include "game/session/context/GameContext.h"
 #include "game/world/level/LevelRuntime.h"
-#include "game/world/level/ModeComponent.h"
 #include "game/world/elements/SpriteTriggerElement.h"
 
 namespace CharacterTests

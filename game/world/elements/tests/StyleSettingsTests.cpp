@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/world/elements/StyleSettings.h"
-#include "game/tests/GameTestSupport.h"
 #include "game/tests/SceneDouble.h"
 
 namespace

@@ -1,12 +1,8 @@
 // Doubles for the level runtime's tests.
 #pragma once
-#include "game/characters/core/ClingState.h"
-#include "game/characters/core/HoldState.h"
-#include "game/world/level/RunSnapshot.h"
-#include "game/world/level/SubMapHandler.h"
-#include "game/world/level/LevelEndInfo.h"
-#include "game/world/level/LevelRuntime.h"
-#include "game/world/level/ModeComponent.h"
+#include "game/characters/states/ClingState.h"
+#include "game/characters/states/HoldState.h"
+#include "game/session/levels/RunSnapshot.h"
 #include "game/world/level/LevelStateRegistry.h"
 
 namespace CharacterTests

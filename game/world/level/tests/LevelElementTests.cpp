@@ -9,7 +9,6 @@
 #include "game/framework/containers/ReverseComparer.h"
 #include "game/framework/containers/SiblingOrderComparer.h"
 #include "game/world/level/JointElement.h"
-#include "game/world/logic/ListElement.h"
 #include "game/world/logic/StringListElement.h"
 #include "game/world/level/PieceBuilder.h"
 #include "game/tests/GameTestSupport.h"

@@ -1,4 +1,4 @@
-#include "game/world/level/tests/WireProbe.h"
+#include "game/session/wiring/tests/WireProbe.h"
 
 #include "engine/scripting/runtime/ClassRegistration.h"
 

@@ -8,15 +8,11 @@
 #include "engine/scripting/runtime/ManagedTypes.h"
 #include "game/characters/core/tests/CharacterWorld.h"
 #include "game/framework/timing/ActionManager.h"
-#include "game/world/level/RunSnapshot.h"
-#include "game/world/level/SubMapHandler.h"
-#include "game/world/level/LevelEndInfo.h"
 #include "game/world/level/LevelRuntime.h"
-#include "game/world/level/ModeComponent.h"
 #include "game/world/pieces/CollectibleLineElement.h"
 #include "game/world/pieces/tests/PieceRig.h"
-#include "game/world/level/tests/WireProbe.h"
-#include "game/presentation/ui/ProgressStore.h"
+#include "game/session/wiring/tests/WireProbe.h"
+#include "game/session/progress/ProgressStore.h"
 
 namespace CharacterTests
 {

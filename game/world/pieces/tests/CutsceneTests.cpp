@@ -7,10 +7,9 @@
 #include "game/framework/timing/ActionManager.h"
 #include "game/world/pieces/CutsceneSequencer.h"
 #include "game/world/pieces/tests/PieceDoubles.h"
-#include "game/presentation/ui/tests/UiDouble.h"
+#include "game/presentation/hud/tests/UiDouble.h"
 #include "engine/scripting/runtime/testing/ThrownExceptionText.h"
-#include "game/world/level/tests/WireProbe.h"
-#include "game/tests/GameTestSupport.h"
+#include "game/session/wiring/tests/WireProbe.h"
 #include "game/tests/SceneDouble.h"
 
 namespace

@@ -6,7 +6,6 @@
 #include "api/core/GameObject.h"
 #include "game/world/pieces/EffectAnimationParts.h"
 #include "game/tests/AnimatorDouble.h"
-#include "game/tests/GameTestSupport.h"
 #include "game/tests/SceneDouble.h"
 
 namespace

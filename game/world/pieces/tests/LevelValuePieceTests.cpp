@@ -7,8 +7,7 @@
 #include "engine/scripting/runtime/ManagedTypes.h"
 #include "game/world/pieces/ColorRelay.h"
 #include "game/world/pieces/CyclingValueElement.h"
-#include "game/world/level/tests/WireProbe.h"
-#include "game/tests/GameTestSupport.h"
+#include "game/session/wiring/tests/WireProbe.h"
 #include "game/tests/SceneDouble.h"
 
 namespace

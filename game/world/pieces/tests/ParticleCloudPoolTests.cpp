@@ -2,10 +2,9 @@
 // never twice on the free stack, and nothing done once the pool is gone.
 #include <gtest/gtest.h>
 #include "api/core/GameObject.h"
-#include "game/world/content/AssetRegistry.h"
+#include "game/session/context/AssetRegistry.h"
 #include "game/framework/timing/ActionManager.h"
 #include "game/world/pieces/ParticleCloudPool.h"
-#include "game/tests/GameTestSupport.h"
 #include "game/tests/SceneDouble.h"
 
 namespace

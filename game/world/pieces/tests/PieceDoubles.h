@@ -1,12 +1,9 @@
 // Doubles for the pieces' tests: an effect part that plays while told to, and a pose player that
 // notes the ranges it is asked to play.
 #pragma once
-#include "game/characters/core/EffectPart.h"
-#include "game/characters/core/PrefabPool.h"
-#include "game/characters/core/PoolSlot.h"
+#include "game/framework/pools/EffectPart.h"
 #include "game/characters/pose/PosePlayEntry.h"
 #include "game/characters/pose/PoseMeshRenderer.h"
-#include "game/characters/pose/PoseFrameScheduler.h"
 
 namespace GameTests
 {

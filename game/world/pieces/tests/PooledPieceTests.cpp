@@ -6,7 +6,7 @@
 #include "engine/scripting/runtime/ManagedStatics.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/characters/pose/PoseAnimStatePlayer.h"
-#include "game/director/context/GameConfig.h"
+#include "game/session/config/GameConfig.h"
 #include "game/characters/core/tests/CharacterWorld.h"
 #include "game/world/pieces/tests/PieceRig.h"
 

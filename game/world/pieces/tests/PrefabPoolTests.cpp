@@ -2,14 +2,13 @@
 // without a container parent, and effects returning once their parts stop.
 #include <gtest/gtest.h>
 #include "api/core/GameObject.h"
-#include "game/characters/core/EffectPart.h"
-#include "game/characters/core/DisposalRegistry.h"
-#include "game/characters/core/PrefabPool.h"
-#include "game/characters/core/PoolSlot.h"
+#include "game/framework/pools/EffectPart.h"
+#include "game/framework/pools/DisposalRegistry.h"
+#include "game/framework/pools/PrefabPool.h"
+#include "game/framework/pools/PoolSlot.h"
 #include "game/world/pieces/LegacyAnimationPart.h"
-#include "game/presentation/ui/tests/UiDouble.h"
+#include "game/presentation/hud/tests/UiDouble.h"
 #include "game/world/pieces/tests/PieceDoubles.h"
-#include "game/tests/GameTestSupport.h"
 #include "game/tests/SceneDouble.h"
 
 namespace

@@ -5,10 +5,10 @@
 #include "engine/scripting/runtime/ManagedException.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
 #include "engine/scripting/runtime/ManagedText.h"
-#include "game/world/gameplay/SceneAssets.h"
-#include "game/world/tiles/TypeHolder.h"
+#include "game/world/tiles/SceneAssets.h"
 #include "game/world/tiles/TileColliderBuilder.h"
 #include "game/world/tiles/tests/TileWorld.h"
+#include "game/world/tiles/TerrainType.h"
 
 namespace TileTests
 {

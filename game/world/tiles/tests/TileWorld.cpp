@@ -4,7 +4,8 @@
 #include "api/core/Transform.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
 #include "engine/scripting/runtime/ManagedText.h"
-#include "game/world/gameplay/SceneAssets.h"
+#include "game/world/tiles/SceneAssets.h"
+#include "game/world/tiles/TerrainType.h"
 
 namespace TileTests
 {

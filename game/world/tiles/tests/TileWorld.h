@@ -7,9 +7,8 @@
 #include <string>
 #include <vector>
 #include "game/world/camera/tests/CameraWorld.h"
-#include "game/world/tiles/TerrainType.h"
 #include "game/world/tiles/TileSet.h"
-#include "game/presentation/meshes/TileGridMesh.h"
+#include "game/world/tiles/TileGridMesh.h"
 
 namespace TileTests
 {

@@ -2,9 +2,8 @@
 #include <gtest/gtest.h>
 #include <limits>
 #include "api/core/Transform.h"
-#include "game/characters/core/Character.h"
-#include "game/characters/body/HealthMeter.h"
 #include "game/world/touch/tests/TouchWorld.h"
+#include "game/characters/body/HealthMeter.h"
 
 namespace CharacterTests
 {

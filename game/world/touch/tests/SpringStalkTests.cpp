@@ -5,8 +5,7 @@
 #include "engine/core/logging/LogCapture.h"
 #include "engine/physics2d/SpringJoint2D.h"
 #include "game/characters/pose/PoseMeshRenderer.h"
-#include "game/characters/pose/PosePlayEntry.h"
-#include "game/characters/core/tests/HeroRig.h"
+#include "game/characters/hero/tests/HeroRig.h"
 #include "game/framework/timing/ActionManager.h"
 #include "game/world/touch/tests/TouchWorld.h"
 

@@ -3,9 +3,9 @@
 #include "api/core/GameObject.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/characters/core/tests/CharacterWorld.h"
-#include "game/world/touch/ImageEffect.h"
+#include "game/world/effects/ImageEffect.h"
 #include "game/world/touch/StepSequencer.h"
-#include "game/world/touch/TimedEnableGroups.h"
+#include "game/framework/timing/TimedEnableGroups.h"
 
 namespace CharacterTests
 {

@@ -4,9 +4,9 @@
 #include "api/core/Screen.h"
 #include "api/core/Transform.h"
 #include "api/physics2d/Physics2D.h"
-#include "game/world/contraptions/Rope.h"
-#include "game/world/contraptions/RopeVisibilitySwitch.h"
+#include "game/characters/ropes/Rope.h"
 #include "game/world/touch/tests/TouchWorld.h"
+#include "game/session/context/AssetRegistry.h"
 
 namespace CharacterTests
 {

@@ -3,6 +3,7 @@
 
 #include "api/core/Transform.h"
 #include "game/characters/core/AnimStatePlayer.h"
+#include "game/services/assets/tests/RegistryEntry.h"
 
 namespace CharacterTests
 {

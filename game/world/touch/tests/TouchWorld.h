@@ -7,8 +7,7 @@
 #include "api/physics2d/Joint2D.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
 #include "engine/scripting/runtime/ManagedText.h"
-#include "game/services/assets/tests/RegistryEntry.h"
-#include "game/characters/core/tests/HeroRig.h"
+#include "game/characters/hero/tests/HeroRig.h"
 #include "game/world/touch/HeroTouchControl.h"
 #include "game/world/touch/tests/TouchProbes.h"
 

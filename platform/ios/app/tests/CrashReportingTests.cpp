@@ -15,6 +15,7 @@
 #include "platform/linux/paths/HostPaths.h"
 #include "platform/linux/plcrashreporter/CrashFieldWriter.h"
 #include "platform/linux/plcrashreporter/RederPLCrashReporter.h"
+#include "tests/support/TestRunFolder.h"
 
 namespace
 {
@@ -25,8 +26,8 @@ class CrashReportingTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/reder-crash-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
+        std::string pattern = TestRunFolder() + "/reder-crash-XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
         m_Caches = pattern;
         SetHostCachesPath(m_Caches.c_str());
     }
@@ -152,8 +153,8 @@ TEST_F(CrashReportingTest, DamagedReportBytesAreRefused)
 
 TEST(CrashFieldWriterTest, LengthsAreVarintsAndRecordsCountTheirFields)
 {
-    char path[] = "/tmp/reder-crash-fields-XXXXXX";
-    int fd = ::mkstemp(path);
+    std::string path = TestRunFolder() + "/reder-crash-fields-XXXXXX";
+    int fd = ::mkstemp(path.data());
     ASSERT_GE(fd, 0);
     const std::string message(200, 'm');
     {
@@ -163,7 +164,7 @@ TEST(CrashFieldWriterTest, LengthsAreVarintsAndRecordsCountTheirFields)
     ::close(fd);
     std::ifstream file(path, std::ios::binary);
     std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    ::unlink(path);
+    ::unlink(path.c_str());
     ASSERT_EQ(bytes.size(), 1u + 2u + 1u + 2u + 200u);
     EXPECT_EQ(bytes[0], 0x5A);
     EXPECT_EQ(bytes[1], 0xCB);   // 203 = 1 tag + 2 length + 200 bytes

@@ -11,6 +11,7 @@
 #include "platform/ios/app/RealtimeClock.h"
 #include "platform/ios/display/DisplayRecords.h"
 #include "platform/linux/defaults/JsonUserDefaults.h"
+#include "tests/support/TestRunFolder.h"
 
 namespace
 {
@@ -27,8 +28,8 @@ class UserDefaultsTest : public testing::Test
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/reder-defaults-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
+        std::string pattern = TestRunFolder() + "/reder-defaults-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         m_Root = pattern;
         m_Path = m_Root + "/Preferences/com.reder.test.json";
     }

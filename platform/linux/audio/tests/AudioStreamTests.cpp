@@ -9,6 +9,7 @@
 #include <iterator>
 #include <mutex>
 #include <thread>
+#include "platform/linux/audio/AudioClock.h"
 #include <vector>
 #include "platform/linux/audio/AudioRing.h"
 #include "platform/linux/audio/AudioStream.h"
@@ -124,32 +125,109 @@ AudioStreamFormat SmallFormat()
     return format;
 }
 
-// Feeds a ramp of `frames` at the real rate in pieces of `piece` frames, one a frame of a game.
-void FeedInRealTime(AudioStream& stream, float first, uint32_t frames, uint32_t piece = 240)
+// Time that moves only when the test says: each step waits until the stream's thread has done
+// what was due and sleeps again, so what it plays depends on the steps alone. The wait's deadline
+// only catches a hang.
+class SteppedClock final : public AudioClock
 {
-    const auto start = std::chrono::steady_clock::now();
+public:
+    uint64_t Now() override
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        return m_Now;
+    }
+    void SleepUntil(uint64_t nanoseconds) override
+    {
+        std::unique_lock<std::mutex> lock(m_Mutex);
+        m_Sleeping = true;
+        m_SleepUntil = nanoseconds;
+        m_Changed.notify_all();
+        m_Changed.wait(lock, [&] { return m_WakePending || m_Now >= nanoseconds; });
+        m_WakePending = false;
+        m_Sleeping = false;
+        m_Changed.notify_all();
+    }
+    void Wake() override
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        m_WakePending = true;
+        m_Changed.notify_all();
+    }
+    // Waits until the stream's thread sleeps past now.
+    bool Settle()
+    {
+        std::unique_lock<std::mutex> lock(m_Mutex);
+        return m_Changed.wait_for(lock, std::chrono::seconds(60), [&] { return m_Sleeping && !m_WakePending && m_SleepUntil > m_Now; });
+    }
+    // Moves time on to `nanoseconds` a millisecond (a period of SmallFormat) at a time.
+    void AdvanceTo(uint64_t nanoseconds)
+    {
+        while (Now() < nanoseconds)
+        {
+            {
+                std::lock_guard<std::mutex> lock(m_Mutex);
+                m_Now = std::min(m_Now + kStep, nanoseconds);
+                m_Changed.notify_all();
+            }
+            ASSERT_TRUE(Settle()) << "the stream's thread hangs";
+        }
+    }
+    void Advance(uint64_t nanoseconds) { AdvanceTo(Now() + nanoseconds); }
+    // Steps until `done` holds, for at most `limit` of the stream's time.
+    bool AdvanceUntil(const std::function<bool()>& done, uint64_t limit = 2000000000ull)
+    {
+        const uint64_t end = Now() + limit;
+        while (!done() && Now() < end)
+            Advance(kStep);
+        return done();
+    }
+
+    static constexpr uint64_t kStep = 1000000;
+
+private:
+    std::mutex m_Mutex;
+    std::condition_variable m_Changed;
+    uint64_t m_Now = 1000000000ull;
+    uint64_t m_SleepUntil = 0;
+    bool m_Sleeping = false;
+    bool m_WakePending = false;
+};
+
+uint64_t FramesToNanoseconds(uint64_t frames) { return frames * 1000000000ull / 48000; }
+
+// Feeds a ramp of `frames` at the rate, in pieces of `piece` frames, one a frame of a game.
+void FeedAtTheRate(AudioStream& stream, SteppedClock& clock, float first, uint32_t frames, uint32_t piece = 240)
+{
+    const uint64_t start = clock.Now();
     for (uint32_t fed = 0; fed < frames; fed += piece)
     {
         const std::vector<float> samples = Ramp(first + float(fed), piece, 2);
         stream.Feed(samples.data(), piece);
-        std::this_thread::sleep_until(start + std::chrono::microseconds((fed + piece) * 1000000ull / 48000));
+        clock.AdvanceTo(start + FramesToNanoseconds(fed + piece));
     }
 }
 
-bool WaitFor(const std::function<bool()>& done)
+// A stream over the recording sink on the stepped clock, its thread asleep before the test goes on.
+struct SteppedStream
 {
-    for (int i = 0; i < 400 && !done(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    return done();
-}
+    explicit SteppedStream(RecordingDevice::Shared& shared, AudioStreamFormat format = SmallFormat())
+        : stream(std::make_unique<RecordingDevice>(shared), format, &clock)
+    {
+        EXPECT_TRUE(clock.Settle());
+    }
+    SteppedClock clock;
+    AudioStream stream;
+};
 
 TEST(AudioStream, PlaysWhatItIsFedInOrderAfterFillingTheTarget)
 {
     RecordingDevice::Shared shared;
-    AudioStream stream(std::make_unique<RecordingDevice>(shared), SmallFormat());
+    SteppedStream stepped(shared);
+    AudioStream& stream = stepped.stream;
+    SteppedClock& clock = stepped.clock;
     EXPECT_EQ(stream.GetPlayedFrames(), 0u) << "an unclocked sink hears nothing before the ring is filled";
-    FeedInRealTime(stream, 0, 4800);   // 100 ms
-    ASSERT_TRUE(WaitFor([&] { return stream.GetPlayedFrames() >= 4800; }));
+    FeedAtTheRate(stream, clock, 0, 4800);   // 100 ms
+    ASSERT_TRUE(clock.AdvanceUntil([&] { return stream.GetPlayedFrames() >= 4800; }));
 
     std::lock_guard<std::mutex> lock(shared.mutex);
     // Up to the end of what was fed the sink heard the ramp without gaps; after it, silence.
@@ -167,16 +245,18 @@ TEST(AudioStream, PlaysWhatItIsFedInOrderAfterFillingTheTarget)
 TEST(AudioStream, CountsUnderrunsAndRefillsBeforePlayingAgain)
 {
     RecordingDevice::Shared shared;
-    AudioStream stream(std::make_unique<RecordingDevice>(shared), SmallFormat());
-    FeedInRealTime(stream, 1, 960);
+    SteppedStream stepped(shared);
+    AudioStream& stream = stepped.stream;
+    SteppedClock& clock = stepped.clock;
+    FeedAtTheRate(stream, clock, 1, 960);
     // Nothing more is fed: the period that finds the ring empty is played as silence and counted.
-    ASSERT_TRUE(WaitFor([&] { return stream.GetPlayedFrames() >= 960 + 48; }));
+    ASSERT_TRUE(clock.AdvanceUntil([&] { return stream.GetPlayedFrames() >= 960 + 48; }));
     EXPECT_EQ(stream.TakeUnderrunFrames(), 48u);
     // A short feed below the target waits in the ring.
     const uint64_t played = stream.GetPlayedFrames();
     const std::vector<float> few = Ramp(5000, 100, 2);
     stream.Feed(few.data(), 100);
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    clock.Advance(20000000);
     EXPECT_EQ(stream.GetPlayedFrames(), played) << "an unclocked sink is not given silence while the ring refills";
     EXPECT_EQ(stream.TakeUnderrunFrames(), 0u);
 }
@@ -187,12 +267,14 @@ TEST(AudioStream, CountsUnderrunsAndRefillsBeforePlayingAgain)
 TEST(AudioStream, ASlowGameFillsTwoOfItsFramesFirstAndNothingFedIsDropped)
 {
     RecordingDevice::Shared shared;
-    AudioStream stream(std::make_unique<RecordingDevice>(shared), SmallFormat());
-    FeedInRealTime(stream, 0, 3200, 3200);
+    SteppedStream stepped(shared);
+    AudioStream& stream = stepped.stream;
+    SteppedClock& clock = stepped.clock;
+    FeedAtTheRate(stream, clock, 0, 3200, 3200);
     EXPECT_EQ(stream.GetTargetFrames(), 240u + 2 * 3200);
     EXPECT_EQ(stream.GetPlayedFrames(), 0u) << "one frame's mix is not enough to start on";
-    FeedInRealTime(stream, 3200, 3200 * 9, 3200);
-    ASSERT_TRUE(WaitFor([&] { return stream.GetPlayedFrames() >= 3200 * 10 - 240 - 2 * 3200; }));
+    FeedAtTheRate(stream, clock, 3200, 3200 * 9, 3200);
+    ASSERT_TRUE(clock.AdvanceUntil([&] { return stream.GetPlayedFrames() >= 3200 * 10 - 240 - 2 * 3200; }));
     EXPECT_EQ(stream.TakeUnderrunFrames(), 0u);
     {
         std::lock_guard<std::mutex> lock(shared.mutex);
@@ -207,7 +289,7 @@ TEST(AudioStream, ASlowGameFillsTwoOfItsFramesFirstAndNothingFedIsDropped)
     stream.Feed(stall.data(), 24000);
     EXPECT_EQ(stream.GetTargetFrames(), 240u + 2 * 3200);
     // Once the game is fast again, the target follows it within 32 frames.
-    FeedInRealTime(stream, 0, 240 * 34);
+    FeedAtTheRate(stream, clock, 0, 240 * 34);
     EXPECT_EQ(stream.GetTargetFrames(), 240u + 2 * 240);
 }
 
@@ -216,21 +298,23 @@ TEST(AudioStream, ASlowGameFillsTwoOfItsFramesFirstAndNothingFedIsDropped)
 TEST(AudioStream, AnUnderrunFadesOutAndPlayingAgainFadesIn)
 {
     RecordingDevice::Shared shared;
-    AudioStream stream(std::make_unique<RecordingDevice>(shared), SmallFormat());
+    SteppedStream stepped(shared);
+    AudioStream& stream = stepped.stream;
+    SteppedClock& clock = stepped.clock;
     const auto feedLevel = [&](uint32_t frames) {
         const std::vector<float> level(200 * 2, 0.5f);
-        const auto start = std::chrono::steady_clock::now();
+        const uint64_t start = clock.Now();
         for (uint32_t fed = 0; fed < frames; fed += 200)
         {
             stream.Feed(level.data(), 200);
-            std::this_thread::sleep_until(start + std::chrono::microseconds((fed + 200) * 1000000ull / 48000));
+            clock.AdvanceTo(start + FramesToNanoseconds(fed + 200));
         }
     };
     feedLevel(1000);   // no whole number of periods: the last one is cut short
-    ASSERT_TRUE(WaitFor([&] { return stream.GetPlayedFrames() >= 1008; }));
+    ASSERT_TRUE(clock.AdvanceUntil([&] { return stream.GetPlayedFrames() >= 1008; }));
     feedLevel(1000);
     // Playing again starts on the target (240 and two pieces of 200) and runs dry once more.
-    ASSERT_TRUE(WaitFor([&] { return stream.GetPlayedFrames() >= 1008 + 672; }));
+    ASSERT_TRUE(clock.AdvanceUntil([&] { return stream.GetPlayedFrames() >= 1008 + 672; }));
     EXPECT_GT(stream.TakeUnderrunFrames(), 0u);
 
     std::lock_guard<std::mutex> lock(shared.mutex);
@@ -247,19 +331,23 @@ TEST(AudioStream, AnUnderrunFadesOutAndPlayingAgainFadesIn)
 TEST(AudioStream, PauseStopsTheDeviceAndDropsTheFeed)
 {
     RecordingDevice::Shared shared;
-    AudioStream stream(std::make_unique<RecordingDevice>(shared), SmallFormat());
-    FeedInRealTime(stream, 1, 960);
+    SteppedStream stepped(shared);
+    AudioStream& stream = stepped.stream;
+    SteppedClock& clock = stepped.clock;
+    FeedAtTheRate(stream, clock, 1, 960);
     stream.SetPaused(true);
-    ASSERT_TRUE(WaitFor([&] { return shared.stops.load() > 0; }));
+    ASSERT_TRUE(clock.Settle());
+    ASSERT_GT(shared.stops.load(), 0);
     const uint64_t played = stream.GetPlayedFrames();
     const std::vector<float> fed = Ramp(9000, 960, 2);
     stream.Feed(fed.data(), 960);
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    clock.Advance(20000000);
     EXPECT_EQ(stream.GetPlayedFrames(), played);
 
     stream.SetPaused(false);
-    FeedInRealTime(stream, 20000, 960);
-    ASSERT_TRUE(WaitFor([&] { return stream.GetPlayedFrames() >= played + 960; }));
+    ASSERT_TRUE(clock.Settle());
+    FeedAtTheRate(stream, clock, 20000, 960);
+    ASSERT_TRUE(clock.AdvanceUntil([&] { return stream.GetPlayedFrames() >= played + 960; }));
     std::lock_guard<std::mutex> lock(shared.mutex);
     const auto resumed = std::find(shared.samples.begin() + ptrdiff_t(played * 2), shared.samples.end(), 20000.0f);
     EXPECT_NE(resumed, shared.samples.end()) << "playing again starts from the new feed";
@@ -270,9 +358,11 @@ TEST(AudioStream, AFailedDeviceLeavesTheFeedHarmless)
 {
     RecordingDevice::Shared shared;
     shared.writesLeft = 2;
-    AudioStream stream(std::make_unique<RecordingDevice>(shared), SmallFormat());
-    FeedInRealTime(stream, 1, 960);
-    ASSERT_TRUE(WaitFor([&] { return !stream.IsWorking(); }));
+    SteppedStream stepped(shared);
+    AudioStream& stream = stepped.stream;
+    SteppedClock& clock = stepped.clock;
+    FeedAtTheRate(stream, clock, 1, 960);
+    ASSERT_TRUE(clock.AdvanceUntil([&] { return !stream.IsWorking(); }));
     const std::vector<float> more = Ramp(1, 4800, 2);
     stream.Feed(more.data(), 4800);
     EXPECT_EQ(stream.GetPlayedFrames(), 96u);
@@ -322,23 +412,27 @@ TEST_F(AlsaFileTest, TheDeviceWritesSixteenBitFramesAndAMissingOneIsRefused)
 // The kit's live output: what comes while the application is inactive is never heard.
 TEST_F(AlsaFileTest, TheLiveOutputPlaysTheFeedAndNothingWhilePaused)
 {
-    std::unique_ptr<fmodstandin::Output> output = MakeLiveAudioOutput("default");
+    SteppedClock clock;
+    std::unique_ptr<fmodstandin::Output> output = MakeLiveAudioOutput("default", &clock);
     ASSERT_EQ(output->Open(48000, 2), FMOD_OK);
+    ASSERT_TRUE(clock.Settle());
     auto feed = [&](float value, uint32_t frames) {
         const std::vector<float> piece(960 * 2, value);
-        const auto start = std::chrono::steady_clock::now();
+        const uint64_t start = clock.Now();
         for (uint32_t fed = 0; fed < frames; fed += 960)
         {
             output->Write(piece.data(), 960, 2);
-            std::this_thread::sleep_until(start + std::chrono::microseconds((fed + 960) * 1000000ull / 48000));
+            clock.AdvanceTo(start + FramesToNanoseconds(fed + 960));
         }
     };
     feed(0.25f, 9600);
     SetLiveAudioPaused(true);
+    ASSERT_TRUE(clock.Settle());
     feed(0.75f, 2880);
     SetLiveAudioPaused(false);
+    ASSERT_TRUE(clock.Settle());
     feed(0.5f, 9600);
-    std::this_thread::sleep_for(std::chrono::milliseconds(40));
+    clock.Advance(40000000);
     output->Close();
 
     const std::vector<int16_t> heard = Heard();

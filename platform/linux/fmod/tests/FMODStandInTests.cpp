@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <utility>
@@ -253,6 +254,29 @@ TEST_F(FMODStandInTest, AnotherKitsVoicesJoinEveryMixedBlock)
     Impl().Mix(4);
     EXPECT_FLOAT_EQ(Impl().capture[0], 0.75f);
     EXPECT_FLOAT_EQ(Impl().capture[1], 0.25f);
+}
+
+// Two sounds of 0.625 each add up to 1.25, above full scale: the mix holds them at the limiter's
+// ceiling instead, and once one of them stops the gain comes back to 1 over the release time, so
+// the other one sounds at its own level again. A mix that stays under the ceiling is untouched.
+TEST_F(FMODStandInTest, SoundsThatAddUpAboveFullScaleAreHeldUnderIt)
+{
+    Start();
+    FMOD::Channel* first = nullptr;
+    FMOD::Channel* second = nullptr;
+    ASSERT_EQ(system->playSound(FMOD_CHANNEL_FREE, MakeConstant(0.625f, 2, 48000), false, &first), FMOD_OK);
+    ASSERT_EQ(system->playSound(FMOD_CHANNEL_FREE, MakeConstant(0.625f, 2, 48000), false, &second), FMOD_OK);
+    Impl().Mix(4800);
+    const std::vector<float>& out = Impl().capture;
+    const float loudest = *std::max_element(out.begin(), out.end());
+    EXPECT_LE(loudest, MixLimiter::kCeiling);
+    EXPECT_NEAR(out.back(), MixLimiter::kCeiling, 1e-4f);
+
+    ASSERT_EQ(second->stop(), FMOD_OK);
+    Impl().capture.clear();
+    Impl().Mix(uint32_t(10 * MixLimiter::kReleaseSeconds * 48000));
+    EXPECT_NEAR(out.back(), 0.625f, 1e-3f) << "back at gain 1";
+    EXPECT_LT(out.front(), out.back()) << "coming back, not jumping";
 }
 
 TEST_F(FMODStandInTest, StopDeliversTheEndCallbackBeforeItReturns)

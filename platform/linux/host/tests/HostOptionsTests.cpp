@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 #include "platform/linux/device/NetworkReachability.h"
@@ -177,6 +178,11 @@ TEST(HostOptions, PathOptionsReachTheHostFolders)
     EXPECT_STREQ(HostLibraryPath(), "/tmp/q");
     ApplyHostPathOptions(HostOptions()); // back to the defaults
     EXPECT_STRNE(HostCachesPath(), "/tmp/c");
+    // Relative folders are taken from the working folder, as the game's file calls see them.
+    ASSERT_EQ(Parse({"--persistent-data-path", "records/./data", "--caches-path=c", "game"}, options, error), HostOptionsResult::Run);
+    const std::string here = std::filesystem::current_path().string();
+    EXPECT_EQ(options.persistentDataPath, here + "/records/data");
+    EXPECT_EQ(options.cachesPath, here + "/c");
 }
 } // namespace
 

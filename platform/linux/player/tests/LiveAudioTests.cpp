@@ -21,6 +21,7 @@
 #include <vector>
 #include "platform/linux/host/HostOptions.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/TestRunFolder.h"
 
 extern char** environ;
 
@@ -48,6 +49,9 @@ public:
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addclose(&actions, ready[0]);
+        // No output of the test's: a server left behind by a test that died must not hold the
+        // test runner's pipe open.
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
         posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
         const int spawned = posix_spawn(&m_Server, argv[0], &actions, nullptr, argv.data(), environ);
         posix_spawn_file_actions_destroy(&actions);
@@ -123,8 +127,8 @@ class LiveAudioTest : public testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        char pattern[] = "/tmp/reder-live-audio-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
+        std::string pattern = TestRunFolder() + "/reder-live-audio-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         s_Root = pattern;
         // The description's shader packs are named from its own folder.
         std::string text = ReadFile(REDER_TONE_DESCRIPTION);

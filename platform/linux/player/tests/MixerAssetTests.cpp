@@ -14,6 +14,7 @@
 #include <sstream>
 #include <string>
 #include <vector>
+#include "tests/support/TestRunFolder.h"
 
 extern char** environ;
 
@@ -62,8 +63,8 @@ double Rms(const std::string& wav, size_t first, size_t count)
 
 TEST(MixerAsset, ASnapshotFadeLowersTheGroupTheSourcePlaysThrough)
 {
-    char pattern[] = "/tmp/reder-mixer-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
+    std::string pattern = TestRunFolder() + "/reder-mixer-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     const std::string root = pattern;
     std::string text = ReadFile(REDER_MIXER_DESCRIPTION);
     const std::string relative = "default-resources ../";

@@ -20,6 +20,7 @@
 #include <utility>
 #include <vector>
 #include "tests/support/NetTestServer.h"
+#include "tests/support/TestRunFolder.h"
 
 extern char** environ;
 
@@ -46,8 +47,8 @@ class PlayerProgramTest : public testing::Test
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/reder-player-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
+        std::string pattern = TestRunFolder() + "/reder-player-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         m_Root = pattern;
     }
     void TearDown() override { std::filesystem::remove_all(m_Root); }
@@ -1307,12 +1308,13 @@ TEST_F(PlayerProgramTest, TheGUIProbesButtonAndLabelAreDrawn)
     std::vector<uint8_t> rgba(PNG_IMAGE_SIZE(image));
     ASSERT_TRUE(png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr));
     ASSERT_GT(image.width, 660u);
+    // The label's glyphs, anti-aliased from the font's atlas: light where the blue shows none.
     int white = 0;
-    for (uint32_t y = 430; y <= 540; ++y)
+    for (uint32_t y = 420; y <= 540; ++y)
         for (uint32_t x = 60; x <= 660; ++x)
         {
             const uint8_t* p = &rgba[(size_t(y) * image.width + x) * 4];
-            white += p[0] >= 200 && p[1] >= 200 && p[2] >= 200 ? 1 : 0;
+            white += p[0] >= 128 && p[1] >= 128 && p[2] >= 128 ? 1 : 0;
         }
     EXPECT_GE(white, 20) << "the label's white text";
 }

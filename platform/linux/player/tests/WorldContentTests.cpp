@@ -1,5 +1,7 @@
 // The sample world's content that the game asks for on every level: the hero's throw gear slots
-// and timed effect groups, and the UI manager's item selection screen in the asset registry.
+// and timed effect groups, and the UI manager's item selection screen in the asset registry; and
+// the map's backdrop at its picture's proportions.
+#include <regex>
 #include <string>
 #include "platform/linux/player/tests/WorldPlay.h"
 
@@ -22,5 +24,15 @@ TEST_F(WorldContentTest, TheFirstLevelFindsTheGearGroupsAndScreensItAsksFor)
     const std::string all = played.out + played.err;
     for (const char* missing : {"Hero: no throw gear", "TimedEnableGroups: no group", "the asset registry has no prefab with"})
         EXPECT_EQ(all.find(missing), std::string::npos) << missing << "\n" << all;
+}
+// The map's sky is the art's far parallax picture (the sprite is the whole picture), scaled alike
+// across and up, so its mountains keep the picture's proportions, within 5%.
+TEST_F(WorldContentTest, TheMapsBackdropKeepsItsPicturesAspect)
+{
+    const std::string screens = ReadFile(s_Root + "/art/world/screens.txt");
+    std::smatch sprite, scale;
+    ASSERT_TRUE(std::regex_search(screens, sprite, std::regex("component SpriteRenderer on MapSky m_Sprite=@asset:ParallaxFar "))) << "the map's sky";
+    ASSERT_TRUE(std::regex_search(screens, scale, std::regex("component Transform on MapSky m_LocalScale=\\(([-0-9.]+), ([-0-9.]+), ")));
+    EXPECT_NEAR(std::stod(scale[1]) / std::stod(scale[2]), 1.0, 0.05);
 }
 } // namespace WorldContentTests

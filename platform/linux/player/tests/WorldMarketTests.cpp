@@ -80,4 +80,23 @@ TEST_F(WorldMarketTest, TheMarketFrameShowsItsTitleTilesPricesAndCloseButton)
     EXPECT_GE(Count(kLabel, 202, 921, 547, 1018, 12), 300) << "Close";
     EXPECT_LT(Count(kMenuText, 58, 682, 451, 761), 50) << "no details before a pick";
 }
+// Back from the map after the pause menu's World map, E by the keeper opens the market as it did
+// on the first entry: the press that asks the keeper is over before his talk opens the screen,
+// whose navigation would otherwise take it for a press of the pause menu's Resume and close it.
+TEST_F(WorldMarketTest, TheKeeperOpensTheMarketAfterAReturnFromTheMap)
+{
+    const std::string walk = "@+80 touch 5 began 360 333\n@+2 touch 5 ended 360 333\n@+50 touch 6 began 360 333\n@+2 touch 6 ended 360 333\n";
+    const std::string talk = "@+100 key 101 down\n@+4 key 101 up\n";
+    // The pause button, World map, the level panel's band again.
+    const std::string input = StartInput("market-return", "@+58 touch 3 began 335 40\n@+2 touch 3 ended 335 40\n@+40 touch 4 began 187 330\n"
+                                                          "@+2 touch 4 ended 187 330\n@+150 touch 2 began 187 130\n@+2 touch 2 ended 187 130\n" +
+                                                              walk + talk + "@+100 quit\n");
+    const ProcessResult played = Play("market-return", 100000, {}, input);
+    ASSERT_EQ(played.exitCode, 0) << played.err;
+    const std::vector<std::string> screens = Screens(played.out);
+    const std::vector<std::string> expected{"level 0 0 0", "hud", "ui PauseMenu", "ui Closed", "map 0 0 0", "panel 0 0 0", "level 0 0 0", "hud", "ui UnlockPanel"};
+    const auto level = std::find(screens.begin(), screens.end(), "level 0 0 0");
+    EXPECT_EQ(std::vector<std::string>(level, screens.end()), expected) << played.out;
+}
 } // namespace
+

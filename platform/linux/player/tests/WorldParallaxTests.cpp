@@ -122,3 +122,32 @@ TEST_F(WorldParallaxTest, TheNearPlaneSlidesFurtherThanTheFarOneAsTheCameraFollo
     EXPECT_GT(nearShift, farShift * 11 / 10) << shifts;
     EXPECT_GT(groundShift, nearShift * 12 / 10) << shifts;
 }
+
+// The first level's backdrop at its start and while the hero walks left to the level's end: no
+// column of the hills differs from both its neighbours down a band of rows (where two copies of a
+// layer would leave a gap), and under the ground line the hills' ground goes on to the frame's
+// bottom, with no sky below them.
+TEST_F(WorldParallaxTest, TheHillsHaveNoSeamAndReachTheFramesBottom)
+{
+    const std::string input = ThirdRate(StartInput("hills", "@+60 key 276 down\n@+120 key 276 up\n@+60 quit\n"));
+    const DrawnScreens drawn = Draw("hills", input, {{"hud", 2}, {"hud", 30}, {"hud", 50}});
+    if (!drawn.onGL)
+        GTEST_SKIP() << "no Mesa GL context on this machine";
+    for (size_t i = 0; i < 3; ++i)
+    {
+        SCOPED_TRACE(i);
+        std::vector<uint8_t> rgb;
+        uint32_t width = 0, height = 0;
+        drawn.Load("hud", i, rgb, width, height);
+        const auto at = [&](uint32_t x, uint32_t y) { return &rgb[(size_t(y) * width + x) * 3]; };
+        const auto apart = [](const uint8_t* a, const uint8_t* b) { return std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]); };
+        for (uint32_t x = 1; x + 1 < width; ++x)
+        {
+            int rows = 0;
+            for (uint32_t y = height * 28 / 100; y < height * 53 / 100; ++y)
+                rows += apart(at(x, y), at(x - 1, y)) > 12 && apart(at(x, y), at(x + 1, y)) > 12 && apart(at(x - 1, y), at(x + 1, y)) < 8;
+            EXPECT_LT(rows, 40) << "a seam at column " << x;
+        }
+        EXPECT_EQ(CountColour(rgb, width, height, {115, 178, 242}, 0, int(height * 6 / 10), int(width), int(height), 12), 0) << "sky under the hills";
+    }
+}

@@ -177,4 +177,45 @@ TEST_F(WorldPauseTest, WorldMapGoesBackToTheMap)
     EXPECT_EQ(screens, expected) << played.out;
 }
 
+// Escape while an arrow is held, as a window's keyboard pad gives it: the pause menu opens and
+// the held direction moves its selection among its own buttons, never to a control elsewhere in
+// the scene (the map's panel keeps a focus that is no UI rectangle).
+TEST_F(WorldPauseTest, EscapeWithAnArrowHeldOpensTheMenuWithoutAnException)
+{
+    for (const auto& [key, x, y] : {std::tuple{276, -1, 0}, std::tuple{274, 0, -1}, std::tuple{275, 1, 0}, std::tuple{273, 0, 1}})
+    {
+        SCOPED_TRACE(key);
+        const std::string stick = "pad 1 stick left " + std::to_string(x) + " " + std::to_string(y);
+        const std::string input = StartInput("arrow-escape-" + std::to_string(key), "@+60 key " + std::to_string(key) + " down\n@+0 pad 1 connect extended Keyboard\n@+0 " +
+                                                                                     stick + "\n" + Escape(20) + "@+30 key " + std::to_string(key) +
+                                                                                     " up\n@+0 pad 1 stick left 0 0\n" + Escape(40) + "@+30 quit\n");
+        const ProcessResult played = Play("arrow-escape-" + std::to_string(key), 100000, {}, input);
+        ASSERT_EQ(played.exitCode, 0) << played.err;
+        EXPECT_EQ(played.out.find("Exception"), std::string::npos) << played.out;
+        EXPECT_GT(LineFrame(played.out, "ui PauseMenu"), 0) << played.out;
+        EXPECT_GT(LineFrame(played.out, "ui Closed"), LineFrame(played.out, "ui PauseMenu")) << played.out;
+    }
+}
+// The pause button or Escape, Retry, then space (the key and the keyboard pad's button, as a
+// window gives it): the level starts again, space makes the hero jump in it, no menu is left
+// open, and the pause button still opens the menu and Escape closes it.
+TEST_F(WorldPauseTest, RetryThenSpacePlaysOnWithTheMenuClosed)
+{
+    const std::string space = "@+30 key 32 down\n@+0 pad 1 connect extended Keyboard\n@+0 pad 1 button a down\n@+2 key 32 up\n@+0 pad 1 button a up\n";
+    for (const auto& [name, opening] : {std::pair<std::string, std::string>{"button", Tap(3, "335 40", 58)}, {"escape", Escape(58)}})
+    {
+        SCOPED_TRACE(name);
+        const std::string input = StartInput("retry-space-" + name, opening + Tap(4, kRetry, 40) + space + Tap(5, "335 40", 60) + Escape(40) + "@+30 quit\n");
+        const ProcessResult played = Play("retry-space-" + name, 100000, {}, input);
+        ASSERT_EQ(played.exitCode, 0) << played.err;
+        const std::vector<std::string> screens = Screens(played.out);
+        const std::vector<std::string> expected{"title", "cutscene", "map 0 0 0", "panel 0 0 0", "level 0 0 0", "hud", "ui PauseMenu", "ui Closed", "ui PauseMenu", "ui Closed"};
+        EXPECT_EQ(screens, expected) << played.out;
+        const int retried = LineFrame(played.out, "ui Closed");
+        std::smatch jump;
+        ASSERT_TRUE(std::regex_search(played.out, jump, std::regex("\nhero jump ([0-9]+)\n"))) << played.out;
+        EXPECT_GT(std::stoi(jump[1]), retried) << "the jump after the retry";
+    }
+}
 } // namespace
+

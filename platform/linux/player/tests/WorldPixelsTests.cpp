@@ -209,6 +209,7 @@ TEST_F(WorldPixelsSubtitleTest, AWrappedSubtitlesRowsDoNotOverlap)
     if (NoGL(drawn))
         GTEST_SKIP() << "no Mesa GL context on this machine";
     ASSERT_EQ(drawn.exitCode, 0) << drawn.err;
+    EXPECT_EQ(drawn.out.find("font size 0"), std::string::npos) << "the subtitles' font has a size of its own";
     char name[48];
     std::snprintf(name, sizeof name, "/frame-%06d-held-060.png", std::stoi(paused[1]));
     Picture p;
@@ -249,13 +250,17 @@ TEST_F(WorldPixelsPanelTest, TheLevelPanelLiesInsideTheNotchedPhonesScreen)
     ASSERT_FALSE(p.rgb.empty());
     ASSERT_EQ(p.width, 1125u);
     ASSERT_EQ(p.height, 2436u);
-    // The panel's parchment shows in the top band, and nothing but sky at its two edges.
+    // The panel's parchment shows in the top band, and at its two edges only the map's backdrop
+    // (its sky and its mountains), none of the panel's parchment or frame.
     const uint32_t band = p.height * 3 / 10;
     EXPECT_GT(CountColour(p.rgb, p.width, p.height, {230, 221, 200}, 0, 0, int(p.width), int(band), 16), 100000) << "the panel is shown";
     int edge = 0;
     for (uint32_t y = 0; y < band; ++y)
         for (uint32_t x : {0u, 1u, 2u, p.width - 3, p.width - 2, p.width - 1})
-            edge += !Near(p.At(x, y), kSky, 24);
+        {
+            const uint8_t* at = p.At(x, y);
+            edge += at[0] > at[2] + 20; // the parchment and the frame's browns are redder than blue
+        }
     EXPECT_EQ(edge, 0) << "pixels of the panel at the screen's edges";
 }
 } // namespace world_pixels

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <regex>
 #include <sstream>
+#include "tests/support/TestRunFolder.h"
 
 std::vector<std::string> Lines(const std::string& text, const std::vector<std::string>& prefixes)
 {
@@ -124,8 +125,8 @@ std::string WorldPlayTest::s_Input;
 
 void WorldPlayTest::SetUpTestSuite()
 {
-    char pattern[] = "/tmp/reder-world-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
+    std::string pattern = TestRunFolder() + "/reder-world-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     s_Root = pattern;
     const std::string art = s_Root + "/art";
     ProcessResult made = RunProgram({REDER_MAKE_ART, art}, s_Root + "/art-tool.out", s_Root + "/art-tool.err");
@@ -199,10 +200,13 @@ std::string WorldPlayTest::TitleInput(const std::string& name, const std::string
     return path;
 }
 
-DrawnScreens WorldPlayTest::Draw(const std::string& folders, const std::string& input, const std::vector<std::pair<std::string, int>>& screens)
+DrawnScreens WorldPlayTest::Draw(const std::string& folders, const std::string& input, const std::vector<std::pair<std::string, int>>& screens,
+                                  const std::vector<std::string>& options)
 {
     DrawnScreens result;
-    const ProcessResult headless = Play(folders + "-lines", 100000, {"--fixed-step", "20"}, input);
+    std::vector<std::string> stepped{"--fixed-step", "20"};
+    stepped.insert(stepped.end(), options.begin(), options.end());
+    const ProcessResult headless = Play(folders + "-lines", 100000, stepped, input);
     EXPECT_EQ(headless.exitCode, 0) << headless.err;
     std::string at;
     int last = 0;
@@ -224,7 +228,8 @@ DrawnScreens WorldPlayTest::Draw(const std::string& folders, const std::string& 
     for (std::sregex_iterator it(headless.out.begin(), headless.out.end(), pause), end; it != end; ++it)
         held += ((*it)[1] == "pauses" ? -1 : 1) * std::stoi((*it)[2]);
     result.dir = s_Root + "/" + folders + "-frames";
-    result.drawn = Play(folders, last + held + 3, {"--fixed-step", "20", "--gfx", "gles3", "--dump-frames", result.dir, "--dump-frames-at", at}, input);
+    stepped.insert(stepped.end(), {"--gfx", "gles3", "--dump-frames", result.dir, "--dump-frames-at", at});
+    result.drawn = Play(folders, last + held + 3, stepped, input);
     if (result.drawn.out.find("gfx device intialization failed") != std::string::npos && std::getenv("CI") == nullptr)
         return result;
     result.onGL = true;

@@ -62,9 +62,10 @@ protected:
     static std::string StartInput(const std::string& name, const std::string& more);
     // The world's input through the title and the cut-scene, then `more`; the file's path.
     static std::string TitleInput(const std::string& name, const std::string& more);
-    // Plays `input` at 20 frames a second with the folders `folders`, dumping for each entry the
-    // frame `late` past its screen's line.
-    static DrawnScreens Draw(const std::string& folders, const std::string& input, const std::vector<std::pair<std::string, int>>& screens);
+    // Plays `input` at 20 frames a second with the folders `folders` (and more player options),
+    // dumping for each entry the frame `late` past its screen's line.
+    static DrawnScreens Draw(const std::string& folders, const std::string& input, const std::vector<std::pair<std::string, int>>& screens,
+                             const std::vector<std::string>& options = {});
 
     static std::string s_Root;
     static std::string s_Bundle;

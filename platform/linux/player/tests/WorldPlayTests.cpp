@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -178,4 +179,36 @@ TEST_F(WorldPlayFrameTest, TheTitleAndALevelFrameShowWhatTheyPrint)
     const auto row = [&](uint32_t y) { return std::vector<uint8_t>(&rgb[(size_t(y) * width + left) * 3], &rgb[(size_t(y) * width + left + w) * 3]); };
     EXPECT_NE(row(top + h + 2), row(top + h + h / 3));
 }
+// The README's example of what scripts/play prints is what the play-through prints today: each of
+// its lines in order ("..." stands for the lines it leaves out), and its summary line up to the
+// frame times, which differ from run to run.
+TEST_F(WorldPlayTest, TheReadmesExampleLinesAreWhatThePlayThroughPrints)
+{
+    const std::string readme = ReadFile((std::filesystem::path(REDER_WORLD_DESCRIPTION).parent_path() / "../../README.md").string());
+    const size_t from = readme.find("\n    menu 1 title\n");
+    ASSERT_NE(from, std::string::npos) << "the README's example";
+    std::vector<std::string> example;
+    std::istringstream lines(readme.substr(from + 1));
+    for (std::string line; std::getline(lines, line) && line.compare(0, 4, "    ") == 0;)
+        example.push_back(line.substr(4));
+    ASSERT_GT(example.size(), 10u);
+    const ProcessResult played = Play("readme", kWholeRun);
+    ASSERT_EQ(played.exitCode, 0) << played.err;
+    std::istringstream out(played.out);
+    std::vector<std::string> printed;
+    for (std::string line; std::getline(out, line);)
+        printed.push_back(line);
+    auto at = printed.begin();
+    for (const std::string& line : example)
+    {
+        if (line == "...")
+            continue;
+        const std::string::size_type times = line.find(", mean frame time");
+        const std::string wanted = times == std::string::npos ? line : line.substr(0, times);
+        at = std::find_if(at, printed.end(), [&](const std::string& p) { return p.compare(0, wanted.size(), wanted) == 0 && (times != std::string::npos || p.size() == wanted.size()); });
+        ASSERT_NE(at, printed.end()) << "the README's line \"" << line << "\" is not printed where it stands\n" << played.out;
+        ++at;
+    }
+}
 } // namespace
+

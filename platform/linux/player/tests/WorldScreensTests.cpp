@@ -68,7 +68,7 @@ TEST_F(WorldScreensTest, TheMapShowsItsNodesTheWalkerAndThePanelItsTitleAndNoBes
 
     Load(drawn, "panel 0 0 0");
     // The title's band, and the best time's "--:--" right of the target after the separator.
-    EXPECT_GE(Count(kPanelText, 200, 130, 550, 190), 800) << "the map's title";
+    EXPECT_GE(Count(kPanelText, 200, 165, 550, 225), 800) << "the map's title, below the frame's top border";
     EXPECT_GE(Count(kPanelText, 480, 280, 640, 320), 140) << "the time";
     EXPECT_GE(Count(kPanelText, 560, 290, 640, 310), 20) << "the best time's dashes";
     EXPECT_LT(Count(kPanelText, 560, 285, 640, 315), 80) << "dashes only, no digits";
@@ -100,9 +100,34 @@ TEST_F(WorldScreensSecondStartTest, ASecondStartShowsTheFinishedNodeDoneTheNextO
         EXPECT_GE(Count(faces[node], x - 35, y - 25, x + 35, y + 25), 300) << "node " << node;
     }
     Load(drawn, "map 0 0 1", 1);
-    EXPECT_GE(Count(kPanelText, 200, 130, 550, 190), 800) << "the first map's title";
+    EXPECT_GE(Count(kPanelText, 200, 165, 550, 225), 800) << "the first map's title";
     // Digits where the dashes stood: far more of the text's colour.
     EXPECT_GE(Count(kPanelText, 560, 285, 640, 315), 120) << "the best time";
+}
+
+// The finished first node, whose gems are all gathered, loops on its done look: on eight frames in
+// a row it shows the same picture, never the open look between them.
+TEST_F(WorldScreensSecondStartTest, AFinishedNodeKeepsItsDoneLookFrameAfterFrame)
+{
+    const ProcessResult first = Play("done-loop-lines", 100000, {}, CutInput("# Map 1", 60));
+    ASSERT_NE(first.out.find(" results 0 0 0\n"), std::string::npos) << first.out;
+    Play("done-loop", 100000, {}, CutInput("# Map 1", 60));
+    const std::string pick = ThirdRate(TitleInput("loop-pick", "@+60 touch 2 began 54 266\n@+3 touch 2 ended 54 266\n@+120 quit\n"));
+    std::vector<std::pair<std::string, int>> frames;
+    for (int late = 20; late < 28; ++late)
+        frames.emplace_back("map 0 0 1", late);
+    const DrawnScreens drawn = Draw("done-loop", pick, frames);
+    if (!drawn.onGL)
+        GTEST_SKIP() << "no Mesa GL context on this machine";
+    const double unit = 1334.0 / 20.0;
+    const int x = int(375 - 4 * unit), y = int(667 - 2 * unit);
+    for (size_t i = 0; i < frames.size(); ++i)
+    {
+        SCOPED_TRACE(i);
+        Load(drawn, "map 0 0 1", i);
+        EXPECT_GE(Count(kDoneNode, x - 35, y - 25, x + 35, y + 25), 300) << "the done look";
+        EXPECT_LT(Count(kOpenNode, x - 35, y - 25, x + 35, y + 25), 100) << "the open look";
+    }
 }
 
 // In the first level: the HUD's labels, icons, gem count and time at the top, then the pause menu's title,

@@ -95,3 +95,45 @@ TEST_F(WorldSoundTest, TheMusicPlaysFromTheTitleOnAndTheJumpPickupAndHurtSoundAt
         EXPECT_TRUE(quietBefore) << effect << " printed at frame " << frame << " starts before the two frames";
     }
 }
+
+// The first map's three gems each post the art's pickup as the hero collects them, and its
+// results' entries post the art's tally tick and checkpoint chime as they count up: no sound of
+// theirs is event 0, which names nothing in the banks.
+TEST_F(WorldSoundTest, TheGemsAndTheResultsCountUpPostEventsOfTheBanks)
+{
+    const ProcessResult played = Play("sound-events", 100000, {"--trace-sound"}, CutInput("# Map 1", 200));
+    ASSERT_EQ(played.exitCode, 0) << played.err;
+    const std::vector<std::string> posts = Lines(played.out, {"sound "});
+    const auto count = [&](const std::string& eventId, const std::string& object) {
+        return std::count_if(posts.begin(), posts.end(), [&](const std::string& line) {
+            return line.find(" PostEvent " + eventId + " " + object + " ") != std::string::npos;
+        });
+    };
+    EXPECT_EQ(count("3860455926", "sound emitter"), 3) << "Play_Pickup, once a gem";
+    EXPECT_GE(count("4187510963", "ResultsTime") + count("4187510963", "ResultsGems"), 2) << "Play_TallyTick as the counts start";
+    EXPECT_GE(count("2962822744", "Results(Clone)"), 1) << "Play_Checkpoint as the results show";
+    for (const char* object : {"ResultsTime", "ResultsGems", "Results(Clone)", "sound emitter"})
+        EXPECT_EQ(count("0", object), 0) << object;
+}
+
+// The whole play-through's mix: its music and effects, each under full scale, often add up above
+// it, and the mix holds them under it; no sample of the file is at full scale.
+TEST_F(WorldSoundTest, TheWholeMixStaysUnderFullScale)
+{
+    const std::string wav = s_Root + "/whole.wav";
+    const ProcessResult played = Play("sound-whole", 100000, {"--audio-out", wav});
+    ASSERT_EQ(played.exitCode, 0) << played.err;
+    const std::string bytes = ReadFile(wav);
+    const size_t data = bytes.find("data");
+    ASSERT_NE(data, std::string::npos);
+    size_t full = 0, loud = 0;
+    for (size_t at = data + 8; at + 2 <= bytes.size(); at += 2)
+    {
+        int16_t sample;
+        std::memcpy(&sample, bytes.data() + at, 2);
+        full += sample == 32767 || sample <= -32767;
+        loud += std::abs(int(sample)) > 24000;
+    }
+    EXPECT_GT(loud, 1000u) << "a mix loud enough to need it";
+    EXPECT_EQ(full, 0u);
+}

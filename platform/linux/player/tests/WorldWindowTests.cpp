@@ -28,6 +28,7 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
+#include "tests/support/TestRunFolder.h"
 
 extern char** environ;
 
@@ -42,6 +43,9 @@ constexpr double kWindowScale = 0.5;
 // The default device's screen in points, where the world's scripted play-through taps.
 constexpr int kScreenWidth = 375;
 constexpr int kScreenHeight = 667;
+// Real-time limits only a hang reaches: on a slow machine (or a sanitized build) the player's
+// frames come later, never differently.
+constexpr double kHangSeconds = 120.0;
 
 pid_t Spawn(std::vector<std::string> arguments, posix_spawn_file_actions_t& actions)
 {
@@ -72,6 +76,9 @@ public:
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addclose(&actions, ready[0]);
+        // No output of the test's: a server left behind by a test that died must not hold the
+        // test runner's pipe open.
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
         posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
         m_Server = Spawn({"/usr/bin/Xvfb", "-displayfd", std::to_string(ready[1]), "-screen", "0", "640x480x24", "-nolisten", "tcp"}, actions);
         close(ready[1]);
@@ -290,8 +297,8 @@ protected:
     // The content and the world's bundle, built as scripts/play builds them.
     static void SetUpTestSuite()
     {
-        char pattern[] = "/tmp/reder-world-window-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
+        std::string pattern = TestRunFolder() + "/reder-world-window-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         s_Root = pattern;
         const std::string art = s_Root + "/art";
         ProcessResult made = RunProgram({REDER_MAKE_ART, art}, s_Root + "/art-tool.out", s_Root + "/art-tool.err");
@@ -360,32 +367,47 @@ TEST_F(WorldWindowTest, AClickTakesTheTitleOnAndTheArrowAndSpaceWalkAndJumpTheHe
 {
     WindowedPlayer player;
     const std::string at = s_Root + "/run";
+    // The window keeps to real time: the frames are enough for a slow machine's run, and the
+    // closed window ends it long before.
     ASSERT_TRUE(player.Start({REDER_PLAYER, "--window", "--gfx", "gles2", "--window-scale", std::to_string(kWindowScale), "--audio", "none",
                               "--device", "iPhone8,1", "--fixed-step", std::to_string(kStepsPerSecond), "--trace-axis", "Horizontal", "--trace-axis",
                               "Jump", "--preferences-path", at + "/preferences", "--persistent-data-path", at + "/data", "--caches-path",
-                              at + "/caches", "--frames", "5000", s_Bundle},
+                              at + "/caches", "--frames", "60000", s_Bundle},
                              at + ".err"));
-    ASSERT_TRUE(player.WaitFor([](const std::string& line) { return IsScreen(line, "title"); }, 10.0)) << ReadFile(at + ".err");
+    ASSERT_TRUE(player.WaitFor([](const std::string& line) { return IsScreen(line, "title"); }, kHangSeconds)) << ReadFile(at + ".err");
     Person person;
     ASSERT_TRUE(person.Open()) << "the virtual display has no XTEST";
     ASSERT_TRUE(person.FindWindow());
 
-    // Until the game's stored records have loaded a tap is not answered; a person taps again.
+    // A person taps again when nothing answers. The taps are paced by the game's frames (the
+    // traced axes print a line each frame), so a slow machine's run gets them at the frames a fast
+    // one's does, and no tap meant for a menu lands in the level.
+    int lastFrame = 0;
+    const auto tapAndWait = [&](int x, int y, const std::function<bool(const std::string&)>& answered) {
+        person.Tap(x, y);
+        const int tappedAt = lastFrame;
+        bool seen = false;
+        player.WaitFor(
+            [&](const std::string& line) {
+                AxisValue axis{};
+                if (ParseAxis(line, axis))
+                    lastFrame = std::max(lastFrame, axis.frame);
+                seen = seen || answered(line);
+                return seen || lastFrame >= tappedAt + kStepsPerSecond / 6;
+            },
+            kHangSeconds);
+        return seen;
+    };
+    // Until the game's stored records have loaded a tap is not answered.
     bool wentOn = false;
-    for (int tap = 0; tap < 30 && !wentOn; ++tap)
-    {
-        person.Tap(kScreenWidth / 2, kScreenHeight / 2);
-        wentOn = player.WaitFor([](const std::string& line) { return line.compare(0, 5, "menu ") == 0 && !IsScreen(line, "title"); }, 0.1);
-    }
+    for (int tap = 0; tap < 200 && !wentOn; ++tap)
+        wentOn = tapAndWait(kScreenWidth / 2, kScreenHeight / 2, [](const std::string& line) { return line.compare(0, 5, "menu ") == 0 && !IsScreen(line, "title"); });
     ASSERT_TRUE(wentOn) << "the title did not go on";
     // The cut-scene skips at a tap on its button (top right, shown by the first tap); then a tap
     // on the band at the top takes the map's panel into the level.
     bool level = false;
-    for (int tap = 0; tap < 40 && !level; ++tap)
-    {
-        person.Tap(tap % 2 == 0 ? 300 : kScreenWidth / 2, tap % 2 == 0 ? 60 : 130);
-        level = player.WaitFor([](const std::string& line) { return IsScreen(line, "level"); }, 0.15);
-    }
+    for (int tap = 0; tap < 200 && !level; ++tap)
+        level = tapAndWait(tap % 2 == 0 ? 300 : kScreenWidth / 2, tap % 2 == 0 ? 60 : 130, [](const std::string& line) { return IsScreen(line, "level"); });
     ASSERT_TRUE(level) << "no level started";
 
     std::vector<HeroPlace> places;
@@ -413,7 +435,7 @@ TEST_F(WorldWindowTest, AClickTakesTheTitleOnAndTheArrowAndSpaceWalkAndJumpTheHe
             observe(line);
             return places.size() >= 60;
         },
-        8.0));
+        kHangSeconds));
     const HeroPlace start = places.back();
     // Space is held until a frame has seen it, as a person holds a key for frames; he jumps from
     // where he stands.
@@ -423,7 +445,7 @@ TEST_F(WorldWindowTest, AClickTakesTheTitleOnAndTheArrowAndSpaceWalkAndJumpTheHe
             observe(line);
             return jumpPressed;
         },
-        3.0);
+        kHangSeconds);
     person.Key(XK_space, false);
     float highest = start.y;
     const bool jumped = player.WaitFor(
@@ -432,7 +454,7 @@ TEST_F(WorldWindowTest, AClickTakesTheTitleOnAndTheArrowAndSpaceWalkAndJumpTheHe
             highest = places.empty() ? highest : std::max(highest, places.back().y);
             return highest >= start.y + 0.3f;
         },
-        3.0);
+        kHangSeconds);
     // Then, once he has stood still for half a second, the held arrow walks him a unit and more
     // to the right; he moves at most two frames after the frame that saw the key.
     size_t stillSince = places.size();
@@ -444,7 +466,7 @@ TEST_F(WorldWindowTest, AClickTakesTheTitleOnAndTheArrowAndSpaceWalkAndJumpTheHe
                 stillSince = n;
             return n - stillSince >= size_t(kStepsPerSecond / 2);
         },
-        5.0));
+        kHangSeconds));
     const HeroPlace standing = places.back();
     person.Key(XK_Right, true);
     int movedAt = -1;
@@ -455,7 +477,7 @@ TEST_F(WorldWindowTest, AClickTakesTheTitleOnAndTheArrowAndSpaceWalkAndJumpTheHe
                 movedAt = places.back().frame;
             return !places.empty() && places.back().x >= standing.x + 1.5f;
         },
-        6.0);
+        kHangSeconds);
     person.Key(XK_Right, false);
     // In frames of the display's 60 Hz: the physics steps at 60 Hz, every third of these frames.
     const double toDisplayFrames = 60.0 / kStepsPerSecond;
@@ -471,7 +493,7 @@ TEST_F(WorldWindowTest, AClickTakesTheTitleOnAndTheArrowAndSpaceWalkAndJumpTheHe
     EXPECT_TRUE(walked) << "from x " << standing.x << " to " << places.back().x;
     person.CloseWindow();
     // The leak check of a sanitized build takes its own seconds at the player's exit.
-    EXPECT_EQ(player.Finish(30.0), 0) << ReadFile(at + ".err");
+    EXPECT_EQ(player.Finish(kHangSeconds), 0) << ReadFile(at + ".err");
     for (const std::string& line : player.Lines())
         EXPECT_EQ(line.find("Exception"), std::string::npos) << line;
 }

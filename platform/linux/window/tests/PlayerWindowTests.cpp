@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <array>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -31,6 +32,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
+#include "tests/support/TestRunFolder.h"
 
 extern char** environ;
 
@@ -88,6 +90,9 @@ public:
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addclose(&actions, ready[0]);
+        // No output of the test's: a server left behind by a test that died must not hold the
+        // test runner's pipe open.
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
         posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
         const int spawned = posix_spawn(&m_Server, argv[0], &actions, nullptr, argv.data(), environ);
         posix_spawn_file_actions_destroy(&actions);
@@ -155,8 +160,8 @@ protected:
         std::string why;
         if (!m_Display.Start(why))
             GTEST_SKIP() << why;
-        char pattern[] = "/tmp/reder-window-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
+        std::string pattern = TestRunFolder() + "/reder-window-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         m_Root = pattern;
         std::string text = ReadFile(REDER_SAMPLE_DESCRIPTION);
         const std::string relative = "default-resources ../";
@@ -265,6 +270,40 @@ protected:
         event.xkey.same_screen = True;
         event.xkey.time = CurrentTime;
         Send(type == KeyPress ? KeyPressMask : KeyReleaseMask, event);
+    }
+
+    // reder-player in a window of its own process; its window, the first one the test's server
+    // maps (0 when none shows).
+    Window StartPlayerProcess(pid_t& player)
+    {
+        XSelectInput(m_Person, DefaultRootWindow(m_Person), SubstructureNotifyMask);
+        XSync(m_Person, False);
+        if (RunProgram({REDER_PLAYER, "--window", "--gfx", "metal", "--frames", "100000", "--preferences-path", Path("preferences"), Path("bundle")},
+                       Path("out.txt"), Path("err.txt"), &player) != 0)
+            return 0;
+        Window window = 0;
+        pollfd connection{ConnectionNumber(m_Person), POLLIN, 0};
+        while (window == 0 && (XPending(m_Person) > 0 || poll(&connection, 1, 30000) > 0))
+        {
+            XEvent event;
+            XNextEvent(m_Person, &event);
+            if (event.type == MapNotify)
+                window = event.xmap.window;
+        }
+        return window;
+    }
+    // What a window manager sends when the person closes the window.
+    void Close(Window window)
+    {
+        XEvent close{};
+        close.xclient.type = ClientMessage;
+        close.xclient.window = window;
+        close.xclient.message_type = XInternAtom(m_Person, "WM_PROTOCOLS", False);
+        close.xclient.format = 32;
+        close.xclient.data.l[0] = long(XInternAtom(m_Person, "WM_DELETE_WINDOW", False));
+        close.xclient.data.l[1] = CurrentTime;
+        XSendEvent(m_Person, window, False, NoEventMask, &close);
+        XSync(m_Person, False);
     }
 
     // The bodies of the tests that run the player in this process.
@@ -500,37 +539,48 @@ void PlayerWindowTest::TouchesAndKeysReachTheEngine()
 // Closing the window ends a run that had frames left: resign, terminate, exit status 0.
 TEST_F(PlayerWindowTest, ClosingTheWindowEndsTheRunCleanly)
 {
-    XSelectInput(m_Person, DefaultRootWindow(m_Person), SubstructureNotifyMask);
-    XSync(m_Person, False);
     pid_t player = 0;
-    ASSERT_EQ(RunProgram({REDER_PLAYER, "--window", "--gfx", "metal", "--frames", "100000", "--preferences-path", Path("preferences"), Path("bundle")},
-                         Path("out.txt"), Path("err.txt"), &player),
-              0);
-    // The player's window appears on the test's own server: the first one mapped.
-    Window window = 0;
-    pollfd connection{ConnectionNumber(m_Person), POLLIN, 0};
-    while (window == 0 && (XPending(m_Person) > 0 || poll(&connection, 1, 30000) > 0))
-    {
-        XEvent event;
-        XNextEvent(m_Person, &event);
-        if (event.type == MapNotify)
-            window = event.xmap.window;
-    }
+    const Window window = StartPlayerProcess(player);
     ASSERT_NE(window, Window(0)) << ReadFile(Path("err.txt"));
-    XEvent close{};
-    close.xclient.type = ClientMessage;
-    close.xclient.window = window;
-    close.xclient.message_type = XInternAtom(m_Person, "WM_PROTOCOLS", False);
-    close.xclient.format = 32;
-    close.xclient.data.l[0] = long(XInternAtom(m_Person, "WM_DELETE_WINDOW", False));
-    close.xclient.data.l[1] = CurrentTime;
-    XSendEvent(m_Person, window, False, NoEventMask, &close);
-    XSync(m_Person, False);
+    Close(window);
     EXPECT_EQ(WaitForExit(player), 0) << ReadFile(Path("err.txt"));
     const std::string out = ReadFile(Path("out.txt"));
     const size_t resign = out.find("-> applicationWillResignActive()");
     ASSERT_NE(resign, std::string::npos) << out;
     EXPECT_NE(out.find("-> applicationWillTerminate()", resign), std::string::npos) << out;
+}
+
+// A window that lost the keyboard focus resigns; with no window manager to give it back, the
+// person's click in it takes the focus again (which makes the game active), instead of leaving
+// it resigned until the window is closed.
+TEST_F(PlayerWindowTest, AClickGivesTheWindowBackTheFocusItLost)
+{
+    pid_t player = 0;
+    const Window window = StartPlayerProcess(player);
+    ASSERT_NE(window, Window(0)) << ReadFile(Path("err.txt"));
+    // The focus goes nowhere, then the person clicks in the window.
+    XSetInputFocus(m_Person, None, RevertToNone, CurrentTime);
+    XEvent click{};
+    click.xbutton.window = window;
+    click.xbutton.x = 100;
+    click.xbutton.y = 100;
+    click.xbutton.button = Button1;
+    click.xbutton.same_screen = True;
+    click.type = ButtonPress;
+    XSendEvent(m_Person, window, False, ButtonPressMask, &click);
+    click.type = ButtonRelease;
+    click.xbutton.state = Button1Mask;
+    XSendEvent(m_Person, window, False, ButtonReleaseMask, &click);
+    XSync(m_Person, False);
+    // The player takes the focus when its next frame reads the click.
+    Window focused = 0;
+    int revert = 0;
+    for (const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30); focused != window && std::chrono::steady_clock::now() < until;)
+        XGetInputFocus(m_Person, &focused, &revert);
+    EXPECT_EQ(focused, window);
+    Close(window);
+    EXPECT_EQ(WaitForExit(player), 0) << ReadFile(Path("err.txt"));
+    EXPECT_NE(ReadFile(Path("out.txt")).find("-> applicationWillResignActive()"), std::string::npos) << "the focus loss resigns";
 }
 
 // Without a display nothing starts; without a presenting back end there is nothing to show.

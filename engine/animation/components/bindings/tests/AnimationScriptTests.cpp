@@ -6,6 +6,7 @@
 #include <bit>
 #include <cmath>
 #include <mutex>
+#include <string>
 #include <vector>
 #include "api/animation/Animation.h"
 #include "api/animation/AnimationModule.h"
@@ -22,6 +23,7 @@
 #include "engine/animation/components/AnimationPlayableOutput.h"
 #include "engine/animation/components/AnimationPosePlayable.h"
 #include "engine/animation/components/AnimatorPasses.h"
+#include "engine/animation/components/AvatarMask.h"
 #include "engine/animation/runtime/AvatarConstant.h"
 #include "engine/animation/runtime/HumanCurveAttributes.h"
 #include "engine/animation/runtime/tests/HumanFixture.h"
@@ -32,6 +34,8 @@
 #include "engine/animation/components/StateMachineBehaviourMessages.h"
 #include "engine/animation/components/bindings/AnimationBindings.h"
 #include "engine/animation/playables/PlayableGraph.h"
+#include "engine/core/callbacks/PlayerLoopStepTable.h"
+#include "engine/animation/AnimationModuleInterface.h"
 #include "engine/animation/playables/PlayableGraphManager.h"
 #include "engine/animation/playables/PlayableOutput.h"
 #include "engine/animation/playables/ScriptPlayables.h"
@@ -305,8 +309,7 @@ protected:
             DestroyObject(object);
         for (int32_t slot = 0; slot < kGameManagerCount; ++slot)
             SetGameManagerByIndex(slot, nullptr);
-        CleanupLegacyAnimationModule();
-        DestroyGenericAnimationBindingCache();
+        CleanupAnimationModule();
         UninstallScriptingBridge();
         CallTypeCleanupCallbacks();
         GetMessageHandler().Reset();
@@ -350,6 +353,8 @@ TEST_F(AnimationScriptTest, StatesReachScriptsAndGoNullWithTheirState)
     EXPECT_FLOAT_EQ(state->get_time(), 1.5f);
     EXPECT_FLOAT_EQ(state->get_length(), 2.0f);
     EXPECT_TRUE(managed->get_Item(Text("Missing")) == nullptr);
+    EXPECT_EQ(managed->GetState(Text("Slide")).Get(), state.Get());
+    EXPECT_FALSE(managed->PlayDefaultAnimation(RE::PlayMode::StopSameLayer)) << "no default clip";
     EXPECT_EQ("RederEngine.RederException: Animation State out of bounds!", ThrownText([&] { managed->GetStateAtIndex(-1); }));
 }
 
@@ -440,6 +445,22 @@ TEST_F(AnimationScriptTest, ScriptsPlayControllerStatesByNameAndAskWhichStateIsC
     EXPECT_FLOAT_EQ(run.get_length(), 1.0f) << "a state without motion lasts one second";
     EXPECT_FALSE(animator->get_hasRootMotion());
     EXPECT_EQ(animator->GetCurrentAnimatorClipInfo(0)->get_Length(), 0) << "a state without clips";
+
+    // A query that answers false leaves the caller's record as it was.
+    using Query = icall::Animator_GetAnimatorStateInfo;
+    auto* query = reinterpret_cast<Query::Function*>(LookupInternalCall(Query::kSignature, InternalCallTypeOf<Query::Function*>()));
+    ASSERT_NE(query, nullptr);
+    AnimatorStateInfo kept;
+    kept.m_NameID = 77;
+    EXPECT_FALSE(query(animator.Get(), 0, 1, &kept)) << "no next state outside a transition";
+    EXPECT_EQ(kept.m_NameID, 77);
+
+    // Bindings released with the controller playable kept: the jump waits for the next binding.
+    native.ReleaseBindings();
+    ASSERT_FALSE(animator->get_isInitialized());
+    animator->Play(Text("Idle"));
+    native.GetControllerPlayables().front()->Prepare(0.1f);
+    EXPECT_TRUE(animator->GetCurrentAnimatorStateInfo(0).MatchesName(Text("Run")));
 }
 
 TEST_F(AnimationScriptTest, BehaviourMethodsAreFoundByNameAndCheckedByForm)
@@ -662,6 +683,27 @@ std::vector<std::string> UnregisteredCalls()
     return missing;
 }
 
+// What the module's start-up made goes at its clean-up: the interface other modules reach it by,
+// the legacy manager with its loop steps, the skinning callback and the binding cache.
+TEST_F(AnimationScriptTest, TheModuleCleanUpTakesBackWhatItsStartUpMade)
+{
+    ASSERT_NE(GetAnimationModuleInterface(), nullptr);
+    ASSERT_NE(GetLegacyAnimationManager(), nullptr);
+    CleanupAnimationModule();
+    EXPECT_EQ(GetAnimationModuleInterface(), nullptr);
+    EXPECT_EQ(GetLegacyAnimationManager(), nullptr);
+    for (int step = 0; step < kPlayerLoopStepCount; ++step)
+    {
+        const std::string name = GetPlayerLoopStepName(step);
+        if (name == "FixedUpdate/LegacyFixedAnimationUpdate" || name == "PreLateUpdate/LegacyAnimationUpdate")
+        {
+            EXPECT_EQ(GetPlayerLoopStepTable().nativeSteps[step], nullptr) << name;
+        }
+    }
+    RegisterAnimationModule();
+    EXPECT_NE(GetAnimationModuleInterface(), nullptr) << "and starts again";
+}
+
 TEST_F(AnimationScriptTest, AnOverrideControllersDirtyCallbackHearsOfEveryChangeOnceSet)
 {
     AnimatorOverrideController& controller = *NewObject<AnimatorOverrideController>(kMemAnimation);
@@ -843,6 +885,16 @@ TEST_F(AnimationPlayableScriptTest, OffsetsKeepTheirPlaceAndANormalisedTurnAndMo
     AnimationLayerMixerPlayable layers = AnimationLayerMixerPlayable::Create(graph, 2);
     EXPECT_NE(std::string::npos, ThrownText([&] { layers.SetLayerMaskFromAvatarMask(2, nullptr); }).find("ArgumentOutOfRangeException"));
     EXPECT_NE(std::string::npos, ThrownText([&] { layers.SetLayerMaskFromAvatarMask(1, nullptr); }).find("ArgumentNullException"));
+    EXPECT_THAT(ThrownText([&] { layers.SetLayerMaskFromAvatarMask(2, nullptr); }), testing::HasSubstr("layerIndex 2 must be in the range of 0 to 1."));
+    AvatarMask* mask = NewObject<AvatarMask>(kMemAnimation);
+    Ref<RE::AvatarMask> destroyed = ManagedOf<RE::AvatarMask>(mask);
+    DestroyObject(mask);
+    EXPECT_THAT(ThrownText([&] { layers.SetLayerMaskFromAvatarMask(1, destroyed); }), testing::HasSubstr("ArgumentNullException")) << "a destroyed mask is none";
+
+    using RE::Experimental::Animations::AnimationScriptPlayable;
+    EXPECT_EQ("System.InvalidCastException: Can't set handle: the playable is not an AnimationScriptPlayable.",
+              ThrownText([&] { AnimationScriptPlayable{layers.GetHandle()}; }));
+    EXPECT_TRUE(AnimationScriptPlayable(RE::Playables::PlayableHandle::get_Null()).Equals(AnimationScriptPlayable::get_Null()));
 }
 
 TEST_F(AnimationPlayableScriptTest, ALegacyClipIsRefusedAfterItsPlayableIsMadeAndOutputsTakeTheirAnimator)

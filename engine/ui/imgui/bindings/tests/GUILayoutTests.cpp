@@ -217,6 +217,15 @@ TEST_F(GUILayoutTest, ReservedRectsArePlaceholdersInLayoutAndSolvedRectsLater)
               0u);
 }
 
+// A later pass opening a group where the layout pass placed a control names the event type.
+TEST_F(GUILayoutTest, AMismatchedGroupNamesThePassesEventType)
+{
+    Ref<RE::GUIStyle> empty = RE::GUIStyle::get_emptyStyle();
+    LayoutPass(kGUIEventLayout, [&] { RE::GUILayoutUtility::ReserveRect(30, 30, 10, 10, empty, {}); });
+    EXPECT_EQ(ThrownText([&] { LayoutPass(kGUIEventRepaint, [&] { RE::GUILayoutControls::BeginRow({}); }); }),
+              "System.ArgumentException: GUILayout: Mismatched LayoutGroup.Repaint");
+}
+
 TEST_F(GUILayoutTest, AFixedAreaSolvesToItsRectAndLaysOutFromItsOrigin)
 {
     RE::Rect button{}, area{};

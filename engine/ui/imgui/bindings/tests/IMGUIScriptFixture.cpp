@@ -1,5 +1,6 @@
 #include "engine/ui/imgui/bindings/tests/IMGUIScriptFixture.h"
 
+#include "api/text/TextRenderingModule.h"
 #include "engine/scripting/bindings/ScreenABI.h"
 #include "engine/scripting/bindings/SystemInfoABI.h"
 #include "engine/scripting/bindings/TimeApplicationABI.h"
@@ -20,8 +21,15 @@ void GuiProbeScript::OnGUI()
         e->Use();
 }
 
+bool GuiProbeScript::FailingEndGUI(Ref<System::Exception>)
+{
+    ThrowNew<System::ArgumentException>(Str("end failed"));
+    return true;
+}
+
 REDER_CLASS_BEGIN(GuiProbeScript, "", "GuiProbeScript")
     REDER_METHOD(OnGUI);
+    REDER_METHOD(FailingEndGUI);
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(GuiTargetScript, "", "GuiTargetScript")
@@ -83,6 +91,7 @@ void StartIMGUIScripting()
         RuntimeSetAssemblyList(kRederEngineAssemblies, std::size(kRederEngineAssemblies));
         RuntimeInitialize("Reder Root Domain");
         LoadManagedAssembly(kIMGUIModuleAssembly);
+        LoadManagedAssembly(kTextRenderingModuleAssembly); // styles' fonts are managed fonts
         LoadManagedAssembly({"GuiTests.dll", &imgui_script_tests::RegisterGuiTestsAssembly});
         static std::vector<InternalCallClassEntry> classes(kCoreBindingClasses, kCoreBindingClasses + kCoreBindingClassCount);
         classes.insert(classes.end(), kIMGUIBindingClasses, kIMGUIBindingClasses + kIMGUIBindingClassCount);

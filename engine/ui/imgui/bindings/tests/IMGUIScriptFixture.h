@@ -62,6 +62,8 @@ class GuiProbeScript : public RE::MonoBehaviour
 {
     REDER_CLASS(GuiProbeScript, RE::MonoBehaviour);
     void OnGUI();
+    // Stands in for GUIUtility.EndGUIFromException failing itself.
+    static bool FailingEndGUI(Ref<System::Exception> exception);
 
     static inline std::vector<int32_t> s_Types;
     static inline bool s_Throw = false;
@@ -130,7 +132,9 @@ protected:
         {
             LogCapture quiet; // the API has few of the classes the lookup tables name
             MonoManager* manager = NewObject<MonoManager>();
-            manager->SetAssemblyList({"RederEngine.dll", "RederEngine.CoreModule.dll", "RederEngine.IMGUIModule.dll", "GuiTests.dll"}, {2, 2, 2, 1});
+            manager->SetAssemblyList({"RederEngine.dll", "RederEngine.CoreModule.dll", "RederEngine.IMGUIModule.dll", "RederEngine.TextRenderingModule.dll",
+                                      "GuiTests.dll"},
+                                     {2, 2, 2, 2, 1});
             manager->AwakeAfterLoad(kAwakeAfterLoad);
         }
         CreateGUIStates();

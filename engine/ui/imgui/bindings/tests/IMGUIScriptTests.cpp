@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <string>
 #include <vector>
+#include "api/text/Font.h"
+#include "engine/scripting/lookup/ModuleLookupTables.h"
+#include "engine/scripting/runtime/ScriptingRuntime.h"
 #include "engine/ui/imgui/bindings/tests/IMGUIScriptFixture.h"
 
 namespace
@@ -49,6 +52,8 @@ TEST_F(IMGUIScriptTest, KeyboardEventDescriptions)
         {"MOUSE2", 325, 0, 0},
         {"#Joystick3Button4", 394, 0, 1},
         {"Joystick16Button19", 669, 0, 0},
+        {"É", 233, u'é', 0},   // lower-cased as the runtime does, beyond ASCII
+        {"#Ÿ", 255, 0, 1},
     };
     for (const Case& c : cases)
     {
@@ -58,6 +63,16 @@ TEST_F(IMGUIScriptTest, KeyboardEventDescriptions)
         EXPECT_EQ(event->get_keyCode(), c.keyCode);
         EXPECT_EQ(event->get_character(), c.character);
         EXPECT_EQ(int32_t(event->get_modifiers()), c.modifiers);
+    }
+}
+
+TEST_F(IMGUIScriptTest, TheTextFormNamesTheWindowEnterAndLeaveMouseEvents)
+{
+    Ref<RE::Event> event = New<RE::Event>(0);
+    for (auto [type, name] : {std::pair{RE::EventType::MouseEnterWindow, "MouseEnterWindow"}, std::pair{RE::EventType::MouseLeaveWindow, "MouseLeaveWindow"}})
+    {
+        event->set_type(type);
+        EXPECT_EQ(event->ToString()->ToUtf8().rfind(std::string("Event:") + name + "   Mouse:(", 0), 0u) << name;
     }
 }
 
@@ -131,14 +146,16 @@ TEST_F(IMGUIScriptTest, NullContentWarnsAndMeasuresAsEmpty)
 
 TEST_F(IMGUIScriptTest, LineHeightsRoundHalvesToEven)
 {
-    TextRendering::FontImpl font;
-    font.m_LineSpacing = 14.5f;
-    TextRendering::SetDefaultTextFont(&font);
+    TextRendering::Font* font = NewObject<TextRendering::Font>();
+    font->ResetToDefaults();
+    font->GetImpl().m_LineSpacing = 14.5f;
+    TextRendering::SetDefaultTextFont(&font->GetImpl());
     Ref<RE::GUIStyle> style = New<RE::GUIStyle>();
     EXPECT_EQ(style->get_lineHeight(), 14.0f);
-    font.m_LineSpacing = 15.5f;
+    font->GetImpl().m_LineSpacing = 15.5f;
     EXPECT_EQ(style->get_lineHeight(), 16.0f);
     TextRendering::SetDefaultTextFont(nullptr);
+    DestroyObject(font);
 }
 
 TEST_F(IMGUIScriptTest, CursorFlashSpeedBelowZeroReadsThePlatformValue)
@@ -202,6 +219,16 @@ TEST_F(IMGUIScriptTest, ANullCustomStyleListLogsAndKeepsTheTwenty)
     LogCapture warnings;
     EXPECT_EQ(skin->StyleOrError(Str("missing")).Get(), RE::GUISkin::get_errorStyle().Get());
     EXPECT_EQ(warnings.Count(), 1u);
+
+    Ref<RE::Event> repaint = New<RE::Event>(0);
+    repaint->set_type(RE::EventType::Repaint);
+    StaticsOf<RE::Event>().current = repaint;
+    LogCapture named;
+    skin->StyleOrError(Str("missing"));
+    StaticsOf<RE::Event>().current = Ref<RE::Event>();
+    ASSERT_EQ(named.Count(), 1u);
+    const std::string text = named.Messages()[0];
+    EXPECT_EQ(text.substr(text.size() - 8), " Repaint") << text;
 }
 
 TEST_F(IMGUIScriptTest, WithoutABuiltInSkinTheDefaultSkinIsNullWithAnError)
@@ -334,6 +361,56 @@ TEST_F(IMGUIScriptTest, AThrowingOnGUIIsLoggedAndUsesNothingButTheExitSignalIsQu
     GetGUIManagerPtr()->SendQueuedEvents();
     EXPECT_EQ(log.Count(), 0u);
     EXPECT_EQ(GetGUIState(0).m_OnGUIDepth, 0);
+}
+
+// When ending the GUI after an OnGUI exception throws too, both exceptions are logged.
+TEST_F(IMGUIScriptTest, AnExceptionOfTheGUIsEndAfterAThrowingOnGUIIsLoggedToo)
+{
+    StartProbe();
+    std::vector<ManagedMethod*> methods;
+    ManagedClassMethods(GuiProbeScript::ClassOf(), methods);
+    ManagedMethod* failing = nullptr;
+    for (ManagedMethod* method : methods)
+        if (std::string(ManagedMethodName(method)) == "FailingEndGUI")
+            failing = method;
+    ASSERT_NE(nullptr, failing);
+    LookupTableSlot& slot = GetIMGUIModuleLookupTable()[kIMGUI_GUIUtility_EndGUIFromException];
+    ManagedMethod* original = slot.method;
+    slot.method = failing;
+    GuiProbeScript::s_Throw = true;
+    Queue(kGUIEventMouseDown);
+    LogCapture log;
+    GetGUIManagerPtr()->SendQueuedEvents();
+    slot.method = original;
+    EXPECT_NE(log.ConsoleText().find("end failed"), std::string::npos);
+    EXPECT_NE(log.ConsoleText().find("probe failed"), std::string::npos);
+}
+
+TEST_F(IMGUIScriptTest, AStylesFontIsItsOwnOrNone)
+{
+    Ref<RE::GUIStyle> style = New<RE::GUIStyle>();
+    EXPECT_EQ(style->get_font().Get(), nullptr);
+    TextRendering::Font* font = NewObject<TextRendering::Font>();
+    static_cast<::GUIStyle*>(style->nativePtr)->m_Font = font->GetInstanceID();
+    Ref<RE::Font> managed = style->get_font();
+    ASSERT_NE(managed.Get(), nullptr);
+    EXPECT_EQ(GetCachedPtr(managed.Get()), font);
+    DestroyObject(font);
+}
+
+// The identifier forms without a hint take hint 0; aligning a rectangle needs no pixel sizes.
+TEST_F(GUIControlTest, TheShortFormsOfIdentifiersAndAlignmentMatchTheFullOnes)
+{
+    const RE::Rect rect{1, 2, 30, 40};
+    const int32_t full = Pass(kGUIEventLayout, 0, 0, [&] { return RE::GUIUtility::GetControlID(0, RE::FocusType::Keyboard, rect); });
+    EXPECT_EQ(Pass(kGUIEventRepaint, 0, 0, [&] { return RE::GUIUtility::GetControlID(RE::FocusType::Keyboard, rect); }), full)
+        << "the same control as the hint-0 form in the previous pass";
+    const RE::Rect odd{0.3f, 0.6f, 10.2f, 5.5f};
+    int32_t width = 0, height = 0;
+    const RE::Rect aligned = RE::GUIUtility::AlignRectToDevice(odd, width, height);
+    const RE::Rect alone = RE::GUIUtility::AlignRectToDevice(odd);
+    EXPECT_EQ(std::vector<float>({alone.m_XMin, alone.m_YMin, alone.m_Width, alone.m_Height}),
+              std::vector<float>({aligned.m_XMin, aligned.m_YMin, aligned.m_Width, aligned.m_Height}));
 }
 
 TEST_F(GUIControlTest, AButtonReleasedOutsideAnswersFalseAndInsideTrueOnce)

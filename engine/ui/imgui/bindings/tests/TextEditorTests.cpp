@@ -73,6 +73,43 @@ TEST_F(TextEditorTest, AWordWithAnApostropheIsSelectedWhole)
     EXPECT_EQ(std::max(editor->get_cursorIndex(), editor->get_selectIndex()), 9);
 }
 
+// Word moves stop at what is not a letter or a decimal digit by its Unicode category, outside
+// ASCII too: combining marks and Arabic punctuation separate words, the feminine ordinal is a
+// letter.
+TEST_F(TextEditorTest, WordsAreLettersAndDigitsByTheirUnicodeCategories)
+{
+    struct Case
+    {
+        const char16_t* text;
+        int32_t wordEnd;
+    };
+    const Case cases[] = {
+        {u"ab\u0301cd ef", 2},     // a combining acute accent is not a letter
+        {u"\u0627\u060Cxy z", 1}, // the Arabic comma ends the word
+        {u"n\u00BAxx yy", 4},      // the masculine ordinal indicator is a letter
+        {u"x\u00B5y z", 3},        // and so is the micro sign
+        {u"\u0663\u0664 q", 2},   // Arabic-Indic digits are decimal digits
+    };
+    for (const Case& c : cases)
+    {
+        Ref<RE::TextEditor> editor = Editor(c.text, 0, 0);
+        editor->RunOperation(EditOp::MoveWordRight);
+        EXPECT_EQ(editor->get_cursorIndex(), c.wordEnd) << editor->get_text()->ToUtf8();
+    }
+}
+
+// Moving to the next paragraph from a selection that reaches the text's end puts the cursor there.
+TEST_F(TextEditorTest, TheNextParagraphFromTheEndCollapsesOnTheEnd)
+{
+    Ref<RE::TextEditor> editor = Editor(u"one\ntwo", 2, 7);
+    editor->RunOperation(EditOp::MoveNextParagraph);
+    EXPECT_EQ(editor->get_cursorIndex(), 7);
+    Ref<RE::TextEditor> middle = Editor(u"one\ntwo\nsix", 3, 3);
+    middle->RunOperation(EditOp::MoveNextParagraph);
+    EXPECT_EQ(middle->get_cursorIndex(), 7);
+    EXPECT_EQ(middle->get_selectIndex(), 7);
+}
+
 TEST_F(TextEditorTest, TheCopyBufferPastesOnOneLineAndPasswordsAreNotCopied)
 {
     SetClipboardText("a\nb");
@@ -168,6 +205,7 @@ TEST_F(TextEditorTest, APageOperationOnlyLogs)
     LogCapture log;
     EXPECT_FALSE(editor->RunOperation(EditOp::MovePageDown));
     EXPECT_EQ(log.Count(), 1u);
+    EXPECT_NE(log.ConsoleText().find("MovePageDown"), std::string::npos) << "the message names the operation";
     EXPECT_EQ(Text(editor), "abc");
     EXPECT_EQ(editor->get_cursorIndex(), 1);
     EXPECT_EQ(editor->get_selectIndex(), 2);

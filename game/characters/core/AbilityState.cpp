@@ -1,7 +1,0 @@
-#include "game/characters/core/AbilityState.h"
-
-REDER_CLASS_BEGIN(AbilityState, "", "AbilityState")
-    REDER_METHOD(QueryA);
-    REDER_METHOD(TryBegin);
-    REDER_METHOD(GetFlagValue);
-REDER_CLASS_END()

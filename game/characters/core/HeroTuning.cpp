@@ -1,6 +1,0 @@
-#include "game/characters/core/HeroTuning.h"
-
-REDER_CLASS_BEGIN(HeroTuning, "", "HeroTuning")
-    REDER_FIELD(steerLockTime);
-    REDER_CONSTRUCTOR(void());
-REDER_CLASS_END()

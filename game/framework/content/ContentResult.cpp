@@ -1,7 +1,0 @@
-#include "game/framework/content/ContentResult.h"
-
-void ThrowContentResultCompletedTwice(System::Object* result)
-{
-    ThrowNew<System::InvalidOperationException>(
-        System::String::Concat(Str("The result "), result->GetType()->ToString(), Str(" was already completed.")));
-}

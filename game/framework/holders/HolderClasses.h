@@ -1,0 +1,6 @@
+// The classes of game/framework/holders/, listed into the game's assembly.
+#pragma once
+
+class ManagedAssemblyBuilder;
+
+void RegisterHolderClasses(ManagedAssemblyBuilder& assembly);

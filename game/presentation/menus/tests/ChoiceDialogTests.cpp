@@ -1,0 +1,214 @@
+// The queued modal question on the scene double: its clips stepped on unscaled time, game time
+// paused on slot 7, and the buttons' navigation links.
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+#include "api/animation/Animation.h"
+#include "api/core/RectTransform.h"
+#include "engine/scripting/runtime/ManagedText.h"
+#include "game/tests/SceneDouble.h"
+#include "game/services/audio/SoundKit.h"
+#include "game/presentation/menus/ChoiceDialog.h"
+#include "game/presentation/menus/MapMenu.h"
+#include "game/presentation/menus/tests/MenuTestWorld.h"
+#include "game/presentation/worldmap/MapDialog.h"
+#include "game/presentation/hud/UIManager.h"
+#include "packages/ui-toolkit/core/Button.h"
+
+namespace
+{
+namespace RE = RederEngine;
+namespace UI = RederEngine::UI;
+
+class ChoiceDialogTest : public testing::Test
+{
+protected:
+    static constexpr float kClipLength = 0.5f;
+    void SetUp() override
+    {
+        GameTests::ResetMenuWorld();
+        StaticsOf<ChoiceDialog>() = {};
+        GameTests::Clip().length = kClipLength;
+        Ref<RE::GameObject> owner = New<RE::GameObject>(Str("Dialog"));
+        dialog = owner->AddComponent<ChoiceDialog>();
+        dialog->animation = owner->AddComponent<RE::Animation>();
+        dialog->openClip = Str("open");
+        dialog->closeClip = Str("close");
+        dialog->presetButtons = System::Array<ChoiceButton>::New(3);
+        for (int32_t i = 0; i < 3; ++i)
+        {
+            Ref<RE::GameObject> buttonObject = New<RE::GameObject>(Str(("Button" + std::to_string(i)).c_str()));
+            buttonObject->AddComponent<RE::RectTransform>();
+            Ref<ChoiceButton> button = buttonObject->AddComponent<ChoiceButton>();
+            button->selectable = buttonObject->AddComponent<UI::Button>();
+            (*dialog->presetButtons)[i] = button;
+        }
+        dialog->openSoundId = 1;
+        dialog->closeSoundId = 2;
+        dialog->choiceSoundFirst = 3;
+        dialog->choiceSoundOther = 4;
+        dialog->Start();
+        ChoiceDialog::set_Instance(dialog);
+        GameTests::TakeEngineCalls();
+    }
+    void TearDown() override { GameTests::ResetScene(); }
+    Ref<ChoiceRequest> Ask(const char* title, std::vector<const char*> options, bool closeOnChoice = true)
+    {
+        Ref<System::Array<System::String>> labels = System::Array<System::String>::New(static_cast<int32_t>(options.size()));
+        for (size_t i = 0; i < options.size(); ++i)
+            (*labels)[static_cast<int32_t>(i)] = Str(options[i]);
+        return ChoiceDialog::Show(Str(title), labels,
+                                  System::ActionOf<int32_t>::FromLambda([this, title](int32_t index) { log.push_back(std::string(title) + " " + std::to_string(index)); }),
+                                  closeOnChoice);
+    }
+    void Frame(float unscaled)
+    {
+        GameTests::Scene().unscaledTime += unscaled;
+        GameTests::Input().unscaledDeltaTime = unscaled;
+        dialog->Update();
+    }
+    Ref<ChoiceDialog> dialog;
+    std::vector<std::string> log;
+};
+
+TEST_F(ChoiceDialogTest, TheOpenClipCompletesOnUnscaledTimeWhileGameTimeIsPausedAndEarlyClicksDoNothing)
+{
+    Ref<ChoiceRequest> request = Ask("Quit?", {"Yes", "No"});
+    EXPECT_EQ(dialog->get_State(), ChoiceDialog::kOpen);
+    EXPECT_EQ(GameTests::Scene().timeScale, 0.0f);
+    EXPECT_EQ(GameTests::Clip().played, "open");
+    dialog->GetButton(1)->Click();
+    EXPECT_TRUE(log.empty()) << "buttons wait for the open clip";
+    Frame(0.3f);
+    EXPECT_FALSE(dialog->GetButton(0)->selectable->get_interactable());
+    Frame(0.3f);
+    EXPECT_TRUE(dialog->GetButton(0)->selectable->get_interactable());
+    dialog->GetButton(1)->Click();
+    EXPECT_EQ(log, (std::vector<std::string>{"Quit? 1"}));
+    EXPECT_EQ(dialog->get_State(), ChoiceDialog::kClosing);
+    Frame(0.6f);
+    EXPECT_EQ(dialog->get_State(), ChoiceDialog::kHidden);
+    EXPECT_EQ(GameTests::Scene().timeScale, 1.0f);
+    EXPECT_FALSE(dialog->get_gameObject()->get_activeSelf());
+    EXPECT_FALSE(request->dialog);
+}
+
+TEST_F(ChoiceDialogTest, ASecondRequestShowsInsideTheFirstsHideStep)
+{
+    // Each shown dialog is a pause of the UI manager's count.
+    StaticsOf<AkSoundEngine>() = {};
+    Ref<UIManager> manager = New<RE::GameObject>(Str("UI"))->AddComponent<UIManager>();
+    manager->soundPauseBegin = 11;
+    manager->soundPauseEnd = 12;
+    StaticsOf<UIManager>().instance = manager;
+    Ask("First", {"A", "B", "C"});
+    Ask("Second", {"Only"});
+    Frame(0.6f);
+    dialog->GetButton(2)->Click();
+    Frame(0.6f);
+    EXPECT_EQ(dialog->get_State(), ChoiceDialog::kOpen);
+    EXPECT_EQ(dialog->get_CurrentRequest()->title->ToUtf8(), "Second");
+    EXPECT_TRUE(dialog->get_gameObject()->get_activeSelf());
+    EXPECT_EQ(GameTests::Scene().timeScale, 0.0f);
+    std::vector<std::string> pauses;
+    for (const std::string& call : GameTests::TakeEngineCalls())
+        if (call.rfind("Time.", 0) == 0)
+            pauses.push_back(call);
+    EXPECT_EQ(pauses, (std::vector<std::string>{"Time.timeScale 0.00", "Time.timeScale 1.00", "Time.timeScale 0.00"}));
+    EXPECT_EQ(manager->pauseDepth, 1);
+    Ref<System::Collections::Generic::List<uint32_t>> posted = StaticsOf<AkSoundEngine>().postedEvents;
+    std::vector<uint32_t> pauseSounds;
+    for (int32_t i = 0; posted && i < posted->get_Count(); ++i)
+        if ((*posted)[i] == 11 || (*posted)[i] == 12)
+            pauseSounds.push_back((*posted)[i]);
+    EXPECT_EQ(pauseSounds, (std::vector<uint32_t>{11, 12, 11}));
+    StaticsOf<UIManager>() = {};
+    // One option: no neighbours, and the other buttons are put away.
+    UI::Navigation navigation = dialog->GetButton(0)->selectable->get_navigation();
+    EXPECT_FALSE(navigation.get_selectOnLeft());
+    EXPECT_FALSE(navigation.get_selectOnRight());
+    EXPECT_FALSE((*dialog->presetButtons)[2]->get_gameObject()->get_activeSelf());
+    EXPECT_ANY_THROW(dialog->GetButton(1));
+}
+
+TEST_F(ChoiceDialogTest, AChoiceThatWaitsIgnoresClicksUntilChosenAgainOrClosed)
+{
+    Ref<ChoiceRequest> request = Ask("Buy?", {"Yes", "No"}, false);
+    Frame(0.6f);
+    UI::Navigation navigation = dialog->GetButton(0)->selectable->get_navigation();
+    EXPECT_FALSE(navigation.get_selectOnLeft());
+    EXPECT_EQ(navigation.get_selectOnRight(), dialog->GetButton(1)->selectable);
+    dialog->GetButton(0)->Click();
+    EXPECT_EQ(dialog->get_State(), ChoiceDialog::kWaiting);
+    dialog->GetButton(1)->Click();
+    EXPECT_EQ(log, (std::vector<std::string>{"Buy? 0"}));
+    EXPECT_TRUE(request->ChooseAgain());
+    dialog->GetButton(1)->Click();
+    EXPECT_EQ(log.back(), "Buy? 1");
+    bool closed = false;
+    EXPECT_TRUE(dialog->CloseIfWaiting(System::Action::FromLambda([&closed] { closed = true; })));
+    EXPECT_FALSE(request->Close()) << "already closing";
+    Frame(0.6f);
+    EXPECT_TRUE(closed);
+    EXPECT_FALSE(ChoiceDialog::IsOpen());
+}
+
+TEST_F(ChoiceDialogTest, ShowBeforeTheDialogExistsFails)
+{
+    ChoiceDialog::set_Instance(nullptr);
+    EXPECT_ANY_THROW(Ask("Nobody", {"A"}));
+}
+
+TEST_F(ChoiceDialogTest, ARequestBeforeTheDialogsStartOpensAndTheLateStartKeepsItOpen)
+{
+    Ref<RE::GameObject> owner = New<RE::GameObject>(Str("Fresh"));
+    Ref<ChoiceDialog> fresh = owner->AddComponent<ChoiceDialog>();
+    fresh->animation = owner->AddComponent<RE::Animation>();
+    fresh->presetButtons = dialog->presetButtons;
+    ChoiceDialog::set_Instance(fresh);
+    Ask("Now?", {"Yes"});
+    EXPECT_EQ(fresh->get_State(), ChoiceDialog::kOpen);
+    EXPECT_EQ(fresh->buttons->get_Count(), 3) << "the start-up ran once, before the request";
+    fresh->Start();
+    EXPECT_TRUE(owner->get_activeSelf()) << "the engine's start does not hide the open dialog";
+    EXPECT_EQ(fresh->buttons->get_Count(), 3);
+}
+
+TEST_F(ChoiceDialogTest, TheMapMenusConfirmationAnswersTrueOnlyForTheFirstButton)
+{
+    std::vector<bool> answers;
+    Ref<System::ActionOf<bool>> answer = System::ActionOf<bool>::FromLambda([&answers](bool value) { answers.push_back(value); });
+    MapMenu::Confirm(true, answer);
+    MapMenu::Confirm(false, answer);
+    MapMenu::Inform(Str("menu_offline"), Str("menu_ok"));
+    EXPECT_EQ(dialog->get_CurrentRequest()->title->ToUtf8(), MapMenu::kConfirmRestartKey);
+    Frame(0.6f);
+    dialog->GetButton(0)->Click();
+    Frame(0.6f);
+    EXPECT_EQ(dialog->get_CurrentRequest()->title->ToUtf8(), MapMenu::kConfirmLeaveKey);
+    Frame(0.6f);
+    dialog->GetButton(1)->Click();
+    Frame(0.6f);
+    EXPECT_EQ(answers, (std::vector<bool>{true, false}));
+    Frame(0.6f);
+    dialog->GetButton(0)->Click();
+    Frame(0.6f);
+    EXPECT_FALSE(ChoiceDialog::IsOpen()) << "the information's button only closes it";
+}
+
+TEST_F(ChoiceDialogTest, TheMapsConfirmationAsksWithYesAndNoAndHandsBackTheAnswersIndex)
+{
+    Ref<MapDialog> mapDialog = New<RE::GameObject>(Str("MapDialog"))->AddComponent<MapDialog>();
+    std::vector<int32_t> answers;
+    mapDialog->Show(System::ActionOf<int32_t>::FromLambda([&answers](int32_t index) { answers.push_back(index); }), Str("map_leave"));
+    Ref<ChoiceRequest> asked = dialog->get_CurrentRequest();
+    ASSERT_TRUE(asked);
+    EXPECT_EQ(asked->title->ToUtf8(), "map_leave");
+    ASSERT_EQ(asked->options->get_Length(), 2);
+    EXPECT_EQ((*asked->options)[0]->ToUtf8(), MapDialog::kYesKey);
+    EXPECT_EQ((*asked->options)[1]->ToUtf8(), MapDialog::kNoKey);
+    Frame(0.6f);
+    dialog->GetButton(1)->Click();
+    EXPECT_EQ(answers, (std::vector<int32_t>{1}));
+}
+} // namespace

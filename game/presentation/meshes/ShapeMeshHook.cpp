@@ -1,8 +1,0 @@
-#include "game/presentation/meshes/ShapeMeshHook.h"
-
-#include "engine/scripting/runtime/ClassRegistration.h"
-
-REDER_CLASS_BEGIN(ShapeMeshHook, "", "ShapeMeshHook")
-    d.Flags(kTypeAttributeAbstract);
-    REDER_METHOD(OnShapeBuilt);
-REDER_CLASS_END()

@@ -1,0 +1,323 @@
+#include <vector>
+// The level marker's counts and statistics, and the map screen host's open, close, level and
+// review paths.
+#include <gtest/gtest.h>
+#include <algorithm>
+#include <cmath>
+#include "api/core/GameObject.h"
+#include "engine/scripting/runtime/ManagedStatics.h"
+#include "game/characters/pose/PoseMeshRenderer.h"
+#include "game/characters/pose/tests/PoseTestAssets.h"
+#include "game/session/context/AssetRegistry.h"
+#include "game/world/content/ContentLoader.h"
+#include "game/session/config/GameConfig.h"
+#include "game/presentation/worldmap/MapScreenHost.h"
+#include "game/presentation/screens/ScreenTransition.h"
+#include "game/presentation/screens/LevelBook.h"
+#include "game/world/content/WorldResourceSet.h"
+#include "game/presentation/worldmap/tests/MapTestWorld.h"
+#include "game/tests/GameTestSupport.h"
+#include "game/tests/SceneDouble.h"
+#include "platform/linux/storekit/StoreKit.h"
+#include "game/characters/pose/PoseRendererLink.h"
+#include "game/presentation/worldmap/MapLevelMarker.h"
+#include "game/presentation/worldmap/MarkerStatistic.h"
+#include "game/session/levels/LevelDatabase.h"
+#include "game/presentation/worldmap/Hud.h"
+#include "game/presentation/worldmap/MapMarkerSlot.h"
+
+namespace
+{
+using MapTests::MapTestWorld;
+
+TEST(MapLevelMarker, CountsAndFractionsFollowTheRequiredShare)
+{
+    struct Case
+    {
+        int32_t total, count, required;
+        bool full;
+        float fraction;
+    };
+    for (const Case& c : {Case{0, 0, 1, false, 0.0f}, Case{10, 10, 10, true, 1.0f}, Case{10, 9, 10, false, 0.9f}, Case{20, 19, 19, true, 1.0f},
+                          Case{10, 5, 10, false, 0.5f}, Case{3, 2, 3, false, 0.7f}, Case{10, 0, 10, false, 0.0f}})
+    {
+        MapTestWorld world({1});
+        world.Begin(0, 0, false);
+        Ref<MapLevelMarker> marker = world.Slot(0, 0)->marker;
+        marker->total = c.total;
+        marker->count = c.count;
+        EXPECT_EQ(marker->get_RequiredCount(), c.required) << c.total << "/" << c.count;
+        EXPECT_EQ(marker->get_IsFull(), c.full) << c.total << "/" << c.count;
+        EXPECT_NEAR(marker->get_Fraction(), c.fraction, 1e-6f) << c.total << "/" << c.count;
+    }
+}
+
+TEST(MapLevelMarker, AMissingStatisticShowsNoIconAndAnswersNaN)
+{
+    MapTestWorld world({1});
+    world.Begin(0, 0, false);
+    Ref<MapLevelMarker> marker = world.Slot(0, 0)->marker;
+    EXPECT_TRUE(std::isnan(marker->LoadStatistics(world.values, world.At(0, 0))));
+    EXPECT_EQ((*marker->icons)[0]->shownVariant, -1);
+    EXPECT_FALSE((*marker->icons)[0]->get_Present());
+
+    world.SetStatistic(0, 0, 2, 7.0f);
+    EXPECT_EQ(marker->LoadStatistics(world.values, world.At(0, 0)), 7.0f);
+    EXPECT_EQ((*marker->icons)[1]->shownVariant, 2) << "the entry's kind picks the variant";
+    EXPECT_TRUE(marker->firstIconLit);
+}
+
+TEST(MapLevelMarker, TheMaskListTakesTheSetBitsZeroToFourOfTheRoundedValue)
+{
+    Ref<System::Collections::Generic::List<int32_t>> list = New<System::Collections::Generic::List<int32_t>>();
+    list->Add(9);
+    struct Case
+    {
+        float x;
+        std::vector<int32_t> bits;
+    };
+    for (const Case& c : {Case{5.0f, {0, 2}}, Case{2.5f, {1}}, Case{3.5f, {2}}, Case{63.0f, {0, 1, 2, 3, 4}}, Case{32.0f, {}}, Case{NAN, {}}})
+    {
+        BitSetList::FromMask(list, c.x);
+        std::vector<int32_t> bits;
+        for (int32_t i = 0; i < list->get_Count(); ++i)
+            bits.push_back((*list)[i]);
+        EXPECT_EQ(bits, c.bits) << c.x;
+    }
+}
+
+TEST(MapLevelMarker, ABitmaskStatisticActivatesTheSubObjectsOfItsSetBits)
+{
+    MapTestWorld world({1});
+    (*world.map->markerStatistics->entries)[1]->kind = MapLevelMarker::kBitmaskKind;
+    world.Begin(0, 0, false);
+    Ref<MapLevelMarker> marker = world.Slot(0, 0)->marker;
+    for (int32_t i = 0; i < 5; ++i)
+        marker->subRenderers->Add(New<RederEngine::GameObject>(Str("Sub"))->AddComponent<PoseMeshRenderer>());
+    world.SetStatistic(0, 0, 1, 5.0f);
+    marker->LoadStatistics(world.values, world.At(0, 0));
+    for (int32_t i = 0; i < 5; ++i)
+        EXPECT_EQ(marker->IsSubObjectActive(i), i == 0 || i == 2) << i;
+    EXPECT_FALSE(marker->firstIconLit);
+    EXPECT_EQ((*marker->icons)[0]->shownVariant, 2) << "icon 0 still shows its variant";
+}
+
+// A marker whose pose has an open range of 10 frames (0) and a full one of 20 (1), with its loop (2).
+Ref<PoseMeshRenderer> PoseOf(const Ref<MapLevelMarker>& marker)
+{
+    Ref<PoseMeshRenderer> renderer = New<RederEngine::GameObject>(Str("Pose"))->AddComponent<PoseMeshRenderer>();
+    renderer->forceVisible = true;
+    renderer->SetAsset(PoseTestAssets::MakeAsset({{"body", -1, std::vector<float>(40, 0.0f), 0.0f, 0.0f}}, {{0, 9}, {10, 29}, {30, 39}}));
+    renderer->OnEnable();
+    (*marker->icons)[0]->group = New<PoseElementGroup>();
+    (*marker->icons)[0]->group->renderer = renderer;
+    marker->openRange = 0;
+    marker->fullRange = 1;
+    marker->fullLoopRange = 2;
+    return renderer;
+}
+
+TEST(MapLevelMarker, AFinishedLevelRestsOnItsLastPoseAndAJustFinishedOneAnimatesFromItsFirst)
+{
+    MapTestWorld world({1});
+    world.Begin(0, 0, false);
+    Ref<MapLevelMarker> marker = world.Slot(0, 0)->marker;
+    Ref<PoseMeshRenderer> renderer = PoseOf(marker);
+    marker->SetState(true, 4, true, false, false);
+    EXPECT_FLOAT_EQ(renderer->currentFrame, 10.0f) << "the end of the open range";
+    EXPECT_FALSE(marker->fullShown);
+
+    marker->SetState(true, 10, true, false, true);
+    EXPECT_TRUE(marker->fullShown);
+    EXPECT_FLOAT_EQ(renderer->currentFrame, 10.0f) << "the first pose of the full range";
+    int32_t revealed = 0;
+    marker->PlayReveal(System::Action::FromLambda([&] { ++revealed; }), world.map);
+    EXPECT_EQ(renderer->get_CurrentRangeIndex(), 1);
+    marker->timers->Update(0.6f);
+    EXPECT_EQ(revealed, 0) << "20 frames at half speed last 2/3 s";
+    marker->timers->Update(0.1f);
+    EXPECT_EQ(revealed, 1);
+}
+
+class MapHostTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        GameTests::SetResource("LevelDatabase", world.database);
+        StaticsOf<LevelDatabase>().instance = nullptr;
+        prefab = world.map;
+        // The content's map prefab, which the host opens through the content loader.
+        GameTests::SetResource(ContentLoader::kMapPrefabName, prefab->get_gameObject());
+        AssetRegistry::ClearCache();
+        host = MapScreenHost::Create()->Configure(world.At(0, 0), true);
+        GameTests::TakeEngineCalls();
+    }
+    void TearDown() override
+    {
+        GameTests::SetResource("LevelDatabase", nullptr);
+        GameTests::SetResource(ContentLoader::kMapPrefabName, nullptr);
+        AssetRegistry::ClearCache();
+    }
+
+    MapTestWorld world{{2}};
+    Ref<MapSession> prefab;
+    Ref<MapScreenHost> host;
+};
+
+TEST_F(MapHostTest, OpeningTwiceKeepsTheFirstMapAndBeginsItOnce)
+{
+    host->SetMapOpen(true);
+    Ref<MapSession> first = host->map;
+    ASSERT_TRUE(first);
+    EXPECT_NE(first.Get(), prefab.Get());
+    EXPECT_FALSE(first->destroyOnClose);
+    world.map = first;
+    world.Run(1.0f);
+    EXPECT_EQ(first->interactive, 1) << "the select-mode reveal ended";
+    host->SetMapOpen(true);
+    EXPECT_EQ(host->map.Get(), first.Get());
+    EXPECT_EQ(first->interactive, 1) << "not begun again";
+}
+
+// The opened event follows the configuration's switch, and waits for a running screen transition.
+TEST_F(MapHostTest, TheOpenedEventFollowsTheConfigurationAndWaitsForTheTransition)
+{
+    int32_t opened = 0;
+    host->opened = System::Action::FromLambda([&opened] { ++opened; });
+    host->SetMapOpen(true);
+    EXPECT_EQ(opened, 0) << "no configuration: not raised";
+    host->SetMapOpen(false);
+
+    Ref<GameConfig> config = GameConfig::Create();
+    config->raiseMapOpened = true;
+    StaticsOf<GameConfig>().instance = config;
+    Ref<ScreenTransition> transition = New<RederEngine::GameObject>(Str("transition"))->AddComponent<ScreenTransition>();
+    transition->coverTime = 0.5f;
+    transition->totalTime = 1.0f;
+    transition->Awake();
+    transition->Cover();
+    host->SetMapOpen(true);
+    EXPECT_EQ(opened, 0) << "the covering transition runs first";
+    transition->Hide();
+    // Frames of unscaled time until the transition has uncovered the screen.
+    for (int32_t frame = 0; frame < 100 && transition->get_IsBusy(); ++frame)
+    {
+        GameTests::Scene().unscaledTime += 0.1f;
+        transition->Update();
+    }
+    EXPECT_FALSE(transition->get_IsBusy());
+    EXPECT_EQ(opened, 1);
+    StaticsOf<GameConfig>() = {};
+    StaticsOf<ScreenTransition>() = {};
+}
+
+TEST_F(MapHostTest, ClosingAMapDestroyedElsewhereOnlyForgetsIt)
+{
+    host->SetMapOpen(true);
+    RederEngine::Object::Destroy(host->map->get_gameObject());
+    host->SetMapOpen(false);
+    EXPECT_EQ(host->map.Get(), nullptr);
+    host->SetMapOpen(false);
+}
+
+TEST_F(MapHostTest, AChosenLevelReachesTheScreenManagerWithTheHost)
+{
+    host->SetMapOpen(true);
+    world.map = host->map;
+    world.Run(1.0f);
+    Ref<System::Object> chosen;
+    Ref<MapScreenHost> from;
+    host->add_LevelChosen(LevelChosenHandler::FromLambda([&](Ref<System::Object> level, Ref<MapScreenHost> sender) {
+        chosen = level;
+        from = sender;
+    }));
+    Ref<LevelAddress> level = world.At(0, 1);
+    host->map->panel->playCallback->Invoke(level);
+    EXPECT_EQ(chosen.Get(), level.Get());
+    EXPECT_EQ(from.Get(), host.Get());
+}
+
+TEST_F(MapHostTest, ShowingOpensTheMapAtThePointedAddressAndHidingSwitchesItOffForTheNextShowing)
+{
+    host->PointAt(world.At(0, 1), 2);
+    host->SetShown(true);
+    Ref<MapSession> first = host->map;
+    ASSERT_TRUE(first);
+    EXPECT_EQ(host->pointFlag, 2);
+    EXPECT_TRUE(LevelAddress::OperatorEquals(first->address, world.At(0, 1)));
+    host->SetShown(false);
+    EXPECT_FALSE(first->get_gameObject()->get_activeSelf());
+    host->PointAt(world.At(0, 0), 2);
+    host->SetShown(true);
+    EXPECT_EQ(host->map.Get(), first.Get()) << "the same map, begun again at the new address";
+    EXPECT_TRUE(first->get_gameObject()->get_activeSelf());
+    EXPECT_TRUE(LevelAddress::OperatorEquals(first->address, world.At(0, 0)));
+
+    GameTests::SetResource(ContentLoader::kMapPrefabName, nullptr);
+    AssetRegistry::ClearCache();
+    Ref<MapScreenHost> bare = MapScreenHost::Create();
+    bare->SetShown(true);
+    EXPECT_FALSE(bare->map) << "without a map to open nothing opens";
+    const std::vector<std::string> log = GameTests::TakeLogEntries();
+    EXPECT_TRUE(std::any_of(log.begin(), log.end(), [](const std::string& line) { return line.find("no map to open") != std::string::npos; }));
+
+    // A prefab of that name that holds no map opens nothing either, and its copy goes.
+    GameTests::SetResource(ContentLoader::kMapPrefabName, New<RederEngine::GameObject>(Str("NotAMap")));
+    AssetRegistry::ClearCache();
+    bare->SetShown(true);
+    EXPECT_FALSE(bare->map);
+    const std::vector<std::string> destroyed = GameTests::DestroyedNames();
+    EXPECT_NE(std::find(destroyed.begin(), destroyed.end(), "NotAMap(Clone)"), destroyed.end());
+}
+
+TEST_F(MapHostTest, TheHostOwnsItsBookWhoseMapEventsStartTheLevelOverTheWorldsSetAndCover)
+{
+    Ref<LevelBook> book = host->get_gameObject()->AddComponent<LevelBook>();
+    Ref<World> shown = world.database->GetWorld(0);
+    shown->resourceSet = Cast<WorldResourceSet>(RederEngine::ScriptableObject::CreateInstance(RederEngine::TypeOfClass<WorldResourceSet>()));
+    shown->coverName = Str("cover");
+    host->SetMapOpen(true);
+    world.map = host->map;
+    world.Run(1.0f);
+    Ref<System::Object> chosen;
+    host->add_LevelChosen(LevelChosenHandler::FromLambda([&](Ref<System::Object> level, Ref<MapScreenHost>) { chosen = level; }));
+
+    host->SetBookOpen(false);
+    EXPECT_FALSE(book->get_IsOpen()) << "closing a closed book does nothing";
+    EXPECT_EQ(book->worldResources.Get(), shown->resourceSet.Get());
+    EXPECT_EQ(book->worldCover->ToUtf8(), "cover");
+    ASSERT_TRUE(book->onEvent);
+    Ref<LevelAddress> event = world.At(0, 1);
+    book->onEvent->Invoke(event);
+    EXPECT_EQ(chosen.Get(), event.Get()) << "a map event plays like the panel";
+    ASSERT_TRUE(book->closeRequested);
+    book->closeRequested->Invoke();
+    EXPECT_FALSE(book->get_IsOpen());
+
+    Ref<MapScreenHost> bare = MapScreenHost::Create();
+    bare->SetBookOpen(true);
+    EXPECT_FALSE(bare->book) << "no book, nothing to open";
+}
+
+TEST_F(MapHostTest, TheRatingPromptIsAskedOnlyWhenAllowedAtAListedLevel)
+{
+    Ref<GameConfig> config = GameConfig::Create();
+    config->reviewLevels = New<AddressSet>();
+    config->reviewLevels->addresses = New<System::Collections::Generic::List<LevelAddress>>();
+    config->reviewLevels->addresses->Add(world.At(0, 0));
+    config->reviewLevels->Build();
+    StaticsOf<GameConfig>().instance = config;
+
+    const int32_t reviews = SKStoreReviewController::requestCount();
+    host->reviewAllowed = false;
+    EXPECT_FALSE(host->TryRequestReview());
+    host->address = world.At(0, 1);
+    host->reviewAllowed = true;
+    EXPECT_FALSE(host->TryRequestReview()) << "not a listed level";
+    EXPECT_EQ(SKStoreReviewController::requestCount(), reviews);
+    host->address = world.At(0, 0);
+    EXPECT_TRUE(host->TryRequestReview());
+    EXPECT_EQ(SKStoreReviewController::requestCount(), reviews + 1) << "the platform's review prompt";
+}
+} // namespace

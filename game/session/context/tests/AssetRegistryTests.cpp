@@ -1,0 +1,110 @@
+// The asset registry: a slot or an entry by name keeps its asset, loads it again once it was
+// destroyed or the cache was cleared, looks again for one that is missing, and spawns a new clone
+// on every call.
+#include <gtest/gtest.h>
+#include <algorithm>
+#include "api/core/GameObject.h"
+#include "engine/scripting/runtime/ManagedException.h"
+#include "engine/scripting/runtime/ManagedText.h"
+#include "game/session/context/AssetRegistry.h"
+#include "game/characters/body/MushroomPiece.h"
+#include "game/tests/SceneDouble.h"
+
+namespace
+{
+constexpr int32_t kHeroSlot = 18;
+
+int LoadsOf(const char* name)
+{
+    const std::vector<std::string> calls = GameTests::TakeEngineCalls();
+    return int(std::count(calls.begin(), calls.end(), std::string("Resources.Load ") + name));
+}
+
+TEST(AssetRegistryTest, SlotsKeepTheirAssetUntilItIsDestroyedOrCleared)
+{
+    GameTests::ResetScene();
+    AssetRegistry::ClearCache();
+    GameTests::TakeEngineCalls();
+    ASSERT_STREQ(AssetRegistry::SlotName(kHeroSlot), "Hero");
+    Ref<RederEngine::GameObject> hero = New<RederEngine::GameObject>(Str("hero"));
+    GameTests::SetResource("Hero", hero);
+    EXPECT_EQ(AssetRegistry::Get(kHeroSlot).Get(), hero.Get());
+    EXPECT_EQ(AssetRegistry::Get(kHeroSlot).Get(), hero.Get());
+    EXPECT_EQ(LoadsOf("Hero"), 1);
+
+    RederEngine::Object::DestroyImmediate(hero);
+    Ref<RederEngine::GameObject> again = New<RederEngine::GameObject>(Str("hero again"));
+    GameTests::SetResource("Hero", again);
+    EXPECT_EQ(AssetRegistry::Get(kHeroSlot).Get(), again.Get()) << "a destroyed asset is loaded again";
+    AssetRegistry::ClearCache();
+    AssetRegistry::Get(kHeroSlot);
+    EXPECT_EQ(LoadsOf("Hero"), 2);
+
+    // A missing asset is looked for on every call.
+    EXPECT_EQ(AssetRegistry::Get(40).Get(), nullptr);
+    EXPECT_EQ(AssetRegistry::Get(40).Get(), nullptr);
+    EXPECT_EQ(LoadsOf(AssetRegistry::SlotName(40)), 2);
+    EXPECT_THROW(AssetRegistry::Get(49), ThrownException);
+    EXPECT_THROW(AssetRegistry::Get(-1), ThrownException);
+}
+
+TEST(AssetRegistryTest, SpawnMakesANewCloneEachCall)
+{
+    GameTests::ResetScene();
+    AssetRegistry::ClearCache();
+    Ref<RederEngine::GameObject> hero = New<RederEngine::GameObject>(Str("hero"));
+    GameTests::SetResource("Hero", hero);
+    Ref<RederEngine::GameObject> first = AssetRegistry::SpawnAs<RederEngine::GameObject>(kHeroSlot);
+    Ref<RederEngine::GameObject> second = AssetRegistry::SpawnAs<RederEngine::GameObject>(kHeroSlot);
+    ASSERT_TRUE(first && second);
+    EXPECT_NE(first.Get(), hero.Get());
+    EXPECT_NE(first.Get(), second.Get());
+    RederEngine::Object::DestroyImmediate(first);
+    EXPECT_EQ(AssetRegistry::Get(kHeroSlot).Get(), hero.Get()) << "destroying a clone leaves the slot";
+    GameTests::SetResource("Hero", nullptr);
+    AssetRegistry::ClearCache();
+    EXPECT_THROW(AssetRegistry::Spawn(kHeroSlot), ThrownException);
+}
+TEST(AssetRegistryTest, EntriesByNameKeepTheirAssetOfTheTypeUntilDestroyedOrCleared)
+{
+    GameTests::ResetScene();
+    AssetRegistry::ClearCache();
+    GameTests::TakeEngineCalls();
+    Ref<RederEngine::GameObject> prefab = New<RederEngine::GameObject>(Str("piece"));
+    Ref<MushroomPiece> piece = prefab->AddComponent<MushroomPiece>();
+    GameTests::SetResource(AssetRegistry::kMushroomPieceName, prefab);
+    EXPECT_EQ(AssetRegistry::get_MushroomPiece().Get(), piece.Get()) << "the stored prefab answers with its component";
+    EXPECT_EQ(AssetRegistry::get_MushroomPiece().Get(), piece.Get());
+    EXPECT_EQ(LoadsOf(AssetRegistry::kMushroomPieceName), 1);
+    EXPECT_EQ(AssetRegistry::GetNamedAs<RederEngine::GameObject>(AssetRegistry::kHandName).Get(), nullptr);
+    EXPECT_EQ(AssetRegistry::GetNamedAs<RederEngine::GameObject>(AssetRegistry::kHandName).Get(), nullptr);
+    EXPECT_EQ(LoadsOf(AssetRegistry::kHandName), 2) << "a missing entry is looked for on every call";
+
+    AssetRegistry::ClearCache();
+    AssetRegistry::get_MushroomPiece();
+    EXPECT_EQ(LoadsOf(AssetRegistry::kMushroomPieceName), 1) << "cleared with the slots";
+    RederEngine::Object::DestroyImmediate(prefab);
+    Ref<RederEngine::GameObject> again = New<RederEngine::GameObject>(Str("piece again"));
+    Ref<MushroomPiece> second = again->AddComponent<MushroomPiece>();
+    GameTests::SetResource(AssetRegistry::kMushroomPieceName, again);
+    EXPECT_EQ(AssetRegistry::get_MushroomPiece().Get(), second.Get()) << "a destroyed asset is loaded again";
+    EXPECT_THROW(AssetRegistry::GetNamed(nullptr, RederEngine::TypeOfClass<RederEngine::GameObject>()), ThrownException);
+}
+
+TEST(AssetRegistryTest, SpawningByNameMakesANewCloneEachCallAndNoneForAMissingName)
+{
+    GameTests::ResetScene();
+    AssetRegistry::ClearCache();
+    Ref<RederEngine::GameObject> hand = New<RederEngine::GameObject>(Str("hand"));
+    GameTests::SetResource(AssetRegistry::kHandName, hand);
+    Ref<RederEngine::GameObject> first = AssetRegistry::SpawnHand();
+    Ref<RederEngine::GameObject> second = AssetRegistry::SpawnHand();
+    ASSERT_TRUE(first && second);
+    EXPECT_NE(first.Get(), hand.Get());
+    EXPECT_NE(first.Get(), second.Get());
+    EXPECT_EQ(AssetRegistry::GetNamedAs<RederEngine::GameObject>(AssetRegistry::kHandName).Get(), hand.Get());
+    GameTests::SetResource(AssetRegistry::kHandName, nullptr);
+    AssetRegistry::ClearCache();
+    EXPECT_EQ(AssetRegistry::SpawnHand().Get(), nullptr);
+}
+} // namespace

@@ -1,0 +1,6 @@
+// The classes of game/world/actions/, listed into the game's assembly.
+#pragma once
+
+class ManagedAssemblyBuilder;
+
+void RegisterActionClasses(ManagedAssemblyBuilder& assembly);

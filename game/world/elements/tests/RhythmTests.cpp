@@ -1,0 +1,209 @@
+// The rhythm pieces: timed traps, catchers and the mushroom spawner, stepped frame by frame.
+#include <gtest/gtest.h>
+#include "api/core/Mesh.h"
+#include "api/core/Renderer.h"
+#include "api/physics2d/Collider2D.h"
+#include "game/characters/body/DamageSource.h"
+#include "game/characters/creatures/PeriodicCatcher.h"
+#include "game/world/elements/TimedTrapElement.h"
+#include "game/world/elements/tests/CreatureWorld.h"
+#include "game/session/context/AssetRegistry.h"
+#include "game/characters/pose/PoseKey.h"
+#include "game/characters/rig/MeshSlotAsset.h"
+
+namespace CharacterTests
+{
+using RederEngine::GameObject;
+using RederEngine::Object;
+
+class RhythmTest : public CreatureWorldTest
+{
+protected:
+    // Frames of 0.05 s; a behaviour's Update runs only while it is enabled, as the engine runs it.
+    template <typename T>
+    void Run(Ref<T> behaviour, int32_t frames)
+    {
+        for (int32_t i = 0; i < frames; ++i)
+        {
+            Tick(0.05f);
+            if (behaviour->get_enabled())
+                behaviour->Update();
+        }
+    }
+    static std::vector<int32_t> TakePlayed(Ref<FakePoseTarget> target)
+    {
+        std::vector<int32_t> played;
+        for (int32_t i = 0; target->played && i < target->played->get_Count(); ++i)
+            played.push_back(target->played->get_Item(i));
+        if (target->played)
+            target->played->Clear();
+        return played;
+    }
+};
+
+class TrapTest : public RhythmTest
+{
+protected:
+    Ref<TimedTrapElement> Trap(int32_t startMode = 0)
+    {
+        Ref<GameObject> object = New<GameObject>(Str("trap"));
+        Ref<TrapPiece> prefab = object->AddComponent<TrapPiece>();
+        Ref<GameObject> hazard = New<GameObject>(Str("hazard"));
+        hazard->get_transform()->SetParent(object->get_transform(), false);
+        prefab->hazardCollider = hazard->AddComponent<RederEngine::BoxCollider2D>();
+        prefab->attachTransform = object->get_transform();
+        prefab->extraIndex = -1;
+        prefab->animations = System::Array<int32_t>::New(3);
+        (*prefab->animations)[0] = 3;
+        (*prefab->animations)[1] = 4;
+        (*prefab->animations)[2] = 5;
+        prefab->poseTarget = object->AddComponent<FakePoseTarget>();
+        Ref<TimedTrapElement> trap = New<GameObject>(Str("element"))->AddComponent<TimedTrapElement>();
+        trap->piecePrefab = prefab;
+        trap->pointX = 4.0f;
+        trap->startMode = startMode;
+        trap->StartInLevel(runtime);
+        return trap;
+    }
+    static Ref<FakePoseTarget> Pose(Ref<TimedTrapElement> trap) { return Cast<FakePoseTarget>(trap->piece->poseTarget); }
+};
+
+TEST_F(TrapTest, DefaultsAreSafeForOneAndAHalfSecondsThenArmedForOne)
+{
+    Ref<TimedTrapElement> trap = Trap();
+    EXPECT_FALSE(trap->piece->hazardCollider->get_enabled()) << "placed with the hazard off";
+    EXPECT_EQ(trap->piece->attachTransform->get_localPosition().x, 4.0f);
+    EXPECT_EQ(trap->piece->get_gameObject()->get_layer(), 15);
+    Ref<DamageSource> hazard = trap->piece->GetComponent<DamageSource>();
+    ASSERT_TRUE(RederEngine::Object::OperatorBool(hazard)) << "hurt states take it as a damage source";
+    EXPECT_EQ(hazard->get_Kind(), 2);
+
+    Run(trap, 1);
+    EXPECT_FALSE(trap->IsArmed());
+    // The safe phase is longer than the 30-frame range's natural second: the hold fills the rest.
+    EXPECT_EQ(TakePlayed(Pose(trap)), (std::vector<int32_t>{5, 3}));
+    EXPECT_FLOAT_EQ(Pose(trap)->current->range->speed, 0.5f) << "30 frames over 1 s";
+
+    Run(trap, 28);
+    EXPECT_FALSE(trap->piece->hazardCollider->get_enabled());
+    Run(trap, 2);
+    EXPECT_TRUE(trap->IsArmed());
+    EXPECT_TRUE(trap->piece->hazardCollider->get_enabled());
+    EXPECT_EQ(TakePlayed(Pose(trap)), std::vector<int32_t>{4});
+    EXPECT_FLOAT_EQ(Pose(trap)->current->range->speed, 0.5f) << "30 frames over the armed second";
+
+    Run(trap, 18);
+    EXPECT_TRUE(trap->piece->hazardCollider->get_enabled());
+    Run(trap, 2);
+    EXPECT_FALSE(trap->piece->hazardCollider->get_enabled()) << "safe again after 1 s";
+}
+
+TEST_F(TrapTest, AShortSafePhasePlaysOnlyItsOwnAnimationStretched)
+{
+    Ref<TimedTrapElement> trap = Trap();
+    trap->safeTime = 0.5f;
+    Run(trap, 1);
+    EXPECT_EQ(TakePlayed(Pose(trap)), std::vector<int32_t>{3});
+    EXPECT_FLOAT_EQ(Pose(trap)->current->range->speed, 1.0f);
+}
+
+TEST_F(TrapTest, StartModeOneWaitsForInputZero)
+{
+    for (int32_t mode : {1, 2})
+    {
+        Ref<TimedTrapElement> trap = Trap(mode);
+        Run(trap, 40);
+        EXPECT_EQ(trap->timer, 0.0f) << mode;
+        EXPECT_TRUE(TakePlayed(Pose(trap)).empty());
+        EXPECT_EQ(trap->OnInput(0, nullptr), nullptr);
+        Run(trap, 1);
+        EXPECT_EQ(TakePlayed(Pose(trap)), (std::vector<int32_t>{5, 3}));
+    }
+}
+
+class CatcherTest : public RhythmTest
+{
+protected:
+    void SetUp() override
+    {
+        RhythmTest::SetUp();
+        Config()->catcherOpenTime = 2.0f;
+        Config()->catcherClosedTime = 1.0f;
+    }
+    Ref<PeriodicCatcher> Catcher(float x)
+    {
+        Ref<GameObject> object = New<GameObject>(Str("catcher"));
+        object->get_transform()->set_position({x, 0.0f, 0.0f});
+        Ref<PeriodicCatcher> catcher = object->AddComponent<PeriodicCatcher>();
+        catcher->renderer = object->AddComponent<FakePoseTarget>();
+        catcher->idleAnimations = System::Array<int32_t>::New(1);
+        (*catcher->idleAnimations)[0] = 7;
+        catcher->closeAnimation = 2;
+        catcher->openAnimation = 3;
+        catcher->catchAnimation = 4;
+        catcher->catchOverlayAnimation = 5;
+        catcher->triggerRect = {-1.0f, 0.0f, 2.0f, 2.0f};
+        catcher->Start();
+        return catcher;
+    }
+};
+
+TEST_F(CatcherTest, AnUnsetTimerClosesOnTheFirstFrameAndOpensTheClosedTimeLater)
+{
+    Ref<PeriodicCatcher> catcher = Catcher(3.0f);
+    EXPECT_TRUE(catcher->trigger->get_isTrigger());
+    EXPECT_EQ(catcher->get_gameObject()->get_layer(), 7);
+    Run(catcher, 1);
+    EXPECT_EQ(catcher->phase, PeriodicCatcher::kClosed);
+    EXPECT_FALSE(catcher->trigger->get_enabled());
+    EXPECT_EQ(TakePlayed(Cast<FakePoseTarget>(catcher->renderer)), (std::vector<int32_t>{7, 2})) << "an idle, then the close";
+
+    catcher->OnTriggerEnter2D(HeroCollider());
+    EXPECT_EQ(catcher->phase, PeriodicCatcher::kClosed) << "a closed catcher catches nobody";
+    Run(catcher, 18);
+    EXPECT_EQ(catcher->phase, PeriodicCatcher::kClosed);
+    Run(catcher, 2);
+    EXPECT_EQ(catcher->phase, PeriodicCatcher::kOpen);
+    EXPECT_EQ(TakePlayed(Cast<FakePoseTarget>(catcher->renderer)), std::vector<int32_t>{3});
+}
+
+TEST_F(CatcherTest, EveryCatcherDrawsTheSharedBackMeshBehindItsVisual)
+{
+    StaticsOf<PeriodicCatcher>() = {};
+    Ref<MeshSlotAsset> meshes = MeshSlotAsset::Create();
+    const Ref<RederEngine::Mesh> back = New<RederEngine::Mesh>();
+    meshes->meshes->Add(back);
+    StaticsOf<MeshSlotAsset>().instance = meshes;
+    AssetRegistry::ClearCache();
+    // This world makes no materials: without the registry's back material the back mesh is drawn
+    // with none, and the catcher still works.
+    Ref<PeriodicCatcher> catcher = Catcher(3.0f);
+    EXPECT_NEAR(catcher->renderer->get_transform()->get_localPosition().z, -0.005f, 1e-7f) << "the visual moves in front of the back";
+    EXPECT_TRUE(RederEngine::Object::OperatorBool(catcher->GetComponent<RederEngine::MeshRenderer>()));
+    Ref<RederEngine::MeshFilter> filter = catcher->GetComponent<RederEngine::MeshFilter>();
+    ASSERT_TRUE(RederEngine::Object::OperatorBool(filter));
+    EXPECT_EQ(filter->get_sharedMesh().Get(), back.Get()) << "slot 0 of the mesh slot asset";
+    StaticsOf<PeriodicCatcher>() = {};
+    StaticsOf<MeshSlotAsset>().instance = nullptr;
+    AssetRegistry::ClearCache();
+}
+
+TEST_F(CatcherTest, AMirroredOpenCatcherHoldsTheHeroTurnedInItsMouth)
+{
+    Ref<PeriodicCatcher> catcher = Catcher(3.0f);
+    catcher->get_transform()->set_localScale({-1.0f, 1.0f, 1.0f});
+    catcher->timer = 5.0f;
+    Run(catcher, 1);
+    ASSERT_EQ(catcher->phase, PeriodicCatcher::kOpen);
+    const float heroScale = rig.hero->get_ModelLocalScale().x;
+
+    catcher->OnTriggerEnter2D(HeroCollider());
+    EXPECT_EQ(catcher->phase, PeriodicCatcher::kCaught);
+    EXPECT_FALSE(rig.hero->get_BodyRigidbody()->get_simulated());
+    EXPECT_EQ(rig.hero->get_ModelLocalScale().x, -heroScale);
+    EXPECT_NEAR(rig.walker.character->GetMidPoint().x, 3.04f, 1e-4f) << "the mouth point, mirrored";
+    EXPECT_NEAR(rig.walker.character->GetMidPoint().y, 1.1f, 1e-4f);
+    Run(catcher, 200);
+    EXPECT_EQ(catcher->phase, PeriodicCatcher::kCaught) << "caught is for good";
+}
+} // namespace CharacterTests

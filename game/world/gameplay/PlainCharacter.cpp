@@ -1,5 +1,0 @@
-#include "game/world/gameplay/PlainCharacter.h"
-
-REDER_CLASS_BEGIN(PlainCharacter, "", "PlainCharacter")
-    REDER_CONSTRUCTOR(void());
-REDER_CLASS_END()

@@ -1,9 +1,0 @@
-#include "game/world/level/IPersistentState.h"
-
-#include "engine/scripting/runtime/ClassRegistration.h"
-
-REDER_CLASS_BEGIN(IPersistentState, "", "IPersistentState")
-    REDER_METHOD(GetState);
-    REDER_METHOD(SetState);
-    REDER_METHOD(BitCount);
-REDER_CLASS_END()

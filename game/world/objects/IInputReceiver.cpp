@@ -1,7 +1,0 @@
-#include "game/world/objects/IInputReceiver.h"
-
-#include "engine/scripting/runtime/ClassRegistration.h"
-
-REDER_CLASS_BEGIN(IInputReceiver, "", "IInputReceiver")
-    REDER_METHOD(HandleInput);
-REDER_CLASS_END()

@@ -1,0 +1,35 @@
+// A sprite sheet entry finds its frame by name and makes the frame's sprite.
+#include "api/core/math/Rect.h"
+#include "engine/scripting/runtime/ManagedText.h"
+#include "game/world/shapes/SpriteSheetEntry.h"
+#include "game/world/shapes/tests/ShapeWorld.h"
+
+namespace ShapeTests
+{
+namespace
+{
+using SpriteSheetEntryTest = ShapeWorldTest;
+
+TEST_F(SpriteSheetEntryTest, PrepareFindsTheNamedFrameAndMakesItsSprite)
+{
+    Ref<SpriteSheetEntry> entry = New<SpriteSheetEntry>();
+    EXPECT_FLOAT_EQ(entry->scale, 1.0f);
+    entry->Prepare();
+    EXPECT_EQ(entry->get_Frame().Get(), nullptr) << "no sheet";
+
+    entry->sheet = MakeAtlas({{0, 0, 100, 50}, {100, 0, 20, 40}});
+    entry->spriteName = Str("frame1");
+    entry->Prepare();
+    ASSERT_EQ(entry->get_Frame().Get(), (*entry->sheet->frames)[1].Get());
+    ASSERT_TRUE(RederEngine::Object::OperatorBool(entry->get_Sprite()));
+    const RederEngine::Rect rect = entry->get_Sprite()->get_rect();
+    EXPECT_EQ((std::vector<float>{rect.m_XMin, rect.m_YMin, rect.m_Width, rect.m_Height}), (std::vector<float>{100, 216, 20, 40}));
+
+    entry->spriteName = Str("frame9");
+    entry->sprite = nullptr;
+    entry->Prepare();
+    EXPECT_EQ(entry->get_Frame().Get(), nullptr);
+    EXPECT_EQ(entry->get_Sprite().Get(), nullptr);
+}
+} // namespace
+} // namespace ShapeTests

@@ -1,0 +1,2 @@
+#pragma once
+// A folder of the game that the layer list leaves out: refused, whatever it includes.
