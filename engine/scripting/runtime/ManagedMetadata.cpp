@@ -5,7 +5,9 @@
 #include <cstring>
 #include <cxxabi.h>
 #include <sys/mman.h>
+#include <string_view>
 #include <unordered_map>
+#include "engine/core/containers/HashMap.h"
 #include "engine/core/logging/LogAssert.h"
 #include "engine/core/memory/LeakCheck.h"
 #include "engine/core/text/StringFormat.h"
@@ -95,9 +97,13 @@ void DescribeEntry(RegistrationRun& run, size_t index)
 // Classes that need a type whose module is not loaded, with that type's name.
 std::mutex s_MissingTypeMutex;
 std::unordered_map<const ManagedClass*, std::string> s_MissingTypes;
+// Set with the first entry: until a module is missing, no class needs a look.
+std::atomic<bool> s_AnyMissingType{false};
 
 std::string MissingTypeOf(const ManagedClass* klass)
 {
+    if (!s_AnyMissingType.load(std::memory_order_acquire))
+        return std::string();
     std::lock_guard<std::mutex> lock(s_MissingTypeMutex);
     const auto found = s_MissingTypes.find(klass);
     return found != s_MissingTypes.end() ? found->second : std::string();
@@ -107,6 +113,7 @@ void NoteMissingTypeName(const ManagedClass* klass, const std::string& typeName)
 {
     std::lock_guard<std::mutex> lock(s_MissingTypeMutex);
     s_MissingTypes.emplace(klass, typeName);
+    s_AnyMissingType.store(true, std::memory_order_release);
 }
 
 std::string ComputeFullName(const ManagedClass* klass)
@@ -173,7 +180,10 @@ ManagedClass* NewManagedClassRecord()
         abort();
     }
     ManagedClass* klass = new (&arena[index]) ManagedClass();
-    FinishManagedTypeTests(klass);
+    // The type tests of a class without parent or interfaces, kept until the record is finished.
+    klass->self = klass;
+    klass->ancestors = &klass->self;
+    klass->depth = 0;
     return klass;
 }
 
@@ -227,14 +237,27 @@ ManagedImage* GetOrCreateManagedImage(const char* fileName)
     return image;
 }
 
+// The first class of an image's classes under each hash of "namespace/name"; it covers the first
+// indexedClasses. A hash names no class twice only by chance: each found class is checked by name.
+struct ManagedClassIndex
+{
+    core::hash_map<uint64_t, ManagedClass*> byName;
+    size_t indexedClasses = 0;
+};
+
 namespace
 {
-std::string ClassIndexKey(const std::string& nameSpace, const char* name, size_t nameLength)
+uint64_t ClassNameHash(std::string_view nameSpace, std::string_view name)
 {
-    std::string key;
-    key.reserve(nameSpace.size() + 1 + nameLength);
-    key.append(nameSpace).append(1, '/').append(name, nameLength);
-    return key;
+    uint64_t hash = 0xCBF29CE484222325ull; // FNV-1a
+    auto add = [&hash](std::string_view text) {
+        for (const char c : text)
+            hash = (hash ^ uint8_t(c)) * 0x100000001B3ull;
+    };
+    add(nameSpace);
+    add("/");
+    add(name);
+    return hash;
 }
 
 bool IsTopLevelClassNamed(const ManagedClass* klass, const char* nameSpace, const char* name, size_t nameLength)
@@ -247,17 +270,21 @@ bool IsTopLevelClassNamed(const ManagedClass* klass, const char* nameSpace, cons
 ManagedClass* FindManagedTopLevelClass(ManagedImage* image, const char* nameSpace, const char* name, size_t nameLength)
 {
     std::lock_guard<std::mutex> lock(s_ImageMutex);
-    for (; image->indexedClasses < image->classes.size(); ++image->indexedClasses)
+    if (image->classIndex == nullptr)
+        image->classIndex = new ManagedClassIndex(); // lives as long as the image
+    ManagedClassIndex& index = *image->classIndex;
+    for (; index.indexedClasses < image->classes.size(); ++index.indexedClasses)
     {
-        ManagedClass* klass = image->classes[image->indexedClasses];
-        image->classesByName.emplace(ClassIndexKey(klass->nameSpace, klass->name.data(), klass->name.size()), klass);
+        ManagedClass* klass = image->classes[index.indexedClasses];
+        index.byName.insert(ClassNameHash(klass->nameSpace, klass->name), klass);
     }
-    const auto found = image->classesByName.find(ClassIndexKey(nameSpace, name, nameLength));
-    if (found == image->classesByName.end())
+    const auto found = index.byName.find(ClassNameHash(nameSpace, std::string_view(name, nameLength)));
+    if (found == index.byName.end())
         return nullptr;
     if (IsTopLevelClassNamed(found->second, nameSpace, name, nameLength))
         return found->second;
-    // The first of the name is nested (it became so after it was listed): the others in order.
+    // The first of the hash is nested (it became so after it was listed) or has another name: the
+    // others in order.
     for (ManagedClass* klass : image->classes)
         if (IsTopLevelClassNamed(klass, nameSpace, name, nameLength))
             return klass;

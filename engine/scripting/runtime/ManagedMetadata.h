@@ -7,13 +7,13 @@
 #include <functional>
 #include <mutex>
 #include <string>
-#include <unordered_map>
 #include <vector>
 #include "engine/scripting/runtime/ManagedHeap.h"
 #include "engine/scripting/runtime/Ref.h"
 
 namespace System { class Object; }
 struct ManagedClass;
+struct ManagedClassIndex;
 struct ManagedMethod;
 
 // Element-type codes of a type (the runtime's ECMA-335 numbering).
@@ -99,10 +99,8 @@ struct ManagedImage
     std::string fileName;     // "RederEngine.CoreModule.dll"
     std::string assemblyName; // the file name without its extension
     std::vector<ManagedClass*> classes;
-    // The first class of classes under each "namespace/name", for lookups by name; it covers the
-    // first indexedClasses (FindManagedTopLevelClass extends it).
-    std::unordered_map<std::string, ManagedClass*> classesByName;
-    size_t indexedClasses = 0;
+    // The classes by name, for lookups (FindManagedTopLevelClass makes and extends it).
+    ManagedClassIndex* classIndex = nullptr;
 };
 
 struct ManagedAssembly
@@ -184,8 +182,10 @@ struct ManagedClass : ManagedTypeTests
     // the interface's start for an interface's own bases).
     std::vector<ManagedClass*> interfaces;
     std::vector<int32_t> interfaceOffsets;
-    // What the type tests read (ManagedTypeTests points into these).
+    // What the type tests read (ManagedTypeTests points into these; into self while the record
+    // is new, its chain only the class itself).
     std::vector<const ManagedClass*> ancestorChain;
+    const ManagedClass* self = nullptr;
     std::vector<ManagedInterfaceSlot> interfaceTable;
     std::vector<ManagedField*> fields;
     // The declared methods, read through Methods(): a start registers tens of thousands and calls
