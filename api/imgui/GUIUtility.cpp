@@ -43,13 +43,13 @@ int32_t GUITargetAttribute::GetGUITargetAttrValue(Ref<System::Type> klass, Ref<S
     // The method's own attributes, then those of the base methods it overrides; a derived
     // attribute class does not count.
     for (ManagedClass* c = method->klass; c != nullptr; c = c->parent)
-        for (ManagedMethod* candidate : c->methods)
+        for (ManagedMethod* candidate : c->Methods())
         {
             if (candidate->isStatic || candidate->name != name || !SameParameters(candidate, method))
                 continue;
-            for (size_t i = 0; i < candidate->customAttributes.size(); ++i)
+            for (size_t i = 0; i < candidate->CustomAttributeCount(); ++i)
             {
-                if (candidate->customAttributes[i] != ClassOf())
+                if (candidate->CustomAttribute(i) != ClassOf())
                     continue;
                 System::Object* exception = nullptr;
                 System::Object* attribute = NewManagedMethodAttribute(candidate, i, &exception);

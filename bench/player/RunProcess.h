@@ -3,14 +3,16 @@
 #pragma once
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <string>
 #include <vector>
 
 extern char** environ;
 
-// The exit code, or -1 when the program did not start or did not exit normally.
-inline int RunBenchProcess(std::vector<std::string> arguments, const std::string& outputPath)
+// The exit code, or -1 when the program did not start or did not exit normally; usage, when
+// given, gets the child's resource use (its peak resident memory, ...).
+inline int RunBenchProcess(std::vector<std::string> arguments, const std::string& outputPath, rusage* usage = nullptr)
 {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -24,7 +26,10 @@ inline int RunBenchProcess(std::vector<std::string> arguments, const std::string
     const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     int status = 0;
-    if (spawned != 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status))
+    rusage used{};
+    if (spawned != 0 || wait4(child, &status, 0, &used) != child || !WIFEXITED(status))
         return -1;
+    if (usage != nullptr)
+        *usage = used;
     return WEXITSTATUS(status);
 }

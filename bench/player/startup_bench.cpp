@@ -4,8 +4,12 @@
 // - BM_ProcessStartToFirstFrame: a reder-player process per iteration with --frames 1. The
 //   reported time is the player's own "first frame after" figure (from its main to the end of the
 //   first tick); "process_ms" is the whole process from spawn to exit, clean-up included.
+// - BM_EmptySceneProcess: reder-player --frames 1 on a bundle whose one scene is empty
+//   (tools/bundle/empty.txt): the whole process from spawn to exit, and its peak resident memory
+//   ("peak_rss_MiB"); --startup-steps shows where both go.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -30,18 +34,21 @@ std::string ReadFile(const std::string& path)
     return text.str();
 }
 
-// The sample bundle, made once per process in a temporary folder.
+// A bundle of a description, made once per process in a temporary folder.
 class SampleBundle
 {
 public:
-    SampleBundle()
+    explicit SampleBundle(const char* description)
     {
         char pattern[] = "/tmp/reder-startup-bench-XXXXXX";
         if (mkdtemp(pattern) == nullptr)
             return;
         m_Root = pattern;
-        if (RunBenchProcess({REDER_MAKE_BUNDLE, REDER_SAMPLE_DESCRIPTION, BundlePath()}, m_Root + "/make.txt") != 0)
+        if (RunBenchProcess({REDER_MAKE_BUNDLE, description, BundlePath()}, m_Root + "/make.txt") != 0)
+        {
+            std::filesystem::remove_all(m_Root);
             m_Root.clear();
+        }
     }
     ~SampleBundle()
     {
@@ -58,7 +65,13 @@ private:
 
 SampleBundle& GetSampleBundle()
 {
-    static SampleBundle s_Bundle;
+    static SampleBundle s_Bundle(REDER_SAMPLE_DESCRIPTION);
+    return s_Bundle;
+}
+
+SampleBundle& GetEmptyBundle()
+{
+    static SampleBundle s_Bundle(REDER_EMPTY_DESCRIPTION);
     return s_Bundle;
 }
 
@@ -116,6 +129,33 @@ void BM_ProcessStartToFirstFrame(benchmark::State& state)
     state.counters["process_ms"] = benchmark::Counter(processMilliseconds, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_ProcessStartToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+void BM_EmptySceneProcess(benchmark::State& state)
+{
+    if (!GetEmptyBundle().IsMade())
+    {
+        state.SkipWithError("reder-make-bundle failed");
+        return;
+    }
+    std::vector<double> peaks;
+    for (auto _ : state)
+    {
+        rusage usage{};
+        const auto begin = std::chrono::steady_clock::now();
+        const int status = RunBenchProcess({REDER_PLAYER, "--frames", "1", GetEmptyBundle().BundlePath()}, GetEmptyBundle().OutputPath(), &usage);
+        const auto end = std::chrono::steady_clock::now();
+        if (status != 0)
+        {
+            state.SkipWithError("reder-player --frames 1 failed on the empty scene");
+            return;
+        }
+        state.SetIterationTime(std::chrono::duration<double>(end - begin).count());
+        peaks.push_back(double(usage.ru_maxrss) / 1024.0);
+    }
+    std::sort(peaks.begin(), peaks.end());
+    state.counters["peak_rss_MiB"] = peaks.empty() ? 0.0 : peaks[peaks.size() / 2];
+}
+BENCHMARK(BM_EmptySceneProcess)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20)->Repetitions(5);
 } // namespace
 
 int main(int argc, char** argv)

@@ -1,10 +1,10 @@
 // Frames per second of reder-player --window in the first level of the sample world, on a virtual
 // X server (Xvfb) with Mesa's software rasteriser: OpenGL ES 3 at --window-scale 1 on iPhone8,1
 // (375 x 667 points at scale 2). The world's own input takes the title, the cut-scene and the
-// map's panel into the level; there the hero stands for 600 frames. Frames are not held to any
-// rate (--pace-fps 0), so the figure is what the window loop reaches: rendering, read-back and
-// putting the frame into the window, from the rate lines the player prints (--show-fps) after
-// the level started. Two cases in one run: the window's own size (375 x 667, the default) and
+// map's panel into the level; there the hero stands for some seconds of frames. Frames are not
+// held to any rate (--pace-fps 0), so the figure is what the window loop reaches: rendering,
+// read-back and putting the frame into the window, from the rate lines the player prints
+// (--show-fps, every two seconds and at the end) that start after the level started. Two cases in one run: the window's own size (375 x 667, the default) and
 // the device's full size scaled down on the device for the window (--render-scale 2).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -24,7 +24,6 @@
 
 namespace
 {
-constexpr int kLevelFrames = 600;
 
 std::string ReadText(const std::string& path)
 {
@@ -158,7 +157,8 @@ bool LevelRate(const std::string& text, double& frames, double& seconds)
     return frames > 0;
 }
 
-void WorldWindowFramesPerSecond(benchmark::State& state, const std::vector<std::string>& renderOptions, const char* label)
+// framesInLevel: enough for several rate lines inside the level at the case's rate.
+void WorldWindowFramesPerSecond(benchmark::State& state, int framesInLevel, const std::vector<std::string>& renderOptions, const char* label)
 {
     static WorldWindowBench s_Bench;
     if (!s_Bench.error.empty())
@@ -172,7 +172,7 @@ void WorldWindowFramesPerSecond(benchmark::State& state, const std::vector<std::
     setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
     const std::string output = s_Bench.root + "/player.txt";
     // The level starts some 100 frames in; the first rate line inside it comes within seconds.
-    const int frames = 100 + kLevelFrames + 60;
+    const int frames = 100 + framesInLevel;
     double levelFrames = 0.0, levelSeconds = 0.0;
     for (auto _ : state)
     {
@@ -200,11 +200,11 @@ void WorldWindowFramesPerSecond(benchmark::State& state, const std::vector<std::
 
 void BM_WorldWindowAtWindowSize(benchmark::State& state)
 {
-    WorldWindowFramesPerSecond(state, {}, "gles3 llvmpipe, iPhone8,1, --window-scale 1: 375 x 667 rendered");
+    WorldWindowFramesPerSecond(state, 2400, {}, "gles3 llvmpipe, iPhone8,1, --window-scale 1: 375 x 667 rendered");
 }
 void BM_WorldWindowFullSize(benchmark::State& state)
 {
-    WorldWindowFramesPerSecond(state, {"--render-scale", "2"}, "gles3 llvmpipe, iPhone8,1, --window-scale 1: 750 x 1334 rendered, scaled down");
+    WorldWindowFramesPerSecond(state, 1200, {"--render-scale", "2"}, "gles3 llvmpipe, iPhone8,1, --window-scale 1: 750 x 1334 rendered, scaled down");
 }
 BENCHMARK(BM_WorldWindowAtWindowSize)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
 BENCHMARK(BM_WorldWindowFullSize)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);

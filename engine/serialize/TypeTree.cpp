@@ -123,14 +123,19 @@ int32_t TypeTree::InternString(const char* text)
     const char* common = text[0] != '\0' ? FindCommonString(GetCommonStringTable(), text) : nullptr;
     if (common != nullptr)
         return int32_t(uint32_t(common - GetCommonStringsBlock()) | kCommonStringOffsetBit);
-    size_t length = std::strlen(text);
-    for (size_t offset = 0; offset < m_StringBuffer.size();)
+    // The first entry that holds the text: the text with its terminator, found where an entry starts.
+    const size_t length = std::strlen(text);
+    const char* buffer = m_StringBuffer.data();
+    const size_t size = m_StringBuffer.size();
+    for (size_t from = 0; from < size;)
     {
-        const char* entry = m_StringBuffer.data() + offset;
-        size_t entryLength = strnlen(entry, m_StringBuffer.size() - offset);
-        if (entryLength == length && std::memcmp(entry, text, length) == 0)
-            return int32_t(offset);
-        offset += entryLength + 1;
+        const void* found = memmem(buffer + from, size - from, text, length + 1);
+        if (found == nullptr)
+            break;
+        const size_t at = size_t(static_cast<const char*>(found) - buffer);
+        if (at == 0 || buffer[at - 1] == '\0')
+            return int32_t(at);
+        from = at + 1;
     }
     int32_t offset = int32_t(m_StringBuffer.size());
     m_StringBuffer.insert(m_StringBuffer.end(), text, text + length + 1);
@@ -171,22 +176,28 @@ bool TypeTree::IsWellFormed() const
     return true;
 }
 
+// Both subtrees node by node in their depth-first order: the same shape is the same sequence of
+// levels below each root, so one pass does what a walk of the children would (whose sibling steps
+// skip every subtree again).
 bool TypeTreesEqual(TypeTreeIterator a, TypeTreeIterator b)
 {
-    const TypeTreeNode& x = a.GetNode();
-    const TypeTreeNode& y = b.GetNode();
-    if (x.byteSize != y.byteSize || x.version != y.version || ((x.metaFlags ^ y.metaFlags) & kMetaAlign) != 0)
-        return false;
-    if (std::strcmp(a.Name(), b.Name()) != 0 || std::strcmp(a.TypeName(), b.TypeName()) != 0)
-        return false;
-    TypeTreeIterator childA = a.FirstChild();
-    TypeTreeIterator childB = b.FirstChild();
-    while (!childA.IsEnd() && !childB.IsEnd())
+    const TypeTree& treeA = *a.GetTree();
+    const TypeTree& treeB = *b.GetTree();
+    const dynamic_array<TypeTreeNode>& nodesA = treeA.Nodes();
+    const dynamic_array<TypeTreeNode>& nodesB = treeB.Nodes();
+    const int baseA = nodesA[a.GetIndex()].level;
+    const int baseB = nodesB[b.GetIndex()].level;
+    for (size_t i = a.GetIndex(), j = b.GetIndex();; ++i, ++j)
     {
-        if (!TypeTreesEqual(childA, childB))
+        const bool endA = i >= nodesA.size() || (i > a.GetIndex() && nodesA[i].level <= baseA);
+        const bool endB = j >= nodesB.size() || (j > b.GetIndex() && nodesB[j].level <= baseB);
+        if (endA || endB)
+            return endA && endB;
+        const TypeTreeNode& x = nodesA[i];
+        const TypeTreeNode& y = nodesB[j];
+        if (x.level - baseA != y.level - baseB || x.byteSize != y.byteSize || x.version != y.version || ((x.metaFlags ^ y.metaFlags) & kMetaAlign) != 0)
             return false;
-        childA = childA.NextSibling();
-        childB = childB.NextSibling();
+        if (std::strcmp(treeA.GetString(x.name), treeB.GetString(y.name)) != 0 || std::strcmp(treeA.GetString(x.typeName), treeB.GetString(y.typeName)) != 0)
+            return false;
     }
-    return childA.IsEnd() && childB.IsEnd();
 }

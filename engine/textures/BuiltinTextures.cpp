@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include <type_traits>
+#include <vector>
 #include "engine/core/logging/LogAssert.h"
 #include "engine/core/string/CoreString.h"
 #include "engine/core/math/UNorm.h"
@@ -149,33 +150,46 @@ void AttenuationHalf4(Texture2D*, uint8_t* pixel, int x, int, int width, int)
         std::memcpy(pixel + 2 * channel, &value, 2);
 }
 
-float NHxRoughnessAt(int x, int y, int width, int height)
+// N.H to the specular power of each roughness (a row), sRGB-encoded. What depends on the column
+// alone or on the row alone is worked out once for it, the same float operations as per pixel.
+void FillNHxRoughness(Texture2D* texture)
 {
-    const float n = std::pow(float(x) / float(width - 1), 0.25f);
-    const float r = float(y) / (float(height) - 0.5f);
-    const float s = std::log2((1.0f - r) * 0.968f + 0.03f);
-    const float p = (10.0f / s) * (10.0f / s) * 0.25f;
-    float v = std::clamp(std::pow(n, p) * ((p + 2.0f) / (2.0f * kBuiltinPi)) / 445.72195f, 0.0f, 1.0f);
-    if (v <= 0.0f)
-        v = 0.0f;
-    else if (v <= 0.0031308f)
-        v = 12.92f * v;
-    else if (v < 1.0f)
-        v = 1.055f * std::pow(v, 1.0f / 2.4f) - 0.055f;
-    if (x >= width - 1 && r <= 0.05f)
-        v *= r / 0.05f;
-    return v;
-}
-
-void NHxRoughness16(Texture2D*, uint8_t* pixel, int x, int y, int width, int height)
-{
-    const uint16_t value = BuiltinUnorm16(NHxRoughnessAt(x, y, width, height));
-    std::memcpy(pixel, &value, 2);
-}
-
-void NHxRoughness8(Texture2D*, uint8_t* pixel, int x, int y, int width, int height)
-{
-    pixel[0] = BuiltinUnorm8(NHxRoughnessAt(x, y, width, height));
+    ImageReference image;
+    if (!texture->GetImageReference(image, 0, 0))
+        return;
+    const int width = texture->GetDataWidth();
+    const int height = texture->GetDataHeight();
+    const bool sixteenBits = texture->GetTextureFormat() == kTexFormatR16;
+    std::vector<float> columns(static_cast<size_t>(width));
+    for (int x = 0; x < width; ++x)
+        columns[size_t(x)] = std::pow(float(x) / float(width - 1), 0.25f);
+    for (int y = 0; y < height; ++y)
+    {
+        const float r = float(y) / (float(height) - 0.5f);
+        const float s = std::log2((1.0f - r) * 0.968f + 0.03f);
+        const float p = (10.0f / s) * (10.0f / s) * 0.25f;
+        const float normalisation = (p + 2.0f) / (2.0f * kBuiltinPi);
+        uint8_t* pixel = image.GetRowPtr(y);
+        for (int x = 0; x < width; ++x, pixel += sixteenBits ? 2 : 1)
+        {
+            float v = std::clamp(std::pow(columns[size_t(x)], p) * normalisation / 445.72195f, 0.0f, 1.0f);
+            if (v <= 0.0f)
+                v = 0.0f;
+            else if (v <= 0.0031308f)
+                v = 12.92f * v;
+            else if (v < 1.0f)
+                v = 1.055f * std::pow(v, 1.0f / 2.4f) - 0.055f;
+            if (x >= width - 1 && r <= 0.05f)
+                v *= r / 0.05f;
+            if (sixteenBits)
+            {
+                const uint16_t value = BuiltinUnorm16(v);
+                std::memcpy(pixel, &value, 2);
+            }
+            else
+                pixel[0] = BuiltinUnorm8(v);
+        }
+    }
 }
 
 bool IsR16Sampleable()
@@ -340,8 +354,11 @@ void FillTexturePixels(Texture2D* texture, PixelGenerator generator)
     }
 }
 
-Texture2D* CreateGeneratedTexture2D(const char* name, int width, int height, int32_t textureFormat, PixelGenerator generator, int colorSpace,
-                                    bool mipChain)
+namespace
+{
+// A generated texture's object and storage; fill writes its pixels before they are applied.
+template<class Fill>
+Texture2D* CreateFilledTexture2D(const char* name, int width, int height, int32_t textureFormat, int colorSpace, bool mipChain, Fill&& fill)
 {
     Texture2D* texture = NewObject<Texture2D>(kMemTexture);
     if (texture == nullptr)
@@ -357,9 +374,16 @@ Texture2D* CreateGeneratedTexture2D(const char* name, int width, int height, int
     if (name != nullptr)
         texture->SetName(name);
     texture->GetSettings().m_Aniso = 0;
-    FillTexturePixels(texture, generator);
+    fill(texture);
     texture->Apply(mipChain, false);
     return texture;
+}
+} // namespace
+
+Texture2D* CreateGeneratedTexture2D(const char* name, int width, int height, int32_t textureFormat, PixelGenerator generator, int colorSpace,
+                                    bool mipChain)
+{
+    return CreateFilledTexture2D(name, width, height, textureFormat, colorSpace, mipChain, [generator](Texture2D* texture) { FillTexturePixels(texture, generator); });
 }
 
 void CreateBuiltinTextures()
@@ -432,8 +456,7 @@ void CreateBuiltinTextures()
 
     MakeDitherMasks();
     const bool r16 = IsR16Sampleable();
-    b.nhxRoughness = CreateGeneratedTexture2D("RederNHxRoughness", 256, 64, r16 ? kTexFormatR16 : kTexFormatR8, r16 ? &NHxRoughness16 : &NHxRoughness8, 0,
-                                              false);
+    b.nhxRoughness = CreateFilledTexture2D("RederNHxRoughness", 256, 64, r16 ? kTexFormatR16 : kTexFormatR8, 0, false, &FillNHxRoughness);
     ClampAndApply(b.nhxRoughness);
     b.defaultTextures[1] = b.defaultTextures[2];
     BindBuiltinParameters(*device);

@@ -156,7 +156,7 @@ ManagedMethod* FindStateMachineBehaviourMethod(ManagedClass* scriptClass, const 
 {
     ManagedMethod* found = nullptr;
     for (ManagedClass* klass = scriptClass; klass != nullptr && found == nullptr && !IsStateMachineBehaviourBase(*klass); klass = klass->parent)
-        for (ManagedMethod* method : klass->methods)
+        for (ManagedMethod* method : klass->Methods())
             if (!method->isStatic && method->name == name)
             {
                 found = method;

@@ -18,7 +18,7 @@ struct alignas(16) MainThreadCall
 BackgroundJobQueue::BackgroundJobQueue(int workerCount)
     : m_Label(kMemThread)
 {
-    m_Queue = REDER_NEW(JobQueue, kMemJobScheduler)(workerCount, 32 * 1024, -1, 0, "Background Job", "Worker", true);
+    m_Queue = REDER_NEW(JobQueue, kMemJobScheduler)(workerCount, 32 * 1024, -1, 0, "Background Job", "Worker", JobWorkerStart::AsJobsCome);
     m_Queue->SetWorkerPriority(kLowPriority);
     m_MainThreadJobs = CreateAtomicQueue(m_Label);
 }

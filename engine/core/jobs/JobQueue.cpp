@@ -169,9 +169,10 @@ bool IsDone(JobGroup* group, uint32_t fenceVersion)
 // Queue life
 
 JobQueue::JobQueue(int workerCount, uint64_t tempAllocatorSize, int processorBase, int /*flags*/, const char* threadNamePrefix, const char* threadName,
-                   bool startWorkersOnDemand)
+                   JobWorkerStart start)
     : m_WorkerCount(workerCount < 0 ? 0 : workerCount)
     , m_Workers(nullptr)
+    , m_WorkerStart(start)
     , m_WorkerSemaphore(workerCount < 0 ? 0 : workerCount)
     , m_PendingJobs(0)
     , m_ActiveWorkers(0)
@@ -201,7 +202,7 @@ JobQueue::JobQueue(int workerCount, uint64_t tempAllocatorSize, int processorBas
         worker->SetPriority(kNormalPriority);
     }
     m_ProcessorBase = processorBase;
-    if (!startWorkersOnDemand)
+    if (start == JobWorkerStart::WithQueue)
         StartWorkers(count);
 }
 
@@ -411,9 +412,11 @@ void JobQueue::WakeWorkers(uint32_t jobCount)
     }
     if (woken <= 0)
         return;
-    // Workers started on demand: more only when the started ones are all busy.
+    // Workers that start as jobs come: more only when the started ones are all busy.
     const int started = m_StartedWorkers.load(std::memory_order_acquire);
-    if (started < count)
+    if (started < count && m_WorkerStart == JobWorkerStart::WithFirstJob)
+        StartWorkers(count);
+    else if (started < count)
     {
         const int idle = started - m_ActiveWorkers.load();
         if (woken > idle)
@@ -1011,7 +1014,7 @@ static void CreateJobQueue(int mainWorkers, int backgroundWorkers)
         const int count = HostProcessorCount() - 1;
         mainWorkers = count < 1 ? 1 : (count > 128 ? 128 : count);
     }
-    s_MainQueue = REDER_NEW(JobQueue, kMemNewDelete)(mainWorkers, 256 * 1024, -1, 0, "Job", "Worker");
+    s_MainQueue = REDER_NEW(JobQueue, kMemNewDelete)(mainWorkers, 256 * 1024, -1, 0, "Job", "Worker", JobWorkerStart::WithFirstJob);
     s_BackgroundQueue = REDER_NEW(BackgroundJobQueue, kMemJobScheduler)(backgroundWorkers);
     s_GlobalBatch = REDER_NEW(JobBatchDispatcher, kMemJobScheduler)(0, -1);
 }

@@ -20,6 +20,16 @@ struct PlatformSemaphore;
 class Thread;
 struct JobNode;
 
+// When a queue's worker threads start: with the queue; all of them with the first job that wants
+// a worker (a queue that is never used costs no threads, one that is runs as if they started with
+// it); or one by one, as jobs come while the started ones are busy.
+enum class JobWorkerStart : uint8_t
+{
+    WithQueue,
+    WithFirstJob,
+    AsJobsCome,
+};
+
 class JobQueue
 {
 public:
@@ -31,11 +41,10 @@ public:
     };
 
     // processorBase < 0: no processor mask; else worker i gets 1 << ((i + base) % 32). Workers
-    // started on demand are made (named, prioritised) at once but run only when jobs come and
-    // the running ones are busy, so a queue that is rarely used costs no threads. The flags are
-    // accepted for callers that pass them and change nothing.
+    // that start later are made (named, prioritised) at once and run from their start. The flags
+    // are accepted for callers that pass them and change nothing.
     JobQueue(int workerCount, uint64_t tempAllocatorSize, int processorBase, int flags, const char* threadNamePrefix, const char* threadName,
-             bool startWorkersOnDemand = false);
+             JobWorkerStart start = JobWorkerStart::WithQueue);
     // Shutdown(kStopNow).
     ~JobQueue();
     JobQueue(const JobQueue&) = delete;
@@ -112,6 +121,7 @@ private:
     Thread* m_Workers;
     std::atomic<int> m_StartedWorkers{0}; // workers 0 .. started - 1 run
     Mutex m_StartLock;
+    JobWorkerStart m_WorkerStart;
     int m_ProcessorBase = -1;
     CappedSemaphore m_WorkerSemaphore;
     alignas(64) std::atomic<int32_t> m_PendingJobs;
@@ -141,8 +151,9 @@ inline bool JobWorkerShouldSpin(int idleRounds, int maxIdleRounds, int32_t pendi
     return idleRounds < maxIdleRounds && pendingJobs >= activeWorkers;
 }
 
-// Player start-up: the main queue (processor cores - 1 workers, 1 to 128), the background queue
-// (16 workers at the lowest priority, started as work comes) and the global batch dispatcher.
+// Player start-up: the main queue (processor cores - 1 workers, 1 to 128, started with its first
+// job), the background queue (16 workers at the lowest priority, started as work comes) and the
+// global batch dispatcher.
 void InitializeJobQueues();
 // The same three without workers: every job runs on the thread that schedules it.
 void InitializeSynchronousJobQueues();

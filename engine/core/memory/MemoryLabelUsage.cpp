@@ -91,6 +91,11 @@ int64_t GetMemoryLabelUsagePeakTotal()
     return s_PeakTotal.load(std::memory_order_relaxed);
 }
 
+int64_t GetMemoryLabelUsageCurrentTotal()
+{
+    return s_Total.load(std::memory_order_relaxed);
+}
+
 std::string FormatMemoryLabelUsage()
 {
     int32_t order[kMemLabelCount];

@@ -23,8 +23,9 @@ inline bool IsMemoryLabelUsageOn()
     return g_MemoryLabelUsageOn.load(std::memory_order_relaxed);
 }
 MemoryLabelUsage GetMemoryLabelUsage(MemLabelId label);
-// The highest sum over all labels since the start.
+// The highest sum over all labels since the start, and the sum now.
 int64_t GetMemoryLabelUsagePeakTotal();
+int64_t GetMemoryLabelUsageCurrentTotal();
 // One line per label that held anything, by bytes held at the total's peak, largest first.
 std::string FormatMemoryLabelUsage();
 

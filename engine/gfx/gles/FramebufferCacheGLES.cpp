@@ -5,6 +5,7 @@
 #include "engine/core/logging/LogAssert.h"
 #include "engine/gfx/GraphicsCaps.h"
 #include "engine/gfx/TextureIDs.h"
+#include "engine/gfx/gles/DeferredPresentGLES.h"
 #include "engine/gfx/gles/DeviceStateGLES.h"
 #include "engine/gfx/gles/FormatTablesGLES.h"
 #include "engine/gfx/gles/GLContextListGLES.h"
@@ -480,6 +481,7 @@ GLObjectName FramebufferCacheGLES::FramebufferForDepth(RenderSurfaceBase* surfac
 
 void FramebufferCacheGLES::RequestSetup(const GfxRenderTargetSetup& setup)
 {
+    FinishDeferredPresentGLES();
     DiscardBeforeSwitch();
     requestedSetup = setup;
     requestedValid = true;
@@ -523,6 +525,7 @@ void FramebufferCacheGLES::BindSetup(bool requested)
 
 void FramebufferCacheGLES::ApplyPendingSetup(bool clearFollows)
 {
+    FinishDeferredPresentGLES();
     if (!setupPending)
         return;
     setupPending = false;

@@ -10,6 +10,7 @@
 #include "engine/gfx/GraphicsCaps.h"
 #include "engine/gfx/HostPresent.h"
 #include "engine/gfx/gles/DataBufferGLES.h"
+#include "engine/gfx/gles/DeferredPresentGLES.h"
 #include "engine/gfx/gles/FramebufferCacheGLES.h"
 #include "engine/gfx/gles/GLContextListGLES.h"
 #include "engine/gfx/gles/GlslGpuProgramGLES.h"
@@ -230,6 +231,7 @@ void GfxDeviceGLES::FinishRendering()
 
 void GfxDeviceGLES::SubmitAndWait()
 {
+    FinishDeferredPresentGLES();
     m_Api.Submit(1);
 }
 
@@ -263,6 +265,7 @@ GfxRenderTargetSetup DefaultSetupOfCacheGLES(FramebufferCacheGLES& cache)
 
 void GfxDeviceGLES::BeginFrame()
 {
+    FinishDeferredPresentGLES();
     m_InsideFrame = true;
     m_StateDirty = true;
     // A frame starts on the back buffer and never loads the previous frame's contents.

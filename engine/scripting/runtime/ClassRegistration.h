@@ -93,6 +93,8 @@ void SetManagedStatics(ManagedClass* klass, int32_t size, void (*staticConstruct
 void AddManagedEnumValue(ManagedClass* klass, const char* name, int64_t value);
 void SetManagedHiddenReferences(ManagedClass* klass, void (*visit)(System::Object*, ManagedReferenceVisitor, void*));
 void SetManagedPointerFree(ManagedClass* klass);
+// What describes the class's methods when they are first asked for (ManagedClass::Methods).
+void SetManagedMethodsDescriber(ManagedClass* klass, void (*describeMethods)(ManagedClass*));
 // Describes a class of the assembly being registered now, if it is not yet (base classes and
 // value-type fields are described before the classes that use them).
 void EnsureManagedClassDescribed(ManagedClass* klass);
@@ -296,7 +298,8 @@ struct ManagedFieldDescriber
     template<class A>
     ManagedFieldDescriber& Attribute()
     {
-        AddManagedFieldAttribute(field, ManagedClassOf<A>());
+        if (field != nullptr)
+            AddManagedFieldAttribute(field, ManagedClassOf<A>());
         return *this;
     }
 };
@@ -308,6 +311,8 @@ struct ManagedMethodDescriber
     template<class A, class... Args>
     ManagedMethodDescriber& Attribute(Args... arguments)
     {
+        if (method == nullptr)
+            return *this;
         if constexpr (sizeof...(Args) == 0)
             AddManagedMethodAttribute(method, ManagedClassOf<A>());
         else
@@ -316,19 +321,23 @@ struct ManagedMethodDescriber
     }
     ManagedMethodDescriber& Access(uint16_t access)
     {
-        SetManagedMethodAccess(method, access);
+        if (method != nullptr)
+            SetManagedMethodAccess(method, access);
         return *this;
     }
     // Marks a by-reference parameter as out.
     ManagedMethodDescriber& Out(int32_t index)
     {
-        SetManagedParameterOut(method, index);
+        if (method != nullptr)
+            SetManagedParameterOut(method, index);
         return *this;
     }
     // The method is one instance of a generic method (Find<Hero>).
     template<class... Arguments>
     ManagedMethodDescriber& GenericArguments()
     {
+        if (method == nullptr)
+            return *this;
         ManagedClass* const arguments[] = {ManagedClassOf<Arguments>()...};
         SetManagedMethodGenericArguments(method, arguments, static_cast<int32_t>(sizeof...(Arguments)));
         return *this;
@@ -352,27 +361,39 @@ int32_t ManagedBaseOffset()
     return static_cast<int32_t>(reinterpret_cast<unsigned char*>(static_cast<Base*>(object)) - storage);
 }
 
+// A class's registration runs twice: at start for the class and its fields (every call but the
+// methods'), and when its methods are first asked for, for them alone.
+enum class ManagedDescriberPass : uint8_t
+{
+    Class,
+    Methods,
+};
+
 template<class T>
 class ManagedClassDescriber
 {
 public:
-    explicit ManagedClassDescriber(ManagedClass* klass) : m_Class(klass) {}
+    explicit ManagedClassDescriber(ManagedClass* klass, ManagedDescriberPass pass = ManagedDescriberPass::Class) : m_Class(klass), m_Pass(pass) {}
     ManagedClass* GetClass() const { return m_Class; }
 
     ManagedClassDescriber& Name(const char* nameSpace, const char* name)
     {
-        SetManagedClassName(m_Class, nameSpace, name);
+        if (ForClass())
+            SetManagedClassName(m_Class, nameSpace, name);
         return *this;
     }
     // Type attributes beyond public (abstract, sealed, serializable...).
     ManagedClassDescriber& Flags(uint32_t flags)
     {
-        SetManagedClassFlags(m_Class, flags);
+        if (ForClass())
+            SetManagedClassFlags(m_Class, flags);
         return *this;
     }
     template<class... Arguments>
     ManagedClassDescriber& GenericArguments()
     {
+        if (!ForClass())
+            return *this;
         ManagedClass* const arguments[] = {ManagedClassOf<Arguments>()...};
         const char* const names[] = {typeid(Arguments).name()...};
         for (size_t i = 0; i < sizeof...(Arguments); ++i)
@@ -385,6 +406,8 @@ public:
     ManagedClassDescriber& Implements()
     {
         static_assert(std::is_base_of_v<I, T>, "the class must inherit the interface");
+        if (!ForClass())
+            return *this;
         ManagedClass* interfaceClass = I::ClassOf();
         if (interfaceClass == nullptr)
             NoteManagedMissingType(m_Class, typeid(I).name());
@@ -394,12 +417,15 @@ public:
     template<class N>
     ManagedClassDescriber& Nested()
     {
-        AddManagedNestedType(m_Class, ManagedClassOf<N>());
+        if (ForClass())
+            AddManagedNestedType(m_Class, ManagedClassOf<N>());
         return *this;
     }
     template<class A, class... Args>
     ManagedClassDescriber& Attribute(Args... arguments)
     {
+        if (!ForClass())
+            return *this;
         if constexpr (sizeof...(Args) == 0)
             AddManagedClassAttribute(m_Class, ManagedClassOf<A>());
         else
@@ -412,6 +438,8 @@ public:
     {
         static_assert(std::is_base_of_v<C, T>, "the field must belong to the class");
         static_assert(std::is_trivially_destructible_v<F>, "managed fields are trivially destructible");
+        if (!ForClass())
+            return {nullptr};
         int32_t offset = ManagedMemberOffset<T>(member);
         if constexpr (!ManagedReferenceType<T>)
             offset += kManagedObjectHeaderSize;
@@ -422,6 +450,8 @@ public:
     ManagedClassDescriber& Statics()
     {
         static_assert(std::is_trivially_destructible_v<S>, "managed statics are trivially destructible");
+        if (!ForClass())
+            return *this;
         void (*staticConstructor)(void*) = nullptr;
         if constexpr (requires(S& s) { S::cctor(s); })
             staticConstructor = [](void* statics) { S::cctor(*static_cast<S*>(statics)); };
@@ -431,6 +461,8 @@ public:
     template<class F, class S>
     ManagedFieldDescriber StaticField(const char* name, F S::*member, uint16_t access = kFieldPublic)
     {
+        if (!ForClass())
+            return {nullptr};
         return {AddManagedField(m_Class, name, ManagedFieldClassOf<F>(), ManagedMemberOffset<S>(member), static_cast<uint16_t>(access | kFieldStatic))};
     }
 
@@ -439,6 +471,8 @@ public:
     {
         using Call = ManagedCall<F>;
         static_assert(sizeof(F) <= sizeof(ManagedMethod::nativeFunction), "a member function pointer fits the record");
+        if (ForClass())
+            return {nullptr};
         ManagedParameterInfo parameters[Call::kCount + 1] = {};
         Call::Parameters(parameters);
         ManagedMethod* method = AddManagedMethod(m_Class, name, ManagedReturnClassOf<typename Call::Return>(), parameters, Call::kCount, Call::kStatic, &InvokeManagedThunk<F>);
@@ -449,6 +483,8 @@ public:
     // An open generic method, as the class declares it; its instances are registered with Method.
     ManagedMethodDescriber GenericMethodDefinition(const char* name, int32_t parameterCount, bool isStatic = false)
     {
+        if (ForClass())
+            return {nullptr};
         return {AddManagedGenericMethodDefinition(m_Class, name, parameterCount, isStatic)};
     }
 
@@ -457,30 +493,36 @@ public:
     template<class Call>
     ManagedClassDescriber& InternalCallSite()
     {
-        DeclareInternalCallSite(Call::kSignature, InternalCallTypeOf<typename Call::Function*>());
+        if (ForClass())
+            DeclareInternalCallSite(Call::kSignature, InternalCallTypeOf<typename Call::Function*>());
         return *this;
     }
 
     ManagedClassDescriber& EnumValue(const char* name, T value)
     {
-        AddManagedEnumValue(m_Class, name, static_cast<int64_t>(value));
+        if (ForClass())
+            AddManagedEnumValue(m_Class, name, static_cast<int64_t>(value));
         return *this;
     }
 
     // Instances hold no references: the collector does not scan them.
     ManagedClassDescriber& PointerFree()
     {
-        SetManagedPointerFree(m_Class);
+        if (ForClass())
+            SetManagedPointerFree(m_Class);
         return *this;
     }
     // References the class keeps outside its declared fields.
     ManagedClassDescriber& HiddenReferences(void (*visit)(System::Object*, ManagedReferenceVisitor, void*))
     {
-        SetManagedHiddenReferences(m_Class, visit);
+        if (ForClass())
+            SetManagedHiddenReferences(m_Class, visit);
         return *this;
     }
 
 private:
+    bool ForClass() const { return m_Pass == ManagedDescriberPass::Class; }
+
     template<class F>
     static ManagedClass* ManagedFieldClassOf()
     {
@@ -492,6 +534,7 @@ private:
     }
 
     ManagedClass* m_Class;
+    ManagedDescriberPass m_Pass;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -570,14 +613,19 @@ ManagedClassShape ManagedShapeOf()
 }
 
 template<class T>
-void DescribeManagedClassOf(ManagedClass* klass, ManagedImage* image)
+void RunManagedClassDescriber(ManagedClassDescriber<T>& describer)
 {
-    PrepareManagedClass(klass, image, ManagedShapeOf<T>());
-    ManagedClassDescriber<T> describer(klass);
     if constexpr (ManagedReferenceType<T>)
         T::DescribeManagedClass(describer);
     else
         ManagedValueTypeInfo<T>::Describe(describer);
+}
+
+template<class T>
+void DescribeManagedMethodsOf(ManagedClass* klass)
+{
+    ManagedClassDescriber<T> describer(klass, ManagedDescriberPass::Methods);
+    RunManagedClassDescriber(describer);
     if constexpr (std::is_base_of_v<System::Object, T> && !std::is_abstract_v<T>)
     {
         if constexpr (requires(T* object) { object->ctor(); })
@@ -586,6 +634,15 @@ void DescribeManagedClassOf(ManagedClass* klass, ManagedImage* image)
                 AddManagedMethod(klass, ".ctor", GetManagedVoidClass(), nullptr, 0, false, &InvokeDefaultConstructor<T>);
         }
     }
+}
+
+template<class T>
+void DescribeManagedClassOf(ManagedClass* klass, ManagedImage* image)
+{
+    PrepareManagedClass(klass, image, ManagedShapeOf<T>());
+    ManagedClassDescriber<T> describer(klass);
+    RunManagedClassDescriber(describer);
+    SetManagedMethodsDescriber(klass, &DescribeManagedMethodsOf<T>);
     FinishManagedClass(klass);
 }
 

@@ -40,7 +40,7 @@ int32_t CompareValues(const void* a, const void* b)
 // The registered instance method CompareTo(Self) of a value type.
 ManagedMethod* FindValueCompareTo(ManagedClass* klass)
 {
-    for (ManagedMethod* method : klass->methods)
+    for (ManagedMethod* method : klass->Methods())
         if (!method->isStatic && method->name == "CompareTo" && method->parameters.size() == 1 && method->parameters[0].klass == klass &&
             !method->parameters[0].byRef)
             return method;

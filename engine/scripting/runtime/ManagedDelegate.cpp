@@ -63,7 +63,7 @@ ManagedMethod* Delegate::GetMethod()
     if (_target.Get() == nullptr)
         return nullptr;
     for (ManagedClass* klass = _target->GetManagedClass(); klass != nullptr; klass = klass->parent)
-        for (ManagedMethod* method : klass->methods)
+        for (ManagedMethod* method : klass->Methods())
             if (!method->isStatic && memcmp(method->nativeFunction, _function, sizeof(_function)) == 0)
                 return method;
     return nullptr;

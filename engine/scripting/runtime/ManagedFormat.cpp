@@ -18,7 +18,7 @@ ManagedMethod* FindFormatMethod(ManagedClass* klass)
 {
     ManagedClass* stringClass = System::String::ClassOf();
     for (; klass != nullptr; klass = klass->parent)
-        for (ManagedMethod* method : klass->methods)
+        for (ManagedMethod* method : klass->Methods())
             if (!method->isStatic && method->name == "ToString" && method->parameters.size() == 1 && method->parameters[0].klass == stringClass &&
                 !method->parameters[0].byRef)
                 return method;

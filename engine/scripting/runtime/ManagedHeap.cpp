@@ -5,6 +5,7 @@
 #define GC_NO_THREAD_REDIRECTS
 #include <gc/gc.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
@@ -142,6 +143,11 @@ void InitializeManagedHeap()
     {
         s_Initialized = true;
         GC_set_finalize_on_demand(1);
+        // The game's heap holds a few megabytes: two threads mark it fastest, and a marker for
+        // every core costs more in starting and waking them than it saves (at start-up and at
+        // every collection). GC_MARKERS still chooses.
+        if (std::getenv("GC_MARKERS") == nullptr)
+            GC_set_markers_count(std::min(2u, std::max(1u, std::thread::hardware_concurrency())));
         GC_INIT();
         GC_allow_register_threads();
 #if defined(REDER_LEAK_CHECKED)

@@ -1,10 +1,13 @@
 #include "engine/scripting/runtime/ManagedMetadata.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <cxxabi.h>
 #include <sys/mman.h>
+#include <string_view>
 #include <unordered_map>
+#include "engine/core/containers/HashMap.h"
 #include "engine/core/logging/LogAssert.h"
 #include "engine/core/memory/LeakCheck.h"
 #include "engine/core/text/StringFormat.h"
@@ -15,33 +18,55 @@ namespace
 {
 // Address space for class records; pages are only committed when used.
 constexpr size_t kMaxManagedClasses = 1 << 16;
+// Fields and methods of every class: the start registers some tens of thousands.
+constexpr size_t kMaxManagedFields = 1 << 18;
+constexpr size_t kMaxManagedMethods = 1 << 18;
 
-ManagedClass* CreateClassArena()
+void* ReserveRecords(size_t bytes, const char* what)
 {
-    void* memory = mmap(nullptr, kMaxManagedClasses * sizeof(ManagedClass), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    void* memory = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
     if (memory == MAP_FAILED)
     {
-        FatalErrorString("Could not reserve memory for managed class records");
+        FatalErrorString(FormatString("Could not reserve memory for managed %s records", what).c_str());
         abort();
     }
 #if defined(REDER_LEAK_CHECKED)
     // The records live as long as the process and hold the only pointers to their names, methods
     // and fields: the leak checker must look inside them, as it does inside heap blocks.
-    __lsan_register_root_region(memory, kMaxManagedClasses * sizeof(ManagedClass));
+    __lsan_register_root_region(memory, bytes);
 #endif
-    return static_cast<ManagedClass*>(memory);
+    return memory;
 }
 
 ManagedClass* ClassArena()
 {
-    static ManagedClass* const arena = CreateClassArena();
+    static ManagedClass* const arena = static_cast<ManagedClass*>(ReserveRecords(kMaxManagedClasses * sizeof(ManagedClass), "class"));
     return arena;
 }
 
 std::atomic<uint32_t> s_ClassRecordCount{0};
 
+// Field and method records live as long as the process too: one slot each of an arena of their
+// own instead of an allocation apiece, packed in the order the classes are described.
+template<class Record, size_t kMax>
+Record* NewRecordIn(const char* what)
+{
+    static Record* const arena = static_cast<Record*>(ReserveRecords(kMax * sizeof(Record), what));
+    static std::atomic<size_t> s_Count{0};
+    const size_t index = s_Count.fetch_add(1);
+    if (index >= kMax)
+    {
+        FatalErrorString(FormatString("Too many managed %s records", what).c_str());
+        abort();
+    }
+    return new (&arena[index]) Record();
+}
+
 std::mutex s_ImageMutex;
 std::vector<ManagedImage*> s_Images;
+// The generic definitions of every image (List`1 ...), in the order they were made: each closed
+// generic type looks its own up by name.
+std::vector<ManagedClass*> s_GenericDefinitions;
 
 // The registration that is running, so that base classes and value-type fields of the same
 // assembly can be described before the classes that use them.
@@ -50,6 +75,11 @@ struct RegistrationRun
     const std::vector<ManagedAssemblyBuilder::Entry>* entries = nullptr;
     std::vector<uint8_t> state; // 0 waiting, 1 being described, 2 done
     ManagedImage* image = nullptr;
+    // The run makes its records one after another in the arena: the entry of each, by its place
+    // from the first.
+    ManagedClass* firstRecord = nullptr;
+    std::vector<uint32_t> entryOfRecord;
+    bool allPlaced = true; // else records of the run lie elsewhere too, and are searched for
 };
 RegistrationRun* s_CurrentRun = nullptr;
 std::recursive_mutex s_RegistrationMutex;
@@ -67,9 +97,13 @@ void DescribeEntry(RegistrationRun& run, size_t index)
 // Classes that need a type whose module is not loaded, with that type's name.
 std::mutex s_MissingTypeMutex;
 std::unordered_map<const ManagedClass*, std::string> s_MissingTypes;
+// Set with the first entry: until a module is missing, no class needs a look.
+std::atomic<bool> s_AnyMissingType{false};
 
 std::string MissingTypeOf(const ManagedClass* klass)
 {
+    if (!s_AnyMissingType.load(std::memory_order_acquire))
+        return std::string();
     std::lock_guard<std::mutex> lock(s_MissingTypeMutex);
     const auto found = s_MissingTypes.find(klass);
     return found != s_MissingTypes.end() ? found->second : std::string();
@@ -79,6 +113,7 @@ void NoteMissingTypeName(const ManagedClass* klass, const std::string& typeName)
 {
     std::lock_guard<std::mutex> lock(s_MissingTypeMutex);
     s_MissingTypes.emplace(klass, typeName);
+    s_AnyMissingType.store(true, std::memory_order_release);
 }
 
 std::string ComputeFullName(const ManagedClass* klass)
@@ -108,11 +143,13 @@ std::string ComputeFullName(const ManagedClass* klass)
 ManagedClass* FindGenericDefinition(const std::string& nameSpace, const std::string& name)
 {
     std::lock_guard<std::mutex> lock(s_ImageMutex);
-    for (ManagedImage* image : s_Images)
-        for (ManagedClass* klass : image->classes)
-            if (klass->isGenericDefinition && klass->name == name && klass->nameSpace == nameSpace)
-                return klass;
-    return nullptr;
+    // Images in their load order, and each image's definitions in theirs, as the images list them.
+    ManagedClass* found = nullptr;
+    for (ManagedClass* klass : s_GenericDefinitions)
+        if (klass->name == name && klass->nameSpace == nameSpace &&
+            (found == nullptr || std::find(s_Images.begin(), s_Images.end(), klass->image) < std::find(s_Images.begin(), s_Images.end(), found->image)))
+            found = klass;
+    return found;
 }
 
 // Adds the interfaces a class or interface declares, and theirs, at their offsets from the
@@ -143,15 +180,22 @@ ManagedClass* NewManagedClassRecord()
         abort();
     }
     ManagedClass* klass = new (&arena[index]) ManagedClass();
-    FinishManagedTypeTests(klass);
+    // The type tests of a class without parent or interfaces, kept until the record is finished.
+    klass->self = klass;
+    klass->ancestors = &klass->self;
+    klass->depth = 0;
     return klass;
 }
 
 void FinishManagedTypeTests(ManagedClass* klass)
 {
-    klass->ancestorChain.clear();
+    // Root first: filled from the class upwards into a chain of the right length.
+    size_t length = 0;
     for (const ManagedClass* c = klass; c != nullptr; c = c->parent)
-        klass->ancestorChain.insert(klass->ancestorChain.begin(), c);
+        ++length;
+    klass->ancestorChain.resize(length);
+    for (const ManagedClass* c = klass; c != nullptr; c = c->parent)
+        klass->ancestorChain[--length] = c;
     klass->ancestors = klass->ancestorChain.data();
     klass->depth = static_cast<int32_t>(klass->ancestorChain.size()) - 1;
 
@@ -191,6 +235,60 @@ ManagedImage* GetOrCreateManagedImage(const char* fileName)
     image->assemblyName.assign(fileName, dot ? static_cast<size_t>(dot - fileName) : strlen(fileName));
     s_Images.push_back(image);
     return image;
+}
+
+// The first class of an image's classes under each hash of "namespace/name"; it covers the first
+// indexedClasses. A hash names no class twice only by chance: each found class is checked by name.
+struct ManagedClassIndex
+{
+    core::hash_map<uint64_t, ManagedClass*> byName;
+    size_t indexedClasses = 0;
+};
+
+namespace
+{
+uint64_t ClassNameHash(std::string_view nameSpace, std::string_view name)
+{
+    uint64_t hash = 0xCBF29CE484222325ull; // FNV-1a
+    auto add = [&hash](std::string_view text) {
+        for (const char c : text)
+            hash = (hash ^ uint8_t(c)) * 0x100000001B3ull;
+    };
+    add(nameSpace);
+    add("/");
+    add(name);
+    return hash;
+}
+
+bool IsTopLevelClassNamed(const ManagedClass* klass, const char* nameSpace, const char* name, size_t nameLength)
+{
+    return klass->declaringType == nullptr && klass->name.size() == nameLength && klass->name.compare(0, nameLength, name, nameLength) == 0 &&
+           klass->nameSpace == nameSpace;
+}
+} // namespace
+
+ManagedClass* FindManagedTopLevelClass(ManagedImage* image, const char* nameSpace, const char* name, size_t nameLength)
+{
+    std::lock_guard<std::mutex> lock(s_ImageMutex);
+    if (image->classIndex == nullptr)
+        image->classIndex = new ManagedClassIndex(); // lives as long as the image
+    ManagedClassIndex& index = *image->classIndex;
+    for (; index.indexedClasses < image->classes.size(); ++index.indexedClasses)
+    {
+        ManagedClass* klass = image->classes[index.indexedClasses];
+        index.byName.insert(ClassNameHash(klass->nameSpace, klass->name), klass);
+    }
+    const auto found = index.byName.find(ClassNameHash(nameSpace, std::string_view(name, nameLength)));
+    if (found == index.byName.end())
+        return nullptr;
+    if (IsTopLevelClassNamed(found->second, nameSpace, name, nameLength))
+        return found->second;
+    // The first of the hash is nested (it became so after it was listed) or has another name: the
+    // others in order.
+    for (ManagedClass* klass : image->classes)
+        if (IsTopLevelClassNamed(klass, nameSpace, name, nameLength))
+            return klass;
+    return nullptr;
 }
 
 std::vector<ManagedImage*> GetLoadedManagedImages()
@@ -304,7 +402,7 @@ ManagedField* AddManagedField(ManagedClass* klass, const char* name, ManagedClas
     // A field's class must know its kind (and a value type its reference words) before this class
     // is finished.
     EnsureManagedClassDescribed(type);
-    ManagedField* field = new ManagedField();
+    ManagedField* field = NewRecordIn<ManagedField, kMaxManagedFields>("field");
     field->name = name;
     field->type = {type, false, 0};
     field->parent = klass;
@@ -321,17 +419,26 @@ void AddManagedFieldAttribute(ManagedField* field, ManagedClass* attribute)
         field->attributes |= kFieldNotSerialized;
 }
 
+// Kept as long as the method, which lives as long as the process.
+ManagedMethodExtras& ManagedMethod::Extras()
+{
+    if (extras == nullptr)
+        extras = new ManagedMethodExtras();
+    return *extras;
+}
+
 ManagedMethod* AddManagedMethod(ManagedClass* klass, const char* name, ManagedClass* returnType, const ManagedParameterInfo* parameters, int32_t count, bool isStatic, ManagedInvoker invoker)
 {
-    ManagedMethod* method = new ManagedMethod();
+    ManagedMethod* method = NewRecordIn<ManagedMethod, kMaxManagedMethods>("method");
     method->name = name;
     method->klass = klass;
     method->returnType = {returnType, false, 0};
+    method->parameters.reserve(size_t(std::max(count, 0)));
     for (int32_t i = 0; i < count; ++i)
         method->parameters.push_back({parameters[i].klass, parameters[i].byRef, 0});
     method->isStatic = isStatic;
     method->invoker = invoker;
-    klass->methods.push_back(method);
+    klass->declaredMethods.push_back(method);
     return method;
 }
 
@@ -370,7 +477,7 @@ void SetManagedMethodGenericArguments(ManagedMethod* method, ManagedClass* const
 
 bool HasManagedMethod(const ManagedClass* klass, const char* name, int32_t parameterCount)
 {
-    for (const ManagedMethod* method : klass->methods)
+    for (const ManagedMethod* method : klass->declaredMethods)
         if (method->name == name && static_cast<int32_t>(method->parameters.size()) == parameterCount)
             return true;
     return false;
@@ -383,8 +490,9 @@ void SetManagedMethodAccess(ManagedMethod* method, uint16_t access)
 
 void AddManagedMethodAttribute(ManagedMethod* method, ManagedClass* attribute, std::function<System::Object*()> maker)
 {
-    method->customAttributes.push_back(attribute);
-    method->customAttributeMakers.push_back(std::move(maker));
+    ManagedMethodExtras& extras = method->Extras();
+    extras.customAttributes.push_back(attribute);
+    extras.customAttributeMakers.push_back(std::move(maker));
 }
 
 void SetManagedParameterOut(ManagedMethod* method, int32_t index)
@@ -412,6 +520,26 @@ void SetManagedHiddenReferences(ManagedClass* klass, void (*visit)(System::Objec
 void SetManagedPointerFree(ManagedClass* klass)
 {
     klass->pointerFree = true;
+}
+
+void SetManagedMethodsDescriber(ManagedClass* klass, void (*describeMethods)(ManagedClass*))
+{
+    klass->describeMethods = describeMethods;
+}
+
+void DescribeManagedMethods(ManagedClass* klass)
+{
+    // Recursive: describing a method's signature may make classes, never other classes' methods,
+    // but a describer may look at the class's own methods so far.
+    static std::recursive_mutex s_MethodsMutex;
+    std::lock_guard<std::recursive_mutex> lock(s_MethodsMutex);
+    if (klass->methodsDescribed.load(std::memory_order_relaxed) || klass->methodsDescribing)
+        return;
+    klass->methodsDescribing = true;
+    if (klass->describeMethods != nullptr)
+        klass->describeMethods(klass);
+    klass->methodsDescribing = false;
+    klass->methodsDescribed.store(true, std::memory_order_release);
 }
 
 void FinishManagedClass(ManagedClass* klass)
@@ -465,6 +593,13 @@ void EnsureManagedClassDescribed(ManagedClass* klass)
     if (klass == nullptr || klass->described || s_CurrentRun == nullptr)
         return;
     RegistrationRun& run = *s_CurrentRun;
+    if (run.firstRecord != nullptr && klass >= run.firstRecord && size_t(klass - run.firstRecord) < run.entryOfRecord.size())
+    {
+        DescribeEntry(run, run.entryOfRecord[size_t(klass - run.firstRecord)]);
+        return;
+    }
+    if (run.allPlaced)
+        return;
     for (size_t i = 0; i < run.entries->size(); ++i)
         if (*(*run.entries)[i].slot == klass)
             DescribeEntry(run, i);
@@ -486,6 +621,7 @@ void ManagedAssemblyBuilder::MakeGenericDefinition(const GenericDefinitionEntry&
     FinishManagedTypeTests(klass);
     std::lock_guard<std::mutex> lock(s_ImageMutex);
     m_Image->classes.push_back(klass);
+    s_GenericDefinitions.push_back(klass);
 }
 
 void ManagedAssemblyBuilder::Run()
@@ -495,12 +631,23 @@ void ManagedAssemblyBuilder::Run()
     run.entries = &m_Entries;
     run.image = m_Image;
     run.state.assign(m_Entries.size(), 0);
+    run.entryOfRecord.reserve(m_Entries.size());
     for (size_t i = 0; i < m_Entries.size(); ++i)
     {
         if (*m_Entries[i].slot != nullptr)
+        {
             run.state[i] = 2; // registered before, by an earlier load
+            continue;
+        }
+        ManagedClass* record = NewManagedClassRecord();
+        *m_Entries[i].slot = record;
+        // Another thread may make a record in between: the records from there on are searched for.
+        if (run.firstRecord == nullptr)
+            run.firstRecord = record;
+        if (run.allPlaced && record == run.firstRecord + run.entryOfRecord.size())
+            run.entryOfRecord.push_back(uint32_t(i));
         else
-            *m_Entries[i].slot = NewManagedClassRecord();
+            run.allPlaced = false;
     }
     for (const GenericDefinitionEntry& definition : m_GenericDefinitions)
         MakeGenericDefinition(definition);

@@ -13,6 +13,7 @@
 
 namespace System { class Object; }
 struct ManagedClass;
+struct ManagedClassIndex;
 struct ManagedMethod;
 
 // Element-type codes of a type (the runtime's ECMA-335 numbering).
@@ -98,6 +99,8 @@ struct ManagedImage
     std::string fileName;     // "RederEngine.CoreModule.dll"
     std::string assemblyName; // the file name without its extension
     std::vector<ManagedClass*> classes;
+    // The classes by name, for lookups (FindManagedTopLevelClass makes and extends it).
+    ManagedClassIndex* classIndex = nullptr;
 };
 
 struct ManagedAssembly
@@ -121,26 +124,40 @@ struct ManagedField
 // *exception and the result is null.
 using ManagedInvoker = System::Object* (*)(ManagedMethod* method, void* target, void** arguments, bool convert, System::Object** exception);
 
+// What few methods have, apart from their record: the start describes some tens of thousands.
+struct ManagedMethodExtras
+{
+    std::vector<ManagedClass*> customAttributes;
+    // Beside customAttributes: makes an attribute declared with arguments; null for the
+    // parameterless constructor.
+    std::vector<std::function<System::Object*()>> customAttributeMakers;
+};
+
 struct ManagedMethod
 {
     std::string name;
     ManagedClass* klass = nullptr;
     ManagedType returnType;
     std::vector<ManagedType> parameters;
-    bool isStatic = false;
-    // An open generic method: no invoker, and lookups by name pass over it.
-    bool isGenericDefinition = false;
-    // A method made from a generic definition: its type arguments.
-    std::vector<ManagedClass*> genericArguments;
-    uint16_t access = kFieldPublic;
     ManagedInvoker invoker = nullptr;
     // The C++ function or member function the invoker calls, as its bytes.
     alignas(8) unsigned char nativeFunction[16] = {};
-    std::vector<ManagedClass*> customAttributes;
-    // Beside customAttributes: makes an attribute declared with arguments; null for the
-    // parameterless constructor.
-    std::vector<std::function<System::Object*()>> customAttributeMakers;
+    // A method made from a generic definition: its type arguments.
+    std::vector<ManagedClass*> genericArguments;
+    // Null until the method gets attributes (Extras makes it).
+    ManagedMethodExtras* extras = nullptr;
+    uint16_t access = kFieldPublic;
+    bool isStatic = false;
+    // An open generic method: no invoker, and lookups by name pass over it.
+    bool isGenericDefinition = false;
+
+    ManagedMethodExtras& Extras();
+    size_t CustomAttributeCount() const { return extras != nullptr ? extras->customAttributes.size() : 0; }
+    ManagedClass* CustomAttribute(size_t index) const { return extras->customAttributes[index]; }
 };
+
+// Describes the class's declared methods, once; Methods() asks for it.
+void DescribeManagedMethods(ManagedClass* klass);
 
 struct ManagedClass : ManagedTypeTests
 {
@@ -165,11 +182,18 @@ struct ManagedClass : ManagedTypeTests
     // the interface's start for an interface's own bases).
     std::vector<ManagedClass*> interfaces;
     std::vector<int32_t> interfaceOffsets;
-    // What the type tests read (ManagedTypeTests points into these).
+    // What the type tests read (ManagedTypeTests points into these; into self while the record
+    // is new, its chain only the class itself).
     std::vector<const ManagedClass*> ancestorChain;
+    const ManagedClass* self = nullptr;
     std::vector<ManagedInterfaceSlot> interfaceTable;
     std::vector<ManagedField*> fields;
-    std::vector<ManagedMethod*> methods;
+    // The declared methods, read through Methods(): a start registers tens of thousands and calls
+    // a few hundred, so each class's are described when first asked for.
+    std::vector<ManagedMethod*> declaredMethods;
+    void (*describeMethods)(ManagedClass* klass) = nullptr;
+    std::atomic<bool> methodsDescribed{false};
+    bool methodsDescribing = false; // under the methods' lock
     std::vector<ManagedClass*> nestedTypes;
     std::vector<ManagedClass*> customAttributes;
     // Beside customAttributes, as for methods.
@@ -202,6 +226,13 @@ struct ManagedClass : ManagedTypeTests
 
     bool IsValueType() const { return kind == ManagedClassKind::ValueType || kind == ManagedClassKind::Enum; }
     bool IsReference() const { return !IsValueType() && typeCode != kManagedTypeVoid; }
+    // The declared methods, described first if they are not yet.
+    const std::vector<ManagedMethod*>& Methods()
+    {
+        if (!methodsDescribed.load(std::memory_order_acquire))
+            DescribeManagedMethods(this);
+        return declaredMethods;
+    }
 
 };
 
@@ -218,3 +249,6 @@ ManagedImage* GetOrCreateManagedImage(const char* fileName);
 ManagedImage* FindLoadedManagedImage(const char* fileName);
 // Every loaded image, in load order (the base class library first).
 std::vector<ManagedImage*> GetLoadedManagedImages();
+// The first class of the image, in its order, that is not nested and has the namespace and name
+// (name: nameLength characters).
+ManagedClass* FindManagedTopLevelClass(ManagedImage* image, const char* nameSpace, const char* name, size_t nameLength);

@@ -79,11 +79,7 @@ thread_local ManagedThread t_Thread{0};
 
 ManagedClass* FindTopLevelClass(ManagedImage* image, const char* nameSpace, const char* name, size_t nameLength)
 {
-    for (ManagedClass* klass : image->classes)
-        if (klass->declaringType == nullptr && klass->name.size() == nameLength && klass->name.compare(0, nameLength, name, nameLength) == 0 &&
-            klass->nameSpace == nameSpace)
-            return klass;
-    return nullptr;
+    return FindManagedTopLevelClass(image, nameSpace, name, nameLength);
 }
 
 ManagedAssembly* FindAssemblyBy(bool (*matches)(const ManagedImage*, const char*), const char* text)
@@ -109,7 +105,7 @@ System::Object* BindToCachedPtr(System::Object* managed, void* native)
 
 ManagedMethod* FindOwnMethod(ManagedClass* klass, const char* name, size_t parameterCount)
 {
-    for (ManagedMethod* method : klass->methods)
+    for (ManagedMethod* method : klass->Methods())
         if (method->name == name && method->parameters.size() == parameterCount)
             return method;
     return nullptr;
@@ -465,7 +461,8 @@ ManagedClass* ManagedClassFromTypeObject(System::Object* typeObject)
 
 void ManagedClassMethods(ManagedClass* klass, std::vector<ManagedMethod*>& list)
 {
-    list.insert(list.end(), klass->methods.begin(), klass->methods.end());
+    const std::vector<ManagedMethod*>& methods = klass->Methods();
+    list.insert(list.end(), methods.begin(), methods.end());
 }
 
 void ManagedClassFields(ManagedClass* klass, std::vector<ManagedField*>& list)
@@ -568,8 +565,8 @@ bool ManagedMethodIsInstance(ManagedMethod* method)
 
 bool ManagedMethodHasAttribute(ManagedMethod* method, ManagedClass* attribute)
 {
-    for (ManagedClass* a : method->customAttributes)
-        if (ManagedClassIsSubclassOf(a, attribute))
+    for (size_t i = 0; i < method->CustomAttributeCount(); ++i)
+        if (ManagedClassIsSubclassOf(method->CustomAttribute(i), attribute))
             return true;
     return false;
 }
@@ -596,9 +593,9 @@ System::Object* NewDeclaredAttribute(ManagedClass* attribute, const std::functio
 System::Object* NewManagedMethodAttribute(ManagedMethod* method, size_t index, System::Object** exception)
 {
     *exception = nullptr;
-    if (index >= method->customAttributes.size())
+    if (index >= method->CustomAttributeCount())
         return nullptr;
-    return NewDeclaredAttribute(method->customAttributes[index], method->customAttributeMakers[index], exception);
+    return NewDeclaredAttribute(method->CustomAttribute(index), method->extras->customAttributeMakers[index], exception);
 }
 
 System::Object* NewManagedClassAttribute(ManagedClass* klass, size_t index, System::Object** exception)
@@ -614,7 +611,7 @@ ManagedMethod* ManagedObjectVirtualMethod(System::Object* object, ManagedMethod*
     if (object == nullptr || method == nullptr || method->isStatic)
         return method;
     for (ManagedClass* c = object->GetManagedClass(); c != nullptr && c != method->klass; c = c->parent)
-        for (ManagedMethod* candidate : c->methods)
+        for (ManagedMethod* candidate : c->Methods())
         {
             if (candidate->isStatic || candidate->name != method->name || candidate->parameters.size() != method->parameters.size())
                 continue;

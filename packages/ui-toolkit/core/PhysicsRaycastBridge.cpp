@@ -24,7 +24,7 @@ ManagedMethod* FindStatic(ManagedClass* klass, const char* name, std::initialize
 {
     if (klass == nullptr)
         return nullptr;
-    for (ManagedMethod* method : klass->methods)
+    for (ManagedMethod* method : klass->Methods())
     {
         if (!method->isStatic || method->access != kFieldPublic || method->name != name || method->parameters.size() != parameters.size())
             continue;

@@ -179,7 +179,7 @@ TEST_F(GraphicRaycasterTest, ABufferedCastAfterAFailedAllHitsCastGetsAFreshBuffe
     ManagedClass* scripted = FindManagedClass("UIToolkitTests.dll", "UIToolkitTests", "ScriptedPhysics");
     ASSERT_NE(nullptr, scripted);
     auto method = [&](const char* name) -> ManagedMethod* {
-        for (ManagedMethod* m : scripted->methods)
+        for (ManagedMethod* m : scripted->Methods())
             if (m->name == name)
                 return m;
         return nullptr;

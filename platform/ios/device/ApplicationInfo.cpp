@@ -14,15 +14,17 @@ std::string ReadBundleFile(const char* name)
     const char* bundle = HostBundlePath();
     if (bundle == nullptr)
         return std::string();
-    std::ifstream in(std::string(bundle) + "/" + name, std::ios::binary);
+    // Sized from the file: the start reads a few small files here.
+    std::ifstream in(std::string(bundle) + "/" + name, std::ios::binary | std::ios::ate);
     if (!in)
         return std::string();
-    std::string text(size_t(kMaxFileBytes) + 1, '\0');
-    in.read(text.data(), kMaxFileBytes + 1);
-    const std::streamsize read = in.gcount();
-    if (read > kMaxFileBytes)
+    const std::streamoff size = in.tellg();
+    if (size < 0 || size > kMaxFileBytes)
         return std::string();
-    text.resize(size_t(read));
+    std::string text(size_t(size), '\0');
+    in.seekg(0);
+    in.read(text.data(), size);
+    text.resize(size_t(in.gcount()));
     return text;
 }
 

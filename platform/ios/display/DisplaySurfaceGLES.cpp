@@ -1,8 +1,10 @@
 #include "platform/ios/display/DisplaySurfaceGLES.h"
 #include <cstring>
+#include <utility>
 #include "engine/core/logging/LogAssert.h"
 #include "engine/gfx/GfxDeviceSetup.h"
 #include "engine/gfx/PlayerSurfaces.h"
+#include "engine/gfx/gles/DeferredPresentGLES.h"
 #include "engine/gfx/gles/GLIncludes.h"
 #include "engine/gfx/gles/HostGLES.h"
 #include "engine/gfx/gles/PlayerSurfacesGLES.h"
@@ -36,6 +38,7 @@ struct DisplayGLCalls
     PFNGLINVALIDATEFRAMEBUFFERPROC invalidateFramebuffer;
     PFNGLREADPIXELSPROC readPixels;
     PFNGLPIXELSTOREIPROC pixelStorei;
+    PFNGLFLUSHPROC flush;
 };
 
 template<class T>
@@ -68,6 +71,7 @@ const DisplayGLCalls& DisplayGL()
         LoadDisplayGLCall(c.invalidateFramebuffer, "glInvalidateFramebuffer");
         LoadDisplayGLCall(c.readPixels, "glReadPixels");
         LoadDisplayGLCall(c.pixelStorei, "glPixelStorei");
+        LoadDisplayGLCall(c.flush, "glFlush");
         return c;
     }();
     return s_Calls;
@@ -150,6 +154,11 @@ DisplaySurfaceApiGLES::DisplaySurfaceApiGLES(bool packedDepthStencil) : m_Packed
 {
 }
 
+DisplaySurfaceApiGLES::~DisplaySurfaceApiGLES()
+{
+    FinishLateFrame();
+}
+
 RederDisplaySurfaceBase* DisplaySurfaceApiGLES::CreateRecord()
 {
     RederDisplaySurfaceGLES* surface = new RederDisplaySurfaceGLES();
@@ -165,6 +174,7 @@ bool DisplaySurfaceApiGLES::HasPresentableBuffer(const RederDisplaySurfaceBase& 
 
 void DisplaySurfaceApiGLES::CreateSystemBuffer(RederDisplaySurfaceBase& base)
 {
+    FinishLateFrame();
     RederDisplaySurfaceGLES& surface = AsGLES(base);
     DisplayContextGuard guard(surface);
     DropSystemBuffer(surface);
@@ -194,6 +204,7 @@ void DisplaySurfaceApiGLES::DropSystemBuffer(RederDisplaySurfaceGLES& surface)
 
 void DisplaySurfaceApiGLES::CreateTargetBuffers(RederDisplaySurfaceBase& base)
 {
+    FinishLateFrame();
     RederDisplaySurfaceGLES& surface = AsGLES(base);
     DisplayContextGuard guard(surface);
     DropTargetBuffers(surface);
@@ -261,6 +272,7 @@ void DisplaySurfaceApiGLES::DropTargetBuffers(RederDisplaySurfaceGLES& surface)
 
 void DisplaySurfaceApiGLES::CreateDepthBuffer(RederDisplaySurfaceBase& base)
 {
+    FinishLateFrame();
     RederDisplaySurfaceGLES& surface = AsGLES(base);
     DisplayContextGuard guard(surface);
     DropDepthBuffer(surface);
@@ -287,6 +299,7 @@ void DisplaySurfaceApiGLES::DropDepthBuffer(RederDisplaySurfaceGLES& surface)
 
 void DisplaySurfaceApiGLES::CreateEngineSurfaces(RederDisplaySurfaceBase& base)
 {
+    FinishLateFrame();
     RederDisplaySurfaceGLES& surface = AsGLES(base);
     DisplayContextGuard guard(surface);
     const uint32_t samples = surface.sampleCount > 1 ? uint32_t(surface.sampleCount) : 1;
@@ -333,7 +346,26 @@ void DisplaySurfaceApiGLES::CreateEngineSurfaces(RederDisplaySurfaceBase& base)
 
 void DisplaySurfaceApiGLES::PreparePresent(RederDisplaySurfaceBase& base)
 {
-    PreparePresentGLES(AsGLES(base));
+    RederDisplaySurfaceGLES& surface = AsGLES(base);
+    FinishLateFrame();
+    if (IsLate(surface))
+    {
+        // The drawing starts now; resolving waits for it later.
+        m_Deferring = &surface;
+        DisplayContextGuard guard(surface);
+        DisplayGL().flush();
+        return;
+    }
+    PreparePresentGLES(surface);
+}
+
+bool DisplaySurfaceApiGLES::IsLate(const RederDisplaySurfaceGLES& surface)
+{
+    if (!m_Late || !m_Sink || surface.glContext == nullptr || surface.presentColorRenderbuffer == 0)
+        return false;
+    if ((surface.allowCapture && PlayerScreenCapturePending()) || GetRenderDelegate() != nullptr)
+        return false;
+    return m_Late();
 }
 
 void DisplaySurfaceApiGLES::PreparePresentGLES(RederDisplaySurfaceGLES& surface)
@@ -400,16 +432,55 @@ void DisplaySurfaceApiGLES::DiscardFrameBuffers(RederDisplaySurfaceGLES& surface
 void DisplaySurfaceApiGLES::Present(RederDisplaySurfaceBase& base)
 {
     RederDisplaySurfaceGLES& surface = AsGLES(base);
+    if (m_Deferring == &surface)
+    {
+        m_Deferring = nullptr;
+        m_LateSurface = &surface;
+        // Read into the sink's memory, the frame reaches the sink itself now, without pixels.
+        if (ReadsLateFramesIntoMemory())
+            m_Sink(nullptr, surface.screenWidth, surface.screenHeight);
+        DeferPresentGLES(&FinishLate, this);
+        return;
+    }
     if (surface.glContext == nullptr || surface.presentColorRenderbuffer == 0 || !m_Sink)
         return;
+    if (m_Wanted && !m_Wanted())
+    {
+        m_Sink(nullptr, surface.screenWidth, surface.screenHeight);
+        return;
+    }
+    ReadFrame(surface);
+}
+
+void DisplaySurfaceApiGLES::FinishLate(void* surfaceApi)
+{
+    DisplaySurfaceApiGLES& self = *static_cast<DisplaySurfaceApiGLES*>(surfaceApi);
+    RederDisplaySurfaceGLES* surface = std::exchange(self.m_LateSurface, nullptr);
+    if (surface == nullptr)
+        return;
+    self.PreparePresentGLES(*surface);
+    if (self.ReadsLateFramesIntoMemory())
+        self.ReadLateFrameIntoMemory(*surface);
+    else
+        self.ReadFrame(*surface);
+}
+
+bool DisplaySurfaceApiGLES::ReadsLateFramesIntoMemory() const
+{
+    return m_LateMemory && m_LateRead && DisplayGL().blitFramebuffer != nullptr;
+}
+
+void DisplaySurfaceApiGLES::FinishLateFrame()
+{
+    if (m_LateSurface != nullptr)
+        FinishDeferredPresentGLES();
+}
+
+void DisplaySurfaceApiGLES::ReadFrame(RederDisplaySurfaceGLES& surface)
+{
     DisplayContextGuard guard(surface);
     const DisplayGLCalls& gl = DisplayGL();
     const uint32_t width = surface.screenWidth, height = surface.screenHeight;
-    if (m_Wanted && !m_Wanted())
-    {
-        m_Sink(nullptr, width, height);
-        return;
-    }
     gl.pixelStorei(GL_PACK_ALIGNMENT, 1);
     if (ReadShownFrame(surface, width, height))
         return;
@@ -437,27 +508,74 @@ bool DisplaySurfaceApiGLES::ReadShownFrame(RederDisplaySurfaceGLES& surface, uin
     if (!m_ShownSize || !m_ShownSize(shownWidth, shownHeight) || shownWidth == 0 || shownHeight == 0 || shownWidth > width || shownHeight > height ||
         (shownWidth == width && shownHeight == height))
         return false;
+    BlitShownFrame(surface, shownWidth, shownHeight, false);
+    m_Pixels.resize(size_t(shownWidth) * shownHeight * 4);
+    DisplayGL().readPixels(0, 0, GLsizei(shownWidth), GLsizei(shownHeight), GL_RGBA, GL_UNSIGNED_BYTE, m_Pixels.data());
+    m_Sink(m_Pixels.data(), shownWidth, shownHeight);
+    return true;
+}
+
+// The present buffer, turned top row first and scaled by its nearest pixels, into the shown buffer
+// (of BGRA texels when asked), which is left bound for reading.
+void DisplaySurfaceApiGLES::BlitShownFrame(RederDisplaySurfaceGLES& surface, uint32_t shownWidth, uint32_t shownHeight, bool bgra)
+{
     const DisplayGLCalls& gl = DisplayGL();
-    if (surface.shownFramebuffer == 0 || surface.shownWidth != shownWidth || surface.shownHeight != shownHeight)
+    if (surface.shownFramebuffer == 0 || surface.shownWidth != shownWidth || surface.shownHeight != shownHeight || surface.shownBgra != bgra)
     {
         DropShownBuffer(surface);
-        gl.genRenderbuffers(1, &surface.shownColorRenderbuffer);
-        gl.bindRenderbuffer(GL_RENDERBUFFER, surface.shownColorRenderbuffer);
-        gl.renderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, GLsizei(shownWidth), GLsizei(shownHeight));
+        if (bgra)
+        {
+            GLint previous = 0;
+            gl.getIntegerv(GL_TEXTURE_BINDING_2D, &previous);
+            gl.genTextures(1, &surface.shownColorTexture);
+            gl.bindTexture(GL_TEXTURE_2D, surface.shownColorTexture);
+            gl.texImage2D(GL_TEXTURE_2D, 0, GL_BGRA_EXT, GLsizei(shownWidth), GLsizei(shownHeight), 0, GL_BGRA_EXT, GL_UNSIGNED_BYTE, nullptr);
+            gl.bindTexture(GL_TEXTURE_2D, GLuint(previous));
+        }
+        else
+        {
+            gl.genRenderbuffers(1, &surface.shownColorRenderbuffer);
+            gl.bindRenderbuffer(GL_RENDERBUFFER, surface.shownColorRenderbuffer);
+            gl.renderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, GLsizei(shownWidth), GLsizei(shownHeight));
+        }
         gl.genFramebuffers(1, &surface.shownFramebuffer);
         BindDisplayFramebuffer(0, surface.shownFramebuffer);
-        gl.framebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, surface.shownColorRenderbuffer);
+        if (bgra)
+            gl.framebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, surface.shownColorTexture, 0);
+        else
+            gl.framebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, surface.shownColorRenderbuffer);
         surface.shownWidth = shownWidth;
         surface.shownHeight = shownHeight;
+        surface.shownBgra = bgra;
     }
     BindDisplayFramebuffer(1, surface.presentFramebuffer);
     BindDisplayFramebuffer(0, surface.shownFramebuffer);
-    gl.blitFramebuffer(0, 0, GLint(width), GLint(height), 0, GLint(shownHeight), GLint(shownWidth), 0, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    m_Pixels.resize(size_t(shownWidth) * shownHeight * 4);
+    gl.blitFramebuffer(0, 0, GLint(surface.screenWidth), GLint(surface.screenHeight), 0, GLint(shownHeight), GLint(shownWidth), 0, GL_COLOR_BUFFER_BIT,
+                       GL_NEAREST);
     BindDisplayFramebuffer(1, surface.shownFramebuffer);
-    gl.readPixels(0, 0, GLsizei(shownWidth), GLsizei(shownHeight), GL_RGBA, GL_UNSIGNED_BYTE, m_Pixels.data());
-    m_Sink(m_Pixels.data(), shownWidth, shownHeight);
-    return true;
+}
+
+// A late frame straight into the sink's memory: at the shown size, turned and scaled by the blit,
+// in BGRA where the memory wants it (drawn so where the driver can, else converted as it is read).
+void DisplaySurfaceApiGLES::ReadLateFrameIntoMemory(RederDisplaySurfaceGLES& surface)
+{
+    DisplayContextGuard guard(surface);
+    const DisplayGLCalls& gl = DisplayGL();
+    uint32_t shownWidth = surface.screenWidth, shownHeight = surface.screenHeight;
+    if (m_ShownSize && (!m_ShownSize(shownWidth, shownHeight) || shownWidth == 0 || shownHeight == 0 || shownWidth > surface.screenWidth ||
+                        shownHeight > surface.screenHeight))
+    {
+        shownWidth = surface.screenWidth;
+        shownHeight = surface.screenHeight;
+    }
+    bool bgra = PlayerGLESExtensionSupported("GL_EXT_read_format_bgra");
+    uint8_t* rows = m_LateMemory(shownWidth, shownHeight, bgra);
+    if (rows == nullptr)
+        return;
+    BlitShownFrame(surface, shownWidth, shownHeight, bgra && PlayerGLESExtensionSupported("GL_EXT_texture_format_BGRA8888"));
+    gl.pixelStorei(GL_PACK_ALIGNMENT, 1);
+    gl.readPixels(0, 0, GLsizei(shownWidth), GLsizei(shownHeight), bgra ? GL_BGRA_EXT : GL_RGBA, GL_UNSIGNED_BYTE, rows);
+    m_LateRead(shownWidth, shownHeight);
 }
 
 void DisplaySurfaceApiGLES::DropShownBuffer(RederDisplaySurfaceGLES& surface)
@@ -471,11 +589,15 @@ void DisplaySurfaceApiGLES::DropShownBuffer(RederDisplaySurfaceGLES& surface)
     }
     if (surface.shownColorRenderbuffer != 0)
         gl.deleteRenderbuffers(1, &surface.shownColorRenderbuffer);
-    surface.shownFramebuffer = surface.shownColorRenderbuffer = surface.shownWidth = surface.shownHeight = 0;
+    if (surface.shownColorTexture != 0)
+        gl.deleteTextures(1, &surface.shownColorTexture);
+    surface.shownFramebuffer = surface.shownColorRenderbuffer = surface.shownColorTexture = surface.shownWidth = surface.shownHeight = 0;
+    surface.shownBgra = false;
 }
 
 void DisplaySurfaceApiGLES::ReleaseEngineSurfaces(RederDisplaySurfaceBase& base)
 {
+    FinishLateFrame();
     RederDisplaySurfaceGLES& surface = AsGLES(base);
     for (RenderSurfaceBase** engineSurface : {&surface.engineColorSurface, &surface.systemColorBuffer, &surface.engineDepthSurface, &surface.systemDepthBuffer,
                                               &surface.resolvedColorSurface})
@@ -487,6 +609,7 @@ void DisplaySurfaceApiGLES::ReleaseEngineSurfaces(RederDisplaySurfaceBase& base)
 
 void DisplaySurfaceApiGLES::DestroyRecord(RederDisplaySurfaceBase* base)
 {
+    FinishLateFrame();
     RederDisplaySurfaceGLES& surface = AsGLES(*base);
     {
         DisplayContextGuard guard(surface);

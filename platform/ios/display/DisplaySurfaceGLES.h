@@ -17,7 +17,8 @@ struct RederDisplaySurfaceGLES : RederDisplaySurfaceBase
     RenderSurfaceBase* resolvedColorSurface = nullptr;
     uint32_t depthRenderbuffer = 0;
     // The present buffer scaled down for a sink that shows less (see SetShownSize).
-    uint32_t shownFramebuffer = 0, shownColorRenderbuffer = 0, shownWidth = 0, shownHeight = 0;
+    uint32_t shownFramebuffer = 0, shownColorRenderbuffer = 0, shownColorTexture = 0, shownWidth = 0, shownHeight = 0;
+    bool shownBgra = false; // the shown buffer is a texture of BGRA texels
     uint32_t colorBufferFormat = 0x8058;   // GL_RGBA8_OES
     uint32_t depthBufferFormat = 0;
 };
@@ -38,8 +39,13 @@ public:
     using FrameFilter = std::function<bool()>;
     // Given the screen's size, the smaller size the sink shows this frame at; false: all of it.
     using FrameShownSize = std::function<bool(uint32_t& width, uint32_t& height)>;
+    // Where a late frame of a size goes: rows top first, 4 bytes a pixel. bgra comes in true when
+    // the frame can be read as B, G, R, A and goes out true when the memory wants that order.
+    using FrameMemory = std::function<uint8_t*(uint32_t width, uint32_t height, bool& bgra)>;
+    using FrameRead = std::function<void(uint32_t width, uint32_t height)>;
 
     explicit DisplaySurfaceApiGLES(bool packedDepthStencil = true);
+    ~DisplaySurfaceApiGLES() override;
 
     RederDisplaySurfaceBase* CreateRecord() override;
     bool HasPresentableBuffer(const RederDisplaySurfaceBase& surface) override;
@@ -63,6 +69,21 @@ public:
     // reading back and turning a whole screen costs more than the rasteriser's own copy (OpenGL
     // ES 3 only).
     void SetShownSize(FrameShownSize shownSize) { m_ShownSize = std::move(shownSize); }
+    // Frames the filter answers true for (asked at present) reach the sink later: on a software
+    // rasteriser resolving and reading a frame wait until it is drawn, so they wait for the device's
+    // next use of a target (DeferPresentGLES), and the next frame's work up to there overlaps the
+    // drawing. A frame that a screenshot or a render delegate needs at present is never late.
+    void SetLateFrames(FrameFilter late) { m_Late = std::move(late); }
+    // Late frames are read straight into memory of the sink's, at the shown size (the blit turns
+    // and scales them; OpenGL ES 3), and read tells it they are there; the sink itself sees them at
+    // present, without pixels.
+    void SetLateFrameMemory(FrameMemory memory, FrameRead read)
+    {
+        m_LateMemory = std::move(memory);
+        m_LateRead = std::move(read);
+    }
+    // The late frame, if any, reaches the sink now.
+    void FinishLateFrame();
     const DisplayPresentCountsGLES& GetCounts() const { return m_Counts; }
 
 private:
@@ -76,11 +97,22 @@ private:
     void DiscardFrameBuffers(RederDisplaySurfaceGLES& surface);
     void DropShownBuffer(RederDisplaySurfaceGLES& surface);
     bool ReadShownFrame(RederDisplaySurfaceGLES& surface, uint32_t width, uint32_t height);
+    bool IsLate(const RederDisplaySurfaceGLES& surface);
+    bool ReadsLateFramesIntoMemory() const;
+    void BlitShownFrame(RederDisplaySurfaceGLES& surface, uint32_t shownWidth, uint32_t shownHeight, bool bgra);
+    void ReadLateFrameIntoMemory(RederDisplaySurfaceGLES& surface);
+    void ReadFrame(RederDisplaySurfaceGLES& surface);
+    static void FinishLate(void* surfaceApi);
 
     bool m_PackedDepthStencil;
     FrameSink m_Sink;
     FrameFilter m_Wanted;
     FrameShownSize m_ShownSize;
+    FrameFilter m_Late;
+    FrameMemory m_LateMemory;
+    FrameRead m_LateRead;
+    RederDisplaySurfaceGLES* m_Deferring = nullptr;   // between PreparePresent and Present
+    RederDisplaySurfaceGLES* m_LateSurface = nullptr; // presented, not yet read
     DisplayPresentCountsGLES m_Counts;
     std::vector<uint8_t> m_Pixels;
 };

@@ -59,11 +59,28 @@ bool ReplaceFile(const std::string& path, const std::string& text, std::string& 
 }
 } // namespace
 
+// What identifies the file's content as last seen: a file replaced or changed by anyone has
+// another inode, size or modification time.
+bool JsonUserDefaults::FileIsAsSeen() const
+{
+    struct stat now{};
+    return m_SeenText.has_value() && stat(m_Path.c_str(), &now) == 0 && now.st_ino == m_SeenFile.st_ino && now.st_dev == m_SeenFile.st_dev &&
+           now.st_size == m_SeenFile.st_size && now.st_mtim.tv_sec == m_SeenFile.st_mtim.tv_sec && now.st_mtim.tv_nsec == m_SeenFile.st_mtim.tv_nsec;
+}
+
+void JsonUserDefaults::NoteFileSeen(const std::string& text)
+{
+    m_SeenText.reset();
+    if (stat(m_Path.c_str(), &m_SeenFile) == 0)
+        m_SeenText = text;
+}
+
 bool JsonUserDefaults::Load(const std::string& path, std::string& message)
 {
     std::lock_guard<std::mutex> lock(m_Mutex);
     m_Path = path;
     m_Values.clear();
+    m_SeenText.reset();
     message.clear();
     std::error_code error;
     if (path.empty() || !std::filesystem::exists(path, error))
@@ -120,6 +137,8 @@ bool JsonUserDefaults::Load(const std::string& path, std::string& message)
     }
     if (!skipped.empty())
         message = "the user defaults file '" + path + "' holds values of no stored kind, skipped: " + skipped;
+    else if (Serialize() == text)
+        NoteFileSeen(text);
     return true;
 }
 
@@ -224,7 +243,16 @@ bool JsonUserDefaults::Synchronize()
     m_LastError.clear();
     if (m_Path.empty())
         return true;
-    return ReplaceFile(m_Path, Serialize(), m_LastError);
+    // The file already holds these values, as this store last wrote or read them: writing and
+    // flushing it again would change nothing.
+    std::string text = Serialize();
+    if (FileIsAsSeen() && *m_SeenText == text)
+        return true;
+    m_SeenText.reset();
+    if (!ReplaceFile(m_Path, text, m_LastError))
+        return false;
+    NoteFileSeen(text);
+    return true;
 }
 
 JsonUserDefaults& GetHostJsonUserDefaults()

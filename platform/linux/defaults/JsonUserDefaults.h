@@ -1,11 +1,14 @@
 // The user-defaults store of the Linux host: one JSON object per application, key to value, in
 // one file of the preferences folder. Integers are written as JSON integers, doubles always with
 // a fraction or exponent, texts as strings, so every value comes back with its kind. The file is
-// replaced whole on every synchronise (temporary sibling, flush, rename), so a failed write leaves
-// the previous one as it was.
+// replaced whole on a synchronise (temporary sibling, flush, rename), so a failed write leaves
+// the previous one as it was; a synchronise that would write what the file already holds, as this
+// store last wrote or read it, writes nothing.
 #pragma once
+#include <sys/stat.h>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <variant>
 #include "engine/core/system/HostUserDefaults.h"
@@ -35,6 +38,8 @@ public:
 private:
     // The JSON text of the values; with the mutex held.
     std::string Serialize() const;
+    bool FileIsAsSeen() const;
+    void NoteFileSeen(const std::string& text);
 
     using Value = std::variant<int64_t, double, std::string>;
 
@@ -42,6 +47,9 @@ private:
     std::string m_Path;
     std::map<std::string, Value> m_Values;
     std::string m_LastError;
+    // The file's text as this store last wrote or read it, and the file's identity then.
+    std::optional<std::string> m_SeenText;
+    struct stat m_SeenFile{};
 };
 
 // The store behind HostUserDefaults.

@@ -27,6 +27,8 @@ const char kUsage[] =
     "  --render-scale S             pixels per screen point the frames are rendered at\n"
     "                               (default: the device's; in a window at most the window's)\n"
     "  --show-fps                   print the frames per second every few seconds\n"
+    "  --startup-steps              print at the end how long each step of the start, the\n"
+    "                               first frame and the clean-up took, and the memory held\n"
     "  --pace-fps FPS               the frames a second a window waits for (default: the\n"
     "                               device's, or --fixed-step's); 0 does not wait (benchmarks)\n"
     "  --throttle-fps FPS           hold every frame to at least 1/FPS seconds of real time,\n"
@@ -193,11 +195,11 @@ HostOptionsResult ParseHostOptions(int argc, const char* const* argv, HostOption
             (name == "--window" ? options.window : name == "--platform-log" ? options.platformLog : options.abortOnScriptException) = true;
             continue;
         }
-        if (name == "--trace-sound" || name == "--show-fps")
+        if (name == "--trace-sound" || name == "--show-fps" || name == "--startup-steps")
         {
             if (!noValue())
                 return HostOptionsResult::Error;
-            (name == "--trace-sound" ? options.traceSound : options.showFps) = true;
+            (name == "--trace-sound" ? options.traceSound : name == "--show-fps" ? options.showFps : options.startupSteps) = true;
             continue;
         }
         if (!takeValue())

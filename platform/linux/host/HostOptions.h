@@ -27,6 +27,7 @@ struct HostOptions
     double windowScale = 1.0;               // window pixels per screen point, at most what fits the screen
     double renderScale = 0.0;               // rendered pixels per screen point; 0: not given
     bool showFps = false;                   // the frame rate printed every few seconds
+    bool startupSteps = false;              // the time and memory of each start-up step printed at the end
     int64_t paceFPS = -1;                   // what a window waits for; -1: not given, 0: nothing
     uint32_t throttleFPS = 0;               // every frame held to at least 1/FPS s; 0: not held
     HostGraphicsBackend graphics = HostGraphicsBackend::Null;

@@ -11,6 +11,7 @@
 #include "platform/linux/player/FrameDump.h"
 #include "platform/linux/view/HostView.h"
 #if REDER_HAS_GLES
+#include "engine/gfx/gles/DeferredPresentGLES.h"
 #include "platform/ios/display/DisplaySurfaceGLES.h"
 #endif
 
@@ -50,14 +51,21 @@ void HostDisplays::StartGraphics(int32_t api)
         if (m_FrameDump || m_Viewer)
             gles->SetFrameSink([this](const uint8_t* rgba, uint32_t width, uint32_t height) { TakeFrame(rgba, width, height); },
                                [this] { return WantsFramePixels(); });
+        // The viewer's frames wait for the next frame's drawing; the dump's are read at once.
+        if (m_Viewer)
+            gles->SetLateFrames([this] { return !DumpWantsFrame(); });
         // A frame the dump writes is read whole; the viewer alone gets the pixels it shows.
         if (m_Viewer && m_ViewerSize && api == apiOpenGLES3)
+        {
             gles->SetShownSize([this](uint32_t& width, uint32_t& height) {
                 if (DumpWantsFrame())
                     return false;
                 m_ViewerSize(width, height, width, height);
                 return true;
             });
+            if (m_ViewerMemory && m_ViewerRead)
+                gles->SetLateFrameMemory(m_ViewerMemory, m_ViewerRead);
+        }
         m_SurfaceApi.reset(gles);
     }
 #endif
@@ -108,6 +116,15 @@ void HostDisplays::FollowScreenSize()
     params.srgb = main.GetSurface()->srgbBuffers;
     params.disableDepthAndStencil = main.GetSurface()->noDepth;
     RecreateMainDisplaySurface(params);
+}
+
+void HostDisplays::HoldFrames(bool held)
+{
+#if REDER_HAS_GLES
+    // A late frame of the game's is not one of the held ones, nor the other way round.
+    FinishDeferredPresentGLES();
+#endif
+    m_Held = held;
 }
 
 void HostDisplays::Release()

@@ -34,6 +34,16 @@ public:
 
     // The window the main display's view shows in (--window); before StartGraphics.
     void SetWindow(HostWindow* window) { m_Window = window; }
+    // Where the viewer's OpenGL ES 3 frames are read straight into (the window's back buffer, on
+    // the main thread; DisplaySurfaceApiGLES::FrameMemory), instead of reaching it as copies;
+    // before StartGraphics.
+    using FrameViewerMemory = std::function<uint8_t*(uint32_t width, uint32_t height, bool& bgra)>;
+    using FrameViewerRead = std::function<void(uint32_t width, uint32_t height)>;
+    void SetViewerMemory(FrameViewerMemory memory, FrameViewerRead read)
+    {
+        m_ViewerMemory = std::move(memory);
+        m_ViewerRead = std::move(read);
+    }
     // After the graphics device started: builds the main display's surfaces over the view (at
     // its scale, which launching settled), shows its window and hands the surfaces to the
     // engine. Nothing for an API without display surfaces (the null device).
@@ -42,7 +52,7 @@ public:
     void StartFrameDump() { m_DumpStarted = true; }
     // While set, presented frames are the host's own over the game's standing ones (the dump
     // writes them as held frames); the caller waits for the present before clearing it.
-    void HoldFrames(bool held) { m_Held = held; }
+    void HoldFrames(bool held);
     // Before the graphics device goes.
     void Release();
     uint32_t GetDumpedFrameCount() const;
@@ -61,6 +71,8 @@ private:
     std::vector<uint32_t> m_DumpOnly;
     FrameViewer m_Viewer;
     FrameViewerSize m_ViewerSize;
+    FrameViewerMemory m_ViewerMemory;
+    FrameViewerRead m_ViewerRead;
     std::unique_ptr<UIScreen> m_MainScreen;
     std::unique_ptr<DisplaySurfaceApi> m_SurfaceApi;
     std::unique_ptr<FrameDump> m_FrameDump;

@@ -88,6 +88,7 @@
 #include "platform/linux/foundation/BundleResourceRequest.h"
 #include "platform/linux/player/FullScreenVideoHost.h"
 #include "platform/linux/player/PlayerGame.h"
+#include "platform/linux/player/StartupSteps.h"
 #include "platform/linux/player/HostVideoPlayer.h"
 #include "platform/linux/player/HostVideoView.h"
 #include "platform/linux/player/HostFullScreenMovie.h"
@@ -186,9 +187,11 @@ public:
         const int32_t argumentCount = int32_t(m_Host.m_ArgumentCount);
         if (!PlayerStartScripting(m_Host.m_Lists, m_Host.m_DataFolder.c_str(), argumentCount, m_Host.m_Arguments))
             return m_Host.Fail("scripting runtime intialization failed");
+        MarkStartupStep("scripting runtime and assemblies");
         MountAssetCatalogFileSystem();
         if (!PlayerInitEngineNoGraphics(m_Host.m_DataFolder.c_str(), m_Host.m_BundlePath.c_str()))
             return m_Host.Fail("engine intialization failed");
+        MarkStartupStep("engine without graphics, early managers");
         if (IsPlayerExitRequested())
             return false;
         ApplyStartupOrientationSettings();
@@ -199,11 +202,14 @@ public:
     {
         if (InitializeGfxDevice(api) == nullptr)
             return m_Host.Fail("gfx device intialization failed");
+        MarkStartupStep("graphics device");
         if (!PlayerInitEngineGraphics())
             return m_Host.Fail("gfx intialization failed");
+        MarkStartupStep("engine graphics, remaining managers");
         m_Host.m_Displays->StartGraphics(api);
         InitializeInputBackends();
         HostStartMotionSensors();
+        MarkStartupStep("displays and input");
         return !IsPlayerExitRequested();
     }
     // At once when the player settings show no splash; else in the background, its activation
@@ -220,6 +226,7 @@ public:
             ::LoadFirstScene(false);
             FirstSceneIn();
             StartDeviceStatsTimer();
+            MarkStartupStep("first scene");
             return;
         }
         m_FirstLoad = ::LoadFirstScene(true);
@@ -232,6 +239,7 @@ public:
         }
         m_FirstLoad->SetActivationAllowed(false);
         StartDeviceStatsTimer();
+        MarkStartupStep("first scene's load begun, the splash");
     }
     // From here on the device's statistics timer runs (nothing stops it) and the device proxy
     // tracks its surfaces' contents.
@@ -513,6 +521,7 @@ bool PlayerHost::Start()
     LogVersionBanner();
     LoadBootConfigAtStartup(m_BundlePath.c_str(), int32_t(m_ArgumentCount), m_Arguments);
     InitializeEngineRuntime();
+    MarkStartupStep("engine runtime");
     // The game's random choices (a creature's shots, a picked animation) start from one seed in a
     // stepped run, so that it plays the same way every time; otherwise from the system's entropy.
     // The engine's generator exists once the runtime is up.
@@ -614,6 +623,9 @@ bool PlayerHost::Start()
                                       std::move(viewerSize)));
 #if REDER_HAS_WINDOW
     m_Displays->SetWindow(m_Window.get());
+    if (m_Window != nullptr)
+        m_Displays->SetViewerMemory([window = m_Window.get()](uint32_t width, uint32_t height, bool& bgra) { return window->FrameMemory(width, height, bgra); },
+                                    [window = m_Window.get()](uint32_t width, uint32_t height) { window->FrameRead(width, height); });
 #endif
     if (m_Options.graphics != HostGraphicsBackend::Null)
         m_VideoView.reset(new HostVideoView());
@@ -630,6 +642,7 @@ bool PlayerHost::Start()
         });
     }
 
+    MarkStartupStep("host services, view, input and controller");
     if (!m_Controller->DidFinishLaunching())
         return false;
 #if REDER_HAS_WINDOW
@@ -644,6 +657,7 @@ bool PlayerHost::Start()
     // --dump-frames writes the frames of the player's ticks: the frame start-up presents is not one.
     m_Engine->FinishPresents();
     m_Displays->StartFrameDump();
+    MarkStartupStep("started");
 #if REDER_HAS_WINDOW
     if (m_Window != nullptr)
         m_Window->GetWindow().SetTitle(GetProductName().c_str());
@@ -722,11 +736,7 @@ void PlayerHost::RunFrame()
     if (m_Window != nullptr)
     {
         m_Window->FinishFrame(m_Options.paceFPS >= 0 ? uint32_t(m_Options.paceFPS) : m_FramesPerSecond);
-        double rate = 0, seconds = 0;
-        uint64_t frames = 0;
-        if (m_Options.showFps && m_Window->TakeFrameRate(rate, frames, seconds))
-            std::printf("fps %.1f: %llu frames in %.2f s up to frame %llu\n", rate, static_cast<unsigned long long>(frames), seconds,
-                        static_cast<unsigned long long>(m_Summary.frames + 1));
+        PrintFrameRate(m_Summary.frames + 1, false);
     }
 #endif
 
@@ -734,7 +744,10 @@ void PlayerHost::RunFrame()
     ++m_Summary.frames;
     m_Summary.meanFrameSeconds = double(m_FrameNanoseconds) * 1e-9 / double(m_Summary.frames);
     if (m_Summary.frames == 1)
+    {
         m_Summary.startupSeconds = double(end - m_CreatedNanoseconds) * 1e-9;
+        MarkStartupStep("first frame");
+    }
 }
 
 namespace
@@ -795,8 +808,24 @@ void PlayerHost::NoteMissingSceneFile(void* host, const SceneRecord& scene, cons
         std::fprintf(stderr, "reder-player: the shared-assets file '%s' of scene '%s' could not be opened\n", file, scene.GetPath().c_str());
 }
 
+// --show-fps: the rate every two seconds, and at the end the rate of the frames since the last line.
+void PlayerHost::PrintFrameRate(uint64_t upToFrame, bool last)
+{
+#if REDER_HAS_WINDOW
+    double rate = 0, seconds = 0;
+    uint64_t frames = 0;
+    if (m_Window != nullptr && m_Options.showFps && m_Window->TakeFrameRate(rate, frames, seconds, last))
+        std::printf("fps %.1f: %llu frames in %.2f s up to frame %llu\n", rate, static_cast<unsigned long long>(frames), seconds,
+                    static_cast<unsigned long long>(upToFrame));
+#else
+    (void)upToFrame;
+    (void)last;
+#endif
+}
+
 int PlayerHost::Stop()
 {
+    PrintFrameRate(m_Summary.frames, true);
     int status = 0;
     if (IsPlayerExitRequested())
         status = int(GetRequestedPlayerExitStatus());
@@ -820,6 +849,7 @@ int PlayerHost::Stop()
         PlayerSetLogHandler(nullptr, nullptr);
     GetMainRunLoop().Reset();
     SetClock(nullptr);
+    MarkStartupStep("clean-up");
     return status;
 }
 
@@ -953,9 +983,12 @@ std::string PlayerHost::FormatSummary() const
 
 int RunPlayerProgram(int argc, const char* const* argv, const PlayerProgramLists& lists)
 {
+    const uint64_t mainEntered = StartupStepClockNanoseconds();
     HostOptions options;
     std::string error;
     HostOptionsResult parsed = ParseHostOptions(argc, argv, options, error);
+    if (parsed == HostOptionsResult::Run && options.startupSteps)
+        GetStartupSteps().Start(mainEntered);
     if (parsed == HostOptionsResult::Run && options.window)
     {
 #if REDER_HAS_WINDOW
@@ -995,6 +1028,7 @@ int RunPlayerProgram(int argc, const char* const* argv, const PlayerProgramLists
     if (!options.dumpFramesPath.empty() && options.graphics == HostGraphicsBackend::Null)
         std::fprintf(stderr, "reder-player: the null graphics device presents nothing, so --dump-frames writes no frames\n");
 
+    MarkStartupStep("options and window");
     PlayerHost host(argv[0], options, lists);
 #if REDER_HAS_WINDOW
     host.AttachWindow(std::move(window));
@@ -1033,6 +1067,8 @@ int RunPlayerProgram(int argc, const char* const* argv, const PlayerProgramLists
     std::printf("%s\n", host.FormatSummary().c_str());
     if (IsMemoryLabelUsageOn())
         std::printf("%s", FormatMemoryLabelUsage().c_str());
+    if (GetStartupSteps().IsRecording())
+        std::printf("%s", GetStartupSteps().Format().c_str());
     // The file's last write and close come with the engine's shut-down; a game whose sound is
     // off never opens it.
     if (!options.audioOutPath.empty() && !fmodstandin::GetHostSettings().wavOpened && fmodstandin::GetHostSettings().wavError.empty())

@@ -87,6 +87,7 @@ private:
     void PrintTracedAxes(uint64_t frame) const;
     // The sound kit's calls since the last frame, as "sound FRAME CALL ARGS" lines.
     void PrintTracedSound() const;
+    void PrintFrameRate(uint64_t upToFrame, bool last);
     // While the full-screen video plug-in's player view holds the game paused, the host draws the
     // view and presents it in the game's stead.
     void PresentHeldVideoFrame();

@@ -141,8 +141,32 @@ void PlayerWindow::TakeFrame(const uint8_t* rgba, uint32_t width, uint32_t heigh
     std::lock_guard<std::mutex> lock(m_FrameMutex);
     const uint32_t shownWidth = m_FittedWidth, shownHeight = m_FittedHeight;
     ScaleFrameNearest(rgba, width, height, shownWidth, shownHeight, m_Frame);
+    m_FrameInBackBuffer = false;
     m_FrameWidth = shownWidth;
     m_FrameHeight = shownHeight;
+    m_FrameIsNew = true;
+}
+
+uint8_t* PlayerWindow::FrameMemory(uint32_t width, uint32_t height, bool& bgra)
+{
+    std::lock_guard<std::mutex> lock(m_FrameMutex);
+    if (bgra && width == m_Window->GetWidth() && height == m_Window->GetHeight() && m_Window->KeepsBgraPixels())
+    {
+        bgra = true;
+        m_FrameInBackBuffer = true;
+        return m_Window->BackBuffer();
+    }
+    bgra = false;
+    m_FrameInBackBuffer = false;
+    m_Frame.resize(size_t(width) * height * 4);
+    return m_Frame.data();
+}
+
+void PlayerWindow::FrameRead(uint32_t width, uint32_t height)
+{
+    std::lock_guard<std::mutex> lock(m_FrameMutex);
+    m_FrameWidth = width;
+    m_FrameHeight = height;
     m_FrameIsNew = true;
 }
 
@@ -155,6 +179,12 @@ void PlayerWindow::ShowNewestFrame()
         if (!m_FrameIsNew)
             return;
         m_FrameIsNew = false;
+        if (m_FrameInBackBuffer)
+        {
+            m_FrameInBackBuffer = false;
+            m_Window->ShowBackBuffer();
+            return;
+        }
         frame.swap(m_Frame);
         width = m_FrameWidth;
         height = m_FrameHeight;
@@ -302,7 +332,7 @@ void PlayerWindow::FinishFrame(uint32_t framesPerSecond)
     m_Window->WaitUntil(m_NextFrameNanoseconds);
 }
 
-bool PlayerWindow::TakeFrameRate(double& framesPerSecond, uint64_t& frames, double& seconds)
+bool PlayerWindow::TakeFrameRate(double& framesPerSecond, uint64_t& frames, double& seconds, bool last)
 {
     const uint64_t now = SteadyNanoseconds();
     if (m_RateSinceNanoseconds == 0)
@@ -312,7 +342,7 @@ bool PlayerWindow::TakeFrameRate(double& framesPerSecond, uint64_t& frames, doub
         return false;
     }
     constexpr uint64_t kEvery = 2000000000ull;
-    if (now - m_RateSinceNanoseconds < kEvery)
+    if (last ? m_FramesSinceRate == 0 || now == m_RateSinceNanoseconds : now - m_RateSinceNanoseconds < kEvery)
         return false;
     frames = m_FramesSinceRate;
     seconds = double(now - m_RateSinceNanoseconds) * 1e-9;

@@ -48,6 +48,12 @@ public:
     void ShownSize(uint32_t& width, uint32_t& height);
     // From any thread (the device presents on its own): keeps a copy of the newest frame.
     void TakeFrame(const uint8_t* rgba, uint32_t width, uint32_t height);
+    // Main thread: where a frame of the shown size is read to be shown (rows top first, 4 bytes
+    // a pixel; bgra in: it can come as B, G, R, A; out: it must), then FrameRead once it is
+    // there. The window's own back buffer when the frame fits it and comes in its order, so it
+    // goes on the screen uncopied.
+    uint8_t* FrameMemory(uint32_t width, uint32_t height, bool& bgra);
+    void FrameRead(uint32_t width, uint32_t height);
     // Main thread: puts the newest frame taken into the window.
     void ShowNewestFrame();
     // Main thread, before a frame: the window's events reach the engine. A touch or key changes
@@ -57,8 +63,9 @@ public:
     // Main thread, after a frame: shows it and waits for the next frame's time at fps (0: does
     // not wait).
     void FinishFrame(uint32_t framesPerSecond);
-    // The frame rate since the last report, about every two seconds: false until one is due.
-    bool TakeFrameRate(double& framesPerSecond, uint64_t& frames, double& seconds);
+    // The frame rate since the last report, about every two seconds: false until one is due
+    // (with last, due at once when frames ran since the last report).
+    bool TakeFrameRate(double& framesPerSecond, uint64_t& frames, double& seconds, bool last = false);
     bool IsClosed() const { return m_Closed; }
 
 private:
@@ -75,6 +82,7 @@ private:
     uint32_t m_FrameWidth = 0;
     uint32_t m_FrameHeight = 0;
     bool m_FrameIsNew = false;
+    bool m_FrameInBackBuffer = false; // the newest frame was read straight into the window's back buffer
 
     std::vector<WindowEvent> m_Waiting;
     std::set<std::string> m_ChangedThisFrame; // "touch 0", "key right" ...

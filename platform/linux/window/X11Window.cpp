@@ -3,11 +3,30 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
+#if REDER_HAS_XSHM
+#include <X11/extensions/XShm.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
+#endif
 #include <poll.h>
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+
+// A frame in the visual's pixel layout at the window's size; in memory the X server reads
+// itself when it offers shared memory.
+struct WindowImage
+{
+    XImage* image = nullptr;
+#if REDER_HAS_XSHM
+    XShmSegmentInfo segment{};
+#endif
+    bool shared = false;
+    // Put into the window by shared memory and not yet known to be read: no writes until a round
+    // trip says the server is past it.
+    bool inFlight = false;
+};
 
 struct X11Window::State
 {
@@ -18,8 +37,11 @@ struct X11Window::State
     int depth = 0;
     uint32_t width = 0;
     uint32_t height = 0;
-    // The last frame shown, scaled to the window, in the visual's pixel layout.
-    XImage* image = nullptr;
+    bool sharedMemory = false;   // the server offers MIT-SHM and takes our segments
+    // The frame on the screen (front) and the one being painted, so an exposure while a frame is
+    // painted shows the last whole one.
+    WindowImage images[2];
+    int front = 0;
     bool hidden = false;
     // Whether the window holds the keyboard focus, as its last focus event said.
     bool focused = false;
@@ -72,6 +94,22 @@ ChannelLayout LayoutOf(const Visual& visual)
     MaskShift(visual.green_mask, layout.shift[1], layout.bits[1]);
     MaskShift(visual.blue_mask, layout.shift[2], layout.bits[2]);
     return layout;
+}
+
+// A frame of the window's size: each row in one pass the compiler turns into vector code.
+void PaintUnscaled(const uint8_t* rgba, uint32_t width, uint32_t height, const ChannelLayout& layout, XImage& image)
+{
+    const int red = layout.shift[0], green = layout.shift[1], blue = layout.shift[2];
+    for (uint32_t y = 0; y < height; ++y)
+    {
+        const uint8_t* row = rgba + size_t(y) * width * 4;
+        auto* out = reinterpret_cast<uint32_t*>(image.data + size_t(y) * size_t(image.bytes_per_line));
+        for (uint32_t x = 0; x < width; ++x)
+        {
+            const uint8_t* p = row + size_t(x) * 4;
+            out[x] = uint32_t(p[0]) << red | uint32_t(p[1]) << green | uint32_t(p[2]) << blue;
+        }
+    }
 }
 
 // The engine's names of the keys a person plays with; other keys have none.
@@ -132,6 +170,84 @@ bool IsAutoRepeatRelease(Display* display, const XKeyEvent& release)
     XPeekEvent(display, &next);
     return next.type == KeyPress && next.xkey.time == release.time && next.xkey.keycode == release.keycode;
 }
+
+#if REDER_HAS_XSHM
+// Attaching a segment fails on a server that cannot reach our memory (another machine's): the
+// error arrives through the error handler, which is the process's, so it is swapped only around
+// the attach.
+bool s_AttachFailed = false;
+int NoteAttachError(Display*, XErrorEvent*)
+{
+    s_AttachFailed = true;
+    return 0;
+}
+
+bool MakeSharedImage(Display* display, Visual* visual, int depth, uint32_t width, uint32_t height, WindowImage& out)
+{
+    XShmSegmentInfo& segment = out.segment;
+    XImage* image = XShmCreateImage(display, visual, unsigned(depth), ZPixmap, nullptr, &segment, width, height);
+    if (image == nullptr)
+        return false;
+    segment.shmid = shmget(IPC_PRIVATE, size_t(image->bytes_per_line) * image->height, IPC_CREAT | 0600);
+    if (segment.shmid < 0)
+    {
+        XDestroyImage(image);
+        return false;
+    }
+    segment.shmaddr = image->data = static_cast<char*>(shmat(segment.shmid, nullptr, 0));
+    segment.readOnly = False;
+    bool attached = segment.shmaddr != reinterpret_cast<char*>(-1);
+    if (attached)
+    {
+        XSync(display, False);
+        s_AttachFailed = false;
+        int (*previous)(Display*, XErrorEvent*) = XSetErrorHandler(&NoteAttachError);
+        attached = XShmAttach(display, &segment) != 0;
+        XSync(display, False);
+        XSetErrorHandler(previous);
+        attached = attached && !s_AttachFailed;
+    }
+    // Marked for removal at once: it goes when both sides have detached, even after a crash.
+    shmctl(segment.shmid, IPC_RMID, nullptr);
+    if (!attached)
+    {
+        if (segment.shmaddr != reinterpret_cast<char*>(-1))
+            shmdt(segment.shmaddr);
+        image->data = nullptr;
+        XDestroyImage(image);
+        return false;
+    }
+    out.image = image;
+    out.shared = true;
+    return true;
+}
+#endif
+
+void MakePlainImage(Display* display, Visual* visual, int depth, uint32_t width, uint32_t height, WindowImage& out)
+{
+    char* pixels = static_cast<char*>(std::calloc(size_t(width) * height, 4));
+    out.image = XCreateImage(display, visual, unsigned(depth), ZPixmap, 0, pixels, width, height, 32, 0);
+    out.shared = false;
+}
+
+void DestroyImage(Display* display, WindowImage& image)
+{
+    if (image.image == nullptr)
+        return;
+#if REDER_HAS_XSHM
+    if (image.shared)
+    {
+        XShmDetach(display, &image.segment);
+        XSync(display, False);
+        shmdt(image.segment.shmaddr);
+        image.image->data = nullptr;
+    }
+#else
+    (void)display;
+#endif
+    XDestroyImage(image.image); // frees a plain image's pixels too
+    image = WindowImage{};
+}
 } // namespace
 
 std::unique_ptr<X11Window> X11Window::Open(const std::string& title, uint32_t width, uint32_t height, std::string& error)
@@ -156,6 +272,10 @@ std::unique_ptr<X11Window> X11Window::Open(const std::string& title, uint32_t wi
     state->depth = found.depth;
     state->width = std::max<uint32_t>(width, 1);
     state->height = std::max<uint32_t>(height, 1);
+#if REDER_HAS_XSHM
+    // Only a server on this machine can read our memory; one elsewhere gets the pixels sent.
+    state->sharedMemory = XShmQueryExtension(display) != 0;
+#endif
 
     XSetWindowAttributes attributes{};
     attributes.colormap = XCreateColormap(display, RootWindow(display, screen), found.visual, AllocNone);
@@ -206,8 +326,8 @@ X11Window::X11Window(std::unique_ptr<State> state) : m_State(std::move(state))
 X11Window::~X11Window()
 {
     State& s = *m_State;
-    if (s.image != nullptr)
-        XDestroyImage(s.image); // frees its pixels too
+    for (WindowImage& image : s.images)
+        DestroyImage(s.display, image);
     XDestroyWindow(s.display, s.window);
     XCloseDisplay(s.display);
 }
@@ -277,32 +397,66 @@ void X11Window::Show(const uint8_t* rgba, uint32_t width, uint32_t height)
     if (width == 0 || height == 0)
         return;
     Paint(rgba, width, height);
-    Repaint();
+    ShowBackImage();
 }
 
-// The frame, scaled to the window by its nearest pixels, into the window's image.
+// The images follow the window's size; a server that refuses our memory gets plain ones from then on.
+void X11Window::MakeImages()
+{
+    State& s = *m_State;
+    const WindowImage& current = s.images[0];
+    if (current.image != nullptr && uint32_t(current.image->width) == s.width && uint32_t(current.image->height) == s.height)
+        return;
+    for (WindowImage& image : s.images)
+    {
+        DestroyImage(s.display, image);
+#if REDER_HAS_XSHM
+        if (s.sharedMemory && !MakeSharedImage(s.display, s.visual, s.depth, s.width, s.height, image))
+            s.sharedMemory = false;
+        if (image.image != nullptr)
+            continue;
+#endif
+        MakePlainImage(s.display, s.visual, s.depth, s.width, s.height, image);
+    }
+}
+
+// The image the next frame is painted into, once the server no longer reads it.
+XImage* X11Window::BackImage()
+{
+    State& s = *m_State;
+    MakeImages();
+    WindowImage& back = s.images[1 - s.front];
+    if (back.inFlight)
+    {
+        XSync(s.display, False);
+        for (WindowImage& image : s.images)
+            image.inFlight = false;
+    }
+    return back.image;
+}
+
+// The frame, scaled to the window by its nearest pixels, into the back image.
 void X11Window::Paint(const uint8_t* rgba, uint32_t width, uint32_t height)
 {
     State& s = *m_State;
-    if (s.image == nullptr || uint32_t(s.image->width) != s.width || uint32_t(s.image->height) != s.height)
-    {
-        if (s.image != nullptr)
-            XDestroyImage(s.image);
-        char* pixels = static_cast<char*>(std::calloc(size_t(s.width) * s.height, 4));
-        s.image = XCreateImage(s.display, s.visual, unsigned(s.depth), ZPixmap, 0, pixels, s.width, s.height, 32, 0);
-    }
+    XImage* image = BackImage();
     const ChannelLayout layout = LayoutOf(*s.visual);
+    // Per-pixel calls into Xlib cost more than the rest of the window's frame: 32-bit pixels in
+    // the machine's own byte order are written directly.
+    const bool direct = image->bits_per_pixel == 32 && image->byte_order == (IsLittleEndian() ? LSBFirst : MSBFirst) && layout.bits[0] == 8 &&
+                        layout.bits[1] == 8 && layout.bits[2] == 8;
+    if (direct && width == s.width && height == s.height)
+    {
+        PaintUnscaled(rgba, width, height, layout, *image);
+        return;
+    }
     std::vector<uint32_t> columns(s.width);
     for (uint32_t x = 0; x < s.width; ++x)
         columns[x] = NearestSource(x, s.width, width) * 4;
-    // Per-pixel calls into Xlib cost more than the rest of the window's frame: 32-bit pixels in
-    // the machine's own byte order are written directly.
-    const bool direct = s.image->bits_per_pixel == 32 && s.image->byte_order == (IsLittleEndian() ? LSBFirst : MSBFirst) && layout.bits[0] == 8 &&
-                        layout.bits[1] == 8 && layout.bits[2] == 8;
     for (uint32_t y = 0; y < s.height; ++y)
     {
         const uint8_t* row = rgba + size_t(NearestSource(y, s.height, height)) * width * 4;
-        auto* out = reinterpret_cast<uint32_t*>(s.image->data + size_t(y) * size_t(s.image->bytes_per_line));
+        auto* out = reinterpret_cast<uint32_t*>(image->data + size_t(y) * size_t(image->bytes_per_line));
         for (uint32_t x = 0; x < s.width; ++x)
         {
             const uint8_t* p = row + columns[x];
@@ -314,18 +468,56 @@ void X11Window::Paint(const uint8_t* rgba, uint32_t width, uint32_t height)
             unsigned long pixel = 0;
             for (int c = 0; c < 3; ++c)
                 pixel |= (static_cast<unsigned long>(p[c]) >> (8 - std::min(layout.bits[c], 8))) << layout.shift[c];
-            XPutPixel(s.image, int(x), int(y), pixel);
+            XPutPixel(image, int(x), int(y), pixel);
         }
     }
 }
 
-// The window's image, as the last frame left it, put into the window.
+bool X11Window::KeepsBgraPixels()
+{
+    MakeImages();
+    const XImage& image = *m_State->images[0].image;
+    const Visual& visual = *m_State->visual;
+    return image.bits_per_pixel == 32 && image.bytes_per_line == image.width * 4 && image.byte_order == (IsLittleEndian() ? LSBFirst : MSBFirst) &&
+           IsLittleEndian() && visual.red_mask == 0xff0000 && visual.green_mask == 0xff00 && visual.blue_mask == 0xff;
+}
+
+uint8_t* X11Window::BackBuffer()
+{
+    return reinterpret_cast<uint8_t*>(BackImage()->data);
+}
+
+void X11Window::ShowBackBuffer()
+{
+    ShowBackImage();
+}
+
+// The painted image goes on the screen and becomes the front one.
+void X11Window::ShowBackImage()
+{
+    State& s = *m_State;
+    s.front = 1 - s.front;
+    Repaint();
+}
+
+// The front image, as the last frame left it, put into the window.
 void X11Window::Repaint()
 {
     State& s = *m_State;
-    if (s.image == nullptr || s.hidden)
+    WindowImage& front = s.images[s.front];
+    if (front.image == nullptr || s.hidden)
         return;
-    XPutImage(s.display, s.window, DefaultGC(s.display, DefaultScreen(s.display)), s.image, 0, 0, 0, 0, s.width, s.height);
+    GC gc = DefaultGC(s.display, DefaultScreen(s.display));
+#if REDER_HAS_XSHM
+    if (front.shared)
+    {
+        XShmPutImage(s.display, s.window, gc, front.image, 0, 0, 0, 0, s.width, s.height, False);
+        front.inFlight = true;
+        XFlush(s.display);
+        return;
+    }
+#endif
+    XPutImage(s.display, s.window, gc, front.image, 0, 0, 0, 0, s.width, s.height);
     XFlush(s.display);
 }
 
@@ -333,6 +525,9 @@ void X11Window::Poll(std::vector<WindowEvent>& out)
 {
     State& s = *m_State;
     XSync(s.display, False);
+    // The server has handled every image put before the round trip.
+    for (WindowImage& image : s.images)
+        image.inFlight = false;
     while (XPending(s.display) > 0)
     {
         XEvent event;
@@ -426,6 +621,11 @@ void X11Window::WaitUntil(uint64_t deadlineNanoseconds)
         if (poll(&connection, 1, int(std::min<uint64_t>(milliseconds, 1000))) > 0 && (connection.revents & (POLLERR | POLLHUP)) != 0)
             return;
     }
+}
+
+bool X11Window::SharesMemoryWithServer() const
+{
+    return m_State->images[m_State->front].shared;
 }
 
 std::vector<uint8_t> X11Window::ReadBack() const

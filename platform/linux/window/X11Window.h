@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+struct _XImage;
+
 struct WindowEvent
 {
     enum class Kind
@@ -56,6 +58,13 @@ public:
 
     // Shows an RGBA frame (top row first) scaled to the window.
     void Show(const uint8_t* rgba, uint32_t width, uint32_t height);
+    // The window keeps its pixels as B, G, R and a fourth byte in memory: a frame of the window's
+    // size in that order can go straight into BackBuffer.
+    bool KeepsBgraPixels();
+    // The memory of the next frame, the window's size, rows top first, 4 bytes a pixel in the
+    // window's order (KeepsBgraPixels says which); ShowBackBuffer puts it on the screen.
+    uint8_t* BackBuffer();
+    void ShowBackBuffer();
     // Appends the events that arrived; a round trip first, so everything the server sent before
     // this call is in.
     void Poll(std::vector<WindowEvent>& out);
@@ -64,11 +73,16 @@ public:
     void WaitUntil(uint64_t deadlineNanoseconds);
     // The window's contents as the server holds them: RGBA, top row first.
     std::vector<uint8_t> ReadBack() const;
+    // Frames reach the server through shared memory (a server on this machine with MIT-SHM).
+    bool SharesMemoryWithServer() const;
 
 private:
     struct State;
     explicit X11Window(std::unique_ptr<State> state);
+    void MakeImages();
+    _XImage* BackImage();
     void Paint(const uint8_t* rgba, uint32_t width, uint32_t height);
+    void ShowBackImage();
     void Repaint();
     std::unique_ptr<State> m_State;
 };

@@ -1,6 +1,7 @@
 // The host's stores and clocks: the user defaults, the real-time clock and the display records.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <csignal>
 #include <cmath>
 #include <filesystem>
@@ -75,6 +76,41 @@ TEST_F(UserDefaultsTest, ValuesSurviveARestartWithTheirKinds)
     EXPECT_EQ(text, "H\xc3\xa9ro \"quoted\"");
     EXPECT_EQ(again.GetKind("gone"), UserDefaults::kNone);
     EXPECT_FALSE(again.GetInteger("name", integer)) << "no value of another kind is converted";
+}
+
+// A synchronise that would write what the file holds, as this store wrote or read it, leaves the
+// file alone; a changed value, or a file someone else replaced or removed, is written again.
+TEST_F(UserDefaultsTest, ASynchroniseWritesOnlyWhatTheFileDoesNotHold)
+{
+    // A write makes a new file while the old one still exists, so a write shows as a new inode.
+    auto inode = [this] {
+        struct stat status{};
+        return stat(m_Path.c_str(), &status) == 0 ? uint64_t(status.st_ino) : 0;
+    };
+    JsonUserDefaults defaults;
+    std::string message;
+    ASSERT_TRUE(defaults.Load(m_Path, message));
+    defaults.SetInteger("coins", 12);
+    ASSERT_TRUE(defaults.Synchronize());
+    const uint64_t written = inode();
+    ASSERT_NE(written, 0u);
+    ASSERT_TRUE(defaults.Synchronize());
+    EXPECT_EQ(inode(), written) << "the same values again: no new file";
+    defaults.SetInteger("coins", 12);
+    ASSERT_TRUE(defaults.Synchronize());
+    EXPECT_EQ(inode(), written) << "a value set to what it was";
+
+    JsonUserDefaults reloaded;
+    ASSERT_TRUE(reloaded.Load(m_Path, message));
+    ASSERT_TRUE(reloaded.Synchronize());
+    EXPECT_EQ(inode(), written) << "the values as they were read";
+    reloaded.SetInteger("coins", 13);
+    ASSERT_TRUE(reloaded.Synchronize());
+    EXPECT_NE(inode(), written);
+
+    std::filesystem::remove(m_Path);
+    ASSERT_TRUE(reloaded.Synchronize());
+    EXPECT_EQ(ReadFile(m_Path), "{\"coins\":13}\n") << "a removed file is written again";
 }
 
 TEST_F(UserDefaultsTest, AFailedWriteLeavesThePreviousFileWhole)

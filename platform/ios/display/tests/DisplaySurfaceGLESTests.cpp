@@ -358,6 +358,38 @@ TEST_F(DisplaySurfaceGLESTest, APendingScreenshotReadsTheResolvedFrame)
     SetCaptureScreenshotInterface(nullptr);
 }
 
+// A late frame is resolved and read only when the device next takes a target (or is waited for):
+// the sink then gets the frame as it was presented, before the next one draws over it. A frame a
+// pending screenshot needs is read at present.
+TEST_F(DisplaySurfaceGLESTest, ALateFrameReachesTheSinkWhenTheDeviceNextTakesATarget)
+{
+    Build(4, -1, -1);
+    bool late = true;
+    surfaceApi.SetLateFrames([&late] { return late; });
+    RenderAndPresent(ColorRGBAf{1, 0, 0, 1});
+    EXPECT_TRUE(frame.empty()) << "not read at present";
+    EXPECT_EQ(surfaceApi.GetCounts().resolveBlits, 0u) << "not resolved at present";
+    RenderAndPresent(ColorRGBAf{0, 1, 0, 1});
+    EXPECT_EQ(surfaceApi.GetCounts().resolveBlits, 1u);
+    EXPECT_TRUE(EveryPixelIs(255, 0, 0)) << "the first frame, read before the second drew";
+    device->SubmitAndWait();
+    EXPECT_TRUE(EveryPixelIs(0, 255, 0)) << "waiting for the device reads the second";
+    EXPECT_EQ(surfaceApi.GetCounts().resolveBlits, 2u);
+
+    ReadOnePixel readOnePixel;
+    SetCaptureScreenshotInterface(&readOnePixel);
+    RederDisplaySurfaceGLES& surface = Build(4, -1, -1);
+    surface.allowCapture = 1;
+    s_CapturePending = true;
+    RenderAndPresent(ColorRGBAf{0, 0, 1, 1});
+    EXPECT_TRUE(EveryPixelIs(0, 0, 255)) << "a frame a screenshot waits for is read at once";
+    EXPECT_FALSE(s_CapturePending);
+    SetCaptureScreenshotInterface(nullptr);
+    late = false;
+    RenderAndPresent(ColorRGBAf{1, 1, 0, 1});
+    EXPECT_TRUE(EveryPixelIs(255, 255, 0));
+}
+
 // Something else (a plug-in's own GL work) left its context current between frames: the host's
 // frame runs the engine in the main display's context, and the device hears of both switches, so
 // its cached bindings belong to the context that is really current.

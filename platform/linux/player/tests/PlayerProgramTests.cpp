@@ -427,6 +427,32 @@ TEST_F(PlayerProgramTest, FramesEndAtTheCountOrAtAScriptedQuit)
     }
 }
 
+// --startup-steps ends the run with one line for each step of the start, the first frame and the
+// clean-up, in their order, each ending no earlier than the one before.
+TEST_F(PlayerProgramTest, TheStartupStepsAreListedInTheirOrderAtTheEnd)
+{
+    const std::string bundle = MakeBundle();
+    const ProcessResult played = Play({"--frames", "1", "--startup-steps", bundle});
+    ASSERT_EQ(played.exitCode, 0) << played.err;
+    const size_t table = played.out.find("startup steps (from the player's main)");
+    ASSERT_NE(table, std::string::npos) << played.out;
+    const char* const steps[] = {"options and window", "engine runtime", "host services, view, input and controller", "scripting runtime and assemblies",
+                                 "engine without graphics, early managers", "graphics device", "engine graphics, remaining managers",
+                                 "displays and input", "first scene", "started", "first frame", "clean-up"};
+    std::istringstream lines(played.out.substr(played.out.find('\n', table) + 1));
+    double previous = 0.0;
+    for (const char* step : steps)
+    {
+        std::string line;
+        ASSERT_TRUE(std::getline(lines, line)) << "no line for " << step;
+        ASSERT_EQ(line.find(std::string("  ") + step + " "), 0u) << line;
+        const double at = std::stod(line.substr(46));
+        EXPECT_GE(at, previous) << line;
+        previous = at;
+    }
+    EXPECT_EQ(Play({"--frames", "1", bundle}).out.find("startup steps"), std::string::npos) << "only when asked";
+}
+
 TEST_F(PlayerProgramTest, TheMetalBackEndRunsFramesOnItsStandIn)
 {
     const std::string bundle = MakeBundle();

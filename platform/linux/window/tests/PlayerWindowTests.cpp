@@ -75,13 +75,14 @@ int WaitForExit(pid_t child)
 class VirtualDisplay
 {
 public:
-    bool Start(std::string& why)
+    bool Start(std::string& why, const std::vector<std::string>& options = {})
     {
         int ready[2];
         if (pipe(ready) != 0)
             return false;
         const std::string fd = std::to_string(ready[1]);
         std::vector<std::string> arguments{"/usr/bin/Xvfb", "-displayfd", fd, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"};
+        arguments.insert(arguments.end(), options.begin(), options.end());
         std::vector<char*> argv;
         for (std::string& argument : arguments)
             argv.push_back(argument.data());
@@ -593,6 +594,45 @@ TEST_F(PlayerWindowTest, AWindowNeedsADisplayAndAPresentingBackEnd)
     setenv("DISPLAY", display.c_str(), 1);
     EXPECT_EQ(RunProgram({REDER_PLAYER, "--window", "--gfx", "null", Path("bundle")}, Path("out.txt"), Path("err.txt")), 1);
     EXPECT_NE(ReadFile(Path("err.txt")).find("--window shows the frames a back end presents"), std::string::npos);
+}
+
+// The window shows a frame of its own size pixel for pixel and a smaller one by its nearest
+// pixels, each replacing the last; through shared memory where the server offers it, sent
+// where it does not.
+TEST(PlayerWindowImages, FramesShowWithAndWithoutTheServersSharedMemory)
+{
+    for (const bool shared : {true, false})
+    {
+        VirtualDisplay screen;
+        std::string why;
+        if (!screen.Start(why, shared ? std::vector<std::string>{} : std::vector<std::string>{"-extension", "MIT-SHM"}))
+            GTEST_SKIP() << why;
+        std::string error;
+        std::unique_ptr<X11Window> window = X11Window::Open("frames", 8, 4, error);
+        ASSERT_NE(window, nullptr) << error;
+        window->SetShown(true);
+        std::vector<uint8_t> frame(8 * 4 * 4);
+        for (size_t i = 0; i < frame.size(); i += 4)
+            frame[i] = uint8_t(i), frame[i + 1] = uint8_t(255 - i), frame[i + 2] = uint8_t(i * 3), frame[i + 3] = 255;
+        const std::vector<uint8_t> quarter = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255,
+                                              0, 0, 0, 255, 9, 9, 9, 255, 80, 40, 20, 255, 1, 2, 3, 255};
+        for (int round = 0; round < 2; ++round)
+        {
+            window->Show(frame.data(), 8, 4);
+            EXPECT_EQ(window->SharesMemoryWithServer(), shared);
+            std::vector<uint8_t> shown = window->ReadBack();
+            ASSERT_EQ(shown.size(), frame.size());
+            for (size_t i = 0; i < frame.size(); i += 4)
+                for (size_t c = 0; c < 3; ++c)
+                    EXPECT_EQ(shown[i + c], frame[i + c]) << "shared " << shared << ", pixel " << i / 4 << ", channel " << c;
+            window->Show(quarter.data(), 4, 2);
+            shown = window->ReadBack();
+            for (uint32_t y = 0; y < 4; ++y)
+                for (uint32_t x = 0; x < 8; ++x)
+                    for (size_t c = 0; c < 3; ++c)
+                        EXPECT_EQ(shown[(y * 8 + x) * 4 + c], quarter[((y / 2) * 4 + x / 2) * 4 + c]) << "shared " << shared << " at " << x << ", " << y;
+        }
+    }
 }
 
 // reder-player --window never opens a window larger than the screen: a --window-scale that would
