@@ -15,6 +15,7 @@ namespace
 class FuzzGlyphTexture : public TextRendering::GlyphTexture
 {
 public:
+    bool Resolves() const override { return true; }
     int32_t GetMaxTextureSize() const override { return 1024; }
     bool Reinitialize(int32_t w, int32_t h) override { width = w; height = h; return true; }
     void UploadSubImage(int32_t x, int32_t y, int32_t w, int32_t h, const uint8_t* pixels) override
