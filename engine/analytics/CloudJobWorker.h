@@ -2,6 +2,7 @@
 // and network preparation one job after another, in the order they were scheduled, so the jobs
 // need no lock among themselves.
 #pragma once
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <memory>
@@ -24,13 +25,13 @@ public:
     bool Schedule(JobFunction function, void* userData);
     // Runs every queued job, then joins the thread; false when not running.
     bool Stop();
-    bool IsRunning() const { return m_Running; }
+    bool IsRunning() const { return m_Running.load(); }
 
 private:
     static void* WorkerEntry(void* worker);
     void WorkerLoop();
 
-    bool m_Running = false;
+    std::atomic<bool> m_Running{false}; // read by Schedule on any thread
     std::unique_ptr<Thread> m_Thread;
     std::mutex m_Mutex;
     std::condition_variable m_Condition;

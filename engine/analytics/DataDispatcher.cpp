@@ -129,12 +129,27 @@ bool DataDispatcher::Start(const DispatchConfig* config, const std::vector<Dispa
         return false;
     if (state == kRunRunning)
         return true;
-    m_Config = config;
-    for (const auto& header : headers)
-        m_Client.SetRequestHeader(header.first, header.second);
+    {
+        std::lock_guard<std::mutex> lock(m_StartMutex);
+        m_StartConfig = *config;
+        m_StartHeaders = headers;
+        m_StartRequested = true;
+    }
     m_RunState.store(kRunRunning);
     PostStep();
     return true;
+}
+
+void DataDispatcher::TakeStartRequest()
+{
+    std::lock_guard<std::mutex> lock(m_StartMutex);
+    if (!m_StartRequested)
+        return;
+    m_StartRequested = false;
+    m_ActiveConfig = m_StartConfig;
+    m_Config = &m_ActiveConfig;
+    for (const auto& header : m_StartHeaders)
+        m_Client.SetRequestHeader(header.first, header.second);
 }
 
 bool DataDispatcher::Stop()
@@ -171,9 +186,16 @@ void DataDispatcher::WaitUntilFinished()
 
 void DataDispatcher::ResetRetryDelay()
 {
-    retryIndex = 0;
-    if (backoffSeconds.load() != 0)
-        ScheduleRetry();
+    if (m_Worker != nullptr)
+        m_Worker->Schedule(&DataDispatcher::ResetRetryDelayJob, this);
+}
+
+void DataDispatcher::ResetRetryDelayJob(void* data)
+{
+    DataDispatcher* dispatcher = static_cast<DataDispatcher*>(data);
+    dispatcher->retryIndex = 0;
+    if (dispatcher->backoffSeconds.load() != 0 && dispatcher->m_Config != nullptr)
+        dispatcher->ScheduleRetry();
 }
 
 void DataDispatcher::Tick()
@@ -228,6 +250,7 @@ bool DataDispatcher::WaitForDispatchState(int32_t a, int32_t b, double seconds)
 
 void DataDispatcher::Step()
 {
+    TakeStartRequest();
     int32_t state = GetDispatchState();
     int32_t runState = m_RunState.load();
     int32_t next = state;

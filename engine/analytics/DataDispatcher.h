@@ -73,10 +73,13 @@ public:
     ~DataDispatcher() override;
 
     bool Initialize(const std::string& archiveFolder, char* readBuffer, size_t readBufferSize, CloudJobWorker* worker);
+    // The worker's next step takes up a copy of CONFIG and the headers: a start while the worker
+    // is busy never changes what its step reads.
     bool Start(const DispatchConfig* config, const std::vector<DispatchHeader>& headers);
     bool Stop();
     // Sends what it can, then waits (bounded) until the worker has finished the dispatcher.
     bool Shutdown();
+    // On the worker, between its steps.
     void ResetRetryDelay();
     // Main thread: ends a due back-off.
     void Tick();
@@ -130,8 +133,16 @@ private:
     void Count(const char* key, uint64_t amount = 1);
     void Extend(const char* minimumKey, const char* maximumKey, uint64_t value);
     void ResetState();
+    void TakeStartRequest();
+    static void ResetRetryDelayJob(void* dispatcher);
 
-    const DispatchConfig* m_Config = nullptr;
+    const DispatchConfig* m_Config = nullptr;   // the worker's: m_ActiveConfig once started
+    DispatchConfig m_ActiveConfig;
+    // Handed from Start to the worker.
+    std::mutex m_StartMutex;
+    bool m_StartRequested = false;
+    DispatchConfig m_StartConfig;
+    std::vector<DispatchHeader> m_StartHeaders;
     IDataDispatcherListener* m_Listener;
     std::string m_ArchiveFolder;
     std::string openContainerName;

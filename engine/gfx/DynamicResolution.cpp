@@ -6,9 +6,11 @@
 
 DynamicResolutionManager::DynamicResolutionManager(GfxDevice* device, int32_t vSyncCount)
 {
-    m_FrameRecord = {m_WidthScale, m_HeightScale, vSyncCount};
+    FrameScaleInfo& record = m_FrameRecords[m_FrameRecordIndex];
+    record = {m_WidthScale, m_HeightScale, vSyncCount};
     if (device != nullptr)
-        device->SetFrameScaleInfo(&m_FrameRecord);
+        device->SetFrameScaleInfo(&record);
+    m_FrameRecordIndex = (m_FrameRecordIndex + 1) % kFrameRecordCount;
 }
 
 namespace

@@ -8,8 +8,9 @@
 class DynamicResolutionManager
 {
 public:
-    // Hands the first frame record (scales 1, the quality level's vSyncCount) to the device's
-    // frame timing; the record stays valid while the manager lives, as the device keeps its address.
+    // Hands the first record of the frame ring (scales 1, the quality level's vSyncCount) to the
+    // device's frame timing and advances the ring; the records stay valid while the manager lives,
+    // as the device (and a render thread behind it) keeps their addresses.
     DynamicResolutionManager(GfxDevice* device, int32_t vSyncCount);
 
     float GetWidthScale() const { return m_WidthScale; }
@@ -25,7 +26,9 @@ private:
     float m_WidthScale = 1.0f;
     float m_HeightScale = 1.0f;
     std::set<RenderSurfaceBase*> m_Surfaces;
-    FrameScaleInfo m_FrameRecord;
+    static constexpr int kFrameRecordCount = 3;
+    FrameScaleInfo m_FrameRecords[kFrameRecordCount];
+    int m_FrameRecordIndex = 0;
 };
 
 DynamicResolutionManager& GetDynamicResolutionManager();

@@ -192,7 +192,11 @@ void GfxDevice::ScheduleGeometryJobs(int fence, GeometryJobFunction jobFunction,
                                      const ScratchChunk* indices)
 {
     if (count <= 0 || jobFunction == nullptr)
+    {
+        if (setupFunction != nullptr)
+            setupFunction(JobFence());
         return;
+    }
     uint32_t vertexBytes = 0, indexBytes = 0;
     for (int i = 0; i < count; ++i)
     {
@@ -219,6 +223,8 @@ void GfxDevice::ScheduleGeometryJobs(int fence, GeometryJobFunction jobFunction,
         // A combine function owns the descriptions and the job data behind them: no job, still freed.
         if (combineFunction != nullptr)
             combineFunction(descs, count);
+        if (setupFunction != nullptr)
+            setupFunction(JobFence());
         return;
     }
     uint32_t vertexOffset = 0, indexOffset = 0;

@@ -10,7 +10,7 @@
 #include "engine/gfx/GpuProgramFactory.h"
 #include "engine/gfx/GraphicsCaps.h"
 #include "engine/gfx/ImmediateModeData.h"
-#include "engine/player/GraphicsDeviceEvents.h"
+#include "engine/player/plugins/GraphicsPluginInterface.h"
 #include "engine/shaders/ShaderLabSubProgram.h"
 #include "engine/shaders/ShaderPropertyName.h"
 #include "engine/shaders/ShaderValueBinding.h"
@@ -80,7 +80,7 @@ void GfxThreadableDevice::SetShadersThreadable(GpuProgram* const*, const GpuProg
 {
 }
 
-void GfxThreadableDevice::SetShadersMainThread(GpuProgram* const*, const ShaderPropertySheet&)
+void GfxThreadableDevice::SetShadersMainThread(GpuProgram* const*, const ShaderPropertySheet&, const ShaderPropertySheet*)
 {
     ErrorString("Don't call SetShadersMainThread on threadable device! Use GraphicsHelper instead");
 }
@@ -253,7 +253,7 @@ void GfxDevice::GetGlobalDepthBias(float& bias, float& slopeBias)
     slopeBias = m_GlobalSlopeDepthBias;
 }
 
-void GfxDevice::InsertCustomMarkerCallback(GfxPluginCallback callback, int eventId, void* data)
+void GfxDevice::InsertCustomMarkerCallback(GfxPluginCallback callback, int eventId, void* data, int)
 {
     if (callback != nullptr)
         callback(eventId, data);
@@ -274,13 +274,17 @@ void GfxDevice::IssuePluginCustomTextureUpdate(GfxTextureUpdateCallback, GfxText
 
 void GfxDevice::RunPluginCallbacks(int eventId)
 {
-    // The callbacks are the render-event functions of the statically linked plug-ins, which
-    // the player's table holds under its own lock.
-    if (GetGfxDevice() == nullptr || GetStaticPluginCount() == 0)
+    if (GetGfxDevice() == nullptr)
         return;
-    BeforePluginEvent();
-    NotifyStaticPluginsOfRenderEvent(eventId);
-    AfterPluginEvent();
+    // Each plug-in callback may touch the graphics API, so each gets the device's bracket.
+    struct PluginEventBracket : DeviceEventBracket
+    {
+        explicit PluginEventBracket(GfxDevice& d) : device(d) {}
+        void Before() override { device.BeforePluginEvent(); }
+        void After() override { device.AfterPluginEvent(); }
+        GfxDevice& device;
+    } bracket(*this);
+    GetDeviceEventCallbackList().Notify(eventId, &bracket);
 }
 
 void GfxDevice::FlushPendingState()
@@ -585,7 +589,7 @@ void GfxDevice::SetSamplers(int, int, const uint64_t*)
 
 void GfxDevice::IssuePluginEvent(GfxPluginCallback callback, void* data)
 {
-    InsertCustomMarkerCallback(callback, 6, data);
+    InsertCustomMarkerCallback(callback, 6, data, 0);
 }
 
 ComputeBufferID GfxDevice::CreateComputeBufferID()
@@ -612,7 +616,7 @@ void GfxDevice::DeleteAsyncReadbackData(GfxAsyncReadbackData* data)
     REDER_DELETE(data, m_MemLabel);
 }
 
-void GfxDevice::RequestAsyncReadback(GfxAsyncReadbackData* data)
+void GfxDevice::RequestAsyncReadback(GfxAsyncReadbackData* data, const AsyncReadbackRequest&)
 {
     if (data == nullptr)
         return;

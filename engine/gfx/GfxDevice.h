@@ -75,6 +75,9 @@ struct GfxStereoState
     Matrix4x4f backup[2][kKindCount];
     Vector4f eyeParams[2] = {};
     Vector4f textureScaleOffsets[2] = {};
+    // Set by a stereo renderer while both eyes take the camera's matrices; nothing in this player
+    // renders stereo, so it stays clear.
+    bool matricesActive = false;
 };
 
 class GfxDevice
@@ -131,6 +134,8 @@ public:
     GfxDeviceRenderer GetRenderer() const { return m_Renderer; }
     bool IsClient() const { return m_IsClient != 0; }
     int GetMaxBufferedFrames() const { return m_MaxBufferedFrames; }
+    // A back end's own default (Metal: 2); the client carries its back end's value.
+    int GetBackEndSetting() const { return m_BackEndSetting; }
     bool IsInsideFrame() const { return m_InsideFrame; }
     bool GetInvertProjection() const { return m_InvertProjection; }
     int GetStereoEyeMask() const { return m_StereoEyeMask; }
@@ -219,6 +224,7 @@ protected:
     GfxDeviceRenderer m_Renderer = kGfxRendererNull;
     int32_t m_IsClient = 0;   // set by GfxDeviceClient
     int32_t m_MaxBufferedFrames = 1;
+    int32_t m_BackEndSetting = 0;
     RenderSurfaceBase* m_BackBufferColor = nullptr;
     RenderSurfaceBase* m_BackBufferDepth = nullptr;
     ImmediateModeData* m_ImmediateData = nullptr;
@@ -253,7 +259,7 @@ public:
     // Programs and their prepared constants, bound from the thread that drives the device.
     virtual void SetShadersThreadable(GpuProgram* const* programs, const GpuProgramParameters* const* parameters, const uint8_t* paramsBuffer);
     // Refused: a threadable device binds programs only through SetShadersThreadable.
-    void SetShadersMainThread(GpuProgram* const* programs, const ShaderPropertySheet& properties) override;
+    void SetShadersMainThread(GpuProgram* const* programs, const ShaderPropertySheet& properties, const ShaderPropertySheet* globalProperties) override;
 };
 
 // The asynchronous upload's time slice and blocking wait behind ProcessAsyncUploads and

@@ -1,8 +1,10 @@
 // Base behaviour around buffers and draws: the shared quad index buffer, default vertex data for
 // missing channels, multi-range writes, the vertex-declaration cache and the buffer list.
 #include <cstring>
+#include <new>
 #include "engine/core/jobs/JobQueue.h"
 #include "engine/core/logging/LogAssert.h"
+#include "engine/core/math/Matrix4x4.h"
 #include "engine/core/memory/Memory.h"
 #include "engine/core/memory/TempAllocScope.h"
 #include "engine/core/text/StringFormat.h"
@@ -11,6 +13,7 @@
 #include "engine/gfx/GraphicsCaps.h"
 #include "engine/gfx/ImmediateModeData.h"
 #include "engine/gfx/SharedGfxData.h"
+#include "engine/gfx/SkinPoseData.h"
 
 namespace
 {
@@ -427,8 +430,9 @@ void GfxDevice::DeleteSkinPoseBuffer(SkinPoseBuffer*)
 {
 }
 
-void GfxDevice::UpdateSkinPoseBuffer(SkinPoseBuffer*, const SkinPoseData*)
+void GfxDevice::UpdateSkinPoseBuffer(SkinPoseBuffer*, SkinPoseData* poses)
 {
+    SkinPoseData::Release(poses);
 }
 
 void GfxDevice::SkinOnGPU(const VertexStreamSource*, int, SkinPoseBuffer*, uint64_t, int, int, GfxBuffer*, uint32_t, bool)
@@ -448,15 +452,15 @@ void GfxDevice::ApplyBlendShape(GfxBuffer* vertices, GfxBuffer* shapeVertices, i
         s_BatchingFunctions.applyBlendShape(vertices, shapeVertices, firstVertex, vertexCount, channelFlags, weight);
 }
 
-void GfxDevice::UpdateComputeSkinPoseBuffer(GfxBuffer* buffer, const SkinPoseData* poses)
+void GfxDevice::UpdateComputeSkinPoseBuffer(GfxBuffer* buffer, SkinPoseData* poses)
 {
     if (poses == nullptr)
         return;
     // The matrices are still being written until the producing job is done.
     SyncFenceNoClear(poses->fence);
-    if (buffer == nullptr || poses->matrices == nullptr || poses->boneCount <= 0)
-        return;
-    UpdateComputeBuffer(buffer, poses->matrices, size_t(poses->boneCount) * 64, 0);
+    if (buffer != nullptr && poses->matrices != nullptr && poses->boneCount > 0)
+        UpdateComputeBuffer(buffer, poses->matrices, size_t(poses->boneCount) * 64, 0);
+    SkinPoseData::Release(poses);
 }
 
 void GfxDevice::UpdateComputeBuffer(GfxBuffer*, const void*, size_t, size_t)

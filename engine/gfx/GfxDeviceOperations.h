@@ -71,7 +71,7 @@
     GFX_OP(void, SetShaderPropertiesCopied, (const ShaderPropertySheet& properties), (properties), PURE) \
     GFX_OP(void, SetShaderPropertiesShared, (const ShaderPropertySheet& properties), (properties), BASE) \
     GFX_OP(GpuProgram*, CreateGpuProgram, (int type, const char* source), (type, source), BASE) \
-    GFX_OP(void, SetShadersMainThread, (GpuProgram* const* programs, const ShaderPropertySheet& properties), (programs, properties), PURE) \
+    GFX_OP(void, SetShadersMainThread, (GpuProgram* const* programs, const ShaderPropertySheet& properties, const ShaderPropertySheet* globalProperties), (programs, properties, globalProperties), PURE) \
     GFX_OP(bool, IsShaderActive, (int stage), (stage), PURE) \
     GFX_OP(void, DestroySubProgram, (ShaderLabSubProgram* subProgram), (subProgram), BASE) \
     GFX_OP(void, DestroyGpuProgram, (GpuProgram* program), (program), BASE) \
@@ -115,11 +115,11 @@
     GFX_OP(void, InitSkinPoseBuffer, (SkinPoseBuffer* buffer), (buffer), BASE) \
     GFX_OP(SkinPoseBuffer*, CreateAndInitSkinPoseBuffer, (), (), BASE) \
     GFX_OP(void, DeleteSkinPoseBuffer, (SkinPoseBuffer* buffer), (buffer), BASE) \
-    GFX_OP(void, UpdateSkinPoseBuffer, (SkinPoseBuffer* buffer, const SkinPoseData* poses), (buffer, poses), BASE) \
+    GFX_OP(void, UpdateSkinPoseBuffer, (SkinPoseBuffer* buffer, SkinPoseData* poses), (buffer, poses), BASE) \
     GFX_OP(void, SkinOnGPU, (const VertexStreamSource* streams, int streamCount, SkinPoseBuffer* poses, uint64_t channelLayout, int vertexCount, int bonesPerVertex, GfxBuffer* destination, uint32_t flags, bool flush), (streams, streamCount, poses, channelLayout, vertexCount, bonesPerVertex, destination, flags, flush), BASE) \
     GFX_OP(void, SkinOnGPUWithCompute, (const SkinSources& sources, GfxBuffer* boneBuffer, GfxBuffer* destination, int vertexCount, int bonesPerVertex, uint32_t channelFlags), (sources, boneBuffer, destination, vertexCount, bonesPerVertex, channelFlags), BASE) \
     GFX_OP(void, ApplyBlendShape, (GfxBuffer* vertices, GfxBuffer* shapeVertices, int firstVertex, int vertexCount, uint32_t channelFlags, float weight), (vertices, shapeVertices, firstVertex, vertexCount, channelFlags, weight), BASE) \
-    GFX_OP(void, UpdateComputeSkinPoseBuffer, (GfxBuffer* buffer, const SkinPoseData* poses), (buffer, poses), BASE) \
+    GFX_OP(void, UpdateComputeSkinPoseBuffer, (GfxBuffer* buffer, SkinPoseData* poses), (buffer, poses), BASE) \
     /* Render surfaces and active targets */ \
     GFX_OP(RenderSurfaceBase*, CreateRenderColorSurface, (TextureID textureID, int width, int height, int samples, int depth, int dimension, int format, uint32_t flags), (textureID, width, height, samples, depth, dimension, format, flags), BASE) \
     GFX_OP(RenderSurfaceBase*, CreateRenderDepthSurface, (TextureID textureID, int width, int height, int samples, int depth, int dimension, int depthFormat, uint32_t flags), (textureID, width, height, samples, depth, dimension, depthFormat, flags), BASE) \
@@ -164,7 +164,7 @@
     GFX_OP(void, UploadTexture2DSubData, (TextureID id, const uint8_t* data, int size, int mipLevel, int x, int y, int width, int height, int format), (id, data, size, mipLevel, x, y, width, height, format), PURE) \
     GFX_OP(void, UploadTexture2D, (TextureID id, int dimension, const uint8_t* data, int size, int width, int height, int format, int mipCount, uint32_t uploadFlags), (id, dimension, data, size, width, height, format, mipCount, uploadFlags), PURE) \
     GFX_OP(void, UploadTextureCube, (TextureID id, const uint8_t* data, int faceSize, int size, int format, int mipCount, uint32_t uploadFlags), (id, data, faceSize, size, format, mipCount, uploadFlags), PURE) \
-    GFX_OP(void, UploadTexture3D, (TextureID id, const uint8_t* data, int width, int height, int depth, int format, int mipCount, uint32_t uploadFlags), (id, data, width, height, depth, format, mipCount, uploadFlags), PURE) \
+    GFX_OP(void, UploadTexture3D, (TextureID id, const uint8_t* data, int size, int width, int height, int depth, int format, int mipCount, uint32_t uploadFlags), (id, data, size, width, height, depth, format, mipCount, uploadFlags), PURE) \
     GFX_OP(void, DeleteTexture, (TextureID id), (id), PURE) \
     GFX_OP(void, UploadTexture2DArray, (TextureID id, const uint8_t* data, int elementSize, int width, int height, int depth, int format, int mipCount, uint32_t uploadFlags), (id, data, elementSize, width, height, depth, format, mipCount, uploadFlags), BASE) \
     GFX_OP(void, UploadTextureCubeArray, (TextureID id, const uint8_t* data, int elementSize, int width, int count, int format, int mipCount, uint32_t uploadFlags), (id, data, elementSize, width, count, format, mipCount, uploadFlags), BASE) \
@@ -173,7 +173,7 @@
     GFX_OP(void, CopyTextureElement, (TextureID source, int sourceElement, int sourceMip, TextureID destination, int destinationElement, int destinationMip), (source, sourceElement, sourceMip, destination, destinationElement, destinationMip), BASE) \
     GFX_OP(void, CopyTextureRegion, (TextureID source, int sourceElement, int sourceMip, int sourceX, int sourceY, int width, int height, TextureID destination, int destinationElement, int destinationMip, int destinationX, int destinationY), (source, sourceElement, sourceMip, sourceX, sourceY, width, height, destination, destinationElement, destinationMip, destinationX, destinationY), BASE) \
     GFX_OP(bool, ConvertTexture, (TextureID source, int sourceElement, TextureID destination, int destinationElement), (source, sourceElement, destination, destinationElement), BASE) \
-    GFX_OP(void, UpdateTextureRegion, (TextureID id, int mipLevel, int x, int y, int width, int height, const uint8_t* data, int format), (id, mipLevel, x, y, width, height, data, format), BASE) \
+    GFX_OP(void, UpdateTextureRegion, (TextureID id, int mipLevel, int x, int y, int width, int height, const uint8_t* data, int size, int format), (id, mipLevel, x, y, width, height, data, size, format), BASE) \
     GFX_OP(bool, CanBeginFrame, (), (), PURE) \
     /* Frames, presentation, fences and thread ownership */ \
     GFX_OP(void, FlushPendingState, (), (), BASE) \
@@ -234,7 +234,7 @@
     GFX_OP(void*, GetNativeGfxDevice, (), (), BASE) \
     GFX_OP(void*, GetNativeTexturePointer, (TextureID id), (id), BASE) \
     GFX_OP(void*, GetNativeBufferPointer, (GfxBuffer* buffer), (buffer), BASE) \
-    GFX_OP(void, InsertCustomMarkerCallback, (GfxPluginCallback callback, int eventId, void* data), (callback, eventId, data), BASE) \
+    GFX_OP(void, InsertCustomMarkerCallback, (GfxPluginCallback callback, int eventId, void* data, int size), (callback, eventId, data, size), BASE) \
     GFX_OP(void, IssuePluginEvent, (GfxPluginCallback callback, void* data), (callback, data), BASE) \
     GFX_OP(void, IssuePluginCustomTextureUpdate, (GfxTextureUpdateCallback callback, GfxTextureUpdateParams* params), (callback, params), BASE) \
     GFX_OP(void, RunPluginCallbacks, (int eventId), (eventId), BASE) \
@@ -249,7 +249,7 @@
     GFX_OP(void, CopyBuffer, (GfxBuffer* source, GfxBuffer* destination), (source, destination), BASE) \
     GFX_OP(GfxAsyncReadbackData*, CreateAsyncReadbackData, (), (), BASE) \
     GFX_OP(void, DeleteAsyncReadbackData, (GfxAsyncReadbackData* data), (data), BASE) \
-    GFX_OP(void, RequestAsyncReadback, (GfxAsyncReadbackData* data), (data), BASE) \
+    GFX_OP(void, RequestAsyncReadback, (GfxAsyncReadbackData* data, const AsyncReadbackRequest& request), (data, request), BASE) \
     GFX_OP(void, UpdateAsyncReadbackData, (GfxAsyncReadbackData* data, bool wait), (data, wait), BASE) \
     GFX_OP(void, SetRandomWriteTargetTexture, (int index, TextureID id), (index, id), BASE) \
     GFX_OP(void, SetRandomWriteTargetBuffer, (int index, ComputeBufferID id), (index, id), BASE) \

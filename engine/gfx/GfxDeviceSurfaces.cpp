@@ -252,7 +252,7 @@ bool GfxDevice::ConvertTexture(TextureID, int, TextureID, int)
     return true;
 }
 
-void GfxDevice::UpdateTextureRegion(TextureID, int, int, int, int, int, const uint8_t*, int)
+void GfxDevice::UpdateTextureRegion(TextureID, int, int, int, int, int, const uint8_t*, int, int)
 {
 }
 

@@ -36,6 +36,11 @@ void GfxDevice::SetViewMatrix(const Matrix4x4f& view)
     m_WorldMatrix.SetIdentity();
     matrices[kShaderMatViewProj] = matrices[kShaderMatProj] * matrices[kShaderMatView];
     m_MatrixChangeFlags |= 1;
+    if (m_Stereo.matricesActive)
+    {
+        SetStereoMatrix(0, 1, view);
+        SetStereoMatrix(1, 1, view);
+    }
 }
 
 void GfxDevice::SetProjectionMatrix(const Matrix4x4f& projection)
@@ -47,6 +52,11 @@ void GfxDevice::SetProjectionMatrix(const Matrix4x4f& projection)
     (real != nullptr ? real : this)->CalculateDeviceProjection(device, GetGraphicsCaps().usesOpenGLTextureCoords, m_InvertProjection);
     m_ProjectionMatrix = projection;
     m_MatrixChangeFlags |= 2;
+    if (m_Stereo.matricesActive)
+    {
+        SetStereoMatrix(0, 0, projection);
+        SetStereoMatrix(1, 0, projection);
+    }
 }
 
 void GfxDevice::UpdateViewProjectionMatrix()

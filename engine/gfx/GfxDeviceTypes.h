@@ -1,14 +1,17 @@
 // The small records and codes the device's operations take. Records that a later subsystem owns
 // (property sheets, GPU programs, meshes) are only declared here.
 #pragma once
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 #include "engine/core/jobs/JobTypes.h"
 #include "engine/core/math/Color.h"
+#include "engine/core/memory/MemLabel.h"
 
 class GfxDevice;
 class GpuProgram;
+class Matrix4x4f;
 struct GfxDeviceState;
 class DynamicVBO;
 struct VertexDeclaration;
@@ -20,6 +23,7 @@ class ImageReference;
 class SharedMeshData;
 class SharedTextureData;
 struct SkinPoseBuffer;
+struct SkinPoseData;
 struct VertexStreamSource;
 struct SkinSources;
 struct ComputeKernelRecord;
@@ -265,6 +269,8 @@ struct BufferWriteJob
     uint32_t indexSize = 0;
 };
 typedef void (*GeometryJobCombineFunction)(GeometryJobDesc* descs, int count);
+// Called once for every ScheduleGeometryJobs call with the fence of its jobs: empty when they ran
+// at once, or when none runs.
 typedef void (*GeometryJobSetupFunction)(const JobFence& fence);
 
 // Load actions: 0 load, 1 clear, 2 don't care. Store actions: 0 store, 1 resolve, 2 store and
@@ -357,6 +363,20 @@ struct RenderPassSetup
     std::vector<RenderPassAttachment> attachments;
     int32_t depthAttachment = -1;
 };
+
+// What one asynchronous read-back copies: kind 0 a compute buffer (x and width in bytes), 1-5 the
+// texture kinds (2 a volume).
+struct AsyncReadbackRequest
+{
+    uint32_t resourceID = 0;
+    void* destination = nullptr;
+    uint32_t destinationFormat = 0;
+    int32_t kind = 0;
+    int32_t x = 0, y = 0, z = 0;
+    int32_t width = 0, height = 0, depth = 0;
+    int32_t mipLevel = 0;
+};
+static_assert(sizeof(AsyncReadbackRequest) == 56, "the threaded command carries the request as 56 bytes");
 
 // Record of one asynchronous read-back; status 0x7FFFFFFF marks a failed or refused request.
 struct GfxAsyncReadbackData
@@ -460,14 +480,6 @@ struct ComputeResourceBindings
     const uint64_t* randomWriteWords = nullptr;
 };
 
-// Bone matrices produced by a skinning job, uploaded as count x 64 bytes once the job's fence
-// (empty: nothing to wait for) is done.
-struct SkinPoseData
-{
-    const void* matrices = nullptr;
-    int32_t boneCount = 0;
-    JobFence fence;
-};
 
 // The dynamic-resolution record of a frame.
 struct FrameScaleInfo

@@ -66,7 +66,7 @@ struct GraphicsCaps
     int32_t npot = 0;
     // Compressed textures must be power-of-two sized unless npot is full.
     bool requiresPOTCompressedTextures = false;
-    bool hasMirrorOnce = false;
+    bool hasMirrorOnce = true;
     int32_t npotRT = 0;
     bool hasSRGBReadWrite = false;
     bool hasRenderToCubemap = true;

@@ -16,7 +16,9 @@ public:
     SharedGfxData& operator=(const SharedGfxData&) = delete;
 
     void AddRef() { m_RefCount.fetch_add(1, std::memory_order_relaxed); }
-    int GetRefCount() const { return m_RefCount.load(std::memory_order_relaxed); }
+    // Acquires: a holder that finds itself the only one may change the data, after every read
+    // the released holders made of it.
+    int GetRefCount() const { return m_RefCount.load(std::memory_order_acquire); }
     // Drops a reference; destroys and frees the record at zero. Null is ignored.
     static void Release(SharedGfxData* data);
 

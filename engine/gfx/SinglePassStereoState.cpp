@@ -308,6 +308,21 @@ void SinglePassStereoState::BeforeDraw()
     m_Impl->UploadConstantBuffers(m_CurrentEye, 0);
 }
 
+void SinglePassStereoState::AfterDraw()
+{
+    if ((m_Mode != 2 && m_Mode != 3) || m_EyeMask == 3)
+        return;
+    const int eye = m_EyeMask == 2 ? 1 : 0;
+    StereoGlobalsBlock& globals = m_Blocks[kStereoLeftRightBlock];
+    globals.projection[eye] = m_Eyes[eye].deviceProjection;
+    globals.viewProjection[eye] = globals.projection[eye] * globals.view[eye];
+    UploadMatrix(kStereoLeftRightBlock, StereoMatrixOffset(offsetof(StereoGlobalsBlock, viewProjection), eye), globals.viewProjection[eye]);
+    UploadMatrix(kStereoLeftRightBlock, StereoMatrixOffset(offsetof(StereoGlobalsBlock, projection), eye), globals.projection[eye]);
+    m_InstancedDraw = true;
+    if (eye == 1)
+        PassEyeViewportAndScissor(0);
+}
+
 void SinglePassStereoState::Draw(const StereoDrawArgs* args)
 {
     if (m_Mode == 1)

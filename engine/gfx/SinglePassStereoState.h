@@ -110,6 +110,8 @@ public:
     void MirrorViewMatrices(const Matrix4x4f& view, const Matrix4x4f& inverseView, const Matrix4x4f& viewProjection);
     void MirrorViewMatrix(int kind, const Matrix4x4f& matrix);
     void BeforeDraw();
+    // Undoes a one-eye draw's set-up: the eye's own matrices, instancing and eye 0's viewport return.
+    void AfterDraw();
     // Issues the back end's draw once or once per eye, by the mode and the eye mask.
     void Draw(const StereoDrawArgs* args);
 

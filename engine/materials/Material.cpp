@@ -291,6 +291,9 @@ Material::Material(MemLabelId label) : NamedObject(label), m_ShaderKeywords(kMem
 
 Material::~Material()
 {
+    // Renderers with an empty slot must not reach a destroyed stand-in.
+    if (s_EmptySlotMaterial == this)
+        s_EmptySlotMaterial = nullptr;
     if (m_SharedData != nullptr)
         m_SharedData->Release();
 }
@@ -1003,9 +1006,23 @@ Material* Material::GetEmptySlotMaterial()
     return s_EmptySlotMaterial;
 }
 
+namespace
+{
+RenderPipelineDefaultMaterialFunction s_RenderPipelineDefaultMaterial = nullptr;
+} // namespace
+
+void SetRenderPipelineDefaultMaterialFunction(RenderPipelineDefaultMaterialFunction function)
+{
+    s_RenderPipelineDefaultMaterial = function;
+}
+
 Material* Material::GetDefaultRendererMaterial()
 {
-    // No render pipeline provides one yet.
+    if (s_RenderPipelineDefaultMaterial != nullptr)
+    {
+        if (Material* material = s_RenderPipelineDefaultMaterial())
+            return material;
+    }
     return GetDefaultMaterial();
 }
 

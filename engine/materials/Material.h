@@ -62,7 +62,9 @@ public:
     void AddRef() { m_RefCount.fetch_add(1, std::memory_order_relaxed); }
     // The last release destroys the data.
     void Release();
-    int GetRefCount() const { return m_RefCount.load(std::memory_order_relaxed); }
+    // Acquires: a holder that finds itself the only one may change the data, after every read
+    // the released holders made of it.
+    int GetRefCount() const { return m_RefCount.load(std::memory_order_acquire); }
     void SetBuiltForShader(Shader* shader);
     // The shader the data was built for, or null once that shader is gone: blocks held by render
     // nodes or cached materials can outlive it.
@@ -217,6 +219,10 @@ int32_t ApplyPassForMaterial(const SharedMaterialData& data, ShaderLabPass& pass
 
 // Made at graphics start: what renderers draw in their empty material slots.
 void CreateEmptySlotMaterial();
+
+// The active scriptable render pipeline's default material, or null; filled by the camera module.
+typedef Material* (*RenderPipelineDefaultMaterialFunction)();
+void SetRenderPipelineDefaultMaterialFunction(RenderPipelineDefaultMaterialFunction function);
 
 // The engine's own material of the named shader, made on first use with the hide flags and kept
 // by instance ID in `cached`; null while the script mapper has no such shader.

@@ -12,6 +12,7 @@
 #pragma once
 #include <cstdint>
 #include <new>
+#include <type_traits>
 #include "engine/core/memory/Memory.h"
 #include "engine/objects/TypeRegistry.h"
 
@@ -24,10 +25,13 @@ enum TypeFlags : uint32_t
 };
 
 template<class T>
-Object* ProduceObjectOfClass(MemLabelId label, ObjectCreationMode)
+Object* ProduceObjectOfClass(MemLabelId label, ObjectCreationMode mode)
 {
     void* memory = MallocWithLabel(sizeof(T), alignof(T) > 16 ? alignof(T) : 16, label, kAllocateOptionNone, __FILE__, __LINE__);
-    return new (memory) T(label);
+    if constexpr (std::is_constructible_v<T, MemLabelId, ObjectCreationMode>)
+        return new (memory) T(label, mode);
+    else
+        return new (memory) T(label);
 }
 
 template<class T, uint32_t Flags>

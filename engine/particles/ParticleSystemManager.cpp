@@ -251,6 +251,23 @@ void ParticleSystemAddGeometryFence(int32_t fence)
     GetParticleSystemManager().geometryFences.push_back(fence);
 }
 
+void ParticleSystemAddGeometryJobs()
+{
+    ParticleSystemManager::GeometryJobs& jobs = GetParticleSystemManager().geometryJobs;
+    std::lock_guard<std::mutex> lock(jobs.mutex);
+    ++jobs.scheduled;
+}
+
+void ParticleSystemGeometryJobsScheduled(const JobFence& fence)
+{
+    ParticleSystemManager::GeometryJobs& jobs = GetParticleSystemManager().geometryJobs;
+    std::lock_guard<std::mutex> lock(jobs.mutex);
+    if (fence.group != nullptr)
+        jobs.fences.push_back(fence);
+    ++jobs.scheduledTold;
+    jobs.told.notify_all();
+}
+
 void ParticleSystem::WaitForGeometryJobs()
 {
     ParticleSystemManager& manager = GetParticleSystemManager();
@@ -259,14 +276,26 @@ void ParticleSystem::WaitForGeometryJobs()
         for (int32_t& fence : manager.geometryFences)
             device->EndGeometryJob(&fence);
     manager.geometryFences.clear();
+    // Ending a threaded device's fences only queues the ends: the jobs themselves are waited for,
+    // once the device has scheduled them all.
+    std::vector<JobFence> fences;
+    {
+        ParticleSystemManager::GeometryJobs& jobs = manager.geometryJobs;
+        std::unique_lock<std::mutex> lock(jobs.mutex);
+        jobs.told.wait(lock, [&jobs] { return jobs.scheduledTold == jobs.scheduled; });
+        fences.swap(jobs.fences);
+        jobs.scheduled = jobs.scheduledTold = 0;
+    }
+    for (auto it = fences.rbegin(); it != fences.rend(); ++it)
+        SyncFence(*it);
 }
 
 void ParticleSystemBeginUpdateAll(const ParticleFrameTimes& times)
 {
     ParticleSystemManager& manager = GetParticleSystemManager();
     ++manager.frame;
-    // The device ended last frame's geometry jobs with its frame; their IDs are reused.
-    manager.geometryFences.clear();
+    // The updates write what last frame's geometry jobs read: a threaded device may still run them.
+    ParticleSystem::WaitForGeometryJobs();
     // Moved renderers take their new place before the systems follow their transforms.
     if (const ParticleRendererCalls& renderers = GetParticleRendererCalls(); renderers.updateRenderers != nullptr)
         renderers.updateRenderers();

@@ -3,8 +3,12 @@
 // EndUpdateAll (PostLateUpdate) finishes each system's frame and ends those whose particles have
 // all died, running their stop actions.
 #pragma once
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
+#include <vector>
 #include "engine/core/containers/DynamicArray.h"
+#include "engine/core/jobs/JobTypes.h"
 #include "engine/core/random/RandomState.h"
 #include "engine/particles/ParticleSystem.h"
 
@@ -21,8 +25,18 @@ struct ParticleSystemManager
     int32_t raycastBudget = 256;
     // Counts BeginUpdateAll calls: a system scheduled this frame carries the count.
     uint64_t frame = 0;
-    // This frame's particle and trail geometry jobs: they read the systems' storage.
+    // This frame's particle and trail geometry jobs: they read the systems' storage. The device's
+    // fences, and the jobs' own, which the device tells once it has scheduled a batch: a threaded
+    // device does that on its render thread, behind the main thread.
     dynamic_array<int32_t> geometryFences;
+    struct GeometryJobs
+    {
+        std::mutex mutex;
+        std::condition_variable told;
+        std::vector<JobFence> fences;
+        uint32_t scheduled = 0; // batches handed to a device (main thread)
+        uint32_t scheduledTold = 0; // of them, batches whose fence the device has told
+    } geometryJobs;
 
     uint32_t NextSeed() { return random.Next(); }
 };
@@ -35,6 +49,11 @@ void ParticleSystemBeginUpdateAll(const ParticleFrameTimes& times);
 // Called by the renderer for each geometry job fence it schedules; ParticleSystem::SyncJobs(true)
 // waits for them (ParticleSystem::WaitForGeometryJobs) before a caller changes the particles.
 void ParticleSystemAddGeometryFence(int32_t fence);
+// Called by the renderer right before it hands a batch of geometry jobs to a device, with
+// ParticleSystemGeometryJobsScheduled as the batch's setup function, which the device calls (on
+// the thread that schedules the jobs) with the batch's job fence, empty when no job runs.
+void ParticleSystemAddGeometryJobs();
+void ParticleSystemGeometryJobsScheduled(const JobFence& fence);
 void ParticleSystemEndUpdateAll();
 // Hands the collider forces the frame's collisions gathered to the physics modules (2D or 3D by
 // each system's collision mode). Runs right after BeginUpdateAll.

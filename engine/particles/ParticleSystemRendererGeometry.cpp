@@ -215,6 +215,7 @@ void ReleaseParticleGeometryJob(ParticleSystemGeometryJob& job)
     REDER_FREE(kMemTempJobAlloc, job.colors);
     ReleaseMeshReferences(job.meshes);
     ParticleSystem::ReleaseParticles(job.particles, job.modules);
+    job.particles = nullptr;
 }
 
 void ParticleGeometryJobMain(GeometryJobDesc* desc)
@@ -231,8 +232,15 @@ void ParticleGeometryJobMain(GeometryJobDesc* desc)
     ReleaseParticleGeometryJob(*job);
 }
 
-void ParticleGeometryJobFree(GeometryJobDesc* descs, int)
+void ParticleGeometryJobFree(GeometryJobDesc* descs, int count)
 {
+    // Jobs the device never ran (their geometry did not fit) still hold what they were given.
+    for (int i = 0; i < count; ++i)
+    {
+        ParticleSystemGeometryJob* job = reinterpret_cast<ParticleSystemGeometryJob*>(uintptr_t(descs[i].userData));
+        if (job != nullptr && job->particles != nullptr)
+            ReleaseParticleGeometryJob(*job);
+    }
     REDER_FREE(kMemTempJobAlloc, descs);
 }
 
@@ -762,7 +770,9 @@ void ParticleSystemRenderer::ScheduleParticleJobs(GfxDevice& device, const dynam
     quadList.indexCount = 6 * plan.sharedQuads;
     quadList.vertexStride = 1;
     quadList.indexStride = 2;
-    device.ScheduleGeometryJobs(fence, ParticleGeometryJobMain, ParticleGeometryJobFree, nullptr, descs, int(jobCount), &chunks.vertices, &chunks.indices);
+    ParticleSystemAddGeometryJobs();
+    device.ScheduleGeometryJobs(fence, ParticleGeometryJobMain, ParticleGeometryJobFree, ParticleSystemGeometryJobsScheduled, descs, int(jobCount),
+                                &chunks.vertices, &chunks.indices);
     ParticleSystemAddGeometryFence(fence);
 }
 
@@ -800,8 +810,9 @@ void ParticleSystemRenderer::PrepareTrailGeometry(GfxDevice& device, ParticleSys
             input.sizeScale = TrailSizeScale(system, renderer.m_RenderMode == kParticleRenderMesh);
         batch.Add(renderer.m_RenderData.trailGeometry, stride, vertices, trail.generateLightingData);
     }
-    if (batch.Schedule(device, ParticleGeometryJobTrail))
+    if (batch.Schedule(device, ParticleGeometryJobTrail, ParticleSystemGeometryJobsScheduled))
     {
+        ParticleSystemAddGeometryJobs();
         for (size_t i = 0; i < count; ++i)
             if (renderers[i]->m_RenderData.trailGeometry.vertexCount != 0)
             {

@@ -25,7 +25,7 @@ struct SpriteTilingProperty
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer)
     {
-        transfer.Transfer(border, "border");
+        transfer.Transfer(border, "border", 0x200000);
         transfer.Transfer(pivot, "pivot");
         transfer.Transfer(oldSize, "oldSize");
         transfer.Transfer(newSize, "newSize");

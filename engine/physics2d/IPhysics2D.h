@@ -3,6 +3,7 @@
 #include <cstdint>
 #include "engine/core/math/Vector2.h"
 #include "engine/core/containers/DynamicArray.h"
+#include "engine/core/geometry/Primitives.h"
 #include "engine/core/math/Vector3.h"
 #include "engine/physics2d/ParticleCollisions2D.h"
 #include "engine/core/NonCopyable.h"
@@ -37,8 +38,8 @@ public:
     virtual PhysicsSceneHandle2D GetDefaultPhysicsScene() = 0;
     virtual PhysicsSceneHandle2D GetPhysicsSceneHandle(const GameObject& gameObject) = 0;
     virtual PhysicsManager2D& GetPhysicsManager() = 0;
-    // The camera's picking: the nearest collider along a 3D ray in the default scene.
-    virtual bool GetRayIntersection(RaycastHit2D& hit, const Vector3f& origin, const Vector3f& direction, float distance, int32_t layerMask) = 0;
+    // The camera's picking: the nearest collider along a 3D ray in one 2D physics scene.
+    virtual bool GetRayIntersection(PhysicsSceneHandle2D scene, const Ray& ray, int32_t layerMask, RaycastHit2D& hit, float distance) = 0;
     // The hit collider's rigidbody's GameObject, else its own; null once it is gone.
     virtual GameObject* GetCollisionGameObject(const RaycastHit2D& hit) = 0;
     // The managed Collision2D of a collision message's pair copy, seen from its receiver's side.

@@ -42,13 +42,15 @@ bool IsFiniteAnchor2D(const Vector2f& anchor)
 }
 } // namespace
 
-void ForgetJoint2DsOfBody(p2RigidBody* body)
+void DestroyJoint2DsOfBody(p2RigidBody& body, bool reset)
 {
-    if (body == nullptr)
-        return;
-    for (p2JointLink* link = body->jointList; link != nullptr; link = link->next)
+    // Destroying a joint edits the body's joint list: collect first.
+    dynamic_array<Joint2D*> joints(kMemTempAlloc);
+    for (p2JointLink* link = body.jointList; link != nullptr; link = link->next)
         if (link->joint->userData != nullptr)
-            static_cast<Joint2D*>(link->joint->userData)->ForgetSolverJoint();
+            joints.push_back(static_cast<Joint2D*>(link->joint->userData));
+    for (Joint2D* joint : joints)
+        joint->DestroyJoint(reset);
 }
 
 Joint2D::Joint2D(MemLabelId label) : Behaviour(label), m_EnableCollision(false), m_BreakForce(INFINITY), m_BreakTorque(INFINITY)
@@ -229,8 +231,7 @@ bool Joint2D::ShouldBreak(float inverseStep) const
         if (std::sqrt(force.x * force.x + force.y * force.y) > m_BreakForce)
             return true;
     }
-    // Overloaded either way round: a joint twisted the other way breaks too.
-    return std::isfinite(m_BreakTorque) && std::fabs(m_Joint->ReactionTorque(inverseStep)) > m_BreakTorque;
+    return std::isfinite(m_BreakTorque) && m_Joint->ReactionTorque(inverseStep) > m_BreakTorque;
 }
 
 void Joint2D::UpdateBreakableState()

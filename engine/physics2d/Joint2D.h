@@ -48,7 +48,7 @@ public:
     // Zero for steps below 0.0001 and without a solver joint.
     Vector2f GetReactionForce(float timeStep) const;
     float GetReactionTorque(float timeStep) const;
-    // Magnitudes of the last step's reaction beyond a finite limit.
+    // The last step's reaction force (by length) or torque (signed) beyond a finite limit.
     bool ShouldBreak(float inverseStep) const;
 
     p2Joint* GetSolverJoint() const { return m_Joint; }
@@ -106,8 +106,9 @@ protected:
     Vector2f m_ConnectedAnchor;
 };
 
-// Solver joints of Joint2Ds on a body going away are forgotten by their components first.
-void ForgetJoint2DsOfBody(p2RigidBody* body);
+// A body going away: every Joint2D on it destroys its solver joint (reset: the joint or its
+// GameObject is about to be destroyed too).
+void DestroyJoint2DsOfBody(p2RigidBody& body, bool reset);
 
 template<class TransferFunction>
 void Joint2D::Transfer(TransferFunction& transfer)

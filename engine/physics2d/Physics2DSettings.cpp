@@ -122,14 +122,8 @@ void Physics2DSettings::AwakeAfterLoad(AwakeMode mode)
 void Physics2DSettings::SetGravity(const Vector2f& gravity)
 {
     m_Gravity = gravity;
-    PhysicsManager2D* manager = GetPhysicsManager2DInstance();
-    if (manager == nullptr)
-        return;
-    dynamic_array<PhysicsScene2D*> scenes(kMemTempAlloc);
-    manager->GetPhysicsScenes(scenes);
-    for (PhysicsScene2D* scene : scenes)
-        if (scene->GetWorld() != nullptr)
-            scene->GetWorld()->gravity = p2Vector2{gravity.x, gravity.y};
+    if (PhysicsManager2D* manager = GetPhysicsManager2DInstance())
+        manager->SetGravity(gravity);
 }
 
 void Physics2DSettings::ApplyToSolver() const

@@ -54,7 +54,12 @@ public:
     int32_t GetVelocityIterations() const { return m_VelocityIterations; }
     int32_t GetPositionIterations() const { return m_PositionIterations; }
     float GetDefaultContactOffset() const { return m_DefaultContactOffset; }
-    void SetDefaultContactOffset(float offset) { m_DefaultContactOffset = offset; }
+    // Polygon shapes made afterwards take the new skin.
+    void SetDefaultContactOffset(float offset)
+    {
+        m_DefaultContactOffset = offset;
+        ApplyToSolver();
+    }
     const SerializedJobOptions2D& GetJobOptions() const { return m_JobOptions; }
     SerializedJobOptions2D& GetJobOptions() { return m_JobOptions; }
     bool GetAutoSimulation() const { return m_AutoSimulation; }

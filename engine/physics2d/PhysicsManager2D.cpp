@@ -268,6 +268,23 @@ void PhysicsManager2D::GetPhysicsScenes(dynamic_array<PhysicsScene2D*>& out) con
         out.push_back(entry.second);
 }
 
+void PhysicsManager2D::SetGravity(const Vector2f& gravity)
+{
+    const bool pulls = gravity.x != 0.0f || gravity.y != 0.0f;
+    for (const auto& entry : m_Scenes)
+    {
+        p2PhysicsWorld* world = entry.second->GetWorld();
+        if (world == nullptr)
+            continue;
+        world->gravity = p2Vector2{gravity.x, gravity.y};
+        if (!pulls)
+            continue;
+        for (p2RigidBody* body = world->bodyList; body != nullptr; body = body->next)
+            if (body->type == kP2DynamicBody && body->gravityScale != 0.0f)
+                body->Wake();
+    }
+}
+
 void PhysicsManager2D::AutoSimulate()
 {
     Physics2DSettings* settings = GetPhysics2DSettings();

@@ -41,7 +41,7 @@ public:
     PhysicsSceneHandle2D GetDefaultPhysicsScene() override { return m_DefaultScene; }
     PhysicsSceneHandle2D GetPhysicsSceneHandle(const GameObject& gameObject) override;
     PhysicsManager2D& GetPhysicsManager() override { return *this; }
-    bool GetRayIntersection(RaycastHit2D& hit, const Vector3f& origin, const Vector3f& direction, float distance, int32_t layerMask) override;
+    bool GetRayIntersection(PhysicsSceneHandle2D scene, const Ray& ray, int32_t layerMask, RaycastHit2D& hit, float distance) override;
     GameObject* GetCollisionGameObject(const RaycastHit2D& hit) override;
     // With m_ReuseCollisionCallbacks one object and one contact array serve every message.
     System::Object* CreateCollision2D(const ContactPair2D& pair) override;
@@ -57,6 +57,8 @@ public:
     PhysicsScene2D* GetPhysicsScene(PhysicsSceneHandle2D handle) const;
     PhysicsScene2D* GetPhysicsScene(const GameObject& gameObject);
     void GetPhysicsScenes(dynamic_array<PhysicsScene2D*>& out) const;
+    // Every scene's world; a gravity other than (0, 0) wakes the dynamic bodies it pulls.
+    void SetGravity(const Vector2f& gravity);
 
     // False (with a warning) for a negative step or a call from inside a physics callback.
     bool Simulate(PhysicsScene2D& scene, float step);

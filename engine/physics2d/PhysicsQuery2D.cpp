@@ -626,10 +626,10 @@ int32_t PhysicsQuery2D::GetRigidbodyContacts_Binding(const Rigidbody2D& rigidbod
     return written;
 }
 
-bool PhysicsManager2D::GetRayIntersection(RaycastHit2D& hit, const Vector3f& origin, const Vector3f& direction, float distance, int32_t layerMask)
+bool PhysicsManager2D::GetRayIntersection(PhysicsSceneHandle2D scene, const Ray& ray, int32_t layerMask, RaycastHit2D& hit, float distance)
 {
     hit = RaycastHit2D();
-    return PhysicsQuery2D::GetRayIntersectionNonAlloc_Binding(m_DefaultScene, origin, direction, distance, layerMask, &hit, 1) == 1;
+    return PhysicsQuery2D::GetRayIntersectionNonAlloc_Binding(scene, ray.origin, ray.direction, distance, layerMask, &hit, 1) == 1;
 }
 
 GameObject* PhysicsManager2D::GetCollisionGameObject(const RaycastHit2D& hit)

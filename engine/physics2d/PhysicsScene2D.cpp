@@ -34,18 +34,19 @@ void PhysicsScene2D::CreateWorld()
 {
     if (m_World != nullptr)
         return;
-    Vector2f gravity(0.0f, -9.81f);
+    Vector2f gravity(0.0f, 0.0f);
     if (Physics2DSettings* settings = GetPhysics2DSettings())
         gravity = settings->GetGravity();
     m_World = REDER_NEW(p2PhysicsWorld, m_Label)(p2Vector2{gravity.x, gravity.y});
+    m_Contacts = REDER_NEW(PhysicsContacts2D, m_Label)(m_Label);
+    m_Listener = REDER_NEW(WorldContactListener2D, m_Label)(*m_Contacts);
+    m_World->SetContactListener(m_Listener);
+    m_Filter = REDER_NEW(WorldContactFilter2D, m_Label)(*this);
+    m_World->SetContactFilter(m_Filter);
     p2RigidBodySpec ground;
     ground.type = kP2StaticBody;
+    ground.awake = false;
     m_GroundBody = m_World->CreateBody(ground);
-    m_Contacts = REDER_NEW(PhysicsContacts2D, m_Label)(m_Label);
-    m_Filter = REDER_NEW(WorldContactFilter2D, m_Label)(*this);
-    m_Listener = REDER_NEW(WorldContactListener2D, m_Label)(*m_Contacts);
-    m_World->SetContactFilter(m_Filter);
-    m_World->SetContactListener(m_Listener);
 }
 
 void PhysicsScene2D::AddBreakableJoint(Joint2D* joint)

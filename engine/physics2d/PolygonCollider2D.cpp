@@ -230,10 +230,9 @@ void PolygonCollider2D::OnSetPolygonMessage(const MessageData& data)
 
 bool PolygonCollider2D::BuildTiledPaths(Paths& out) const
 {
-    // Every path can leave a piece in each of the nine regions.
     Paths outline(kMemTempAlloc);
     JobFence fence;
-    GetColliderTilingHooks().generatePaths(fence, m_SpriteTilingProperty, int32_t(m_Points.paths.size() * 9), m_Points.paths, outline, kPolygonWeldDistance2D);
+    GetColliderTilingHooks().generatePaths(fence, m_SpriteTilingProperty, 3, m_Points.paths, outline, kPolygonWeldDistance2D);
     SyncFence(fence);
 
     ClipperLib::Paths subject;

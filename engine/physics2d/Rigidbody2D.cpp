@@ -322,7 +322,7 @@ void Rigidbody2D::Deactivate(DeactivateMode mode)
     }
     UpdateConstraintJoints(true);
     PhysicsManager2D* manager = GetPhysicsManager2DInstance();
-    ForgetJoint2DsOfBody(m_Body);
+    DestroyJoint2DsOfBody(*m_Body, mode == kDeactivateToDestroyComponent || mode == kDeactivateToDestroyGameObject);
     m_Scene->GetWorld()->DestroyBody(m_Body);
     m_Body = nullptr;
     m_Scene->RemoveFromDepthList(*this);
@@ -432,6 +432,8 @@ void Rigidbody2D::UpdateConstraintJoints(bool removeOnly)
     s_Updating = true;
     m_Body->SetFixedRotation((m_Constraints & kFreezeRotation) != 0);
     DestroyConstraintJoints();
+    if (PhysicsManager2D* manager = GetPhysicsManager2DInstance())
+        manager->FlushPendingChanges();
     if (!removeOnly && m_BodyType != kRigidbodyStatic && ToSolverBodyType(m_BodyType) != kP2StaticBody)
     {
         const p2Vector2 axes[2] = {{0.0f, 1.0f}, {1.0f, 0.0f}};

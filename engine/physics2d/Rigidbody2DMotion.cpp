@@ -305,6 +305,7 @@ Vector2f Rigidbody2D::GetRelativePointVelocity(const Vector2f& point) const
 
 Vector2f Rigidbody2D::GetWorldCenterOfMass() const
 {
+    SyncBeforeMotion2D();
     if (m_Body == nullptr || m_Body->IsStatic())
         return Vector2f(0.0f, 0.0f);
     return Vector2f(m_Body->GetWorldCenter().x, m_Body->GetWorldCenter().y);

@@ -272,7 +272,8 @@ private:
     static uint32_t ResizeFor(Table& table)
     {
         const uint32_t live = table.entryCount - table.deletedCount;
-        const bool shrink = table.considerShrink && float(live) < float(table.bucketCount) * 0.2f && table.bucketCount > kMinBuckets;
+        const uint32_t shrinkThreshold = uint32_t(float(table.bucketCount) * 0.2f);
+        const bool shrink = table.considerShrink && live < shrinkThreshold && table.bucketCount > kMinBuckets;
         table.considerShrink = false;
         if (shrink)
         {

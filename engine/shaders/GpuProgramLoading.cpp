@@ -95,7 +95,7 @@ void ReadProgramEntryBinding(ProgramEntryCursor& cursor, uint32_t version, Seria
         }
         break;
     case 1: out.AddConstantBufferBinding(name.c_str(), index); break;
-    case 2: out.AddBufferParam(name.c_str(), index); break;
+    case 2: out.AddBufferParam(name.c_str(), index, int32_t(extra)); break;
     case 3: out.AddUAVParam(name.c_str(), index, int32_t(extra)); break;
     case 4: out.AddSampler(extra, index); break;
     default: break;   // a kind this engine does not know: skipped
@@ -165,22 +165,11 @@ void AddSerializedValueParams(GpuProgramParameters& parameters, const dynamic_ar
 const int32_t kMetalFirstVertexAttribute = 13;
 const int32_t kMetalVertexInputSlotCount = 16;
 
-// False, with an error, when a stored target lies outside every attribute a slot can come from.
-bool SetMetalVertexInputSlots(ShaderLabSubProgram& subProgram, const SerializedSubProgram& serialized, const Shader* shader)
+// A target below the first attribute lowers the base (an old bundle numbered from 0); slots
+// outside the 16 are not stored. Differences are taken in 64 bits: targets come from the file.
+void SetMetalVertexInputSlots(ShaderLabSubProgram& subProgram, const SerializedSubProgram& serialized, const Shader* shader)
 {
-    for (const ShaderBindChannel& channel : serialized.m_Channels.m_Channels)
-    {
-        if (channel.target < 0 || channel.target >= kMetalFirstVertexAttribute + kMetalVertexInputSlotCount)
-        {
-            ErrorStringObject(FormatString("Shader '%s' binds vertex channel %d to attribute %d, outside 0 to %d; the program variant is dropped.",
-                                           NameOfShader(shader), channel.source, channel.target,
-                                           kMetalFirstVertexAttribute + kMetalVertexInputSlotCount - 1)
-                                  .c_str(),
-                              InstanceIDOfShader(shader));
-            return false;
-        }
-    }
-    int32_t minimum = kMetalFirstVertexAttribute;
+    int64_t minimum = kMetalFirstVertexAttribute;
     for (const ShaderBindChannel& channel : serialized.m_Channels.m_Channels)
     {
         if (channel.target < minimum)
@@ -194,11 +183,10 @@ bool SetMetalVertexInputSlots(ShaderLabSubProgram& subProgram, const SerializedS
     }
     for (const ShaderBindChannel& channel : serialized.m_Channels.m_Channels)
     {
-        int32_t slot = serialized.m_LegacyLayout && channel.source == 2 ? 2 : channel.target - minimum;
+        const int64_t slot = serialized.m_LegacyLayout && channel.source == 2 ? 2 : int64_t(channel.target) - minimum;
         if (channel.source >= 0 && channel.source < kVertexInputSlotCount && slot >= 0 && slot < kMetalVertexInputSlotCount)
-            subProgram.m_VertexInputSlots[channel.source] = slot;
+            subProgram.m_VertexInputSlots[channel.source] = int32_t(slot);
     }
-    return true;
 }
 
 ShaderLabSubProgram* BuildLoadedSubProgram(SerializedSubProgram& serialized, dynamic_array<int32_t>* usedNames, const Shader* shader)
@@ -210,11 +198,7 @@ ShaderLabSubProgram* BuildLoadedSubProgram(SerializedSubProgram& serialized, dyn
     const int32_t type = serialized.m_GpuProgramType;
     if (type == 23 || type == 24 || type == 25)
     {
-        if (!SetMetalVertexInputSlots(*subProgram, serialized, shader))
-        {
-            REDER_DELETE(subProgram, kMemShader);
-            return nullptr;
-        }
+        SetMetalVertexInputSlots(*subProgram, serialized, shader);
     }
     else if (serialized.m_LegacyLayout)
     {

@@ -33,7 +33,7 @@ void VisitSubProgramRecords(SerializedSubProgram& subProgram, Visitor&& visit)
     visit(subProgram.m_VectorParams);
     visit(subProgram.m_MatrixParams);
     visit(subProgram.m_TextureParams);
-    visit(subProgram.m_UAVParams);
+    visit(subProgram.m_BufferParams);
     visit(subProgram.m_ConstantBuffers);
     for (ConstantBuffer& buffer : subProgram.m_ConstantBuffers)
     {
@@ -47,7 +47,7 @@ void VisitSubProgramRecords(SerializedSubProgram& subProgram, Visitor&& visit)
         }
     }
     visit(subProgram.m_ConstantBufferBindings);
-    visit(subProgram.m_BufferParams);
+    visit(subProgram.m_UAVParams);
 }
 
 template<class Function>

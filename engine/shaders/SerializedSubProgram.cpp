@@ -2,6 +2,7 @@
 #include <cstring>
 #include "engine/core/logging/LogAssert.h"
 #include "engine/core/text/StringFormat.h"
+#include "engine/shaders/Shader.h"
 
 void ParserBindChannels::Bind(int32_t source, int32_t target)
 {
@@ -33,11 +34,15 @@ bool ParserBindChannels::IsValidBinding(int32_t source, int32_t target)
     return source >= 4 && source <= 11 && target >= 4 && target <= 12;
 }
 
-bool ParserBindChannels::Bind(int32_t source, int32_t target, bool validate)
+bool ParserBindChannels::Bind(int32_t source, int32_t target, bool validate, Shader* shader)
 {
     if (validate && !IsValidBinding(source, target))
     {
-        ErrorString(FormatString("Invalid channel binding (%d to %d)", source, target).c_str());
+        const core::string message = FormatString("Invalid channel binding (%d to %d)", source, target);
+        if (shader != nullptr)
+            shader->GetErrors().AddError(message, 0, false);
+        else
+            ErrorString(message.c_str());
         return false;
     }
     Bind(source, target);
@@ -172,11 +177,12 @@ void SerializedSubProgram::AddTextureParam(const char* name, int32_t index, int3
     record.m_Dim = dim;
 }
 
-void SerializedSubProgram::AddBufferParam(const char* name, int32_t index)
+void SerializedSubProgram::AddBufferParam(const char* name, int32_t index, int32_t extraValue)
 {
     BufferBinding& record = m_BufferParams.emplace_back();
     record.m_Name = name;
     record.m_Index = index;
+    record.m_ExtraValue = extraValue;
 }
 
 void SerializedSubProgram::AddUAVParam(const char* name, int32_t index, int32_t originalIndex)

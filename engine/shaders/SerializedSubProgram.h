@@ -16,6 +16,8 @@
     template<class TransferFunction>                            \
     void Transfer(TransferFunction& transfer);
 
+class Shader;
+
 struct ShaderBindChannel
 {
     int32_t source = -1;
@@ -33,8 +35,9 @@ struct ParserBindChannels
     // adds nothing. The source's bit is set either way.
     void Bind(int32_t source, int32_t target);
     // The same after checking that the device can feed the target from the source; a pair it
-    // cannot is logged as "Invalid channel binding (source to target)" and changes nothing.
-    bool Bind(int32_t source, int32_t target, bool validate);
+    // cannot goes to the shader's errors as "Invalid channel binding (source to target)" (to the
+    // log without a shader) and changes nothing.
+    bool Bind(int32_t source, int32_t target, bool validate, Shader* shader);
     static bool IsValidBinding(int32_t source, int32_t target);
     // The sources of the bindings whose target is not -1.
     int32_t CalculateSourceMap() const;
@@ -80,6 +83,7 @@ struct BufferBinding
     core::string m_Name;
     int32_t m_NameIndex = -1;
     int32_t m_Index = -1;
+    int32_t m_ExtraValue = -1;   // in memory only: the blob's extra word of a buffer parameter
     REDER_SHADER_STORED("BufferBinding")
 };
 
@@ -156,7 +160,7 @@ struct SerializedSubProgram
     // Dropped when there is no constant buffer.
     void AddStructParam(const char* name, int32_t index, int32_t arraySize, int32_t structSize);
     void AddTextureParam(const char* name, int32_t index, int32_t samplerIndex, bool multisampled, int32_t dim);
-    void AddBufferParam(const char* name, int32_t index);
+    void AddBufferParam(const char* name, int32_t index, int32_t extraValue = -1);
     void AddUAVParam(const char* name, int32_t index, int32_t originalIndex);
     void AddSampler(uint32_t sampler, int32_t bindPoint);
 };

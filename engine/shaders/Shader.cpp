@@ -1,5 +1,6 @@
 #include "engine/shaders/Shader.h"
 #include "engine/core/logging/LogAssert.h"
+#include "engine/core/startup/RuntimeInitialize.h"
 #include "engine/core/text/StringFormat.h"
 #include "engine/gfx/BuiltinShaderParams.h"
 #include "engine/files/archive/Compression.h"
@@ -90,6 +91,9 @@ namespace
 Shader* s_ErrorShader = nullptr;
 Shader* s_ClearShader = nullptr;
 ShaderLabShader* s_DefaultRuntimeShader = nullptr;
+// Defaults of error shaders that went away: other shaders may still point at them, so they are
+// freed only with the current default.
+dynamic_array<ShaderLabShader*>* s_RetiredDefaultRuntimeShaders = nullptr;
 int32_t s_GlobalMaximumLOD = INT32_MAX;
 bool s_GlobalMaximumLODSet = false;
 
@@ -103,6 +107,26 @@ dynamic_array<int32_t>& ShaderRevalidateList()
 {
     static dynamic_array<int32_t> list(kMemShader);
     return list;
+}
+
+// IDs queued before an engine clean-up mean nothing to the next start.
+RuntimeInitializeAndCleanup s_PendingShaderChangesCleanUp(nullptr, [](void*) {
+    ShaderResetList().clear();
+    ShaderRevalidateList().clear();
+});
+
+bool IsDefaultRuntimeShader(const ShaderLabShader* runtime)
+{
+    if (runtime == s_DefaultRuntimeShader)
+        return true;
+    if (s_RetiredDefaultRuntimeShaders == nullptr)
+        return false;
+    for (const ShaderLabShader* retired : *s_RetiredDefaultRuntimeShaders)
+    {
+        if (retired == runtime)
+            return true;
+    }
+    return false;
 }
 
 Shader* LoadBuiltinShader(const char* name)
@@ -128,7 +152,7 @@ int BuiltinBatchingTextureSlot(int32_t name)
 }
 } // namespace
 
-Shader::Shader(MemLabelId label)
+Shader::Shader(MemLabelId label, ObjectCreationMode mode)
     : NamedObject(label), m_RuntimeShader(s_DefaultRuntimeShader), m_ParsedForm(REDER_NEW(SerializedShader, kMemShader)())
 {
     if (s_DefaultRuntimeShader == nullptr && !s_GlobalMaximumLODSet)
@@ -136,6 +160,8 @@ Shader::Shader(MemLabelId label)
         s_GlobalMaximumLOD = INT32_MAX;
         s_GlobalMaximumLODSet = true;
     }
+    if (mode != kCreateObjectUnregistered)
+        SelectSubShaders();
 }
 
 Shader::~Shader()
@@ -160,6 +186,9 @@ void SetShaderMaterialsChangedFunction(ShaderMaterialsChangedFunction function)
 
 void Shader::CleanupBeforeDestroy()
 {
+    // Materials built for the error shader must not be pointed back at it.
+    if (s_ErrorShader == this)
+        s_ErrorShader = nullptr;
     ReleaseRuntimeShader();
     // Built material data must not keep pointing at this shader.
     if (s_MaterialsChanged != nullptr)
@@ -196,7 +225,7 @@ void Shader::MarkForReparse()
 
 bool Shader::HasOwnRuntimeShader() const
 {
-    return m_OwnsRuntimeShader && m_RuntimeShader != s_DefaultRuntimeShader;
+    return m_OwnsRuntimeShader && !IsDefaultRuntimeShader(m_RuntimeShader);
 }
 
 int Shader::GetActiveSubShaderIndex() const
@@ -206,13 +235,10 @@ int Shader::GetActiveSubShaderIndex() const
 
 void Shader::ReleaseRuntimeShader()
 {
-    // The error shader owns the default runtime shader; others only point at it.
-    if (m_OwnsRuntimeShader)
-    {
-        if (m_RuntimeShader == s_DefaultRuntimeShader)
-            s_DefaultRuntimeShader = nullptr;
+    // The default runtime shader is shared by every shader without one of its own, the error
+    // shader that built it included: only ReleaseDefaultRuntimeShader frees it.
+    if (m_OwnsRuntimeShader && !IsDefaultRuntimeShader(m_RuntimeShader))
         REDER_DELETE(m_RuntimeShader, kMemShader);
-    }
     m_OwnsRuntimeShader = false;
     m_RuntimeShader = nullptr;
     m_ShadowCasterPass = nullptr;
@@ -527,8 +553,15 @@ Shader* GetErrorShader()
 void SetErrorShader(Shader* shader)
 {
     s_ErrorShader = shader;
-    if (shader != nullptr && shader->m_OwnsRuntimeShader)
-        s_DefaultRuntimeShader = shader->GetShaderLabShader();
+    if (shader == nullptr || !shader->m_OwnsRuntimeShader || shader->GetShaderLabShader() == s_DefaultRuntimeShader)
+        return;
+    if (s_DefaultRuntimeShader != nullptr)
+    {
+        if (s_RetiredDefaultRuntimeShaders == nullptr)
+            s_RetiredDefaultRuntimeShaders = REDER_NEW(dynamic_array<ShaderLabShader*>, kMemShader)(kMemShader);
+        s_RetiredDefaultRuntimeShaders->push_back(s_DefaultRuntimeShader);
+    }
+    s_DefaultRuntimeShader = shader->GetShaderLabShader();
 }
 
 Shader* GetClearShader()
@@ -545,21 +578,26 @@ int32_t GetGlobalMaximumLOD()
 
 void ReleaseDefaultRuntimeShader()
 {
-    ShaderLabShader* runtime = s_DefaultRuntimeShader;
-    if (runtime == nullptr)
+    if (s_DefaultRuntimeShader == nullptr && s_RetiredDefaultRuntimeShaders == nullptr)
         return;
-    // No shader may keep pointing at it.
+    // No shader may keep pointing at them.
     dynamic_array<Object*> shaders(kMemTempAlloc);
     CollectObjectsOfType(TypeOf<Shader>(), shaders, false);
     for (Object* object : shaders)
     {
         Shader* shader = static_cast<Shader*>(object);
-        if (shader->m_RuntimeShader == runtime)
+        if (shader->m_RuntimeShader != nullptr && IsDefaultRuntimeShader(shader->m_RuntimeShader))
         {
-            if (shader->m_OwnsRuntimeShader)
-                shader->ReleaseRuntimeShader();
+            shader->ReleaseRuntimeShader();
             shader->m_RuntimeShader = nullptr;
         }
+    }
+    if (s_RetiredDefaultRuntimeShaders != nullptr)
+    {
+        for (ShaderLabShader* retired : *s_RetiredDefaultRuntimeShaders)
+            REDER_DELETE(retired, kMemShader);
+        REDER_DELETE(s_RetiredDefaultRuntimeShaders, kMemShader);
+        s_RetiredDefaultRuntimeShaders = nullptr;
     }
     if (s_DefaultRuntimeShader != nullptr)
         REDER_DELETE(s_DefaultRuntimeShader, kMemShader);

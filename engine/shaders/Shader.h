@@ -7,6 +7,7 @@
 #include "engine/core/string/CoreString.h"
 #include "engine/objects/NamedObject.h"
 #include "engine/objects/PPtr.h"
+#include "engine/shaders/ShaderErrors.h"
 
 class ShaderLabPass;
 class ShaderLabShader;
@@ -37,7 +38,9 @@ class Shader : public NamedObject
     REDER_DECLARE_CLASS(Shader, NamedObject)
     REDER_DECLARE_TRANSFER()
 public:
-    explicit Shader(MemLabelId label);
+    // Unless made by the loading thread (mode 1), the new shader selects among the default
+    // runtime shader's subshaders at once.
+    Shader(MemLabelId label, ObjectCreationMode mode = kCreateObjectDefault);
     ~Shader() override;
     // Builds the runtime shader once loading is finished.
     void AwakeAfterLoad(AwakeMode mode) override;
@@ -86,6 +89,7 @@ public:
     const dynamic_array<PPtr<Shader>>& GetDependencies() const { return m_Dependencies; }
     bool IsBaked() const { return m_ShaderIsBaked; }
     const std::map<core::string, InstanceID>& GetNonModifiableTextures() const { return m_NonModifiableTextures; }
+    ShaderErrors& GetErrors() { return m_Errors; }
 
 private:
     friend dynamic_array<uint8_t> WriteShaderWithProgramData(Shader& shader, const StoredShaderProgramData& data, uint32_t flags);
@@ -108,6 +112,7 @@ private:
     SerializedShader* m_ParsedForm = nullptr;
     std::map<core::string, InstanceID> m_NonModifiableTextures;   // name to the Texture's instance ID
     const StoredShaderProgramData* m_ProgramDataToWrite = nullptr;  // set by the packing tool's write only
+    ShaderErrors m_Errors;
 };
 
 // The built-in error shader, loaded on first use; its runtime shader stands in for every

@@ -1,4 +1,6 @@
 #include "engine/shaders/ShaderKeywords.h"
+#include "engine/core/startup/RuntimeInitialize.h"
+#include "engine/shaders/ShaderTags.h"
 #include <xxhash.h>
 #include <algorithm>
 #include <bit>
@@ -51,6 +53,22 @@ void LogKeywordLimitOnce(const char* name)
     }
     LogStringOnce(message, kScriptingError, 0);
 }
+} // namespace
+
+namespace
+{
+// The shader runtime's keyword and tag registries: made before, and freed after, the run-time
+// callbacks of priority 0, which may read them; the tags go after the keyword names.
+RuntimeInitializeAndCleanup s_ShaderRuntimeRegistries(
+    [](void*) {
+        InitializeBuiltinShaderKeywords();
+        CreateShaderTagRegistry();
+    },
+    [](void*) {
+        CleanupShaderKeywords();
+        DestroyShaderTagRegistry();
+    },
+    -1);
 } // namespace
 
 void InitializeBuiltinShaderKeywords()

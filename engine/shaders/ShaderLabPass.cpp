@@ -1,6 +1,7 @@
 #include "engine/shaders/ShaderLabPass.h"
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include "engine/gfx/GfxDevice.h"
 #include "engine/gfx/GfxDeviceSetup.h"
 #include "engine/gfx/GpuProgramFactory.h"
@@ -31,7 +32,7 @@ bool IsRunTimeStatePropertyID(int32_t property)
 
 float ReadStateValue(const ShaderStateFloat& state, const ShaderPropertySheet* material, const ShaderPropertySheet* global)
 {
-    if (state.property < 0)
+    if (state.property == -1)
         return state.value;
     for (const ShaderPropertySheet* sheet : {material, global})
     {
@@ -41,7 +42,17 @@ float ReadStateValue(const ShaderStateFloat& state, const ShaderPropertySheet* m
         if (index >= 0)
             return sheet->GetFloat(index);
     }
-    return 0.0f;
+    // A built-in vector or matrix reads its first component; a texture has no number to give.
+    const int32_t kind = state.property & int32_t(0xC0000000u);
+    const GfxDevice* device = GetGfxDevice();
+    if (kind == 0 || kind == int32_t(0xC0000000u) || device == nullptr)
+        return 0.0f;
+    const ShaderValueRef found = ResolveFloatValue(nullptr, nullptr, device->GetBuiltinParams(), state.property);
+    if (found.source != kShaderValueFromBuiltins)
+        return 0.0f;
+    float value;
+    std::memcpy(&value, found.pointer, sizeof(value));
+    return value;
 }
 
 // Truncation toward zero, saturating, NaN to 0.
@@ -331,8 +342,9 @@ void ShaderLabPassState::SetProgram(int stage, ShaderLabProgram* program)
     }
     {
         ReadWriteSpinLock::AutoWriteLock lock(m_Lock);
-        for (const ShaderKeywordSet& failed : program->CopyFailedKeywords())
+        for (const ShaderKeywordSet& failed : program->LockFailedKeywords())
             m_FailedVariants.push_back(failed);
+        program->UnlockFailedKeywords();
     }
     programs[stage] = program;
     program->AddRef();
@@ -346,11 +358,12 @@ void ShaderLabPassState::MergeFailedKeywords()
     {
         if (program == nullptr)
             continue;
-        for (const ShaderKeywordSet& failed : program->CopyFailedKeywords())
+        for (const ShaderKeywordSet& failed : program->LockFailedKeywords())
         {
             if (std::find(m_FailedVariants.begin(), m_FailedVariants.end(), failed) == m_FailedVariants.end())
                 m_FailedVariants.push_back(failed);
         }
+        program->UnlockFailedKeywords();
     }
 }
 
@@ -581,7 +594,7 @@ int32_t ShaderLabPass::Apply(int32_t key, const ShaderPropertySheet& material, S
         threadable->SetShadersThreadable(gpuPrograms, parameters, values.data());
     }
     else
-        device.SetShadersMainThread(gpuPrograms, material);
+        device.SetShadersMainThread(gpuPrograms, material, &context.properties);
     // The bind sent the built-in matrices; only later changes need sending again.
     device.ClearMatrixChangeFlags();
 

@@ -1,4 +1,6 @@
 #include "engine/shaders/ShaderLabProgram.h"
+#include <cstring>
+#include "engine/player/plugins/PluginHooks.h"
 #include <bit>
 #include <climits>
 #include "engine/gfx/GfxDevice.h"
@@ -106,15 +108,31 @@ ShaderLabSubProgram* ShaderLabProgram::FindBestSubProgram(const ShaderKeywordSet
     return result;
 }
 
+namespace
+{
+bool UsesPluginWatchedKeyword(const ShaderKeywordSet& keywords)
+{
+    ShaderKeywordBits bits;
+    std::memcpy(bits.words, keywords.words, sizeof(bits.words));
+    return UsesReservedKeyword(bits);
+}
+} // namespace
+
 ShaderLabSubProgram* ShaderLabProgram::FindSubProgram(const ShaderKeywordSet& keywords, ShaderKeywordSet* failedKeywords, int32_t& status)
 {
     status = kSubProgramUsable;
     if (gpuProgramID == -1 && m_SubPrograms.empty())
         return nullptr;
+    // A native plug-in watching some of these keywords for this stage may have changed which
+    // variant fits: a cached variant that holds none of them is looked for again.
+    const bool pluginCheck = UsesPluginWatchedKeyword(keywords) && AnyPluginSecondMask(uint32_t(stage));
     VariantKey key{keywords, keywords.Hash()};
     auto cached = m_VariantCache.find(key);
     if (cached != m_VariantCache.end())
-        return cached->second;
+    {
+        if (!pluginCheck || cached->second == nullptr || UsesPluginWatchedKeyword(cached->second->GetKeywords()))
+            return cached->second;
+    }
     ShaderLabSubProgram* result = FindBestSubProgram(keywords);
     if (result != nullptr)
     {
@@ -181,12 +199,15 @@ void ShaderLabProgram::AddFailedKeywords(const ShaderKeywordSet& keywords)
         m_FailedKeywordSets.push_back(keywords);
 }
 
-dynamic_array<ShaderKeywordSet> ShaderLabProgram::CopyFailedKeywords() const
+const dynamic_array<ShaderKeywordSet>& ShaderLabProgram::LockFailedKeywords() const
 {
-    ReadWriteSpinLock::AutoReadLock lock(m_Lock);
-    dynamic_array<ShaderKeywordSet> copy(kMemTempAlloc);
-    copy = m_FailedKeywordSets;
-    return copy;
+    m_Lock.ReadLock();
+    return m_FailedKeywordSets;
+}
+
+void ShaderLabProgram::UnlockFailedKeywords() const
+{
+    m_Lock.ReadUnlock();
 }
 
 void ShaderLabProgram::UpdateUsesShadowKeywords()

@@ -41,7 +41,9 @@ public:
     bool HasVariantWithKeywords(const dynamic_array<ShaderKeywordSet>& sets) const;
     void RemoveVariantsWithKeywords(const dynamic_array<ShaderKeywordSet>& sets);
     void AddFailedKeywords(const ShaderKeywordSet& keywords);
-    dynamic_array<ShaderKeywordSet> CopyFailedKeywords() const;
+    // The failed list, read with the read side of the lock held until UnlockFailedKeywords.
+    const dynamic_array<ShaderKeywordSet>& LockFailedKeywords() const;
+    void UnlockFailedKeywords() const;
     void UpdateUsesShadowKeywords();
 
     const dynamic_array<ShaderLabSubProgram*>& GetSubPrograms() const { return m_SubPrograms; }

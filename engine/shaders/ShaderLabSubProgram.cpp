@@ -1,4 +1,5 @@
 #include "engine/shaders/ShaderLabSubProgram.h"
+#include "engine/player/plugins/PluginHooks.h"
 #include <cstring>
 #include "engine/core/memory/Memory.h"
 #include "engine/gfx/GfxDevice.h"
@@ -39,10 +40,12 @@ void ShaderLabSubProgram::EnsureGpuProgram()
     dynamic_array<int32_t> outputNames(kMemShader);
     info.usedNames = &outputNames;
     info.shaderName = &name;
+    info.pluginRegistered = AnyPluginProgramMask(uint32_t(m_GpuProgramType));
     GpuProgram* program = CreateGpuProgram(m_GpuProgramType, code.data(), code.size() - 1, info);
-    if (program != nullptr && program->IsSupported())
+    if (program != nullptr)
     {
-        if (GfxDevice* device = GetGfxDevice())
+        GfxDevice* device = GetGfxDevice();
+        if (device != nullptr && program->IsSupported())
             device->SetGpuProgramName(program, name.c_str());
         std::memcpy(program->vertexInputSlots, m_VertexInputSlots, sizeof(m_VertexInputSlots));
     }

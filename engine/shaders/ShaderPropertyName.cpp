@@ -4,6 +4,8 @@
 #include <string_view>
 #include <vector>
 #include "engine/core/hash/Crc32.h"
+#include "engine/core/memory/Memory.h"
+#include "engine/core/startup/RuntimeInitialize.h"
 #include "engine/core/threads/ReadWriteSpinLock.h"
 #include "engine/gfx/BuiltinShaderParams.h"
 
@@ -75,7 +77,7 @@ void ShaderPropertyName::Init(const char* name)
     int32_t id = FindBuiltin(name);
     const bool builtin = id != -1;
     const size_t length = std::strlen(name);
-    char* copy = new char[length + 1];
+    char* copy = static_cast<char*>(REDER_MALLOC(kMemShader, length + 1));
     std::memcpy(copy, name, length + 1);
 
     ReadWriteSpinLock::AutoWriteLock lock(s_Lock);
@@ -90,7 +92,7 @@ void ShaderPropertyName::Init(const char* name)
     else
     {
         // Another thread registered the name between the two locks.
-        delete[] copy;
+        REDER_FREE(kMemShader, copy);
         if (!builtin)
             --s_NextID;
         id = inserted.first->second;
@@ -170,7 +172,7 @@ void DestroyShaderPropertyNameTable()
     if (s_Names == nullptr)
         return;
     for (const auto& entry : *s_Names)
-        delete[] entry.first;
+        REDER_FREE(kMemShader, const_cast<char*>(entry.first));
     delete s_Names;
     s_Names = nullptr;
     delete s_IDToName;
@@ -178,6 +180,14 @@ void DestroyShaderPropertyNameTable()
     s_NextID = 0;
     DestroyBuiltinNameTables();
 }
+
+namespace
+{
+// Made before any shader, material or module reads a name; freed after the run-time clean-ups
+// that run later in the reverse walk.
+RuntimeInitializeAndCleanup s_PropertyNameTableLifetime([](void*) { CreateShaderPropertyNameTable(); },
+                                                        [](void*) { DestroyShaderPropertyNameTable(); }, 0);
+} // namespace
 
 bool IsShaderPropertyNameTableCreated()
 {

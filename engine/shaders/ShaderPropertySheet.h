@@ -84,7 +84,9 @@ public:
     // reference.
     void AddRef() { m_RefCount.fetch_add(1, std::memory_order_relaxed); }
     void Release();
-    int GetRefCount() const { return m_RefCount.load(std::memory_order_relaxed); }
+    // Acquires: a holder that finds itself the only one may change the data, after every read
+    // the released holders made of it.
+    int GetRefCount() const { return m_RefCount.load(std::memory_order_acquire); }
     // The sheet itself when the caller holds it alone, else a copy of its own (the shared one
     // released); a new empty sheet for null.
     static ShaderPropertySheet* MakeUnique(ShaderPropertySheet* sheet, MemLabelId label);

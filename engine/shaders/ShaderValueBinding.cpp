@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include "engine/core/logging/LogAssert.h"
 #include "engine/core/logging/LogSystem.h"
 #include "engine/gfx/GfxDevice.h"
 #include "engine/gfx/GfxDeviceSetup.h"
@@ -169,7 +170,7 @@ void WriteFullValueGroup(const dynamic_array<GpuProgramValueParam>& values, cons
         writer.Zeros(size_t(slots - copied) * elementBytes);
         if (patches != nullptr && (ref.source == kShaderValueFromSecondSheet || ref.source == kShaderValueFromBuiltins || ref.source == kShaderValueDefault))
         {
-            const ShaderValuePatch patch{int64_t(position) + baseOffset, value.name, ref.index, 0, 0, int16_t(ref.count), int16_t(slots)};
+            const ShaderValuePatch patch{int64_t(position) + baseOffset, value.name, ref.index, 0, 0, int16_t(ref.count), int16_t(slots), 0};
             if (kind == kShaderPropMatrix)
             {
                 patches->matrices.push_back(patch);
@@ -280,11 +281,11 @@ GfxTextureBinding MakeTextureBinding(const BuiltinTextureValue& entry, int32_t u
     const bool textureMultisampled = entry.multisampled != 0;
     if (textureMultisampled != shaderMultisampled)
     {
-        LogStringOnce(textureMultisampled ? "A multisampled texture being bound to a non-multisampled sampler. Disabling in order to avoid undefined "
-                                            "behavior. Please use Texture2DMS in the shader."
-                                          : "A non-multisampled texture being bound to a multisampled sampler. Disabling in order to avoid undefined "
-                                            "behavior. Please enable the bindMS flag on the texture.",
-                      kError);
+        // Said at every such binding: each one draws with the default texture.
+        ErrorString(textureMultisampled ? "A multisampled texture being bound to a non-multisampled sampler. Disabling in order to avoid undefined "
+                                          "behavior. Please use Texture2DMS in the shader."
+                                        : "A non-multisampled texture being bound to a multisampled sampler. Disabling in order to avoid undefined "
+                                          "behavior. Please enable the bindMS flag on the texture.");
         binding.multisampled = textureMultisampled ? 1 : 0;
         binding.textureID = int32_t(GetDefaultTextureIDForDimension(entry.textureDimension));
         return binding;
@@ -318,7 +319,8 @@ void PrepareShaderValues(const GpuProgramParameters& parameters, const ShaderPro
         if (patches != nullptr && (ref.source == kShaderValueFromSecondSheet || ref.source == kShaderValueFromBuiltins))
         {
             const int32_t name = ref.source == kShaderValueFromBuiltins ? (ref.index | kBindingTextureKind) : texture.name;
-            patches->textures.push_back({int64_t(writer.Position()) + baseOffset, name, ref.index, texture.index, texture.samplerIndex, 1, 1});
+            patches->textures.push_back(
+                {int64_t(writer.Position()) + baseOffset, name, ref.index, texture.index, texture.samplerIndex, 1, 1, uint8_t(texture.multisampled != 0)});
             ++patches->textureAndBufferCount;
         }
         if (ref.source == kShaderValueDefault)
@@ -335,7 +337,7 @@ void PrepareShaderValues(const GpuProgramParameters& parameters, const ShaderPro
         writer.Word(uint32_t(j));
         if (patches != nullptr && ref.source != kShaderValueFromFirstSheet && ref.source != kShaderValueUnsetName)
         {
-            patches->buffers.push_back({int64_t(writer.Position()) + baseOffset, parameters.buffers[j].name, ref.index, 0, 0, 1, 1});
+            patches->buffers.push_back({int64_t(writer.Position()) + baseOffset, parameters.buffers[j].name, ref.index, 0, 0, 1, 1, 0});
             ++patches->textureAndBufferCount;
         }
         writer.Word(uint32_t(bufferID));

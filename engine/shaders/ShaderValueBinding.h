@@ -45,6 +45,7 @@ struct ShaderValuePatch
     int32_t samplerIndex;
     int16_t availableCount;
     int16_t slotCount;
+    uint8_t multisampled;   // textures: the shader's sampler is multisampled
 };
 
 // Where the threaded device refreshes values of global state in a prepared stream.

@@ -17,9 +17,6 @@
 #include "engine/textures/LayeredTexture.h"
 #include "engine/textures/RenderTexture.h"
 #include "engine/textures/Texture2D.h"
-#if REDER_HAS_METAL_READBACK
-#include "engine/gfx/metal/AsyncReadbackMetal.h"
-#endif
 
 namespace
 {
@@ -82,30 +79,22 @@ void InvokeCallback(const AsyncReadbackCallback& callback, AsyncGPUReadbackReque
     }
 }
 
-// The device's request operation takes only its record; Metal's record carries the description.
-void HandReadbackDescToDevice(GfxDevice& device, GfxAsyncReadbackData& data, const ReadbackDesc& desc)
+// The description as the device's request record.
+AsyncReadbackRequest MakeAsyncReadbackRequest(const ReadbackDesc& desc)
 {
-#if REDER_HAS_METAL_READBACK
-    if (device.GetRenderer() == kGfxRendererMetal)
-    {
-        AsyncReadbackRequestMetal& request = static_cast<AsyncReadbackDataMetal&>(data).request;
-        request.resourceID = uint32_t(desc.source);
-        request.destination = desc.destination;
-        request.destinationFormat = desc.format;
-        request.kind = int32_t(desc.kind);
-        request.x = int32_t(desc.x);
-        request.y = int32_t(desc.y);
-        request.z = int32_t(desc.z);
-        request.width = int32_t(desc.width);
-        request.height = int32_t(desc.height);
-        request.depth = int32_t(desc.depth);
-        request.mipLevel = int32_t(desc.mipIndex);
-    }
-#else
-    (void)device;
-    (void)data;
-    (void)desc;
-#endif
+    AsyncReadbackRequest request;
+    request.resourceID = uint32_t(desc.source);
+    request.destination = desc.destination;
+    request.destinationFormat = desc.format;
+    request.kind = int32_t(desc.kind);
+    request.x = int32_t(desc.x);
+    request.y = int32_t(desc.y);
+    request.z = int32_t(desc.z);
+    request.width = int32_t(desc.width);
+    request.height = int32_t(desc.height);
+    request.depth = int32_t(desc.depth);
+    request.mipLevel = int32_t(desc.mipIndex);
+    return request;
 }
 
 void UpdateAsyncReadbackManager()
@@ -345,8 +334,7 @@ int32_t ReadbackRequest::Issue()
     GfxDevice* device = GetGfxDevice();
     if (device == nullptr)
         return kReadbackStatusInvalid;
-    HandReadbackDescToDevice(*device, *m_DeviceData, m_Desc);
-    device->RequestAsyncReadback(m_DeviceData);
+    device->RequestAsyncReadback(m_DeviceData, MakeAsyncReadbackRequest(m_Desc));
     return m_DeviceData->status;
 }
 

@@ -209,7 +209,7 @@ bool UploadVolumeOrCubeTextureData(GfxDevice& device, const AsyncTextureLoadRequ
     case kTexDim3D:
         if (!caps.has3DTexture)
             return true;
-        device.UploadTexture3D(request.textureID, request.data, request.width, request.height, images, format, mipCount, 1);
+        device.UploadTexture3D(request.textureID, request.data, int(std::min<uint64_t>(request.dataSize, INT32_MAX)), request.width, request.height, images, format, mipCount, 1);
         break;
     case kTexDimCube:
         device.DeleteTexture(request.textureID);

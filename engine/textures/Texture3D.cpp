@@ -97,7 +97,7 @@ void Texture3D::UploadToDevice()
     if (device == nullptr || !GetGraphicsCaps().has3DTexture)
         return;
     // Volumes upload in their linear format whatever the colour space.
-    device->UploadTexture3D(m_TexID, m_Data, m_Width, m_Height, m_Depth, int(GetUploadGraphicsFormat(false)), m_MipCount, 0);
+    device->UploadTexture3D(m_TexID, m_Data, int(std::min<uint64_t>(m_DataSize, INT32_MAX)), m_Width, m_Height, m_Depth, int(GetUploadGraphicsFormat(false)), m_MipCount, 0);
     FinishUpload();
 }
 

@@ -60,6 +60,7 @@ bool FullScreenVideoShown(FullScreenVideoShownView& view)
     {
         const ZintraVideoSkipButton::Frame frame = skip->layout(host.rootWidth, host.rootHeight);
         view.skipTitle = skip->textButton ? skip->title : std::string();
+        view.skipImagePath = skip->textButton ? std::string() : skip->imagePath;
         view.skipFrame[0] = frame.left, view.skipFrame[1] = frame.top, view.skipFrame[2] = frame.width, view.skipFrame[3] = frame.height;
         view.skipAlpha = float(skip->alphaAt(host.nowSeconds ? host.nowSeconds() : 0.0));
     }

@@ -56,6 +56,7 @@ void WorldWatcher::Update()
     if (!level)
         return;
     ShowJump(level);
+    ShowGems();
     if (RederEngine::Time::get_frameCount() % (heroEvery > 0 ? heroEvery : kHeroRectEvery) == 0)
         ShowHeroRect(level);
 }
@@ -81,6 +82,14 @@ void WorldWatcher::ShowJump(const Ref<LevelRuntime>& level)
         heroLockFrame = 0;
     }
     heroInAir = inAir;
+}
+
+void WorldWatcher::ShowGems()
+{
+    if (!Object::OperatorBool(ui) || !ui->get_gameObject()->get_activeSelf() || ui->shownCount == gemsShown)
+        return;
+    gemsShown = ui->shownCount;
+    std::printf("hud gems %d %d\n", RederEngine::Time::get_frameCount(), gemsShown);
 }
 
 void WorldWatcher::PollScreens()
@@ -229,6 +238,7 @@ REDER_CLASS_BEGIN(WorldWatcher, "", "WorldWatcher")
     REDER_FIELD_ACCESS(heroInAir, kFieldPrivate);
     REDER_FIELD_ACCESS(heroSteerLock, kFieldPrivate);
     REDER_FIELD_ACCESS(heroLockFrame, kFieldPrivate);
+    REDER_FIELD_ACCESS(gemsShown, kFieldPrivate);
     REDER_METHOD(Start);
     REDER_METHOD(Update);
 REDER_CLASS_END()

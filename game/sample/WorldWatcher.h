@@ -7,7 +7,8 @@
 // title has looked it up ("title prompt TEXT") and, after each map line, what the map shows of
 // every node ("map nodes done open locked ...": finished, open to play, locked). While a level
 // runs it prints the hero's rectangle on screen every 60 frames ("hero rect F X Y W H", frame
-// pixels from the top left) and the frame of every jump he takes off in ("hero jump F"). Back
+// pixels from the top left), the frame of every jump he takes off in ("hero jump F") and the
+// HUD's gem count whenever it changes ("hud gems F N"). Back
 // from the last map's results it prints "end HASH" over the screen trace and every map's stored
 // record.
 #pragma once
@@ -45,6 +46,8 @@ private:
     void ShowHeroRect(const Ref<LevelRuntime>& level);
     // "hero jump F" the frame he takes off in a jump.
     void ShowJump(const Ref<LevelRuntime>& level);
+    // "hud gems F N" when the count the HUD shows changes.
+    void ShowGems();
     void ShowEnd();
     // "title prompt TEXT" once the title's prompt has its text.
     void ShowPrompt();
@@ -67,4 +70,5 @@ private:
     // The hero's steering lock as last seen, and the frame it last grew in (0: never).
     float heroSteerLock;
     int32_t heroLockFrame;
+    int32_t gemsShown;
 };

@@ -31,6 +31,17 @@ Canvas Scene(int frame)
     return c;
 }
 
+// The skip button the cut-scene shows at its top right after a touch: a blue rounded box with a
+// white skip sign (two arrow heads and a bar), twice as wide as high.
+Canvas SkipButton()
+{
+    Canvas c(96, 48);
+    c.Draw(RoundBox(2, 2, 94, 46, 12), VerticalGradient(2, Hex(0x5AA2F5), 46, Hex(0x2F6FC8)), kInk, 2.5f);
+    const Distance sign = Union(Union(Polygon({27, 13, 45, 24, 27, 35}), Polygon({45, 13, 63, 24, 45, 35})), RoundBox(64, 13, 69, 35, 1));
+    c.Draw(sign, Flat(Hex(0xFFFFFF)), kInk, 1.5f);
+    return c;
+}
+
 void ToPicture(const Canvas& canvas, VideoTestPicture& picture)
 {
     const std::vector<uint8_t>& rgba = canvas.Pixels();
@@ -73,7 +84,8 @@ bool WriteCutscene(ArtFolder& folder)
     const char* subtitles = "1\n00:00:00,300 --> 00:00:02,000\nThe hills are quiet this morning.\n\n"
                             "2\n00:00:02,200 --> 00:00:03,800\nBut something waits behind that door...\n\n"
                             "3\n00:00:04,000 --> 00:00:05,000\nLet's go!\n";
-    if (!folder.WriteBytes("video/cutscene.webm", clip) || !folder.WriteText("video/cutscene.en.srt", subtitles))
+    if (!folder.WriteBytes("video/cutscene.webm", clip) || !folder.WriteText("video/cutscene.en.srt", subtitles) ||
+        !folder.WritePicture("video/skip.png", SkipButton()))
         return false;
     folder.Describe(Section::Media, "video Cutscene from video/cutscene.webm");
     folder.Describe(Section::Media, "text CutsceneSubtitles from video/cutscene.en.srt");

@@ -1,5 +1,5 @@
 // The cut-scene: a 5-second WebM clip (VP8 picture, Vorbis sound) of the hero walking over the
-// hills to a door, with its English subtitles.
+// hills to a door, with its English subtitles and the picture of its skip button.
 #pragma once
 #include "tools/art/ArtFolder.h"
 

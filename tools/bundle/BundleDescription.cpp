@@ -573,7 +573,8 @@ private:
     // "raw-video NAME.webm generate W H FPS COLOUR:FRAMES ...": the same clip as a loose file in
     // the streaming assets, where the full-screen video plug-in finds it by name; "raw-video
     // NAME.webm from FILE" puts a clip file of the description's folder there as it is, and
-    // "raw-video NAME.srt from FILE" a clip's subtitles, which the plug-in reads beside it.
+    // "raw-video NAME.srt|NAME.png from FILE" a clip's subtitles or its skip button's picture,
+    // which the plug-in reads beside it.
     bool ParseRawVideo(const std::vector<std::string>& words, const std::string& folder, std::string& error)
     {
         const std::string name = words.size() > 1 ? Unquote(words[1]) : std::string();
@@ -582,9 +583,9 @@ private:
             return name.size() > size && name.compare(name.size() - size, size, extension) == 0;
         };
         const bool copied = words.size() == 4 && words[2] == "from";
-        const bool plain = name.find_first_of("/\\") == std::string::npos && name != ".." && (endsWith(".webm") || (copied && endsWith(".srt")));
+        const bool plain = name.find_first_of("/\\") == std::string::npos && name != ".." && (endsWith(".webm") || (copied && (endsWith(".srt") || endsWith(".png"))));
         if (!plain || (!copied && (words.size() < 3 || words[2] != "generate")))
-            return error = "raw-video expects 'NAME.webm generate WIDTH HEIGHT FPS COLOUR:FRAMES ...' or 'NAME.webm|NAME.srt from FILE' with a plain file name", false;
+            return error = "raw-video expects 'NAME.webm generate WIDTH HEIGHT FPS COLOUR:FRAMES ...' or 'NAME.webm|NAME.srt|NAME.png from FILE' with a plain file name", false;
         for (const BundleAsset& other : m_Description.rawVideos)
             if (other.name == name)
                 return error = "duplicate raw video " + Quoted(name), false;

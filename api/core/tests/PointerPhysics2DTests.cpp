@@ -10,6 +10,7 @@
 #include "engine/physics2d/Physics2DSettings.h"
 #include "engine/physics2d/PhysicsManager2D.h"
 #include "engine/physics2d/Rigidbody2D.h"
+#include "engine/player/scenes/SceneManager.h"
 #include "engine/render/camera/CameraBindings.h"
 #include "api/core/tests/ScriptedCameraEngine.h"
 #include "engine/render/culling/RenderManager.h"
@@ -63,6 +64,7 @@ void StartEngine()
     Physics2DSettings* settings = NewObject<Physics2DSettings>();
     settings->ResetToDefaults();
     SetGameManagerByIndex(kManagerPhysics2DSettings, settings);
+    settings->AwakeAfterLoad(kAwakeAfterLoad);
     CreateRenderManager();
     s_Camera = MakeScriptedCamera("Camera", Vector3f(0.0f, 0.0f, -10.0f));
     AnswerPointerAndRecordMessages();
@@ -142,6 +144,28 @@ TEST_F(PointerPhysics2DTest, AColliderOnARigidbodyAnswersTheRigidbodysObject)
     GameObject& body = MakeBody("Body", 5.0f, 0.0f);
     MakeBox("Part", 5.0f, 0.0f, &body);
     EXPECT_EQ(Pick(5.0f, 0.0f), &body);
+}
+
+// A scene with 2D physics of its own: its camera picks there, not in the default scene.
+TEST_F(PointerPhysics2DTest, ACameraPicksInTheTwoDPhysicsOfItsOwnScene)
+{
+    GameObject& shared = MakeBox("Default", 0.0f, 0.0f);
+    SceneRecord local(kMemTempAlloc, "Assets/Local.scene", "", -1);
+    local.physicsScene2D = GetPhysicsManager2DInstance()->CreatePhysicsScene();
+    GameObject& own = *CreateGameObject("Local", {"Transform"});
+    local.AppendRoot(*own.GetTransform());
+    core::string error;
+    static_cast<BoxCollider2D*>(AddComponent(own, TypeOf<BoxCollider2D>(), nullptr, error))->SetSize(Vector2f(2.0f, 2.0f));
+
+    EXPECT_EQ(Pick(0.0f, 0.0f), &shared) << "a camera of the default scene";
+    Transform& camera = *s_Camera->GetGameObject().GetTransform();
+    local.AppendRoot(camera);
+    EXPECT_EQ(Pick(0.0f, 0.0f), &own);
+    SceneRecord::UnlinkRoot(camera);
+
+    DestroyObjectHighLevel(&own);
+    GetPhysicsManager2DInstance()->DestroyPhysicsScene(local.physicsScene2D);
+    local.physicsScene2D = 0;
 }
 
 void Frame(float x, float y, bool down, bool held)

@@ -250,8 +250,12 @@ TEST_F(DataDispatcherLoopback, ANotModifiedAnswerDeliversButACutResponseWaitsAMi
         m_Server.Script("/collect", answer);
         std::string name = Archive(170000000000001, "1", "{}", {"{\"a\":1}"});
         size_t before = m_Server.GetRequestCount();
+        // A worker of the case's own, stopped (its queued steps run) before the dispatcher they
+        // point at goes, as the service stops its worker before its dispatcher goes.
         DataDispatcher dispatcher(nullptr);
-        ASSERT_TRUE(dispatcher.Initialize(m_Archive, m_Buffer, sizeof(m_Buffer), &m_Worker));
+        CloudJobWorker worker;
+        worker.Start();
+        ASSERT_TRUE(dispatcher.Initialize(m_Archive, m_Buffer, sizeof(m_Buffer), &worker));
         ASSERT_TRUE(dispatcher.Start(&m_Config, {}));
         int32_t settled = c.delivered ? DataDispatcher::kIdle : DataDispatcher::kWaiting;
         ASSERT_TRUE(m_Server.WaitForRequests(before + 1, kDispatchWait));
@@ -259,6 +263,7 @@ TEST_F(DataDispatcherLoopback, ANotModifiedAnswerDeliversButACutResponseWaitsAMi
         EXPECT_TRUE(FolderBecomes(m_Archive + "/" + name, !c.delivered));
         EXPECT_EQ(dispatcher.GetBackoffSeconds(), c.delivered ? 0u : 60u);
         dispatcher.Shutdown();
+        worker.Stop();
         std::filesystem::remove_all(m_Archive + "/" + name);
     }
 }

@@ -267,7 +267,7 @@ void AnimationClipPlayable::RootValuesWithDeltas(const AnimationBindingContext& 
 {
     RootValuesFromClip(context.rootPositionSlot, context.rootRotationSlot, context.rootScaleSlot, SourceOfUnanimated(context, input, m_WriteDefaults),
                        sample, *m_Tables, *result.m_Values, *result.m_ValuesMask, m_WriteDefaults ? 0 : 1);
-    if (!input.additive && !m_Constant->m_LoopBlend)
+    if (!input.additive && !LoopBlends())
         return;
     math::xform start, stop, reference;
     RootValueDeltasFromClip(context.rootPositionSlot, context.rootRotationSlot, context.rootScaleSlot, *m_Constant, *m_Animated, *m_Tables, start, stop,
@@ -279,7 +279,7 @@ void AnimationClipPlayable::RootValuesWithDeltas(const AnimationBindingContext& 
                                animated(context.rootScaleSlot, m_Animated->m_ScaleValues)};
     if (input.additive)
         XformSubtractReference(slots, reference, *result.m_Values);
-    if (m_Constant->m_LoopBlend)
+    if (LoopBlends())
         XformAddDifference(slots, start, stop, *result.m_Values, MapTime(GetTime()).normalizedTime);
 }
 
@@ -352,7 +352,7 @@ float AnimationClipPlayable::GravityWeight(const AnimationBindingContext& contex
 // As the value pass does: relative to the clip's reference when additive, loop-blended.
 void AnimationClipPlayable::PostProcessPassFloats(const ValueArrayMask& required, bool additive, ValueArray& values) const
 {
-    if (!additive && !m_Constant->m_LoopBlend)
+    if (!additive && !LoopBlends())
         return;
     const float u = MapTime(GetTime()).normalizedTime;
     for (uint32_t i = 0; i < values.m_FloatCount && i < required.m_FloatCount && i < m_Animated->m_FloatCount; ++i)
@@ -361,7 +361,7 @@ void AnimationClipPlayable::PostProcessPassFloats(const ValueArrayMask& required
             continue;
         if (additive)
             values.m_FloatValues[i] -= m_ReferenceValues->m_FloatValues[i];
-        if (m_Constant->m_LoopBlend)
+        if (LoopBlends())
             values.m_FloatValues[i] += (m_StartValues->m_FloatValues[i] - m_StopValues->m_FloatValues[i]) * u;
     }
 }
@@ -427,7 +427,7 @@ void AnimationClipPlayable::ProcessAnimation(const AnimationBindingContext& cont
     // gap between the stop and the start over the cycle.
     if (input.additive)
         ValueArraySubtractReference(*m_ReferenceValues, *m_Animated, *result.m_Values);
-    if (m_Constant->m_LoopBlend)
+    if (LoopBlends())
         ValueArrayAddDifference(*m_StartValues, *m_StopValues, *m_Animated, *result.m_Values, MapTime(GetTime()).normalizedTime);
     out.footIKRequested |= m_ApplyFootIK ? 1 : 0;
 }

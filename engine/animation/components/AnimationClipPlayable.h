@@ -76,6 +76,8 @@ private:
     const float* Sample(double localTime);
     ClipTimeState TimeState(bool writeRootTransform) const;
     void PostProcessPassFloats(const ValueArrayMask& required, bool additive, ValueArray& values) const;
+    // Only a looping clip has a seam to blend across.
+    bool LoopBlends() const { return m_Constant->m_LoopTime && m_Constant->m_LoopBlend; }
     float GravityWeight(const AnimationBindingContext& context, const AnimationPassInput& input, const ravidez::AnimationNodeResult& result) const;
     void ExtractMotion(const AnimationBindingContext& context, const AnimationPassInput& input, const float* current, bool currentOnly,
                        RootMotionResult& motion);

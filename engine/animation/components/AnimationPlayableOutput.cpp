@@ -157,7 +157,7 @@ void AnimationPlayableOutput::Link::EvaluateRootMotion(Animator& animator, float
     AnimatorEvaluation* evaluation = animator.GetEvaluation();
     if (m_Culled || evaluation == nullptr || m_Owner.m_Resolved == nullptr)
         return;
-    EvaluateAnimationRootPass(*evaluation, *m_Owner.m_Resolved, weight, animator.GetApplyRootMotion(), m_BoundGeneration);
+    EvaluateAnimationRootPass(*evaluation, *m_Owner.m_Resolved, weight, animator.IsRootMotionRequested(), m_BoundGeneration);
 }
 
 void AnimationPlayableOutput::Link::Evaluate(Animator& animator, float weight)

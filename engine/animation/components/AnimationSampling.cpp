@@ -354,15 +354,16 @@ bool Animation::BuildActiveStates()
     bool changed = false;
     for (AnimationState* state : m_AnimationStates)
     {
-        if (state->m_Clip == nullptr || !state->IsEnabled() || !(state->m_Weight > 1e-4f) || state->m_BlendMode != 0)
-            continue;
-        // More than the fast path holds: the pass runs over all states. The slots now hold other
-        // states than the masks were built for, so the next build starts afresh.
+        // Full slots with states left to examine: the pass runs over all states, which also
+        // groups layers across resting states. The slots now hold other states than the masks
+        // were built for, so the next build starts afresh.
         if (count == kMaxActiveStates)
         {
             m_ActiveAnimationStateCount = 0;
             return false;
         }
+        if (state->m_Clip == nullptr || !state->IsEnabled() || !(state->m_Weight > 1e-4f) || state->m_BlendMode != 0)
+            continue;
         changed = changed || m_ActiveAnimationStates[count] != state;
         m_ActiveAnimationStates[count++] = state;
     }

@@ -21,6 +21,7 @@
 #include "engine/objects/GameManager.h"
 #include "engine/objects/GameObject.h"
 #include "engine/objects/MessageHandler.h"
+#include "engine/objects/ModuleInterfaces.h"
 #include "engine/objects/ObjectEvents.h"
 #include "engine/objects/ObjectRegistry.h"
 #include "engine/objects/TimeManager.h"
@@ -700,6 +701,11 @@ void Animator::BeginAvatarUpdate(float deltaTime)
     m_AvatarWorkspace->m_AvatarX = x;
 }
 
+bool Animator::IsRootMotionRequested() const
+{
+    return m_ApplyRootMotion || GetGameObject().WillHandleMessage(kOnAnimatorMove);
+}
+
 void Animator::FinishRootMotionPass(float deltaTime)
 {
     Transform* root = GetGameObject().QueryComponent<Transform>();
@@ -712,7 +718,8 @@ void Animator::FinishRootMotionPass(float deltaTime)
     // The motion is in the avatar's own frame and scale (its world transform); a humanoid's in
     // units of its human scale.
     const float humanScale = HumanScaleOf(m_Evaluation->context);
-    if (m_ApplyRootMotion)
+    const bool requested = m_Evaluation->rootMotionRequested;
+    if (requested)
     {
         ravidez::AvatarRootMotionStep(*m_AvatarConstant, *m_AvatarInput, *m_AvatarMemory, *m_AvatarWorkspace, *m_AvatarOutput);
         motion.auxiliaryX.t = motion.auxiliaryX.t * humanScale;
@@ -728,7 +735,7 @@ void Animator::FinishRootMotionPass(float deltaTime)
     m_AngularVelocity = RotateVectorByQuat(rotation, Vector3f(turn.x, turn.y, turn.z));
     const math::float4 q = math::quatNormalize(motion.deltaRotation);
     m_DeltaRotation = Quaternionf(q.x, q.y, q.z, q.w);
-    if (!m_ApplyRootMotion)
+    if (!requested)
         return;
     ravidez::AdvanceAvatarRoot(*m_AvatarConstant, GetDeltaX(motion), *m_AvatarMemory);
     // The body's translation took the human scale above; the feet pivot takes it here.

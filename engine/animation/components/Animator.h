@@ -270,6 +270,8 @@ public:
     void ApplyUpdateModeToGraph();
     bool GetApplyRootMotion() const { return m_ApplyRootMotion; }
     void SetApplyRootMotion(bool on) { m_ApplyRootMotion = on; }
+    // Nodes fill the motion record when the Animator applies it or a script on its object takes it.
+    bool IsRootMotionRequested() const;
     bool GetHasTransformHierarchy() const { return m_HasTransformHierarchy; }
     // The avatar asset, when one is set and loaded.
     Object* GetAvatar() const { return m_Avatar.Resolve(); }

@@ -84,7 +84,7 @@ public:
     void EvaluateRootMotion(Animator& animator, float weight) override
     {
         if (AnimatorEvaluation* evaluation = animator.GetEvaluation(); evaluation != nullptr && !m_Culled)
-            EvaluateAnimationRootPass(*evaluation, *m_Playable, weight, animator.GetApplyRootMotion(), m_BoundGeneration);
+            EvaluateAnimationRootPass(*evaluation, *m_Playable, weight, animator.IsRootMotionRequested(), m_BoundGeneration);
     }
     void Evaluate(Animator& animator, float weight) override
     {

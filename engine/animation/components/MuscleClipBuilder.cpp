@@ -8,6 +8,7 @@
 #include "engine/animation/components/ClipKeyHelpers.h"
 #include "engine/animation/components/ClipValueSampling.h"
 #include "engine/animation/components/GenericAnimationBindingCache.h"
+#include "engine/animation/runtime/AvatarRecords.h"
 #include "engine/animation/runtime/ClipMotion.h"
 #include "engine/animation/runtime/MuscleClipImage.h"
 #include "engine/core/hash/Crc32.h"
@@ -213,8 +214,10 @@ ClipMuscleConstant* BuildMuscleClip(MuscleClipBuilder& builder, AnimationClipBin
     Clip* clip = CreateEmptyClip(allocator);
     StreamedKeyList* streamed = CreateStreamedKeyList(builder.parts[kCurvePartStreamed].curveCount, builder.parts[kCurvePartStreamed].keyCount);
     const BuilderPart& fixed = builder.parts[kCurvePartConstant];
-    clip->m_ConstantClip.curveCount = fixed.curveCount;
-    clip->m_ConstantClip.data = fixed.curveCount != 0 ? allocator.ConstructArray<float>(fixed.curveCount, 4) : nullptr;
+    // Zeroed 4-byte slots read as floats of 0 until the first keys are written in.
+    OffsetPtr<int32_t> zeroed;
+    ravidez::CreateIntArray(clip->m_ConstantClip.curveCount, zeroed, fixed.curveCount, allocator);
+    clip->m_ConstantClip.data = reinterpret_cast<float*>(zeroed.Get());
     const BuilderPart& densePart = builder.parts[kCurvePartDense];
     if (densePart.curveCount != 0)
         CreateDenseClip(clip->m_DenseClip, densePart.curveCount, allocator, builder.startTime, builder.stopTime, builder.sampleRate);
@@ -532,15 +535,18 @@ void ApplyAdditiveReferencePose(AnimationClip& clip)
         ComputeReferencePose(clip, *reference, settings.additiveReferencePoseTime);
 }
 
-// The dense table spans the whole clip; a few dense curves in a long clip would make it far
-// larger than their keys, so the clip is then streamed instead.
+// The dense table spans the whole clip: a few dense curves in a very long clip would ask for a
+// huge table out of all proportion to their keys, so only then is the clip streamed instead.
+constexpr double kLargestUnjustifiedDenseTableBytes = 16.0 * 1024.0 * 1024.0;
+
 bool IsDenseTableJustified(const MuscleClipBuilder& builder)
 {
     const BuilderPart& dense = builder.parts[kCurvePartDense];
     if (dense.curveCount == 0)
         return true;
     const double frames = std::ceil(double(builder.stopTime - builder.startTime) * double(builder.sampleRate)) + 1.0;
-    return frames <= 16.0 * double(dense.keyCount) + 2.0;
+    const double bytes = frames * double(dense.curveCount) * sizeof(float);
+    return bytes <= kLargestUnjustifiedDenseTableBytes || frames <= 16.0 * double(dense.keyCount) + 2.0;
 }
 } // namespace
 

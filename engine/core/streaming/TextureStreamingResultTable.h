@@ -29,7 +29,9 @@ public:
     static TextureStreamingResultTable* Create(MemLabelId label = kMemTextureStreaming);
     void AddReference() { m_RefCount.fetch_add(1, std::memory_order_relaxed); }
     void Release();
-    int32_t GetRefCount() const { return m_RefCount.load(std::memory_order_relaxed); }
+    // Acquires: a holder that finds itself the only one may change the data, after every read
+    // the released holders made of it.
+    int32_t GetRefCount() const { return m_RefCount.load(std::memory_order_acquire); }
     TextureStreamingResultTable* MakeUnique();
 
     // Ignored for n <= 0.

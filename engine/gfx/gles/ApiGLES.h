@@ -276,7 +276,10 @@ public:
     bool CheckShader(uint32_t& shader);
     void DeleteShader(uint32_t& shader);
     // Attaches the non-zero shaders in argument order; does not link.
+    uint32_t CreateProgramObject();
     uint32_t CreateProgram(uint32_t vertex, uint32_t hull, uint32_t domain, uint32_t geometry, uint32_t fragment);
+    // Attached and linked; the caller reads the link status.
+    uint32_t CreateComputeProgram(uint32_t shader);
     void LinkProgram(uint32_t program);
     int32_t GetProgramInteger(uint32_t program, GLenum name);
     bool CheckProgram(uint32_t& program);

@@ -52,12 +52,25 @@ void ApiGLESImpl::DeleteShader(uint32_t& shader)
     shader = kDeletedGLSLName;
 }
 
+uint32_t ApiGLESImpl::CreateProgramObject()
+{
+    return gl.glCreateProgram();
+}
+
 uint32_t ApiGLESImpl::CreateProgram(uint32_t vertex, uint32_t hull, uint32_t domain, uint32_t geometry, uint32_t fragment)
 {
-    const GLuint program = gl.glCreateProgram();
+    const GLuint program = CreateProgramObject();
     for (uint32_t shader : {vertex, hull, domain, geometry, fragment})
         if (shader != 0)
             gl.glAttachShader(program, shader);
+    return program;
+}
+
+uint32_t ApiGLESImpl::CreateComputeProgram(uint32_t shader)
+{
+    const GLuint program = CreateProgramObject();
+    gl.glAttachShader(program, shader);
+    LinkProgram(program);
     return program;
 }
 

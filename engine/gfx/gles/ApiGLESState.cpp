@@ -189,8 +189,16 @@ void ApiGLESImpl::DeleteBuffer(uint32_t& name)
     if (name == 0 || name == kNoGLName)
         return;
     const GraphicsCapsGLES& gles = GetGraphicsCapsGLES();
+    // The array-buffer entry is set by attribute binds whatever the default kind is, so it is
+    // cleared as itself; attribute records naming the buffer are forgotten with it.
     if (bufferBindings[kArrayBuffer] == name)
-        UnbindBuffer(kArrayBuffer);
+    {
+        bufferBindings[kArrayBuffer] = 0;
+        gl.glBindBuffer(GL_ARRAY_BUFFER, 0);
+    }
+    for (VertexAttribRecord& attrib : vertexAttribs)
+        if (attrib.buffer == name)
+            attrib = VertexAttribRecord{};
     if (bufferBindings[kElementArrayBuffer] == name)
         BindElementArrayBuffer(0);
     if (gles.hasCopyBuffer)

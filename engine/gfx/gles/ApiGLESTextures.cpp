@@ -19,7 +19,7 @@ GLint TextureWrapMode(GLenum target, int wrap)
 {
     if (target == GL_TEXTURE_EXTERNAL_OES)
         return GL_CLAMP_TO_EDGE;
-    if (wrap == 3 && !GetGraphicsCapsGLES().hasMirrorOnceWrap)
+    if (wrap == 3 && !GetGraphicsCaps().hasMirrorOnce)
         wrap = 2;
     return GLint(kTextureWrapModes[std::clamp(wrap, 0, 3)]);
 }

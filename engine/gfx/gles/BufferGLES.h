@@ -28,4 +28,11 @@ struct BufferGLES : GfxBuffer
     uint32_t usage = 0;
     size_t pendingOffset = 0;   // of the write between BeginBufferWrite and EndBufferWrite
     size_t mappedLength = 0;    // of the open write when it goes through a mapping, else 0
+    // The CPU copy (the GfxBuffer's data) of a static buffer is freed after a write; one made
+    // again for a later write holds only the windows written since, the GL storage the rest.
+    bool stagingPartial = false;
+
+    // The GL buffer in the slot, kept when it is large enough and the GPU is done with it, else
+    // swapped for one from the pool (zeroed for compute buffers): a write never waits on the GPU.
+    DataBufferGLES* EnsureDataBuffer(DataBufferGLES*& slot, size_t size, uint32_t slotUsage);
 };

@@ -168,7 +168,12 @@ DataBufferGLES* DataBufferPoolGLES::Acquire(uint64_t request, uint32_t usage, bo
             DataBufferGLES* buffer = found->second;
             free[usage].erase(found);
             if (clear)
+            {
+                // A buffer released before its first upload has no storage to zero yet.
+                if (!buffer->allocated)
+                    buffer->Recreate(buffer->size, nullptr);
                 gGL->ClearBuffer(buffer->name, buffer->Kind(), 0, int64_t(request));
+            }
             return buffer;
         }
     }

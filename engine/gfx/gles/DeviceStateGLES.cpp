@@ -1,5 +1,6 @@
 #include "engine/gfx/gles/DeviceStateGLES.h"
 #include <algorithm>
+#include <cstring>
 #include "engine/core/logging/LogAssert.h"
 #include "engine/gfx/GraphicsCaps.h"
 #include "engine/gfx/gles/GraphicsCapsGLES.h"
@@ -86,6 +87,7 @@ void Invalidate(DeviceStateGLES& state)
     state.currentBlendState = caches.Blend(GfxBlendState{});
     state.currentStencilState = caches.Stencil(GfxStencilState{});
     state.currentRasterState = caches.Raster(GfxRasterState{});
+    state.requestedRasterState = state.currentRasterState;
 }
 
 void ResetForContext(DeviceStateGLES& state)
@@ -125,4 +127,28 @@ void MemoryBarrierIfNeeded(DeviceStateGLES& state, uint64_t writeTime, int kind)
     state.api->gl.glMemoryBarrier(bit);
     state.barrierTimes[kind] = state.barrierCounter++;
     state.pendingBarriers &= ~bit;
+}
+
+void InitDeviceState(DeviceStateGLES& state, const GraphicsCapsGLES& caps)
+{
+    GfxBlendState noColor;
+    for (GfxBlendTarget& target : noColor.targets)
+    {
+        if (caps.emulateZeroColorWriteMask)
+        {
+            // Drivers that mishandle an all-off colour mask keep every channel and blend to the destination.
+            target.sourceBlend = 0;  // Zero
+            target.destinationBlend = 1;  // One
+            target.sourceBlendAlpha = 0;
+            target.destinationBlendAlpha = 1;
+        }
+        else
+        {
+            target.writeMask = 0;
+        }
+    }
+    state.defaultDepthState = state.stateObjects.Depth(GfxDepthState{0, 0});
+    state.noColorWriteBlendState = state.stateObjects.Blend(noColor);
+    std::memset(state.samplerObjects, 0, sizeof(state.samplerObjects));
+    state.barrierCounter = 1;
 }

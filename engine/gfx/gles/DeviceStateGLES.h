@@ -8,6 +8,8 @@
 #include "engine/gfx/gles/ApiGLES.h"
 #include "engine/gfx/gles/StateObjectsGLES.h"
 
+struct GraphicsCapsGLES;
+
 inline constexpr uint32_t kSamplerKeyCount = 512;
 
 struct TextureUnitStateGLES
@@ -45,6 +47,9 @@ struct DeviceStateGLES
     const StencilStateGLES* currentStencilState = nullptr;
     const BlendStateGLES* currentBlendState = nullptr;
     const RasterStateGLES* currentRasterState = nullptr;
+    // The last raster state the engine gave, before the global bias and the forced cull; a
+    // re-derivation starts from it so neither is applied twice.
+    const RasterStateGLES* requestedRasterState = nullptr;
     const DepthStateGLES* defaultDepthState = nullptr;
     const BlendStateGLES* noColorWriteBlendState = nullptr;
     RectInt viewport;
@@ -98,6 +103,8 @@ void UseProgram(DeviceStateGLES& state, uint32_t program, bool hasTessellation, 
 void SetTexture(DeviceStateGLES& state, uint32_t name, GLenum target, uint32_t unit, uint32_t samplerKey);
 // Forgets a texture about to be deleted on every unit that holds it.
 void ForgetTexture(DeviceStateGLES& state, uint32_t name);
+// The state objects every context starts from, and no sampler objects or barriers yet.
+void InitDeviceState(DeviceStateGLES& state, const GraphicsCapsGLES& caps);
 // Forgets everything the device and GL hold, then resets GL for the current context; the default
 // state objects become current without GL calls (GL is reset to match).
 void Invalidate(DeviceStateGLES& state);

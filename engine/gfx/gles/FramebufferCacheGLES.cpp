@@ -243,10 +243,16 @@ void FramebufferCacheGLES::AttachTexture(const GfxRenderTargetSetup& setup, cons
     case kGLTexDim2DArray:
         if (setup.depthSlice == -1 && (surface.flags & kSurfaceMultiview) && caps.hasMultiview)
         {
-            if (surface.samples > 1 && caps.hasMultiviewMSAA)
-                gl.glFramebufferTextureMultisampleMultiviewOVR(GL_DRAW_FRAMEBUFFER, attachment, texture.name, level, surface.samples, 0, surface.depth);
-            else
-                gl.glFramebufferTextureMultiviewOVR(GL_DRAW_FRAMEBUFFER, attachment, texture.name, level, 0, surface.depth);
+            // A multiview stencil is attached a second time, at the combined depth-stencil point.
+            for (const GLenum point : {attachment, GLenum(attachment == GL_STENCIL_ATTACHMENT ? GL_DEPTH_STENCIL_ATTACHMENT : 0)})
+            {
+                if (point == 0)
+                    continue;
+                if (surface.samples > 1 && caps.hasMultiviewMSAA)
+                    gl.glFramebufferTextureMultisampleMultiviewOVR(GL_DRAW_FRAMEBUFFER, point, texture.name, level, surface.samples, 0, surface.depth);
+                else
+                    gl.glFramebufferTextureMultiviewOVR(GL_DRAW_FRAMEBUFFER, point, texture.name, level, 0, surface.depth);
+            }
             return;
         }
         [[fallthrough]];
@@ -506,6 +512,11 @@ void FramebufferCacheGLES::BindSetup(bool requested)
     appliedSetup = requested ? requestedSetup : defaultSetup;
     const GLObjectName framebuffer = requested ? requestedFramebuffer : defaultFramebuffer;
     appliedValid = true;
+    // The bound setup's own store actions: a target bound here after a loss must not be discarded
+    // by the actions of the one it replaced.
+    for (int i = 0; i < 8; ++i)
+        pendingStoreActions[i] = appliedSetup.colorStoreAction[i];
+    pendingStoreActions[kDepthActionEntry] = appliedSetup.depthStoreAction;
     m_Api.BindFramebuffer(0, framebuffer);
     boundFramebuffer = framebuffer;
     SetViewportRect(requestedViewport);
@@ -530,9 +541,6 @@ void FramebufferCacheGLES::ApplyPendingSetup(bool clearFollows)
     const bool depthDontCare = pendingLoadActions[kDepthActionEntry] == kLoadActionDontCare;
 
     BindSetup(true);
-    for (int i = 0; i < 8; ++i)
-        pendingStoreActions[i] = appliedSetup.colorStoreAction[i];
-    pendingStoreActions[kDepthActionEntry] = appliedSetup.depthStoreAction;
 
     if (m_Device != nullptr)
     {

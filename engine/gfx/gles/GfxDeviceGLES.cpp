@@ -68,22 +68,6 @@ int ContextLevelForRenderer(int renderer)
     }
 }
 
-namespace
-{
-// The state objects every context starts from, and no sampler objects or barriers yet.
-void InitDeviceState(DeviceStateGLES& state)
-{
-    // Zero write masks are real masks here; the no-colour state is the default one masked off.
-    GfxBlendState noColor;
-    for (GfxBlendTarget& target : noColor.targets)
-        target.writeMask = 0;
-    state.defaultDepthState = state.stateObjects.Depth(GfxDepthState{0, 0});
-    state.noColorWriteBlendState = state.stateObjects.Blend(noColor);
-    std::memset(state.samplerObjects, 0, sizeof(state.samplerObjects));
-    state.barrierCounter = 1;
-}
-} // namespace
-
 GfxDevice* CreateGfxDeviceGLES(int renderer)
 {
     GfxDeviceGLES* device = REDER_NEW(GfxDeviceGLES, kMemGfxDevice)();
@@ -121,7 +105,7 @@ bool GfxDeviceGLES::Init(int level)
     PrintConsole("OPENGL LOG: Creating OpenGL%s%d.%d graphics device ; Context level %s ; Context handle %d\n", level <= 4 ? " ES " : " ",
                  gles.glMajorVersion, gles.glMinorVersion, GetContextLevelName(level), int32_t(uint32_t(m_Api.GetCurrentContext())));
 
-    InitDeviceState(m_State);
+    InitDeviceState(m_State, GetGraphicsCapsGLES());
 
     InvalidateState();
     GetSinglePassStereoState().Init(&m_StereoImpl, this);
@@ -235,8 +219,8 @@ int GfxDeviceGLES::GetDeviceLevel()
 
 void GfxDeviceGLES::BlendBarrier()
 {
-    const GraphicsCapsGLES& gles = GetGraphicsCapsGLES();
-    if (gles.hasAdvancedBlend && !gles.hasAdvancedBlendCoherent && m_Api.gl.BlendBarrier != nullptr)
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    if (caps.hasBlendAdvanced && !caps.hasBlendAdvancedCoherent && m_Api.gl.BlendBarrier != nullptr)
         m_Api.gl.BlendBarrier();
 }
 

@@ -179,7 +179,7 @@ public:
     void UploadTexture2D(TextureID id, int dimension, const uint8_t* data, int size, int width, int height, int format, int mipCount,
                          uint32_t uploadFlags) override;
     void UploadTextureCube(TextureID id, const uint8_t* data, int faceSize, int size, int format, int mipCount, uint32_t uploadFlags) override;
-    void UploadTexture3D(TextureID id, const uint8_t* data, int width, int height, int depth, int format, int mipCount, uint32_t uploadFlags) override;
+    void UploadTexture3D(TextureID id, const uint8_t* data, int size, int width, int height, int depth, int format, int mipCount, uint32_t uploadFlags) override;
     void UploadTexture2DArray(TextureID id, const uint8_t* data, int elementSize, int width, int height, int depth, int format, int mipCount,
                               uint32_t uploadFlags) override;
     void UploadTextureCubeArray(TextureID id, const uint8_t* data, int elementSize, int width, int count, int format, int mipCount,
@@ -210,6 +210,7 @@ public:
     bool ReadPixels(ImageReference& image, int left, int bottom, int width, int height, int destinationX, int destinationY) override;
     void GrabIntoRenderTexture(RenderSurfaceBase* color, RenderSurfaceBase* depth, int x, int y, int width, int height) override;
     void BeforeDrawCall() override;
+    void AfterDrawCall() override;
     // A new world matrix reaches the bound program's built-in matrices at the next draw.
     void SetWorldMatrix(const Matrix4x4f& world) override;
     void SetViewMatrix(const Matrix4x4f& view) override;
@@ -265,7 +266,7 @@ public:
     // VertexChannelsGLES; flags: bit 0 positions, bit 1 normals, bit 2 tangents.
     SkinPoseBuffer* CreateSkinPoseBuffer() override;
     void DeleteSkinPoseBuffer(SkinPoseBuffer* buffer) override;
-    void UpdateSkinPoseBuffer(SkinPoseBuffer* buffer, const SkinPoseData* poses) override;
+    void UpdateSkinPoseBuffer(SkinPoseBuffer* buffer, SkinPoseData* poses) override;
     void SkinOnGPU(const VertexStreamSource* streams, int streamCount, SkinPoseBuffer* poses, uint64_t channelLayout, int vertexCount, int bonesPerVertex,
                    GfxBuffer* destination, uint32_t flags, bool flush) override;
     // Clears the window surface to black before a loading screen draws over it.

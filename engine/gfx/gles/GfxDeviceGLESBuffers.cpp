@@ -16,8 +16,9 @@ namespace
 // streamed, GPU-written, dynamic), else vertex data; GPU-written vertex data has a usage of its own.
 uint32_t BufferUsageGLES(const GfxBufferDesc& desc)
 {
-    if ((desc.target & kGfxBufferTargetComputeMask) != 0 && (GetGraphicsCaps().shaderCaps & kFeatureCompute) != 0)
-        return kDataBufferCompute;
+    const bool compute = (desc.target & kGfxBufferTargetComputeMask) != 0;
+    if (compute)
+        return (GetGraphicsCaps().shaderCaps & kFeatureCompute) != 0 ? kDataBufferCompute : kDataBufferStaticVertex;
     static constexpr uint32_t kIndexUsages[5] = {kDataBufferStaticIndex, kDataBufferDynamicIndex, kDataBufferStreamIndex, kDataBufferDynamicIndex,
                                                  kDataBufferDynamicIndex};
     static constexpr uint32_t kVertexUsages[5] = {kDataBufferStaticVertex, kDataBufferDynamicVertex, kDataBufferStreamVertex, kDataBufferGPUVertex,
@@ -44,6 +45,19 @@ void MarkBufferUsedGLES(GfxBuffer* buffer)
         record->gpu->MarkUsed();
 }
 
+DataBufferGLES* BufferGLES::EnsureDataBuffer(DataBufferGLES*& slot, size_t size, uint32_t slotUsage)
+{
+    if (slot == nullptr || slot->size < size || slot->IsInFlight())
+    {
+        if (slot != nullptr)
+            slot->Release();
+        slot = DataBufferPoolGLES::Get().Acquire(size, slotUsage, (desc.target & kGfxBufferTargetComputeMask) != 0);
+    }
+    if (usage == kDataBufferGPUVertex)
+        slot->EnsureSize(size);
+    return slot;
+}
+
 GfxBuffer* GfxDeviceGLES::CreateBuffer(const GfxBufferDesc& desc)
 {
     BufferGLES* buffer = REDER_NEW(BufferGLES, kMemGfxDevice)();
@@ -57,17 +71,42 @@ GfxBuffer* GfxDeviceGLES::CreateBuffer(const GfxBufferDesc& desc)
     return buffer;
 }
 
+namespace
+{
+// The CPU copy, made again (zeroed) when a static write freed it.
+uint8_t* StagingOf(BufferGLES& record)
+{
+    if (record.data == nullptr && record.desc.size != 0)
+    {
+        record.data = static_cast<uint8_t*>(REDER_MALLOC_ALIGNED(kMemGfxDevice, record.desc.size, 16));
+        std::memset(record.data, 0, record.desc.size);
+        record.stagingPartial = record.gpu != nullptr;
+    }
+    return record.data;
+}
+
+void FreeStaging(BufferGLES& record)
+{
+    REDER_FREE(kMemGfxDevice, record.data);
+    record.data = nullptr;
+}
+} // namespace
+
 void GfxDeviceGLES::UploadBuffer(GfxBuffer* buffer, size_t offset, size_t size)
 {
     BufferGLES& record = *static_cast<BufferGLES*>(buffer);
     if (record.data == nullptr || size == 0)
         return;
-    if (record.gpu == nullptr || record.gpu->IsInFlight() || record.gpu->size < record.desc.size)
+    const DataBufferGLES* held = record.gpu;
+    record.EnsureDataBuffer(record.gpu, record.desc.size, record.usage);
+    if (record.gpu != held && record.stagingPartial && held != nullptr)
+    {
+        // The released storage waits in the pool while the GPU reads it, so it can still be copied.
+        record.gpu->CopyFrom(*held, 0, 0, std::min<uint64_t>(held->size, record.desc.size));
+    }
+    else if (record.gpu != held)
     {
         // A fresh buffer receives the whole copy, not only the written window.
-        if (record.gpu != nullptr)
-            record.gpu->Release();
-        record.gpu = DataBufferPoolGLES::Get().Acquire(record.desc.size, record.usage, false);
         offset = 0;
         size = record.desc.size;
     }
@@ -91,8 +130,9 @@ void GfxDeviceGLES::InitBuffer(GfxBuffer* buffer, const void* data, int)
 
 void GfxDeviceGLES::UpdateBufferRanges(GfxBuffer* buffer, const void* data, int)
 {
-    if (buffer == nullptr || data == nullptr || buffer->data == nullptr)
+    if (buffer == nullptr || data == nullptr || StagingOf(*static_cast<BufferGLES*>(buffer)) == nullptr)
         return;
+    static_cast<BufferGLES*>(buffer)->stagingPartial = false;
     std::memcpy(buffer->data, data, buffer->desc.size);
     CountBufferUpload(*buffer, buffer->desc.size);
     UploadBuffer(buffer, 0, buffer->desc.size);
@@ -101,7 +141,7 @@ void GfxDeviceGLES::UpdateBufferRanges(GfxBuffer* buffer, const void* data, int)
 namespace
 {
 // Dynamic, streamed and mode-4 buffers are written through a mapping when the driver maps well;
-// null for the other modes, which write through the CPU copy.
+// null for the other modes.
 void* MapBufferWriteGLES(BufferGLES& record, size_t offset, size_t size)
 {
     constexpr GLbitfield kUnsynchronizedWrite = GL_MAP_WRITE_BIT | GL_MAP_FLUSH_EXPLICIT_BIT | GL_MAP_UNSYNCHRONIZED_BIT;
@@ -135,7 +175,7 @@ void* MapBufferWriteGLES(BufferGLES& record, size_t offset, size_t size)
 
 void* GfxDeviceGLES::BeginBufferWrite(GfxBuffer* buffer, size_t offset, size_t size)
 {
-    if (buffer == nullptr || buffer->data == nullptr)
+    if (buffer == nullptr || buffer->desc.size == 0)
         return nullptr;
     const size_t total = buffer->desc.size;
     if (size == 0)
@@ -148,14 +188,12 @@ void* GfxDeviceGLES::BeginBufferWrite(GfxBuffer* buffer, size_t offset, size_t s
     const GraphicsCapsGLES& gles = GetGraphicsCapsGLES();
     if (gles.mapDynamicBuffers && gles.hasMapBufferRange && size != 0)
     {
-        if (void* mapped = MapBufferWriteGLES(record, offset, size))
-        {
-            record.mappedLength = size;
-            return mapped;
-        }
+        // With mapping on, a mode that cannot be mapped gets no pointer; callers skip the write.
+        void* mapped = MapBufferWriteGLES(record, offset, size);
+        record.mappedLength = mapped != nullptr ? size : 0;
+        return mapped;
     }
-    // Modes that cannot be mapped still get a pointer: callers write through it.
-    return buffer->data + offset;
+    return StagingOf(record) + offset;
 }
 
 void GfxDeviceGLES::EndBufferWrite(GfxBuffer* buffer, size_t bytesWritten)
@@ -175,6 +213,10 @@ void GfxDeviceGLES::EndBufferWrite(GfxBuffer* buffer, size_t bytesWritten)
     const size_t offset = record.pendingOffset;
     if (offset <= record.desc.size)
         UploadBuffer(buffer, offset, std::min<size_t>(bytesWritten, record.desc.size - offset));
+    // A static buffer's bytes live in GL from now on; without buffer copies a later write into
+    // fresh storage could not keep the rest, so the copy stays.
+    if (record.desc.usage == 0 && record.gpu != nullptr && GetGraphicsCapsGLES().hasCopyBuffer)
+        FreeStaging(record);
 }
 
 void GfxDeviceGLES::DeleteBuffer(GfxBuffer* buffer)

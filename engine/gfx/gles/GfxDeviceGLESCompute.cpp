@@ -39,7 +39,7 @@ void GfxDeviceGLES::RegisterComputeBuffer(BufferGLES& buffer)
         return;
     buffer.computeBinding = REDER_NEW(ComputeBindingGLES, kMemGfxDevice)();
     if ((buffer.desc.target & kGfxBufferTargetCounterMask) != 0)
-        buffer.counter = DataBufferPoolGLES::Get().Acquire(4, kDataBufferCompute, true);
+        buffer.EnsureDataBuffer(buffer.counter, 4, kDataBufferCompute);
     if (buffer.desc.bufferID != 0)
         computeBuffers[buffer.desc.bufferID] = &buffer;
 }
@@ -262,8 +262,8 @@ bool GfxDeviceGLES::DrawIndirectGLES(int topology, GfxBuffer* indexBuffer, Compu
     BufferGLES* args = FindComputeBuffer(argsBuffer);
     if (args == nullptr || argsOffset < 0 || !GetGraphicsCapsGLES().hasDrawIndirect)
         return false;
-    // The arguments may have been written by a shader: let the command barrier through.
-    m_State.barrierMask |= BarrierBitOfKind(kComputeBarrierCommand);
+    // The arguments may have been written by a shader: the draw mask plus the command barrier.
+    m_State.barrierMask = kDrawBarrierMaskGLES | BarrierBitOfKind(kComputeBarrierCommand);
     if (args->computeBinding->lastWriteTime > m_State.barrierTimes[kComputeBarrierCommand])
         m_State.pendingBarriers |= BarrierBitOfKind(kComputeBarrierCommand);
     BeforeDrawCall();
@@ -294,6 +294,7 @@ void GfxDeviceGLES::DrawBuffersIndirect(GfxBuffer* indexBuffer, GfxBuffer* const
         ++m_Stats.drawCalls;
     for (int i = 0; i < bufferCount; ++i)
         MarkBufferUsedGLES(vertexBuffers[i]);
+    AfterDrawCall();
 }
 
 // Procedural draws count in their entry points (engine/render/loops/ProceduralDraws), not here.

@@ -227,9 +227,7 @@ ComputeProgramHandle GfxDeviceGLES::CreateComputeProgram(const uint8_t* code, si
     uint32_t shader = m_Api.CompileShader(kShaderStageComputeGLES, source.c_str());
     if (!m_Api.CheckShader(shader))
         return {};
-    uint32_t program = m_Api.CreateProgram(0, 0, 0, 0, 0);
-    m_Api.gl.glAttachShader(program, shader);
-    m_Api.LinkProgram(program);
+    uint32_t program = m_Api.CreateComputeProgram(shader);
     m_Api.DeleteShader(shader);
     if (!m_Api.CheckProgram(program))
     {
@@ -268,7 +266,7 @@ void GfxDeviceGLES::ReflectComputeProgramGLES(ComputeProgramHandle program, GpuP
     if (name == 0)
         return;
     UseComputeProgram(program);
-    ReflectGlslProgram(m_Api, name, parameters, nullptr, nullptr);
+    ReflectGlslProgram(m_Api, name, parameters, nullptr, nullptr, 0);
     m_Api.gl.glGetProgramiv(name, GL_COMPUTE_WORK_GROUP_SIZE, threadGroupSize);
 }
 

@@ -336,4 +336,10 @@ void GfxDeviceGLES::DrawBuffers(GfxBuffer* indexBuffer, int indexStride, GfxBuff
     for (int i = 0; i < bufferCount; ++i)
         MarkBufferUsedGLES(vertexBuffers[i]);
     m_ConstantBuffers.MarkUsed();
+    AfterDrawCall();
+}
+
+void GfxDeviceGLES::AfterDrawCall()
+{
+    GetSinglePassStereoState().AfterDraw();
 }

@@ -4,6 +4,7 @@
 #include "engine/core/jobs/JobQueue.h"
 #include "engine/core/memory/Memory.h"
 #include "engine/gfx/GraphicsCaps.h"
+#include "engine/gfx/SkinPoseData.h"
 #include "engine/gfx/gles/BufferGLES.h"
 #include "engine/gfx/gles/DataBufferGLES.h"
 #include "engine/gfx/gles/GfxDeviceGLES.h"
@@ -16,12 +17,7 @@ namespace
 DataBufferGLES& SkinOutputStorage(GfxBuffer& output)
 {
     BufferGLES& record = static_cast<BufferGLES&>(output);
-    if (record.gpu == nullptr || record.gpu->size < record.desc.size)
-    {
-        if (record.gpu != nullptr)
-            record.gpu->Release();
-        record.gpu = DataBufferPoolGLES::Get().Acquire(record.desc.size, kDataBufferGPUVertex, false);
-    }
+    record.EnsureDataBuffer(record.gpu, record.desc.size, kDataBufferGPUVertex);
     record.gpu->EnsureSize(record.desc.size);
     return *record.gpu;
 }
@@ -40,15 +36,15 @@ void GfxDeviceGLES::DeleteSkinPoseBuffer(SkinPoseBuffer* buffer)
         REDER_DELETE(buffer, kMemGfxDevice);
 }
 
-void GfxDeviceGLES::UpdateSkinPoseBuffer(SkinPoseBuffer* buffer, const SkinPoseData* poses)
+void GfxDeviceGLES::UpdateSkinPoseBuffer(SkinPoseBuffer* buffer, SkinPoseData* poses)
 {
     if (poses == nullptr)
         return;
     // The matrices are still being written until the producing job is done.
     SyncFenceNoClear(poses->fence);
-    if (buffer == nullptr || poses->matrices == nullptr || poses->boneCount <= 0)
-        return;
-    static_cast<TransformFeedbackSkinPoseBuffer*>(buffer)->Update(m_Api, static_cast<const float*>(poses->matrices), uint32_t(poses->boneCount));
+    if (buffer != nullptr && poses->matrices != nullptr && poses->boneCount > 0)
+        static_cast<TransformFeedbackSkinPoseBuffer*>(buffer)->Update(m_Api, reinterpret_cast<const float*>(poses->matrices), uint32_t(poses->boneCount));
+    SkinPoseData::Release(poses);
 }
 
 void GfxDeviceGLES::SkinOnGPU(const VertexStreamSource* streams, int streamCount, SkinPoseBuffer* poses, uint64_t channelLayout, int vertexCount,

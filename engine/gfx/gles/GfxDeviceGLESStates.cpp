@@ -65,7 +65,9 @@ void GfxDeviceGLES::SetBlendState(const DeviceBlendState* state)
 
 void GfxDeviceGLES::SetRasterState(const DeviceRasterState* state)
 {
-    const RasterStateGLES* raster = state != nullptr ? static_cast<const RasterStateGLES*>(state) : m_State.currentRasterState;
+    if (state != nullptr)
+        m_State.requestedRasterState = static_cast<const RasterStateGLES*>(state);
+    const RasterStateGLES* raster = m_State.requestedRasterState;
     if (raster == nullptr)
         return;
     if (m_GlobalDepthBias != 0.0f || m_GlobalSlopeDepthBias != 0.0f)
@@ -112,7 +114,7 @@ void GfxDeviceGLES::SetForcedCullMode(int cullMode)
         return;
     m_ForcedCullMode = cullMode;
     m_StateDirty = true;
-    SetRasterState(m_State.currentRasterState);
+    SetRasterState(nullptr);
 }
 
 void GfxDeviceGLES::SetUserBackfaceMode(bool flip)

@@ -225,6 +225,7 @@ void GfxDeviceGLES::GrabIntoRenderTexture(RenderSurfaceBase* color, RenderSurfac
     if (color == nullptr || color->backBuffer)
         return;
     CurrentFramebufferCache().ApplyPendingSetup(false);
+    ++m_Stats.renderTargetChanges;
     GrabIntoTextureGLES(*this, *color, x, y, width, height);
 }
 

@@ -80,11 +80,14 @@ void GfxDeviceGLES::SetTextureParams(TextureID id, const GfxSamplerParams& param
     TextureGLES* texture = FindTextureGLES(id);
     if (texture == nullptr)
         return;
-    const int dimension = DimensionOfTarget(texture->target);
+    const int dimension = params.dimension;
     if (dimension < kGLTexDim2D || dimension > kGLTexDimCubeArray)
         return;
     if (texture->name == 0)
+    {
         texture->name = m_Api.GenTexture();
+        texture->target = TextureTargetOfDimension(dimension);
+    }
     SetTexture(m_State, texture->name, texture->target, 0, kNoSamplerObject);
     TextureSamplingSettings settings;
     settings.dimension = dimension;
@@ -130,7 +133,7 @@ void GfxDeviceGLES::UploadTextureCube(TextureID id, const uint8_t* data, int fac
         UploadTextureGLES(m_Api, *record, uint32_t(format), data, size_t(std::max(faceSize, 0)) * 6, size_t(std::max(faceSize, 0)), size, size, 1, mipCount);
 }
 
-void GfxDeviceGLES::UploadTexture3D(TextureID id, const uint8_t* data, int width, int height, int depth, int format, int mipCount, uint32_t)
+void GfxDeviceGLES::UploadTexture3D(TextureID id, const uint8_t* data, int, int width, int height, int depth, int format, int mipCount, uint32_t)
 {
     TextureGLES* record = PrepareUpload(id, GL_TEXTURE_3D);
     if (record == nullptr)

@@ -4,6 +4,7 @@
 #include <cstring>
 #include "engine/core/logging/LogAssert.h"
 #include "engine/gfx/GfxDevice.h"
+#include "engine/gfx/GfxDeviceSetup.h"
 #include "engine/gfx/GraphicsCaps.h"
 #include "engine/gfx/gles/ConstantBufferManagerGLES.h"
 #include "engine/gfx/gles/GfxDeviceGLES.h"
@@ -91,6 +92,7 @@ void UseGlslProgram(uint32_t program, bool hasTessellation, uint32_t patchVertic
 GlslGpuProgramGLES::GlslGpuProgramGLES(int32_t type, const char* source, GpuProgramCreateInfo* info) : GpuProgram(type)
 {
     backEndValue = kGpuProgramBackEndGLSL;
+    stage = 6;   // one linked program holds every stage
     if (info != nullptr)
         parameters = &info->CreateOutputParameters();
     else
@@ -112,11 +114,20 @@ GlslGpuProgramGLES::GlslGpuProgramGLES(int32_t type, const char* source, GpuProg
 
     ProgramVariantGLES& first = variants[0];
     UseGlslProgram(first.program, HasTessellation(), uint32_t(patchVertexCount), 0);
-    ReflectGlslProgram(*gGL, first.program, *parameters, info != nullptr ? info->usedNames : nullptr, &uniformIndexTable);
+    // Only an instancing program (one that kept its stage sources for variants) resolves uniforms again.
+    const bool instancing = !stageSources[kStageVertex].empty();
+    ReflectGlslProgram(*gGL, first.program, *parameters, info != nullptr ? info->usedNames : nullptr, instancing ? &uniformIndexTable : nullptr, 0);
     MakeValueParameters(*parameters, uniformParameters);
     BuildUniformCache(uniformCache, uniformParameters, first.uniformLocations);
     for (int i = 0; i < 6; ++i)
         first.builtinMatrixLocations[i] = parameters->perDrawMatrices[i].index;
+    // The device makes each block's buffer now, keyed by size and name, not at the first draw.
+    if (GfxDevice* device = GetRealGfxDevice())
+        for (const GpuProgramConstantBuffer& buffer : parameters->constantBuffers)
+        {
+            const uint64_t key = (uint64_t(uint32_t(buffer.size)) << 32) | uint32_t(buffer.name);
+            device->SetConstantBufferData(ConstantBufferHandle{reinterpret_cast<void*>(uintptr_t(key))}, nullptr, 0);
+        }
 
     if (int64_t(parameters->textures.size()) > GetGraphicsCaps().maxTexUnits)
     {
@@ -246,8 +257,11 @@ const uint8_t* GlslGpuProgramGLES::ApplyParameters(uint32_t generation, const Gp
         if (handle == 0 || index < 0 || size_t(index) >= table.buffers.size())
             continue;
         const GpuProgramBufferParam& param = table.buffers[size_t(index)];
-        if (param.index >= 0 && param.name != -1)
-            device.BindRandomWriteBuffer(handle, uint32_t(param.index), param.deviceValue0, param.deviceValue1, false, false);
+        if (param.name == -1)
+            continue;
+        // Negative bindings carry the buffer-texture bits; -1 is a buffer bound only as a counter.
+        const uint32_t binding = param.index == -1 ? 0x7FFFFFFFu : uint32_t(param.index);
+        device.BindRandomWriteBuffer(handle, binding, param.deviceValue0, param.deviceValue1, false, false);
     }
     int32_t handleCount;
     std::memcpy(&handleCount, stream, 4);

@@ -180,10 +180,28 @@ bool SplitGlslStructMemberName(const std::string& name, GlslStructMemberName& ou
     return true;
 }
 
+// Cuts a final "[0]" from an array's name; an array without it is refused (logged). A non-array
+// has size 0 and loses an "hlslcc_zcmp" prefix.
+bool GlslArrayName(std::string& name, GLint glArraySize, const char* rawName, int32_t& arraySize, int32_t logContext)
+{
+    const bool array = IsArrayUniformName(name.c_str(), int(name.size()), glArraySize, nullptr);
+    if (array && !EndsWithGlslArraySuffix(name))
+    {
+        ErrorStringObject(FormatString("GLSL: unsupported array parameter '%s'", rawName).c_str(), logContext);
+        return false;
+    }
+    arraySize = array ? glArraySize : 0;
+    if (array)
+        name.resize(name.size() - 3);
+    else if (name.compare(0, 11, "hlslcc_zcmp") == 0)
+        name = name.substr(11);
+    return true;
+}
+
 // A value uniform as the parameter it stands for: the name without the cross-compiler's
 // conventions, its shape, array size and matrix flags. 0: not a value type; -1: refused (logged).
 int GlslValueParameterOf(std::string& name, GLenum type, GLint glArraySize, const char* rawName, GlslValueShape& shape, int32_t& arraySize,
-                         uint8_t& matrixFlags)
+                         uint8_t& matrixFlags, int32_t logContext)
 {
     arraySize = glArraySize;
     matrixFlags = 1;
@@ -191,14 +209,14 @@ int GlslValueParameterOf(std::string& name, GLenum type, GLint glArraySize, cons
     {
         if (type != GL_FLOAT_VEC4)
         {
-            ErrorString("GLSL: Invalid type in hlslcc vectorized matrix");
+            ErrorStringObject("GLSL: Invalid type in hlslcc vectorized matrix", logContext);
             return -1;
         }
         const int rows = name.size() > 12 ? name[10] - '0' : 0;
         const int columns = name.size() > 12 ? name[12] - '0' : 0;
         if (rows < 2 || rows > 4 || columns < 2 || columns > 4)
         {
-            ErrorString("GLSL: Invalid matrix dimensions in shader!");
+            ErrorStringObject("GLSL: Invalid matrix dimensions in shader!", logContext);
             return -1;
         }
         shape = {kShaderParamFloat, rows, columns, true};
@@ -212,17 +230,7 @@ int GlslValueParameterOf(std::string& name, GLenum type, GLint glArraySize, cons
     }
     if (!GlslValueShapeOf(type, shape))
         return 0;
-    const bool array = IsArrayUniformName(name.c_str(), int(name.size()), glArraySize, nullptr);
-    if (array && !EndsWithGlslArraySuffix(name))
-    {
-        ErrorString(FormatString("GLSL: unsupported array parameter '%s'", rawName).c_str());
-        return -1;
-    }
-    if (array)
-        name.resize(name.size() - 3);
-    else
-        arraySize = 0;
-    return 1;
+    return GlslArrayName(name, glArraySize, rawName, arraySize, logContext) ? 1 : -1;
 }
 
 void AddGlslValueParameter(GpuProgramParameters& parameters, const std::string& name, const GlslValueShape& shape, int32_t location,
@@ -245,7 +253,8 @@ void AddGlslValueParameter(GpuProgramParameters& parameters, const std::string& 
 // One member of an array of structs in a uniform block. Element 0 places the member and, from
 // element 1's offset, the stride; later elements only widen the array.
 void ReflectGlslStructMember(ApiGLESImpl& api, uint32_t program, GpuProgramParameters& parameters, const GlslStructMemberName& split,
-                             const char* rawName, GLenum type, GLint glArraySize, int32_t offset, int32_t block, dynamic_array<int32_t>* usedNames)
+                             const char* rawName, GLenum type, GLint glArraySize, int32_t offset, int32_t block, dynamic_array<int32_t>* usedNames,
+                             int32_t logContext)
 {
     dynamic_array<GpuProgramStructParam>& structs = parameters.constantBuffers[size_t(block)].structs;
     const int32_t structName = GetShaderPropertyID(split.structName.c_str());
@@ -270,7 +279,7 @@ void ReflectGlslStructMember(ApiGLESImpl& api, uint32_t program, GpuProgramParam
     api.gl.glGetUniformIndices(program, 1, names, &secondIndex);
     if (secondIndex == GL_INVALID_INDEX)
     {
-        ErrorString(FormatString("GLSL: Cannot determine the struct size for '%s'.", rawName).c_str());
+        ErrorStringObject(FormatString("GLSL: Cannot determine the struct size for '%s'.", rawName).c_str(), logContext);
         return;
     }
     if (record.structSize == -1)
@@ -288,13 +297,13 @@ void ReflectGlslStructMember(ApiGLESImpl& api, uint32_t program, GpuProgramParam
     GlslValueShape shape{};
     int32_t arraySize = 0;
     uint8_t matrixFlags = 1;
-    if (GlslValueParameterOf(member, type, glArraySize, rawName, shape, arraySize, matrixFlags) == 1)
+    if (GlslValueParameterOf(member, type, glArraySize, rawName, shape, arraySize, matrixFlags, logContext) == 1)
         AddGlslValueParameter(parameters, member, shape, offset - record.index, arraySize, matrixFlags, block, int32_t(structIndex), usedNames);
 }
 } // namespace
 
 void ReflectGlslProgram(ApiGLESImpl& api, uint32_t program, GpuProgramParameters& parameters, dynamic_array<int32_t>* usedNames,
-                        UniformIndexTableGLES* indexTable)
+                        UniformIndexTableGLES* indexTable, int32_t logContext)
 {
     const GraphicsCapsGLES& gles = GetGraphicsCapsGLES();
     const bool storageBuffers = (GetGraphicsCaps().shaderCaps & kFeatureCompute) != 0;
@@ -379,20 +388,20 @@ void ReflectGlslProgram(ApiGLESImpl& api, uint32_t program, GpuProgramParameters
         if (SplitGlslStructMemberName(name, split))
         {
             if ((GetGraphicsCaps().shaderCaps & kFeatureInstancing) == 0)
-                WarningString(FormatString("GLSL: ignoring struct parameter '%s'.", rawName).c_str());
+                WarningStringObject(FormatString("GLSL: ignoring struct parameter '%s'.", rawName).c_str(), logContext);
             else if (block < 0 || size_t(block) >= parameters.constantBuffers.size())
-                ErrorString(FormatString("GLSL: struct parameter '%s' resides outside of a uniform block.", rawName).c_str());
+                ErrorStringObject(FormatString("GLSL: struct parameter '%s' resides outside of a uniform block.", rawName).c_str(), logContext);
             else if (!split.error.empty())
-                ErrorString(FormatString("GLSL: %s. Ignoring.", split.error.c_str()).c_str());
+                ErrorStringObject(FormatString("GLSL: %s. Ignoring.", split.error.c_str()).c_str(), logContext);
             else
-                ReflectGlslStructMember(api, program, parameters, split, rawName, type, glArraySize, location, block, usedNames);
+                ReflectGlslStructMember(api, program, parameters, split, rawName, type, glArraySize, location, block, usedNames, logContext);
             continue;
         }
 
         GlslValueShape shape{};
         int32_t arraySize = 0;
         uint8_t matrixFlags = 1;
-        const int value = GlslValueParameterOf(name, type, glArraySize, rawName, shape, arraySize, matrixFlags);
+        const int value = GlslValueParameterOf(name, type, glArraySize, rawName, shape, arraySize, matrixFlags, logContext);
         if (value == 1)
         {
             AddGlslValueParameter(parameters, name, shape, location, arraySize, matrixFlags, block, -1, usedNames);
@@ -413,8 +422,8 @@ void ReflectGlslProgram(ApiGLESImpl& api, uint32_t program, GpuProgramParameters
             }
             continue;
         }
-        if (name.compare(0, 11, "hlslcc_zcmp") == 0)
-            name = name.substr(11);
+        if (!GlslArrayName(name, glArraySize, rawName, arraySize, logContext))
+            continue;
         const int32_t unit = nextUnit++;
         api.gl.glUniform1i(location, unit);
         if (dimension == 7)

@@ -14,9 +14,10 @@ class ConstantBufferManagerGLES;
 struct GpuProgramValueParam;
 struct UniformIndexTableGLES;
 
-// The program must be current: samplers are given their texture units here.
+// The program must be current: samplers are given their texture units here. Every message goes out
+// under the log context given (0: none).
 void ReflectGlslProgram(ApiGLESImpl& api, uint32_t program, GpuProgramParameters& parameters, dynamic_array<int32_t>* usedNames,
-                        UniformIndexTableGLES* indexTable);
+                        UniformIndexTableGLES* indexTable, int32_t logContext);
 // The table's global values as the uniform cache describes them.
 void MakeValueParameters(const GpuProgramParameters& parameters, ValueParameterArray& out);
 // Locations of a new variant, found by the names of the source program's uniforms; the new

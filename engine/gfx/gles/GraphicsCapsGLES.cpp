@@ -248,7 +248,7 @@ void InitGLESGraphicsCaps(ApiGLESImpl& api, GraphicsCaps& caps, int& level, cons
         caps.npot = 2;
     else
         caps.npot = open && !g.vendorVideoCore && CapsExt(kGL_OES_texture_npot) ? 2 : 1;
-    g.hasMirrorOnceWrap = level >= 11 ||
+    caps.hasMirrorOnce = level >= 11 ||
                           (open && (CapsExt(kGL_EXT_texture_mirror_clamp_to_edge) || CapsExt(kGL_ARB_texture_mirror_clamp_to_edge) || CapsExt(kGL_EXT_texture_mirror_clamp) || CapsExt(kGL_ATI_texture_mirror_once)));
     g.hasTextureStorage = HasTextureStorageFor(level, clamped, g.glesVersionNumber);
     g.hasSparseTextures = open && (CapsExt(kGL_ARB_sparse_texture) || CapsExt(kGL_EXT_sparse_texture)) ? 1 : 0;
@@ -281,12 +281,13 @@ void InitGLESGraphicsCaps(ApiGLESImpl& api, GraphicsCaps& caps, int& level, cons
     caps.maxTextureArraySlices = (caps.shaderCaps & 0x400) ? api.GetInteger(GL_MAX_ARRAY_TEXTURE_LAYERS) : 1;
     caps.maxAnisoLevel = open && (CapsExt(kGL_EXT_texture_filter_anisotropic) || CapsWebExt(kWEBKIT_EXT_texture_filter_anisotropic)) ? api.GetInteger(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT) : 1;
     g.hasAnisotropicFiltering = caps.maxAnisoLevel > 1;
-    g.has3DRenderTargets = caps.has3DTexture && (caps.shaderCaps & 0x400) != 0;
+    caps.hasRenderTo3D = caps.has3DTexture && (caps.shaderCaps & 0x400) != 0;
     g.adrenoES2Workaround = level == 1 && g.vendorAdreno && g.lowEndES2Gpu;
     if (level == 1 && !CapsExt(kGL_OES_depth_texture) && !CapsExt(kGL_GOOGLE_depth_texture) && !CapsWebExt(kWEBGL_depth_texture) && !CapsExt(kGL_WEBGL_depth_texture))
         g.hasDepthTextures = CapsExt(kGL_ARB_depth_texture);
     else
         g.hasDepthTextures = true;
+    caps.hasNativeDepthTexture = g.hasDepthTextures;
     g.hasPackedDepthStencil = level >= 2 || CapsExt(kGL_OES_packed_depth_stencil) || CapsExt(kGL_EXT_packed_depth_stencil);
     g.hasDepthStencilTextures = g.hasDepthTextures && g.hasPackedDepthStencil && !g.adrenoES2Workaround;
     if (desktop || es3x || (open && CapsExt(kGL_NV_framebuffer_blit) && CapsExt(kGL_NV_read_buffer)))
@@ -321,10 +322,10 @@ void InitGLESGraphicsCaps(ApiGLESImpl& api, GraphicsCaps& caps, int& level, cons
     // OpenGL ES 3 and desktop GL compare depth in core; drivers list the extension only for ES 2.
     g.hasShadowSamplers = g.hasShadowSamplersAlt = desktop || es3x || CapsExt(kGL_EXT_shadow_samplers);
     const uint32_t halfMask = desktop || es3x || (open && CapsExt(kGL_OES_vertex_half_float)) ? 10 : 0;
-    const uint32_t vertexMasks[13] = {15, halfMask, 15, 8, 8, 10, 10, 8, 8, 10, 10, 15, 15};
-    std::copy(std::begin(vertexMasks), std::end(vertexMasks), g.vertexFormatMasks);
+    // Per vertex component format, in the mesh channel format order (float, half, colour, ...).
+    const uint8_t vertexMasks[13] = {15, uint8_t(halfMask), 15, 8, 8, 10, 10, 8, 8, 10, 10, 15, 15};
+    std::copy(std::begin(vertexMasks), std::end(vertexMasks), caps.vertexFormatDimensions);
     caps.has32BitIndexBuffer = level >= 2 || (open && CapsExt(kGL_OES_element_index_uint));
-    g.vertexFormatMaskWord = 5;
     g.hasMapBuffer = desktop || (open && (CapsExt(kGL_OES_mapbuffer) || CapsExt(kGL_ARB_vertex_buffer_object)));
     g.hasMapBufferRange = desktop || es3x || (open && (CapsExt(kGL_EXT_map_buffer_range) || CapsExt(kGL_ARB_map_buffer_range)));
     g.hasCopyBuffer = desktop || es3x || (open && CapsExt(kGL_ARB_copy_buffer));
@@ -418,10 +419,10 @@ void InitGLESGraphicsCaps(ApiGLESImpl& api, GraphicsCaps& caps, int& level, cons
     g.typedBufferTargets = g.vendorMali;
     caps.hasSeparateMRTBlend = level >= 7 || (desktop && CapsExt(kGL_ARB_draw_buffers_blend));
     caps.hasBlendMinMax = level == 1 ? CapsExt(kGL_EXT_blend_minmax) : true;
-    g.hasAdvancedBlend = level == 4 || (open && (CapsExt(kGL_KHR_blend_equation_advanced) || CapsExt(kGL_NV_blend_equation_advanced)));
-    g.hasAdvancedBlendCoherent = open && (CapsExt(kGL_KHR_blend_equation_advanced_coherent) || CapsExt(kGL_NV_blend_equation_advanced_coherent));
+    caps.hasBlendAdvanced = level == 4 || (open && (CapsExt(kGL_KHR_blend_equation_advanced) || CapsExt(kGL_NV_blend_equation_advanced)));
+    caps.hasBlendAdvancedCoherent = open && (CapsExt(kGL_KHR_blend_equation_advanced_coherent) || CapsExt(kGL_NV_blend_equation_advanced_coherent));
     g.hasPolygonMode = desktop;
-    g.hasTimerQuery = level >= 6 || (open && (CapsExt(kGL_ARB_timer_query) || CapsExt(kGL_NV_timer_query) || HasDisjointTimerQueryFor(g, false)));
+    caps.hasTimerQuery = level >= 6 || (open && (CapsExt(kGL_ARB_timer_query) || CapsExt(kGL_NV_timer_query) || HasDisjointTimerQueryFor(g, false)));
     g.hasDisjointTimerQuery = HasDisjointTimerQueryFor(g, clamped);
     g.hasClipDistance = desktop || (open && CapsExt(kGL_EXT_clip_cull_distance));
     g.hasDepthClamp = desktop || (open && CapsExt(kGL_ARB_depth_clamp));
@@ -443,15 +444,13 @@ void InitGLESGraphicsCaps(ApiGLESImpl& api, GraphicsCaps& caps, int& level, cons
     g.formatMasksReady = true;
 
     // Default formats.
-    g.defaultColorFormat = GetActiveColorSpace() == 1 ? 4 : 8;
     bool rgb565 = false;
     if (es)
         rgb565 = api.GetInteger(GL_RED_BITS) == 5 && api.GetInteger(GL_GREEN_BITS) == 6 && api.GetInteger(GL_BLUE_BITS) == 5;
-    if (rgb565)
-        g.defaultColorFormat = 71;
-    g.defaultColorFormatAlt = rgb565 ? 71 : 8;
-    g.defaultHDRFormat = (caps.formatCaps[48] & (1u << 3)) ? 48 : g.defaultColorFormat;
-    g.defaultDepthFormat = (caps.formatCaps[21] & 1u) ? 9 : (caps.formatCaps[45] & 1u) ? 15 : 63;
+    caps.defaultFormats[kDefaultColorFormat] = rgb565 ? 71 : GetActiveColorSpace() == 1 ? 4 : 8;
+    caps.defaultFormats[kDefaultColorFormatAlt] = rgb565 ? 71 : 8;
+    caps.defaultFormats[kDefaultHDRFormat] = caps.IsFormatSupported(48, kUsageRender, 0) ? 48 : caps.defaultFormats[kDefaultColorFormat];
+    g.defaultDepthFormat = caps.IsFormatSupported(21, kUsageSample, 0) ? 9 : caps.IsFormatSupported(45, kUsageSample, 0) ? 15 : 63;
 
     g.patchGLSLVersion = level >= 9 || level34;
     if (desktop)

@@ -91,6 +91,8 @@ struct GraphicsCapsGLES
     int32_t glMajorVersion = 0, glMinorVersion = 0;
     // A driver workaround this fill never turns on: program binds are repeated.
     bool rebindSameProgram = false;
+    // Another it never turns on: a zero colour write mask is drawn as a Zero/One blend instead.
+    bool emulateZeroColorWriteMask = false;
     // How a framebuffer's don't-care loads are honoured on tiled GPUs (invalidate, or a full clear
     // when no clear follows) and what attachments are invalidated alone; desktop Mesa wants none.
     bool invalidateOnLoad = false;
@@ -109,7 +111,8 @@ struct GraphicsCapsGLES
     // Drivers that cannot take the stencil of a depth-stencil texture as the stencil attachment.
     bool noStencilFromDepthTexture = false;
 
-    // Engine-wide capabilities the shared record does not hold yet.
+    // Capabilities of the fill that only the GL layer reads; the ones the engine reads go straight
+    // into the shared GraphicsCaps.
     bool hasAnisotropicFiltering = false;
     bool hasSeamlessCubeMap = false;
     bool hasTextureMaxLevel = false;
@@ -117,13 +120,9 @@ struct GraphicsCapsGLES
     bool hasMultisampledRenderToTexture = false;
     bool hasMultisampledTextures = false;
     bool hasMultiviewMSAA = false;
-    bool hasAdvancedBlend = false, hasAdvancedBlendCoherent = false;
-    bool hasTimerQuery = false;
     bool hasES31Level = false;
-    bool hasMirrorOnceWrap = false;
     bool isOpenGLES = false;
     bool has2DArrayTextures = false;
-    bool has3DRenderTargets = false;
     bool hasShadowSamplers = false, hasShadowSamplersAlt = false;
     bool hasViewportLayerSelect = false;
     bool hasDepthTextures = false, hasDepthStencilTextures = false;
@@ -137,9 +136,15 @@ struct GraphicsCapsGLES
     uint32_t stereoInstancingMode = 0;
     uint32_t hasSparseTextures = 0;
     int32_t max3DTextureSize = 0;
-    uint32_t defaultColorFormat = 0, defaultColorFormatAlt = 0, defaultHDRFormat = 0, defaultDepthFormat = 0;
-    uint32_t vertexFormatMasks[13] = {};
-    uint32_t vertexFormatMaskWord = 0;   // the word after the masks
+    uint32_t defaultDepthFormat = 0;
+};
+
+// Where the fill's default colour formats sit in GraphicsCaps::defaultFormats.
+enum DefaultFormatSlotGLES
+{
+    kDefaultColorFormat = 0,
+    kDefaultColorFormatAlt = 1,
+    kDefaultHDRFormat = 2,
 };
 
 // The record the GL layer reads; set by InitGLESGraphicsCaps.

@@ -2,6 +2,7 @@
 #include <cstring>
 #include <utility>
 #include "engine/gfx/GfxDeviceSetup.h"
+#include "engine/gfx/GraphicsCaps.h"
 #include "engine/gfx/PlayerSurfaces.h"
 #include "engine/gfx/gles/ApiGLES.h"
 #include "engine/gfx/gles/BlitProgramGLES.h"
@@ -60,8 +61,10 @@ void SetRenderTargetPlayerGLES(const GfxRenderTargetSetup& setup)
         device->CurrentFramebufferCache().RequestSetup(setup);
 }
 
-// The screen copy's own program. The display's buffers are plain RGBA8, so in linear colour space
-// the copy itself encodes sRGB; the device's blit helper never converts.
+// The screen copy's own program. It converts in linear colour space when the device has sRGB write
+// control. The display's buffers are plain RGBA8, not sRGB storage, so the conversion is always the
+// shader's: a sampler that skips sRGB decoding would hand the stored linear values through as they
+// are. The device's blit helper never converts.
 BlitProgramGLES s_ScreenBlit;
 GfxDeviceGLES* s_ScreenBlitDevice = nullptr;
 bool s_ScreenBlitConverts = false;
@@ -102,6 +105,10 @@ BlitProgramGLES& ScreenBlit(GfxDeviceGLES& device, bool convertToSRGB)
     api.DeleteShader(fragment);
     s_ScreenBlit.texLocation = api.gl.glGetUniformLocation(s_ScreenBlit.program, "tex");
     s_ScreenBlit.uvLocation = api.gl.glGetUniformLocation(s_ScreenBlit.program, "uvOffsetAndScale");
+    // A program that failed leaves nothing built: the next frame prepares afresh without
+    // keeping a second pair of buffers.
+    if (s_ScreenBlit.program == 0)
+        ReleaseScreenBlit();
     return s_ScreenBlit;
 }
 
@@ -131,7 +138,8 @@ void ResolvePlayerGLES(RenderSurfaceBase* source, RenderSurfaceBase* targetColor
         device->RegisterNativeTexture(blitTexture, reinterpret_cast<void*>(uintptr_t(FindTextureGLES(source->textureID)->name)));
         drawn = blitTexture;
     }
-    ScreenBlit(*device, PlayerIsLinearColorSpace()).BlitWhole(device->GetApi(), *device, drawn);
+    const bool convertToSRGB = PlayerIsLinearColorSpace() && GetGraphicsCaps().hasSRGBReadWrite;
+    ScreenBlit(*device, convertToSRGB).BlitWhole(device->GetApi(), *device, drawn);
 }
 
 const PlayerSurfaceBackEnd kPlayerSurfaceBackEndGLES = {&CreateDummySurfacePlayerGLES, &SetRenderTargetPlayerGLES, &ResolvePlayerGLES};
@@ -154,6 +162,19 @@ void PlayerGLESBindFramebuffer(int target, uint32_t framebuffer)
     // The host's framebuffers belong to the context that is current.
     if (GfxDeviceGLES* device = PlayerDeviceGLES())
         device->GetApi().BindFramebuffer(target, GLObjectName{framebuffer, device->GetApi().GetCurrentContext()});
+}
+
+void PlayerGLESAttachSurfaces(RenderSurfaceBase* color, RenderSurfaceBase* depth, uint32_t framebuffer)
+{
+    GfxDeviceGLES* device = PlayerDeviceGLES();
+    if (device == nullptr || color == nullptr || framebuffer == 0)
+        return;
+    GfxRenderTargetSetup setup{};
+    setup.color[0] = color;
+    setup.colorCount = 1;
+    setup.depth = depth;
+    setup.cubemapFace = -1;
+    device->CurrentFramebufferCache().RegisterFramebuffer(setup, GLObjectName{framebuffer, device->GetApi().GetCurrentContext()});
 }
 
 void PlayerGLESTextureDeleted(uint32_t texture)

@@ -13,6 +13,9 @@ RenderSurfaceBase* PlayerCreateSurfaceGLES(RenderSurfaceBase* surface, int color
 // target: 1 read, 0 draw.
 void PlayerGLESBindFramebuffer(int target, uint32_t framebuffer);
 void PlayerGLESTextureDeleted(uint32_t texture);
+// The host has attached these engine surfaces to its own framebuffer (of the current context): a
+// target of exactly them binds that framebuffer instead of one the device builds.
+void PlayerGLESAttachSurfaces(RenderSurfaceBase* color, RenderSurfaceBase* depth, uint32_t framebuffer);
 // The host made another GL context current: the device files its state under that context's record
 // (the main display's context is the device's master). Null (no context) leaves the device as it is.
 void PlayerGLESContextChanged(void* context);

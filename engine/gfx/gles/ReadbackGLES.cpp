@@ -81,9 +81,9 @@ void ReleaseResolvedCopy(GfxDeviceGLES& device, GLObjectName drawFramebuffer, Re
 
 uint32_t EffectiveSurfaceFormatGLES(const RenderSurfaceBase& surface)
 {
-    const GraphicsCapsGLES& caps = GetGraphicsCapsGLES();
+    const GraphicsCaps& caps = GetGraphicsCaps();
     if (surface.backBuffer)
-        return (surface.flags & kSurfaceSRGB) != 0 ? caps.defaultColorFormat : caps.defaultColorFormatAlt;
+        return caps.defaultFormats[(surface.flags & kSurfaceSRGB) != 0 ? kDefaultColorFormat : kDefaultColorFormatAlt];
     return static_cast<const RenderSurfaceGLES&>(surface).format;
 }
 

@@ -55,12 +55,11 @@ void ApplyColorMaskIndexed(const GLEntryPoints& gl, GLuint index, uint8_t mask)
 
 void ApplyBlendEquation(const GLEntryPoints& gl, const BlendTargetGL& target, bool indexed, GLuint index)
 {
-    const GraphicsCapsGLES& gles = GetGraphicsCapsGLES();
     if ((target.flags & kBlendEquationMinMax) && !GetGraphicsCaps().hasBlendMinMax)
         return;
     if (target.flags & kBlendEquationAdvanced)
     {
-        if (!gles.hasAdvancedBlend)
+        if (!GetGraphicsCaps().hasBlendAdvanced)
             return;
         if (indexed)
             gl.glBlendEquationi(index, target.equation);

@@ -7,8 +7,9 @@
 class VertexDeclarationCacheGLES : public VertexDeclarationCache
 {
 public:
-    // One thread at a time uses the device, so the plain map serves.
-    VertexDeclarationCacheGLES() : VertexDeclarationCache(false) {}
+    // Made with the device, after the threading mode is chosen: the modes with a render thread
+    // or graphics jobs read through the lock-free double cache.
+    VertexDeclarationCacheGLES() = default;
     ~VertexDeclarationCacheGLES() override { Clear(); }
 
 protected:

@@ -37,7 +37,7 @@ int32_t ReadAsyncReadbackStatusMetal(const GfxAsyncReadbackData& data)
     return __atomic_load_n(&data.status, __ATOMIC_ACQUIRE);
 }
 
-bool ValidateAsyncReadbackRequestMetal(const AsyncReadbackRequestMetal& request, uint64_t width, uint64_t height, uint64_t layers, uint64_t mips)
+bool ValidateAsyncReadbackRequestMetal(const AsyncReadbackRequest& request, uint64_t width, uint64_t height, uint64_t layers, uint64_t mips)
 {
     if (request.resourceID == 0 || request.destination == nullptr || request.mipLevel < 0 || uint64_t(request.mipLevel) >= mips)
         return false;
@@ -62,10 +62,10 @@ bool ValidateAsyncReadbackRequestMetal(const AsyncReadbackRequestMetal& request,
            uint64_t(request.z) + uint64_t(request.depth) <= layers;
 }
 
-void RequestAsyncReadbackMetal(AsyncReadbackDataMetal& data, const AsyncReadbackRequestMetal& requested, GfxDeviceMetalBase& device)
+void RequestAsyncReadbackMetal(AsyncReadbackDataMetal& data, const AsyncReadbackRequest& requested, GfxDeviceMetalBase& device)
 {
     device.EndCurrentRenderPass(false);
-    const AsyncReadbackRequestMetal request = requested;
+    const AsyncReadbackRequest request = requested;
     if (request.kind < 0 || request.kind > 5)
     {
         StoreReadbackStatusMetal(data, kAsyncReadbackFailedMetal);

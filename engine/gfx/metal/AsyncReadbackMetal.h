@@ -8,31 +8,19 @@
 
 class GfxDeviceMetalBase;
 
-// What to read: kind 0 a compute buffer (x is the byte offset, width the byte count), kinds 1 to 5
-// textures (2 a volume, whose depth shrinks with the level); z and depth are the first layer and
-// the layer count. destinationFormat is a graphics format (0 for buffers).
-struct AsyncReadbackRequestMetal
-{
-    uint32_t resourceID = 0;
-    void* destination = nullptr;
-    uint32_t destinationFormat = 0;
-    int32_t kind = 0;
-    int32_t x = 0, y = 0, z = 0;
-    int32_t width = 0, height = 0, depth = 0;
-    int32_t mipLevel = 0;
-};
-
+// Requests (AsyncReadbackRequest): for kind 0 x is the byte offset and width the byte count; for
+// textures z and depth are the first layer and the layer count, and a volume's depth shrinks with
+// the level. destinationFormat is a graphics format (0 for buffers).
 // Status (GfxAsyncReadbackData): 0x7FFFFFFF not started or failed, 1 in flight, 0 finished.
 struct AsyncReadbackDataMetal : GfxAsyncReadbackData
 {
-    AsyncReadbackRequestMetal request;
 };
 
 inline constexpr int32_t kAsyncReadbackFailedMetal = 0x7FFFFFFF;
 
 // Whether a request fits its resource (size in pixels or bytes, layers, levels).
-bool ValidateAsyncReadbackRequestMetal(const AsyncReadbackRequestMetal& request, uint64_t width, uint64_t height, uint64_t layers, uint64_t mips);
-void RequestAsyncReadbackMetal(AsyncReadbackDataMetal& data, const AsyncReadbackRequestMetal& request, GfxDeviceMetalBase& device);
+bool ValidateAsyncReadbackRequestMetal(const AsyncReadbackRequest& request, uint64_t width, uint64_t height, uint64_t layers, uint64_t mips);
+void RequestAsyncReadbackMetal(AsyncReadbackDataMetal& data, const AsyncReadbackRequest& request, GfxDeviceMetalBase& device);
 // With bit 0 of the flags: yields until an in-flight request has finished.
 void WaitAsyncReadbackMetal(const GfxAsyncReadbackData& data, uint32_t flags);
 int32_t ReadAsyncReadbackStatusMetal(const GfxAsyncReadbackData& data);

@@ -122,6 +122,7 @@ GfxDeviceMetalBase::GfxDeviceMetalBase() : GfxThreadableDevice(kMemGfxDevice)
     s_CurrentGfxDeviceMetal = this;
     m_Renderer = kGfxRendererMetal;
     m_MaxBufferedFrames = 4;
+    m_BackEndSetting = 2;
     m_Context.SetFrameTiming(m_FrameTimingMetal);
     m_FrameTiming = m_FrameTimingMetal.get();
     m_DrawScratch = std::make_unique<MetalScratchBuffer>(0, 4u << 20, 16, 4, m_FrameClock, m_RetiredScratchChunks);
@@ -460,7 +461,7 @@ void GfxDeviceMetal::UploadTextureCube(TextureID id, const uint8_t* data, int fa
     UploadTextureMetal(m_Bindings.PendingNativeCopies(), id, 4, upload.textureFormat, data, face * 6, face, size, size, 1, mipCount, upload.colorSpace);
 }
 
-void GfxDeviceMetal::UploadTexture3D(TextureID id, const uint8_t* data, int width, int height, int depth, int format, int mipCount, uint32_t)
+void GfxDeviceMetal::UploadTexture3D(TextureID id, const uint8_t* data, int, int width, int height, int depth, int format, int mipCount, uint32_t)
 {
     // Always linear. The caller hands the whole chain without its size: take the size the chain needs.
     const int32_t textureFormat = UploadFormatOfGraphicsFormatMetal(format).textureFormat;

@@ -145,11 +145,12 @@ public:
     void DeleteBuffer(GfxBuffer* buffer) override;
     void* GetNativeBufferPointer(GfxBuffer* buffer) override;
     BufferMetal* GetComputeBuffer(ComputeBufferID id) const;
-    // Requests are AsyncReadbackDataMetal records whose request the caller fills.
     GfxAsyncReadbackData* CreateAsyncReadbackData() override;
     // A request still in flight is waited for: its completion writes into the record.
     void DeleteAsyncReadbackData(GfxAsyncReadbackData* data) override;
-    void RequestAsyncReadback(GfxAsyncReadbackData* data) override;
+    void RequestAsyncReadback(GfxAsyncReadbackData* data, const AsyncReadbackRequest& request) override;
+    // With wait set, returns only once an in-flight request's completion has written the caller's memory.
+    void UpdateAsyncReadbackData(GfxAsyncReadbackData* data, bool wait) override;
 
     void SetComputeProgram(ComputeProgramHandle program) override;
     void SetRandomWriteTargetTexture(int index, TextureID id) override;
@@ -432,7 +433,7 @@ public:
     void UploadTexture2D(TextureID id, int dimension, const uint8_t* data, int size, int width, int height, int format, int mipCount,
                          uint32_t uploadFlags) override;
     void UploadTextureCube(TextureID id, const uint8_t* data, int faceSize, int size, int format, int mipCount, uint32_t uploadFlags) override;
-    void UploadTexture3D(TextureID id, const uint8_t* data, int width, int height, int depth, int format, int mipCount, uint32_t uploadFlags) override;
+    void UploadTexture3D(TextureID id, const uint8_t* data, int size, int width, int height, int depth, int format, int mipCount, uint32_t uploadFlags) override;
     void UploadTexture2DArray(TextureID id, const uint8_t* data, int elementSize, int width, int height, int depth, int format, int mipCount,
                               uint32_t uploadFlags) override;
     void UploadTextureCubeArray(TextureID id, const uint8_t* data, int elementSize, int width, int count, int format, int mipCount,

@@ -341,8 +341,14 @@ void GfxDeviceMetalBase::DeleteAsyncReadbackData(GfxAsyncReadbackData* data)
     REDER_DELETE(static_cast<AsyncReadbackDataMetal*>(data), kMemGfxDevice);
 }
 
-void GfxDeviceMetalBase::RequestAsyncReadback(GfxAsyncReadbackData* data)
+void GfxDeviceMetalBase::RequestAsyncReadback(GfxAsyncReadbackData* data, const AsyncReadbackRequest& request)
 {
     if (data != nullptr)
-        RequestAsyncReadbackMetal(*static_cast<AsyncReadbackDataMetal*>(data), static_cast<AsyncReadbackDataMetal*>(data)->request, *this);
+        RequestAsyncReadbackMetal(*static_cast<AsyncReadbackDataMetal*>(data), request, *this);
+}
+
+void GfxDeviceMetalBase::UpdateAsyncReadbackData(GfxAsyncReadbackData* data, bool wait)
+{
+    if (data != nullptr)
+        WaitAsyncReadbackMetal(*data, wait ? 1u : 0u);
 }

@@ -165,6 +165,7 @@ void GfxDeviceMetalBase::GrabIntoRenderTexture(RenderSurfaceBase* color, RenderS
         return;
     }
     KeepTargetsMetal(m_Context.setup);
+    ++m_Stats.renderTargetChanges;
     if (GetGraphicsCaps().metal.hasDeferredStoreActions && sourceSurface->samples > 1 && depth != nullptr &&
         m_Context.setup.depthStoreAction == kStoreActionDontCare)
     {

@@ -114,6 +114,7 @@ void InitMetalGraphicsCaps(GraphicsCaps& caps, MTLDevice& device)
     caps.defaultFormats[1] = wideSurfaces ? 84 : 8;
     caps.defaultFormats[2] = 48;
     caps.hasSRGBReadWrite = true;
+    caps.hasMirrorOnce = false;
     caps.hasMipStreaming = true;
     caps.copyTextureSupport = 31;
     caps.maxConstantBufferSize = 65536;

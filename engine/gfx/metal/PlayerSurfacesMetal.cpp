@@ -59,15 +59,15 @@ void FillFromSize(RenderSurfaceBase& surface, const PlayerSurfaceSize& size, uin
 }
 
 // The surface's texture ID, or a new one from the main-thread device when it has none, with the
-// texture entered under it. Without a texture nothing is entered.
+// texture entered under it. A surface re-made over nil keeps its ID and leaves nil under it, so
+// nothing samples the texture it had before.
 TextureID RegisterHostSurfaceTextureMetal(GfxDevice& device, const RenderSurfaceBase* surface, MTLTexture* texture)
 {
     TextureID id = surface != nullptr ? surface->textureID : 0;
-    if (texture == nullptr)
-        return id;
-    if (id == 0)
+    if (texture != nullptr && id == 0)
         id = device.CreateTextureIDAndRemember();
-    RegisterTextureMetal(id, texture);
+    if (id != 0)
+        RegisterTextureMetal(id, texture);
     return id;
 }
 

@@ -7,8 +7,9 @@
 class VertexDeclarationCacheMetal : public VertexDeclarationCache
 {
 public:
-    // One thread at a time uses the device, so the plain map serves.
-    VertexDeclarationCacheMetal() : VertexDeclarationCache(false) {}
+    // Made with the device, after the threading mode is chosen: the modes with a render thread
+    // or graphics jobs read through the lock-free double cache.
+    VertexDeclarationCacheMetal() = default;
     ~VertexDeclarationCacheMetal() override { Clear(); }
 
 protected:

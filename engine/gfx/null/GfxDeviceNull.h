@@ -81,7 +81,7 @@ public:
     void UploadTexture2DSubData(TextureID, const uint8_t*, int, int, int, int, int, int, int) override {}
     void UploadTexture2D(TextureID, int, const uint8_t*, int, int, int, int, int, uint32_t) override {}
     void UploadTextureCube(TextureID, const uint8_t*, int, int, int, int, uint32_t) override {}
-    void UploadTexture3D(TextureID, const uint8_t*, int, int, int, int, int, uint32_t) override {}
+    void UploadTexture3D(TextureID, const uint8_t*, int, int, int, int, int, int, uint32_t) override {}
     void DeleteTexture(TextureID) override {}
     bool CanBeginFrame() override { return true; }
     void BeginFrame() override { m_InsideFrame = true; }

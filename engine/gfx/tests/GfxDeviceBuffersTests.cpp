@@ -194,7 +194,7 @@ TEST_F(GfxDeviceBuffersTest, UnsupportedOperationsSayso)
     device.CopyBuffer(nullptr, nullptr);
     GfxAsyncReadbackData* readback = device.CreateAsyncReadbackData();
     readback->status = 0;
-    device.RequestAsyncReadback(readback);
+    device.RequestAsyncReadback(readback, AsyncReadbackRequest());
     EXPECT_EQ(0x7FFFFFFF, readback->status);
     device.DeleteAsyncReadbackData(readback);
     EXPECT_TRUE(capture.HasMessage("CopyBuffer is not supported by this GfxDevice"));

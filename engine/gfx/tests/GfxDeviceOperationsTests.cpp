@@ -10,6 +10,8 @@
 #include "engine/gfx/GraphicsCaps.h"
 #include "engine/gfx/SharedGfxData.h"
 #include "engine/gfx/testing/RecordingGfxDevice.h"
+#include "engine/player/plugins/GraphicsPluginInterface.h"
+#include "engine/player/plugins/DeviceEventCallbackList.h"
 
 namespace
 {
@@ -97,21 +99,40 @@ TEST(GfxDeviceOperationsTests, AThreadableDeviceRefusesMainThreadShaders)
     RecordingGfxDevice device;
     LogCapture log;
     alignas(16) const unsigned char sheet[64] = {};   // never read
-    device.SetShadersMainThread(nullptr, reinterpret_cast<const ShaderPropertySheet&>(sheet));
+    device.SetShadersMainThread(nullptr, reinterpret_cast<const ShaderPropertySheet&>(sheet), nullptr);
     EXPECT_TRUE(log.HasMessage("Don't call SetShadersMainThread on threadable device! Use GraphicsHelper instead"));
 }
 
-// The program links no plug-in statically: a render event brackets nothing, so the device's
-// cached state survives it.
-TEST(GfxDeviceOperationsTests, RenderEventsWithoutStaticPluginsLeaveTheDeviceAlone)
+namespace
+{
+std::vector<int> s_PluginEvents;
+void RecordPluginEvent(int32_t eventId)
+{
+    s_PluginEvents.push_back(eventId);
+}
+} // namespace
+
+// Each registered device-event callback gets the event between its own Before/After pair; with
+// none registered the device's cached state survives the event.
+TEST(GfxDeviceOperationsTests, RenderEventsBracketEachRegisteredCallback)
 {
     RecordingGfxDevice device;
     SetGfxDevice(&device);
     device.ClearTrace();
     device.RunPluginCallbacks(5);
-    SetGfxDevice(nullptr);
     EXPECT_TRUE(device.TraceOf({"BeforePluginEvent"}).empty());
-    EXPECT_TRUE(device.TraceOf({"InvalidateState"}).empty());
+
+    DeviceEventCallbackList& list = GetDeviceEventCallbackList();
+    list.RegisterDeviceEventEntry(&RecordPluginEvent, nullptr, nullptr);
+    list.RegisterDeviceEventEntry(&RecordPluginEvent, nullptr, nullptr);
+    s_PluginEvents.clear();
+    device.RunPluginCallbacks(5);
+    list.UnregisterDeviceEventEntry(&RecordPluginEvent, nullptr);
+    list.UnregisterDeviceEventEntry(&RecordPluginEvent, nullptr);
+    SetGfxDevice(nullptr);
+    EXPECT_EQ((std::vector<int>{5, 5}), s_PluginEvents);
+    EXPECT_EQ((std::vector<std::string>{"BeforePluginEvent()", "AfterPluginEvent()", "BeforePluginEvent()", "AfterPluginEvent()"}),
+              device.TraceOf({"BeforePluginEvent", "AfterPluginEvent"}));
 }
 
 namespace

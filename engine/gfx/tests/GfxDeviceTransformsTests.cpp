@@ -140,3 +140,29 @@ TEST_F(GfxDeviceTransformsTest, StateCopiesBetweenDevicesAndASaveRestoreChangesN
     EXPECT_EQ(2, other.GetForcedCullMode());
 }
 } // namespace
+
+// While stereo matrices are active both eyes follow the camera's view and projection.
+TEST(GfxDeviceStereoTest, ActiveStereoMatricesTakeTheViewAndProjectionForBothEyes)
+{
+    struct StereoDevice : RecordingGfxDevice
+    {
+        void SetStereoActive(bool active) { m_Stereo.matricesActive = active; }
+    } device;
+    Matrix4x4f view, projection;
+    view.Get(0, 3) = 4.0f;
+    projection.Get(1, 1) = 3.0f;
+    device.SetViewMatrix(view);
+    EXPECT_TRUE(device.TraceOf({"SetStereoMatrix"}).empty());
+    device.SetStereoActive(true);
+    device.SetViewMatrix(view);
+    device.SetProjectionMatrix(projection);
+    EXPECT_EQ(4u, device.TraceOf({"SetStereoMatrix"}).size());
+    for (int eye : {0, 1})
+    {
+        Matrix4x4f got;
+        device.GetStereoMatrix(eye, 1, &got);
+        EXPECT_EQ(4.0f, got.Get(0, 3)) << eye;
+        device.GetStereoMatrix(eye, 0, &got);
+        EXPECT_EQ(3.0f, got.Get(1, 1)) << eye;
+    }
+}

@@ -1,4 +1,5 @@
 #include "engine/gfx/threaded/GfxDeviceClient.h"
+#include "engine/gfx/GraphicsCaps.h"
 #include <atomic>
 #include <cstring>
 #include <pthread.h>
@@ -101,7 +102,10 @@ GfxDeviceClient::GfxDeviceClient(GfxThreadingMode mode, int32_t ringSize) : GfxD
 
 GfxDeviceClient::~GfxDeviceClient()
 {
-    // Buffers this client made through the back end go while commands still reach it.
+    // Buffers this client made through the back end go while commands still reach it; the
+    // default vertex buffers it borrowed stay the back end's.
+    if (m_BorrowsDefaultVertexBuffers)
+        m_DefaultVertexBuffers[0] = m_DefaultVertexBuffers[1] = nullptr;
     if (m_RealDevice != nullptr)
         ReleaseBaseResources();
     for (auto& pending : m_PendingWrites)
@@ -142,9 +146,17 @@ void GfxDeviceClient::AttachRealDevice(GfxDevice* real)
     m_RealDevice = real;
     m_Renderer = real->GetRenderer();
     m_MaxBufferedFrames = real->GetMaxBufferedFrames();
+    m_BackEndSetting = real->GetBackEndSetting();
     m_GraphicsJobsMode = real->GetGraphicsJobsMode();
     m_BackBufferColorRecord.backEnd = real->GetBackBufferColorSurface();
     m_BackBufferDepthRecord.backEnd = real->GetBackBufferDepthSurface();
+    // Stride-0 default buffers never grow: the client hands out the back end's own.
+    m_BorrowsDefaultVertexBuffers = (GetGraphicsCaps().vertexDataCaps & 1) != 0;
+    if (m_BorrowsDefaultVertexBuffers)
+    {
+        m_DefaultVertexBuffers[0] = real->GetDefaultVertexBuffer(0, 1);
+        m_DefaultVertexBuffers[1] = real->GetDefaultVertexBuffer(1, 1);
+    }
     SetRealGfxDevice(real);
     if (m_Threaded)
         m_Worker->StartThread();

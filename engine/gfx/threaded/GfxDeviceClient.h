@@ -106,6 +106,9 @@ public:
 
     // State and state objects.
     void InvalidateState() override;
+    // Plug-in callbacks run on the render thread's device, which brackets them itself.
+    void BeforePluginEvent() override {}
+    void AfterPluginEvent() override {}
     int GetDeviceLevel() override;
     void SetMaxBufferedFrames(int count) override;
     void Clear(uint32_t clearFlags, const ColorRGBAf* color, float depth, uint32_t stencil) override;
@@ -157,7 +160,7 @@ public:
     void SetShaderPropertiesCopied(const ShaderPropertySheet& properties) override;
     void SetShaderPropertiesShared(const ShaderPropertySheet& properties) override;
     GpuProgram* CreateGpuProgram(int type, const char* source) override;
-    void SetShadersMainThread(GpuProgram* const* programs, const ShaderPropertySheet& properties) override;
+    void SetShadersMainThread(GpuProgram* const* programs, const ShaderPropertySheet& properties, const ShaderPropertySheet* globalProperties) override;
     bool IsShaderActive(int stage) override;
     void DestroySubProgram(ShaderLabSubProgram* subProgram) override;
     void DestroyGpuProgram(GpuProgram* program) override;
@@ -199,8 +202,8 @@ public:
     SkinPoseBuffer* CreateSkinPoseBuffer() override;
     void InitSkinPoseBuffer(SkinPoseBuffer* buffer) override;
     void DeleteSkinPoseBuffer(SkinPoseBuffer* buffer) override;
-    void UpdateSkinPoseBuffer(SkinPoseBuffer* buffer, const SkinPoseData* poses) override;
-    void UpdateComputeSkinPoseBuffer(GfxBuffer* buffer, const SkinPoseData* poses) override;
+    void UpdateSkinPoseBuffer(SkinPoseBuffer* buffer, SkinPoseData* poses) override;
+    void UpdateComputeSkinPoseBuffer(GfxBuffer* buffer, SkinPoseData* poses) override;
     void SkinOnGPU(const VertexStreamSource* streams, int streamCount, SkinPoseBuffer* poses, uint64_t channelLayout, int vertexCount, int bonesPerVertex,
                    GfxBuffer* destination, uint32_t flags, bool flush) override;
 
@@ -253,7 +256,7 @@ public:
     void UploadTexture2D(TextureID id, int dimension, const uint8_t* data, int size, int width, int height, int format, int mipCount,
                          uint32_t uploadFlags) override;
     void UploadTextureCube(TextureID id, const uint8_t* data, int faceSize, int size, int format, int mipCount, uint32_t uploadFlags) override;
-    void UploadTexture3D(TextureID id, const uint8_t* data, int width, int height, int depth, int format, int mipCount, uint32_t uploadFlags) override;
+    void UploadTexture3D(TextureID id, const uint8_t* data, int size, int width, int height, int depth, int format, int mipCount, uint32_t uploadFlags) override;
     void DeleteTexture(TextureID id) override;
     void UploadTexture2DArray(TextureID id, const uint8_t* data, int elementSize, int width, int height, int depth, int format, int mipCount,
                               uint32_t uploadFlags) override;
@@ -265,7 +268,7 @@ public:
     void CopyTextureRegion(TextureID source, int sourceElement, int sourceMip, int sourceX, int sourceY, int width, int height, TextureID destination,
                            int destinationElement, int destinationMip, int destinationX, int destinationY) override;
     bool ConvertTexture(TextureID source, int sourceElement, TextureID destination, int destinationElement) override;
-    void UpdateTextureRegion(TextureID id, int mipLevel, int x, int y, int width, int height, const uint8_t* data, int format) override;
+    void UpdateTextureRegion(TextureID id, int mipLevel, int x, int y, int width, int height, const uint8_t* data, int size, int format) override;
     bool CanBeginFrame() override;
     void SetTextureName(TextureID id, const char* name) override;
     void* GetNativeTexturePointer(TextureID id) override;
@@ -317,7 +320,7 @@ public:
     void SetRenderSurfaceName(RenderSurfaceBase* surface, const char* name) override;
     void SetBufferName(GfxBuffer* buffer, const char* name) override;
     void SetGpuProgramName(GpuProgram* program, const char* name) override;
-    void InsertCustomMarkerCallback(GfxPluginCallback callback, int eventId, void* data) override;
+    void InsertCustomMarkerCallback(GfxPluginCallback callback, int eventId, void* data, int size) override;
     void RunPluginCallbacks(int eventId) override;
     void InvokePluginCallback(GfxPluginEventCallback callback, int eventId) override;
     // The data is null or a GfxPluginEventParams, copied.
@@ -330,7 +333,7 @@ public:
     void CopyBuffer(GfxBuffer* source, GfxBuffer* destination) override;
     GfxAsyncReadbackData* CreateAsyncReadbackData() override;
     void DeleteAsyncReadbackData(GfxAsyncReadbackData* data) override;
-    void RequestAsyncReadback(GfxAsyncReadbackData* data) override;
+    void RequestAsyncReadback(GfxAsyncReadbackData* data, const AsyncReadbackRequest& request) override;
     void UpdateAsyncReadbackData(GfxAsyncReadbackData* data, bool wait) override;
     void SetRandomWriteTargetTexture(int index, TextureID id) override;
     void SetRandomWriteTargetBuffer(int index, ComputeBufferID id) override;
@@ -410,6 +413,7 @@ private:
     GfxDeviceWorker* m_Worker = nullptr;
     uint64_t m_DrivingThread = 0;   // the only thread that writes the ring
     bool m_Threaded = false;
+    bool m_BorrowsDefaultVertexBuffers = false;   // the back end's stride-0 buffers, not freed here
     bool m_Serialize = false;
     bool m_IsRecording = false;
     StreamContext m_Contexts[2];

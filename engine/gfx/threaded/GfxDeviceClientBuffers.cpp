@@ -356,7 +356,7 @@ void GfxDeviceClient::DeleteSkinPoseBuffer(SkinPoseBuffer* buffer)
     Publish();
 }
 
-void GfxDeviceClient::UpdateSkinPoseBuffer(SkinPoseBuffer* buffer, const SkinPoseData* poses)
+void GfxDeviceClient::UpdateSkinPoseBuffer(SkinPoseBuffer* buffer, SkinPoseData* poses)
 {
     if (!m_Serialize)
         return m_RealDevice->UpdateSkinPoseBuffer(buffer, poses);
@@ -388,7 +388,7 @@ void GfxDeviceClient::SkinOnGPU(const VertexStreamSource* streams, int streamCou
     Publish();
 }
 
-void GfxDeviceClient::UpdateComputeSkinPoseBuffer(GfxBuffer* buffer, const SkinPoseData* poses)
+void GfxDeviceClient::UpdateComputeSkinPoseBuffer(GfxBuffer* buffer, SkinPoseData* poses)
 {
     if (!m_Serialize)
         return m_RealDevice->UpdateComputeSkinPoseBuffer(buffer, poses);

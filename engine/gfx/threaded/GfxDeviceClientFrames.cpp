@@ -17,7 +17,7 @@ void GfxDeviceClient::WaitForPreviousPresent()
     EndGraphicsJobsAt(3);
     if (m_PresentPending)
     {
-        m_Worker->WaitForPresent();
+        m_Worker->WaitForPresent(0);
         m_PresentPending = false;
     }
 }
@@ -175,7 +175,8 @@ void GfxDeviceClient::ReleaseThreadOwnership()
 
 void GfxDeviceClient::ResetFrameStats()
 {
-    m_Stats.Reset();
+    // The device part is the real device's, fetched by SynchronizeStats.
+    m_Stats.ResetMainThreadPart();
     if (!m_Serialize)
         return m_RealDevice->ResetFrameStats();
     WriteCommand(kGfxCmdResetFrameStats);
@@ -199,13 +200,13 @@ void GfxDeviceClient::EndFrameStats()
     m_Stats.StopMainThreadTimer();
     if (!m_Serialize)
         return m_RealDevice->EndFrameStats();
-    m_Stats.mainThreadSeconds -= float(TicksToSeconds(GetStreamWaitTicks()));
+    m_Stats.mainThreadSeconds = float(double(m_Stats.mainThreadSeconds) - TicksToSeconds(GetStreamWaitTicks()));
     WriteCommand(kGfxCmdEndFrameStats);
 }
 
 void GfxDeviceClient::SaveStats()
 {
-    GfxDevice::SaveStats();
+    m_SavedStats.CopyMainThreadPart(m_Stats);
     if (!m_Serialize)
         return m_RealDevice->SaveStats();
     WriteCommand(kGfxCmdSaveStats);
@@ -213,7 +214,7 @@ void GfxDeviceClient::SaveStats()
 
 void GfxDeviceClient::RestoreStats()
 {
-    GfxDevice::RestoreStats();
+    m_Stats.CopyMainThreadPart(m_SavedStats);
     if (!m_Serialize)
         return m_RealDevice->RestoreStats();
     WriteCommand(kGfxCmdRestoreStats);
@@ -329,7 +330,7 @@ bool GfxDeviceClient::EndRecording(ThreadedDisplayList** outList, const ShaderPr
     StreamContext& recording = m_Contexts[1];
     WriteCommand(kGfxCmdEndDisplayList);
     ThreadedDisplayList* list = REDER_NEW(ThreadedDisplayList, kMemGfxDevice)(recording.stream->GetReadBuffer(),
-                                                                               size_t(recording.stream->GetAllocatedSize()), recording);
+                                                                               size_t(recording.stream->GetAllocatedSize()), recording, this);
     const bool reusable = !recording.programStateChanged;
     recording.stream->ResetWritePosition();
     recording.patches = ShaderValuePatchLists();
@@ -342,7 +343,7 @@ bool GfxDeviceClient::EndRecording(ThreadedDisplayList** outList, const ShaderPr
     m_CurrentContext = &m_Contexts[0];
     m_CurrentStream = m_Contexts[0].stream;
 
-    list->Call(*this, properties);
+    list->Call(properties);
     if (!reusable)
     {
         list->Release();

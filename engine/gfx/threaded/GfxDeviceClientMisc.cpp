@@ -193,15 +193,20 @@ void GfxDeviceClient::SetGpuProgramName(GpuProgram* program, const char* name)
     Publish();
 }
 
-void GfxDeviceClient::InsertCustomMarkerCallback(GfxPluginCallback callback, int eventId, void* data)
+// With a size the callback gets a copy of the bytes as they were at the call; without, the pointer.
+void GfxDeviceClient::InsertCustomMarkerCallback(GfxPluginCallback callback, int eventId, void* data, int size)
 {
     if (!m_Serialize)
-        return m_RealDevice->InsertCustomMarkerCallback(callback, eventId, data);
+        return m_RealDevice->InsertCustomMarkerCallback(callback, eventId, data, 0);
+    const uint64_t bytes = data != nullptr && size > 0 ? uint64_t(size) : 0;
     WriteCommand(kGfxCmdInsertCustomMarkerCallback);
     Write(callback);
     Write<int32_t>(eventId);
-    Write<uint64_t>(0);   // no bytes to copy: the data pointer follows
-    Write(data);
+    Write<uint64_t>(bytes);
+    if (bytes == 0)
+        Write(data);
+    else if (void* target = m_CurrentStream->GetWritePointer(int32_t(bytes), 4))
+        std::memcpy(target, data, size_t(bytes));
     Publish();
 }
 
@@ -338,20 +343,21 @@ void GfxDeviceClient::DeleteAsyncReadbackData(GfxAsyncReadbackData* data)
     Publish();
 }
 
-void GfxDeviceClient::RequestAsyncReadback(GfxAsyncReadbackData* data)
+void GfxDeviceClient::RequestAsyncReadback(GfxAsyncReadbackData* data, const AsyncReadbackRequest& request)
 {
     ThreadedAsyncReadbackData* record = static_cast<ThreadedAsyncReadbackData*>(data);
     if (record == nullptr)
         return;
     if (!m_Serialize)
     {
-        m_RealDevice->RequestAsyncReadback(record->backEnd);
+        m_RealDevice->RequestAsyncReadback(record->backEnd, request);
         record->status = record->backEnd != nullptr ? record->backEnd->status : 0x7FFFFFFF;
         return;
     }
     ++record->requestNumber;
     WriteCommand(kGfxCmdRequestAsyncReadback);
     Write(record);
+    Write(request);
     Write<int32_t>(record->requestNumber);
     Publish();
     record->status = 1;

@@ -17,6 +17,11 @@
 
 namespace
 {
+size_t PatchCount(const ShaderValuePatchLists& patches)
+{
+    return patches.floats.size() + patches.vectors.size() + patches.matrices.size() + patches.textures.size() + patches.buffers.size();
+}
+
 template<class T>
 std::vector<uint8_t> StateKeyBytes(const T& desc)
 {
@@ -468,7 +473,7 @@ GpuProgram* GfxDeviceClient::CreateGpuProgram(int type, const char* source)
     return request.result;
 }
 
-void GfxDeviceClient::SetShadersMainThread(GpuProgram* const* programs, const ShaderPropertySheet& properties)
+void GfxDeviceClient::SetShadersMainThread(GpuProgram* const* programs, const ShaderPropertySheet& properties, const ShaderPropertySheet* globalProperties)
 {
     StreamContext& context = *m_CurrentContext;
     GfxCmdSetShaders record{};
@@ -496,13 +501,13 @@ void GfxDeviceClient::SetShadersMainThread(GpuProgram* const* programs, const Sh
         {
             const size_t entry = BeginStageValues(data);
             if (record.parameters[stage] != nullptr)
-                PrepareShaderValues(*record.parameters[stage], &properties, nullptr, m_BuiltinParams, data, 0, nullptr, nullptr);
+                PrepareShaderValues(*record.parameters[stage], &properties, globalProperties, m_BuiltinParams, data, 0, nullptr, nullptr);
             EndStageValues(data, entry);
         }
         if (GfxThreadableDevice* threadable = dynamic_cast<GfxThreadableDevice*>(m_RealDevice))
             threadable->SetShadersThreadable(record.programs, record.parameters, data.data());
         else
-            m_RealDevice->SetShadersMainThread(programs, properties);
+            m_RealDevice->SetShadersMainThread(programs, properties, globalProperties);
         m_RealDevice->ClearMatrixChangeFlags();
         return;
     }
@@ -518,9 +523,13 @@ void GfxDeviceClient::SetShadersMainThread(GpuProgram* const* programs, const Sh
         // Recorded constants that come from global state are listed, so each call of the display
         // list refreshes them; their offsets count from the recording's start.
         const int64_t base = int64_t(m_CurrentStream->GetAllocatedSize()) + 4;
+        const size_t patchesBefore = PatchCount(context.patches);
         if (record.parameters[stage] != nullptr)
-            PrepareShaderValues(*record.parameters[stage], &properties, nullptr, m_BuiltinParams, values, base,
+            PrepareShaderValues(*record.parameters[stage], &properties, globalProperties, m_BuiltinParams, values, base,
                                 m_IsRecording ? &context.patches : nullptr, nullptr);
+        // Constants that need patching per call keep the recording from being replayed as it is.
+        if (m_IsRecording && PatchCount(context.patches) != patchesBefore)
+            context.programStateChanged = true;
         Write<uint32_t>(uint32_t(values.size()));
         if (void* target = m_CurrentStream->GetWritePointer(int32_t(values.size()), 4); target != nullptr && !values.empty())
             std::memcpy(target, values.data(), values.size());

@@ -606,16 +606,16 @@ void GfxDeviceClient::UploadTextureCube(TextureID id, const uint8_t* data, int f
     WriteUploadBlock(data, uint64_t(size < 0 ? 0 : size), uploadFlags);
 }
 
-// The call carries no byte count for its pixels, so they cannot be copied into the stream: the
-// back end is driven from here, after the render thread has finished everything before.
-void GfxDeviceClient::UploadTexture3D(TextureID id, const uint8_t* data, int width, int height, int depth, int format, int mipCount, uint32_t uploadFlags)
+void GfxDeviceClient::UploadTexture3D(TextureID id, const uint8_t* data, int size, int width, int height, int depth, int format, int mipCount,
+                                      uint32_t uploadFlags)
 {
     if (!m_Serialize)
-        return m_RealDevice->UploadTexture3D(id, data, width, height, depth, format, mipCount, uploadFlags);
+        return m_RealDevice->UploadTexture3D(id, data, size, width, height, depth, format, mipCount, uploadFlags);
     MarkNotReusable();
-    AcquireThreadOwnership();
-    m_RealDevice->UploadTexture3D(id, data, width, height, depth, format, mipCount, uploadFlags);
-    ReleaseThreadOwnership();
+    WriteCommand(kGfxCmdUploadTexture3D);
+    const int32_t fields[8] = {int32_t(id), size, width, height, depth, format, mipCount, int32_t(uploadFlags)};
+    Write(fields);
+    WriteUploadBlock(data, uint64_t(size < 0 ? 0 : size), uploadFlags);
 }
 
 void GfxDeviceClient::UploadTexture2DArray(TextureID id, const uint8_t* data, int elementSize, int width, int height, int depth, int format,
@@ -728,15 +728,18 @@ bool GfxDeviceClient::ConvertTexture(TextureID source, int sourceElement, Textur
     return result != 0;
 }
 
-// As UploadTexture3D: no byte count to copy by.
-void GfxDeviceClient::UpdateTextureRegion(TextureID id, int mipLevel, int x, int y, int width, int height, const uint8_t* data, int format)
+// The region's bytes are copied into the stream when there are any.
+void GfxDeviceClient::UpdateTextureRegion(TextureID id, int mipLevel, int x, int y, int width, int height, const uint8_t* data, int size, int format)
 {
     if (!m_Serialize)
-        return m_RealDevice->UpdateTextureRegion(id, mipLevel, x, y, width, height, data, format);
+        return m_RealDevice->UpdateTextureRegion(id, mipLevel, x, y, width, height, data, size, format);
     MarkNotReusable();
-    AcquireThreadOwnership();
-    m_RealDevice->UpdateTextureRegion(id, mipLevel, x, y, width, height, data, format);
-    ReleaseThreadOwnership();
+    const int32_t bytes = data != nullptr && size > 0 ? size : 0;
+    WriteCommand(kGfxCmdUpdateTextureRegion);
+    const int32_t fields[8] = {int32_t(id), mipLevel, x, y, width, height, bytes, format};
+    Write(fields);
+    if (bytes != 0)
+        WriteDataBlock(data, uint64_t(bytes), false);
 }
 
 bool GfxDeviceClient::CanBeginFrame()

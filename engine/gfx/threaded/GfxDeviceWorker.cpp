@@ -156,9 +156,9 @@ void GfxDeviceWorker::PublishRead(ThreadedStreamBuffer& stream)
     ++m_ReadPublishes;
 }
 
-void GfxDeviceWorker::ReportUnhandledCommand(int32_t id)
+void GfxDeviceWorker::ReportUnhandledCommand(int32_t id, ThreadedStreamBuffer&)
 {
-    DebugStringToFile(FormatString("Gfx command not handled: %d (Last command: %d)", id, m_LastCommand).c_str(), "", 0, kError | kFatal);
+    DebugStringToFile(FormatString("Gfx command not handled: %d (Last command: %d)", id, m_LastCommand).c_str(), "", 0, kError);
 }
 
 const void* GfxDeviceWorker::ReadDataBlock(ThreadedStreamBuffer& stream, uint64_t size, bool byPointer)

@@ -53,11 +53,9 @@ public:
 
     // Reads and executes commands until one ends the stream.
     virtual void ExecuteStream(ThreadedStreamBuffer& stream);
-    // Logs the command nobody handles and takes the fatal-error path; the stream stops there,
-    // since reading on would run payload as commands.
-    virtual void ReportUnhandledCommand(int32_t id);
+    // Logs the command nobody handles; nothing is read for it, so reading goes on with the next word.
+    virtual void ReportUnhandledCommand(int32_t id, ThreadedStreamBuffer& stream);
     virtual int GetThreadProcessor() const { return -1; }
-    // Stored for the platform; not applied to the thread.
     virtual int GetThreadPriority() const { return 5; }
 
     // The worker owns the back end from here and destroys it with itself.
@@ -77,7 +75,8 @@ public:
 
     // Main-thread synchronisation.
     void WaitForReply() { m_ReplySemaphore.WaitForSignal(); }
-    void WaitForPresent() { m_PresentSemaphore.WaitForSignal(); }
+    // Index 0 is the present semaphore, 1 the second one (signalled once at construction).
+    void WaitForPresent(int index) { (index == 0 ? m_PresentSemaphore : m_SecondSemaphore).WaitForSignal(); }
     void WaitOnCPUFence(int32_t fence);
     bool IsCPUFencePassed(int32_t fence) const;
     void CopyFrameStats(DeviceFrameStats& out);

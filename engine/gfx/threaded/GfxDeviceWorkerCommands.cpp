@@ -147,10 +147,7 @@ bool GfxDeviceWorker::GfxDeviceWorkerRunCommand(ThreadedStreamBuffer& stream)
     bool stop = false;
     bool handled = RunStateCommand(id, stream) || RunResourceCommand(id, stream) || RunFrameCommand(id, stream, stop);
     if (!handled)
-    {
-        ReportUnhandledCommand(int32_t(id));
-        stop = true;
-    }
+        ReportUnhandledCommand(int32_t(id), stream);
     m_LastCommand = int32_t(id);
     return stop;
 }
@@ -434,7 +431,7 @@ bool GfxDeviceWorker::RunResourceCommand(uint32_t id, ThreadedStreamBuffer& stre
     case kGfxCmdUpdateSkinPoseBuffer:
     {
         SkinPoseBuffer* buffer = ReadCommandValue<SkinPoseBuffer*>(stream);
-        real.UpdateSkinPoseBuffer(buffer, ReadCommandValue<const SkinPoseData*>(stream));
+        real.UpdateSkinPoseBuffer(buffer, ReadCommandValue<SkinPoseData*>(stream));
         return true;
     }
     case kGfxCmdSkinOnGPU:
@@ -450,7 +447,7 @@ bool GfxDeviceWorker::RunResourceCommand(uint32_t id, ThreadedStreamBuffer& stre
     case kGfxCmdUpdateComputeSkinPoseBuffer:
     {
         GfxBuffer* buffer = ReadCommandValue<GfxBuffer*>(stream);
-        real.UpdateComputeSkinPoseBuffer(buffer, ReadCommandValue<const SkinPoseData*>(stream));
+        real.UpdateComputeSkinPoseBuffer(buffer, ReadCommandValue<SkinPoseData*>(stream));
         return true;
     }
     case kGfxCmdCreateColorRenderSurfacePlatform:
@@ -632,6 +629,27 @@ bool GfxDeviceWorker::RunResourceCommand(uint32_t id, ThreadedStreamBuffer& stre
         const uint8_t* data = static_cast<const uint8_t*>(ReadDataBlock(stream, uint64_t(std::max(f[1], 0)), (f[8] & 1) != 0));
         real.UploadTexture2D(TextureID(f[0]), f[2], data, f[1], f[3], f[4], f[5], f[6], uint32_t(f[8]));
         ReleaseDataBlock(stream);
+        return true;
+    }
+    case kGfxCmdUploadTexture3D:
+    {
+        int32_t f[8];
+        std::memcpy(f, stream.GetReadPointer(sizeof(f), 4), sizeof(f));
+        const uint8_t* data = static_cast<const uint8_t*>(ReadDataBlock(stream, uint64_t(std::max(f[1], 0)), (f[7] & 1) != 0));
+        real.UploadTexture3D(TextureID(f[0]), data, f[1], f[2], f[3], f[4], f[5], f[6], uint32_t(f[7]));
+        ReleaseDataBlock(stream);
+        return true;
+    }
+    case kGfxCmdUpdateTextureRegion:
+    {
+        int32_t f[8];
+        std::memcpy(f, stream.GetReadPointer(sizeof(f), 4), sizeof(f));
+        const uint8_t* data = nullptr;
+        if (f[6] > 0)
+            data = static_cast<const uint8_t*>(ReadDataBlock(stream, uint64_t(f[6]), false));
+        real.UpdateTextureRegion(TextureID(f[0]), f[1], f[2], f[3], f[4], f[5], data, f[6], f[7]);
+        if (f[6] > 0)
+            ReleaseDataBlock(stream);
         return true;
     }
     case kGfxCmdUploadTextureCube:
@@ -1023,9 +1041,13 @@ bool GfxDeviceWorker::RunFrameCommand(uint32_t id, ThreadedStreamBuffer& stream,
         ResetStallTicks();
         return true;
     case kGfxCmdEndFrameStats:
-        real.EndFrameStats();
-        real.GetFrameStats().renderThreadSeconds -= float(TicksToSeconds(GetStallTicks()));
+    {
+        // The render thread's own time, less what it spent waiting for the main thread.
+        DeviceFrameStats& stats = real.GetFrameStats();
+        stats.StopRenderThreadTimer();
+        stats.renderThreadSeconds = float(double(stats.renderThreadSeconds) - TicksToSeconds(GetStallTicks()));
         return true;
+    }
     case kGfxCmdSaveStats: real.SaveStats(); return true;
     case kGfxCmdRestoreStats: real.RestoreStats(); return true;
     case kGfxCmdSynchronizeStats:
@@ -1064,7 +1086,7 @@ bool GfxDeviceWorker::RunFrameCommand(uint32_t id, ThreadedStreamBuffer& stream,
         const int32_t eventId = ReadCommandValue<int32_t>(stream);
         const uint64_t size = ReadCommandValue<uint64_t>(stream);
         void* data = size != 0 ? const_cast<void*>(stream.GetReadPointer(int32_t(size), 4)) : ReadCommandValue<void*>(stream);
-        real.InsertCustomMarkerCallback(callback, eventId, data);
+        real.InsertCustomMarkerCallback(callback, eventId, data, 0);
         return true;
     }
     case kGfxCmdInvokePluginCallback:
@@ -1123,10 +1145,13 @@ bool GfxDeviceWorker::RunFrameCommand(uint32_t id, ThreadedStreamBuffer& stream,
     case kGfxCmdUpdateAsyncReadbackData:
     {
         ThreadedAsyncReadbackData* record = ReadCommandValue<ThreadedAsyncReadbackData*>(stream);
+        AsyncReadbackRequest request;
+        if (id == kGfxCmdRequestAsyncReadback)
+            request = ReadCommandValue<AsyncReadbackRequest>(stream);
         const bool wait = id == kGfxCmdUpdateAsyncReadbackData && ReadBoolCell(stream);
         const int32_t number = ReadCommandValue<int32_t>(stream);
         if (id == kGfxCmdRequestAsyncReadback)
-            real.RequestAsyncReadback(record->backEnd);
+            real.RequestAsyncReadback(record->backEnd, request);
         else
             real.UpdateAsyncReadbackData(record->backEnd, wait);
         // The status first: the main thread reads the number, then the status it stands for.

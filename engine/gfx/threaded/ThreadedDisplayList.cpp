@@ -91,7 +91,7 @@ void ResolveTexturePatch(const ShaderValuePatch& patch, const ShaderPropertyShee
     }
     // No value: unit, sampler and texture stay 0.
     if (entry != nullptr)
-        binding = MakeTextureBinding(*entry, patch.textureUnit, patch.samplerIndex, false);
+        binding = MakeTextureBinding(*entry, patch.textureUnit, patch.samplerIndex, patch.multisampled != 0);
     std::memcpy(out, &binding, sizeof(binding));
 }
 
@@ -112,7 +112,8 @@ const dynamic_array<ShaderValuePatch>* ValueLists(const ShaderValuePatchLists& p
 }
 } // namespace
 
-ThreadedDisplayList::ThreadedDisplayList(const void* bytes, size_t size, const StreamContext& context) : m_Bytes(kMemGfxDevice)
+ThreadedDisplayList::ThreadedDisplayList(const void* bytes, size_t size, const StreamContext& context, GfxDeviceClient* client)
+    : m_Client(client), m_Bytes(kMemGfxDevice)
 {
     m_Bytes.assign(static_cast<const uint8_t*>(bytes), static_cast<const uint8_t*>(bytes) + size);
     m_Patches = context.patches;
@@ -121,7 +122,7 @@ ThreadedDisplayList::ThreadedDisplayList(const void* bytes, size_t size, const S
     m_StencilReference = context.stencilReference;
 }
 
-void ThreadedDisplayList::Release()
+void GfxDisplayList::Release()
 {
     if (m_RefCount.fetch_sub(1, std::memory_order_acq_rel) == 1)
         REDER_DELETE(this, kMemGfxDevice);
@@ -188,8 +189,11 @@ void ThreadedDisplayList::ApplyPatchData(const uint8_t* data)
     }
 }
 
-void ThreadedDisplayList::Call(GfxDeviceClient& client, const ShaderPropertySheet& properties)
+void ThreadedDisplayList::Call(const ShaderPropertySheet& properties)
 {
+    if (m_Client == nullptr)
+        return;
+    GfxDeviceClient& client = *m_Client;
     const size_t patchBytes = GetPatchDataSize();
     if (client.IsSerializing())
     {

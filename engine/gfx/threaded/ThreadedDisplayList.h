@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include "engine/core/containers/DynamicArray.h"
+#include "engine/gfx/GfxDisplayList.h"
 #include "engine/shaders/ShaderValueBinding.h"
 
 class GfxDeviceClient;
@@ -14,20 +15,16 @@ class ShaderPropertySheet;
 class ThreadedStreamBuffer;
 struct StreamContext;
 
-class ThreadedDisplayList
+class ThreadedDisplayList : public GfxDisplayList
 {
 public:
-    // Copies the recorded bytes and the context's patch lists, stage flags and stencil reference.
-    ThreadedDisplayList(const void* bytes, size_t size, const StreamContext& context);
-
-    void AddRef() { m_RefCount.fetch_add(1, std::memory_order_relaxed); }
-    // The last reference destroys the list.
-    void Release();
-    int GetRefCount() const { return m_RefCount.load(std::memory_order_relaxed); }
+    // Copies the recorded bytes and the context's patch lists, stage flags and stencil reference;
+    // calls go through the client (none: a call does nothing).
+    ThreadedDisplayList(const void* bytes, size_t size, const StreamContext& context, GfxDeviceClient* client = nullptr);
 
     // Runs the list with the properties' current values: queued behind the client's earlier
     // commands when it records, else at once on the back end.
-    void Call(GfxDeviceClient& client, const ShaderPropertySheet& properties);
+    void Call(const ShaderPropertySheet& properties) override;
     // The patch data of a call, laid out as it travels: float, vector and matrix values, then a
     // 16-byte texture binding and a 4-byte value per patch.
     size_t GetPatchDataSize() const;
@@ -42,11 +39,8 @@ public:
     int32_t StencilReference() const { return m_StencilReference; }
     const ShaderValuePatchLists& GetPatches() const { return m_Patches; }
 
-    // Through Release only.
-    ~ThreadedDisplayList() = default;
-
 private:
-    std::atomic<int32_t> m_RefCount{1};
+    GfxDeviceClient* m_Client;
     dynamic_array<uint8_t> m_Bytes;
     ShaderValuePatchLists m_Patches;
     bool m_StageFlagsValid = false;

@@ -207,6 +207,20 @@ TEST_F(MaterialTest, InstancesAreMadeOncePerRenderer)
     EXPECT_EQ(0u, log.Count());
 }
 
+// An empty slot's own copy starts from the render pipeline's default material when there is one.
+TEST_F(MaterialTest, AnEmptySlotsCopyComesFromTheRenderPipelinesDefaultMaterial)
+{
+    static Material* s_PipelineMaterial = nullptr;
+    s_PipelineMaterial = Track(Material::CreateMaterial(LitShader(), 0));
+    s_PipelineMaterial->SetName("Pipeline");
+    SetRenderPipelineDefaultMaterialFunction([]() { return s_PipelineMaterial; });
+    Material* renderer = Track(NewObject<Material>());
+    Material* clone = Track(Material::GetInstantiatedMaterial(nullptr, *renderer, true));
+    SetRenderPipelineDefaultMaterialFunction(nullptr);
+    EXPECT_STREQ("Pipeline (Instance)", clone->GetName());
+    EXPECT_EQ(Material::GetDefaultMaterial(), Material::GetDefaultRendererMaterial()) << "no pipeline";
+}
+
 TEST_F(MaterialTest, ShaderChangeDropsRenderTypeAndCustomQueue)
 {
     Material* material = Track(Material::CreateMaterial(LitShader(), 0));

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <atomic>
 #include <cmath>
+#include <thread>
 #include <vector>
 #include "engine/core/jobs/JobQueue.h"
 #include "engine/core/logging/LogCapture.h"
@@ -1026,5 +1028,27 @@ TEST_F(ParticleFrameTest, TheLastGroupOfFourIsPaddedWithTheLastParticleAfterEach
             EXPECT_EQ(particles.angularVelocity[2].data()[i], particles.angularVelocity[2][n - 1]);
         }
     }
+}
+
+// A threaded device schedules the geometry jobs, which read the particles, on its render thread,
+// behind the main thread: the next frame's updates wait until it has, and for the jobs.
+TEST(ParticleGeometryJobs, TheWaitHoldsUntilTheDeviceHasScheduledEveryBatchAndItsJobsRan)
+{
+    static std::atomic<bool> s_Read{false};
+    s_Read = false;
+    std::atomic<bool> waited{false};
+    bool readWhenWaited = false;
+    ParticleSystemAddGeometryJobs();
+    std::thread mainThread([&] {
+        ParticleSystem::WaitForGeometryJobs();
+        readWhenWaited = s_Read;
+        waited = true;
+    });
+    EXPECT_FALSE(waited.load()) << "the wait ended before the device scheduled the batch";
+    JobFence fence;
+    ScheduleJob(fence, [](void*) { s_Read = true; }, nullptr);
+    ParticleSystemGeometryJobsScheduled(fence);
+    mainThread.join();
+    EXPECT_TRUE(readWhenWaited) << "the wait ended before the batch's job";
 }
 } // namespace

@@ -243,7 +243,7 @@ public:
     PhysicsSceneHandle2D GetDefaultPhysicsScene() override { return 0; }
     PhysicsSceneHandle2D GetPhysicsSceneHandle(const GameObject&) override { return 0; }
     PhysicsManager2D& GetPhysicsManager() override { std::abort(); }
-    bool GetRayIntersection(RaycastHit2D&, const Vector3f&, const Vector3f&, float, int32_t) override { return false; }
+    bool GetRayIntersection(PhysicsSceneHandle2D, const Ray&, int32_t, RaycastHit2D&, float) override { return false; }
     GameObject* GetCollisionGameObject(const RaycastHit2D&) override { return nullptr; }
     System::Object* CreateCollision2D(const ContactPair2D&) override { return nullptr; }
     void QueryParticleCollisions(PhysicsSceneHandle2D, float, const ParticlePacket2D*, int32_t, const ParticleCollisionSettings2D&,

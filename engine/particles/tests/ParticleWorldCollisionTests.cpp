@@ -60,6 +60,7 @@ protected:
         m_Settings2D = NewObject<Physics2DSettings>();
         m_Settings2D->ResetToDefaults();
         SetGameManagerByIndex(kManagerPhysics2DSettings, m_Settings2D);
+        m_Settings2D->AwakeAfterLoad(kAwakeAfterLoad);
         m_Manager3D = NewObject<PhysicsManager>();
         m_Manager3D->ResetToDefaults();
         SetGameManagerByIndex(kManagerPhysicsManager, m_Manager3D);

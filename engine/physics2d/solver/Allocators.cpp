@@ -105,50 +105,34 @@ void p2SmallBlockAllocator::Free(void* pointer, int32_t size)
     freeLists[c] = pointer;
 }
 
-p2ScratchStack::p2ScratchStack(MemLabelId memLabel)
-    : index(0), allocation(0), maxAllocation(0), entryCount(0), label(memLabel), spill(nullptr), spillCapacity(0),
-      spillIndex(0), overflow(0), maxOverflow(0)
+p2ScratchStack::p2ScratchStack(MemLabelId memLabel) : index(0), allocation(0), maxAllocation(0), entryCount(0), label(memLabel)
 {
 }
 
-p2ScratchStack::~p2ScratchStack()
+namespace
 {
-    REDER_FREE(label, spill);
+// Storage blocks start 16-aligned like heap ones, so arrays of 12-byte records may precede
+// pointer arrays.
+int32_t StorageBytes(int32_t size)
+{
+    return (size + 15) & ~15;
+}
 }
 
 void* p2ScratchStack::Allocate(int32_t size)
 {
     p2ScratchEntry& entry = entries[entryCount];
     entry.size = size;
-    entry.usedHeap = false;
-    entry.usedSpill = false;
-    // Every block starts 16-aligned, so arrays of 12-byte records may precede pointer arrays.
-    const int32_t rounded = (size + 15) & ~15;
-    if (index + rounded <= p2ScratchStorageSize)
+    if (index + StorageBytes(size) <= p2ScratchStorageSize)
     {
         entry.data = storage + index;
-        index += rounded;
-    }
-    else if (spillIndex == 0 || spillIndex + rounded <= spillCapacity)
-    {
-        // Only an empty spill moves: its blocks are in use until they are freed.
-        const int32_t wanted = std::max(rounded, maxOverflow);
-        if (spillIndex == 0 && (wanted > spillCapacity || spill == nullptr))
-            GrowSpill(std::max(wanted + wanted / 4, 16));
-        entry.data = spill + spillIndex;
-        entry.usedSpill = true;
-        spillIndex += rounded;
+        entry.usedHeap = false;
+        index += StorageBytes(size);
     }
     else
     {
         entry.data = static_cast<char*>(REDER_MALLOC(kMemTempAlloc, size_t(size)));
         entry.usedHeap = true;
-    }
-    if (entry.usedSpill || entry.usedHeap)
-    {
-        overflow += rounded;
-        if (overflow > maxOverflow)
-            maxOverflow = overflow;
     }
     allocation += size;
     if (allocation > maxAllocation)
@@ -160,24 +144,12 @@ void* p2ScratchStack::Allocate(int32_t size)
 void p2ScratchStack::Free(void*)
 {
     p2ScratchEntry& entry = entries[entryCount - 1];
-    const int32_t rounded = (entry.size + 15) & ~15;
     if (entry.usedHeap)
         REDER_FREE(kMemTempAlloc, entry.data);
-    else if (entry.usedSpill)
-        spillIndex -= rounded;
     else
-        index -= rounded;
-    if (entry.usedHeap || entry.usedSpill)
-        overflow -= rounded;
+        index -= StorageBytes(entry.size);
     allocation -= entry.size;
     --entryCount;
-}
-
-void p2ScratchStack::GrowSpill(int32_t capacity)
-{
-    REDER_FREE(label, spill);
-    spill = static_cast<char*>(REDER_MALLOC(label, size_t(capacity)));
-    spillCapacity = capacity;
 }
 
 p2NodeStack::p2NodeStack() : items(inlineItems), count(0), capacity(p2NodeStackInline), label(kMemTempAlloc)

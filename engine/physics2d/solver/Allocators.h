@@ -45,14 +45,9 @@ struct p2ScratchEntry
     char* data;
     int32_t size;
     bool usedHeap;
-    bool usedSpill;
 };
 
-// Blocks past the inline storage go to a spill region kept for the stack's life. A block that
-// finds the spill empty regrows it, a quarter to spare, when the block or the most overflow seen
-// does not fit, so a world whose step needs the same arrays every time stops allocating after
-// its first steps. The spill never moves under blocks in use: a block that finds it in use and
-// full comes from the heap.
+// A block that does not fit what remains of the inline storage comes from the heap.
 struct p2ScratchStack
 {
     alignas(16) char storage[p2ScratchStorageSize];
@@ -62,24 +57,14 @@ struct p2ScratchStack
     p2ScratchEntry entries[p2MaxScratchEntries];
     int32_t entryCount;
     MemLabelId label;
-    char* spill;
-    int32_t spillCapacity;
-    int32_t spillIndex;
-    // Bytes (rounded) outside the inline storage now, and the most there has been.
-    int32_t overflow;
-    int32_t maxOverflow;
 
     explicit p2ScratchStack(MemLabelId memLabel);
-    ~p2ScratchStack();
     p2ScratchStack(const p2ScratchStack&) = delete;
     p2ScratchStack& operator=(const p2ScratchStack&) = delete;
 
     void* Allocate(int32_t size);
     // Releases the most recent allocation; frees come in reverse order.
     void Free(void* pointer);
-
-private:
-    void GrowSpill(int32_t capacity);
 };
 
 inline constexpr int p2NodeStackInline = 256;

@@ -71,7 +71,7 @@ void p2ProxyBroadPhase::CollectPairs()
     }
     moveBuffer.clear();
 
-    std::sort(pairBuffer.begin(), pairBuffer.end(), [](const p2ProxyPair& a, const p2ProxyPair& b) {
+    std::sort(pairBuffer.begin(), pairBuffer.end(), [](const p2ProxyIdPair& a, const p2ProxyIdPair& b) {
         return a.proxyIdA < b.proxyIdA || (a.proxyIdA == b.proxyIdA && a.proxyIdB < b.proxyIdB);
     });
     size_t unique = 0;

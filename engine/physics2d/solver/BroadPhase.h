@@ -4,7 +4,7 @@
 #include "engine/core/containers/DynamicArray.h"
 #include "engine/physics2d/solver/AabbTree.h"
 
-struct p2ProxyPair
+struct p2ProxyIdPair
 {
     int32_t proxyIdA; // the smaller id
     int32_t proxyIdB;
@@ -14,7 +14,7 @@ struct p2ProxyBroadPhase
 {
     p2AabbTree tree;
     int32_t proxyCount;
-    dynamic_array<p2ProxyPair> pairBuffer;
+    dynamic_array<p2ProxyIdPair> pairBuffer;
     dynamic_array<int32_t> moveBuffer;
     int32_t queryProxyId;
 

@@ -31,7 +31,7 @@ bool PairIsKnown(const p2RigidBody& bodyA, const p2RigidBody& bodyB, const p2Att
     return false;
 }
 
-uint64_t NewPairKey(const p2NewProxyPair& pair)
+uint64_t NewPairKey(const p2ProxyPair& pair)
 {
     return (uint64_t(uint32_t(pair.proxyA->proxyId)) << 32) | uint32_t(pair.proxyB->proxyId);
 }
@@ -42,12 +42,11 @@ class p2FindNewContactsTask : public p2RangedTask
 {
 public:
     p2ContactRegistry* registry;
-    dynamic_array<p2ProxyPair>* jobPairs;
-    dynamic_array<p2NewProxyPair>* jobNewPairs;
+    dynamic_array<p2ProxyIdPair> jobPairs[kMaxParallelForJobs];
+    dynamic_array<p2ProxyPair> jobNewPairs[kMaxParallelForJobs];
 
     p2FindNewContactsTask(p2PhysicsWorld* owner, p2ContactRegistry& contacts)
-        : p2RangedTask(owner, GetSolverTuning().jobOptions.m_NewContactsPerJob), registry(&contacts),
-          jobPairs(owner->jobArrays.pairs), jobNewPairs(owner->jobArrays.newPairs)
+        : p2RangedTask(owner, GetSolverTuning().jobOptions.m_NewContactsPerJob), registry(&contacts)
     {
     }
 
@@ -69,7 +68,7 @@ private:
         const ParallelForRange& range = task.ranges[index];
         const p2ProxyBroadPhase& broadPhase = task.registry->broadPhase;
         const p2AabbTree& tree = broadPhase.tree;
-        dynamic_array<p2ProxyPair>& pairs = task.jobPairs[index];
+        dynamic_array<p2ProxyIdPair>& pairs = task.jobPairs[index];
         p2PrepareJobArray(pairs, range.count);
         for (int64_t i = range.first; i < range.first + range.count; ++i)
         {
@@ -84,11 +83,11 @@ private:
                 },
                 tree.GetFatBounds(queryId));
         }
-        std::sort(pairs.begin(), pairs.end(), [](const p2ProxyPair& a, const p2ProxyPair& b) {
+        std::sort(pairs.begin(), pairs.end(), [](const p2ProxyIdPair& a, const p2ProxyIdPair& b) {
             return a.proxyIdA < b.proxyIdA || (a.proxyIdA == b.proxyIdA && a.proxyIdB < b.proxyIdB);
         });
 
-        dynamic_array<p2NewProxyPair>& newPairs = task.jobNewPairs[index];
+        dynamic_array<p2ProxyPair>& newPairs = task.jobNewPairs[index];
         p2PrepareJobArray(newPairs, int64_t(pairs.size()));
         p2ContactFilter* filter = task.registry->filter;
         for (size_t i = 0; i < pairs.size(); ++i)
@@ -107,7 +106,7 @@ private:
         }
     }
 
-    void CreateContact(const p2NewProxyPair& pair)
+    void CreateContact(const p2ProxyPair& pair)
     {
         p2Contact* contact = p2Contact::Create(pair.proxyA->attachment, pair.proxyA->childIndex, pair.proxyB->attachment,
                                                pair.proxyB->childIndex, world->blockAllocator);
@@ -119,8 +118,8 @@ private:
     {
         if (GetSolverTuning().jobOptions.useConsistencySorting)
         {
-            p2JoinAndSortJobArrays(jobNewPairs, rangeCount);
-            const dynamic_array<p2NewProxyPair>& sorted = jobNewPairs[0];
+            p2JoinAndSortJobArrays(jobNewPairs, jobCount);
+            const dynamic_array<p2ProxyPair>& sorted = jobNewPairs[0];
             for (size_t i = 0; i < sorted.size(); ++i)
             {
                 if (i > 0 && NewPairKey(sorted[i]) == NewPairKey(sorted[i - 1]))
@@ -131,11 +130,11 @@ private:
         }
         // Two ranges whose moved proxies overlap each other both find their pair.
         core::hash_set<uint64_t> taken;
-        for (int32_t range = 0; range < rangeCount; ++range)
+        for (int32_t range = 0; range < jobCount; ++range)
         {
-            for (const p2NewProxyPair& pair : jobNewPairs[range])
+            for (const p2ProxyPair& pair : jobNewPairs[range])
             {
-                if (rangeCount > 1 && !taken.insert(NewPairKey(pair)).second)
+                if (jobCount > 1 && !taken.insert(NewPairKey(pair)).second)
                     continue;
                 CreateContact(pair);
             }
@@ -149,12 +148,11 @@ public:
     p2ContactRegistry* registry;
     p2Contact** contacts;
     int32_t count;
-    dynamic_array<p2Contact*>* jobContacts;
+    dynamic_array<p2Contact*> jobContacts[kMaxParallelForJobs];
 
-    p2ContactsCollideTask(p2PhysicsWorld* owner, p2ContactRegistry& registryOfWorld, dynamic_array<p2Contact*>& array,
-                          dynamic_array<p2Contact*>* rangeArrays)
+    p2ContactsCollideTask(p2PhysicsWorld* owner, p2ContactRegistry& registryOfWorld, dynamic_array<p2Contact*>& array)
         : p2RangedTask(owner, GetSolverTuning().jobOptions.m_CollideContactsPerJob), registry(&registryOfWorld),
-          contacts(array.data()), count(int32_t(array.size())), jobContacts(rangeArrays)
+          contacts(array.data()), count(int32_t(array.size()))
     {
     }
 
@@ -166,7 +164,7 @@ public:
     {
         SyncFence(fence);
         p2ContactListener* listener = registry->EventListener();
-        for (int32_t range = 0; range < rangeCount; ++range)
+        for (int32_t range = 0; range < jobCount; ++range)
         {
             for (p2Contact* c : jobContacts[range])
             {
@@ -274,12 +272,11 @@ public:
     p2ContactRegistry* registry;
     p2Contact** contacts;
     int32_t count;
-    dynamic_array<p2Contact*>* jobContacts;
+    dynamic_array<p2Contact*> jobContacts[kMaxParallelForJobs];
 
-    p2UpdateTriggerContactsTask(p2PhysicsWorld* owner, p2ContactRegistry& registryOfWorld, dynamic_array<p2Contact*>& array,
-                                dynamic_array<p2Contact*>* rangeArrays)
+    p2UpdateTriggerContactsTask(p2PhysicsWorld* owner, p2ContactRegistry& registryOfWorld, dynamic_array<p2Contact*>& array)
         : p2RangedTask(owner, GetSolverTuning().jobOptions.m_UpdateTriggerContactsPerJob),
-          registry(&registryOfWorld), contacts(array.data()), count(int32_t(array.size())), jobContacts(rangeArrays)
+          registry(&registryOfWorld), contacts(array.data()), count(int32_t(array.size()))
     {
     }
 
@@ -289,7 +286,7 @@ public:
     void UpdateSelected()
     {
         SyncFence(fence);
-        for (int32_t range = 0; range < rangeCount; ++range)
+        for (int32_t range = 0; range < jobCount; ++range)
         {
             for (p2Contact* c : jobContacts[range])
                 c->Update(registry->EventListener());
@@ -324,8 +321,8 @@ void p2PhysicsWorld::CollideParallel()
 {
     if (contacts.ordinaryContacts.empty() && contacts.continuousContacts.empty())
         return;
-    p2ContactsCollideTask ordinary(this, contacts, contacts.ordinaryContacts, jobArrays.contacts[0]);
-    p2ContactsCollideTask continuous(this, contacts, contacts.continuousContacts, jobArrays.contacts[1]);
+    p2ContactsCollideTask ordinary(this, contacts, contacts.ordinaryContacts);
+    p2ContactsCollideTask continuous(this, contacts, contacts.continuousContacts);
     ordinary.Execute();
     continuous.Execute();
     SyncFence(ordinary.fence);
@@ -350,8 +347,8 @@ void p2PhysicsWorld::UpdateTriggerContactsParallel()
 {
     if (contacts.sensorContactCount == 0)
         return;
-    p2UpdateTriggerContactsTask ordinary(this, contacts, contacts.ordinaryContacts, jobArrays.contacts[0]);
-    p2UpdateTriggerContactsTask continuous(this, contacts, contacts.continuousContacts, jobArrays.contacts[1]);
+    p2UpdateTriggerContactsTask ordinary(this, contacts, contacts.ordinaryContacts);
+    p2UpdateTriggerContactsTask continuous(this, contacts, contacts.continuousContacts);
     ordinary.Execute();
     continuous.Execute();
     SyncFence(ordinary.fence);

@@ -170,7 +170,7 @@ void p2PhysicsWorld::FindNewContacts()
 {
     p2ProxyBroadPhase& broadPhase = contacts.broadPhase;
     broadPhase.CollectPairs();
-    for (const p2ProxyPair& pair : broadPhase.pairBuffer)
+    for (const p2ProxyIdPair& pair : broadPhase.pairBuffer)
     {
         auto* proxyA = static_cast<p2AttachmentProxy*>(broadPhase.tree.GetUserData(pair.proxyIdA));
         auto* proxyB = static_cast<p2AttachmentProxy*>(broadPhase.tree.GetUserData(pair.proxyIdB));

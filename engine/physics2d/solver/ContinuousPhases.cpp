@@ -131,7 +131,7 @@ public:
     void Execute() override
     {
         Run(&Job, this, true);
-        for (int32_t range = 0; range < rangeCount; ++range)
+        for (int32_t range = 0; range < jobCount; ++range)
         {
             if (jobMinimumTime[range] < minimumTime)
             {
@@ -214,19 +214,19 @@ class p2SynchronizeContinuousFixturesTask : public p2RangedTask
 public:
     p2RigidBody** bodies;
     int32_t count;
-    dynamic_array<p2ProxyMove>* jobMoves;
+    dynamic_array<p2ProxyMove> jobMoves[kMaxParallelForJobs];
     p2ProxyBroadPhase* broadPhase;
 
     p2SynchronizeContinuousFixturesTask(p2PhysicsWorld* owner, p2SolverIsland& island, p2ProxyBroadPhase& phase)
         : p2RangedTask(owner, GetSolverTuning().jobOptions.m_SyncContinuousFixturesPerJob), bodies(island.bodies),
-          count(island.bodyCount), jobMoves(owner->jobArrays.moves), broadPhase(&phase)
+          count(island.bodyCount), broadPhase(&phase)
     {
     }
     int32_t GetItemCount() const override { return count; }
     void Execute() override
     {
         Run(&Job, this, true);
-        p2ApplyProxyMoves(*broadPhase, jobMoves, rangeCount, GetSolverTuning().jobOptions.useConsistencySorting);
+        p2ApplyProxyMoves(*broadPhase, jobMoves, jobCount, GetSolverTuning().jobOptions.useConsistencySorting);
     }
 
 private:

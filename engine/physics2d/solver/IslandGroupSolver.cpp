@@ -50,13 +50,29 @@ void PutSharedBodyToSleep(p2RigidBody& body)
 // Island group jobs the search collects before it hands them to the workers.
 const int kGroupJobsPerKick = 4;
 
-// Whether every ranged phase of a group of this size surely takes one job: the group can then
-// be built by the thread that runs it.
+// Whether every ranged phase of a group of this size takes one job: the group can then be built
+// and solved by the thread that runs it, as a single job.
 bool p2SurelyOneJob(int32_t bodyCount, int32_t contactCount)
 {
     const PhysicsJobOptions2D& options = GetSolverTuning().jobOptions;
     return GetJobQueueWorkerCount() == 0 ||
            (bodyCount <= options.m_IslandSolverBodiesPerJob && contactCount <= options.m_IslandSolverContactsPerJob);
+}
+
+namespace
+{
+// A job's task, from the pointer its kind scheduled.
+template<class Kind>
+Kind& RangedTaskOf(void* userData)
+{
+    return static_cast<Kind&>(*static_cast<p2BatchRangedTask*>(userData));
+}
+
+template<class Kind>
+Kind& SingleTaskOf(void* userData)
+{
+    return static_cast<Kind&>(*static_cast<p2BatchTask*>(userData));
+}
 }
 
 // Batch kinds: the phases of the island solver over the whole group, in chain order.
@@ -65,13 +81,19 @@ bool p2SurelyOneJob(int32_t bodyCount, int32_t contactCount)
 class p2SolveDiscreteIslandVelocitiesTask : public p2BatchRangedTask
 {
 public:
-    p2SolveDiscreteIslandVelocitiesTask(p2IslandGroupSolver& g, int32_t perJob) : p2BatchRangedTask(&g, perJob) {}
+    p2IslandGroupSolver* group;
+
+    p2SolveDiscreteIslandVelocitiesTask(p2IslandGroupSolver& g, int32_t perJob) : p2BatchRangedTask(&g.batch, g.world, perJob), group(&g) {}
     int32_t GetItemCount() const override { return group->bodyCount; }
+    JobFence& Schedule(JobFence& dependsOn) override { return ScheduleRanges(&Job, dependsOn); }
+    void RunInline() override { RunRangesInline(&Job); }
 
 private:
-    void RunRange(const ParallelForRange& range) override
+    static void Job(void* userData, uint32_t index)
     {
-        p2IslandGroupSolver& g = *group;
+        auto& task = RangedTaskOf<p2SolveDiscreteIslandVelocitiesTask>(userData);
+        const ParallelForRange& range = task.ranges[index];
+        p2IslandGroupSolver& g = *task.group;
         const float h = g.constraintContext.step.dt;
         for (int64_t i = range.first; i < range.first + range.count; ++i)
         {
@@ -105,17 +127,23 @@ private:
 class p2InitializeContactSolverTask : public p2BatchRangedTask
 {
 public:
-    p2InitializeContactSolverTask(p2IslandGroupSolver& g, int32_t perJob) : p2BatchRangedTask(&g, perJob) {}
+    p2IslandGroupSolver* group;
+
+    p2InitializeContactSolverTask(p2IslandGroupSolver& g, int32_t perJob) : p2BatchRangedTask(&g.batch, g.world, perJob), group(&g) {}
     int32_t GetItemCount() const override { return group->contactCount; }
+    JobFence& Schedule(JobFence& dependsOn) override { return ScheduleRanges(&Job, dependsOn); }
+    void RunInline() override { RunRangesInline(&Job); }
 
 private:
-    void RunRange(const ParallelForRange& range) override
+    static void Job(void* userData, uint32_t index)
     {
+        auto& task = RangedTaskOf<p2InitializeContactSolverTask>(userData);
+        const ParallelForRange& range = task.ranges[index];
         // The search only reads the contacts; their island mark is set here, on the thread that
         // solves them, for the continuous pass after the solve.
         for (int64_t i = range.first; i < range.first + range.count; ++i)
-            group->contacts[i]->flags |= p2Contact::Island;
-        group->contactSolver.InitializeConstraints(int32_t(range.first), int32_t(range.first + range.count));
+            task.group->contacts[i]->flags |= p2Contact::Island;
+        task.group->contactSolver.InitializeConstraints(int32_t(range.first), int32_t(range.first + range.count));
     }
 };
 
@@ -123,16 +151,19 @@ private:
 class p2InitializeVelocityConstraintsTask : public p2BatchRangedTask
 {
 public:
-    p2InitializeVelocityConstraintsTask(p2IslandGroupSolver& g, int32_t perJob)
-        : p2BatchRangedTask(&g, perJob)
-    {
-    }
+    p2IslandGroupSolver* group;
+
+    p2InitializeVelocityConstraintsTask(p2IslandGroupSolver& g, int32_t perJob) : p2BatchRangedTask(&g.batch, g.world, perJob), group(&g) {}
     int32_t GetItemCount() const override { return group->contactCount; }
+    JobFence& Schedule(JobFence& dependsOn) override { return ScheduleRanges(&Job, dependsOn); }
+    void RunInline() override { RunRangesInline(&Job); }
 
 private:
-    void RunRange(const ParallelForRange& range) override
+    static void Job(void* userData, uint32_t index)
     {
-        group->contactSolver.InitializeVelocityConstraints(int32_t(range.first), int32_t(range.first + range.count));
+        auto& task = RangedTaskOf<p2InitializeVelocityConstraintsTask>(userData);
+        const ParallelForRange& range = task.ranges[index];
+        task.group->contactSolver.InitializeVelocityConstraints(int32_t(range.first), int32_t(range.first + range.count));
     }
 };
 
@@ -140,19 +171,34 @@ private:
 class p2WarmStartContactSolverTask : public p2BatchTask
 {
 public:
-    explicit p2WarmStartContactSolverTask(p2IslandGroupSolver& g) : p2BatchTask(&g) {}
-    int32_t PrepareJobs() override { return group->constraintContext.step.warmStarting && group->contactCount > 0 ? 1 : 0; }
-    void RunJob(uint32_t) override { group->contactSolver.WarmStart(); }
+    p2IslandGroupSolver* group;
+
+    explicit p2WarmStartContactSolverTask(p2IslandGroupSolver& g) : p2BatchTask(&g.batch, g.world), group(&g) {}
+    JobFence& Schedule(JobFence& dependsOn) override { return ScheduleJob(Guard(), &Job, dependsOn); }
+    void RunInline() override
+    {
+        if (Guard())
+            Job(static_cast<p2BatchTask*>(this));
+    }
+
+private:
+    bool Guard() const { return group->constraintContext.step.warmStarting && group->contactCount > 0; }
+    static void Job(void* userData) { SingleTaskOf<p2WarmStartContactSolverTask>(userData).group->contactSolver.WarmStart(); }
 };
 
 class p2InitializeVelocityJointConstraintsTask : public p2BatchTask
 {
 public:
-    explicit p2InitializeVelocityJointConstraintsTask(p2IslandGroupSolver& g) : p2BatchTask(&g) {}
-    int32_t PrepareJobs() override { return group->jointCount > 0 ? 1 : 0; }
-    void RunJob(uint32_t) override
+    p2IslandGroupSolver* group;
+
+    explicit p2InitializeVelocityJointConstraintsTask(p2IslandGroupSolver& g) : p2BatchTask(&g.batch, g.world), group(&g) {}
+    JobFence& Schedule(JobFence& dependsOn) override { return ScheduleJob(true, &Job, dependsOn); }
+    void RunInline() override { Job(static_cast<p2BatchTask*>(this)); }
+
+private:
+    static void Job(void* userData)
     {
-        p2IslandGroupSolver& g = *group;
+        p2IslandGroupSolver& g = *SingleTaskOf<p2InitializeVelocityJointConstraintsTask>(userData).group;
         for (int32_t i = 0; i < g.jointCount; ++i)
             g.joints[i]->PrepareVelocity(g.constraintContext);
     }
@@ -161,11 +207,16 @@ public:
 class p2SolveVelocityConstraintsTask : public p2BatchTask
 {
 public:
-    explicit p2SolveVelocityConstraintsTask(p2IslandGroupSolver& g) : p2BatchTask(&g) {}
-    int32_t PrepareJobs() override { return 1; }
-    void RunJob(uint32_t) override
+    p2IslandGroupSolver* group;
+
+    explicit p2SolveVelocityConstraintsTask(p2IslandGroupSolver& g) : p2BatchTask(&g.batch, g.world), group(&g) {}
+    JobFence& Schedule(JobFence& dependsOn) override { return ScheduleJob(true, &Job, dependsOn); }
+    void RunInline() override { Job(static_cast<p2BatchTask*>(this)); }
+
+private:
+    static void Job(void* userData)
     {
-        p2IslandGroupSolver& g = *group;
+        p2IslandGroupSolver& g = *SingleTaskOf<p2SolveVelocityConstraintsTask>(userData).group;
         for (int32_t iteration = 0; iteration < g.constraintContext.step.velocityIterations; ++iteration)
         {
             for (int32_t i = 0; i < g.jointCount; ++i)
@@ -178,37 +229,56 @@ public:
 class p2StoreConstraintImpulsesTask : public p2BatchRangedTask
 {
 public:
-    p2StoreConstraintImpulsesTask(p2IslandGroupSolver& g, int32_t perJob) : p2BatchRangedTask(&g, perJob) {}
+    p2IslandGroupSolver* group;
+
+    p2StoreConstraintImpulsesTask(p2IslandGroupSolver& g, int32_t perJob) : p2BatchRangedTask(&g.batch, g.world, perJob), group(&g) {}
     int32_t GetItemCount() const override { return group->contactCount; }
+    JobFence& Schedule(JobFence& dependsOn) override { return ScheduleRanges(&Job, dependsOn); }
+    void RunInline() override { RunRangesInline(&Job); }
 
 private:
-    void RunRange(const ParallelForRange& range) override
+    static void Job(void* userData, uint32_t index)
     {
-        group->contactSolver.StoreConstraintImpulses(int32_t(range.first), int32_t(range.first + range.count));
+        auto& task = RangedTaskOf<p2StoreConstraintImpulsesTask>(userData);
+        const ParallelForRange& range = task.ranges[index];
+        task.group->contactSolver.StoreConstraintImpulses(int32_t(range.first), int32_t(range.first + range.count));
     }
 };
 
 class p2SolveDiscreteIslandIntegratePosesTask : public p2BatchTask
 {
 public:
-    explicit p2SolveDiscreteIslandIntegratePosesTask(p2IslandGroupSolver& g) : p2BatchTask(&g) {}
-    int32_t PrepareJobs() override { return group->bodyCount > 0 ? 1 : 0; }
-    void RunJob(uint32_t) override
+    p2IslandGroupSolver* group;
+
+    explicit p2SolveDiscreteIslandIntegratePosesTask(p2IslandGroupSolver& g) : p2BatchTask(&g.batch, g.world), group(&g) {}
+    JobFence& Schedule(JobFence& dependsOn) override { return ScheduleJob(group->bodyCount > 0, &Job, dependsOn); }
+    void RunInline() override
     {
-        p2IslandGroupSolver& g = *group;
-        p2IntegrateBodyPositions(g.constraintContext.positions, g.constraintContext.velocities, 0, g.bodyCount,
-                                 g.constraintContext.step.dt);
+        if (group->bodyCount > 0)
+            Job(static_cast<p2BatchTask*>(this));
+    }
+
+private:
+    static void Job(void* userData)
+    {
+        p2IslandGroupSolver& g = *SingleTaskOf<p2SolveDiscreteIslandIntegratePosesTask>(userData).group;
+        p2IntegrateBodyPositions(g.constraintContext.positions, g.constraintContext.velocities, 0, g.bodyCount, g.constraintContext.step.dt);
     }
 };
 
 class p2SolvePositionConstraintsTask : public p2BatchTask
 {
 public:
-    explicit p2SolvePositionConstraintsTask(p2IslandGroupSolver& g) : p2BatchTask(&g) {}
-    int32_t PrepareJobs() override { return 1; }
-    void RunJob(uint32_t) override
+    p2IslandGroupSolver* group;
+
+    explicit p2SolvePositionConstraintsTask(p2IslandGroupSolver& g) : p2BatchTask(&g.batch, g.world), group(&g) {}
+    JobFence& Schedule(JobFence& dependsOn) override { return ScheduleJob(true, &Job, dependsOn); }
+    void RunInline() override { Job(static_cast<p2BatchTask*>(this)); }
+
+private:
+    static void Job(void* userData)
     {
-        p2IslandGroupSolver& g = *group;
+        p2IslandGroupSolver& g = *SingleTaskOf<p2SolvePositionConstraintsTask>(userData).group;
         g.positionSolved = false;
         for (int32_t iteration = 0; iteration < g.constraintContext.step.positionIterations; ++iteration)
         {
@@ -228,13 +298,19 @@ public:
 class p2SolveDiscreteIslandWritePosesTask : public p2BatchRangedTask
 {
 public:
-    p2SolveDiscreteIslandWritePosesTask(p2IslandGroupSolver& g, int32_t perJob) : p2BatchRangedTask(&g, perJob) {}
+    p2IslandGroupSolver* group;
+
+    p2SolveDiscreteIslandWritePosesTask(p2IslandGroupSolver& g, int32_t perJob) : p2BatchRangedTask(&g.batch, g.world, perJob), group(&g) {}
     int32_t GetItemCount() const override { return group->bodyCount; }
+    JobFence& Schedule(JobFence& dependsOn) override { return ScheduleRanges(&Job, dependsOn); }
+    void RunInline() override { RunRangesInline(&Job); }
 
 private:
-    void RunRange(const ParallelForRange& range) override
+    static void Job(void* userData, uint32_t index)
     {
-        p2IslandGroupSolver& g = *group;
+        auto& task = RangedTaskOf<p2SolveDiscreteIslandWritePosesTask>(userData);
+        const ParallelForRange& range = task.ranges[index];
+        p2IslandGroupSolver& g = *task.group;
         for (int64_t i = range.first; i < range.first + range.count; ++i)
         {
             if (!g.bodies[i]->IsStatic())
@@ -243,38 +319,23 @@ private:
     }
 };
 
-// The proxies of the group's moving bodies, swept to their new poses.
-class p2SynchronizeGroupProxiesTask : public p2BatchRangedTask
-{
-public:
-    p2SynchronizeGroupProxiesTask(p2IslandGroupSolver& g, int32_t perJob) : p2BatchRangedTask(&g, perJob) {}
-    int32_t GetItemCount() const override { return group->sweepsProxies ? group->bodyCount : 0; }
-
-private:
-    void RunRange(const ParallelForRange& range) override
-    {
-        p2IslandGroupSolver& g = *group;
-        const p2ProxyBroadPhase& broadPhase = g.world->contacts.broadPhase;
-        p2ProxyMoveBlock moves(g.world->jobArrays.groupMoves, g.world->jobArrays.groupMoveCount);
-        for (int64_t i = range.first; i < range.first + range.count; ++i)
-        {
-            if (!g.bodies[i]->IsStatic())
-                p2SweepBodyProxies(*g.bodies[i], broadPhase, moves);
-        }
-    }
-};
-
 class p2ReportPostSolveTask : public p2BatchRangedTask
 {
 public:
-    p2ReportPostSolveTask(p2IslandGroupSolver& g, int32_t perJob) : p2BatchRangedTask(&g, perJob) {}
+    p2IslandGroupSolver* group;
+
+    p2ReportPostSolveTask(p2IslandGroupSolver& g, int32_t perJob) : p2BatchRangedTask(&g.batch, g.world, perJob), group(&g) {}
     // The records are for the listener alone.
-    int32_t GetItemCount() const override { return group->world->contacts.EventListener() != nullptr ? group->contactCount : 0; }
+    int32_t GetItemCount() const override { return world->contacts.EventListener() != nullptr ? group->contactCount : 0; }
+    JobFence& Schedule(JobFence& dependsOn) override { return ScheduleRanges(&Job, dependsOn); }
+    void RunInline() override { RunRangesInline(&Job); }
 
 private:
-    void RunRange(const ParallelForRange& range) override
+    static void Job(void* userData, uint32_t index)
     {
-        p2IslandGroupSolver& g = *group;
+        auto& task = RangedTaskOf<p2ReportPostSolveTask>(userData);
+        const ParallelForRange& range = task.ranges[index];
+        p2IslandGroupSolver& g = *task.group;
         for (int64_t i = range.first; i < range.first + range.count; ++i)
         {
             const p2ContactVelocityData& vc = g.velocityConstraints[i];
@@ -296,13 +357,19 @@ private:
 class p2SolveDiscreteIslandBodySleepTask : public p2BatchRangedTask
 {
 public:
-    p2SolveDiscreteIslandBodySleepTask(p2IslandGroupSolver& g, int32_t perJob) : p2BatchRangedTask(&g, perJob) {}
-    int32_t GetItemCount() const override { return group->world->allowSleep ? group->bodyCount : 0; }
+    p2IslandGroupSolver* group;
+
+    p2SolveDiscreteIslandBodySleepTask(p2IslandGroupSolver& g, int32_t perJob) : p2BatchRangedTask(&g.batch, g.world, perJob), group(&g) {}
+    int32_t GetItemCount() const override { return world->allowSleep ? group->bodyCount : 0; }
+    JobFence& Schedule(JobFence& dependsOn) override { return ScheduleRanges(&Job, dependsOn); }
+    void RunInline() override { RunRangesInline(&Job); }
 
 private:
-    void RunRange(const ParallelForRange& range) override
+    static void Job(void* userData, uint32_t index)
     {
-        p2IslandGroupSolver& g = *group;
+        auto& task = RangedTaskOf<p2SolveDiscreteIslandBodySleepTask>(userData);
+        const ParallelForRange& range = task.ranges[index];
+        p2IslandGroupSolver& g = *task.group;
         if (range.count == 0)
             return;
         const p2SolverTuning& tuning = GetSolverTuning();
@@ -348,7 +415,6 @@ struct p2IslandGroupBlock
     p2SolveDiscreteIslandIntegratePosesTask integratePoses;
     p2SolvePositionConstraintsTask solvePositions;
     p2SolveDiscreteIslandWritePosesTask writePoses;
-    p2SynchronizeGroupProxiesTask synchronizeProxies;
     p2ReportPostSolveTask reportPostSolve;
     p2SolveDiscreteIslandBodySleepTask bodySleep;
 
@@ -359,20 +425,12 @@ struct p2IslandGroupBlock
           initializeVelocities(group, options.m_IslandSolverContactsPerJob), warmStart(group), initializeJoints(group),
           solveVelocities(group), storeImpulses(group, options.m_IslandSolverContactsPerJob), integratePoses(group),
           solvePositions(group), writePoses(group, options.m_IslandSolverBodiesPerJob),
-          synchronizeProxies(group, options.m_IslandSolverBodiesPerJob),
           reportPostSolve(group, options.m_IslandSolverContactsPerJob), bodySleep(group, options.m_IslandSolverBodiesPerJob)
     {
         p2BatchTask* chain[p2IslandGroupTaskCount] = {&velocities,       &initializeContacts, &initializeVelocities, &warmStart,
                                                       &initializeJoints, &solveVelocities,    &storeImpulses,        &integratePoses,
-                                                      &solvePositions,   &writePoses,         &synchronizeProxies,   &reportPostSolve,
-                                                      &bodySleep};
+                                                      &solvePositions,   &writePoses,         &reportPostSolve,      &bodySleep};
         std::copy(std::begin(chain), std::end(chain), std::begin(group.tasks));
-    }
-
-    ~p2IslandGroupBlock()
-    {
-        // Nothing of the chain may still run when its records go.
-        SyncFence(group.fence);
     }
 };
 
@@ -387,91 +445,19 @@ p2IslandGroupSolver::p2IslandGroupSolver(p2PhysicsWorld& owner, const p2StepInfo
 {
 }
 
-void p2IslandGroupSolver::Prepare()
-{
-    for (int32_t i = 0; i < p2IslandGroupTaskCount; ++i)
-        jobCounts[i] = tasks[i]->PrepareJobs();
-}
-
-bool p2IslandGroupSolver::RunsAsOneJob() const
-{
-    for (int32_t count : jobCounts)
-    {
-        if (count > 1)
-            return false;
-    }
-    return true;
-}
-
 void p2IslandGroupSolver::Start()
 {
-    // A phase of several jobs is a job group of its own; each run of phases between them is one
-    // job, so that a phase's data stays with one thread where splitting does not pay.
-    JobFence last;
-    int32_t segmentCount = 0;
-    for (int32_t first = 0; first < p2IslandGroupTaskCount;)
-    {
-        if (jobCounts[first] > 1)
-        {
-            batch.ScheduleJobForEachDepends(tasks[first]->fence, &RunTaskJob, tasks[first], uint32_t(jobCounts[first]), last);
-            last = tasks[first]->fence;
-            ++first;
-            continue;
-        }
-        int32_t end = first;
-        int32_t jobs = 0;
-        for (; end < p2IslandGroupTaskCount && jobCounts[end] <= 1; ++end)
-            jobs += jobCounts[end];
-        if (jobs > 0)
-        {
-            p2ChainSegment& segment = segments[segmentCount++];
-            segment = {this, first, end};
-            batch.ScheduleJobDepends(tasks[first]->fence, &RunSegment, &segment, last);
-            last = tasks[first]->fence;
-        }
-        first = end;
-    }
-    fence = last;
+    JobFence* last = &fence;
+    for (p2BatchTask* task : tasks)
+        last = &task->Schedule(*last);
+    fence = *last;
     batch.KickJobs();
 }
 
-void p2IslandGroupSolver::RunHere()
+void p2IslandGroupSolver::RunInline()
 {
-    for (int32_t i = 0; i < p2IslandGroupTaskCount; ++i)
-    {
-        if (jobCounts[i] > 1)
-        {
-            ScheduleJobForEach(tasks[i]->fence, &RunTaskJob, tasks[i], uint32_t(jobCounts[i]), nullptr, kJobFlagReleaseNow);
-            SyncFence(tasks[i]->fence);
-            continue;
-        }
-        RunTasks(i, i + 1);
-    }
-}
-
-void p2IslandGroupSolver::RunTasks(int32_t first, int32_t end)
-{
-    for (int32_t i = first; i < end; ++i)
-    {
-        for (int32_t job = 0; job < jobCounts[i]; ++job)
-            tasks[i]->RunJob(uint32_t(job));
-    }
-}
-
-void p2IslandGroupSolver::RunChainHere(void* group)
-{
-    static_cast<p2IslandGroupSolver*>(group)->RunTasks(0, p2IslandGroupTaskCount);
-}
-
-void p2IslandGroupSolver::RunSegment(void* segment)
-{
-    const p2ChainSegment& s = *static_cast<const p2ChainSegment*>(segment);
-    s.group->RunTasks(s.first, s.end);
-}
-
-void p2IslandGroupSolver::RunTaskJob(void* task, uint32_t index)
-{
-    static_cast<p2BatchTask*>(task)->RunJob(index);
+    for (p2BatchTask* task : tasks)
+        task->RunInline();
 }
 
 class p2ClearBodyIslandFlagsTask : public p2ClearFlagsTask
@@ -518,19 +504,19 @@ class p2SynchronizeFixturesTask : public p2RangedTask
 public:
     p2RigidBody** bodies;
     int32_t count;
-    dynamic_array<p2ProxyMove>* jobMoves;
+    dynamic_array<p2ProxyMove> jobMoves[kMaxParallelForJobs];
     p2ProxyBroadPhase* broadPhase;
 
     p2SynchronizeFixturesTask(p2PhysicsWorld* owner, dynamic_array<p2RigidBody*>& moving, p2ProxyBroadPhase& phase)
         : p2RangedTask(owner, GetSolverTuning().jobOptions.m_SyncDiscreteFixturesPerJob), bodies(moving.data()),
-          count(int32_t(moving.size())), jobMoves(owner->jobArrays.moves), broadPhase(&phase)
+          count(int32_t(moving.size())), broadPhase(&phase)
     {
     }
     int32_t GetItemCount() const override { return count; }
     void Execute() override
     {
         Run(&Job, this, true);
-        p2ApplyProxyMoves(*broadPhase, jobMoves, rangeCount, GetSolverTuning().jobOptions.useConsistencySorting);
+        p2ApplyProxyMoves(*broadPhase, jobMoves, jobCount, GetSolverTuning().jobOptions.useConsistencySorting);
     }
 
 private:
@@ -582,7 +568,6 @@ struct p2IslandGroupOrder
     const p2StepInfo& step;
     p2IslandGroupSlices slices;
     void* memory; // for its p2IslandGroupBlock
-    bool sweepsProxies;
     JobFence fence;
     // Set while a block built by the stepping thread lives; one built by the job that ran it
     // is gone when the job ends.
@@ -596,20 +581,16 @@ struct p2IslandGroupOrder
 
     p2IslandGroupBlock* MakeBlock() const
     {
-        auto* block = new (memory) p2IslandGroupBlock(world, step, slices, GetSolverTuning().jobOptions);
-        block->group.sweepsProxies = sweepsProxies;
-        block->group.Prepare();
-        return block;
+        return new (memory) p2IslandGroupBlock(world, step, slices, GetSolverTuning().jobOptions);
     }
 
-    // Job functions: a group built here and solved, or one the stepping thread built.
+    // Job function of a group of one job: built here and solved here.
     static void BuildAndRun(void* data)
     {
         p2IslandGroupBlock* block = static_cast<p2IslandGroupOrder*>(data)->MakeBlock();
-        p2IslandGroupSolver::RunChainHere(&block->group);
+        block->group.RunInline();
         block->~p2IslandGroupBlock();
     }
-    static void RunBuilt(void* data) { p2IslandGroupSolver::RunChainHere(&static_cast<p2IslandGroupOrder*>(data)->built->group); }
 };
 
 namespace
@@ -743,13 +724,6 @@ struct p2IslandGroupBuilder
     int32_t groupCount = 0;
     // The step's groups in search order; at most one per moving body.
     p2IslandGroupOrder* orders = nullptr;
-    // The costliest group so far (the latest of equals) waits for the end of the search, to be
-    // solved by the stepping thread itself, with the bodies and contacts the search brought into
-    // its cache, instead of waiting idle for the workers.
-    p2IslandGroupOrder* held = nullptr;
-    int32_t heldCost = 0;
-    // With sorted proxy moves the order the groups record them in does not matter.
-    bool groupsSweepProxies = false;
     // Groups of one job each go to the workers several at a time: each hand-over may wake a
     // sleeping worker, a system call on the stepping thread that costs as much as the search of
     // several islands. The first goes at once, so that the workers start.
@@ -763,7 +737,7 @@ struct p2IslandGroupBuilder
         // Without workers every job would run here at once anyway.
         if (GetJobQueueWorkerCount() == 0)
         {
-            order.Build().RunHere();
+            order.Build().RunInline();
             return;
         }
         if (p2SurelyOneJob(order.slices.bodyCount, order.slices.contactCount))
@@ -772,13 +746,8 @@ struct p2IslandGroupBuilder
             return;
         }
         p2IslandGroupSolver& group = order.Build();
-        if (!group.RunsAsOneJob())
-        {
-            group.Start();
-            order.fence = group.fence;
-            return;
-        }
-        Hand(order, &p2IslandGroupOrder::RunBuilt);
+        group.Start();
+        order.fence = group.fence;
     }
 
     void Hand(p2IslandGroupOrder& order, JobFunction run)
@@ -847,21 +816,10 @@ struct p2IslandGroupBuilder
         dynamic_array<void*>& memory = world.islandGroupBlocks;
         if (size_t(groupCount) == memory.size())
             memory.push_back(REDER_MALLOC_ALIGNED(kMemPhysics2D, sizeof(p2IslandGroupBlock), alignof(p2IslandGroupBlock)));
-        const int32_t cost = Cost(GetSolverTuning().jobOptions);
-        p2IslandGroupOrder& order = *new (orders + groupCount) p2IslandGroupOrder{world, step, slices, memory[size_t(groupCount)], groupsSweepProxies, {}, nullptr};
+        p2IslandGroupOrder& order = *new (orders + groupCount) p2IslandGroupOrder{world, step, slices, memory[size_t(groupCount)], {}, nullptr};
         ++groupCount;
         IndexConstraints();
-        if (held == nullptr || cost >= heldCost)
-        {
-            if (held != nullptr)
-                StartGroup(*held);
-            held = &order;
-            heldCost = cost;
-        }
-        else
-        {
-            StartGroup(order);
-        }
+        StartGroup(order);
         ++world.discreteIslandCount;
         bodyStart += bodyCount;
         contactStart += contactCount;
@@ -876,7 +834,7 @@ void p2PhysicsWorld::SolveIslandsParallel(const p2StepInfo& step)
     ClearIslandFlagsParallel();
 
     // Only the stepping thread takes from the world's stack, and nothing else of the step uses it
-    // meanwhile; its spill keeps a settled step from allocating.
+    // meanwhile.
     p2ScratchStack* stack = &scratchStack;
     const int32_t contactTotal = int32_t(contacts.ordinaryContacts.size() + contacts.continuousContacts.size());
     const int32_t n = bodyCount + jointCount + contactTotal;
@@ -899,13 +857,6 @@ void p2PhysicsWorld::SolveIslandsParallel(const p2StepInfo& step)
     std::fill_n(builder.places.statics, staticBodies.size(), p2SearchPlace{-1, false});
     auto** search = static_cast<p2RigidBody**>(stack->Allocate(int32_t(sizeof(p2RigidBody*)) * bodyCount));
     discreteIslandCount = 0;
-    // No proxy moves twice: room for every proxy, made before the groups' jobs write there.
-    builder.groupsSweepProxies = GetSolverTuning().jobOptions.useConsistencySorting;
-    if (builder.groupsSweepProxies)
-    {
-        jobArrays.groupMoves.resize_uninitialized(size_t(contacts.broadPhase.proxyCount));
-        jobArrays.groupMoveCount.store(0, std::memory_order_relaxed);
-    }
 
     const PhysicsJobOptions2D& options = GetSolverTuning().jobOptions;
     const uint16_t seedMask = p2RigidBody::Awake | p2RigidBody::Active;
@@ -992,8 +943,6 @@ void p2PhysicsWorld::SolveIslandsParallel(const p2StepInfo& step)
     if (builder.bodyCount > 0)
         builder.CloseGroup();
     builder.KickPending();
-    if (builder.held != nullptr)
-        builder.held->Build().RunHere();
 
     stack->Free(search);
     for (int32_t k = 0; k < builder.groupCount; ++k)
@@ -1024,12 +973,6 @@ void p2PhysicsWorld::SolveIslandsParallel(const p2StepInfo& step)
     stack->Free(builder.contacts);
     stack->Free(builder.bodies);
 
-    if (builder.groupsSweepProxies)
-    {
-        jobArrays.groupMoves.resize_uninitialized(size_t(jobArrays.groupMoveCount.load(std::memory_order_relaxed)));
-        p2ApplyProxyMoves(contacts.broadPhase, &jobArrays.groupMoves, 1, true);
-    }
-    else
-        SynchronizeAttachmentsParallel();
+    SynchronizeAttachmentsParallel();
     FindNewContactsParallel();
 }

@@ -4,7 +4,6 @@
 #include "engine/physics2d/solver/Allocators.h"
 #include "engine/physics2d/solver/ContactRegistry.h"
 #include "engine/physics2d/solver/RigidBody.h"
-#include "engine/physics2d/solver/SolverTasks.h"
 #include "engine/physics2d/solver/StepInfo.h"
 
 struct p2Contact;
@@ -95,7 +94,6 @@ public:
     bool subStepping;
     // The parallel island solve's group memory, kept from step to step.
     dynamic_array<void*> islandGroupBlocks;
-    p2StepJobArrays jobArrays;
 
     explicit p2PhysicsWorld(p2Vector2 gravityVector);
     ~p2PhysicsWorld();

@@ -1,5 +1,6 @@
 #include "engine/physics2d/solver/SolverTasks.h"
 #include <algorithm>
+#include "engine/core/jobs/JobBatchDispatcher.h"
 #include "engine/core/jobs/JobQueue.h"
 #include "engine/core/memory/Memory.h"
 #include "engine/physics2d/solver/BroadPhase.h"
@@ -11,16 +12,16 @@ namespace
 {
 // Every range's array joined behind the first one's and sorted there.
 template<class T>
-void JoinAndSortProxyRecords(dynamic_array<T>* arrays, int32_t rangeCount, bool (*less)(const T&, const T&))
+void JoinAndSortProxyRecords(dynamic_array<T>* arrays, int32_t jobCount, bool (*less)(const T&, const T&))
 {
     size_t total = 0;
-    for (int32_t i = 0; i < rangeCount; ++i)
+    for (int32_t i = 0; i < jobCount; ++i)
         total += arrays[i].size();
     if (total == 0)
         return;
     dynamic_array<T>& joined = arrays[0];
     joined.reserve(total);
-    for (int32_t i = 1; i < rangeCount; ++i)
+    for (int32_t i = 1; i < jobCount; ++i)
         joined.insert(joined.end(), arrays[i].begin(), arrays[i].end());
     std::sort(joined.begin(), joined.end(), less);
 }
@@ -30,7 +31,7 @@ bool MoveBeforeMove(const p2ProxyMove& a, const p2ProxyMove& b)
     return a.proxy->proxyId < b.proxy->proxyId;
 }
 
-bool PairBeforePair(const p2NewProxyPair& a, const p2NewProxyPair& b)
+bool PairBeforePair(const p2ProxyPair& a, const p2ProxyPair& b)
 {
     if (a.proxyA->proxyId != b.proxyA->proxyId)
         return a.proxyA->proxyId < b.proxyA->proxyId;
@@ -43,55 +44,69 @@ p2RangedTask::~p2RangedTask()
     SyncFence(fence);
 }
 
-void p2RangedTask::Run(JobForEachFunction rangeFunction, void* userData, bool wait)
+void p2RangedTask::Run(JobForEachFunction jobFunction, void* userData, bool wait)
 {
     const int32_t itemCount = GetItemCount();
     if (itemCount <= 0)
         return;
-    rangeCount = SetupParallelForJobCount(ranges, itemCount, itemsPerJob);
-    if (rangeCount == 1)
+    jobCount = SetupParallelForJobCount(ranges, itemCount, itemsPerJob);
+    if (jobCount == 1)
     {
-        rangeFunction(userData, 0);
+        jobFunction(userData, 0);
         return;
     }
-    ScheduleJobForEach(fence, rangeFunction, userData, uint32_t(rangeCount), nullptr, kJobFlagReleaseNow);
+    ScheduleJobForEach(fence, jobFunction, userData, uint32_t(jobCount), nullptr, kJobFlagReleaseNow);
     if (wait)
         SyncFence(fence);
 }
 
-int32_t p2BatchRangedTask::PrepareJobs()
+p2BatchTask::~p2BatchTask()
+{
+    // Nothing of the phase may still run when its record goes.
+    SyncFence(fence);
+}
+
+JobFence& p2BatchTask::ScheduleJob(bool guard, JobFunction jobFunction, JobFence& dependsOn)
+{
+    if (!guard)
+        return dependsOn;
+    dispatcher->ScheduleJobDepends(fence, jobFunction, this, dependsOn);
+    return fence;
+}
+
+JobFence& p2BatchRangedTask::Run(JobForEachFunction jobFunction, void* userData, JobFence& dependsOn)
+{
+    jobCount = SetupParallelForJobCount(ranges, GetItemCount(), itemsPerJob);
+    dispatcher->ScheduleJobForEachDepends(fence, jobFunction, userData, uint32_t(jobCount), dependsOn);
+    return fence;
+}
+
+JobFence& p2BatchRangedTask::ScheduleRanges(JobForEachFunction jobFunction, JobFence& dependsOn)
+{
+    if (GetItemCount() < 1)
+        return dependsOn;
+    return Run(jobFunction, this, dependsOn);
+}
+
+void p2BatchRangedTask::RunRangesInline(JobForEachFunction jobFunction)
 {
     const int32_t itemCount = GetItemCount();
-    rangeCount = itemCount < 1 ? 0 : SetupParallelForJobCount(ranges, itemCount, itemsPerJob);
-    return rangeCount;
+    jobCount = itemCount < 1 ? 0 : SetupParallelForJobCount(ranges, itemCount, itemsPerJob);
+    for (int32_t job = 0; job < jobCount; ++job)
+        jobFunction(this, uint32_t(job));
 }
 
-p2StepJobArrays::p2StepJobArrays() : groupMoves(kMemPhysics2D)
+void p2JoinAndSortJobArrays(dynamic_array<p2ProxyMove>* arrays, int32_t jobCount)
 {
-    for (int32_t i = 0; i < kMaxParallelForJobs; ++i)
-    {
-        pairs[i].set_memory_label(kMemPhysics2D);
-        newPairs[i].set_memory_label(kMemPhysics2D);
-        contacts[0][i].set_memory_label(kMemPhysics2D);
-        contacts[1][i].set_memory_label(kMemPhysics2D);
-        moves[i].set_memory_label(kMemPhysics2D);
-    }
+    JoinAndSortProxyRecords(arrays, jobCount, &MoveBeforeMove);
 }
 
-void p2JoinAndSortJobArrays(dynamic_array<p2ProxyMove>* arrays, int32_t rangeCount)
+void p2JoinAndSortJobArrays(dynamic_array<p2ProxyPair>* arrays, int32_t jobCount)
 {
-    JoinAndSortProxyRecords(arrays, rangeCount, &MoveBeforeMove);
+    JoinAndSortProxyRecords(arrays, jobCount, &PairBeforePair);
 }
 
-void p2JoinAndSortJobArrays(dynamic_array<p2NewProxyPair>* arrays, int32_t rangeCount)
-{
-    JoinAndSortProxyRecords(arrays, rangeCount, &PairBeforePair);
-}
-
-namespace
-{
-template<class Moves>
-void SweepBodyProxies(p2RigidBody& body, const p2ProxyBroadPhase& broadPhase, Moves& moves)
+void p2SweepBodyProxies(p2RigidBody& body, const p2ProxyBroadPhase& broadPhase, dynamic_array<p2ProxyMove>& moves)
 {
     p2Pose start;
     start.q = p2Rotation::FromAngle(body.sweep.a0);
@@ -108,35 +123,15 @@ void SweepBodyProxies(p2RigidBody& body, const p2ProxyBroadPhase& broadPhase, Mo
         }
     }
 }
-}
 
-void p2SweepBodyProxies(p2RigidBody& body, const p2ProxyBroadPhase& broadPhase, dynamic_array<p2ProxyMove>& moves)
-{
-    SweepBodyProxies(body, broadPhase, moves);
-}
-
-void p2SweepBodyProxies(p2RigidBody& body, const p2ProxyBroadPhase& broadPhase, p2ProxyMoveBlock& moves)
-{
-    SweepBodyProxies(body, broadPhase, moves);
-}
-
-void p2ProxyMoveBlock::Flush()
-{
-    if (m_Count == 0)
-        return;
-    const int32_t at = m_Used.fetch_add(m_Count, std::memory_order_relaxed);
-    std::copy(m_Moves, m_Moves + m_Count, m_Shared.data() + at);
-    m_Count = 0;
-}
-
-void p2ApplyProxyMoves(p2ProxyBroadPhase& broadPhase, dynamic_array<p2ProxyMove>* jobMoves, int32_t rangeCount, bool sorted)
+void p2ApplyProxyMoves(p2ProxyBroadPhase& broadPhase, dynamic_array<p2ProxyMove>* jobMoves, int32_t jobCount, bool sorted)
 {
     if (sorted)
     {
-        p2JoinAndSortJobArrays(jobMoves, rangeCount);
-        rangeCount = 1;
+        p2JoinAndSortJobArrays(jobMoves, jobCount);
+        jobCount = 1;
     }
-    for (int32_t i = 0; i < rangeCount; ++i)
+    for (int32_t i = 0; i < jobCount; ++i)
     {
         for (const p2ProxyMove& move : jobMoves[i])
             broadPhase.UpdateProxy(move.proxy->proxyId, move.proxy->bounds, move.displacement);

@@ -236,7 +236,6 @@ TEST_F(Physics2DTest, BoxSizeAndEdgeRadiusShapeThePolygon)
     collider.SetEdgeRadius(0.5f);
     EXPECT_FLOAT_EQ(FirstPolygon(collider).radius, 0.51f);
     Settings().SetDefaultContactOffset(0.1f);
-    Settings().ApplyToSolver();
     EXPECT_FLOAT_EQ(FirstPolygon(collider).radius, 0.51f);
     collider.SetSize(Vector2f(2.0f, 1.0f));
     EXPECT_FLOAT_EQ(FirstPolygon(collider).radius, 0.6f);

@@ -336,3 +336,57 @@ TEST_F(Physics2DTest, AddedCollidersTakeTheSpritesPathsAndTiling)
     EXPECT_FALSE(box.UsesTiling()) << "auto tiling stays off";
     hooks = installed;
 }
+
+namespace
+{
+// What the tiled-outline generator was handed; it answers with the paths it was given.
+struct TiledOutlineCall
+{
+    int32_t value = 0;
+    size_t pathCount = 0;
+    float tolerance = 0.0f;
+};
+TiledOutlineCall s_TiledOutlineCall;
+void RecordTiledOutline(JobFence&, const SpriteTilingProperty&, int32_t value, const ColliderPaths& paths, ColliderPaths& output, float tolerance)
+{
+    s_TiledOutlineCall = {value, paths.size(), tolerance};
+    for (const ColliderPath& path : paths)
+        output.push_back(path);
+}
+} // namespace
+
+// The collider hands the generator its tiling, the value 3, its paths and the weld tolerance.
+TEST_F(Physics2DTest, ATiledPolygonAsksTheOutlineGeneratorWithItsPathsAndTheValueThree)
+{
+    ColliderTilingHooks& hooks = GetColliderTilingHooks();
+    const ColliderTilingHooks installed = hooks;
+    hooks.generatePaths = &RecordTiledOutline;
+    PolygonCollider2D& polygon = AddCollider<PolygonCollider2D>(MakeObject("Polygon", {"Transform"}));
+    const Vector2f square[] = {{0.0f, 0.0f}, {1.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 1.0f}};
+    polygon.SetPath(0, square, 4);
+    polygon.SetPathCount(2);
+    polygon.SetPath(1, square, 4);
+    polygon.SetAutoTiling(true);
+    SpriteTilingProperty tiled;
+    tiled.drawMode = 2;
+    polygon.OnTilingPropertyChange(&tiled);
+    EXPECT_EQ(s_TiledOutlineCall.value, 3);
+    EXPECT_EQ(s_TiledOutlineCall.pathCount, 2u);
+    EXPECT_FLOAT_EQ(s_TiledOutlineCall.tolerance, 0.0025f);
+    EXPECT_FALSE(polygon.GetShapes().empty()) << "the union of the two squares";
+    hooks = installed;
+}
+
+// The tiling record's border is written in flow style, like the collider's offset.
+TEST_F(Physics2DTest, TheTilingBorderIsAFlowStyleNode)
+{
+    PolygonCollider2D& polygon = AddCollider<PolygonCollider2D>(MakeObject("Polygon", {"Transform"}));
+    TypeTree tree;
+    BuildRunningTypeTree(polygon, tree, 0);
+    TypeTreeIterator property = tree.Root().FindChildByPath("m_SpriteTilingProperty");
+    ASSERT_FALSE(property.IsEnd());
+    TypeTreeIterator border = property.FindChildByPath("border");
+    ASSERT_FALSE(border.IsEnd());
+    EXPECT_EQ(border.GetNode().metaFlags & 0x200000u, 0x200000u);
+    EXPECT_EQ(property.FindChildByPath("pivot").GetNode().metaFlags & 0x200000u, 0u);
+}

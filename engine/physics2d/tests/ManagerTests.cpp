@@ -1,6 +1,7 @@
 #include <cmath>
 #include "engine/core/callbacks/GlobalCallbacks.h"
 #include "engine/core/logging/LogCapture.h"
+#include "engine/objects/GameManager.h"
 #include "engine/objects/GameObjectUtility.h"
 #include "engine/objects/Transform.h"
 #include "engine/physics2d/solver/PhysicsWorld.h"
@@ -180,6 +181,55 @@ TEST_F(Physics2DTest, ASceneLoadLeavingOnlyTheGroundBodyGivesTheSceneANewWorld)
     ASSERT_NE(Scene().GetWorld(), nullptr);
     EXPECT_EQ(Scene().GetWorld()->gravity.y, -9.81f);
     EXPECT_TRUE(Scene().IsEmpty());
+}
+
+TEST_F(Physics2DTest, ANewWorldWithoutSettingsHasNoGravityAndASleepingGroundBody)
+{
+    SetGameManagerByIndex(kManagerPhysics2DSettings, nullptr);
+    PhysicsSceneHandle2D extra = Manager().CreatePhysicsScene();
+    PhysicsScene2D& scene = *Manager().GetPhysicsScene(extra);
+    EXPECT_EQ(scene.GetWorld()->gravity.x, 0.0f);
+    EXPECT_EQ(scene.GetWorld()->gravity.y, 0.0f);
+    const p2RigidBody& ground = *scene.GetGroundBody();
+    EXPECT_TRUE(ground.IsStatic());
+    EXPECT_FALSE(ground.IsAwake());
+    EXPECT_TRUE(ground.Has(p2RigidBody::AutoSleep));
+    EXPECT_TRUE(ground.Has(p2RigidBody::Active));
+    EXPECT_EQ(ground.gravityScale, 1.0f);
+    EXPECT_TRUE(scene.IsEmpty());
+    Manager().DestroyPhysicsScene(extra);
+    SetGameManagerByIndex(kManagerPhysics2DSettings, &Settings());
+}
+
+// Gravity reaches every scene's world and wakes the dynamic bodies it pulls; none is woken by
+// no gravity at all.
+TEST_F(Physics2DTest, ChangingGravityWakesTheDynamicBodiesItPulls)
+{
+    GameObject& pulled = MakeBox("Pulled", Vector2f(0.0f, 0.0f), Vector2f(1.0f, 1.0f), kRigidbodyDynamic);
+    GameObject& floating = MakeBox("Floating", Vector2f(3.0f, 0.0f), Vector2f(1.0f, 1.0f), kRigidbodyDynamic);
+    GameObject& kinematic = MakeBox("Kinematic", Vector2f(6.0f, 0.0f), Vector2f(1.0f, 1.0f), kRigidbodyKinematic);
+    BodyOf(floating).SetGravityScale(0.0f);
+    PhysicsSceneHandle2D extra = Manager().CreatePhysicsScene();
+    auto sleepAll = [&] {
+        for (GameObject* box : {&pulled, &floating, &kinematic})
+            BodyOf(*box).SetSleepState(true);
+    };
+
+    sleepAll();
+    Settings().SetGravity(Vector2f(0.0f, 0.0f));
+    EXPECT_FALSE(BodyOf(pulled).IsAwake());
+    EXPECT_EQ(Manager().GetPhysicsScene(extra)->GetWorld()->gravity.y, 0.0f);
+
+    Settings().SetGravity(Vector2f(2.0f, -3.0f));
+    EXPECT_TRUE(BodyOf(pulled).IsAwake());
+    EXPECT_FALSE(BodyOf(floating).IsAwake());
+    EXPECT_FALSE(BodyOf(kinematic).IsAwake());
+    for (PhysicsSceneHandle2D handle : {Manager().GetDefaultPhysicsScene(), extra})
+    {
+        EXPECT_EQ(Manager().GetPhysicsScene(handle)->GetWorld()->gravity.x, 2.0f);
+        EXPECT_EQ(Manager().GetPhysicsScene(handle)->GetWorld()->gravity.y, -3.0f);
+    }
+    Manager().DestroyPhysicsScene(extra);
 }
 
 TEST_F(Physics2DTest, InterpolationSwitchedOnAfterTheFirstStepTakesEffect)

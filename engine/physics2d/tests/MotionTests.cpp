@@ -122,6 +122,18 @@ TEST_F(Motion2DTest, ConversionsBetweenWorldAndBodySpace)
     EXPECT_FALSE(BodyOf(idle).IsSleeping());
 }
 
+// With auto-sync on, every conversion first takes in a transform the script moved.
+TEST_F(Motion2DTest, ConversionsSeeATransformMovedSinceTheStep)
+{
+    Settings().SetAutoSyncTransforms(true);
+    Rigidbody2D& body = FloatingBody(Vector2f(0.0f, 0.0f));
+    body.GetGameObject().GetTransform()->SetPosition(Vector3f(4.0f, -2.0f, 0.0f));
+    EXPECT_EQ(body.GetWorldCenterOfMass(), Vector2f(4.0f, -2.0f));
+    body.GetGameObject().GetTransform()->SetPosition(Vector3f(1.0f, 1.0f, 0.0f));
+    EXPECT_EQ(body.GetRelativePoint(Vector2f(1.0f, 0.0f)), Vector2f(2.0f, 1.0f));
+    Settings().SetAutoSyncTransforms(false);
+}
+
 TEST_F(Motion2DTest, RootMotionCancelsGravityByItsWeight)
 {
     GameObject& box = MakeBox("Walker", Vector2f(0.0f, 0.0f), Vector2f(1.0f, 1.0f), kRigidbodyDynamic);

@@ -75,6 +75,7 @@ void Physics2DTest::SetUp()
     m_Settings = NewObject<Physics2DSettings>();
     m_Settings->ResetToDefaults();
     SetGameManagerByIndex(kManagerPhysics2DSettings, m_Settings);
+    m_Settings->AwakeAfterLoad(kAwakeAfterLoad);
     ContactRecorder::Log().clear();
 }
 

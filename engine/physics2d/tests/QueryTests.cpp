@@ -231,7 +231,7 @@ TEST_F(PhysicsQuery2DTest, RayIntersectionPicksCollidersAtTheirDepth)
     ASSERT_EQ(count, 1);
     EXPECT_EQ(hits[0].collider, ColliderID(back));
     RaycastHit2D picked;
-    ASSERT_TRUE(Manager().GetRayIntersection(picked, Vector3f(1, 0, -10), Vector3f(0, 0, 1), INFINITY, -1));
+    ASSERT_TRUE(Manager().GetRayIntersection(Handle(), Ray(Vector3f(1, 0, -10), Vector3f(0, 0, 1)), -1, picked, INFINITY));
     EXPECT_EQ(Manager().GetCollisionGameObject(picked), &front);
     // Along the plane: nothing.
     EXPECT_EQ(PhysicsQuery2D::GetRayIntersectionNonAlloc_Binding(Handle(), Vector3f(-5, 0, 5), Vector3f(1, 0, 0), 50.0f, -1, hits, 4), 0);

@@ -3,6 +3,7 @@
 
 void DeviceEventCallbackList::RegisterDeviceEventEntry(DeviceEventFunction function, DeviceEventFunctionWithUserData functionWithUserData, void* userData)
 {
+    std::lock_guard<std::recursive_mutex> lock(m_Mutex);
     if (m_Count == kMaxCallback)
     {
         ErrorString("Callback registration failed. Increase kMaxCallback.");
@@ -16,6 +17,7 @@ void DeviceEventCallbackList::RegisterDeviceEventEntry(DeviceEventFunction funct
 
 void DeviceEventCallbackList::UnregisterDeviceEventEntry(AnyFunction function, void* userData)
 {
+    std::lock_guard<std::recursive_mutex> lock(m_Mutex);
     for (uint32_t i = 0; i < m_Count; ++i)
     {
         if (m_Entries[i].function != function || m_Entries[i].userData != userData)
@@ -29,19 +31,27 @@ void DeviceEventCallbackList::UnregisterDeviceEventEntry(AnyFunction function, v
     }
 }
 
-void DeviceEventCallbackList::Notify(int32_t eventType)
+void DeviceEventCallbackList::Notify(int32_t eventType, DeviceEventBracket* bracket)
 {
+    std::lock_guard<std::recursive_mutex> lock(m_Mutex);
+    const bool outer = !m_Notifying;
     m_Notifying = true;
     for (uint32_t i = 0; i < m_Count; ++i)
     {
         const Entry entry = m_Entries[i];
         if (entry.function == nullptr)
             continue;
+        if (bracket != nullptr)
+            bracket->Before();
         if (entry.kind == 1)
             reinterpret_cast<DeviceEventFunctionWithUserData>(entry.function)(entry.userData, eventType);
         else
             reinterpret_cast<DeviceEventFunction>(entry.function)(eventType);
+        if (bracket != nullptr)
+            bracket->After();
     }
+    if (!outer)
+        return;
     if (m_RemovedDuringNotify)
     {
         RemoveClearedEntries();
@@ -52,6 +62,7 @@ void DeviceEventCallbackList::Notify(int32_t eventType)
 
 void DeviceEventCallbackList::Clear()
 {
+    std::lock_guard<std::recursive_mutex> lock(m_Mutex);
     m_Count = 0;
     m_RemovedDuringNotify = false;
 }

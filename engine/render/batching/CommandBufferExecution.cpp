@@ -641,8 +641,13 @@ bool CommandBufferRun::ExecuteCompute(uint32_t kind)
                               __FILE__, __LINE__, kError);
             mip = 0;
         }
+        // The kernel checks the bound texture's own dimension and, for outputs, its random write.
+        Texture* bound = LookupTextureByID(TextureID(texture));
+        const RenderTexture* renderTexture = ObjectCast<RenderTexture>(bound);
+        const int32_t dimension = bound != nullptr ? bound->GetDimension() : 2;
+        const bool notRandomWrite = renderTexture == nullptr || !renderTexture->IsRandomWrite();
         if (shader != nullptr)
-            shader->SetTextureParam(uint32_t(r.kernel), r.name, int32_t(texture), 2, uint8_t(mip), false, false);
+            shader->SetTextureParam(uint32_t(r.kernel), r.name, int32_t(texture), dimension, uint8_t(mip), false, notRandomWrite);
         return true;
     }
     case kCommandComputeBuffer:
@@ -933,7 +938,7 @@ bool CommandBufferRun::Execute(uint32_t kind)
         PluginEventDataRecord r;
         if (!ReadRecord(r, true))
             return false;
-        m_Device.InsertCustomMarkerCallback(r.callback, r.eventID, r.data);
+        m_Device.InsertCustomMarkerCallback(r.callback, r.eventID, r.data, 0);
         return true;
     }
     case kCommandInvertCulling:

@@ -125,17 +125,3 @@ void ApplyBlendShape(GfxBuffer* vertices, GfxBuffer* shapeVertices, int firstVer
     ComputeShaderKernels kernels(*shader);
     BlendShapeWithKernels(&kernels, vertices, shapeVertices, firstVertex, vertexCount, channelFlags, weight);
 }
-
-void UpdateComputeSkinPoseBuffer(GfxDevice& device, GfxBuffer* bones, SkinPoseRecord* pose)
-{
-    if (pose == nullptr)
-        return;
-    SyncFence(pose->fence);
-    if (bones != nullptr && pose->matrices != nullptr && pose->boneCount > 0)
-        device.UpdateComputeBuffer(bones, pose->matrices, size_t(pose->boneCount) * 64, 0);
-    if (pose->refCount.fetch_sub(1, std::memory_order_acq_rel) == 1)
-    {
-        const MemLabelId label = pose->label;
-        REDER_DELETE(pose, label);
-    }
-}

@@ -2,10 +2,7 @@
 // kernel of "Internal-Skinning.compute" and one weighted blend shape at a time with
 // "Internal-BlendShape.compute". The device's compute-skinning operations run these.
 #pragma once
-#include <atomic>
 #include <cstdint>
-#include "engine/core/jobs/JobTypes.h"
-#include "engine/core/memory/MemLabel.h"
 
 class ComputeShader;
 class GfxDevice;
@@ -16,16 +13,6 @@ struct SkinSources
 {
     GfxBuffer* vertices = nullptr;
     GfxBuffer* skin = nullptr;
-};
-
-// Bone matrices made by a job; whoever drops the last reference frees it with its label.
-struct SkinPoseRecord
-{
-    MemLabelId label;
-    std::atomic<int32_t> refCount{1};
-    const void* matrices = nullptr;   // 64 bytes a bone
-    int32_t boneCount = 0;
-    JobFence fence;
 };
 
 // How the built-in compute shaders are found; null leaves skinning off.
@@ -47,7 +34,6 @@ public:
 // call do nothing.
 void SkinOnGPUWithCompute(const SkinSources& sources, GfxBuffer* bones, GfxBuffer* destination, int vertexCount, int bonesPerVertex, uint32_t channelFlags);
 void ApplyBlendShape(GfxBuffer* vertices, GfxBuffer* shapeVertices, int firstVertex, int vertexCount, uint32_t channelFlags, float weight);
-void UpdateComputeSkinPoseBuffer(GfxDevice& device, GfxBuffer* bones, SkinPoseRecord* pose);
 
 // The same on given kernels (null: nothing to run).
 void SkinWithKernels(SkinningKernels* kernels, const SkinSources& sources, GfxBuffer* bones, GfxBuffer* destination, int vertexCount, int bonesPerVertex,

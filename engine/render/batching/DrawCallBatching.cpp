@@ -90,12 +90,22 @@ uint32_t DynamicBatchIndexCount(const BatchSubMesh& subMesh, bool first)
     return subMesh.indexCount;
 }
 
+// The mesh's values, not pointers into the render-node queue: with a render thread the job runs
+// after the queue's pages are gone. Only the vertex and index data, kept by the shared mesh data's
+// reference, must live on.
 struct DynamicBatchMesh
 {
     Matrix4x4f matrix;
-    const BatchMeshData* mesh;
-    const BatchSubMesh* subMesh;
+    const uint8_t* vertices;   // stream 0
+    const uint16_t* indices;
+    uint32_t stride;
+    BatchSubMesh subMesh;
 };
+
+DynamicBatchMesh MakeDynamicBatchMesh(const Matrix4x4f& matrix, const BatchMeshData& mesh, const BatchSubMesh& subMesh)
+{
+    return DynamicBatchMesh{matrix, mesh.vertices, mesh.indices, mesh.streamStrides[0], subMesh};
+}
 
 // One record: at most 64 meshes, filled by one geometry job.
 struct DynamicBatch
@@ -110,10 +120,9 @@ struct DynamicBatch
 
 void TransformBatchVertices(uint8_t* destination, const DynamicBatchLayout& layout, const DynamicBatchMesh& entry)
 {
-    const BatchMeshData& mesh = *entry.mesh;
-    const uint32_t sourceStride = mesh.streamStrides[0];
-    const uint8_t* source = mesh.vertices + size_t(entry.subMesh->firstVertex) * sourceStride;
-    for (uint32_t v = 0; v < entry.subMesh->vertexCount; ++v, source += sourceStride, destination += layout.stride)
+    const uint32_t sourceStride = entry.stride;
+    const uint8_t* source = entry.vertices + size_t(entry.subMesh.firstVertex) * sourceStride;
+    for (uint32_t v = 0; v < entry.subMesh.vertexCount; ++v, source += sourceStride, destination += layout.stride)
     {
         for (int c = 0; c < kBatchChannelCount; ++c)
         {
@@ -151,8 +160,8 @@ void RunDynamicBatchJob(GeometryJobDesc* desc)
     for (int m = 0; m < batch.meshCount; ++m)
     {
         const DynamicBatchMesh& entry = batch.meshes[m];
-        const BatchSubMesh& subMesh = *entry.subMesh;
-        const uint16_t* source = entry.mesh->indices;
+        const BatchSubMesh& subMesh = entry.subMesh;
+        const uint16_t* source = entry.indices;
         uint32_t sourceOffset = subMesh.firstIndexByte;
         uint32_t count = subMesh.indexCount;
         uint16_t quads[6 * 256];
@@ -449,7 +458,7 @@ void DrawDynamicBatch(GfxDevice& device, const RenderNode* nodes, const BatchNod
                 descs[records].userData = uint64_t(reinterpret_cast<uintptr_t>(batch));
                 ++records;
             }
-            batch->meshes[batch->meshCount++] = {node.worldMatrix, mesh, &sub};
+            batch->meshes[batch->meshCount++] = MakeDynamicBatchMesh(node.worldMatrix, *mesh, sub);
             descs[records - 1].vertexCount += sub.vertexCount;
             descs[records - 1].indexCount += added;
             jobVertices += sub.vertexCount;
@@ -512,7 +521,7 @@ void DynamicBatcher::AddMesh(const Matrix4x4f& matrix, const BatchMeshData& mesh
         count = uint32_t(triangles.size());
     }
     const uint32_t written = CopyIndicesWithOffset(m_IndexWrite, source, sourceOffset, count, int32_t(subMesh.firstVertex), int32_t(m_Vertices), m_Topology == 1);
-    TransformBatchVertices(m_VertexWrite, m_Layout, DynamicBatchMesh{matrix, &mesh, &subMesh});
+    TransformBatchVertices(m_VertexWrite, m_Layout, MakeDynamicBatchMesh(matrix, mesh, subMesh));
     m_IndexWrite += written;
     m_VertexWrite += size_t(subMesh.vertexCount) * m_Layout.stride;
     m_Indices += written;

@@ -119,10 +119,11 @@ void ZeroInstancedTarget(const InstancedTarget& target, int count)
         std::memset(target.At(k), 0, bytes);
 }
 
-void WarnInstancedOnce(const char* format, int32_t name)
+// Every fill that meets the entry says so again.
+void WarnInstanced(const char* format, int32_t name)
 {
     ShaderPropertyName property{name};
-    LogStringOnce(FormatString(format, property.GetName()), kScriptingWarning);
+    DebugStringToFile(FormatString(format, property.GetName()).c_str(), "", 0, kScriptingWarning);
 }
 
 void GetInstancedMatrices(const Matrix4x4f& objectToWorld, float* out32)
@@ -405,14 +406,14 @@ void RunInstancedFill(const InstancingLayoutView& layout, uint8_t* const* buffer
         const InstancedTarget target{buffers[entry.bufferIndex] + entry.offset, entry.stride, entry.DataType(), n};
         if (!IsSupportedInstancedSize(entry.DataType(), n))
         {
-            WarnInstancedOnce("Instancing: Ignore property '%s' because the data type is not supported. Values are undefined.", entry.name);
+            WarnInstanced("Instancing: Ignore property '%s' because the data type is not supported. Values are undefined.", entry.name);
             ZeroInstancedTarget(target, count);
             continue;
         }
         const bool generic = builtin == kNotBuiltinInstanced || builtin >= kBuiltinInstancedCount;
         if (generic ? (n == 32 || !fillGeneric(entry, target)) : !fillBuiltin(builtin, isBlock, entry, target))
         {
-            WarnInstancedOnce("Instancing: Unhandled property '%s'. Values are undefined.", entry.name);
+            WarnInstanced("Instancing: Unhandled property '%s'. Values are undefined.", entry.name);
             ZeroInstancedTarget(target, count);
         }
     }
@@ -486,9 +487,10 @@ void InitInstancingDrawData(InstancingDrawData& data)
 void SetInstancingDrawData(InstancingDrawData& data, ShaderPropertySheet* block, const Vector4f* firstOrder, const Vector4f* secondOrder,
                            const Vector4f* occlusion, int32_t occlusionChannel)
 {
-    InitInstancingDrawData(data);
+    // Raised before the held block is dropped: the two may be the same sheet.
     if (block != nullptr)
         block->AddRef();
+    InitInstancingDrawData(data);
     data.block = block;
     data.noBlockMask |= (firstOrder == nullptr ? 1u << 4 : 0u) | (secondOrder == nullptr ? 1u << 7 : 0u);
     if (firstOrder != nullptr)
@@ -601,8 +603,8 @@ bool CheckSpriteRendererForInstancing(const InstanceEntry& nodeReference, const 
     const RenderNode& node = nodes[nodeReference.words[0]];
     if (node.GetRendererKind() == kRendererSprite)
         return true;
-    LogStringOnce("Instancing: Use SpriteColor or SpriteFlip for renderers that are not sprite renderers. Values are undefined.", kScriptingWarning,
-                  node.rendererInstanceID);
+    DebugStringToFile("Instancing: Use SpriteColor or SpriteFlip for renderers that are not sprite renderers. Values are undefined.", "", 0,
+                      kScriptingWarning, node.rendererInstanceID);
     return false;
 }
 

@@ -66,7 +66,8 @@ void RebindInstancedBuffers(GfxDevice& device, const dynamic_array<std::pair<int
     device.ChangeConstantBuffers(oldHandles, newHandles, count, flags);
 }
 
-// What a fill job owns: copies of the layout and block pointers, and the instance source.
+// What a fill job owns: copies of the layout and block pointers, the instance source and a
+// reference on the pass's material sheet, which a threaded upload does not wait for.
 struct InstancedFillJob
 {
     dynamic_array<InstancedProperty> properties{kMemTempJobAlloc};
@@ -74,7 +75,7 @@ struct InstancedFillJob
     uint8_t* buffers[8] = {};
     uint32_t first = 0;
     int32_t count = 0;
-    const ShaderPropertySheet* material = nullptr;
+    ShaderPropertySheet* material = nullptr;
     InstancedNodeBatch batch;
     InstancingDrawData drawData;
     bool fromNodes = true;
@@ -88,6 +89,8 @@ void RunInstancedFillJob(void* userData)
         FillInstancedPropertiesFromRenderNodes(layout, job->buffers, job->first, job->count, job->material, job->batch);
     else
         FillInstancedPropertiesFromArrays(layout, job->buffers, job->first, job->count, job->material, job->drawData);
+    if (job->material != nullptr)
+        job->material->Release();
     REDER_DELETE(job, kMemTempJobAlloc);
 }
 
@@ -101,7 +104,9 @@ InstancedFillJob* NewInstancedFillJob(const InstancingBatcher& batcher, const In
         job->buffers[i] = static_cast<uint8_t*>(blocks.blocks[i]);
     job->first = first;
     job->count = count;
-    job->material = material;
+    job->material = const_cast<ShaderPropertySheet*>(material);
+    if (job->material != nullptr)
+        job->material->AddRef();
     return job;
 }
 
@@ -268,8 +273,13 @@ void InstancingBatcher::Build(const GpuProgramParameters* const* programs, int c
     {
         if (programs[p] == nullptr)
             continue;
+        // Plain parameters: values, textures and buffers; a property block's ones go to the draw.
         for (const GpuProgramValueParam& value : programs[p]->values)
             m_PropertyClasses.push_back({value.name, kPropertyClassUniform});
+        for (const GpuProgramTextureParam& texture : programs[p]->textures)
+            m_PropertyClasses.push_back({texture.name, kPropertyClassUniform});
+        for (const GpuProgramBufferParam& buffer : programs[p]->buffers)
+            m_PropertyClasses.push_back({buffer.name, kPropertyClassUniform});
         for (const GpuProgramConstantBuffer& buffer : programs[p]->constantBuffers)
         {
             if (buffer.usage == 1)

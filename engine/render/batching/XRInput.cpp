@@ -1,6 +1,7 @@
 #include "engine/render/batching/XRInput.h"
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <xxhash.h>
 #include "engine/core/callbacks/GlobalCallbacks.h"
@@ -76,6 +77,54 @@ uint32_t XRUsageHash(const char* name)
 {
     return XXH32(name, std::strlen(name), 0x8f37154bu);
 }
+
+namespace
+{
+// Every usage name the input listeners look for, hashed once.
+struct XRUsageHashes
+{
+    XRUsageHashes()
+    {
+        for (int i = 0; i < 20; ++i)
+            buttons[i] = XRUsageHash(FormatString("ButtonId%d", i).c_str());
+        for (int j = 0; j < 28; ++j)
+            axes[j] = XRUsageHash(FormatString("AxisId%d", j + 1).c_str());
+        for (size_t r = 0; r < std::size(kXRHandMappings); ++r)
+            hands[r] = XRUsageHash(kXRHandMappings[r].usage);
+        for (size_t r = 0; r < std::size(kXRTrackedNodeRows); ++r)
+            for (int i = 0; i < 6; ++i)
+                tracked[r][i] = XRUsageHash(FormatString("%s%s", kXRTrackedNodeRows[r].prefix, kXRTrackedSuffixes[i]).c_str());
+        trackingState = XRUsageHash("TrackingState");
+        isTracked = XRUsageHash("IsTracked");
+    }
+    uint32_t buttons[20];
+    uint32_t axes[28];
+    uint32_t hands[std::size(kXRHandMappings)];
+    uint32_t tracked[std::size(kXRTrackedNodeRows)][6];
+    uint32_t trackingState;
+    uint32_t isTracked;
+};
+
+const XRUsageHashes& GetXRUsageHashes()
+{
+    static const XRUsageHashes s_Hashes;
+    return s_Hashes;
+}
+
+// The registry lives between run-time initialisation and clean-up: after the input listeners that
+// use it, before the XR loop lists it subscribes to.
+void CreateXRInputRegistry(void*)
+{
+    GetXRUsageHashes();
+    GetXRInputRegistry();
+}
+
+void DestroyXRInputRegistry(void*)
+{
+    s_XRInputRegistry.reset();
+}
+RuntimeInitializeAndCleanup s_XRInputRegistryInitialization(CreateXRInputRegistry, DestroyXRInputRegistry, -50);
+} // namespace
 
 int XRInputDevice::FindFeature(uint32_t usageHash) const
 {
@@ -263,25 +312,27 @@ void XRInputManager::Reset()
 
 void XRInputManager::DeviceConnected(const XRInputDevice& device)
 {
+    const XRUsageHashes& hashes = GetXRUsageHashes();
     std::vector<Entry> entries;
     for (int i = 0; i < 20; ++i)
     {
-        const int feature = device.FindFeature(XRUsageHash(FormatString("ButtonId%d", i).c_str()));
+        const int feature = device.FindFeature(hashes.buttons[i]);
         if (feature >= 0 && device.features[size_t(feature)].type == kXRFeatureButton)
             entries.push_back({feature, kXRFeatureButton, i, -1, false});
     }
     for (int j = 0; j < 28; ++j)
     {
-        const int feature = device.FindFeature(XRUsageHash(FormatString("AxisId%d", j + 1).c_str()));
+        const int feature = device.FindFeature(hashes.axes[j]);
         const int32_t type = feature >= 0 ? device.features[size_t(feature)].type : 0;
         if (type == kXRFeatureAxis || type == kXRFeatureAxis2D)
             entries.push_back({feature, type, j, type == kXRFeatureAxis2D && j < 27 ? j + 1 : -1, false});
     }
     if (device.role == 2 || device.role == 3)
     {
-        for (const XRHandMapping& row : kXRHandMappings)
+        for (size_t r = 0; r < std::size(kXRHandMappings); ++r)
         {
-            const int feature = device.FindFeature(XRUsageHash(row.usage));
+            const XRHandMapping& row = kXRHandMappings[r];
+            const int feature = device.FindFeature(hashes.hands[r]);
             if (feature < 0 || device.features[size_t(feature)].type != row.type)
                 continue;
             const int32_t* indices = device.role == 2 ? row.left : row.right;
@@ -375,18 +426,20 @@ XRInputTracking::~XRInputTracking()
 
 void XRInputTracking::DeviceConnected(const XRInputDevice& device)
 {
-    for (const XRTrackedNodeRow& row : kXRTrackedNodeRows)
+    const XRUsageHashes& hashes = GetXRUsageHashes();
+    for (size_t r = 0; r < std::size(kXRTrackedNodeRows); ++r)
     {
+        const XRTrackedNodeRow& row = kXRTrackedNodeRows[r];
         if (row.role != device.role)
             continue;
         Node node;
-        node.features[0] = device.FindFeature(XRUsageHash(FormatString("%s%s", row.prefix, kXRTrackedSuffixes[0]).c_str()));
+        node.features[0] = device.FindFeature(hashes.tracked[r][0]);
         if (node.features[0] < 0)
             continue;
         for (int i = 1; i < 6; ++i)
-            node.features[i] = device.FindFeature(XRUsageHash(FormatString("%s%s", row.prefix, kXRTrackedSuffixes[i]).c_str()));
-        node.features[6] = device.FindFeature(XRUsageHash("TrackingState"));
-        node.features[7] = device.FindFeature(XRUsageHash("IsTracked"));
+            node.features[i] = device.FindFeature(hashes.tracked[r][i]);
+        node.features[6] = device.FindFeature(hashes.trackingState);
+        node.features[7] = device.FindFeature(hashes.isTracked);
         node.name = row.nodeType <= 3 ? FormatString("%s - %s", device.name.c_str(), kXRHeadNodeNames[row.nodeType]) : device.name;
         node.type = row.nodeType;
         node.uniqueID = device.id;

@@ -1,4 +1,6 @@
 #include "engine/render/camera/CameraModule.h"
+#include "engine/render/camera/ScriptableRenderContext.h"
+#include "engine/materials/Material.h"
 #include "engine/gfx/GfxDevice.h"
 #include "engine/gfx/GfxDeviceSetup.h"
 #include "engine/objects/ObjectRegistry.h"
@@ -107,6 +109,7 @@ void InstallTextureRenderServices()
 
 void RegisterCameraModule()
 {
+    SetRenderPipelineDefaultMaterialFunction([]() { return GetRenderPipelineDefaultMaterial(0); });
     // Render textures ask the camera module about the camera drawing into them.
     RenderTargetCameraHooks& hooks = GetRenderTargetCameraHooks();
     hooks.isCameraRendering = []() {

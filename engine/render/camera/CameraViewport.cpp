@@ -287,7 +287,8 @@ Object* Camera::RaycastTry2D(const CameraRay& ray, float distance)
     if (distance < 0.00000011920929f || physics == nullptr || length <= 0.00001f)
         return nullptr;
     RaycastHit2D hit;
-    if (!physics->GetRayIntersection(hit, ray.origin, ray.direction / length, distance, int32_t(GetEventRaycastMask())))
+    const PhysicsSceneHandle2D scene = physics->GetPhysicsSceneHandle(GetGameObject());
+    if (!physics->GetRayIntersection(scene, Ray(ray.origin, ray.direction / length), int32_t(GetEventRaycastMask()), hit, distance))
         return nullptr;
     return physics->GetCollisionGameObject(hit);
 }

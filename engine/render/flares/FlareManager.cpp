@@ -56,6 +56,7 @@ struct VisibilityJobData
     IRaycast* raycast3D = nullptr;
     IPhysics2D* physics2D = nullptr;
     int32_t scene3D = -1;
+    int32_t scene2D = -1;
 };
 
 bool IsOccluded(const VisibilityJobData& data, const FlareRecord& flare)
@@ -78,7 +79,7 @@ bool IsOccluded(const VisibilityJobData& data, const FlareRecord& flare)
     if (data.raycast3D != nullptr && data.raycast3D->Raycast(data.scene3D, data.cameraPosition, direction, int32_t(layerMask), kQueryTriggerUseGlobal, hit3D, distance))
         return true;
     RaycastHit2D hit;
-    return data.physics2D != nullptr && data.physics2D->GetRayIntersection(hit, data.cameraPosition, direction, distance, int32_t(layerMask));
+    return data.physics2D != nullptr && data.physics2D->GetRayIntersection(data.scene2D, Ray(data.cameraPosition, direction), int32_t(layerMask), hit, distance);
 }
 
 void VisibilityJob(void* userData, uint32_t batchIndex)
@@ -299,6 +300,8 @@ void FlareManager::UpdateVisibility(float deltaTime)
     data.physics2D = GetPhysicsManager2D();
     if (data.physics3D != nullptr)
         data.scene3D = data.physics3D->GetPhysicsSceneHandle(camera->GetGameObject());
+    if (data.physics2D != nullptr)
+        data.scene2D = data.physics2D->GetPhysicsSceneHandle(camera->GetGameObject());
     data.farDistance = camera->GetFar();
     data.deltaTime = deltaTime;
     CameraProjectionCache cache;

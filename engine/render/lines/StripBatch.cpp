@@ -44,7 +44,7 @@ void StripBatch::Add(LineGeometry& geometry, uint32_t stride, uint64_t vertices,
     ++m_Count;
 }
 
-bool StripBatch::Schedule(GfxDevice& device, GeometryJobFunction job)
+bool StripBatch::Schedule(GfxDevice& device, GeometryJobFunction job, GeometryJobSetupFunction setup)
 {
     ScratchBufferHandle buffer;
     // A batch past 4 GiB cannot be one buffer.
@@ -66,7 +66,7 @@ bool StripBatch::Schedule(GfxDevice& device, GeometryJobFunction job)
         strip->chunk = chunk;
         strip->geometryFence = fence;
     }
-    device.ScheduleGeometryJobs(fence, job, ReleaseGeometryJobData, nullptr, m_Descs, m_Count, &chunk, nullptr);
+    device.ScheduleGeometryJobs(fence, job, ReleaseGeometryJobData, setup, m_Descs, m_Count, &chunk, nullptr);
     m_Block = nullptr;
     return true;
 }

@@ -29,8 +29,9 @@ public:
     void Add(LineGeometry& geometry, uint32_t stride, uint64_t vertices, bool lightingData);
     int GetCount() const { return m_Count; }
     // One buffer for every strip and the jobs; false without strips or without a buffer: the
-    // strips are emptied, nothing is scheduled and the caller drops what its job data hold.
-    bool Schedule(GfxDevice& device, GeometryJobFunction job);
+    // strips are emptied, nothing is scheduled and the caller drops what its job data hold. The
+    // device calls SETUP, when given, with the jobs' fence (GfxDevice::ScheduleGeometryJobs).
+    bool Schedule(GfxDevice& device, GeometryJobFunction job, GeometryJobSetupFunction setup = nullptr);
 
 private:
     void* m_Block;

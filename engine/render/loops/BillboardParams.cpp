@@ -18,7 +18,7 @@ Vector3f MatrixRow(const Matrix4x4f& m, int r)
 
 ShaderKeyword GetBillboardFaceCameraPositionKeyword()
 {
-    static const ShaderKeyword s_Keyword = CreateShaderKeyword("BILLBOARD_FACE_CAMERA_POS", kShaderKeywordBuiltin);
+    static const ShaderKeyword s_Keyword = CreateShaderKeyword("BILLBOARD_FACE_CAMERA_POS", kShaderKeywordModule);
     return s_Keyword;
 }
 

@@ -20,7 +20,9 @@ public:
     // A copy binding the same buffers, count 1; the copy owns the buffers from now on.
     MeshGPUData* Unshare();
     void AddRef() { m_RefCount.fetch_add(1, std::memory_order_relaxed); }
-    int GetRefCount() const { return m_RefCount.load(std::memory_order_relaxed); }
+    // Acquires: a holder that finds itself the only one may change the data, after every read
+    // the released holders made of it.
+    int GetRefCount() const { return m_RefCount.load(std::memory_order_acquire); }
     // Drops a reference; at zero an owning record deletes its buffers (through the device) and frees
     // itself. Null is ignored.
     static void Release(MeshGPUData* data);

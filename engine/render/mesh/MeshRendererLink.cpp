@@ -107,7 +107,7 @@ void* Mesh::FillRenderData(PagedBuffer& allocator, MeshRendererMeshSource* addit
         batch.streamStrides[s] = vertices.GetStream(s).stride;
         batch.vertexBuffers[s] = data->rendering.GetGPUData()->GetVertexBuffer(s).buffer;
     }
-    batch.packedStream0 = oneStream && vertices.IsStandardLayout();
+    batch.packedStream0 = oneStream && vertices.HasPackedStream0Layout();
     batch.vertices = vertices.GetData() != nullptr ? vertices.GetData() + vertices.GetStream(0).offset : nullptr;
     // Dynamic batching reads 16-bit indices only.
     batch.indices = shared.m_IndexFormat == kMeshIndexFormat16 && !shared.m_IndexBuffer.empty()

@@ -7,6 +7,7 @@
 #include "engine/core/text/StringFormat.h"
 #include "engine/gfx/GraphicsCaps.h"
 #include "engine/image/HalfConversion.h"
+#include "engine/render/batching/DrawCallBatching.h"
 #include "engine/render/skinning/SkinningDispatch.h"
 
 namespace
@@ -241,32 +242,16 @@ uint32_t GetVertexFormatSize(uint32_t format)
     return VertexFormatBytes(format);
 }
 
-bool IsStandardVertexLayout(const VertexData& data)
+bool HasPackedStream0Layout(const VertexData& data)
 {
-    // Positions, normals and tangents first as plain floats, then colour and UVs packed behind them.
-    static const VertexChannelFormat kLeading[3] = {{kVertexFmtFloat32, 3}, {kVertexFmtFloat32, 3}, {kVertexFmtFloat32, 4}};
-    uint32_t offset = 0;
-    for (int c = kMeshChannelPosition; c <= kMeshChannelTangent; ++c)
+    static_assert(kMeshChannelCount == kBatchChannelCount, "dynamic batching reads every mesh channel");
+    BatchVertexChannel channels[kBatchChannelCount];
+    for (int c = 0; c < kMeshChannelCount; ++c)
     {
-        if (!data.HasChannel(c))
-            continue;
         const ChannelInfo& info = data.GetChannel(c);
-        if (info.stream != 0 || info.offset != offset || info.format != kLeading[c].format || info.GetComponents() != kLeading[c].dimension)
-            return false;
-        offset += info.GetSize();
+        channels[c] = {info.stream, info.offset, info.format, info.dimension};
     }
-    uint32_t packedSize = 0;
-    for (int c = kMeshChannelColor; c <= kMeshChannelUV7; ++c)
-    {
-        if (!data.HasChannel(c))
-            continue;
-        const ChannelInfo& info = data.GetChannel(c);
-        if (info.stream != 0 || info.offset != offset)
-            return false;
-        offset += info.GetSize();
-        packedSize += info.GetSize();
-    }
-    return packedSize % 4 == 0;
+    return HasPackedStream0Layout(channels);
 }
 
 VertexData::VertexData(MemLabelId label, const VertexData& source, uint32_t channelMask, const VertexChannelOrder& order,
@@ -341,7 +326,7 @@ void VertexData::UpdateStreams()
         offset += uint64_t(stream.stride) * m_VertexCount;
     }
     m_DataSize = offset;
-    m_StandardLayout = IsStandardVertexLayout(*this);
+    m_PackedStream0Layout = ::HasPackedStream0Layout(*this);
 }
 
 void VertexData::SetLayout(uint32_t vertexCount, uint32_t addChannels, uint32_t removeChannels, const VertexChannelOrder& order,
@@ -385,7 +370,7 @@ void VertexData::SetSingleChannel(uint32_t vertexCount, ShaderChannel channel, V
     m_CurrentChannels = 1u << channel;
     m_Streams[0] = {m_CurrentChannels, 0, m_VertexSize};
     m_DataSize = uint64_t(vertexCount) * m_VertexSize;
-    m_StandardLayout = IsStandardVertexLayout(*this);
+    m_PackedStream0Layout = ::HasPackedStream0Layout(*this);
 }
 
 void VertexData::Resize(uint32_t vertexCount, uint32_t addChannels, uint32_t removeChannels, const VertexChannelOrder& order,
@@ -539,7 +524,7 @@ void VertexData::CopyLayout(const VertexData& source, VertexData& destination)
     destination.m_CurrentChannels = source.m_CurrentChannels;
     destination.m_VertexCount = source.m_VertexCount;
     destination.m_DataSize = source.m_DataSize;
-    destination.m_StandardLayout = source.m_StandardLayout;
+    destination.m_PackedStream0Layout = source.m_PackedStream0Layout;
     destination.m_OwnerLabel = source.m_OwnerLabel;
 }
 
@@ -551,7 +536,7 @@ void VertexData::Swap(VertexData& a, VertexData& b)
     std::swap(a.m_CurrentChannels, b.m_CurrentChannels);
     std::swap(a.m_VertexCount, b.m_VertexCount);
     std::swap(a.m_DataSize, b.m_DataSize);
-    std::swap(a.m_StandardLayout, b.m_StandardLayout);
+    std::swap(a.m_PackedStream0Layout, b.m_PackedStream0Layout);
     std::swap(a.m_OwnerLabel, b.m_OwnerLabel);
     std::swap(a.m_Data, b.m_Data);
 }

@@ -140,7 +140,7 @@ public:
     uint32_t GetChannelMask() const { return m_CurrentChannels; }
     uint32_t GetVertexCount() const { return m_VertexCount; }
     uint64_t GetDataSize() const { return m_DataSize; }
-    bool IsStandardLayout() const { return m_StandardLayout; }
+    bool HasPackedStream0Layout() const { return m_PackedStream0Layout; }
     uint8_t* GetData() const { return m_Data; }
     // Reads another owner's bytes of this layout for a moment (null ends it); never freed here.
     void LendData(uint8_t* bytes) { m_Data = bytes; }
@@ -166,12 +166,13 @@ private:
     uint32_t m_CurrentChannels = 0;
     uint32_t m_VertexCount = 0;
     uint64_t m_DataSize = 0;
-    bool m_StandardLayout = true;
+    bool m_PackedStream0Layout = true;
     MemLabelId m_OwnerLabel = kMemVertexData;
     uint8_t* m_Data = nullptr;
 };
 
-bool IsStandardVertexLayout(const VertexData& data);
+// Whether dynamic batching can read the vertices: the rule of HasPackedStream0Layout for batch channels.
+bool HasPackedStream0Layout(const VertexData& data);
 
 // Lays the channels of mask ∪ aliasMask into stream 0; returns the vertex size.
 uint32_t BuildChannelLayout(ChannelInfoArray& channels, const VertexChannelFormats* formats, uint32_t mask, uint32_t aliasMask);

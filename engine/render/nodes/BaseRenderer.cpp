@@ -29,9 +29,11 @@ RenderNodeMaterial* ReserveNodeMaterials(PagedBuffer& allocator, int count)
     return static_cast<RenderNodeMaterial*>(allocator.Reserve(int32_t(sizeof(RenderNodeMaterial)) * count));
 }
 
+// An empty slot draws with the empty-slot material (the error shader), made at graphics start;
+// nothing is created here, so the threaded fill stays off the object registry.
 RenderNodeMaterial DefaultNodeMaterial()
 {
-    Material* material = Material::GetDefaultMaterial();
+    Material* material = Material::GetEmptySlotMaterial();
     SharedMaterialData* data = material != nullptr ? material->AcquireSharedMaterialData() : nullptr;
     return RenderNodeMaterial{data, -1};
 }

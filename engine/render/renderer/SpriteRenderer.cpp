@@ -100,6 +100,11 @@ void SetSpriteRendererSpriteResolver(SpriteRendererSpriteResolver resolver)
     s_SpriteResolver = resolver;
 }
 
+SpriteRendererSpriteResolver GetSpriteRendererSpriteResolver()
+{
+    return s_SpriteResolver;
+}
+
 SpriteRendererSpriteSource* ResolveSpriteRendererSprite(InstanceID sprite)
 {
     return sprite != 0 && s_SpriteResolver != nullptr ? s_SpriteResolver(sprite) : nullptr;

@@ -83,4 +83,5 @@ public:
 
 typedef SpriteRendererSpriteSource* (*SpriteRendererSpriteResolver)(InstanceID sprite);
 void SetSpriteRendererSpriteResolver(SpriteRendererSpriteResolver resolver);
+SpriteRendererSpriteResolver GetSpriteRendererSpriteResolver();
 SpriteRendererSpriteSource* ResolveSpriteRendererSprite(InstanceID sprite);

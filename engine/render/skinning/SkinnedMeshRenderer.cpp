@@ -741,18 +741,18 @@ void SkinnedMeshRenderer::DeleteMeshGPUCopies()
     }
 }
 
-bool SkinnedMeshRenderer::UploadSkinPose(GfxDevice& device, SkinPoseBlock* block, bool compute)
+bool SkinnedMeshRenderer::UploadSkinPose(GfxDevice& device, SkinPoseData* block, bool compute)
 {
     return compute ? UploadComputeSkinPose(device, m_ComputeSkinPoseBuffer, block) : UploadGPUSkinPose(device, m_GPUSkinPoseBuffer, block);
 }
 
-bool SkinnedMeshRenderer::SkinOnGPU(SkinPoseBlock* block, bool last)
+bool SkinnedMeshRenderer::SkinOnGPU(SkinPoseData* block, bool last)
 {
     GfxDevice* device = GetGfxDevice();
     Mesh* mesh = m_CachedMesh;
     if (device == nullptr || mesh == nullptr)
     {
-        SkinPoseBlock::Release(block);
+        SkinPoseData::Release(block);
         return false;
     }
     const int32_t caps = GetGraphicsCaps().gpuSkinningCaps;
@@ -876,14 +876,14 @@ bool SkinnedMeshRenderer::Skin()
         return false;
     if (IsGPUSkinningEnabled() && CanUseGPUSkinning())
     {
-        SkinPoseBlock* block = nullptr;
+        SkinPoseData* block = nullptr;
         const int bones = GetBindposeCount();
         if (bones > 0)
         {
-            block = SkinPoseBlock::Create(bones);
+            block = SkinPoseData::Create(bones);
             if (!ComputeSkinMatrices(block->fence, block->matrices, bones))
             {
-                SkinPoseBlock::Release(block);
+                SkinPoseData::Release(block);
                 return false;
             }
         }
@@ -913,18 +913,18 @@ void SkinnedMeshRenderer::SkinAll(SkinnedMeshRenderer* const* renderers, int cou
         (gpu && renderers[i]->CanUseGPUSkinning() ? gpuList : cpuList).push_back(renderers[i]);
 
     dynamic_array<SkinnedMeshRenderer*> kept(kMemTempAlloc);
-    dynamic_array<SkinPoseBlock*> blocks(kMemTempAlloc);
+    dynamic_array<SkinPoseData*> blocks(kMemTempAlloc);
     JobBatchDispatcher gpuBatch;
     for (SkinnedMeshRenderer* renderer : gpuList)
     {
         const int bones = renderer->GetBindposeCount();
-        SkinPoseBlock* block = nullptr;
+        SkinPoseData* block = nullptr;
         if (bones > 0)
         {
-            block = SkinPoseBlock::Create(bones);
+            block = SkinPoseData::Create(bones);
             if (!renderer->ComputeSkinMatrices(block->fence, block->matrices, bones, &gpuBatch))
             {
-                SkinPoseBlock::Release(block);
+                SkinPoseData::Release(block);
                 continue;
             }
         }

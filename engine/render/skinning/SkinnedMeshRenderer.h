@@ -15,7 +15,7 @@ class JobBatchDispatcher;
 class SharedGfxData;
 class SkinnedMeshRenderer;
 struct SkinDeformInfo;
-struct SkinPoseBlock;
+struct SkinPoseData;
 struct SkinPoseBuffer;
 
 // A request for the bound bones' matrices, filled by the animation module inside a job.
@@ -124,9 +124,9 @@ public:
     // caller runs DeformSkinnedMesh itself (emitting particles from the skinned surface).
     SkinDeformInfo* PrepareSkinInfoNow(const Matrix4x4f& rootWorldToLocal);
     void EnsureSkinnedVertexBuffer(uint32_t usage);
-    bool SkinOnGPU(SkinPoseBlock* block, bool last);
+    bool SkinOnGPU(SkinPoseData* block, bool last);
     // Uploads the block into the compute or the device pose buffer (made on first use); false drops the block.
-    bool UploadSkinPose(GfxDevice& device, SkinPoseBlock* block, bool compute);
+    bool UploadSkinPose(GfxDevice& device, SkinPoseData* block, bool compute);
     bool Skin();
     static void SkinAll(SkinnedMeshRenderer* const* renderers, int count);
     GfxBuffer* GetSkinnedVertexBuffer() const { return m_SkinnedBuffer; }

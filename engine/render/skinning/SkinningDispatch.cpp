@@ -15,7 +15,6 @@
 
 namespace
 {
-constexpr size_t kPoseHeaderBytes = (sizeof(SkinPoseBlock) + 63) & ~size_t(63);
 
 // The device hands a buffer-write job its output record, which is the deform record's first field.
 void SkinDeformBufferWriteJob(BufferWriteOutput* output)
@@ -68,34 +67,13 @@ GfxBufferDesc DescribeComputeSkinPoseBuffer(uint32_t matrixCount)
     return desc;
 }
 
-SkinPoseBlock* SkinPoseBlock::Create(int32_t count)
-{
-    count = count > 0 ? count : 0;
-    uint8_t* bytes = static_cast<uint8_t*>(REDER_MALLOC_ALIGNED(kMemTempJobAlloc, kPoseHeaderBytes + sizeof(Matrix4x4f) * size_t(count), 64));
-    SkinPoseBlock* block = new (bytes) SkinPoseBlock();
-    block->matrices = reinterpret_cast<Matrix4x4f*>(bytes + kPoseHeaderBytes);
-    for (int32_t i = 0; i < count; ++i)
-        new (block->matrices + i) Matrix4x4f();
-    block->count = count;
-    return block;
-}
-
-void SkinPoseBlock::Release(SkinPoseBlock* block)
-{
-    if (block == nullptr || block->referenceCount.fetch_sub(1, std::memory_order_acq_rel) != 1)
-        return;
-    SyncFence(block->fence);
-    block->~SkinPoseBlock();
-    REDER_FREE(kMemTempJobAlloc, block);
-}
-
-bool UploadComputeSkinPose(GfxDevice& device, GfxBuffer*& poseBuffer, SkinPoseBlock* block)
+bool UploadComputeSkinPose(GfxDevice& device, GfxBuffer*& poseBuffer, SkinPoseData* block)
 {
     SyncFence(block->fence);
-    const uint32_t bytes = 64u * uint32_t(block->count);
+    const uint32_t bytes = 64u * uint32_t(block->boneCount);
     if (poseBuffer == nullptr || poseBuffer->desc.size != bytes)
     {
-        GfxBufferDesc desc = DescribeComputeSkinPoseBuffer(uint32_t(block->count));
+        GfxBufferDesc desc = DescribeComputeSkinPoseBuffer(uint32_t(block->boneCount));
         if (poseBuffer != nullptr)
         {
             desc.bufferID = poseBuffer->desc.bufferID;
@@ -108,20 +86,17 @@ bool UploadComputeSkinPose(GfxDevice& device, GfxBuffer*& poseBuffer, SkinPoseBl
         if (poseBuffer == nullptr)
         {
             ErrorString("Failed to create compute skin pose buffer!");
-            SkinPoseBlock::Release(block);
+            SkinPoseData::Release(block);
             return false;
         }
         device.InitBuffer(poseBuffer, nullptr, 0);
     }
-    SkinPoseData poses;
-    poses.matrices = block->matrices;
-    poses.boneCount = block->count;
-    device.UpdateComputeSkinPoseBuffer(poseBuffer, &poses);
-    SkinPoseBlock::Release(block);
+    // The device drops the reference once the matrices are uploaded, on whichever thread runs it.
+    device.UpdateComputeSkinPoseBuffer(poseBuffer, block);
     return true;
 }
 
-bool UploadGPUSkinPose(GfxDevice& device, SkinPoseBuffer*& poseBuffer, SkinPoseBlock* block)
+bool UploadGPUSkinPose(GfxDevice& device, SkinPoseBuffer*& poseBuffer, SkinPoseData* block)
 {
     SyncFence(block->fence);
     if (poseBuffer == nullptr)
@@ -129,14 +104,10 @@ bool UploadGPUSkinPose(GfxDevice& device, SkinPoseBuffer*& poseBuffer, SkinPoseB
     if (poseBuffer == nullptr)
     {
         ErrorString("Failed to create GPU skin pose buffer!");
-        SkinPoseBlock::Release(block);
+        SkinPoseData::Release(block);
         return false;
     }
-    SkinPoseData poses;
-    poses.matrices = block->matrices;
-    poses.boneCount = block->count;
-    device.UpdateSkinPoseBuffer(poseBuffer, &poses);
-    SkinPoseBlock::Release(block);
+    device.UpdateSkinPoseBuffer(poseBuffer, block);
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include "engine/core/jobs/JobTypes.h"
 #include "engine/core/math/Matrix4x4.h"
 #include "engine/gfx/GfxDeviceTypes.h"
+#include "engine/gfx/SkinPoseData.h"
 
 class GfxDevice;
 struct SkinDeformInfo;
@@ -40,25 +41,13 @@ GfxBufferDesc DescribeSkinnedVertexBuffer(uint32_t vertexCount, uint32_t stride,
                                           int32_t rendererCode, bool openGLStreamingMode);
 GfxBufferDesc DescribeComputeSkinPoseBuffer(uint32_t matrixCount);
 
-// One renderer's skin matrices for the GPU path, 64-byte aligned, shared with the device upload.
-struct alignas(64) SkinPoseBlock
-{
-    uint32_t label = 2;
-    std::atomic<int32_t> referenceCount{1};
-    Matrix4x4f* matrices = nullptr;   // on the next 64-byte boundary behind the header
-    int32_t count = 0;
-    JobFence fence;
-
-    static SkinPoseBlock* Create(int32_t count);
-    static void Release(SkinPoseBlock* block);
-};
-
 // Uploads the block into the renderer's compute pose buffer, re-creating the buffer when its size
-// differs. False, with "Failed to create compute skin pose buffer!" logged and the block's
-// reference dropped, when no buffer could be made: that renderer is not dispatched this frame.
-bool UploadComputeSkinPose(GfxDevice& device, GfxBuffer*& poseBuffer, SkinPoseBlock* block);
+// differs; the block's reference goes to the device, which drops it after the upload. False, with
+// "Failed to create compute skin pose buffer!" logged and the block's reference dropped, when no
+// buffer could be made: that renderer is not dispatched this frame.
+bool UploadComputeSkinPose(GfxDevice& device, GfxBuffer*& poseBuffer, SkinPoseData* block);
 // The same for the device's own skinning path and its opaque pose buffer.
-bool UploadGPUSkinPose(GfxDevice& device, SkinPoseBuffer*& poseBuffer, SkinPoseBlock* block);
+bool UploadGPUSkinPose(GfxDevice& device, SkinPoseBuffer*& poseBuffer, SkinPoseData* block);
 
 // Runs each record as a device buffer-write job into its buffer (mapped by the device); the
 // geometry job of record i goes to geometryJobs[i] for the renderer to wait on.

@@ -97,6 +97,9 @@ TEST_F(CullingTest, ThreeHundredNodesAreCulledInTwoRangesWithWorkersAndOneWithou
     for (int workers : {0, 2})
     {
         SCOPED_TRACE(workers);
+        // Queues of the test's own: any an earlier test left in the run go first.
+        StopJobQueueWorkers();
+        ShutdownJobQueues();
         InitializeJobQueuesWithWorkers(workers);
         s_RangeCounts.clear();
         {

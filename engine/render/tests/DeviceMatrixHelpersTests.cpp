@@ -152,6 +152,7 @@ TEST(BillboardParams, VectorsFollowTheCameraAndTheScopeRestoresThem)
     ShaderKeywordSet keywords;
     BuiltinShaderParamValues builtins;
     ShaderKeyword keyword = GetBillboardFaceCameraPositionKeyword();
+    EXPECT_EQ(int32_t(kShaderKeywordModule), GetShaderKeywordKind(keyword)) << "a module's fixed keyword";
     EXPECT_STREQ(GetBuiltinVectorName(kBuiltinVectorBillboardNormal), "reder_BillboardNormal");
     EXPECT_STREQ(GetBuiltinVectorName(kBuiltinVectorBillboardCameraParams), "reder_BillboardCameraParams");
 

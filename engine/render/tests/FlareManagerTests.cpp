@@ -41,12 +41,13 @@ public:
     void DestroyPhysicsScene(PhysicsSceneHandle2D) override {}
     bool IsDefaultPhysicsScene(PhysicsSceneHandle2D) override { return true; }
     PhysicsSceneHandle2D GetDefaultPhysicsScene() override { return 0; }
-    PhysicsSceneHandle2D GetPhysicsSceneHandle(const GameObject&) override { return 0; }
+    PhysicsSceneHandle2D GetPhysicsSceneHandle(const GameObject&) override { return 5; }
     PhysicsManager2D& GetPhysicsManager() override { std::abort(); }
-    bool GetRayIntersection(RaycastHit2D&, const Vector3f& origin, const Vector3f& direction, float distance, int32_t layerMask) override
+    bool GetRayIntersection(PhysicsSceneHandle2D scene, const Ray& ray, int32_t layerMask, RaycastHit2D&, float distance) override
     {
-        lastOrigin = origin;
-        lastDirection = direction;
+        lastScene = scene;
+        lastOrigin = ray.origin;
+        lastDirection = ray.direction;
         lastDistance = distance;
         lastMask = layerMask;
         return blocked;
@@ -64,6 +65,7 @@ public:
     bool autoSync = true;
     int syncs = 0;
     std::vector<bool> switches;
+    PhysicsSceneHandle2D lastScene = -1;
     Vector3f lastOrigin, lastDirection;
     float lastDistance = 0.0f;
     int32_t lastMask = 0;
@@ -238,6 +240,7 @@ TEST_F(FlareManagerTest, A2DColliderOccludesWithout3DPhysics)
     EXPECT_FLOAT_EQ(physics.lastDistance, 8.0f);
     ExpectVector3(physics.lastDirection, 0, 0, 1);
     EXPECT_EQ(uint32_t(physics.lastMask), ~0x4u);
+    EXPECT_EQ(physics.lastScene, 5) << "the 2D physics scene of the camera's scene is asked";
 
     physics.blocked = true;
     Manager().UpdateVisibility(0.1f);

@@ -73,7 +73,7 @@ TEST_F(GPUSkinningOnMesa, TransformFeedbackSkinningMatchesTheCPUPath)
     device->InitBuffer(skinned, nullptr, 0);
 
     SkinPoseBuffer* poses = nullptr;
-    SkinPoseBlock* block = SkinPoseBlock::Create(1);
+    SkinPoseData* block = SkinPoseData::Create(1);
     block->matrices[0].SetTranslate(translation);
     LogCapture log;
     ASSERT_TRUE(UploadGPUSkinPose(*device, poses, block));

@@ -93,6 +93,8 @@ TEST_F(RenderNodeTest, NodesCopyTheRendererAndResolveMaterials)
 {
     Material* material = Track(Material::CreateMaterial(ShaderWithPasses("Test/Node", 1), 0));
     material->SetCustomRenderQueue(2450);
+    CreateEmptySlotMaterial();
+    Material* emptySlot = Track(Material::GetEmptySlotMaterial());
     NodeTestRenderer renderer;
     renderer.GetRendererData().transformType = 3;
     renderer.materials = {material->GetInstanceID(), 987654};
@@ -106,8 +108,9 @@ TEST_F(RenderNodeTest, NodesCopyTheRendererAndResolveMaterials)
     ASSERT_EQ(node.materialCount, 2);
     EXPECT_EQ(node.materials[0].sharedData, material->PeekSharedData());
     EXPECT_EQ(node.materials[0].customRenderQueue, 2450);
-    // A material that resolves to nothing draws with the default material.
-    EXPECT_EQ(node.materials[1].sharedData, Material::GetDefaultMaterial()->PeekSharedData());
+    // A material that resolves to nothing draws with the empty-slot material.
+    ASSERT_NE(nullptr, emptySlot);
+    EXPECT_EQ(node.materials[1].sharedData, emptySlot->PeekSharedData());
     EXPECT_EQ(node.materials[1].customRenderQueue, -1);
     int references = material->PeekSharedData()->GetRefCount();
     m_Queue.Clear();

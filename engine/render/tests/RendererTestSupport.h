@@ -159,6 +159,7 @@ protected:
         // Test meshes' draw data are not the real mesh's: no real callback may read them.
         m_MeshNodeCallbacks = GetMeshRendererNodeCallbacks();
         SetMeshRendererNodeCallbacks(MeshRendererNodeCallbacks());
+        m_SpriteResolver = GetSpriteRendererSpriteResolver();
         SetSpriteRendererSpriteResolver(TestSprite::Resolve);
         // Sliced sprite meshes are made in jobs; here they run where they are scheduled.
         if (GetJobQueue() == nullptr)
@@ -179,10 +180,11 @@ protected:
         // Geometry jobs a test left running must not outlive the job queue a later test replaces.
         if (GfxDevice* current = GetGfxDevice())
             current->EndAllGeometryJobs();
-        // The real meshes' resolver and callbacks come back for the tests that draw real meshes.
+        // The real meshes' and sprites' resolvers and callbacks come back for the tests that draw
+        // real ones.
         SetMeshRendererNodeCallbacks(m_MeshNodeCallbacks);
         SetMeshRendererMeshResolver(m_MeshResolver);
-        SetSpriteRendererSpriteResolver(nullptr);
+        SetSpriteRendererSpriteResolver(m_SpriteResolver);
         RenderShaderTest::TearDown();
     }
     GameObject& MakeGameObject(const char* name, std::initializer_list<const char*> components)
@@ -229,4 +231,5 @@ protected:
     PagedBuffer m_Buffer{m_Queue.pages};
     MeshRendererNodeCallbacks m_MeshNodeCallbacks;
     MeshRendererMeshResolver m_MeshResolver = nullptr;
+    SpriteRendererSpriteResolver m_SpriteResolver = nullptr;
 };

@@ -69,6 +69,7 @@ protected:
         Shader* shader = CasterShader();
         m_Material = Track(Material::CreateMaterial(shader, 0))->AcquireSharedMaterialData();
         m_Slot = {m_Material, -1};
+        m_TransparentSlot = {m_Material, 3000};
     }
     void TearDown() override
     {
@@ -164,6 +165,8 @@ protected:
     RenderNodeQueue m_Queue;
     SharedMaterialData* m_Material = nullptr;
     RenderNodeMaterial m_Slot{};
+    // The caster material in the transparent queue; the queue's nodes may point at it until TearDown.
+    RenderNodeMaterial m_TransparentSlot{};
     std::vector<uint8_t> m_Masks;
     std::vector<ShadowCasterRange> m_Ranges;
     std::vector<ShadowCasterDraw> m_CasterDraws;
@@ -604,9 +607,8 @@ TEST_F(ShadowMapDeviceTest, TheCameraDepthPassDrawsOpaqueCastersOnly)
     AddCaster(kRendererMesh, 0.5f, 3);   // shadows only
     SharedMaterialData* plain = Track(Material::CreateMaterial(ShaderWithPasses("NoCaster", 1), 0))->AcquireSharedMaterialData();
     RenderNodeMaterial plainSlot{plain, -1};
-    RenderNodeMaterial transparentSlot{m_Material, 3000};
     AddCaster(kRendererMesh, 0.5f, 1, &plainSlot);
-    AddCaster(kRendererMesh, 0.5f, 1, &transparentSlot);
+    AddCaster(kRendererMesh, 0.5f, 1, &m_TransparentSlot);
     EXPECT_EQ(RenderCameraDepthPass(m_Queue, Matrix4x4f::identity, 0, false), 1);
     ASSERT_EQ(s_Draws.size(), 1u);
     EXPECT_EQ(s_Draws[0].node, 0u);
@@ -659,8 +661,7 @@ TEST_F(ShadowMapDeviceTest, TheReceiverDepthDrawsShadowReceiversOnly)
     AddCaster(kRendererMesh, 0.5f);
     AddCaster(kRendererMesh, 0.5f);
     AddCaster(kRendererMesh, 0.5f);
-    RenderNodeMaterial transparentSlot{m_Material, 3000};
-    AddCaster(kRendererMesh, 0.5f, 1, &transparentSlot);
+    AddCaster(kRendererMesh, 0.5f, 1, &m_TransparentSlot);
     for (uint32_t node : {0u, 2u, 3u})
         m_Queue.nodes[node].rendererData.m_RendererFlags |= kRendererReceiveShadows;
     Shader* shader = m_Material->GetBuiltForShader();

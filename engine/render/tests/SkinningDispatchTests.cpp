@@ -72,7 +72,7 @@ TEST(SkinningDispatchTests, AFailedComputePoseBufferLogsAndSkipsTheUpload)
     NoComputeBuffersDevice device;
     GfxBuffer* poses = nullptr;
     LogCapture log;
-    SkinPoseBlock* block = SkinPoseBlock::Create(2);
+    SkinPoseData* block = SkinPoseData::Create(2);
     EXPECT_FALSE(UploadComputeSkinPose(device, poses, block));
     EXPECT_TRUE(log.HasMessage("Failed to create compute skin pose buffer!"));
     EXPECT_EQ(poses, nullptr);
@@ -83,15 +83,15 @@ TEST(SkinningDispatchTests, ComputePoseBuffersAreReusedWhileTheirSizeHolds)
 {
     RecordingGfxDevice device;
     GfxBuffer* poses = nullptr;
-    ASSERT_TRUE(UploadComputeSkinPose(device, poses, SkinPoseBlock::Create(2)));
+    ASSERT_TRUE(UploadComputeSkinPose(device, poses, SkinPoseData::Create(2)));
     GfxBuffer* first = poses;
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->desc.size, 128u);
     EXPECT_NE(first->desc.bufferID, 0u);
     const ComputeBufferID id = first->desc.bufferID;
-    ASSERT_TRUE(UploadComputeSkinPose(device, poses, SkinPoseBlock::Create(2)));
+    ASSERT_TRUE(UploadComputeSkinPose(device, poses, SkinPoseData::Create(2)));
     EXPECT_EQ(poses, first);
-    ASSERT_TRUE(UploadComputeSkinPose(device, poses, SkinPoseBlock::Create(3)));
+    ASSERT_TRUE(UploadComputeSkinPose(device, poses, SkinPoseData::Create(3)));
     EXPECT_EQ(poses->desc.size, 192u);
     EXPECT_EQ(poses->desc.bufferID, id); // the identifier moves to the new buffer
     EXPECT_EQ(device.TraceOf({"UpdateComputeSkinPoseBuffer"}).size(), 3u);
@@ -100,12 +100,12 @@ TEST(SkinningDispatchTests, ComputePoseBuffersAreReusedWhileTheirSizeHolds)
 
 TEST(SkinningDispatchTests, PoseBlocksPutTheirMatricesOnACacheLine)
 {
-    SkinPoseBlock* block = SkinPoseBlock::Create(3);
+    SkinPoseData* block = SkinPoseData::Create(3);
     EXPECT_EQ(reinterpret_cast<uintptr_t>(block) % 64, 0u);
     EXPECT_EQ(reinterpret_cast<uintptr_t>(block->matrices) % 64, 0u);
-    EXPECT_EQ(block->count, 3);
+    EXPECT_EQ(block->boneCount, 3);
     EXPECT_EQ(block->matrices[2].m_Data[15], 1.0f);
-    SkinPoseBlock::Release(block);
+    SkinPoseData::Release(block);
 
     SkinDeformInfo* info = SkinDeformInfo::Create(2, 3);
     EXPECT_EQ(reinterpret_cast<uintptr_t>(info) % 64, 0u);

@@ -39,10 +39,22 @@ protected:
     }
     void TearDown() override
     {
+        // The whole destroy sequence: a GameObject's renderer leaves the renderer scene.
         for (auto it = m_Objects.rbegin(); it != m_Objects.rend(); ++it)
             if (Object* object = FindRegisteredObject(*it))
-                DestroyObject(object);
+                DestroyObjectHighLevel(object);
+        // After the objects whose jobs ran in them, also when the test stopped early.
+        if (m_OwnQueues)
+            ShutdownJobQueues();
         SetGfxDevice(m_Previous);
+    }
+    // Job queues for a test whose objects schedule jobs, unless the run has them already.
+    void UseJobQueues()
+    {
+        if (GetJobQueue() != nullptr)
+            return;
+        InitializeSynchronousJobQueues();
+        m_OwnQueues = true;
     }
     template<class T>
     T& Track(T* object)
@@ -95,6 +107,7 @@ protected:
     RecordingGfxDevice m_Device;
     GfxDevice* m_Previous = nullptr;
     std::vector<InstanceID> m_Objects;
+    bool m_OwnQueues = false;
 };
 
 // Render data as older versions stored it: version 1 with "SpriteVertex" records, version 2 with
@@ -309,10 +322,7 @@ TEST_F(SpriteTest, OutlineParametersAndPixelBounds)
 // What a 2D collider's smart reset reads of the sprite renderer beside it.
 TEST_F(SpriteTest, CollidersReadTheShownSpritesOutlineAndTheRenderersTiling)
 {
-    // A sliced renderer builds its mesh in a job.
-    const bool ownQueues = GetJobQueue() == nullptr;
-    if (ownQueues)
-        InitializeSynchronousJobQueues();
+    UseJobQueues(); // a sliced renderer builds its mesh in a job
     GameObject& object = *CreateGameObject("Shown", {"Transform", "SpriteRenderer"});
     m_Objects.push_back(object.GetInstanceID());
     SpriteRenderer& renderer = *object.QueryComponent<SpriteRenderer>();
@@ -338,8 +348,6 @@ TEST_F(SpriteTest, CollidersReadTheShownSpritesOutlineAndTheRenderersTiling)
     EXPECT_TRUE(tiling.adaptiveTiling);
     EXPECT_FLOAT_EQ(tiling.adaptiveTilingThreshold, 0.25f);
     renderer.SetSprite(0);
-    if (ownQueues)
-        ShutdownJobQueues();
 }
 
 TEST_F(SpriteTest, OutlineFromTriangles)

@@ -20,6 +20,9 @@ int32_t LiveAllocations()
 
 TEST(TerrainTreeVFXRegistrations, StartUpAndShutDownLeaveNoAllocationBehind)
 {
+    // The property and keyword names it registers stay in the process-wide tables.
+    CreateTerrainTreeVFXRegistrations();
+    DestroyTerrainTreeVFXRegistrations();
     const int32_t before = LiveAllocations();
     CreateTerrainTreeVFXRegistrations();
     const TerrainTreeVFXRegistrations& registrations = GetTerrainTreeVFXRegistrations();

@@ -79,12 +79,12 @@ TEST(VertexDataLayout, SecondStreamStartsOnSixteenAndEmptyLayoutIsStandard)
     EXPECT_EQ(48u, data.GetStream(1).offset);
     EXPECT_EQ(84u, data.GetDataSize());
     EXPECT_EQ(24u, data.GetVertexSize());
-    EXPECT_FALSE(data.IsStandardLayout()); // normals are not behind positions in stream 0
+    EXPECT_FALSE(data.HasPackedStream0Layout()); // normals are not behind positions in stream 0
 
     data.SetLayout(3, 0, kAllShaderChannels, PlainOrder(), kDefaultVertexChannelFormats);
     EXPECT_EQ(0u, data.GetDataSize());
     EXPECT_EQ(0u, data.GetChannelMask());
-    EXPECT_TRUE(data.IsStandardLayout());
+    EXPECT_TRUE(data.HasPackedStream0Layout());
 }
 
 TEST(VertexDataLayout, ResizeKeepsDataAndFreesAtZeroVertices)
@@ -125,7 +125,7 @@ TEST(VertexDataLayout, ChannelOrderFollowsOffsetsWhenTheyDoNotRise)
     EXPECT_EQ(kMeshChannelColor, back[0]);
     EXPECT_EQ(kMeshChannelPosition, back[1]);
     EXPECT_EQ(kMeshChannelNormal, back[2]);
-    EXPECT_FALSE(data.IsStandardLayout());
+    EXPECT_FALSE(data.HasPackedStream0Layout());
 }
 
 TEST(VertexDataConversion, ExtraComponentsTakeOneOnlyForPositions)

@@ -175,19 +175,28 @@ TEST_F(GpuProgramLoadingTest, MetalInputsBelowTheFirstAttributeAreRenumberedWith
     Free(loaded);
 }
 
-TEST_F(GpuProgramLoadingTest, MetalInputsBoundOutsideTheAttributesDropTheVariant)
+// A target below attribute 13 lowers the base; a slot that lands outside the 16 is not stored,
+// and the variant is kept.
+TEST_F(GpuProgramLoadingTest, MetalInputsBoundOutsideTheSlotsAreNotStored)
 {
     SetRenderer(16);
-    for (int32_t target : {-2, 29, INT32_MIN, INT32_MAX})   // -1 is no binding at all
+    struct Case
+    {
+        int32_t target;
+        size_t warnings;
+        int32_t slot0, slot1;
+    };
+    for (const Case& c : {Case{-2, 1, 15, 0}, Case{29, 0, 0, -1}, Case{INT32_MIN, 1, -1, 0}, Case{INT32_MAX, 0, 0, -1}})
     {
         GpuProgramEntryDesc desc;
         desc.programType = 23;
-        desc.channels = {{0, 13}, {1, uint32_t(target)}};
+        desc.channels = {{0, 13}, {1, uint32_t(c.target)}};
         LogCapture log;
-        EXPECT_EQ(nullptr, Load(WriteGpuProgramEntry(desc), 14)) << target;
-        EXPECT_EQ(std::vector<std::string>{"Shader 'Test/Loading' binds vertex channel 1 to attribute " + std::to_string(target) +
-                                           ", outside 0 to 28; the program variant is dropped."},
-                  log.Messages());
+        ShaderLabSubProgram* loaded = Load(WriteGpuProgramEntry(desc), 14);
+        ASSERT_NE(nullptr, loaded) << c.target;
+        EXPECT_EQ(c.warnings, log.Count()) << c.target;
+        EXPECT_EQ((std::vector<int32_t>{c.slot0, c.slot1}), (std::vector<int32_t>(loaded->m_VertexInputSlots, loaded->m_VertexInputSlots + 2))) << c.target;
+        Free(loaded);
     }
     GpuProgramEntryDesc desc;
     desc.programType = 23;
@@ -197,18 +206,18 @@ TEST_F(GpuProgramLoadingTest, MetalInputsBoundOutsideTheAttributesDropTheVariant
     ASSERT_NE(nullptr, edges);
     EXPECT_EQ(1u, renumbered.Count());   // an old bundle's numbering, from 0
     EXPECT_EQ(0, edges->m_VertexInputSlots[0]);
+    EXPECT_EQ(-1, edges->m_VertexInputSlots[1]);
     Free(edges);
 
-    // The harness's form: a leading 1, then one program entry (of type 25), loaded on the null device.
+    // The harness's form: a leading 1, then one program entry (of type 25) with extreme targets,
+    // loaded on the null device without overflow.
     const std::vector<uint8_t> input = ReadFuzzRegression("fuzz_shader_asset-1");
     ASSERT_FALSE(input.empty());
     SerializedSubProgram parsed;
     ASSERT_TRUE(ParseGpuProgramBlobEntry(input.data() + 1, input.data() + input.size(), parsed));
     SetRenderer(4);
     LogCapture log;
-    EXPECT_EQ(nullptr, CreateSubProgramFromSerialized(parsed, nullptr, nullptr));
-    ASSERT_EQ(1u, log.Count());
-    EXPECT_NE(std::string::npos, log.Messages()[0].find("the program variant is dropped"));
+    Free(CreateSubProgramFromSerialized(parsed, nullptr, nullptr));
 }
 
 TEST_F(GpuProgramLoadingTest, AMissingEntryWarnsExceptOnTheNullDevice)
@@ -248,4 +257,19 @@ TEST_F(GpuProgramLoadingTest, TheDeviceIsToldOfEachConstantBufferByItsRoundedSiz
                                         "SetConstantBufferData(" + keyNumber("PerMaterial", 64) + ", null, 0)"}),
               m_Device.TraceOf({"SetConstantBufferData"}));
     Free(loaded);
+}
+
+TEST_F(GpuProgramLoadingTest, ABufferBindingKeepsItsExtraValue)
+{
+    GpuProgramEntryDesc desc = EntryDesc();
+    desc.code = "void main() {}";
+    desc.bindings.push_back({"_Data", 2, 4, 11, 0});
+    const dynamic_array<uint8_t> entry = WriteGpuProgramEntry(desc);
+    SerializedSubProgram serialized;
+    ASSERT_TRUE(ParseGpuProgramBlobEntry(entry.data(), entry.data() + entry.size(), serialized));
+    ASSERT_EQ(1u, serialized.m_BufferParams.size());
+    EXPECT_EQ(4, serialized.m_BufferParams[0].m_Index);
+    EXPECT_EQ(11, serialized.m_BufferParams[0].m_ExtraValue);
+    serialized.AddBufferParam("_Other", 1);
+    EXPECT_EQ(-1, serialized.m_BufferParams[1].m_ExtraValue) << "-1 unless given";
 }

@@ -103,14 +103,14 @@ TEST(SerializedShaderFormat, ValidatedBindingsRefuseWhatTheDeviceCannotFeed)
     {
         ParserBindChannels channels;
         LogCapture log;
-        EXPECT_EQ(c.valid, channels.Bind(c.source, c.target, true)) << c.source << " " << c.target;
+        EXPECT_EQ(c.valid, channels.Bind(c.source, c.target, true, nullptr)) << c.source << " " << c.target;
         const std::string text = FormatString("Invalid channel binding (%d to %d)", c.source, c.target).c_str();
         EXPECT_EQ(!c.valid, log.HasMessage(text)) << text;
         EXPECT_EQ(c.valid ? (1 << c.source) : 0, channels.m_SourceMap);
     }
     // Unvalidated, the same pair is taken.
     ParserBindChannels channels;
-    EXPECT_TRUE(channels.Bind(0, 1, false));
+    EXPECT_TRUE(channels.Bind(0, 1, false, nullptr));
     EXPECT_EQ(1u, channels.m_Channels.size());
 }
 
@@ -248,4 +248,20 @@ TEST(SerializedShaderFormat, TagsTravelAsTextAndTheEmptyTagIsZero)
     EXPECT_EQ(4, plain.GetLightModeIndex(4));
     plain.m_Tags.tags[g_ShaderTagLightMode] = GetShaderTagID("Whatever");
     EXPECT_EQ(13, plain.GetLightModeIndex(4));
+}
+
+// Buffer parameters are numbered right after textures, UAV parameters last.
+TEST(SerializedShaderFormat, BufferParametersComeBeforeTheConstantBuffersAndUAVsLast)
+{
+    SerializedPass pass;
+    SerializedSubProgram& variant = AddVertexVariant(pass);
+    variant.AddUAVParam("_Output", 0, 0);
+    variant.AddConstantBufferBinding("CB", 1);
+    variant.AddConstantBuffer("CB", 16);
+    variant.AddBufferParam("_Input", 2);
+    variant.AddTextureParam("_MainTex", 0, 0, false, 2);
+    dynamic_array<uint8_t> bytes = WriteBinaryBytes(pass);
+    SerializedPass read;
+    ASSERT_TRUE(ReadBinaryBytes(read, bytes));
+    EXPECT_EQ((std::map<core::string, int32_t>{{"_MainTex", 0}, {"_Input", 1}, {"CB", 2}, {"_Output", 3}}), read.m_NameIndices);
 }

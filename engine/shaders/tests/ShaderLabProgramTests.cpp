@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <cstdio>
+#include <cstdlib>
+#include "engine/player/plugins/PluginHooks.h"
 #include <cstring>
 #include "engine/gfx/GpuProgramFactory.h"
 #include "engine/gfx/GraphicsCaps.h"
@@ -87,6 +90,32 @@ TEST_F(ShaderLabProgramTest, TheBestScoringVariantWinsAndTiesKeepTheFirst)
         EXPECT_EQ(program->GetSubPrograms()[c.chosen], program->FindBestSubProgram(c.requested)) << c.requested.ToString().c_str();
         program->Release();
     }
+}
+
+// With a keyword a native plug-in watches for this stage, a cached variant that lacks every
+// watched keyword is looked for again; the plug-in registry lasts the process, so a child runs it.
+TEST_F(ShaderLabProgramTest, PluginWatchedKeywordsConfirmCachedAnswers)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const ShaderKeyword watched = GetOrCreateShaderKeyword("VARIANT_PLUGIN_WATCHED");
+            GetShaderCompilerExtPluginConfigure().ReserveKeyword(watched);
+            AddShaderCompilerPluginProgram(0, 1u << 1);   // the programs' stage
+            ShaderLabProgram* program = MakeProgram({{Set({})}});
+            int32_t status = -1;
+            ShaderLabSubProgram* plain = program->FindSubProgram(Set({watched}), nullptr, status);
+            ShaderLabSubProgram* plainB = program->FindSubProgram(Set({m_B}), nullptr, status);
+            for (const ShaderKeywordSet& added : {Set({watched}), Set({m_B})})
+                program->AddSubProgram(REDER_NEW(ShaderLabSubProgram, kMemShader)("Test", 5, dynamic_array<uint8_t>(kMemTempAlloc), nullptr, added));
+            const bool searchedAgain = program->FindSubProgram(Set({watched}), nullptr, status) == program->GetSubPrograms()[1];
+            const bool keptOthers = program->FindSubProgram(Set({m_B}), nullptr, status) == plainB;
+            std::fprintf(stderr, "first plain %d, searched again %d, others cached %d", int(plain == program->GetSubPrograms()[0]), int(searchedAgain),
+                         int(keptOthers));
+            program->Release();
+            std::exit(0);
+        },
+        testing::ExitedWithCode(0), "first plain 1, searched again 1, others cached 1");
 }
 
 TEST_F(ShaderLabProgramTest, AnswersAreCachedUntilVariantsAreRemoved)

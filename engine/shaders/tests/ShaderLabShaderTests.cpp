@@ -187,6 +187,72 @@ TEST_F(ShaderLabShaderTest, AShaderWithNothingUsableSaysSoAndDrawsWithTheErrorSh
     DestroyObject(shader);
 }
 
+// The error shader's runtime shader outlives the error shader: shaders that fell back to it keep
+// drawing with it, and the next error shader loaded becomes the default for new fallbacks.
+TEST_F(ShaderLabShaderTest, DestroyingTheErrorShaderLeavesTheDefaultRuntimeShaderToItsUsers)
+{
+    InstallErrorShader();
+    ShaderLabShader* standIn = GetCachedErrorShader()->GetShaderLabShader();
+    SerializedShader unusable = Parsed("Test/Unusable");
+    AddPass(unusable.m_SubShaders.emplace_back()).m_State.rtBlend[0].blendOp.val = 5;
+    LogCapture log;
+    Shader* fallen = Build(unusable);
+    DestroyObject(GetCachedErrorShader());
+    EXPECT_EQ(nullptr, GetCachedErrorShader()) << "loaded again on next use";
+    ASSERT_EQ(standIn, fallen->GetShaderLabShader());
+    EXPECT_EQ(1u, fallen->GetShaderLabShader()->subShaders.size());
+    EXPECT_FALSE(fallen->HasOwnRuntimeShader());
+    Shader* meanwhile = Build(unusable);
+    EXPECT_EQ(standIn, meanwhile->GetShaderLabShader()) << "still the default";
+    DestroyObject(meanwhile);
+
+    InstallErrorShader();
+    Shader* later = Build(unusable);
+    EXPECT_NE(standIn, later->GetShaderLabShader());
+    EXPECT_EQ(standIn, fallen->GetShaderLabShader());
+    ReleaseBuiltinShaders();
+    EXPECT_EQ(nullptr, fallen->GetShaderLabShader());
+    EXPECT_EQ(nullptr, later->GetShaderLabShader());
+    DestroyObject(fallen);
+    DestroyObject(later);
+}
+
+// An invalid channel pair goes to the shader's own errors, once, and not to the log.
+TEST_F(ShaderLabShaderTest, InvalidChannelBindingsAreTheShadersErrors)
+{
+    Shader* shader = NewObject<Shader>();
+    ParserBindChannels channels;
+    LogCapture log;
+    EXPECT_FALSE(channels.Bind(0, 1, true, shader));
+    EXPECT_FALSE(channels.Bind(0, 1, true, shader));
+    EXPECT_FALSE(channels.Bind(12, 4, true, shader));
+    EXPECT_EQ(0u, log.Count());
+    std::vector<std::string> messages;
+    for (const ShaderErrorRecord& record : shader->GetErrors().GetErrors())
+    {
+        messages.push_back(record.message.c_str());
+        EXPECT_EQ(0, record.code);
+        EXPECT_FALSE(record.flag);
+    }
+    EXPECT_EQ((std::vector<std::string>{"Invalid channel binding (0 to 1)", "Invalid channel binding (12 to 4)"}), messages);
+    EXPECT_TRUE(channels.m_Channels.empty());
+    DestroyObject(shader);
+}
+
+// A shader made at run time, not loaded, takes its shadow-caster pass from the default runtime
+// shader at once.
+TEST_F(ShaderLabShaderTest, AShaderMadeAtRunTimeSelectsAmongTheDefaultSubShaders)
+{
+    SerializedShader parsed = Parsed("Hidden/InternalErrorShader");
+    AddPass(parsed.m_SubShaders.emplace_back(), "ShadowCaster");
+    SetErrorShader(Build(parsed));
+    Shader* made = NewObject<Shader>();
+    int passIndex = -1;
+    EXPECT_EQ(&PassOf(*GetCachedErrorShader()), made->GetShadowCasterPass(0, passIndex));
+    EXPECT_EQ(0, passIndex);
+    DestroyObject(made);
+}
+
 // Logical and advanced blend operations are usable only where the device offers them, and an
 // advanced operation only when colour and alpha use the same one.
 TEST_F(ShaderLabShaderTest, BlendOperationsNeedTheDevicesBlendCapabilities)
@@ -494,4 +560,35 @@ TEST_F(ShaderLabShaderTest, ApplyingBindsTheVariantOfTheMaterialsKeywordsAndTheO
     EXPECT_EQ("SetRasterState(#" + std::to_string(m_Device.PointerNumber(stateOverride.raster)) + ")", trace[0]);
     EXPECT_NE(std::string::npos, trace[1].find(", 7)")) << trace[1];
     DestroyObject(shader);
+}
+
+// A state value named after a property reads the material, then the globals, then the device's
+// built-in values; a name found nowhere reads 0.
+TEST_F(ShaderLabShaderTest, StateValuesFallBackToTheDevicesBuiltinValues)
+{
+    const int32_t builtin = GetShaderPropertyID("reder_LightColor0");
+    ASSERT_EQ(0x40000000, builtin);
+    m_Device.GetBuiltinParams().vectors[0] = Vector4f(5, 1, 1, 1);
+    const int32_t material = GetShaderPropertyID("_StencilFromMaterial");
+    const int32_t global = GetShaderPropertyID("_StencilFromGlobal");
+    const int32_t nowhere = GetShaderPropertyID("_StencilFromNowhere");
+    ShaderPassContext context;
+    context.passStencil = false;
+    context.properties.SetFloat(global, 9);
+    context.properties.SetFloat(material, 2);   // the material's own value wins
+    ShaderPropertySheet sheet(kMemShader);
+    sheet.SetFloat(material, 4);
+    for (auto [name, reference] : {std::pair{builtin, 5}, std::pair{global, 9}, std::pair{material, 4}, std::pair{nowhere, 0}})
+    {
+        SerializedShader parsed = Parsed("Test/StateFromBuiltin");
+        SerializedPass& pass = AddPass(parsed.m_SubShaders.emplace_back());
+        pass.m_State.stencilRef.val = 3;
+        pass.m_State.stencilRef.name.index = name;
+        Shader* shader = Build(parsed);
+        ShaderLabSubProgram* chosen[6] = {};
+        m_Device.ClearTrace();
+        PassOf(*shader).Apply(0, sheet, context, shader, chosen, nullptr);
+        EXPECT_EQ(std::vector<std::string>{"SetStencilReference(" + std::to_string(reference) + ")"}, m_Device.TraceOf({"SetStencilReference"})) << name;
+        DestroyObject(shader);
+    }
 }

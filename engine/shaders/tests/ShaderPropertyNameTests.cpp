@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
 #include <thread>
 #include <vector>
+#include "engine/core/startup/RuntimeInitialize.h"
 #include "engine/gfx/BuiltinShaderParams.h"
+#include "engine/shaders/ShaderKeywords.h"
 #include "engine/shaders/ShaderPropertyName.h"
+#include "engine/shaders/ShaderTags.h"
 
 namespace
 {
@@ -88,6 +93,26 @@ TEST_F(ShaderPropertyNameTest, ThreadsRacingOnANewNameGetOneID)
     for (int32_t id : ids)
         EXPECT_EQ(ids[0], id);
     EXPECT_EQ(ids[0] + 1, GetShaderPropertyID("_AfterRace"));
+}
+
+// The engine's run-time initialisation makes the table and its clean-up frees it; names
+// registered afterwards start again from "".
+TEST(ShaderPropertyNameTableDeathTest, TheRunTimeInitialiseAndCleanUpWalksMakeAndFreeTheTable)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            RunRuntimeStaticCleanUp();
+            const bool freed = !IsShaderPropertyNameTableCreated() && GetShaderPropertyID("_Color") == -1 && GetShaderKeywordCount() == 0;
+            RunRuntimeStaticInitialise();
+            const bool made = IsShaderPropertyNameTableCreated();
+            // The keyword and tag registries come with the run-time start too.
+            const bool registries = GetShaderKeywordCount() >= 33 && GetShaderTagID("LightMode") != 0;
+            std::fprintf(stderr, "freed %d, made %d, empty name %d, registries %d", int(freed), int(made), GetShaderPropertyID(""), int(registries));
+            RunRuntimeStaticCleanUp();
+            std::exit(0);
+        },
+        testing::ExitedWithCode(0), "freed 1, made 1, empty name 0, registries 1");
 }
 
 TEST(BuiltinShaderParamsTests, LookupsAliasesAndArrays)

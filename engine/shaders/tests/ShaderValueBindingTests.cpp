@@ -160,9 +160,8 @@ TEST_F(ShaderValueBindingTest, TexturesFallBackToTheDefaultsTheyName)
     EXPECT_EQ(nullptr, FindTextureValueWithDefault(local, builtins, GetShaderPropertyID("_Absent"), kTexDim2D));
 }
 
-TEST_F(ShaderValueBindingTest, MultisampleMismatchesBindTheDefaultAndLogOncePerText)
+TEST_F(ShaderValueBindingTest, MultisampleMismatchesBindTheDefaultAndLogEachTime)
 {
-    ClearLogStringOnce();
     GetDefaultShaderTextures().entries[kTexDim2D].textureID = 90;
     BuiltinTextureValue entry;
     entry.textureID = 5;
@@ -177,7 +176,7 @@ TEST_F(ShaderValueBindingTest, MultisampleMismatchesBindTheDefaultAndLogOncePerT
     }
     entry.multisampled = 0;
     EXPECT_EQ(90, MakeTextureBinding(entry, 2, 7, true).textureID);
-    EXPECT_EQ(2u, capture.Count());
+    EXPECT_EQ(4u, capture.Count());
     EXPECT_TRUE(capture.HasMessage("A multisampled texture being bound to a non-multisampled sampler. Disabling in order to avoid undefined behavior. Please use Texture2DMS in the shader."));
     const GfxTextureBinding plain = MakeTextureBinding(entry, 2, 7, false);
     EXPECT_EQ(5, plain.textureID);

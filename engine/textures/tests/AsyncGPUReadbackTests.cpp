@@ -15,9 +15,9 @@
 class ReadbackTestDevice : public TextureTestDevice
 {
 public:
-    void RequestAsyncReadback(GfxAsyncReadbackData* data) override
+    void RequestAsyncReadback(GfxAsyncReadbackData* data, const AsyncReadbackRequest& request) override
     {
-        RecordingGfxDevice::RequestAsyncReadback(data);
+        RecordingGfxDevice::RequestAsyncReadback(data, request);
         data->status = refuse ? 0x7FFFFFFF : 1;
     }
     void UpdateAsyncReadbackData(GfxAsyncReadbackData* data, bool wait) override

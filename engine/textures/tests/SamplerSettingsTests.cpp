@@ -60,6 +60,7 @@ TEST_F(SamplerSettingsTest, LimitsOutOfRangeAreLoggedAndKept)
 
 TEST_F(SamplerSettingsTest, WrapModesAdaptToTheDevice)
 {
+    GetGraphicsCaps().hasMirrorOnce = false;   // a device without mirror-once wrapping, as Metal
     GLTextureSettings settings;
     settings.m_WrapU = 3;
     settings.m_WrapW = 3;

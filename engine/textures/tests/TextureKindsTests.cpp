@@ -29,11 +29,11 @@ public:
         cubeUploads.push_back({id, faceSize, size, format, flags, data[0]});
         TextureTestDevice::UploadTextureCube(id, data, faceSize, size, format, mipCount, flags);
     }
-    void UploadTexture3D(TextureID id, const uint8_t* data, int width, int height, int depth, int format, int mipCount, uint32_t flags) override
+    void UploadTexture3D(TextureID id, const uint8_t* data, int size, int width, int height, int depth, int format, int mipCount, uint32_t flags) override
     {
         volumeFormats.push_back(format);
         volumeBytes.push_back(data != nullptr ? std::vector<uint8_t>(data, data + width * height * depth * 4) : std::vector<uint8_t>());
-        TextureTestDevice::UploadTexture3D(id, data, width, height, depth, format, mipCount, flags);
+        TextureTestDevice::UploadTexture3D(id, data, size, width, height, depth, format, mipCount, flags);
     }
     struct CubeUpload
     {

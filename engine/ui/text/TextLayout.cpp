@@ -205,7 +205,8 @@ TextLayoutPass::TextLayoutPass(const std::u16string& text, FontImpl* font, const
 {
     int32_t size = settings.size != 0 ? settings.size : (font != nullptr ? font->m_FontSize : 0);
     double base = std::floor(double(size) * double(settings.sizeRatio) + 0.5);
-    baseSize = std::isfinite(base) ? int32_t(std::clamp(base, 0.0, double(kMaxFontSize))) : 0;
+    // Saturated only, as for size tags: glyph lookups cap at the font size limit themselves.
+    baseSize = std::isfinite(base) ? int32_t(std::clamp(base, 0.0, double(INT_MAX))) : 0;
     TextFormat first;
     first.style = settings.fontStyle;
     first.color = settings.color;

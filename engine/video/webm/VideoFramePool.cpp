@@ -161,7 +161,7 @@ void VideoFramePool::ReleaseFramesUpTo(VideoClipImage& frame, bool keep)
         {
             m_Returning.PushBack(*head);
             if (GfxDevice* device = GetGfxDevice())
-                device->InsertCustomMarkerCallback(&ClearKeptFrame, 0, head);
+                device->InsertCustomMarkerCallback(&ClearKeptFrame, 0, head, 0);
             else
                 ClearFrameFlags(*head);
             break;
@@ -245,7 +245,7 @@ void VideoFramePool::DestroyAllFrames()
         auto* list = new VideoFrameList(*source);
         *source = VideoFrameList();
         if (GfxDevice* device = GetGfxDevice())
-            device->InsertCustomMarkerCallback(&DestroyFrameList, 0, list);
+            device->InsertCustomMarkerCallback(&DestroyFrameList, 0, list, 0);
         else
             DestroyFrameList(0, list);
     }

@@ -1,5 +1,6 @@
 #include "game/framework/stores/BackgroundWorker.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <sys/resource.h>
 #include <sys/syscall.h>
@@ -27,6 +28,7 @@ struct BackgroundWorkerQueue
     bool stopping = false;
     bool busy = false;
     bool ended = false;
+    bool applicationQuit = false; // main thread only: destroying the worker then joins its thread
 };
 
 namespace
@@ -90,6 +92,19 @@ void StopWorkerQueue(BackgroundWorkerQueue* queue)
     queue->stopping = true;
     queue->wake.notify_one();
 }
+
+// Lets each thread run what is queued, ends and joins it; QUEUES are no longer in the list of all.
+void JoinWorkerQueues(const std::vector<BackgroundWorkerQueue*>& queues)
+{
+    for (BackgroundWorkerQueue* queue : queues)
+    {
+        StopWorkerQueue(queue);
+        queue->thread.join();
+    }
+    BackgroundWorkerQueues& all = AllWorkerQueues();
+    std::lock_guard<std::mutex> lock(all.mutex);
+    all.joined.insert(all.joined.end(), queues.begin(), queues.end());
+}
 } // namespace
 
 void BackgroundWorker::Post(const Ref<System::Action>& action)
@@ -142,14 +157,30 @@ void BackgroundWorker::OnDestroy()
     if (statics.instance.Get() != this)
         return;
     statics.instance = nullptr;
-    // The thread runs what was queued before, then ends.
-    StopWorkerQueue(m_Queue);
+    if (!m_Queue->applicationQuit)
+    {
+        // The thread runs what was queued before, then ends.
+        StopWorkerQueue(m_Queue);
+        return;
+    }
+    // The player's clean-up after its quit: the process ends soon, and not before the thread.
+    {
+        BackgroundWorkerQueues& all = AllWorkerQueues();
+        std::lock_guard<std::mutex> lock(all.mutex);
+        const auto listed = std::find(all.all.begin(), all.all.end(), m_Queue);
+        if (listed == all.all.end())
+            return; // joined by Shutdown already
+        all.all.erase(listed);
+    }
+    JoinWorkerQueues({m_Queue});
 }
 
 void BackgroundWorker::OnApplicationQuit()
 {
-    if (StaticsOf<BackgroundWorker>().instance.Get() == this)
-        WaitUntilIdle();
+    if (StaticsOf<BackgroundWorker>().instance.Get() != this)
+        return;
+    WaitUntilIdle();
+    m_Queue->applicationQuit = true;
 }
 
 void BackgroundWorker::WaitUntilIdle()
@@ -171,14 +202,7 @@ void BackgroundWorker::Shutdown()
         std::lock_guard<std::mutex> lock(all.mutex);
         queues.swap(all.all);
     }
-    for (BackgroundWorkerQueue* queue : queues)
-    {
-        StopWorkerQueue(queue);
-        queue->thread.join();
-    }
-    BackgroundWorkerQueues& all = AllWorkerQueues();
-    std::lock_guard<std::mutex> lock(all.mutex);
-    all.joined.insert(all.joined.end(), queues.begin(), queues.end());
+    JoinWorkerQueues(queues);
 }
 
 REDER_CLASS_BEGIN(BackgroundWorker, "", "BackgroundWorker")

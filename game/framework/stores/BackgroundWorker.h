@@ -1,6 +1,7 @@
 // BackgroundWorker: the component on its own persistent game object whose one background thread
 // runs posted actions one at a time, in posting order, off the main thread (the data stores' file
-// writes). Made on first post; destroying its object lets the thread run what is queued and end.
+// writes). Made on first post; destroying its object lets the thread run what is queued and end
+// (after the application's quit, the destruction waits for the thread to end).
 #pragma once
 #include "api/core/MonoBehaviour.h"
 #include "engine/scripting/runtime/ManagedDelegate.h"
@@ -34,7 +35,8 @@ class BackgroundWorker final : public RederEngine::MonoBehaviour
     void Awake();
     void OnDestroy();
     // The process ends with its threads once the player has quit: the writes still queued run
-    // first, so nothing stored just before quitting is lost.
+    // first, so nothing stored just before quitting is lost, and the clean-up's destruction of the
+    // worker joins its thread.
     void OnApplicationQuit();
 
 private:

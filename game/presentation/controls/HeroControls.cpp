@@ -361,7 +361,9 @@ void HeroControls::Step(const FrameInput& frame)
     const bool still = commandEvent.point.x == 0.0f && commandEvent.point.y == 0.0f && lastMove.x == 0.0f && lastMove.y == 0.0f;
     if (commandEvent.kind != kMove || ControlsAlive(current) || (!touchMode && !still))
         Dispatch(fromController);
-    lastMove = commandEvent.point;
+    // What an open screen refused was not sent: a key released during it still sends its stop.
+    if (!ScreenIsOpen())
+        lastMove = commandEvent.point;
 }
 
 void HeroControls::SteerWithoutLayout(bool fromController, Vector2 v)
@@ -504,10 +506,15 @@ ProbeHit HeroControls::ProbeAir(Ref<Hero> hero, Vector3 air)
     return hit;
 }
 
-int32_t HeroControls::Dispatch(bool fromController)
+bool HeroControls::ScreenIsOpen()
 {
     Ref<UIManager> ui = StaticsOf<UIManager>().instance;
-    if (ControlsAlive(ui) && ui->get_IsOpen())
+    return ControlsAlive(ui) && ui->get_IsOpen();
+}
+
+int32_t HeroControls::Dispatch(bool fromController)
+{
+    if (ScreenIsOpen())
         return kTaken;
     if (!fromController)
     {

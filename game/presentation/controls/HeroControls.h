@@ -96,6 +96,7 @@ class HeroControls final : public TouchControlArea
     GroundMemory ground;
 
 private:
+    static bool ScreenIsOpen();
     void BuildLayouts();
     bool HasLayouts();
     // The layouts' steer rule, for content that has none: a jump button or a stick still aims.

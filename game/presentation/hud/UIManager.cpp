@@ -469,6 +469,9 @@ void UIManager::CloseUnlockPanel()
 
 void UIManager::OnScreenClosed()
 {
+    // A closed menu's buttons must leave navigation too, or a later screen's submit presses them.
+    if (state == kPauseMenu)
+        SetPauseMenuObjectsActive(false);
     SetState(kClosed);
     AfterStateChange(false);
 }
@@ -535,6 +538,7 @@ void UIManager::SetShown(bool shown)
     timers->CompleteAll();
     SetNextState(kClosed);
     itemSelect->SetOpen(false);
+    SetPauseMenuObjectsActive(false);
     get_gameObject()->SetActive(shown);
 
     if (overlayA)

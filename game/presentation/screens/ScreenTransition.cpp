@@ -180,6 +180,9 @@ void ScreenTransition::PostSound(int32_t sound)
 
 Ref<ScreenTransition> ScreenTransition::Attach(const Ref<RederEngine::GameObject>& owner)
 {
+    // The scene's content configures the overlay (animator, cover, times, styles) on the owner.
+    if (Ref<ScreenTransition> configured = owner->GetComponent<ScreenTransition>(); RederEngine::Object::OperatorBool(configured))
+        return configured;
     return owner->AddComponent<ScreenTransition>();
 }
 
@@ -213,8 +216,15 @@ void ScreenTransition::GoTo(Ref<LevelAddress> address, bool, int32_t kind, int32
         frame->checkpointIndex = checkpoint;
     director->GoTo(address, kind, false, nullptr, System::ActionOf<LevelRuntime>::FromLambda([handler](Ref<LevelRuntime> level) {
                        // A refused change hands over no level: the handler waits for a real arrival.
-                       if (level && handler)
+                       if (!level)
+                           return;
+                       if (handler)
                            handler->Invoke();
+                       // The UI manager is shown again for the new run (its counter, hero and
+                       // handlers), after the handler has tied the run to its parent.
+                       Ref<MapMenu> root = GameDirector::get_Instance()->screenRoot;
+                       if (RederEngine::Object::OperatorBool(root))
+                           root->ShowUi();
                    }));
 }
 
@@ -275,6 +285,7 @@ void ScreenTransition::ResumeSwitch(bool on)
 }
 
 REDER_CLASS_BEGIN(TransitionStyle, "", "TransitionStyle")
+    d.Flags(kTypeAttributeSerializable);
     REDER_FIELD(stateName);
     REDER_FIELD(stateHash);
     REDER_FIELD(coverSound);

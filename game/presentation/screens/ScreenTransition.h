@@ -76,6 +76,7 @@ class ScreenTransition final : public RederEngine::MonoBehaviour
     float totalTime;
     Ref<System::Array<TransitionStyle>> styles;
 
+    // The owner's transition, added when it has none.
     static Ref<ScreenTransition> Attach(const Ref<RederEngine::GameObject>& owner);
     // Covers the screen until Hide (or Cancel); nothing while a transition runs, which covers it.
     void Cover();

@@ -265,6 +265,7 @@ void Hud::Build()
         AddFocus(button);
     }
     markers = System::Array<RederEngine::Animation>::New(buttons);
+    SetFocusEnabled(false);
 }
 
 Ref<SelectableForwarder> Hud::AddFocus(const Ref<TouchTarget>& target)
@@ -356,6 +357,7 @@ void Hud::ShowNow(const Ref<LevelAddress>& address, const Ref<MarkerBase>& node,
         countUp->Stop();
     countUp = nullptr;
     Fill(address, node);
+    SetFocusEnabled(true);
     if (Alive(panelTarget))
         panelTarget->get_gameObject()->SetActive(panelActive);
     Slide(true, kSlideSeconds);
@@ -398,7 +400,19 @@ void Hud::SetMode(int32_t mode)
     SetFramesActive(plainFrames, mode == 1);
     if (mode == 0 && Alive(bubble))
         bubble->Hide();
+    if (mode == 0)
+        SetFocusEnabled(false);
     SetEnabled(altEffect, false);
+}
+
+void Hud::SetFocusEnabled(bool enabled)
+{
+    if (Alive(focus))
+        focus->set_enabled(enabled);
+    for (int32_t i = 0; objectiveButtons && i < objectiveButtons->get_Length(); ++i)
+        if (Ref<TouchTarget> button = (*objectiveButtons)[i]; Alive(button))
+            if (Ref<SelectableForwarder> forwarder = button->GetComponent<SelectableForwarder>())
+                forwarder->set_enabled(enabled);
 }
 
 void Hud::Fill(const Ref<LevelAddress>& address, const Ref<MarkerBase>& node)

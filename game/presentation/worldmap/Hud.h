@@ -169,6 +169,9 @@ private:
     void Slide(bool show, float duration);
     void OnSlideDone();
     void ShowNow(const Ref<LevelAddress>& address, const Ref<MarkerBase>& node, bool panelActive);
+    // Only a shown panel's targets take part in navigation; a hidden one's would be found from
+    // the level's menus.
+    void SetFocusEnabled(bool enabled);
     void Fill(const Ref<LevelAddress>& address, const Ref<MarkerBase>& node);
     void FillPlainNode(const Ref<LevelAddress>& address, const Ref<MarkerBase>& node);
     void FillObjectiveNode(const Ref<LevelAddress>& address, const Ref<MapLevelMarker>& node);

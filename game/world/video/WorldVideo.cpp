@@ -78,13 +78,13 @@ void WorldVideo::CheckComplete()
     if (banks)
         banks->Load(soundBank);
     const int32_t scaling = ScalingModeFor(RederEngine::Screen::get_width(), RederEngine::Screen::get_height());
-    Ref<System::String> folder = System::String::Concat(RederEngine::Application::get_streamingAssetsPath(), Str(kSubtitleFolder));
+    Ref<System::String> skipImage = System::String::Concat(RederEngine::Application::get_streamingAssetsPath(), Str(kSkipImage));
     Ref<WorldVideo> self = this;
     playing = true;
     // Control mode 2: the player skips by touch (a touch shows the skip button, a tap on it skips).
     // The configuration or the player's options may turn the subtitles off.
     Ref<System::String> shown = GameConfig::HidesSubtitles() ? System::String::get_Empty() : IntroVideo::SubtitleLanguage(subtitles ? subtitles : System::String::get_Empty());
-    FullScreenVideoBinding::Play(videoFile, kControlMode, scaling, shown, folder,
+    FullScreenVideoBinding::Play(videoFile, kControlMode, scaling, shown, skipImage,
                                  System::Action::FromLambda([self] { self->Ended(); }),
                                  System::Action::FromLambda([] { LevelDatabase::PostCameraSound(Str(LevelDatabase::VideoStartSound)); }), nullptr,
                                  {0.0f, 0.0f, 0.0f, 1.0f}, false);

@@ -19,7 +19,8 @@ class WorldVideo final : public System::Object
     static constexpr int32_t kInputLevel = 20;
     static constexpr int32_t kControlMode = 2;
     static constexpr float kInputHoldSeconds = 0.15f;
-    static constexpr const char* kSubtitleFolder = "/Subtitles";
+    // The skip button's picture, beside the world's clips in the streaming assets.
+    static constexpr const char* kSkipImage = "/skip.png";
 
     // 1 below a width twice the height (in whole numbers), else 2.
     static int32_t ScalingModeFor(int32_t width, int32_t height) { return width / height < 2 ? 1 : 2; }

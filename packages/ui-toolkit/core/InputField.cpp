@@ -1,6 +1,7 @@
 #include "packages/ui-toolkit/core/InputField.h"
 
 #include <algorithm>
+#include <clocale>
 #include <cwctype>
 #include <iterator>
 #include <string>
@@ -74,6 +75,27 @@ Ref<String> FromUnits(const std::u16string& units) { return String::FromUtf16(un
 bool Contains(const Ref<String>& text, char16_t c) { return text.Get() != nullptr && text->IndexOf(c) >= 0; }
 
 bool IsAsciiLetterOrDigit(char16_t c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9'); }
+
+// Letters and case by Unicode, whatever locale the process runs under (under "C" the C library
+// knows only ASCII letters); the process locale only where no UTF-8 one exists.
+class UnicodeCharacterClasses
+{
+public:
+    static const UnicodeCharacterClasses& Get()
+    {
+        static const UnicodeCharacterClasses classes;
+        return classes;
+    }
+    bool IsLetter(char16_t c) const { return m_Locale != locale_t(0) ? iswalpha_l(wint_t(c), m_Locale) : std::iswalpha(wint_t(c)); }
+    bool IsLower(char16_t c) const { return m_Locale != locale_t(0) ? iswlower_l(wint_t(c), m_Locale) : std::iswlower(wint_t(c)); }
+    bool IsUpper(char16_t c) const { return m_Locale != locale_t(0) ? iswupper_l(wint_t(c), m_Locale) : std::iswupper(wint_t(c)); }
+    char16_t ToUpper(char16_t c) const { return char16_t(m_Locale != locale_t(0) ? towupper_l(wint_t(c), m_Locale) : std::towupper(wint_t(c))); }
+    char16_t ToLower(char16_t c) const { return char16_t(m_Locale != locale_t(0) ? towlower_l(wint_t(c), m_Locale) : std::towlower(wint_t(c))); }
+
+private:
+    UnicodeCharacterClasses() : m_Locale(newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t(0))) {}
+    locale_t m_Locale;
+};
 
 // A space or an apostrophe may follow neither and may not stand before either.
 char16_t ValidateNameSeparator(const std::u16string& text, int32_t index, char16_t c)
@@ -1515,14 +1537,15 @@ char16_t InputField::ValidateChar(Ref<String> text, int32_t index, char16_t c)
         case CharValidationKind::Alphanumeric: return IsAsciiLetterOrDigit(c) ? c : 0;
         case CharValidationKind::PersonName:
         {
-            if (std::iswalpha(wint_t(c)))
+            const UnicodeCharacterClasses& classes = UnicodeCharacterClasses::Get();
+            if (classes.IsLetter(c))
             {
                 const bool afterSpace = index > 0 && units[size_t(index - 1)] == u' ';
                 const bool afterSeparator = index > 0 && (afterSpace || units[size_t(index - 1)] == Literals::kApostrophe);
-                if (std::iswlower(wint_t(c)) && (index == 0 || afterSpace))
-                    return char16_t(std::towupper(wint_t(c)));
-                if (std::iswupper(wint_t(c)) && index > 0 && !afterSeparator)
-                    return char16_t(std::towlower(wint_t(c)));
+                if (classes.IsLower(c) && (index == 0 || afterSpace))
+                    return classes.ToUpper(c);
+                if (classes.IsUpper(c) && index > 0 && !afterSeparator)
+                    return classes.ToLower(c);
                 return c;
             }
             if (c == u' ')

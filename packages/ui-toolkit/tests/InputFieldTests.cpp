@@ -3,6 +3,7 @@
 // a line feed in a submitting multi-line field and a read-only field; keys edited in place on the
 // desktop; the shown window of a long value, the caret's blink phases and the field's layout answers.
 #include <algorithm>
+#include <clocale>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -164,6 +165,16 @@ TEST_F(InputFieldTest, AValueIsCutToTheLimitAndRaisesTextChangedOnceAndTheSameVa
     m_Field->SetContentKind(InputContentKind::Password);
     m_Field->ForceRefreshDisplay();
     EXPECT_EQ("**", Utf8(m_Text->GetText()));
+}
+
+TEST_F(InputFieldTest, APersonsNameTakesAccentedLettersUnderAnyLocale)
+{
+    const std::string previous = std::setlocale(LC_CTYPE, nullptr);
+    std::setlocale(LC_CTYPE, "C");
+    m_Field->SetCharValidation(CharValidationKind::PersonName);
+    m_Field->SetValue(Str("\u00e9mile M\u00dcLLER-ni\u00f1o"));
+    std::setlocale(LC_CTYPE, previous.c_str());
+    EXPECT_EQ("\u00c9mile M\u00fcllerni\u00f1o", Value());
 }
 
 TEST_F(InputFieldTest, EachValidationKeepsOnlyTheCharactersItAccepts)

@@ -315,6 +315,10 @@ void DisplaySurfaceApiGLES::CreateEngineSurfaces(RederDisplaySurfaceBase& base)
         surface.engineDepthSurface = PlayerCreateSurfaceGLES(surface.engineDepthSurface, 0, 0, surface.depthRenderbuffer, surface.depthBufferFormat, renderSize);
     else
         surface.engineDepthSurface = PlayerCreateDummyDepthSurface(surface.engineDepthSurface, 0, renderSize);
+    const uint32_t engineFramebuffer = surface.multisampleFramebuffer != 0 ? surface.multisampleFramebuffer
+                                       : surface.scaledFramebuffer != 0    ? surface.scaledFramebuffer
+                                                                           : surface.presentFramebuffer;
+    PlayerGLESAttachSurfaces(surface.engineColorSurface, surface.engineDepthSurface, engineFramebuffer);
 
     const bool rendersElsewhere = surface.multisampleColorRenderbuffer != 0 || surface.scaledColorTexture != 0;
     if (rendersElsewhere)
@@ -322,6 +326,7 @@ void DisplaySurfaceApiGLES::CreateEngineSurfaces(RederDisplaySurfaceBase& base)
         const PlayerSurfaceSize screenSize = DisplaySurfaceSize(surface.screenWidth, surface.screenHeight, 1);
         surface.systemColorBuffer = PlayerCreateSurfaceGLES(surface.systemColorBuffer, 1, 0, surface.presentColorRenderbuffer, surface.colorBufferFormat, screenSize);
         surface.systemDepthBuffer = PlayerCreateDummyDepthSurface(surface.systemDepthBuffer, 0, screenSize);
+        PlayerGLESAttachSurfaces(surface.systemColorBuffer, surface.systemDepthBuffer, surface.presentFramebuffer);
     }
     else
     {

@@ -17,6 +17,7 @@
 #include "engine/shaders/ShaderPassContext.h"
 #include "engine/shaders/ShaderPropertyName.h"
 #include "engine/textures/BuiltinTextures.h"
+#include "engine/textures/ImageConversion.h"
 #include "engine/textures/Texture2D.h"
 #include "engine/ui/text/Font.h"
 #include "engine/ui/text/FontImpl.h"
@@ -69,7 +70,7 @@ void VideoViewQuad(GfxDevice& device, const Rectf& rect, const Rectf& uv, const 
     device.ImmediateEnd();
 }
 
-std::vector<uint8_t> ReadVideoViewFontFile(const std::string& path)
+std::vector<uint8_t> ReadVideoViewFile(const std::string& path)
 {
     std::ifstream file(path, std::ios::binary);
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
@@ -114,11 +115,12 @@ void HostVideoView::Release()
 {
     m_Font.reset();
     m_GlyphTexture.reset();
-    for (Object* object : {static_cast<Object*>(m_Picture), static_cast<Object*>(m_Glyphs), static_cast<Object*>(m_PictureMaterial),
-                           static_cast<Object*>(m_TextMaterial)})
+    for (Object* object : {static_cast<Object*>(m_Picture), static_cast<Object*>(m_Glyphs), static_cast<Object*>(m_SkipPicture),
+                           static_cast<Object*>(m_PictureMaterial), static_cast<Object*>(m_TextMaterial)})
         if (object != nullptr)
             DestroyObject(object);
-    m_Picture = m_Glyphs = nullptr;
+    m_Picture = m_Glyphs = m_SkipPicture = nullptr;
+    m_SkipPicturePath.clear();
     m_PictureMaterial = m_TextMaterial = nullptr;
 }
 
@@ -182,7 +184,7 @@ bool HostVideoView::PrepareFont()
     if (m_Font != nullptr || m_FontFailed)
         return m_Font != nullptr;
     m_FontFailed = true;
-    std::vector<uint8_t> data = ReadVideoViewFontFile(PlayerSystemFontPath(true));
+    std::vector<uint8_t> data = ReadVideoViewFile(PlayerSystemFontPath(true));
     if (data.empty())
         return false;
     m_Glyphs = MakeVideoViewTexture("FullScreenVideoSubtitleGlyphs");
@@ -223,15 +225,50 @@ void HostVideoView::DrawSubtitle(const FullScreenVideoShownView& view, float wid
 
 void HostVideoView::DrawSkipButton(const FullScreenVideoShownView& view, float height, float scale)
 {
-    if (view.skipAlpha <= 0.0f || !PrepareText())
+    if (view.skipAlpha <= 0.0f)
         return;
     const float* frame = view.skipFrame;
     const Rectf button(frame[0] * scale, height - (frame[1] + frame[3]) * scale, frame[2] * scale, frame[3] * scale);
-    // A white button with its black title, both at the button's alpha.
     const ColorRGBAf white(1, 1, 1, view.skipAlpha);
+    // An image button: its picture over a clear background, at the button's alpha.
+    if (!view.skipImagePath.empty())
+    {
+        if (!PrepareSkipPicture(view.skipImagePath))
+            return;
+        m_PictureMaterial->SetTexture(GetShaderPropertyID("_MainTex"), m_SkipPicture);
+        if (m_PictureMaterial->SetPass(0, *GetGlobalShaderPassContext()) != -1)
+            VideoViewQuad(*GetGfxDevice(), button, Rectf(0, 0, 1, 1), white, white);
+        return;
+    }
+    if (!PrepareText())
+        return;
+    // A white button with its black title, both at the button's alpha.
     DrawFlat(button, white, white);
     if (!view.skipTitle.empty())
         DrawText(view.skipTitle, button, kSkipTitlePoints * scale, button.width, ColorRGBAf(0, 0, 0, view.skipAlpha), 0.0f);
+}
+
+bool HostVideoView::PrepareSkipPicture(const std::string& path)
+{
+    if (path == m_SkipPicturePath)
+        return m_SkipPicture != nullptr;
+    m_SkipPicturePath = path;
+    if (m_SkipPicture != nullptr)
+        DestroyObject(m_SkipPicture);
+    m_SkipPicture = nullptr;
+    if (m_PictureMaterial == nullptr)
+        m_PictureMaterial = MakeVideoViewMaterial("UI/Default");
+    const std::vector<uint8_t> bytes = ReadVideoViewFile(path);
+    if (m_PictureMaterial == nullptr || bytes.empty())
+        return false;
+    m_SkipPicture = MakeVideoViewTexture("FullScreenVideoSkipPicture");
+    m_SkipPicture->SetWrapMode(1);
+    if (!LoadImageIntoTexture(*m_SkipPicture, bytes.data(), bytes.size(), true))
+    {
+        DestroyObject(m_SkipPicture);
+        m_SkipPicture = nullptr;
+    }
+    return m_SkipPicture != nullptr;
 }
 
 bool HostVideoView::PrepareText()

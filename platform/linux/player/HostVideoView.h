@@ -46,6 +46,8 @@ private:
     void DrawPicture(const FullScreenVideoShownView& view, float width, float height);
     void DrawSubtitle(const FullScreenVideoShownView& view, float width, float height, float scale);
     void DrawSkipButton(const FullScreenVideoShownView& view, float height, float scale);
+    // The skip button's picture in a texture, read from its file once.
+    bool PrepareSkipPicture(const std::string& path);
     bool PrepareText();
     bool PrepareFont();
     // A quad of the white texture in a colour running from its left edge to its right.
@@ -56,6 +58,8 @@ private:
 
     Texture2D* m_Picture = nullptr;
     Texture2D* m_Glyphs = nullptr;
+    Texture2D* m_SkipPicture = nullptr;
+    std::string m_SkipPicturePath;   // the file the picture was read from, or tried
     Material* m_PictureMaterial = nullptr;
     Material* m_TextMaterial = nullptr;
     std::unique_ptr<TextRendering::Texture2DGlyphTexture> m_GlyphTexture;

@@ -33,9 +33,10 @@ struct FullScreenVideoShownView
     std::string subtitle;
     float subtitleBox[4] = {0, 0, 0, 0};   // left, top, width, height
     float subtitleFontSize = 18;
-    // The skip button a touch reveals: its title ("Skip"; empty for an image button), its frame
-    // in view points from the top left and its alpha now (0: not shown).
+    // The skip button a touch reveals: its title ("Skip"; empty for an image button) or its
+    // picture's file, its frame in view points from the top left and its alpha now (0: not shown).
     std::string skipTitle;
+    std::string skipImagePath;
     float skipFrame[4] = {0, 0, 0, 0};
     float skipAlpha = 0;
 };

@@ -141,10 +141,7 @@
 #include "engine/scripting/services/RequiredComponentList.h"
 #include "engine/shaders/ScriptMapper.h"
 #include "engine/shaders/Shader.h"
-#include "engine/shaders/ShaderKeywords.h"
 #include "engine/shaders/ShaderPassContext.h"
-#include "engine/shaders/ShaderPropertyName.h"
-#include "engine/shaders/ShaderTags.h"
 #include "engine/textures/Cubemap.h"
 #include "engine/textures/AsyncGPUReadback.h"
 #include "engine/textures/CubemapArray.h"
@@ -469,27 +466,11 @@ void CreateGlobalShaderStateStatic()
 }
 RuntimeInitializeAndCleanup s_GlobalShaderStateCleanUp(nullptr, [](void*) { DestroyGlobalShaderState(); });
 
-// The shader runtime's keyword and tag tables, made by the static modules below: released after
-// the other clean-ups, which may still read them; the tags go after the keyword names.
-RuntimeInitializeAndCleanup s_ShaderRuntimeCleanUp(
-    nullptr,
-    [](void*) {
-        CleanupShaderKeywords();
-        DestroyShaderTagRegistry();
-    },
-    -1);
-
 void (*const kStaticModules[])() = {
-    // Before any shader or material loads: without the table every property name reads -1, so
-    // no material or built-in value reaches a program.
-    &CreateShaderPropertyNameTable,
     // Shader globals (the GUI clip texture, the GUI and canvas passes' global values): without them
     // every draw that takes its pass context from the global state is skipped.
     &CreateGlobalShaderStateStatic,
-    &InitializeBuiltinShaderKeywords,
     &RegisterModuleRequiredComponentsStatic,
-    // Shaders loaded from the bundle read their pass light modes through the tag registry.
-    &CreateShaderTagRegistry,
     &RegisterShadersModuleStatic,
     &RegisterAssetBundleModuleStatic,
     &RegisterParticleSystemModuleStatic,

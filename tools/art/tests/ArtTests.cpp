@@ -213,7 +213,7 @@ TEST_F(ArtTest, TwoRunsWriteTheSameFolderAndTheToolReportsItsTime)
     }
     EXPECT_EQ(first.size(), second.size());
     for (const char* expected : {"art.txt", "hero/hero.xml", "sounds/Effects.bnk", "video/cutscene.webm", "video/cutscene.en.srt",
-                                 "terrain/grass-style.xml", "terrain/tiles.png", "fonts/DejaVuSans-Bold.ttf"})
+                                 "video/skip.png", "terrain/grass-style.xml", "terrain/tiles.png", "fonts/DejaVuSans-Bold.ttf"})
         EXPECT_EQ(names.count(expected), 1u) << expected;
     EXPECT_FALSE(std::filesystem::exists(again + ".partial"));
     EXPECT_EQ(RunTool({REDER_MAKE_ART}), "failed") << "no folder is a usage error";

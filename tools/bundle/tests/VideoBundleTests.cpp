@@ -230,8 +230,8 @@ TEST_F(BundleToolTest, RawVideoLinesWriteAPlainFileIntoTheStreamingAssets)
     EXPECT_NE(twice.err.find("duplicate raw video"), std::string::npos) << twice.err;
 }
 
-// A clip file of the description's folder goes into the streaming assets byte for byte; one
-// outside the folder is refused.
+// A clip file of the description's folder goes into the streaming assets byte for byte, and so
+// do its subtitles and its skip picture; one outside the folder is refused.
 TEST_F(BundleToolTest, RawVideoFromLinesCopyAClipFileIntoTheStreamingAssets)
 {
     ASSERT_EQ(Make("raw", "raw-video intro.webm generate 16 16 30 red:3\n").exitCode, 0);
@@ -241,6 +241,9 @@ TEST_F(BundleToolTest, RawVideoFromLinesCopyAClipFileIntoTheStreamingAssets)
     std::ofstream(Path("clip.en.srt")) << "1\n00:00:00,000 --> 00:00:01,000\nHello\n\n";
     ASSERT_EQ(Make("subtitled", "raw-video scene.en.srt from clip.en.srt\n").exitCode, 0) << "a clip's subtitles beside it";
     EXPECT_EQ(ReadBytes(Path("subtitled/Data/Raw/scene.en.srt")), ReadBytes(Path("clip.en.srt")));
+    std::ofstream(Path("skip.png")) << "\x89PNG";
+    ASSERT_EQ(Make("skip", "raw-video skip.png from skip.png\n").exitCode, 0) << "the skip button's picture beside it";
+    EXPECT_EQ(ReadBytes(Path("skip/Data/Raw/skip.png")), ReadBytes(Path("skip.png")));
     EXPECT_NE(Make("generated-srt", "raw-video scene.srt generate 16 16 30 red:3\n").exitCode, 0) << "only clips are generated";
     const ToolRun outside = Make("outside", "raw-video scene.webm from ../clip.webm\n");
     EXPECT_NE(outside.exitCode, 0);

@@ -835,6 +835,21 @@ TEST_F(AnimationGraphs, ALaterOutputStartsFromTheEarlierOnesValues)
     EXPECT_NEAR(LocalPosition(*childB).x, 1.0f, 1e-4f) << "half of B over its scene value 0";
 }
 
+TEST_F(AnimationGraphs, OnlyALoopingClipBlendsItsValuesAcrossTheSeam)
+{
+    for (bool loop : {false, true})
+    {
+        AnimationClip& clip = Clip("A", {{0.0f, 0.0f}, {1.0f, 4.0f}}, loop);
+        clip.GetSettings().loopBlend = true;
+        clip.GenerateMuscleClip();
+        AnimationPlayableOutput& output = Output(PlayableOf(clip, 0.5));
+        Evaluate();
+        // Halfway a loop-blended clip has spread half of its stop-to-start gap of -4.
+        EXPECT_NEAR(LocalPosition(*childA).x, loop ? 0.0f : 2.0f, 1e-4f) << (loop ? "looping" : "played once");
+        graph->DestroyOutput(&output);
+    }
+}
+
 TEST_F(AnimationGraphs, ClipTimeFollowsLoopingCycleOffsetAndDirection)
 {
     AnimationClip& looping = Clip("A", {{0.0f, 0.0f}, {2.0f, 4.0f}}, true);
@@ -1132,6 +1147,19 @@ TEST_F(AnimationGraphs, RootMotionUnderATurnedParentIsTheWorldsMove)
     EXPECT_NEAR(animator->m_DeltaPosition.z, -2.0f, 1e-4f) << "the walk's 2 along x, turned with the parent";
     EXPECT_NEAR(transform.GetPosition().z, -2.0f, 1e-4f);
     EXPECT_NEAR(transform.GetLocalPosition().x, 2.0f, 1e-4f) << "along the parent's own x";
+}
+
+TEST_F(AnimationGraphs, AScriptTakingTheRootMotionGetsItWithoutApplyRootMotion)
+{
+    AddScript(*holder, clips_fixture::EventReceiver::ClassOf());
+    clips_fixture::EventReceiver::s_Calls.clear();
+    AnimationClipPlayable& walk = PlayableOf(Clip("", {{0.0f, 0.0f}, {1.0f, 4.0f}}), 0.0);
+    walk.SetTime(0.5);
+    Output(walk);
+    AnimatorPasses::UpdateAnimator(*animator, true, true);
+    EXPECT_EQ(clips_fixture::EventReceiver::s_Calls.size(), 1u);
+    EXPECT_NEAR(animator->m_DeltaPosition.x, 2.0f, 1e-4f) << "the script reads the walk's move";
+    EXPECT_NEAR(holder->QueryComponent<Transform>()->GetPosition().x, 0.0f, 1e-4f) << "and moves the object itself";
 }
 
 // The feet pivot and the body come out in the world, taken through the avatar's place before it moved.

@@ -94,6 +94,35 @@ TEST_F(LegacyAnimation, AFrameAfterTooManyStatesSamplesTheStatesPlayingNow)
     EXPECT_FLOAT_EQ(LocalPosition(holder).x, 1.0f) << "a drives the root, not z's curves in a's slot";
 }
 
+// Thirty-two blending states with more states after them take the pass over all states, where a
+// resting state between two layer-1 states keeps them in one group.
+TEST_F(LegacyAnimation, ThirtyTwoBlendingStatesWithMoreToExamineBlendOverAllStates)
+{
+    GameObject& holder = NewGameObject("crowd");
+    NewChild(holder, "Arm");
+    Animation& animation = *Add<Animation>(holder);
+    std::vector<std::string> others;
+    for (int i = 0; i < 30; ++i)
+        others.push_back("m" + std::to_string(10 + i));
+    animation.AddClip(PositionClip("a", "", {{0.0f, 10.0f}, {1.0f, 10.0f}}));
+    animation.AddClip(PositionClip("x", "Arm", {{0.0f, 0.0f}, {1.0f, 0.0f}}));
+    animation.AddClip(PositionClip("b", "", {{0.0f, 20.0f}, {1.0f, 20.0f}}));
+    for (const std::string& name : others)
+        animation.AddClip(PositionClip(name.c_str(), "Arm", {{0.0f, 0.0f}, {1.0f, 0.0f}}));
+    animation.AddClip(PositionClip("y", "Arm", {{0.0f, 0.0f}, {1.0f, 0.0f}}));
+    AnimationState& a = *animation.GetState(core::string("a"));
+    AnimationState& resting = *animation.GetState(core::string("x"));
+    AnimationState& b = *animation.GetState(core::string("b"));
+    Pose(a, 0.5f, 0.7f, 2);
+    resting.m_Layer = 1;
+    resting.m_PendingDirty |= 2;
+    Pose(b, 0.5f, 1.0f, 1);
+    for (const std::string& name : others)
+        Pose(*animation.GetState(core::string(name.c_str())), 0.5f, 1.0f);
+    Sample(animation);
+    EXPECT_NEAR(LocalPosition(holder).x, (0.7f * 10.0f + 20.0f) / 1.7f, 1e-4f) << "a and b share their layer's weight";
+}
+
 TEST_F(LegacyAnimation, HigherLayersTakeWeightFirst)
 {
     GameObject& holder = NewGameObject("mixed");

@@ -106,13 +106,23 @@ TEST_F(MuscleClipBuilding, AFewDenseCurvesInALongClipAreStreamedInstead)
     ASSERT_NE(clip.GetMuscleClip(), nullptr);
     EXPECT_EQ(clip.GetMuscleClip()->m_Clip->m_DenseClip.m_CurveCount, 1u) << "on its own the curve is dense";
 
+    // Another curve stretching the clip to 3 s leaves the short curve dense over a small table.
+    AnimationCurve longer;
+    longer.AddKey(Keyframe(0.0f, 0.0f));
+    longer.AddKey(Keyframe(3.0f, 1.0f));
+    clip.AddFloatCurve(longer, "", TypeOf<components_fixture::AnimatedDial>(), "m_Count");
+    clip.GenerateMuscleClip();
+    EXPECT_EQ(clip.GetMuscleClip()->m_Clip->m_DenseClip.m_CurveCount, 1u) << "a table of 3 s is no reason to stream";
+
+    clip.ClearCurves();
+    clip.AddFloatCurve(TenKeysOverOneSecond(), "", TypeOf<components_fixture::AnimatedDial>(), "m_Speed");
     AnimationCurve late;
     late.AddKey(Keyframe(0.0f, 0.0f));
-    late.AddKey(Keyframe(10000.0f, 1.0f));
+    late.AddKey(Keyframe(100000.0f, 1.0f));
     clip.AddFloatCurve(late, "", TypeOf<components_fixture::AnimatedDial>(), "m_Count");
     clip.GenerateMuscleClip();
     const Clip& curves = *clip.GetMuscleClip()->m_Clip;
-    EXPECT_EQ(curves.m_DenseClip.m_FrameCount, 0) << "no table of 600001 frames for ten keys";
+    EXPECT_EQ(curves.m_DenseClip.m_FrameCount, 0) << "no table of 6000001 frames for ten keys";
     EXPECT_EQ(curves.m_StreamedClip.curveCount, 2u);
 }
 

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <thread>
 #include "engine/gfx/gles/tests/GLESTestSupport.h"
 
@@ -141,6 +142,61 @@ TEST_F(CapabilitiesOnFakeGL, ProgramTypesInPreferenceOrder)
         // What the shader system reads when it loads programs.
         EXPECT_EQ(std::vector<int>(caps.gles.glslProgramTypes, caps.gles.glslProgramTypes + caps.gles.glslProgramTypeCount), c.types);
     }
+}
+
+// What the engine reads from the shared record: render textures, wrap modes, blend operations,
+// GPU queries, depth textures and mesh channel formats.
+TEST_F(CapabilitiesOnFakeGL, EngineWideFlagsReachTheSharedRecord)
+{
+    ResetFakeGL();
+    GetFakeGL().integers[GL_MAJOR_VERSION] = 2;
+    InitOnFakeGL(api, 2);   // ES 2.0 without extensions
+    EXPECT_FALSE(caps.hasRenderTo3D);
+    EXPECT_FALSE(caps.hasMirrorOnce);
+    EXPECT_FALSE(caps.hasBlendAdvanced);
+    EXPECT_FALSE(caps.hasTimerQuery);
+    EXPECT_FALSE(caps.hasNativeDepthTexture);
+    EXPECT_EQ(caps.vertexFormatDimensions[1], 0);   // no half-float vertex input
+
+    ResetFakeGL().extensionList = {"GL_EXT_texture_mirror_clamp_to_edge", "GL_KHR_blend_equation_advanced",
+                                   "GL_KHR_blend_equation_advanced_coherent", "GL_EXT_disjoint_timer_query"};
+    ResetGraphicsCaps();
+    InitOnFakeGL(api, 2);   // ES 3.0
+    EXPECT_TRUE(caps.hasRenderTo3D);
+    EXPECT_TRUE(caps.hasMirrorOnce);
+    EXPECT_TRUE(caps.hasBlendAdvanced);
+    EXPECT_TRUE(caps.hasBlendAdvancedCoherent);
+    EXPECT_TRUE(caps.hasTimerQuery);
+    EXPECT_TRUE(caps.hasNativeDepthTexture);
+    const uint8_t dimensions[13] = {15, 10, 15, 8, 8, 10, 10, 8, 8, 10, 10, 15, 15};
+    EXPECT_TRUE(std::equal(std::begin(dimensions), std::end(dimensions), caps.vertexFormatDimensions));
+
+    ScopedCommandLine commandLine({"-force-clamped"});
+    InitOnFakeGL(api, 2);
+    EXPECT_FALSE(caps.hasMirrorOnce);
+    EXPECT_FALSE(caps.hasBlendAdvanced);
+    EXPECT_FALSE(caps.hasTimerQuery);
+    EXPECT_TRUE(caps.hasRenderTo3D);
+}
+
+// The device's default render-texture formats: 5-6-5 framebuffers, and HDR only where 16-bit float
+// renders.
+TEST_F(CapabilitiesOnFakeGL, DefaultFormatsFollowTheFramebufferAndRenderableFormats)
+{
+    ResetFakeGL();
+    GetFakeGL().integers[GL_RED_BITS] = 5;
+    GetFakeGL().integers[GL_GREEN_BITS] = 6;
+    GetFakeGL().integers[GL_BLUE_BITS] = 5;
+    InitOnFakeGL(api, 2);   // ES 3.0 without GL_EXT_color_buffer_float
+    EXPECT_EQ(caps.defaultFormats[0], 71);
+    EXPECT_EQ(caps.defaultFormats[1], 71);
+    EXPECT_EQ(caps.defaultFormats[2], 71);
+
+    ResetFakeGL().extensionList = {"GL_EXT_color_buffer_float"};
+    ResetGraphicsCaps();
+    InitOnFakeGL(api, 2);
+    EXPECT_EQ(caps.defaultFormats[1], 8);
+    EXPECT_EQ(caps.defaultFormats[2], 48);
 }
 
 TEST(CapabilitiesOnMesa, EsAndCoreContextsFill)

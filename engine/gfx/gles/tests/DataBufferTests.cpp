@@ -133,6 +133,52 @@ TEST_F(DataBufferOnFakeGL, DeletingABufferUnbindsItFromIndexedBindingsFirst)
     EXPECT_EQ(api.bufferBindings[kArrayBuffer], 0u);
 }
 
+// With untyped buffer targets every buffer binds through the default kind, but attribute binds set
+// the array-buffer entry directly: a deleted name there would stop a new buffer that GL gives the
+// same name from being bound for its attributes.
+TEST_F(DataBufferOnFakeGL, ADeletedVertexBufferNameIsNotKeptForAttributes)
+{
+    InitOnFakeGL(api, 2);
+    ASSERT_FALSE(gles.typedBufferTargets);
+    uint32_t name = api.CreateBuffer(kArrayBuffer, 64, nullptr, GL_DYNAMIC_DRAW);
+    const uint32_t glName = name;
+    api.SetVertexAttrib(0, glName, 0, 4, 16, 0);
+    ASSERT_EQ(api.bufferBindings[kArrayBuffer], glName);
+    api.DeleteBuffer(name);
+    EXPECT_EQ(api.bufferBindings[kArrayBuffer], 0u);
+
+    GetGLCallLog().Clear();
+    api.SetVertexAttrib(0, glName, 0, 4, 16, 0);   // the same name, given again to a new buffer
+    bool bound = false, pointed = false;
+    for (const GLCall& call : GetGLCallLog().calls)
+    {
+        bound = bound || (call.name == "glBindBuffer" && call.args == std::vector<int64_t>{GL_ARRAY_BUFFER, int64_t(glName)});
+        pointed = pointed || call.name == "glVertexAttribPointer";
+    }
+    EXPECT_TRUE(bound);
+    EXPECT_TRUE(pointed);
+}
+
+// A buffer given back before anything was written has no GL storage; asked for again cleared, it
+// gets its storage before the zeroing.
+TEST_F(DataBufferOnFakeGL, AClearedReuseOfAStoragelessBufferMakesItsStorageFirst)
+{
+    DataBufferGLES* first = pool.Acquire(256, kDataBufferStaticVertex, false);
+    ASSERT_FALSE(first->allocated);
+    first->Release();
+    GetGLCallLog().Clear();
+    DataBufferGLES* again = pool.Acquire(256, kDataBufferStaticVertex, true);
+    ASSERT_EQ(again, first);
+    EXPECT_TRUE(again->allocated);
+    EXPECT_NE(again->name, 0u);
+    std::vector<std::string> names;
+    for (const GLCall& call : GetGLCallLog().calls)
+        if (call.name == "glBufferData" || call.name == "glMapBufferRange")
+            names.push_back(call.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"glBufferData", "glMapBufferRange"}));
+    again->Release();
+}
+
 TEST_F(DataBufferOnFakeGL, WholeUploadIntoAStoragelessBufferIsOneBufferData)
 {
     const uint8_t bytes[64] = {1, 2, 3};

@@ -214,6 +214,45 @@ TEST_F(ComputeOnMesa, AnIndirectDrawOfBuffersReadsItsVerticesThroughTheDeclarati
     EXPECT_TRUE(device->GetApi().CheckErrors(nullptr, "", 0));
 }
 
+TEST_F(ComputeOnMesa, ADrawBindsASampledBufferAndACounterOnlyBufferFromTheParameterStream)
+{
+    if (!GetGraphicsCapsGLES().hasTextureBuffer || GetGraphicsCaps().maxRandomWriteTargets == 0)
+        GTEST_SKIP() << "no buffer textures or storage buffers on this context";
+    BindProgram("#extension GL_EXT_texture_buffer : require\n"
+                "uniform highp samplerBuffer source;\n"
+                "layout(binding = 0, offset = 4) uniform atomic_uint Hits_counter;\nout highp vec4 color;\n"
+                "void main() { atomicCounterIncrement(Hits_counter); color = vec4(texelFetch(source, 1).r, 0.0, 0.0, 1.0); }\n");
+    int32_t sourceIndex = -1, hitsIndex = -1;
+    const dynamic_array<GpuProgramBufferParam>& params = program->Parameters()->buffers;
+    for (size_t i = 0; i < params.size(); ++i)
+    {
+        if (params[i].name == GetShaderPropertyID("source"))
+            sourceIndex = int32_t(i);
+        if (params[i].name == GetShaderPropertyID("Hits"))
+            hitsIndex = int32_t(i);
+    }
+    ASSERT_GE(sourceIndex, 0);
+    ASSERT_GE(hitsIndex, 0);
+    ASSERT_EQ(params[size_t(hitsIndex)].index, -1);
+    const float values[4] = {0.0f, 1.0f, 0.0f, 0.0f};
+    GfxBuffer* source = MakeComputeBuffer(kGfxBufferTargetStructured, sizeof(values), values);
+    GfxBuffer* hits = MakeComputeBuffer(kGfxBufferTargetAppend, 16);
+    GfxBuffer* count = MakeComputeBuffer(kGfxBufferTargetStructured, 4);
+    device->SetComputeBufferCounterValue(hits, 5);
+    const int32_t stream[8] = {0xFFFF, 0, sourceIndex, int32_t(source->desc.bufferID), hitsIndex, int32_t(hits->desc.bufferID), -1, 0};
+    GpuProgram* programs[6] = {nullptr, program};
+    const GpuProgramParameters* parameters[6] = {nullptr, program->Parameters()};
+    device->SetShadersThreadable(programs, parameters, VertexStageValues(stream, sizeof(stream)).data());
+    device->DrawProcedural(kPrimitiveTriangles, 3, 1);
+
+    uint8_t pixel[4] = {};
+    ASSERT_TRUE(device->CaptureScreenshot(10, 10, 1, 1, pixel));
+    EXPECT_EQ(pixel[0], 255) << "the buffer was sampled";
+    device->CopyComputeBufferCount(hits, count, 0);
+    EXPECT_GT(Read(count, 1)[0], 5u) << "the counter was bound and counted";
+    EXPECT_TRUE(device->GetApi().CheckErrors(nullptr, "", 0));
+}
+
 TEST_F(ComputeOnMesa, AHiddenCounterMovesIntoTheScratchForADrawAndIsCopiedOutFromThere)
 {
     if (GetGraphicsCaps().maxRandomWriteTargets == 0)

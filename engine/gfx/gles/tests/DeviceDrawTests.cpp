@@ -1,4 +1,6 @@
 #include <cstring>
+#include <vector>
+#include "engine/gfx/GfxDeviceSetup.h"
 #include "engine/gfx/HostPresent.h"
 #include "engine/gfx/gles/BufferGLES.h"
 #include "engine/gfx/gles/ConstantBufferManagerGLES.h"
@@ -101,6 +103,23 @@ bool IsRedAt(const uint8_t* pixels, int x, int y)
 {
     const uint8_t red[4] = {255, 0, 0, 255};
     return std::memcmp(pixels + 4 * (64 * y + x), red, 4) == 0;
+}
+
+TEST_F(DrawsOnMesa, AProgramMakesItsBlocksBuffersOnTheRealDeviceOnceEach)
+{
+    GfxDevice* previous = GetRealGfxDevice();
+    SetRealGfxDevice(device);
+    const size_t before = device->GetConstantBuffers().Count();
+    const std::string source = "#version 300 es\n#ifdef VERTEX\nin highp vec4 in_POSITION0;\n"
+                               "layout(std140) uniform Props { highp vec4 _Offset; highp vec4 _Scale; };\n"
+                               "void main() { gl_Position = in_POSITION0 * _Scale + _Offset; }\n#endif\n"
+                               "#ifdef FRAGMENT\nout highp vec4 color;\nvoid main() { color = vec4(1.0); }\n#endif\n";
+    GlslGpuProgramGLES first(3, source.c_str(), nullptr);
+    GlslGpuProgramGLES second(3, source.c_str(), nullptr);
+    SetRealGfxDevice(previous);
+    ASSERT_TRUE(first.IsSupported());
+    ASSERT_EQ(first.Parameters()->constantBuffers.size(), 1u);
+    EXPECT_EQ(device->GetConstantBuffers().Count(), before + 1) << "one buffer for the block's size and name";
 }
 
 TEST_F(DrawsOnMesa, RangesDrawTheirInstancesFromTheirBaseVertexWithOrWithoutBaseVertexDraws)
@@ -253,6 +272,69 @@ TEST_F(DeviceOnMesa, BufferUsagesFollowTheTargetAndTheMode)
         EXPECT_EQ(c.usage, static_cast<BufferGLES*>(buffer)->usage) << c.target << " mode " << c.mode;
         device->DeleteBuffer(buffer);
     }
+
+    // A compute buffer where the context has no compute keeps usage 0, whatever else it is.
+    const uint32_t shaderCaps = GetGraphicsCaps().shaderCaps;
+    GetGraphicsCaps().shaderCaps &= ~kFeatureCompute;
+    GfxBufferDesc desc;
+    desc.size = 16;
+    desc.target = kGfxBufferTargetStructured | kGfxBufferTargetVertex;
+    desc.usage = 1;
+    GfxBuffer* buffer = device->CreateBuffer(desc);
+    EXPECT_EQ(static_cast<BufferGLES*>(buffer)->usage, kDataBufferStaticVertex);
+    device->DeleteBuffer(buffer);
+    GetGraphicsCaps().shaderCaps = shaderCaps;
+}
+
+// A buffer the GPU may still read is written into other storage instead of waited for; storage
+// the GPU is done with is kept.
+TEST_F(DeviceOnMesa, AnUploadSwapsStorageOnlyWhileTheGPUMayReadIt)
+{
+    if (device == nullptr)
+        return;
+    GfxBufferDesc desc;
+    desc.size = 64;
+    desc.target = kGfxBufferTargetVertex;
+    desc.usage = 1;
+    BufferGLES* buffer = static_cast<BufferGLES*>(device->CreateBuffer(desc));
+    device->InitBuffer(buffer, nullptr, 0);
+    DataBufferGLES* first = buffer->gpu;
+    ASSERT_NE(first, nullptr);
+    device->UpdateBufferRanges(buffer, std::vector<uint8_t>(64, 1).data(), 0);
+    EXPECT_EQ(buffer->gpu, first);
+    first->MarkUsed();
+    device->UpdateBufferRanges(buffer, std::vector<uint8_t>(64, 2).data(), 0);
+    EXPECT_NE(buffer->gpu, first);
+    EXPECT_TRUE(buffer->gpu->allocated);
+    device->DeleteBuffer(buffer);
+}
+
+TEST_F(DeviceOnMesa, AStaticBufferFreesItsCopyAfterAWriteAndKeepsItsBytesAcrossAStorageSwap)
+{
+    GfxBufferDesc desc;
+    desc.size = 64;
+    desc.target = kGfxBufferTargetVertex;
+    desc.usage = 0;
+    BufferGLES* buffer = static_cast<BufferGLES*>(device->CreateBuffer(desc));
+    device->InitBuffer(buffer, std::vector<uint8_t>(64, 1).data(), 0);
+    std::memset(device->BeginBufferWrite(buffer, 0, 16), 2, 16);
+    device->EndBufferWrite(buffer, 16);
+    EXPECT_EQ(buffer->data, nullptr) << "the bytes live in GL now";
+
+    // A later window while the GPU may read the storage: fresh storage, the rest copied on the GPU.
+    DataBufferGLES* first = buffer->gpu;
+    first->MarkUsed();
+    std::memset(device->BeginBufferWrite(buffer, 48, 16), 3, 16);
+    device->EndBufferWrite(buffer, 16);
+    EXPECT_NE(buffer->gpu, first);
+    EXPECT_EQ(buffer->data, nullptr);
+    const uint32_t name = GetBufferNameGLES(buffer);
+    const uint8_t* bytes = static_cast<const uint8_t*>(device->GetApi().MapBuffer(name, kArrayBuffer, 0, 64, GL_MAP_READ_BIT));
+    ASSERT_NE(bytes, nullptr);
+    EXPECT_EQ((std::vector<int>{bytes[0], bytes[15], bytes[16], bytes[47], bytes[48], bytes[63]}), (std::vector<int>{2, 2, 1, 1, 3, 3}));
+    device->GetApi().UnmapBuffer(name, kArrayBuffer);
+    device->DeleteBuffer(buffer);
+    EXPECT_TRUE(device->GetApi().CheckErrors(nullptr, "", 0));
 }
 
 TEST_F(DrawsOnMesa, APropertyBlockReachesTheBoundProgramsUniforms)
@@ -272,6 +354,35 @@ TEST_F(DrawsOnMesa, APropertyBlockReachesTheBoundProgramsUniforms)
     ASSERT_TRUE(device->CaptureScreenshot(10, 10, 1, 1, pixel));
     const uint8_t green[4] = {0, 255, 0, 255};
     EXPECT_EQ(std::memcmp(pixel, green, 4), 0) << int(pixel[0]) << " " << int(pixel[1]) << " " << int(pixel[2]);
+}
+
+TEST_F(DrawsOnMesa, AOneEyeInstancedDrawGivesBackTheEyesMatricesAndTheFirstEyesViewport)
+{
+    BindProgram();
+    const float corners[6] = {-1, -1, 1, -1, -1, 1};
+    GfxBuffer* vertices = MakeBuffer(kGfxBufferTargetVertex, 8, corners, sizeof(corners));
+    const int stride = 8;
+    SinglePassStereoState& stereo = device->GetSinglePassStereoState();
+    stereo.SetStereoViewport(0, RectInt{0, 0, 32, 64});
+    stereo.SetStereoViewport(1, RectInt{32, 0, 32, 64});
+    device->SetSinglePassStereo(2);
+    Matrix4x4f view;
+    view.SetTranslate(Vector3f(0.5f, 0.0f, -2.0f));
+    stereo.SetStereoMatrix(1, kStereoView, view);
+    const StereoGlobalsBlock before = stereo.GetBlock(1);
+    stereo.SetStereoTargetEyeMask(2);
+    DrawBuffersRange range;
+    range.vertexCount = 3;
+    device->DrawBuffers(nullptr, 2, &vertices, &stride, 1, &range, 1, declaration);
+    EXPECT_EQ(stereo.GetBlock(1).viewProjection[1], before.viewProjection[1]);
+    EXPECT_EQ(stereo.GetBlock(1).projection[1], before.projection[1]);
+    EXPECT_FALSE(stereo.GetBlock(1).viewProjection[1] == Matrix4x4f()) << "the draw itself used the fixed matrix";
+    EXPECT_TRUE(stereo.IsInstancedDraw());
+    GLint viewport[4] = {};
+    device->GetApi().gl.glGetIntegerv(GL_VIEWPORT, viewport);
+    EXPECT_EQ((std::vector<int>{viewport[0], viewport[2]}), (std::vector<int>{0, 32}));
+    stereo.SetStereoTargetEyeMask(3);
+    device->SetSinglePassStereo(0);
 }
 
 TEST_F(DrawsOnMesa, StatisticsCountPrimitivesByTopologyAndStereoInstances)
@@ -447,8 +558,8 @@ TEST_F(DrawsOnMesa, DestroyingTheBoundProgramUnbindsItFromTheDevice)
     EXPECT_TRUE(device->GetApi().CheckErrors(nullptr, "", 0));
 }
 
-// Modes 1, 2 and 4 write through a mapping where the driver maps well; the others, and every mode
-// without mapping, write through the CPU copy. Either way the bytes reach the GL buffer.
+// Modes 1, 2 and 4 write through a mapping where the driver maps well, and the others get no
+// pointer then; without mapping every mode writes through the CPU copy. The bytes reach GL.
 TEST_F(DeviceOnMesa, BufferWritesReachGLWhetherMappedOrCopied)
 {
     GraphicsCapsGLES& gles = GetGraphicsCapsGLES();
@@ -466,6 +577,12 @@ TEST_F(DeviceOnMesa, BufferWritesReachGLWhetherMappedOrCopied)
         device->InitBuffer(buffer, nullptr, 0);
         // Size 0: from the offset to the end.
         uint8_t* write = static_cast<uint8_t*>(device->BeginBufferWrite(buffer, 16, 0));
+        if (c.mapping && !c.mapped)
+        {
+            EXPECT_EQ(write, nullptr);
+            device->DeleteBuffer(buffer);
+            continue;
+        }
         ASSERT_NE(write, nullptr);
         EXPECT_EQ(write != buffer->data + 16, c.mapped);
         std::memset(write, 0xAB, 48);

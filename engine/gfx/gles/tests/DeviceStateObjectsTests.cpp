@@ -1,4 +1,5 @@
 #include "engine/gfx/GraphicsCaps.h"
+#include "engine/gfx/gles/DeviceStateGLES.h"
 #include "engine/gfx/gles/GraphicsCapsGLES.h"
 #include "engine/gfx/gles/RenderSurfaceGLES.h"
 #include "engine/gfx/gles/testing/GLCallRecorder.h"
@@ -60,6 +61,27 @@ TEST_F(StateObjectsOnMesa, AFirstWriteMaskOfZeroBindsTheNoColourState)
     EXPECT_EQ(Calls("glBlendFuncSeparate"), 0u) << "the no-colour state does not blend";
 }
 
+TEST_F(StateObjectsOnMesa, WithZeroMaskEmulationTheNoColourStateBlendsZeroOneWithEveryChannel)
+{
+    GraphicsCapsGLES caps = GetGraphicsCapsGLES();
+    caps.emulateZeroColorWriteMask = true;
+    InitDeviceState(device->GetState(), caps);
+    const GfxBlendTarget& target = device->GetState().noColorWriteBlendState->sourceState.targets[7];
+    EXPECT_EQ(target.writeMask, 15);
+    EXPECT_EQ((std::vector<int>{target.sourceBlend, target.destinationBlend, target.sourceBlendAlpha, target.destinationBlendAlpha}),
+              (std::vector<int>{0, 1, 0, 1}));
+
+    GfxBlendState noColor = AlphaBlending();
+    noColor.targets[0].writeMask = 0;
+    device->SetBlendState(device->CreateBlendState(noColor));
+    EXPECT_EQ(device->GetState().currentBlendState, device->GetState().noColorWriteBlendState);
+    const std::vector<GLCall> factors = GetGLCallLog().Of("glBlendFuncSeparate");
+    ASSERT_EQ(factors.size(), 1u);
+    EXPECT_EQ(factors[0].args, (std::vector<int64_t>{GL_ZERO, GL_ONE, GL_ZERO, GL_ONE}));
+    for (const GLCall& mask : GetGLCallLog().Of("glColorMask"))
+        EXPECT_EQ(mask.args, (std::vector<int64_t>{1, 1, 1, 1})) << "every channel stays on";
+}
+
 TEST_F(StateObjectsOnMesa, GlobalDepthBiasAddsToTheStateBiasTruncated)
 {
     device->SetGlobalDepthBias(1.5f, 0.25f);
@@ -70,6 +92,21 @@ TEST_F(StateObjectsOnMesa, GlobalDepthBiasAddsToTheStateBiasTruncated)
     const std::vector<GLCall> offsets = GetGLCallLog().Of("glPolygonOffset");
     ASSERT_EQ(offsets.size(), 1u);
     EXPECT_EQ(offsets[0].args[1], 2);
+}
+
+TEST_F(StateObjectsOnMesa, AForcedCullChangeUnderAGlobalBiasAddsTheBiasOnceAndCanBeLifted)
+{
+    device->SetGlobalDepthBias(1.5f, 0.25f);
+    device->SetRasterState(device->CreateRasterState(GfxRasterState{2, 1, 2.0f, 1, {}}));
+    device->SetForcedCullMode(0);
+    device->SetForcedCullMode(1);
+    const GfxRasterState& forced = device->GetState().currentRasterState->sourceState;
+    EXPECT_EQ(forced.cullMode, 1);
+    EXPECT_EQ(forced.depthBias, 2);
+    EXPECT_FLOAT_EQ(forced.slopeDepthBias, 2.25f);
+    device->SetForcedCullMode(-1);
+    EXPECT_EQ(device->GetState().currentRasterState->sourceState.cullMode, 2) << "the engine's own cull comes back";
+    EXPECT_EQ(device->GetState().currentRasterState->sourceState.depthBias, 2);
 }
 
 TEST_F(StateObjectsOnMesa, AForcedCullModeBeatsARasterStateWithoutCulling)

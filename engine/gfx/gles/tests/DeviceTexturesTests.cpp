@@ -38,7 +38,7 @@ TEST_F(TexturesOnDevice, AFirstUploadMakesTheRecordANameAndTheTargetOfItsKind)
         else if (kind == "cube")
             device->UploadTextureCube(id, pixels.data(), 64, 4, 8, 1, 0);
         else if (kind == "volume")
-            device->UploadTexture3D(id, pixels.data(), 4, 4, 2, 8, 1, 0);
+            device->UploadTexture3D(id, pixels.data(), int(pixels.size()), 4, 4, 2, 8, 1, 0);
         else
             device->UploadTexture2DArray(id, pixels.data(), 64, 4, 4, 3, 8, 1, 0);
         const TextureGLES* record = FindTextureGLES(id);
@@ -74,6 +74,30 @@ TEST_F(TexturesOnDevice, SamplerParametersNeedARecord)
     device->SetTextureParams(id, GfxSamplerParams{});
     EXPECT_EQ(GetGLCallLog().calls.size(), 0u);
     EXPECT_EQ(FindTextureGLES(id), nullptr);
+}
+
+TEST_F(TexturesOnDevice, SamplerParametersNameARecordWithTheTargetOfTheirDimension)
+{
+    const TextureID id = device->CreateTextureID();
+    ASSERT_EQ(TextureForID(id)->name, 0u);
+    GLCallRecorder recorder(device->GetApi());
+    GetGLCallLog().Clear();
+    GfxSamplerParams cube;
+    cube.dimension = 4;
+    device->SetTextureParams(id, cube);
+    const TextureGLES* record = FindTextureGLES(id);
+    EXPECT_NE(record->name, 0u);
+    EXPECT_EQ(record->target, GLenum(GL_TEXTURE_CUBE_MAP));
+    const std::vector<GLCall> binds = GetGLCallLog().Of("glBindTexture");
+    ASSERT_EQ(binds.size(), 1u);
+    EXPECT_EQ(binds[0].args[0], GL_TEXTURE_CUBE_MAP);
+
+    GetGLCallLog().Clear();
+    GfxSamplerParams buffer;
+    buffer.dimension = 7;
+    device->SetTextureParams(id, buffer);
+    EXPECT_EQ(GetGLCallLog().calls.size(), 0u) << "only dimensions 2 to 6 take sampler parameters";
+    device->DeleteTexture(id);
 }
 
 TEST_F(TexturesOnDevice, CopiesBetweenFormatGroupsAreRefusedWithBothInternalFormats)
@@ -179,7 +203,7 @@ TEST_F(TexturesOnDevice, TheOperationTableKeepsItsDefaultsThroughTheInterface)
     {
         LogCapture capture;
         const ShaderPropertySheet sheet(kMemShader);
-        generic.SetShadersMainThread(nullptr, sheet);
+        generic.SetShadersMainThread(nullptr, sheet, nullptr);
         EXPECT_TRUE(capture.HasMessage("Don't call SetShadersMainThread on threadable device! Use GraphicsHelper instead"));
     }
     EXPECT_EQ(GetGLCallLog().calls.size(), 0u) << "no program is bound";

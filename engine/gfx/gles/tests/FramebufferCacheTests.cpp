@@ -151,6 +151,23 @@ TEST_F(FramebuffersOnMesa, DestroyingTheActiveTargetFallsBackToTheDefaultFramebu
     EXPECT_EQ(Cache().GetFramebufferCount(), 1u);
 }
 
+// The destroyed target's don't-care store must not be applied to the back buffer it falls back to.
+TEST_F(FramebuffersOnMesa, DestroyingADontCareTargetKeepsTheBackBuffersContents)
+{
+    RenderSurfaceBase* target = MakeColorSurface(device->CreateTextureID(), 16, 16);
+    GfxRenderTargetSetup dontCare = SetupOf(target);
+    dontCare.colorStoreAction[0] = kStoreActionDontCare;
+    dontCare.depthStoreAction = kStoreActionDontCare;
+    device->SetRenderTargets(dontCare);
+    device->BeforeDrawCall();
+
+    LogCapture capture;
+    GetGLCallLog().Clear();
+    device->DestroyRenderSurface(target);
+    EXPECT_EQ(device->GetActiveRenderColorSurface(0), device->GetBackBufferColorSurface());
+    EXPECT_EQ(GetGLCallLog().Count("glInvalidateFramebuffer"), 0u);
+}
+
 TEST_F(FramebuffersOnMesa, ASurfaceDestroyedElsewhereLeavesThisContextsFramebuffersUntilItIsCurrent)
 {
     RenderSurfaceBase* target = MakeColorSurface(device->CreateTextureID(), 32, 32);
@@ -305,6 +322,37 @@ TEST_F(FramebuffersOnMesa, ResolvesNeedTwoColourSurfacesWithATexture)
     EXPECT_EQ(capture.Count(), 2u);
     for (RenderSurfaceBase* surface : {color, renderbufferOnly, depth})
         device->DestroyRenderSurface(surface);
+}
+
+std::vector<GLenum> s_MultiviewPoints;
+void GL_APIENTRY RecordMultiviewAttachment(GLenum, GLenum attachment, GLuint, GLint, GLint, GLsizei)
+{
+    s_MultiviewPoints.push_back(attachment);
+}
+
+TEST_F(FramebuffersOnMesa, AMultiviewDepthStencilTargetAttachesItsStencilAlsoAsDepthStencil)
+{
+    // Only the attachment points matter here, so multiview is stood in for where Mesa lacks it.
+    GraphicsCapsGLES& caps = GetGraphicsCapsGLES();
+    GLEntryPoints& gl = device->GetApi().gl;
+    const bool hadMultiview = caps.hasMultiview;
+    const auto realEntry = gl.glFramebufferTextureMultiviewOVR;
+    caps.hasMultiview = true;
+    gl.glFramebufferTextureMultiviewOVR = &RecordMultiviewAttachment;
+    s_MultiviewPoints.clear();
+    RenderSurfaceBase* color = device->CreateRenderColorSurface(device->CreateTextureID(), 16, 16, 1, 2, 5, 8, kSurfaceMultiview);
+    RenderSurfaceBase* depth = device->CreateRenderDepthSurface(device->CreateTextureID(), 16, 16, 1, 2, 5, 2, kSurfaceMultiview);
+    GfxRenderTargetSetup setup = SetupOf(color, depth);
+    setup.depthSlice = -1;
+    device->SetRenderTargets(setup);
+    device->GetApi().gl.glGetError();
+    gl.glFramebufferTextureMultiviewOVR = realEntry;
+    caps.hasMultiview = hadMultiview;
+    EXPECT_EQ(s_MultiviewPoints, (std::vector<GLenum>{GL_COLOR_ATTACHMENT0, GL_DEPTH_ATTACHMENT, GL_STENCIL_ATTACHMENT, GL_DEPTH_STENCIL_ATTACHMENT}));
+    UseBackBuffer();
+    device->DestroyRenderSurface(color);
+    device->DestroyRenderSurface(depth);
+    while (device->GetApi().gl.glGetError() != GL_NO_ERROR) {}
 }
 
 TEST_F(FramebuffersOnMesa, ADepthOnlyTargetKeysWithoutColour)

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <set>
 #include "engine/gfx/gles/ConstantBufferManagerGLES.h"
 #include "engine/gfx/gles/DataBufferGLES.h"
 #include "engine/gfx/gles/GlslGpuProgramGLES.h"
@@ -137,6 +138,7 @@ TEST_F(GlslProgramOnFakeGL, EmptySourceIsASupportedProgramThatDrawsNothing)
 {
     GlslGpuProgramGLES program(3, "", nullptr);
     EXPECT_TRUE(program.IsSupported());
+    EXPECT_EQ(6, program.stage) << "the pass's fragment-only test reads it";
     program.PrepareForDraw(1, 0);
     EXPECT_EQ(GetGLCallLog().calls.size(), 0u);
 }
@@ -281,6 +283,16 @@ TEST(GlslReflectionOnMesa, MisnamedMatricesAreRefusedAndStorageBlocksKeepTheirBi
     EXPECT_EQ(parameters.buffers[1].name, -1);
     EXPECT_EQ(parameters.buffers[2].name, GetShaderPropertyID("Data"));
     EXPECT_EQ(parameters.buffers[2].index, 2);
+
+    // Reflected again under a log context, its messages carry that context.
+    log.Clear();
+    GpuProgramParameters again;
+    mesa.api.UseProgram(program.CurrentVariant().program, false);
+    ReflectGlslProgram(mesa.api, program.CurrentVariant().program, again, nullptr, nullptr, 77);
+    const std::vector<CapturedLogRecord> records = log.Records();
+    ASSERT_FALSE(records.empty());
+    for (const CapturedLogRecord& record : records)
+        EXPECT_EQ(record.instanceID, 77) << record.message;
 }
 
 // A block's array of structs becomes one struct record (base, stride, count) whose members sit
@@ -345,6 +357,25 @@ TEST(GlslReflectionOnMesa, StructArraysCountersAndImagesAreReflected)
     EXPECT_TRUE(mesa.api.CheckErrors(nullptr, "", 0));
 }
 
+TEST(GlslReflectionOnMesa, ArraySamplersLoseTheirIndexSuffixAndOnlyLoneOnesTheShadowPrefix)
+{
+    GlslMesaFixture mesa(4);
+    REQUIRE_MESA_CONTEXT(mesa.context);
+    const std::string source =
+        "#version 300 es\n#ifdef VERTEX\nin highp vec4 in_POSITION0;\nvoid main() { gl_Position = in_POSITION0; }\n#endif\n"
+        "#ifdef FRAGMENT\nuniform sampler2D _Layers[2];\nuniform lowp sampler2DShadow hlslcc_zcmp_Maps[2];\n"
+        "uniform lowp sampler2DShadow hlslcc_zcmp_One;\nout highp vec4 color;\n"
+        "void main() { color = texture(_Layers[1], vec2(0.5)) * texture(hlslcc_zcmp_Maps[1], vec3(0.5)) * texture(hlslcc_zcmp_One, vec3(0.5)); }\n"
+        "#endif\n";
+    GlslGpuProgramGLES program(3, source.c_str(), nullptr);
+    ASSERT_TRUE(program.IsSupported());
+    EXPECT_TRUE(program.uniformIndexTable.samplerUniformIndexes.empty()) << "no instancing, no index table";
+    std::set<int32_t> names;
+    for (const GpuProgramTextureParam& texture : program.Parameters()->textures)
+        names.insert(texture.name);
+    EXPECT_EQ(names, (std::set<int32_t>{GetShaderPropertyID("_Layers"), GetShaderPropertyID("hlslcc_zcmp_Maps"), GetShaderPropertyID("_One")}));
+}
+
 TEST(GlslProgramOnMesa, MoreSamplersThanTextureUnitsLeaveTheProgramUnsupported)
 {
     GlslMesaFixture mesa(4);
@@ -379,6 +410,7 @@ TEST(GlslProgramOnMesa, InstancingVariantsFindTheirUniformsAndSamplerUnits)
         "void main() { color = texture(_First, vec2(0.5)) + texture(_Second, vec2(0.5)); }\n#endif\n";
     GlslGpuProgramGLES program(3, source.c_str(), nullptr);
     ASSERT_TRUE(program.IsSupported());
+    EXPECT_EQ(program.uniformIndexTable.samplerUniformIndexes.size(), 2u);
     ASSERT_TRUE(program.GetOrCreateInstancingVariant(8));
     const ProgramVariantGLES& variant = program.CurrentVariant();
     EXPECT_EQ(variant.instancingSize, 8);

@@ -63,7 +63,9 @@ TEST_F(ReadbackOnMesa, AWholeGrabOfAMultisampledTargetResolvesStraightIntoTheTex
     PaintTarget(source, 4);
     GLCallRecorder recorder(device->GetApi());
     GetGLCallLog().Clear();
+    const int changes = device->GetFrameStats().renderTargetChanges;
     device->GrabIntoRenderTexture(destination, nullptr, 0, 0, 8, 8);
+    EXPECT_EQ(changes + 1, device->GetFrameStats().renderTargetChanges) << "a grab counts as a target change";
     EXPECT_EQ(GetGLCallLog().Count("glBlitFramebuffer"), 1u);
     EXPECT_EQ(GetGLCallLog().Count("glCopyTexSubImage2D"), 0u);
     EXPECT_EQ(GetGLCallLog().Count("glGenTextures") + GetGLCallLog().Count("glGenRenderbuffers"), 0u) << "no temporary surface";

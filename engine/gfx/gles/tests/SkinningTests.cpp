@@ -5,6 +5,7 @@
 #include "engine/core/logging/LogCapture.h"
 #include "engine/core/math/Vector3.h"
 #include "engine/gfx/GraphicsCaps.h"
+#include "engine/gfx/SkinPoseData.h"
 #include "engine/gfx/gles/GraphicsCapsGLES.h"
 #include "engine/gfx/gles/TransformFeedbackSkinningGLES.h"
 #include "engine/gfx/gles/testing/GLCallRecorder.h"
@@ -81,6 +82,13 @@ protected:
         }
         DeviceOnMesa::TearDown();
     }
+    // A pose record holding a copy of the matrices; the upload takes its only reference.
+    static SkinPoseData* PoseDataOf(const std::vector<float>& matrices, uint32_t bones)
+    {
+        SkinPoseData* data = SkinPoseData::Create(int32_t(bones));
+        std::memcpy(static_cast<void*>(data->matrices), matrices.data(), matrices.size() * sizeof(float));
+        return data;
+    }
     TransformFeedbackSkinPoseBuffer* MakePoses(uint32_t bones, const Vector3f& translation)
     {
         SkinPoseBuffer* poses = device->CreateSkinPoseBuffer();
@@ -95,10 +103,7 @@ protected:
             m[13] = translation.y * float(bone + 1);
             m[14] = translation.z * float(bone + 1);
         }
-        SkinPoseData data;
-        data.matrices = matrices.data();
-        data.boneCount = int32_t(bones);
-        device->UpdateSkinPoseBuffer(poses, &data);
+        device->UpdateSkinPoseBuffer(poses, PoseDataOf(matrices, bones));
         return static_cast<TransformFeedbackSkinPoseBuffer*>(poses);
     }
     GfxBuffer* MakeBuffer(uint32_t size, const void* data)
@@ -157,10 +162,7 @@ TEST_F(SkinningOnMesa, PoseBuffersExistOnlyWithTheSkinningBitAndRoundTheirBoneCo
     for (Case c : {Case{8, 8}, Case{9, 16}, Case{16, 16}})
     {
         std::vector<float> matrices(size_t(c.bones) * 16, 0.0f);
-        SkinPoseData data;
-        data.matrices = matrices.data();
-        data.boneCount = int32_t(c.bones);
-        device->UpdateSkinPoseBuffer(poses, &data);
+        device->UpdateSkinPoseBuffer(poses, PoseDataOf(matrices, c.bones));
         EXPECT_EQ(poses->boneCount, c.rounded) << c.bones;
     }
 }
@@ -241,22 +243,22 @@ TEST_F(SkinningOnMesa, APoseUploadWaitsForTheJobWritingItsMatrices)
     while (!gate.started)
     {
     }
-    float matrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-    SkinPoseData data;
-    data.matrices = matrix;
-    data.boneCount = 1;
-    data.fence = GetJobQueue()->ScheduleJob(
+    SkinPoseData* data = SkinPoseData::Create(1);
+    data->referenceCount.fetch_add(1);   // the test's own, to look at the record afterwards
+    data->fence = GetJobQueue()->ScheduleJob(
         [](void* m) {
             float* translation = static_cast<float*>(m) + 12;
             translation[0] = 1.0f;
             translation[1] = 2.0f;
             translation[2] = 3.0f;
         },
-        matrix, JobFence(), kJobFlagReleaseNow);
+        data->matrices, JobFence(), kJobFlagReleaseNow);
     SkinPoseBuffer* poses = device->CreateSkinPoseBuffer();
     poseBuffers.push_back(poses);
-    device->UpdateSkinPoseBuffer(poses, &data);
-    const bool written = IsFenceDone(data.fence);
+    device->UpdateSkinPoseBuffer(poses, data);
+    const bool written = IsFenceDone(data->fence);
+    EXPECT_EQ(data->referenceCount.load(), 1) << "the upload drops the caller's reference";
+    SkinPoseData::Release(data);
     gate.open = true;
     SyncFenceNoClear(blocker);
     ShutdownJobQueues();

@@ -1,41 +1,43 @@
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <thread>
+#include "engine/gfx/GfxDeviceSetup.h"
 #include "engine/gfx/metal/AsyncReadbackMetal.h"
 #include "engine/gfx/metal/HostMetal.h"
 #include "engine/gfx/metal/tests/MetalTestSupport.h"
+#include "engine/gfx/threaded/GfxDeviceClient.h"
 #include "engine/image/GraphicsFormat.h"
+#include "engine/textures/AsyncGPUReadback.h"
 
 using AsyncReadbackMetalTest = MetalDeviceTest;
 
 namespace
 {
-AsyncReadbackDataMetal* NewReadback(GfxDeviceMetal& device, const AsyncReadbackRequestMetal& request)
+AsyncReadbackDataMetal* NewReadback(GfxDeviceMetal& device)
 {
-    AsyncReadbackDataMetal* data = static_cast<AsyncReadbackDataMetal*>(device.CreateAsyncReadbackData());
-    data->request = request;
-    return data;
+    return static_cast<AsyncReadbackDataMetal*>(device.CreateAsyncReadbackData());
 }
 } // namespace
 
 TEST_F(AsyncReadbackMetalTest, RefusedRequestsKeepTheirStatusAndCommitNothing)
 {
     const int committed = MetalStandInCommittedCount();
-    AsyncReadbackRequestMetal request;
+    AsyncReadbackRequest request;
     request.kind = 6;
-    AsyncReadbackDataMetal* invalid = NewReadback(*device, request);
-    device->RequestAsyncReadback(invalid);
+    AsyncReadbackDataMetal* invalid = NewReadback(*device);
+    device->RequestAsyncReadback(invalid, request);
     EXPECT_EQ(kAsyncReadbackFailedMetal, ReadAsyncReadbackStatusMetal(*invalid));
 
     uint8_t bytes[4];
-    request = AsyncReadbackRequestMetal{};
+    request = AsyncReadbackRequest{};
     request.resourceID = 99;
     request.destination = bytes;
     request.width = 4;
     request.height = request.depth = 1;
-    AsyncReadbackDataMetal* missing = NewReadback(*device, request);
-    device->RequestAsyncReadback(missing);
+    AsyncReadbackDataMetal* missing = NewReadback(*device);
+    device->RequestAsyncReadback(missing, request);
     EXPECT_EQ(kAsyncReadbackFailedMetal, ReadAsyncReadbackStatusMetal(*missing));
     EXPECT_EQ(committed, MetalStandInCommittedCount());
     device->DeleteAsyncReadbackData(invalid);
@@ -54,14 +56,14 @@ TEST_F(AsyncReadbackMetalTest, BufferReadsSkipTheCounterAndFinishOnCompletion)
 
     MetalStandInSetGPUMode(MetalGPUMode::Paused);
     uint8_t read[4] = {};
-    AsyncReadbackRequestMetal request;
+    AsyncReadbackRequest request;
     request.resourceID = 5;
     request.destination = read;
     request.x = 2;
     request.width = 4;
     request.height = request.depth = 1;
-    AsyncReadbackDataMetal* readback = NewReadback(*device, request);
-    device->RequestAsyncReadback(readback);
+    AsyncReadbackDataMetal* readback = NewReadback(*device);
+    device->RequestAsyncReadback(readback, request);
     EXPECT_EQ(1, ReadAsyncReadbackStatusMetal(*readback)) << "committed, not completed";
     // Deleting a pending request waits for its completion, which still writes into it.
     std::thread gpu([] {
@@ -92,7 +94,7 @@ TEST_F(AsyncReadbackMetalTest, ArrayLayersAreCopiedOneImageApart)
     device->RegisterNativeTexture(id, texture.Get());
 
     std::vector<uint8_t> destination(3 * 32, 0xFF);
-    AsyncReadbackRequestMetal request;
+    AsyncReadbackRequest request;
     request.resourceID = id;
     request.destination = destination.data();
     request.destinationFormat = GetGraphicsFormat(4, false);   // RGBA32
@@ -102,8 +104,8 @@ TEST_F(AsyncReadbackMetalTest, ArrayLayersAreCopiedOneImageApart)
     request.height = 2;
     request.depth = 3;
     MetalStandInClearRecords();
-    AsyncReadbackDataMetal* readback = NewReadback(*device, request);
-    device->RequestAsyncReadback(readback);
+    AsyncReadbackDataMetal* readback = NewReadback(*device);
+    device->RequestAsyncReadback(readback, request);
     WaitAsyncReadbackMetal(*readback, 1);
     EXPECT_EQ(0, ReadAsyncReadbackStatusMetal(*readback));
     std::vector<std::string> copies;
@@ -120,10 +122,63 @@ TEST_F(AsyncReadbackMetalTest, ArrayLayersAreCopiedOneImageApart)
 
     // A region that leaves the layers is refused.
     request.z = 4;
-    AsyncReadbackDataMetal* outside = NewReadback(*device, request);
-    device->RequestAsyncReadback(outside);
+    AsyncReadbackDataMetal* outside = NewReadback(*device);
+    device->RequestAsyncReadback(outside, request);
     EXPECT_EQ(kAsyncReadbackFailedMetal, ReadAsyncReadbackStatusMetal(*outside));
     device->DeleteAsyncReadbackData(readback);
     device->DeleteAsyncReadbackData(outside);
     device->UnregisterNativeTexture(id);
+}
+
+// A read-back the game waits for (or releases while pending) returns only once the completion
+// has written the caller's memory, directly and behind the render thread.
+TEST(AsyncReadbackMetal, AWaitedReadbackReturnsOnlyOnceItsBytesAreThere)
+{
+    for (const GfxThreadingMode mode : {GfxThreadingMode(0), GfxThreadingMode(2)})
+    {
+        MetalStandInSetProfile(MetalDeviceProfile());
+        GfxDevice* device = CreateGfxDeviceClientOver(mode, CreateGfxDeviceMetal());
+        SetGfxDevice(device);
+        auto* client = dynamic_cast<GfxDeviceClient*>(device);
+        const uint8_t data[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+        GfxBufferDesc desc;
+        desc.size = 8;
+        desc.target = kGfxBufferTargetStructured;
+        desc.bufferID = 5;
+        GfxBuffer* buffer = device->CreateBuffer(desc);
+        device->InitBuffer(buffer, data, 0);
+        if (client != nullptr)
+        {
+            // The render thread has made the buffer before the GPU stops.
+            client->AcquireThreadOwnership();
+            client->ReleaseThreadOwnership();
+        }
+        MetalStandInSetGPUMode(MetalGPUMode::Paused);
+        ReadbackRequest request;
+        request.Init(4);
+        const ReadbackBufferSource source{5, 2, 4};
+        EXPECT_EQ(kReadbackStatusPending, request.RequestBuffer(&source, 4, 2)) << mode;
+        std::atomic<bool> done{false};
+        std::thread gpu([&done] {
+            while (!done.load())
+            {
+                if (!MetalStandInCompleteNext())
+                    std::this_thread::yield();
+            }
+        });
+        EXPECT_EQ(0, request.Update(true)) << mode;
+        const uint8_t* read = static_cast<const uint8_t*>(request.GetData());
+        EXPECT_EQ((std::vector<uint8_t>{3, 4, 5, 6}), std::vector<uint8_t>(read, read + 4)) << mode;
+        // A request released is waited for before its memory goes; the GPU thread may already
+        // have completed it by the time the request answers, so its first status is not checked.
+        request.RequestBuffer(&source, 4, 0);
+        request.Release();
+        done = true;
+        gpu.join();
+        MetalStandInSetGPUMode(MetalGPUMode::Immediate);
+        device->DeleteBuffer(buffer);
+        SetGfxDevice(nullptr);
+        REDER_DELETE(device, kMemGfxDevice);
+        ResetGraphicsCaps();
+    }
 }

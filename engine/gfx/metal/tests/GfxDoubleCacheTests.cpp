@@ -108,6 +108,25 @@ TEST(GfxDoubleCache, ErasedBucketsAreReusedAndFewLiveKeysShrinkTheTable)
     RetireDoubleCacheTables();
 }
 
+TEST(GfxDoubleCache, ATableShrinksOnlyBelowItsTruncatedFifth)
+{
+    // 64 buckets: a fifth is 12.8, truncated to 12, so 12 live keys keep the table and 11 shrink it.
+    DoubleCacheForTest cache;
+    for (uint32_t i = 0; i < 20; ++i)
+        cache.Get({i, 0}, DoubleCacheTestValue);
+    ASSERT_EQ(64u, cache.GetBucketCount());
+    for (uint32_t i = 0; i < 8; ++i)
+        cache.Erase({i, 0});
+    cache.Get({100, 0}, DoubleCacheTestValue);
+    EXPECT_EQ(64u, cache.GetBucketCount());
+    for (uint32_t i = 8; i < 10; ++i)
+        cache.Erase({i, 0});
+    cache.Get({101, 0}, DoubleCacheTestValue);
+    EXPECT_EQ(32u, cache.GetBucketCount());
+    EXPECT_EQ(12u, cache.GetEntryCount());
+    RetireDoubleCacheTables();
+}
+
 TEST(GfxDoubleCache, UnderLockedGetAReplacedTableIsFreedAtOnceAndConcurrentAsksMakeOneValue)
 {
     using LockedCache = GfxDoubleCache<DoubleCacheTestKey, const int*, GfxGenericHash<DoubleCacheTestKey>, GfxDoubleCacheConcurrencyPolicy::LockedGet>;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <cstdlib>
+#include "engine/core/bootconfig/BootConfigData.h"
 #include "engine/core/logging/LogCapture.h"
 #include "engine/core/memory/Memory.h"
 #include "engine/gfx/GfxDeviceSetup.h"
@@ -7,9 +8,12 @@
 #include "engine/gfx/GraphicsCaps.h"
 #include "engine/gfx/metal/GraphicsCapsMetal.h"
 #include "engine/gfx/metal/HostMetal.h"
+#include "engine/gfx/threaded/GfxDeviceClient.h"
 #include "engine/image/GraphicsFormat.h"
+#include "engine/player/EndOfFrameCallbacks.h"
 #include "engine/player/PlayerSettings.h"
 #include "engine/player/plugins/GraphicsPluginInterface.h"
+#include "engine/shaders/GfxDoubleCache.h"
 #include "platform/linux/metal/MetalStandIn.h"
 
 namespace
@@ -69,6 +73,12 @@ TEST(GraphicsCapsMetal, SizeLimitsFollowTheFeatureSets)
         EXPECT_EQ(c.size, caps.maxCubeMapSize) << c.featureSets;
         EXPECT_EQ(c.size, caps.maxRenderTextureSize) << c.featureSets;
     }
+}
+
+TEST(GraphicsCapsMetal, MirrorOnceWrappingIsNotOffered)
+{
+    EXPECT_TRUE(GraphicsCaps().hasMirrorOnce);
+    EXPECT_FALSE(CapsOf(WithFeatureSets(0)).hasMirrorOnce);
 }
 
 TEST(GraphicsCapsMetal, AnAppleNameInAnyCaseSetsOnlyTheAppleFlag)
@@ -221,6 +231,61 @@ TEST(GfxDeviceMetal, RendererSixteenMakesTheMetalDeviceWhenTheSystemHasOne)
     MetalStandInSetProfile(profile);
     EXPECT_EQ(nullptr, CreateRealGfxDevice(kGfxRendererMetal));
     EXPECT_EQ("", GetGraphicsCaps().rendererString);   // left alone
+    SetMetalDeviceCreator(nullptr);
+    MetalStandInSetProfile(MetalDeviceProfile());
+}
+
+// With a render thread the main thread asks for declarations while the render thread's clears do:
+// the cache must then be the lock-free one, which grows by publishing a new table and retiring the
+// old one. Without a render thread it is the plain map, which retires nothing.
+TEST(GfxDeviceMetal, AThreadedDeviceKeepsItsVertexDeclarationsWhereBothThreadsMayAsk)
+{
+    SetMetalDeviceCreator([](int) { return CreateGfxDeviceMetal(); });
+    MetalDeviceProfile profile;
+    profile.screenWidth = 32;
+    profile.screenHeight = 32;
+    MetalStandInSetProfile(profile);
+    const struct
+    {
+        const char* option;
+        bool threaded;
+    } cases[] = {{"force-gfx-st", false}, {"force-gfx-mt", true}};
+    for (const auto& c : cases)
+    {
+        GetBootConfigData().ReplaceValues(c.option, "1");
+        GfxDevice* device = InitializeGfxDevice(4);
+        ASSERT_NE(nullptr, device) << c.option;
+        auto* client = dynamic_cast<GfxDeviceClient*>(device);
+        ASSERT_NE(nullptr, client) << c.option;
+        EXPECT_EQ(c.threaded, client->IsThreaded()) << c.option;
+        const int retiredBefore = GetGfxDoubleCacheRetiredTableCount();
+        std::vector<VertexDeclaration*> first;
+        for (int i = 0; i < 40; ++i)
+        {
+            // The render thread clears into its pass meanwhile.
+            const ColorRGBAf black(0, 0, 0, 0);
+            client->Clear(1, &black, 1.0f, 0);
+            VertexChannelsInfo channels{};
+            channels.channels[0] = {0, uint8_t(i), 0, 3};
+            first.push_back(client->GetVertexDeclaration(channels));
+        }
+        client->PresentFrame();
+        for (int i = 0; i < 40; ++i)
+        {
+            VertexChannelsInfo channels{};
+            channels.channels[0] = {0, uint8_t(i), 0, 3};
+            EXPECT_EQ(first[size_t(i)], client->GetVertexDeclaration(channels)) << c.option << " " << i;
+        }
+        if (c.threaded)
+            EXPECT_GT(GetGfxDoubleCacheRetiredTableCount(), retiredBefore);
+        else
+            EXPECT_EQ(retiredBefore, GetGfxDoubleCacheRetiredTableCount());
+        DestroyGfxDevice();
+        TriggerEndOfFrameCallbacks();
+        TriggerEndOfFrameCallbacks();
+        GetBootConfigData().RemoveAll();
+        ResetGraphicsCaps();
+    }
     SetMetalDeviceCreator(nullptr);
     MetalStandInSetProfile(MetalDeviceProfile());
 }

@@ -127,7 +127,9 @@ TEST_F(ReadbackMetalTest, GrabsBlitSameFormatsFromTheFlippedRowAndConvertOthersI
     RenderSurfaceBase* half = MakeColor(2, 1, kRGBAHalfGraphicsFormat);
     Bind(source);
     MetalStandInClearRecords();
+    const auto changes = device->GetFrameStats().renderTargetChanges;
     device->GrabIntoRenderTexture(same, nullptr, 0, 1, 4, 1);
+    EXPECT_EQ(changes + 1, device->GetFrameStats().renderTargetChanges) << "a grab counts as a target change";
     size_t blits = 0;
     for (const std::string& call : MetalStandInEncoderCalls())
         if (call.rfind("copyFromTexture:sourceSlice:sourceLevel:sourceOrigin:sourceSize:toTexture:", 0) == 0)

@@ -2,7 +2,11 @@
 #include <cstring>
 #include <functional>
 #include "engine/core/logging/LogCapture.h"
+#include "engine/gfx/GfxDeviceSetup.h"
 #include "engine/gfx/GraphicsCaps.h"
+#include "engine/gfx/PlayerSurfaces.h"
+#include "engine/gfx/metal/HostMetal.h"
+#include "engine/gfx/metal/PlayerSurfacesMetal.h"
 #include "engine/gfx/metal/MetalFormats.h"
 #include "engine/gfx/metal/RenderSurfaceMetal.h"
 #include "engine/gfx/metal/TextureRecordMetal.h"
@@ -126,7 +130,7 @@ TEST_F(SurfacesTexturesMetalTest, UploadsTakeTheColourSpaceOfTheGraphicsFormat)
     {
         const TextureID id = NewTexture();
         if (c.volume)
-            device->UploadTexture3D(id, pixels.data(), 4, 4, 4, UploadFormat(4, c.sRGB), 1, 0);
+            device->UploadTexture3D(id, pixels.data(), int(pixels.size()), 4, 4, 4, UploadFormat(4, c.sRGB), 1, 0);
         else
             device->UploadTexture2D(id, 2, pixels.data(), 64, 4, 4, UploadFormat(4, c.sRGB), 1, 0);
         ASSERT_NE(nullptr, TextureOf(id));
@@ -386,4 +390,34 @@ TEST_F(SurfacesTexturesMetalTest, UnsampleableCompressedFormatsAreDecodedIntoThe
         ASSERT_NE(nullptr, TextureOf(bc6hID));
         EXPECT_EQ(halfSampled ? MTLPixelFormatRGBA16Float : MTLPixelFormatRGBA8Unorm, TextureOf(bc6hID)->pixelFormat());
     }
+}
+
+// The host re-makes its display surface over no texture: the surface's texture ID must not keep
+// handing out the texture it had.
+TEST_F(SurfacesTexturesMetalTest, AHostSurfaceRemadeOverNoTextureLeavesNoTextureUnderItsID)
+{
+    SetGfxDevice(device);
+    MTLTextureDescriptor descriptor = MTLTextureDescriptor::texture2DDescriptorWithPixelFormat(MTLPixelFormatBGRA8Unorm, 8, 8, false);
+    descriptor.usage = MTLTextureUsageRenderTarget;
+    MetalRef<MTLTexture> texture = MetalRef<MTLTexture>::Adopt(HostMetalDevice()->newTextureWithDescriptor(descriptor));
+    PlayerSurfaceSize size;
+    size.width = size.height = 8;
+    RenderSurfaceBase* color = PlayerCreateColorSurfaceMTL(nullptr, texture.Get(), nullptr, size, nullptr);
+    ASSERT_NE(nullptr, color);
+    const TextureID id = color->textureID;
+    ASSERT_NE(0u, id);
+    ASSERT_NE(nullptr, GetTextureRecordMetal(id));
+    EXPECT_EQ(texture.Get(), GetTextureRecordMetal(id)->texture);
+
+    EXPECT_EQ(color, PlayerCreateColorSurfaceMTL(color, nullptr, nullptr, size, nullptr));
+    EXPECT_EQ(id, color->textureID);
+    ASSERT_NE(nullptr, GetTextureRecordMetal(id));
+    EXPECT_EQ(nullptr, GetTextureRecordMetal(id)->texture);
+    // A surface that never had a texture gets no ID for nothing.
+    RenderSurfaceBase* bare = PlayerCreateColorSurfaceMTL(nullptr, nullptr, nullptr, size, nullptr);
+    ASSERT_NE(nullptr, bare);
+    EXPECT_EQ(0u, bare->textureID);
+    PlayerDestroyRenderSurface(color);
+    PlayerDestroyRenderSurface(bare);
+    SetGfxDevice(nullptr);
 }

@@ -212,7 +212,7 @@ TEST(GfxCommandStream, QuitStopsReadingThoughCommandsFollow)
     EXPECT_EQ(int32_t(kGfxCmdQuit), stream.worker.GetLastCommand());
 }
 
-TEST(GfxCommandStream, AnUnhandledCommandIsReportedOnceAndStopsTheStream)
+TEST(GfxCommandStream, AnUnhandledCommandIsReportedOnceAndReadingGoesOn)
 {
     const FatalErrorFunction previous = GetFatalErrorFunction();
     SetFatalErrorFunction(&CountFatalError);
@@ -221,15 +221,20 @@ TEST(GfxCommandStream, AnUnhandledCommandIsReportedOnceAndStopsTheStream)
         HandMadeStream stream;
         stream.writer.WriteValueType<uint32_t>(kGfxCmdBlendBarrier);
         stream.writer.WriteValueType<uint32_t>(id);
-        stream.writer.WriteValueType<uint32_t>(kGfxCmdBlendBarrier);   // payload would run as commands
+        stream.writer.WriteValueType<uint32_t>(id);   // the last command is now the unknown one
+        stream.writer.WriteValueType<uint32_t>(kGfxCmdBlendBarrier);
+        stream.writer.WriteValueType<uint32_t>(kGfxCmdQuit);
         s_FatalErrors = 0;
         LogCapture log;
         stream.Run();
-        EXPECT_EQ(1u, log.Count()) << id;
-        EXPECT_TRUE(log.HasMessage("Gfx command not handled: " + std::to_string(id) + " (Last command: 10007)")) << id;
-        EXPECT_EQ(1, s_FatalErrors) << id;
-        EXPECT_EQ(1u, stream.recorder->TraceOf({"BlendBarrier"}).size()) << id;
-        EXPECT_EQ(int32_t(id), stream.worker.GetLastCommand());
+        const std::string text = "Gfx command not handled: " + std::to_string(id);
+        EXPECT_EQ(2u, log.Count()) << id;
+        EXPECT_TRUE(log.HasMessage(text + " (Last command: 10007)")) << id;
+        EXPECT_TRUE(log.HasMessage(text + " (Last command: " + std::to_string(id) + ")")) << id;
+        EXPECT_EQ(int32_t(kError), log.Records().front().mode) << id;
+        EXPECT_EQ(0, s_FatalErrors) << id;
+        EXPECT_EQ(2u, stream.recorder->TraceOf({"BlendBarrier"}).size()) << id;
+        EXPECT_EQ(int32_t(kGfxCmdQuit), stream.worker.GetLastCommand());
     }
     SetFatalErrorFunction(previous);
 }

@@ -7,6 +7,7 @@
 #include "engine/gfx/GfxDeviceSetup.h"
 #include "engine/gfx/GpuProgramFactory.h"
 #include "engine/gfx/GraphicsCaps.h"
+#include "engine/gfx/SkinPoseData.h"
 #include "engine/gfx/threaded/GfxCommands.h"
 #include "engine/gfx/threaded/GfxDeviceWorker.h"
 #include "engine/gfx/threaded/ThreadedDisplayList.h"
@@ -137,6 +138,28 @@ TEST(GfxDeviceClient, AScriptedFrameGivesTheSameBackEndTraceInEveryMode)
     EXPECT_EQ(direct, ScriptedFrameTrace(2));
 }
 
+// The render thread uploads a skin pose after the caller has moved on: the command carries the
+// caller's reference, and the device drops it once the matrices are in the buffer.
+TEST(GfxDeviceClient, ASkinPoseUploadOwnsThePoseUntilTheRenderThreadHasUploadedIt)
+{
+    ThreadedDevice<> threaded(2);
+    GfxDevice& device = *threaded.device;
+    GfxBufferDesc desc;
+    desc.size = 128;
+    desc.target = kGfxBufferTargetStructured;
+    GfxBuffer* bones = device.CreateBuffer(desc);
+    device.InitBuffer(bones, nullptr, 0);
+    SkinPoseData* poses = SkinPoseData::Create(2);
+    poses->referenceCount.fetch_add(1);   // the test's own, to look at the record afterwards
+    device.UpdateComputeSkinPoseBuffer(bones, poses);
+    threaded.Drain();
+    EXPECT_EQ(poses->referenceCount.load(), 1);
+    EXPECT_EQ(threaded.recorder->TraceOf({"UpdateComputeBuffer"}).size(), 1u);
+    SkinPoseData::Release(poses);
+    device.DeleteBuffer(bones);
+    threaded.Drain();
+}
+
 TEST(GfxDeviceClient, ClearPresentAndProgramBindingLayOutTheirFixedBytes)
 {
     const ColorRGBAf color(0.5f, 0.25f, 1.0f, 0.0f);
@@ -163,15 +186,18 @@ TEST(GfxDeviceClient, ClearPresentAndProgramBindingLayOutTheirFixedBytes)
 
     GpuProgramParameters parameters;
     parameters.AddValueParam("_ThreadedTint", 0, 0, kShaderParamFloat, 4, -1, -1, nullptr);
+    parameters.AddValueParam("_ThreadedGlobal", 16, 0, kShaderParamFloat, 4, -1, -1, nullptr);
     parameters.Finalize();
     GpuProgram program(6);
     program.parameters = &parameters;
     ShaderPropertySheet sheet(kMemTempAlloc);
     sheet.SetVector(GetShaderPropertyID("_ThreadedTint"), Vector4f(1, 2, 3, 4));
+    ShaderPropertySheet global(kMemTempAlloc);   // values the material lacks come from the globals
+    global.SetVector(GetShaderPropertyID("_ThreadedGlobal"), Vector4f(5, 6, 7, 8));
     dynamic_array<uint8_t> expected(kMemTempAlloc);
-    PrepareShaderValues(parameters, &sheet, nullptr, BuiltinShaderParamValues(), expected, 0, nullptr, nullptr);
+    PrepareShaderValues(parameters, &sheet, &global, BuiltinShaderParamValues(), expected, 0, nullptr, nullptr);
     GpuProgram* programs[6] = {&program, nullptr, nullptr, nullptr, nullptr, nullptr};
-    const std::vector<uint8_t> binding = ClientRecordedBytes([&](GfxDeviceClient& c) { c.SetShadersMainThread(programs, sheet); });
+    const std::vector<uint8_t> binding = ClientRecordedBytes([&](GfxDeviceClient& c) { c.SetShadersMainThread(programs, sheet, &global); });
     ASSERT_EQ(8u + 96u + 4u + expected.size(), binding.size()) << "the block starts 8-aligned";
     EXPECT_EQ(uint32_t(kGfxCmdSetShaders), ClientBytesAt<uint32_t>(binding, 0));
     EXPECT_EQ(&program, ClientBytesAt<GpuProgram*>(binding, 8));
@@ -190,7 +216,7 @@ TEST(GfxDeviceClient, GettersAnswerFromTheClientBeforeTheRenderThreadRuns)
     EXPECT_EQ((RectInt{1, 2, 30, 40}), client.GetViewport());
     GpuProgram program(6);
     GpuProgram* programs[6] = {&program, nullptr, nullptr, nullptr, nullptr, nullptr};
-    client.SetShadersMainThread(programs, ShaderPropertySheet(kMemTempAlloc));
+    client.SetShadersMainThread(programs, ShaderPropertySheet(kMemTempAlloc), nullptr);
     EXPECT_TRUE(client.IsShaderActive(0));
     EXPECT_TRUE(client.IsShaderActive(1));
     EXPECT_TRUE(client.IsShaderActive(2));
@@ -502,7 +528,7 @@ namespace
 // finishes them (0), whenever the render thread gets to them.
 struct ReadbackDevice : RecordingGfxDevice
 {
-    void RequestAsyncReadback(GfxAsyncReadbackData* data) override { data->status = ++requests <= 2 ? 7 : 1; }
+    void RequestAsyncReadback(GfxAsyncReadbackData* data, const AsyncReadbackRequest&) override { data->status = ++requests <= 2 ? 7 : 1; }
     void UpdateAsyncReadbackData(GfxAsyncReadbackData* data, bool wait) override
     {
         if (wait)
@@ -517,10 +543,10 @@ TEST(GfxDeviceClient, AsyncReadbackReportsOnlyItsLatestRequest)
     ThreadedDevice<ReadbackDevice> device(2);
     GfxDeviceClient& client = *device.client;
     GfxAsyncReadbackData* record = client.CreateAsyncReadbackData();
-    client.RequestAsyncReadback(record);
+    client.RequestAsyncReadback(record, AsyncReadbackRequest());
     device.Drain();
     client.RunOnDeviceThread(&RenderThreadGate::Hold);
-    client.RequestAsyncReadback(record);
+    client.RequestAsyncReadback(record, AsyncReadbackRequest());
     EXPECT_EQ(1, record->status);
     client.UpdateAsyncReadbackData(record, false);
     EXPECT_EQ(1, record->status) << "the first request's result is not the second's";
@@ -531,7 +557,7 @@ TEST(GfxDeviceClient, AsyncReadbackReportsOnlyItsLatestRequest)
     client.UpdateAsyncReadbackData(record, true);
     EXPECT_EQ(7, record->status) << "a finished request records nothing more";
 
-    client.RequestAsyncReadback(record);
+    client.RequestAsyncReadback(record, AsyncReadbackRequest());
     client.UpdateAsyncReadbackData(record, true);
     EXPECT_EQ(0, record->status) << "a waiting update returns what the render thread's update made of the new request";
     client.DeleteAsyncReadbackData(record);
@@ -609,4 +635,187 @@ TEST(GfxDeviceClient, ScratchMapsReachTheBackEndAfterTheBuffersInit)
         device.device->DeleteBuffer(scratch);
         device.Drain();
     }
+}
+
+namespace
+{
+struct ComputeUploadCapturingDevice : RecordingGfxDevice
+{
+    void UpdateComputeBuffer(GfxBuffer* buffer, const void* data, size_t size, size_t offset) override
+    {
+        RecordingGfxDevice::UpdateComputeBuffer(buffer, data, size, offset);
+        const float* floats = static_cast<const float*>(data);
+        received.assign(floats, floats + size / sizeof(float));
+    }
+    std::vector<float> received;
+};
+} // namespace
+
+// The caller hands its reference over with the call and may not touch the record afterwards; the
+// device that uploads (on the render thread when there is one) drops it.
+TEST(GfxDeviceClient, ASkinPoseLivesUntilTheDeviceHasUploadedIt)
+{
+    for (int mode : {0, 1, 2})
+    {
+        ThreadedDevice<ComputeUploadCapturingDevice> device(mode);
+        SkinPoseData* poses = SkinPoseData::Create(2);
+        poses->matrices[1].m_Data[12] = 7.0f;
+        SkinPoseData::AddRef(poses);   // the test's own, to look at the count afterwards
+        GfxBufferDesc desc;
+        desc.size = 128;
+        desc.target = kGfxBufferTargetStructured;
+        GfxBuffer* bones = device.device->CreateBuffer(desc);
+        device.device->InitBuffer(bones, nullptr, 0);
+        device.device->UpdateComputeSkinPoseBuffer(bones, poses);
+        device.Drain();
+        ASSERT_EQ(32u, device.recorder->received.size()) << mode;
+        EXPECT_EQ(7.0f, device.recorder->received[16 + 12]) << mode;
+        EXPECT_EQ(1, poses->referenceCount.load()) << mode;
+        SkinPoseData::Release(poses);
+        device.device->DeleteBuffer(bones);
+    }
+}
+
+namespace
+{
+struct ReadbackRequestCapturingDevice : RecordingGfxDevice
+{
+    void RequestAsyncReadback(GfxAsyncReadbackData* data, const AsyncReadbackRequest& request) override
+    {
+        received = request;
+        data->status = 1;
+    }
+    AsyncReadbackRequest received;
+};
+} // namespace
+
+// The request travels with the command: the caller's copy may be gone when the render thread runs.
+TEST(GfxDeviceClient, AReadbackRequestReachesTheBackEndAsItWasAsked)
+{
+    for (int mode : {0, 1, 2})
+    {
+        ThreadedDevice<ReadbackRequestCapturingDevice> device(mode);
+        GfxAsyncReadbackData* record = device.device->CreateAsyncReadbackData();
+        uint8_t destination[16];
+        {
+            AsyncReadbackRequest request;
+            request.resourceID = 42;
+            request.destination = destination;
+            request.destinationFormat = 8;
+            request.kind = 2;
+            request.x = 1, request.y = 2, request.z = 3;
+            request.width = 4, request.height = 5, request.depth = 6;
+            request.mipLevel = 1;
+            device.device->RequestAsyncReadback(record, request);
+        }
+        device.Drain();
+        const AsyncReadbackRequest& got = device.recorder->received;
+        EXPECT_EQ(42u, got.resourceID) << mode;
+        EXPECT_EQ(static_cast<void*>(destination), got.destination) << mode;
+        EXPECT_EQ((std::vector<int32_t>{8, 2, 1, 2, 3, 4, 5, 6, 1}),
+                  (std::vector<int32_t>{int32_t(got.destinationFormat), got.kind, got.x, got.y, got.z, got.width, got.height, got.depth, got.mipLevel}))
+            << mode;
+        device.device->UpdateAsyncReadbackData(record, false);
+        EXPECT_EQ(1, record->status) << mode;
+        device.device->DeleteAsyncReadbackData(record);
+        device.Drain();
+    }
+}
+
+namespace
+{
+std::vector<uint8_t> s_MarkerBytes;
+void* s_MarkerData = nullptr;
+void CaptureMarker(int, void* data)
+{
+    s_MarkerData = data;
+    const uint8_t* bytes = static_cast<const uint8_t*>(data);
+    s_MarkerBytes.assign(bytes, bytes + 3);
+}
+} // namespace
+
+TEST(GfxDeviceClient, AMarkerCallbackWithASizeGetsACopyAndWithoutItThePointer)
+{
+    ThreadedDevice<> device(2);
+    uint8_t data[3] = {1, 2, 3};
+    device.client->RunOnDeviceThread(&RenderThreadGate::Hold);
+    device.client->InsertCustomMarkerCallback(&CaptureMarker, 5, data, 3);
+    data[0] = 9;   // the render thread has not run the callback yet
+    RenderThreadGate::Release();
+    device.Drain();
+    EXPECT_EQ((std::vector<uint8_t>{1, 2, 3}), s_MarkerBytes);
+    EXPECT_NE(static_cast<void*>(data), s_MarkerData);
+
+    device.client->InsertCustomMarkerCallback(&CaptureMarker, 5, data, 0);
+    device.Drain();
+    EXPECT_EQ(static_cast<void*>(data), s_MarkerData);
+    EXPECT_EQ((std::vector<uint8_t>{9, 2, 3}), s_MarkerBytes);
+}
+
+// The client leaves a plug-in event's bracket to the device that runs the callback.
+TEST(GfxDeviceClient, PluginEventBracketsLeaveTheClientsStateAlone)
+{
+    ThreadedDevice<> device(1);
+    device.recorder->ClearTrace();
+    device.client->BeforePluginEvent();
+    device.client->AfterPluginEvent();
+    EXPECT_TRUE(device.recorder->TraceOf({"InvalidateState", "BeforePluginEvent", "AfterPluginEvent"}).empty());
+}
+
+TEST(GfxDeviceClient, AttachingCopiesTheBackEndsSettingAndLendsItsStrideZeroDefaultBuffers)
+{
+    struct SettingDevice : RecordingGfxDevice
+    {
+        SettingDevice() { m_BackEndSetting = 2; }
+    };
+    const int32_t caps = GetGraphicsCaps().vertexDataCaps;
+    GetGraphicsCaps().vertexDataCaps |= 1;
+    {
+        ThreadedDevice<SettingDevice> device(2);
+        EXPECT_EQ(2, device.client->GetBackEndSetting());
+        for (int kind : {0, 1})
+        {
+            GfxBuffer* buffer = device.client->GetDefaultVertexBuffer(kind, 100);
+            ASSERT_NE(nullptr, buffer);
+            EXPECT_EQ(device.recorder->GetDefaultVertexBuffer(kind, 1), buffer) << kind;
+        }
+    }
+    GetGraphicsCaps().vertexDataCaps = caps;
+}
+
+namespace
+{
+struct VolumeCapturingDevice : RecordingGfxDevice
+{
+    void UploadTexture3D(TextureID id, const uint8_t* data, int size, int width, int height, int depth, int format, int mipCount,
+                         uint32_t flags) override
+    {
+        RecordingGfxDevice::UploadTexture3D(id, data, size, width, height, depth, format, mipCount, flags);
+        volume.assign(data, data + size);
+    }
+    void UpdateTextureRegion(TextureID id, int mipLevel, int x, int y, int width, int height, const uint8_t* data, int size, int format) override
+    {
+        RecordingGfxDevice::UpdateTextureRegion(id, mipLevel, x, y, width, height, data, size, format);
+        region.assign(data, data + size);
+    }
+    std::vector<uint8_t> volume, region;
+};
+} // namespace
+
+// Volume uploads and region updates are queued with a copy of their bytes: the main thread goes
+// on while the render thread is held, and the caller's memory may change meanwhile.
+TEST(GfxDeviceClient, VolumeUploadsAndRegionUpdatesAreQueuedWithTheirBytes)
+{
+    ThreadedDevice<VolumeCapturingDevice> device(2);
+    std::vector<uint8_t> voxels(2 * 2 * 2 * 4, 5), region(8, 6);
+    device.client->RunOnDeviceThread(&RenderThreadGate::Hold);
+    device.client->UploadTexture3D(9, voxels.data(), int(voxels.size()), 2, 2, 2, 8, 1, 0);
+    device.client->UpdateTextureRegion(9, 0, 0, 0, 1, 2, region.data(), int(region.size()), 8);
+    std::fill(voxels.begin(), voxels.end(), 0);
+    std::fill(region.begin(), region.end(), 0);
+    EXPECT_TRUE(device.recorder->TraceOf({"UploadTexture3D"}).empty()) << "nothing waited for the render thread";
+    RenderThreadGate::Release();
+    device.Drain();
+    EXPECT_EQ(std::vector<uint8_t>(32, 5), device.recorder->volume);
+    EXPECT_EQ(std::vector<uint8_t>(8, 6), device.recorder->region);
 }

@@ -5,6 +5,8 @@
 #include "engine/gfx/threaded/ThreadedDisplayList.h"
 #include "engine/gfx/threaded/ThreadedDynamicVBO.h"
 #include "engine/gfx/threaded/tests/ThreadedDeviceFixture.h"
+#include "engine/gfx/GpuProgramFactory.h"
+#include "engine/shaders/GpuProgramParameters.h"
 #include "engine/shaders/ShaderPropertyName.h"
 #include "engine/shaders/ShaderPropertySheet.h"
 
@@ -43,17 +45,42 @@ TEST(ThreadedDisplayList, PatchesTakeWhatTheSheetHoldsAndDefaultTheRest)
     const int32_t weights = GetShaderPropertyID("_ListWeights");
     const float two[2] = {1.5f, 2.5f};
     sheet.SetArray(weights, kShaderPropFloat, two, 2);
-    const std::vector<float> floats = ResolveOnePatch(kShaderPropFloat, ShaderValuePatch{8, weights, -1, 0, 0, 0, 4}, sheet);
+    const std::vector<float> floats = ResolveOnePatch(kShaderPropFloat, ShaderValuePatch{8, weights, -1, 0, 0, 0, 4, 0}, sheet);
     EXPECT_EQ((std::vector<float>{1.5f, 2.5f, 0.0f, 0.0f}), floats);
 
-    const std::vector<float> matrix = ResolveOnePatch(kShaderPropMatrix, ShaderValuePatch{0, GetShaderPropertyID("_ListMissing"), -1, 0, 0, 0, 1}, sheet);
+    const std::vector<float> matrix = ResolveOnePatch(kShaderPropMatrix, ShaderValuePatch{0, GetShaderPropertyID("_ListMissing"), -1, 0, 0, 0, 1, 0}, sheet);
     Matrix4x4f identity;
     identity.SetIdentity();
     EXPECT_EQ(0, std::memcmp(matrix.data(), &identity, sizeof(identity)));
 
     // A location recorded against a larger sheet reads only what this one holds.
-    const std::vector<float> clipped = ResolveOnePatch(kShaderPropVector, ShaderValuePatch{16, weights, 4, 0, 0, 3, 2}, sheet);
+    const std::vector<float> clipped = ResolveOnePatch(kShaderPropVector, ShaderValuePatch{16, weights, 4, 0, 0, 3, 2, 0}, sheet);
     EXPECT_EQ((std::vector<float>(8, 0.0f)), clipped);
+}
+
+// A texture patched in binds as the shader's sampler declared it: a multisampled texture to a
+// multisampled sampler is no mismatch.
+TEST(ThreadedDisplayList, TexturePatchesKeepTheShadersMultisampledFlag)
+{
+    ShaderPropertySheet sheet(kMemTempAlloc);
+    const int32_t name = GetShaderPropertyID("_ListMultisampled");
+    ShaderTextureEntry entry;
+    entry.textureID = 77;
+    entry.textureDimension = 2;
+    entry.multisampled = 1;
+    sheet.SetTextureEntry(name, entry);
+    StreamContext context;
+    context.patches.textures.push_back(ShaderValuePatch{0, name, sheet.FindTextureOffset(name), 3, 1, 1, 1, 1});
+    const std::vector<uint8_t> recorded(64, 0);
+    ThreadedDisplayList* list = REDER_NEW(ThreadedDisplayList, kMemGfxDevice)(recorded.data(), recorded.size(), context);
+    std::vector<uint8_t> data(list->GetPatchDataSize());
+    LogCapture log;
+    list->ResolvePatches(sheet, BuiltinShaderParamValues(), data.data());
+    GfxTextureBinding binding;
+    std::memcpy(&binding, data.data(), sizeof(binding));
+    EXPECT_EQ((std::vector<int32_t>{3, 1, 1, 77}), (std::vector<int32_t>{binding.unit, binding.samplerIndex, binding.multisampled, binding.textureID}));
+    EXPECT_TRUE(log.ConsoleText().empty()) << log.ConsoleText();
+    list->Release();
 }
 
 TEST(ThreadedDisplayList, ARecordingHoldingAnUploadRunsOnceAndIsNotKept)
@@ -101,7 +128,7 @@ TEST(ThreadedDisplayList, ReleasingAfterACallKeepsTheListUntilTheRenderThreadRan
     ThreadedDisplayList* list = nullptr;
     ASSERT_TRUE(client.EndRecording(&list, ShaderPropertySheet(kMemTempAlloc)));
     ASSERT_NE(nullptr, list);
-    list->Call(client, ShaderPropertySheet(kMemTempAlloc));
+    static_cast<GfxDisplayList*>(list)->Call(ShaderPropertySheet(kMemTempAlloc));   // through the base, as the engine holds it
     EXPECT_EQ(3, list->GetRefCount()) << "the owner and two queued calls";
     list->Release();
     EXPECT_EQ(6, client.GetCurrentContext().stencilReference) << "a call leaves the list's stencil reference";
@@ -181,4 +208,52 @@ TEST(ThreadedDynamicVBO, ImmediateVerticesRecordedOnTheRenderThreadDrawAsInDirec
     const std::vector<std::string> direct = draws(0);
     EXPECT_GE(direct.size(), 2u) << "a strip of 1000 vertices spans two chunks";
     EXPECT_EQ(direct, draws(2));
+}
+
+// Constants taken from the draw's properties need patching on each call: such a recording runs
+// once and is not kept; one without them is.
+TEST(ThreadedDisplayList, ARecordingWhoseConstantsNeedPatchingIsNotKept)
+{
+    GpuProgramParameters parameters;
+    parameters.AddValueParam("_RecordedTint", 0, 0, kShaderParamFloat, 4, -1, -1, nullptr);
+    parameters.Finalize();
+    GpuProgram withConstants(6), without(6);
+    withConstants.parameters = &parameters;
+    for (GpuProgram* program : {&withConstants, &without})
+    {
+        ThreadedDevice<> device(1);
+        GpuProgram* programs[6] = {program, nullptr, nullptr, nullptr, nullptr, nullptr};
+        device.client->BeginRecording();
+        device.client->SetShadersMainThread(programs, ShaderPropertySheet(kMemTempAlloc), nullptr);
+        ThreadedDisplayList* list = nullptr;
+        const bool kept = device.client->EndRecording(&list, ShaderPropertySheet(kMemTempAlloc));
+        EXPECT_EQ(program == &without, kept);
+        EXPECT_EQ(kept, list != nullptr);
+        if (list != nullptr)
+            list->Release();
+    }
+}
+
+// A recorded texture patch binds as the recording's shader asked: a multisampled texture on a
+// multisampled sampler is bound, not swapped for the default.
+TEST(ThreadedDisplayList, TexturePatchesKeepTheSamplersMultisampling)
+{
+    StreamContext context;
+    const int32_t builtinTexture = int32_t(0xC0000000u | 0u);
+    context.patches.textures.push_back(ShaderValuePatch{0, builtinTexture, -1, 3, 1, 1, 1, 1});
+    const std::vector<uint8_t> recorded(64, 0);
+    ThreadedDisplayList* list = REDER_NEW(ThreadedDisplayList, kMemGfxDevice)(recorded.data(), recorded.size(), context);
+    BuiltinShaderParamValues builtins;
+    builtins.textures[0].textureID = 77;
+    builtins.textures[0].multisampled = 1;
+    std::vector<uint8_t> out(list->GetPatchDataSize());
+    LogCapture log;
+    list->ResolvePatches(ShaderPropertySheet(kMemTempAlloc), builtins, out.data());
+    GfxTextureBinding binding;
+    ASSERT_GE(out.size(), sizeof(binding));
+    std::memcpy(&binding, out.data(), sizeof(binding));
+    EXPECT_EQ(77, binding.textureID);
+    EXPECT_EQ(1, binding.multisampled);
+    EXPECT_EQ(0u, log.Count());
+    list->Release();
 }

@@ -91,6 +91,7 @@ void ScriptPhysics2DTest::SetUp()
     m_Settings = NewObject<Physics2DSettings>();
     m_Settings->ResetToDefaults();
     SetGameManagerByIndex(kManagerPhysics2DSettings, m_Settings);
+    m_Settings->AwakeAfterLoad(kAwakeAfterLoad);
     {
         LogCapture quiet; // the API has few of the classes the lookup tables name
         MonoManager* manager = NewObject<MonoManager>();

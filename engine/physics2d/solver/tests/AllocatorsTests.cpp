@@ -92,84 +92,31 @@ TEST(ScratchStack, BlocksStayAlignedAfterOddSizes)
     EXPECT_EQ(stack->index, 0);
 }
 
-TEST(ScratchStack, OverflowGoesToTheSpillThenTheHeapAndFreesRestoreTheStorage)
+TEST(ScratchStack, OverflowComesFromTheHeapAndFreesRestoreTheStorage)
 {
     auto stack = std::make_unique<p2ScratchStack>(kMemPhysics2D);
     void* a = stack->Allocate(60000);
     void* b = stack->Allocate(50000);
-    void* c = stack->Allocate(45000);
     EXPECT_EQ(a, static_cast<void*>(stack->storage));
-    EXPECT_FALSE(stack->entries[0].usedHeap || stack->entries[0].usedSpill);
-    EXPECT_TRUE(stack->entries[1].usedSpill);
-    EXPECT_EQ(b, static_cast<void*>(stack->spill));
-    EXPECT_TRUE(stack->entries[2].usedHeap);
-    EXPECT_EQ(reinterpret_cast<uintptr_t>(c) % 16, 0u);
+    EXPECT_FALSE(stack->entries[0].usedHeap);
+    EXPECT_TRUE(stack->entries[1].usedHeap);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(b) % 16, 0u);
     EXPECT_EQ(stack->index, 60000);
-    EXPECT_EQ(stack->allocation, 155000);
+    EXPECT_EQ(stack->allocation, 110000);
+    std::memset(b, 1, 50000);
+
+    // A block that fits behind a heap block still takes the storage.
+    void* c = stack->Allocate(100);
+    EXPECT_FALSE(stack->entries[2].usedHeap);
+    EXPECT_EQ(c, static_cast<void*>(stack->storage + 60000));
 
     stack->Free(c);
     stack->Free(b);
     stack->Free(a);
     EXPECT_EQ(stack->index, 0);
-    EXPECT_EQ(stack->spillIndex, 0);
     EXPECT_EQ(stack->allocation, 0);
     EXPECT_EQ(stack->entryCount, 0);
-    EXPECT_EQ(stack->maxAllocation, 155000);
-}
-
-// A block that fits the spill in use lands behind its blocks even when more overflow has been
-// seen than the spill holds: the spill moves only once it is empty.
-TEST(ScratchStack, TheSpillStaysPutUnderItsBlocks)
-{
-    auto stack = std::make_unique<p2ScratchStack>(kMemPhysics2D);
-    void* filler = stack->Allocate(p2ScratchStorageSize);
-    void* a = stack->Allocate(1000);
-    void* b = stack->Allocate(50000);
-    void* c = stack->Allocate(100);
-    EXPECT_EQ(a, static_cast<void*>(stack->spill));
-    EXPECT_TRUE(stack->entries[2].usedHeap);
-    EXPECT_TRUE(stack->entries[3].usedSpill);
-    EXPECT_EQ(c, static_cast<void*>(stack->spill + 1008));
-    stack->Free(c);
-    stack->Free(b);
-    stack->Free(a);
-    void* d = stack->Allocate(1000);
-    EXPECT_GE(stack->spillCapacity, 1008 + 50000 + 112);
-    EXPECT_EQ(d, static_cast<void*>(stack->spill));
-    stack->Free(d);
-    stack->Free(filler);
-}
-
-// The second round of the same blocks fits the regrown spill: nothing comes from the heap, and
-// later rounds keep the spill as it is.
-TEST(ScratchStack, RepeatedOverflowSettlesInTheSpill)
-{
-    auto stack = std::make_unique<p2ScratchStack>(kMemPhysics2D);
-    const char* settledSpill = nullptr;
-    for (int round = 0; round < 3; ++round)
-    {
-        void* a = stack->Allocate(90000);
-        void* b = stack->Allocate(20000);
-        void* c = stack->Allocate(30000);
-        void* d = stack->Allocate(13000);
-        const bool settled = round > 0;
-        EXPECT_EQ(stack->entries[2].usedHeap, !settled) << round;
-        EXPECT_EQ(stack->entries[3].usedHeap, !settled) << round;
-        if (settled)
-        {
-            EXPECT_EQ(c, static_cast<void*>(stack->spill + 20000)) << round;
-            EXPECT_EQ(stack->spillIndex, 20000 + 30000 + 13008) << round;
-        }
-        if (round == 1)
-            settledSpill = stack->spill;
-        EXPECT_TRUE(round < 2 || stack->spill == settledSpill);
-        std::memset(d, 1, 13000);
-        stack->Free(d);
-        stack->Free(c);
-        stack->Free(b);
-        stack->Free(a);
-        EXPECT_EQ(stack->overflow, 0);
-    }
+    EXPECT_EQ(stack->maxAllocation, 110100);
 }
 
 TEST(NodeStack, The257thPushMovesToAHeapArrayOf512)

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <thread>
 #include <vector>
+#include "engine/core/jobs/JobBatchDispatcher.h"
 #include "engine/core/jobs/JobQueue.h"
 #include "engine/physics2d/solver/Island.h"
 #include "engine/physics2d/solver/Joints.h"
@@ -95,19 +96,50 @@ private:
     }
 };
 
+// A phase over items that counts their visits, and one of a single job behind a guard that
+// notes when it ran; both on a batch.
 class ItemCountingBatchTask : public p2BatchRangedTask
 {
 public:
-    std::vector<int> visits;
+    std::vector<std::atomic<int>> visits;
 
-    ItemCountingBatchTask(int32_t items, int32_t perJob) : p2BatchRangedTask(nullptr, perJob), visits(size_t(items)) {}
+    ItemCountingBatchTask(JobBatchDispatcher& batch, int32_t items, int32_t perJob)
+        : p2BatchRangedTask(&batch, nullptr, perJob), visits(size_t(items))
+    {
+    }
     int32_t GetItemCount() const override { return int32_t(visits.size()); }
+    JobFence& Schedule(JobFence& dependsOn) override { return ScheduleRanges(&Job, dependsOn); }
+    void RunInline() override { RunRangesInline(&Job); }
 
 private:
-    void RunRange(const ParallelForRange& range) override
+    static void Job(void* userData, uint32_t index)
     {
-        for (int64_t i = range.first; i < range.first + range.count; ++i)
-            ++visits[size_t(i)];
+        auto& task = static_cast<ItemCountingBatchTask&>(*static_cast<p2BatchRangedTask*>(userData));
+        for (int64_t i = task.ranges[index].first; i < task.ranges[index].first + task.ranges[index].count; ++i)
+            task.visits[size_t(i)].fetch_add(1);
+    }
+};
+
+class GuardedBatchTask : public p2BatchTask
+{
+public:
+    bool guard;
+    std::atomic<int>* order; // the running count of phases that ran, shared by a chain
+    int ranAs = -1;
+
+    GuardedBatchTask(JobBatchDispatcher& batch, bool open, std::atomic<int>& ran) : p2BatchTask(&batch, nullptr), guard(open), order(&ran) {}
+    JobFence& Schedule(JobFence& dependsOn) override { return ScheduleJob(guard, &Job, dependsOn); }
+    void RunInline() override
+    {
+        if (guard)
+            Job(static_cast<p2BatchTask*>(this));
+    }
+
+private:
+    static void Job(void* userData)
+    {
+        auto& task = static_cast<GuardedBatchTask&>(*static_cast<p2BatchTask*>(userData));
+        task.ranAs = task.order->fetch_add(1);
     }
 };
 
@@ -257,7 +289,7 @@ TEST_F(ParallelWorldTest, ARangedTaskRunsEveryItemOnceInOneJobPerRange)
     ItemCountingTask none(0, 50);
     none.Execute();
     EXPECT_EQ(none.fence.group, nullptr);
-    EXPECT_EQ(none.rangeCount, 0);
+    EXPECT_EQ(none.jobCount, 0);
 
     struct Case
     {
@@ -271,7 +303,7 @@ TEST_F(ParallelWorldTest, ARangedTaskRunsEveryItemOnceInOneJobPerRange)
         ItemCountingTask task(c.items, c.perJob);
         task.Execute();
         EXPECT_EQ(task.fence.group, nullptr) << "waited and cleared";
-        ASSERT_EQ(task.rangeCount, c.ranges) << c.workers << " workers, " << c.items << " items";
+        ASSERT_EQ(task.jobCount, c.ranges) << c.workers << " workers, " << c.items << " items";
         EXPECT_EQ(task.ranges[0].count, c.items / c.ranges);
         if (c.ranges == 1)
         {
@@ -285,23 +317,55 @@ TEST_F(ParallelWorldTest, ARangedTaskRunsEveryItemOnceInOneJobPerRange)
 TEST_F(ParallelWorldTest, ABatchTaskTakesOneJobPerRangeAndItsJobsCoverEveryItemOnce)
 {
     UseWorkers(3);
-    ItemCountingBatchTask empty(0, 50);
-    EXPECT_EQ(empty.PrepareJobs(), 0);
-
     struct Case
     {
         int32_t perJob, jobs;
     };
     for (const Case& c : {Case{1000, 1}, Case{400, 3}, Case{50, 8}})
     {
-        ItemCountingBatchTask task(1000, c.perJob);
-        const int32_t jobs = task.PrepareJobs();
-        ASSERT_EQ(jobs, c.jobs) << c.perJob << " per job";
-        for (int32_t job = jobs - 1; job >= 0; --job)
-            task.RunJob(uint32_t(job));
-        for (int visits : task.visits)
-            ASSERT_EQ(visits, 1);
+        JobBatchDispatcher batch(0, -1);
+        ItemCountingBatchTask task(batch, 1000, c.perJob);
+        JobFence start;
+        JobFence& scheduled = task.Schedule(start);
+        EXPECT_EQ(&scheduled, &task.fence);
+        batch.KickJobs();
+        SyncFence(task.fence);
+        ASSERT_EQ(task.jobCount, c.jobs) << c.perJob << " per job";
+        for (const std::atomic<int>& visits : task.visits)
+            ASSERT_EQ(visits.load(), 1);
+
+        ItemCountingBatchTask here(batch, 1000, c.perJob);
+        here.RunInline();
+        for (const std::atomic<int>& visits : here.visits)
+            ASSERT_EQ(visits.load(), 1);
     }
+}
+
+// A phase with nothing to do hands on the fence it was given, so the next phase of the chain
+// waits for the last real job.
+TEST_F(ParallelWorldTest, APhaseWithNothingToDoPassesOnTheFenceItWasGiven)
+{
+    UseWorkers(3);
+    JobBatchDispatcher batch(0, -1);
+    std::atomic<int> ran{0};
+    GuardedBatchTask first(batch, true, ran);
+    ItemCountingBatchTask empty(batch, 0, 50);
+    GuardedBatchTask closed(batch, false, ran);
+    GuardedBatchTask last(batch, true, ran);
+
+    JobFence start;
+    JobFence& afterFirst = first.Schedule(start);
+    EXPECT_EQ(&empty.Schedule(afterFirst), &first.fence);
+    EXPECT_EQ(&closed.Schedule(first.fence), &first.fence);
+    EXPECT_EQ(empty.fence.group, nullptr);
+    EXPECT_EQ(closed.fence.group, nullptr);
+    JobFence& end = last.Schedule(first.fence);
+    EXPECT_EQ(&end, &last.fence);
+    batch.KickJobs();
+    SyncFence(last.fence);
+    EXPECT_EQ(first.ranAs, 0);
+    EXPECT_EQ(last.ranAs, 1) << "after the first phase";
+    EXPECT_EQ(closed.ranAs, -1);
 }
 
 // Contact phases

@@ -14,7 +14,7 @@
 class FinishingDevice : public RecordingGfxDevice
 {
 public:
-    void RequestAsyncReadback(GfxAsyncReadbackData* data) override
+    void RequestAsyncReadback(GfxAsyncReadbackData* data, const AsyncReadbackRequest&) override
     {
         data->status = 1;
     }

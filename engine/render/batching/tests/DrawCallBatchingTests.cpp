@@ -329,3 +329,48 @@ TEST_F(BatchingFixture, DeviceBatchesRefuseLayoutsTheyCannotRead)
     EXPECT_TRUE(device.draws.empty());
 }
 } // namespace
+
+// With a render thread the batch job runs after the camera has dropped its node queue: it must
+// read the values the draw took, not the queue's mesh records.
+TEST(DynamicBatchingThreaded, TheJobReadsTheMeshAsItWasWhenDrawnThoughTheQueueIsGone)
+{
+    ThreadedDevice<BatchTestDevice> threaded(2);
+    TestMesh a(3), b(3);
+    const float one = 1.0f;
+    std::memcpy(b.vertices.data(), &one, 4);
+    RenderNodeQueue queue;
+    std::vector<BatchNodeEntry> entries;
+    for (TestMesh* mesh : {&a, &b})
+    {
+        RenderNode& node = queue.nodes.emplace_back();
+        node.rendererData.m_RendererFlags = kRendererMesh;
+        node.drawData = &mesh->data;
+        node.drawCallback = RecordDrawAlone;
+        entries.push_back({uint32_t(entries.size()), 0});
+    }
+    queue.nodes[1].worldMatrix.Get(0, 3) = 5.0f;
+    BatchRun run;
+    run.queue = &queue;
+    run.entries = entries.data();
+    run.count = 2;
+    run.channelMask = 0x3;
+    threaded.client->RunOnDeviceThread(&RenderThreadGate::Hold);
+    RenderBatchedMeshes(*threaded.device, run);
+    // What freeing the queue's pages would leave: records that no longer describe the meshes.
+    for (TestMesh* mesh : {&a, &b})
+    {
+        mesh->subMesh = BatchSubMesh();
+        mesh->data.vertices = nullptr;
+        mesh->data.indices = nullptr;
+        mesh->data.streamStrides[0] = 0;
+    }
+    queue.Clear();
+    RenderThreadGate::Release();
+    threaded.Drain();
+    EXPECT_EQ((std::vector<uint16_t>{0, 1, 2, 3, 4, 5}), threaded.recorder->batchIndices);
+    ASSERT_EQ(6u * 24u, threaded.recorder->batchVertices.size());
+    float x = 0;
+    std::memcpy(&x, threaded.recorder->batchVertices.data() + 3 * 24, 4);
+    EXPECT_EQ(6.0f, x);
+    threaded.recorder->ReleaseTransientScratchBuffers();
+}

@@ -104,9 +104,9 @@ TEST_F(InstancedFillTest, SpritePropertiesNeedSpriteRenderers)
     LogCapture log;
     FillNodes(meshes);
     FillNodes(meshes);
-    EXPECT_EQ(1u, log.Count());
+    EXPECT_EQ(2u, log.Count()) << "once per fill";
     EXPECT_TRUE(log.HasMessage("Instancing: Use SpriteColor or SpriteFlip for renderers that are not sprite renderers. Values are undefined."));
-    ASSERT_EQ(1u, log.Records().size());
+    ASSERT_EQ(2u, log.Records().size());
     EXPECT_EQ(42, log.Records()[0].instanceID) << "the warning names the run's first renderer";
     EXPECT_EQ((std::vector<float>{0.0f, 0.0f}), Floats(1, 0, 2));   // zeroed, not left as it was
 }
@@ -148,14 +148,14 @@ TEST_F(InstancedFillTest, ValuesConvertToHalfAndInt)
     EXPECT_EQ(-2, written);
 }
 
-TEST_F(InstancedFillTest, UnsupportedSizesAreZeroedAndReportedOncePerName)
+TEST_F(InstancedFillTest, UnsupportedSizesAreZeroedAndReportedByEveryFill)
 {
     Add("_Basis", kShaderParamFloat, 3, 3);
     std::vector<RenderNode> nodes(2);
     LogCapture log;
     FillNodes(nodes);
     FillNodes(nodes);
-    EXPECT_EQ(1u, log.Count());
+    EXPECT_EQ(2u, log.Count());
     EXPECT_TRUE(log.HasMessage("Instancing: Ignore property '_Basis' because the data type is not supported. Values are undefined."));
     EXPECT_EQ(std::vector<float>(9, 0.0f), Floats(1, 0, 9));
     EXPECT_EQ(nullptr, AddInstancedProperty(m_Entries, GetShaderPropertyID("_Flag"), 0, kShaderParamBool, 1, 1, 256, 128));
@@ -202,6 +202,9 @@ TEST_F(InstancedFillTest, ArrayDrawsTakeBlockElementsThenTheMaterialOrDefaults)
     InstancingDrawData data;
     SetInstancingDrawData(data, block, nullptr, nullptr, nullptr, -1);
     block->Release();
+    SetInstancingDrawData(data, block, nullptr, nullptr, nullptr, -1);   // the block it holds alone
+    ASSERT_EQ(block, data.block);
+    EXPECT_EQ(1, block->GetRefCount());
 
     ShaderPropertySheet material(kMemTempAlloc);
     material.SetVector(GetShaderPropertyID("_Color"), Vector4f(7, 7, 7, 7));

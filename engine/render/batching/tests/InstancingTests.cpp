@@ -332,4 +332,48 @@ TEST_F(InstancingTest, SheetDrawsFillEachBatchFromTheArrays)
     EXPECT_EQ(5.0f, translation);
     sheet->Release();
 }
+
+struct SheetCapturingDevice : BatchTestDevice
+{
+    void SetShaderPropertiesCopied(const ShaderPropertySheet& properties) override
+    {
+        BatchTestDevice::SetShaderPropertiesCopied(properties);
+        textures.push_back(properties.FindProperty(GetShaderPropertyID("_MainTex"), kShaderPropTexture) >= 0);
+        buffers.push_back(properties.FindProperty(GetShaderPropertyID("_Data"), kShaderPropBuffer) >= 0);
+    }
+    std::vector<bool> textures, buffers;
+};
+
+TEST_F(InstancingTest, APropertyBlocksPlainTexturesAndBuffersReachTheDraw)
+{
+    SetInstancingTestCaps(kGfxRendererNull, 65536);
+    GpuProgramParameters& program = m_Programs.emplace_back();
+    AddInstancingBuffer(program, "RederInstancing_Props", 80 * 4)
+        .structs.push_back(InstancingStructArray(4, 80, {{"_Color", kShaderParamFloat, 1, 4, 0}, {"reder_ObjectToWorldArray", kShaderParamFloat, 4, 4, 16}}));
+    GpuProgramTextureParam texture{};
+    texture.name = GetShaderPropertyID("_MainTex");
+    texture.samplerIndex = -1;
+    program.textures.push_back(texture);
+    GpuProgramBufferParam buffer{};
+    buffer.name = GetShaderPropertyID("_Data");
+    buffer.deviceValue0 = -1;
+    program.buffers.push_back(buffer);
+    const GpuProgramParameters* programs[] = {&program};
+    InstancingBatcher batcher;
+    batcher.Build(programs, 1);
+    ShaderPropertySheet* sheet = REDER_NEW(ShaderPropertySheet, kMemTempAlloc)(kMemTempAlloc);
+    std::vector<Matrix4x4f> matrices(2);
+    sheet->SetArray(GetShaderPropertyID("reder_ObjectToWorldArray"), kShaderPropMatrix, matrices.data(), 2);
+    sheet->SetTexture(GetShaderPropertyID("_MainTex"), 12, 2, 0);
+    sheet->SetBuffer(GetShaderPropertyID("_Data"), 7);
+    SheetCapturingDevice device;
+    InstancedSheetDraw draw;
+    draw.sheet = sheet;
+    draw.prepared = true;
+    DrawInstancedFromSheet(device, batcher, draw);
+    ASSERT_FALSE(device.textures.empty());
+    EXPECT_TRUE(device.textures.front());
+    EXPECT_TRUE(device.buffers.front());
+    sheet->Release();
+}
 } // namespace

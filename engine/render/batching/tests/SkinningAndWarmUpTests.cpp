@@ -8,6 +8,7 @@
 #include "engine/core/memory/Memory.h"
 #include "engine/gfx/DynamicVBO.h"
 #include "engine/gfx/GfxDeviceSetup.h"
+#include "engine/gfx/SkinPoseData.h"
 #include "engine/gfx/GraphicsCaps.h"
 #include "engine/objects/ObjectRegistry.h"
 #include "engine/player/GraphicsSettings.h"
@@ -99,42 +100,14 @@ TEST(ComputeSkinningTest, AMissingBuiltinShaderReturnsQuietlyEveryTime)
     EXPECT_EQ(0u, log.Count());
 }
 
-TEST(ComputeSkinningTest, PoseUploadWaitsThenDropsItsReference)
-{
-    BatchTestDevice device;
-    GfxBufferDesc desc;
-    desc.size = 128;
-    desc.target = kGfxBufferTargetStructured;
-    GfxBuffer* bones = device.CreateBuffer(desc);
-    device.InitBuffer(bones, nullptr, 0);
-    float matrices[32];
-    for (int i = 0; i < 32; ++i)
-        matrices[i] = float(i);
-    SkinPoseRecord* pose = REDER_NEW(SkinPoseRecord, kMemTempAlloc)();
-    pose->label = kMemTempAlloc;
-    pose->refCount = 2;
-    pose->matrices = matrices;
-    pose->boneCount = 2;
-    UpdateComputeSkinPoseBuffer(device, bones, pose);
-    EXPECT_EQ(1, pose->refCount.load());
-    EXPECT_EQ(0, std::memcmp(bones->data, matrices, 128));
-    UpdateComputeSkinPoseBuffer(device, bones, pose);   // the last reference frees it
-    device.DeleteBuffer(bones);
-}
-
-struct PoseJob
-{
-    float matrices[32];
-};
-
 void FillPoseMatrices(void* userData)
 {
-    PoseJob* job = static_cast<PoseJob*>(userData);
+    float* matrices = static_cast<float*>(userData);
     for (int i = 0; i < 32; ++i)
-        job->matrices[i] = float(i + 1);
+        matrices[i] = float(i + 1);
 }
 
-TEST(ComputeSkinningTest, TheDevicesPoseUploadWaitsForTheJobWritingTheMatrices)
+TEST(ComputeSkinningTest, TheDevicesPoseUploadWaitsForTheJobThenDropsItsReference)
 {
     BatchTestDevice device;
     GfxBufferDesc desc;
@@ -142,17 +115,16 @@ TEST(ComputeSkinningTest, TheDevicesPoseUploadWaitsForTheJobWritingTheMatrices)
     desc.target = kGfxBufferTargetStructured;
     GfxBuffer* bones = device.CreateBuffer(desc);
     device.InitBuffer(bones, nullptr, 0);
-    PoseJob job{};
-    SkinPoseData poses;
-    poses.matrices = job.matrices;
-    poses.boneCount = 2;
-    ScheduleJob(poses.fence, FillPoseMatrices, &job);
-    device.UpdateComputeSkinPoseBuffer(bones, &poses);
+    SkinPoseData* poses = SkinPoseData::Create(2);
+    SkinPoseData::AddRef(poses);   // the test's own look after the upload
+    ScheduleJob(poses->fence, FillPoseMatrices, poses->matrices);
+    device.UpdateComputeSkinPoseBuffer(bones, poses);
     float uploaded[32];
     std::memcpy(uploaded, bones->data, sizeof(uploaded));
     EXPECT_EQ(1.0f, uploaded[0]);
     EXPECT_EQ(32.0f, uploaded[31]);
-    SyncFence(poses.fence);
+    EXPECT_EQ(1, poses->referenceCount.load());
+    SkinPoseData::Release(poses);   // the last reference frees it
     device.DeleteBuffer(bones);
 }
 

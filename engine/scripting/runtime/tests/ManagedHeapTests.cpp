@@ -1,4 +1,8 @@
 #include <gtest/gtest.h>
+#include <time.h>
+#include <atomic>
+#include <mutex>
+#include <thread>
 #include <vector>
 #include "engine/scripting/runtime/ManagedStatics.h"
 #include "engine/scripting/runtime/tests/TestAssembly.h"
@@ -125,6 +129,45 @@ TEST_F(ManagedHeap, ThreadsAttachAndDetach)
     EXPECT_FALSE(attachedBefore);
     EXPECT_TRUE(attachedAfter);
     EXPECT_TRUE(IsCurrentThreadAttached()) << "the main thread is attached by the runtime's start";
+}
+
+// A collection stops every registered thread: one that allocates while it runs (waiting for the
+// collector's lock), one that waits for a lock the collecting thread holds, and one stopped while
+// busy, which must still answer the collections after it.
+TEST_F(ManagedHeap, CollectionsStopThreadsThatWaitForLocksOrWereStoppedWhileBusy)
+{
+    std::mutex held;
+    std::atomic<int> ready{0};
+    std::atomic<bool> done{false};
+    std::unique_lock<std::mutex> holding(held);
+    std::thread allocating([&] {
+        AttachThreadToRuntime(GetManagedDomain());
+        ++ready;
+        while (!done)
+            New<Node>(1);
+    });
+    std::thread waiting([&] {
+        AttachThreadToRuntime(GetManagedDomain());
+        ++ready;
+        std::lock_guard<std::mutex> wait(held);
+    });
+    std::thread busy([&] {
+        AttachThreadToRuntime(GetManagedDomain());
+        ++ready;
+        // In and out of a sleep: a stop signal lands in the sleep or in between.
+        const timespec none{0, 0};
+        while (!done)
+            nanosleep(&none, nullptr);
+    });
+    while (ready < 3)
+        std::this_thread::yield();
+    for (int i = 0; i < 20; ++i)
+        CollectManagedGarbage();
+    done = true;
+    holding.unlock();
+    allocating.join();
+    waiting.join();
+    busy.join();
 }
 
 TEST_F(ManagedHeap, LocaleLeavesNumbersAlone)

@@ -1,5 +1,6 @@
 #include <vector>
 #include "engine/textures/tests/gles/TexturesOnMesa.h"
+#include "engine/core/logging/LogCapture.h"
 #include "engine/core/math/Color.h"
 #include "engine/gfx/gles/RenderSurfaceGLES.h"
 #include "engine/image/ImageReference.h"
@@ -91,6 +92,22 @@ TEST_F(RenderTargetsOnMesa, AMultisampledTextureIsResolvedByTheNextBinding)
     device->Clear(kClearColorDepthStencil, &red, 1.0f, 0);
     RenderTexture::SetBackBufferActive();
     EXPECT_EQ(ReadLayerPixel(texture->GetTextureID(), 0), (std::vector<uint8_t>{255, 0, 0, 255}));
+}
+
+TEST_F(RenderTargetsOnMesa, AVolumeRenderTextureIsCreatedAndCleared)
+{
+    RenderTexture* texture = MakeRT(8, 1);
+    texture->SetDimension(kRTDimension3D);
+    texture->SetVolumeDepth(4);
+    texture->SetDepthFormat(0);   // volume targets have no depth buffer
+    LogCapture capture;
+    ASSERT_TRUE(texture->Create());
+    EXPECT_FALSE(capture.HasMessage("RenderTexture.Create failed: volume texture not supported."));
+    ASSERT_TRUE(RenderTexture::SetActive(texture));
+    const ColorRGBAf green(0, 1, 0, 1);
+    device->Clear(kClearColorDepthStencil, &green, 1.0f, 0);
+    RenderTexture::SetBackBufferActive();
+    EXPECT_EQ(ReadLayerPixel(texture->GetTextureID(), 0), (std::vector<uint8_t>{0, 255, 0, 255}));
 }
 
 TEST_F(RenderTargetsOnMesa, ACubemapFaceAndAnArraySliceUploadAndReadBack)

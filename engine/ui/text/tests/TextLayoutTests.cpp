@@ -136,6 +136,15 @@ TEST(TextLayoutTags, ImagesAndKerningFollowSizesAboveTheGlyphLimit)
     EXPECT_EQ(5.0f - 60.0f, pair.vertices[11 * 4].x) << "V is kerned by -1 scaled by 600 / 10";
 }
 
+TEST(TextLayoutTags, AFontsOwnSizeAboveTheGlyphLimitSizesItsImages)
+{
+    auto large = TextTestFonts::MakeCellFont();
+    large->m_FontSize = 600;
+    CellPass image(u"<quad width=1 height=1>", TextLayoutSettings(), large.get());
+    const GlyphVertex* q = &image.vertices[0];
+    EXPECT_EQ(600.0f, q[1].x - q[0].x) << "a quad without a size takes the font's";
+}
+
 TEST(TextLayoutSpacing, TabsGoToTheNextStop)
 {
     CellPass ten(u"aa\tb");

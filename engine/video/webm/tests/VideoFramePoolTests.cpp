@@ -13,7 +13,7 @@ namespace
 class DeferringDevice final : public RecordingGfxDevice
 {
 public:
-    void InsertCustomMarkerCallback(GfxPluginCallback callback, int eventId, void* data) override { pending.push_back({callback, eventId, data}); }
+    void InsertCustomMarkerCallback(GfxPluginCallback callback, int eventId, void* data, int) override { pending.push_back({callback, eventId, data}); }
     void RunPending()
     {
         std::vector<Pending> run;

@@ -244,6 +244,7 @@ void CharacterWorldTest::SetUp()
     Physics2DSettings* settings = NewObject<Physics2DSettings>();
     settings->ResetToDefaults();
     SetGameManagerByIndex(kManagerPhysics2DSettings, settings);
+    settings->AwakeAfterLoad(kAwakeAfterLoad);
     PhysicsManager* physics = NewObject<PhysicsManager>();
     physics->ResetToDefaults();
     SetGameManagerByIndex(kManagerPhysicsManager, physics);

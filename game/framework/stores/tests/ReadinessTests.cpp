@@ -234,6 +234,13 @@ TEST(BackgroundWorkerTest, QuittingWaitsForTheQueuedWrites)
     BackgroundWorker::Post(System::Action::FromLambda([] { ++s_Written; }));
     worker->OnApplicationQuit();
     EXPECT_EQ(s_Written.load(), 2) << "both ran before the quit went on";
+
+    // The clean-up after the quit destroys the worker: what was posted meanwhile has run, and the
+    // thread has ended, when the destruction returns.
+    for (int i = 0; i < 100; ++i)
+        BackgroundWorker::Post(System::Action::FromLambda([] { ++s_Written; }));
+    RederEngine::Object::Destroy(worker->get_gameObject());
+    EXPECT_EQ(s_Written.load(), 102);
     BackgroundWorker::Shutdown();
 }
 } // namespace

@@ -257,6 +257,38 @@ TEST_F(HeroControlsTest, TheMaskFiltersTouchActionsButNotTheController)
     }
 }
 
+// A key released while a screen is open is sent as a stop once the screen has closed, so the hero
+// does not walk on with the key up.
+TEST_F(HeroControlsTest, AKeyReleasedWhileAScreenIsOpenSendsItsStopAfterTheScreenCloses)
+{
+    for (int32_t slot : {HeroControls::kTouchLayoutSlot, HeroControls::kPadLayoutSlot})
+        GameTests::SetResource(AssetRegistry::SlotName(slot), nullptr);
+    AssetRegistry::ClearCache();
+    Ref<HeroControls> bare = New<RE::GameObject>(Str("bare"))->AddComponent<HeroControls>();
+    bare->Start();
+    bare->commandHandler = controls->commandHandler;
+    Ref<RE::GameObject> uiObject = New<RE::GameObject>(Str("ui"));
+    uiObject->SetActive(false);
+    Ref<UIManager> ui = uiObject->AddComponent<UIManager>();
+    StaticsOf<UIManager>().instance = ui;
+
+    HeroControls::FrameInput keys{};
+    keys.mode = GameInput::kModeKeyboard;
+    keys.horizontal = 1.0f;
+    bare->Step(keys);
+    EXPECT_EQ(Take(), (std::vector<int32_t>{HeroControls::kMove}));
+    ui->state = UIManager::kPauseMenu;
+    keys.horizontal = 0.0f;
+    bare->Step(keys);
+    bare->Step(keys);
+    EXPECT_TRUE(Take().empty()) << "the open screen takes the stop";
+    ui->state = UIManager::kClosed;
+    bare->Step(keys);
+    EXPECT_EQ(Take(), (std::vector<int32_t>{HeroControls::kMove})) << "the stop goes out after the close";
+    bare->Step(keys);
+    EXPECT_TRUE(Take().empty());
+}
+
 TEST_F(HeroControlsTest, AHiddenAreaSendsNoActionsAndAnOpenScreenTakesEveryCommand)
 {
     controls->set_ControlsVisible(false);

@@ -39,6 +39,8 @@
 #include "game/presentation/hud/tests/UiDouble.h"
 #include "platform/linux/incontrol/InControl.h"
 #include "game/presentation/menus/ChoiceDialog.h"
+#include "game/presentation/menus/NavigationCursor.h"
+#include "api/core/RectTransform.h"
 
 namespace
 {
@@ -860,6 +862,46 @@ TEST_F(UIManagerTest, APauseRequestDuringAScreenTransitionDoesNothing)
     RE::Object::DestroyImmediate(transition->get_gameObject()); // no transition any more
     manager->RequestPauseMenu();
     ExpectScreens(UIManager::kPauseMenu, UIManager::kClosed);
+}
+
+// The market opens with the press that asked the keeper still down: a pause menu closed before
+// must not be pressed by it through the navigator.
+TEST_F(UIManagerTest, AClosedPauseMenuIsHiddenSoALaterScreensSubmitDoesNotPressItsButtons)
+{
+    StaticsOf<NavigationCursor>() = {};
+    StaticsOf<GameInput>().Mode = GameInput::kModeKeyboard;
+    Ref<RE::GameObject> menu = New<RE::GameObject>(Str("PauseMenu"));
+    menu->get_transform()->SetParent(host->get_transform(), false);
+    Ref<RE::GameObject> resumeObject = New<RE::GameObject>(Str("Resume"));
+    resumeObject->AddComponent<RE::RectTransform>(); // the cursor frames a control by its rectangle
+    resumeObject->get_transform()->SetParent(menu->get_transform(), false);
+    Ref<RE::UI::Button> resume = resumeObject->AddComponent<RE::UI::Button>();
+    Ref<UIManager> self = manager;
+    resume->get_onClick()->AddCallback(RE::Events::RederAction::FromLambda([self] { self->RequestPauseMenu(); }));
+    manager->pauseMenuObjects = System::Array<RE::Component>::New(1);
+    (*manager->pauseMenuObjects)[0] = menu->get_transform();
+    manager->defaultSelection = resume;
+    manager->SetShown(false);
+    manager->SetShown(true);
+    EXPECT_FALSE(menu->get_activeSelf());
+
+    manager->RequestPauseMenu();
+    EXPECT_TRUE(menu->get_activeSelf());
+    Frame(0.016f);
+    manager->RequestPauseMenu();
+    manager->OnScreenClosed(); // the end of the menu's closing clip
+    EXPECT_FALSE(menu->get_activeSelf()) << "the closed menu's objects are hidden again";
+
+    manager->ShowUnlockPanel(nullptr, 0.0f, 0.0f, 0.0f);
+    ExpectScreens(UIManager::kUnlockPanel, UIManager::kClosed);
+    Input().buttonsDown = {"Action3"};
+    Frame(0.016f);
+    ExpectScreens(UIManager::kUnlockPanel, UIManager::kClosed);
+
+    manager->Back();
+    manager->RequestPauseMenu();
+    manager->SetShown(false);
+    EXPECT_FALSE(menu->get_activeSelf()) << "hiding the manager hides an open menu's objects";
 }
 
 TEST_F(UIManagerTest, EchoNativeGivesBackTheTextWithItsPercentSigns)

@@ -128,4 +128,16 @@ TEST_F(ScreenTransitionTest, ACoverHoldsTheScreenCoveredUntilHideAndLeavesARunni
         Frame(0.5f);
     EXPECT_FALSE(transition->get_IsBusy()) << "cancelled, the cover lets go";
 }
+
+// The director attaches the transition its object's content configured; a bare one only when
+// there is none.
+TEST_F(ScreenTransitionTest, AttachKeepsTheOwnersConfiguredTransitionAndAddsOneOnlyWithout)
+{
+    EXPECT_EQ(ScreenTransition::Attach(transition->get_gameObject()).Get(), transition.Get());
+    EXPECT_EQ(ScreenTransition::Attach(transition->get_gameObject())->coverTime, 0.5f);
+    Ref<RederEngine::GameObject> bare = New<RederEngine::GameObject>(Str("Bare"));
+    Ref<ScreenTransition> added = ScreenTransition::Attach(bare);
+    ASSERT_TRUE(added);
+    EXPECT_EQ(added->get_gameObject(), bare);
+}
 } // namespace

@@ -17,6 +17,8 @@
 #include "game/presentation/worldmap/tests/MapTestWorld.h"
 #include "game/tests/SceneDouble.h"
 #include "game/presentation/worldmap/Hud.h"
+#include "game/presentation/menus/SelectableForwarder.h"
+#include "game/services/input/TouchTarget.h"
 #include "game/session/progress/SeenHintsStore.h"
 #include "game/framework/localisation/LocalisationEntry.h"
 #include "game/framework/localisation/Localisation.h"
@@ -126,6 +128,34 @@ TEST_F(HudTest, HideNowEndsTheSlideAndWhatWasToFollowIt)
     hud->ShowMap(New<LevelAddress>(0, 2, 0), Node({0, 1, 4}), true);
     EXPECT_TRUE(hud->IsShown());
     EXPECT_TRUE(hud->IsSliding());
+}
+
+// The panel's focus components take part in navigation only while it shows: a level's menus
+// would otherwise find the world-space panel behind them.
+TEST_F(HudTest, ThePanelsFocusComponentsAreEnabledOnlyWhileItShows)
+{
+    Ref<Hud> panel = New<RederEngine::GameObject>(Str("Panel"))->AddComponent<Hud>();
+    panel->countText = hud->countText;
+    panel->fillIcon = nullptr;
+    panel->panelTarget = New<RederEngine::GameObject>(Str("Target"))->AddComponent<TouchTarget>();
+    panel->objectiveButtons = System::Array<TouchTarget>::New(1);
+    (*panel->objectiveButtons)[0] = New<RederEngine::GameObject>(Str("Objective"))->AddComponent<TouchTarget>();
+    panel->Build();
+    hud = panel;
+    Ref<SelectableForwarder> panelFocus = panel->focus;
+    Ref<SelectableForwarder> objectiveFocus = (*panel->objectiveButtons)[0]->GetComponent<SelectableForwarder>();
+    ASSERT_TRUE(panelFocus && objectiveFocus);
+    auto enabled = [&] { return std::vector<bool>{panelFocus->get_enabled(), objectiveFocus->get_enabled()}; };
+    EXPECT_EQ(enabled(), (std::vector<bool>{false, false})) << "built hidden";
+    panel->ShowMap(New<LevelAddress>(0, 1, 0), Node({0, 1, 4}), true);
+    EXPECT_EQ(enabled(), (std::vector<bool>{true, true}));
+    Run(0.3f);
+    panel->Hide();
+    Run(0.3f);
+    EXPECT_EQ(enabled(), (std::vector<bool>{false, false})) << "hidden after its slide out";
+    panel->ShowMap(New<LevelAddress>(0, 2, 0), Node({0, 1, 4}), true);
+    panel->HideNow();
+    EXPECT_EQ(enabled(), (std::vector<bool>{false, false}));
 }
 
 TEST_F(HudTest, AnotherMapDuringASlideOutWaitsForItsEnd)

@@ -51,6 +51,8 @@ protected:
         target->get_transform()->SetParent(panel->get_transform(), false);
         panel->panelTarget = target->AddComponent<TouchTarget>();
         panel->Build();
+        // Its focus as a shown panel has it.
+        panel->focus->set_enabled(true);
         return panel;
     }
     Ref<GameInput> layer;

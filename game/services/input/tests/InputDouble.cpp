@@ -154,8 +154,16 @@ void InstallInputDouble()
             array->begin()[i] = Str(names[i].c_str());
         return array.Get();
     });
-    EnterInternalCallOf<icall::GameObject_get_activeInHierarchy>(
-        [](System::Object* self) { return Ref<RederEngine::GameObject>(static_cast<RederEngine::GameObject*>(self))->get_activeSelf(); });
+    // Active with every parent.
+    EnterInternalCallOf<icall::GameObject_get_activeInHierarchy>([](System::Object* self) {
+        Ref<RederEngine::GameObject> object(static_cast<RederEngine::GameObject*>(self));
+        if (!object->get_activeSelf())
+            return false;
+        for (Ref<RederEngine::Transform> up = object->get_transform()->get_parent(); up; up = up->get_parent())
+            if (!up->get_gameObject()->get_activeSelf())
+                return false;
+        return true;
+    });
     EnterInternalCallOf<icall::Cursor_set_visible>([](bool visible) { Store().frame.cursorVisible = visible; });
     EnterInternalCallOf<icall::Cursor_get_lockState>([] { return Store().frame.cursorLockState; });
     EnterInternalCallOf<icall::Cursor_set_lockState>([](int32_t mode) { Store().frame.cursorLockState = mode; });

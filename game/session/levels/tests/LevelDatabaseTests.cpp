@@ -2,6 +2,7 @@
 // boundaries, sub-maps, and the bounds of the direct and the Try lookups; a world's contents on
 // entering and leaving, level opening from the world's sources, and the world video.
 #include <gtest/gtest.h>
+#include <filesystem>
 #include <fstream>
 #include "api/core/ScriptAttributes.h"
 #include "engine/scripting/runtime/ManagedException.h"
@@ -318,12 +319,19 @@ public:
     bool isPlaying() override { return true; }
 };
 
-// The plug-in gets the video, its subtitle file (the selector's subtitles) and a skip by touch.
+// The plug-in gets the video, its subtitle file (the selector's subtitles) and a skip by touch,
+// whose button is the picture beside the clips in the streaming assets.
 TEST_F(WorldVideoTest, AWorldsVideoPlaysWithItsSubtitlesWithoutControlsAndIsSkippedByTouch)
 {
     const std::string subtitles = testing::TempDir() + "world-video.en.srt";
     std::ofstream(subtitles) << "1\n00:00:00,300 --> 00:00:02,000\nThe hills are quiet.\n\n";
     selector->subtitles = Str(subtitles.c_str());
+    const std::string streaming = testing::TempDir() + "world-video-streaming";
+    std::filesystem::create_directories(streaming);
+    // A PNG's signature and the IHDR chunk of a 96 x 48 picture: the size is all the button reads.
+    const unsigned char header[24] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R', 0, 0, 0, 96, 0, 0, 0, 48};
+    std::ofstream(streaming + WorldVideo::kSkipImage, std::ios::binary).write(reinterpret_cast<const char*>(header), sizeof header);
+    GameTests::Scene().streamingAssetsPath = streaming;
     FullScreenVideoHost host;
     host.makePlayer = [] { return std::unique_ptr<FullScreenVideoHostPlayer>(new WaitingVideoPlayer()); };
     SetFullScreenVideoHost(host);
@@ -331,11 +339,15 @@ TEST_F(WorldVideoTest, AWorldsVideoPlaysWithItsSubtitlesWithoutControlsAndIsSkip
     std::shared_ptr<ZintraFullScreenVideo> shown = ZintraFullScreenVideo::current();
     ASSERT_NE(shown, nullptr);
     EXPECT_FALSE(shown->videoViewController()->showsPlaybackControls);
-    EXPECT_NE(shown->skipButton(), nullptr) << "a touch shows the skip button";
+    ASSERT_NE(shown->skipButton(), nullptr) << "a touch shows the skip button";
+    EXPECT_FALSE(shown->skipButton()->textButton);
+    EXPECT_EQ(shown->skipButton()->imagePath, streaming + WorldVideo::kSkipImage);
+    EXPECT_NEAR(shown->skipButton()->widthRatio, 0.12, 1e-6) << "the picture's aspect at the button's height";
     WaitingVideoPlayer::last->onPlayerReady();
     EXPECT_TRUE(shown->hasSubtitles());
     shown->finish();
     SetFullScreenVideoHost({});
+    std::filesystem::remove_all(streaming);
 }
 
 // With the player's options turning subtitles off the plug-in gets no subtitle file.

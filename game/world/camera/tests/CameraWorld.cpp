@@ -106,6 +106,7 @@ void CameraWorldTest::SetUp()
     Physics2DSettings* settings = NewObject<Physics2DSettings>();
     settings->ResetToDefaults();
     SetGameManagerByIndex(kManagerPhysics2DSettings, settings);
+    settings->AwakeAfterLoad(kAwakeAfterLoad);
     PhysicsManager* physics = NewObject<PhysicsManager>();
     physics->ResetToDefaults();
     SetGameManagerByIndex(kManagerPhysicsManager, physics);

@@ -129,6 +129,7 @@ void RopeWorldTest::SetUp()
     Physics2DSettings* settings = NewObject<Physics2DSettings>();
     settings->ResetToDefaults();
     SetGameManagerByIndex(kManagerPhysics2DSettings, settings);
+    settings->AwakeAfterLoad(kAwakeAfterLoad);
     PhysicsManager* physics = NewObject<PhysicsManager>();
     physics->ResetToDefaults();
     SetGameManagerByIndex(kManagerPhysicsManager, physics);

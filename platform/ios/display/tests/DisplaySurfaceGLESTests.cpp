@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <vector>
+#include "engine/gfx/GraphicsCaps.h"
 #include "engine/core/color/ColorUtility.h"
 #include "engine/core/logging/LogCapture.h"
 #include "engine/core/math/Color.h"
@@ -103,6 +104,20 @@ TEST_F(DisplaySurfaceGLESTest, AtScreenSizeTheEngineRendersIntoThePresentBuffer)
     EXPECT_EQ(surfaceApi.GetCounts().resolveBlits + surfaceApi.GetCounts().surfaceCopies, 0u) << "nothing is copied before present";
     EXPECT_EQ(frameWidth, 64u);
     EXPECT_TRUE(EveryPixelIs(0, 255, 0));
+}
+
+TEST_F(DisplaySurfaceGLESTest, TheEngineDrawsIntoTheFramebufferTheHostAttachedItsSurfacesTo)
+{
+    for (int samples : {1, 4})
+    {
+        SCOPED_TRACE(testing::Message() << samples << " samples");
+        RederDisplaySurfaceGLES& surface = Build(samples, -1, -1);
+        PlayerSetRenderTarget(HostMainDisplayColorSurface(), HostMainDisplayDepthSurface());
+        const ColorRGBAf black{0, 0, 0, 1};
+        device->Clear(7, &black, 1.0f, 0);
+        const uint32_t expected = samples > 1 ? surface.multisampleFramebuffer : surface.presentFramebuffer;
+        EXPECT_EQ(device->GetApi().GetFramebufferBinding(0).name, expected);
+    }
 }
 
 TEST_F(DisplaySurfaceGLESTest, MultisamplingAtScreenSizeResolvesOnceIntoThePresentBuffer)
@@ -293,6 +308,12 @@ TEST_F(DisplaySurfaceGLESTest, TheScreenCopyEncodesLinearColourAsSRGB)
         for (size_t i : {size_t(0), frame.size() / 2, frame.size() - 4})
             EXPECT_NEAR(frame[i], c.expected, 1) << "colour space " << c.colorSpace << " at byte " << i;
     }
+    // A device without sRGB write control gets the bytes copied even in linear space.
+    Build(1, 32, 16);
+    GetGraphicsCaps().hasSRGBReadWrite = false;
+    RenderAndPresent(ColorRGBAf{0.5f, 0.5f, 0.5f, 1});
+    ASSERT_FALSE(frame.empty());
+    EXPECT_NEAR(frame[0], 128, 1);
 }
 
 TEST_F(DisplaySurfaceGLESTest, NoDepthGivesADummyDepthSurface)

@@ -59,15 +59,16 @@ TEST_F(WorldCreatureTest, ALevelFrameShowsACreatureAsItsPose)
     ASSERT_NE(done.out.find(" results 0 0 1\n"), std::string::npos) << done.out;
     const std::string input = StartInput("creature-frames", "@+100 quit\n");
     const std::string at = s_Root + "/creature-frames/frames";
-    // The level starts at frame 91; by 120 the patrolling walker is in view beside the hero.
-    const ProcessResult drawn = Play("creature-frames", kUntilQuit, {"--gfx", "gles3", "--dump-frames", at, "--dump-frames-at", "120"}, input);
+    // The level shows from frame 129, once the transition has uncovered it; at 180 the patrolling
+    // walker is in view beside the hero.
+    const ProcessResult drawn = Play("creature-frames", kUntilQuit, {"--gfx", "gles3", "--dump-frames", at, "--dump-frames-at", "180"}, input);
     if (drawn.out.find("gfx device intialization failed") != std::string::npos && std::getenv("CI") == nullptr)
         GTEST_SKIP() << "no Mesa GL context on this machine";
     ASSERT_EQ(drawn.exitCode, 0) << drawn.err;
     ASSERT_NE(drawn.out.find(" level 0 0 2\n"), std::string::npos) << drawn.out;
 
     std::smatch rect;
-    ASSERT_TRUE(std::regex_search(drawn.out, rect, std::regex("creature rect (120) ([0-9]+) ([0-9]+) ([0-9]+) ([0-9]+)\n"))) << drawn.out;
+    ASSERT_TRUE(std::regex_search(drawn.out, rect, std::regex("creature rect (180) ([0-9]+) ([0-9]+) ([0-9]+) ([0-9]+)\n"))) << drawn.out;
     const std::string frame = rect[1];
     const uint32_t left = uint32_t(std::stoul(rect[2])), top = uint32_t(std::stoul(rect[3])), w = uint32_t(std::stoul(rect[4])), h = uint32_t(std::stoul(rect[5]));
     uint32_t width = 0, height = 0;

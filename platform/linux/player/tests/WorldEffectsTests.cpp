@@ -40,18 +40,19 @@ TEST_F(WorldEffectsTest, TheFifthLevelTracesItsEffectsOnTheWayToItsEnd)
     EXPECT_NE(played.out.find(" results 0 0 4\n"), std::string::npos) << "the hero reached the end";
 }
 
-// On OpenGL ES the plane behind the level is drawn in the sky's colour: a level frame shows it
+// On OpenGL ES the plane behind the level is drawn in the sky's colour: a level frame (once the
+// transition has uncovered it) shows it
 // above the hills (below them the hills' own ground reaches past the frame).
 TEST_F(WorldEffectsTest, TheSkyBehindALevelIsSkyColoured)
 {
     const std::string at = s_Root + "/sky";
-    const ProcessResult drawn = Play("sky", 100000, {"--gfx", "gles3", "--dump-frames", at + "/frames", "--dump-frames-at", "100"}, StartInput("sky", "@+60 quit\n"));
+    const ProcessResult drawn = Play("sky", 100000, {"--gfx", "gles3", "--dump-frames", at + "/frames", "--dump-frames-at", "132"}, StartInput("sky", "@+60 quit\n"));
     if (drawn.out.find("gfx device intialization failed") != std::string::npos && std::getenv("CI") == nullptr)
         GTEST_SKIP() << "no Mesa GL context on this machine";
     ASSERT_EQ(drawn.exitCode, 0) << drawn.err;
     ASSERT_NE(drawn.out.find(" level 0 0 0\n"), std::string::npos) << drawn.out;
     uint32_t width = 0, height = 0;
-    const std::vector<uint8_t> rgb = FramePixels(at + "/frames/frame-000100.png", width, height);
+    const std::vector<uint8_t> rgb = FramePixels(at + "/frames/frame-000132.png", width, height);
     ASSERT_FALSE(rgb.empty());
     // (0.45, 0.7, 0.95) of the sky material.
     EXPECT_GT(CountColour(rgb, width, height, {115, 178, 242}, 0, 0, int(width), int(height / 3), 10), int64_t(width) * height / 20);

@@ -17,8 +17,8 @@ class WorldLogicTest : public WorldPlayTest
 
 // The title, the map and the second level's walk, the level's panel open at once on a second
 // start (the first map is finished): the first taps of the second level's block.
-// Two taps on the ground right of the hero as the second map opens, then the run quits.
-constexpr const char* kSecondStartTaps = "@+18 touch 3 began 360 333\n@+2 touch 3 ended 360 333\n@+58 touch 3 began 360 333\n@+2 touch 3 ended 360 333\n@+60 quit\n";
+// Two taps on the ground right of the hero once the second level shows, then the run quits.
+constexpr const char* kSecondStartTaps = "@+30 touch 3 began 360 333\n@+2 touch 3 ended 360 333\n@+58 touch 3 began 360 333\n@+2 touch 3 ended 360 333\n@+60 quit\n";
 
 // Every family's line, once, while the second level runs, in the order the hero meets them (the
 // plate's chain in one frame, the trigger's through the switch into the timed logic), and the
@@ -60,7 +60,7 @@ TEST_F(WorldLogicTest, TheSecondLevelTracesEachFamilyOnceInTheOrderTheHeroMeetsT
 }
 
 // On OpenGL ES, a second start with the first map finished goes straight to the second level;
-// two frames past its first hero rectangle the frame shows the terrain's edge under the hero and
+// two frames past its hero rectangle of frame 180 the frame shows the terrain's edge under the hero and
 // the pieces ahead of him: the plate he is on, the rising door's wood and the pickup's gem, each
 // in its colour on the band of the ground line (below the backdrop's trees, above the fill).
 TEST_F(WorldLogicTest, ALevelFrameShowsTheTerrainEdgeAndThePieces)
@@ -68,17 +68,17 @@ TEST_F(WorldLogicTest, ALevelFrameShowsTheTerrainEdgeAndThePieces)
     const ProcessResult first = Play("logic-frames", kThroughSecondLevel, {}, CutInput("# Map 1", 60));
     ASSERT_EQ(first.exitCode, 0) << first.err;
     const std::string at = s_Root + "/logic-frames";
-    const ProcessResult drawn = Play("logic-frames", 100000, {"--gfx", "gles3", "--dump-frames", at + "/frames", "--dump-frames-at", "122"}, StartInput("logic-second-start", kSecondStartTaps));
+    const ProcessResult drawn = Play("logic-frames", 100000, {"--gfx", "gles3", "--dump-frames", at + "/frames", "--dump-frames-at", "182"}, StartInput("logic-second-start", kSecondStartTaps));
     if (drawn.out.find("gfx device intialization failed") != std::string::npos && std::getenv("CI") == nullptr)
         GTEST_SKIP() << "no Mesa GL context on this machine";
     ASSERT_EQ(drawn.exitCode, 0) << drawn.err;
     ASSERT_NE(drawn.out.find(" level 0 0 1\n"), std::string::npos) << drawn.out;
 
     std::smatch rect;
-    ASSERT_TRUE(std::regex_search(drawn.out, rect, std::regex("hero rect 120 ([0-9]+) ([0-9]+) ([0-9]+) ([0-9]+)\n"))) << drawn.out;
+    ASSERT_TRUE(std::regex_search(drawn.out, rect, std::regex("hero rect 180 ([0-9]+) ([0-9]+) ([0-9]+) ([0-9]+)\n"))) << drawn.out;
     const int left = std::stoi(rect[1]), top = std::stoi(rect[2]), w = std::stoi(rect[3]), h = std::stoi(rect[4]);
     uint32_t width = 0, height = 0;
-    const std::vector<uint8_t> rgb = FramePixels(at + "/frames/frame-000122.png", width, height);
+    const std::vector<uint8_t> rgb = FramePixels(at + "/frames/frame-000182.png", width, height);
     ASSERT_FALSE(rgb.empty());
     ASSERT_LE(uint32_t(left + w), width);
     ASSERT_LE(uint32_t(top + h + h / 3), height);

@@ -10,14 +10,14 @@
 class WorldLookTest : public WorldPlayTest
 {
 protected:
-    // A frame two past the first level's start, played at a third of the frame rate (GL draws
+    // A frame two past the first level's HUD line (the transition has uncovered it), played at a third of the frame rate (GL draws
     // every frame, so every offset of the input is divided by three); the frame's file.
     static std::string LevelStartFrame(const std::string& name)
     {
-        const std::string input = ThirdRate(StartInput(name, "@+60 quit\n"));
+        const std::string input = ThirdRate(StartInput(name, "@+120 quit\n"));
         const ProcessResult headless = Play(name + "-lines", 100000, {"--fixed-step", "20"}, input);
         std::smatch level;
-        if (!std::regex_search(headless.out, level, std::regex("menu ([0-9]+) level 0 0 0\n")))
+        if (!std::regex_search(headless.out, level, std::regex("menu ([0-9]+) hud\n")))
         {
             ADD_FAILURE() << headless.out;
             return "";

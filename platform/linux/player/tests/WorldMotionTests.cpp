@@ -70,16 +70,17 @@ TEST_F(WorldMotionFrameTest, TheFourthLevelsFrameShowsItsTerrainAndPieces)
     // The title, the cut-scene, the panel's tap, and a few frames of the level.
     const std::string input = StartInput("motion-frames", "@+90 quit\n");
     const std::string at = s_Root + "/motion-frames/frames";
-    const ProcessResult drawn = Play("motion-frames", 100000, {"--gfx", "gles3", "--dump-frames", at, "--dump-frames-at", "120"}, input);
+    const ProcessResult drawn = Play("motion-frames", 100000, {"--gfx", "gles3", "--dump-frames", at, "--dump-frames-at", "140"}, input);
     if (drawn.out.find("gfx device intialization failed") != std::string::npos && std::getenv("CI") == nullptr)
         GTEST_SKIP() << "no Mesa GL context on this machine";
     ASSERT_EQ(drawn.exitCode, 0) << drawn.err;
     std::smatch level;
-    ASSERT_TRUE(std::regex_search(drawn.out, level, std::regex("menu ([0-9]+) level 0 0 3\n"))) << drawn.out;
-    ASSERT_LT(std::stoi(level[1]) + 2, 120) << drawn.out;
+    ASSERT_NE(drawn.out.find(" level 0 0 3\n"), std::string::npos) << drawn.out;
+    ASSERT_TRUE(std::regex_search(drawn.out, level, std::regex("menu ([0-9]+) hud\n"))) << drawn.out;
+    ASSERT_LT(std::stoi(level[1]) + 2, 140) << "uncovered by then\n" << drawn.out;
 
     uint32_t width = 0, height = 0;
-    const std::vector<uint8_t> rgb = FramePixels(at + "/frame-000120.png", width, height);
+    const std::vector<uint8_t> rgb = FramePixels(at + "/frame-000140.png", width, height);
     ASSERT_FALSE(rgb.empty());
     const auto near = [&](uint32_t x, uint32_t y, int r, int g, int b) {
         const uint8_t* p = &rgb[(size_t(y) * width + x) * 3];

@@ -94,8 +94,8 @@ TEST_F(WorldParallaxTest, TheNearPlaneSlidesFurtherThanTheFarOneAsTheCameraFollo
                                                               "@+50 touch 7 began 360 333\n@+2 touch 7 ended 360 333\n@+120 quit\n"));
     const ProcessResult headless = Play("parallax-lines", 100000, {"--fixed-step", "20"}, input);
     std::smatch level;
-    ASSERT_TRUE(std::regex_search(headless.out, level, std::regex("menu ([0-9]+) level 0 0 0\n"))) << headless.out;
-    const int first = std::stoi(level[1]) + 15, second = first + 20;
+    ASSERT_TRUE(std::regex_search(headless.out, level, std::regex("menu ([0-9]+) hud\n"))) << headless.out;
+    const int first = std::stoi(level[1]) + 13, second = first + 20;
     // The cut-scene holds the game's frames while the player's ticks go on.
     std::smatch paused, resumed;
     ASSERT_TRUE(std::regex_search(headless.out, paused, std::regex("video pauses the player at tick ([0-9]+)")));

@@ -1,6 +1,8 @@
 // The sample world's pause menu: Escape (the keyboard's pause key) opens it once and a second
 // press closes it, both with their sound; while it shows, the hero and the HUD's time stand; its
 // Retry starts the level again with the HUD's gems at 0 and its World map goes back to the map.
+// An arrow released while it shows is not held after it, and after a fall the HUD counts the
+// gems anew.
 #include <array>
 #include <regex>
 #include <string>
@@ -201,7 +203,7 @@ TEST_F(WorldPauseTest, EscapeWithAnArrowHeldOpensTheMenuWithoutAnException)
 // open, and the pause button still opens the menu and Escape closes it.
 TEST_F(WorldPauseTest, RetryThenSpacePlaysOnWithTheMenuClosed)
 {
-    const std::string space = "@+30 key 32 down\n@+0 pad 1 connect extended Keyboard\n@+0 pad 1 button a down\n@+2 key 32 up\n@+0 pad 1 button a up\n";
+    const std::string space = "@+" + std::to_string(30 + kLevelFadeFrames) + " key 32 down\n@+0 pad 1 connect extended Keyboard\n@+0 pad 1 button a down\n@+2 key 32 up\n@+0 pad 1 button a up\n";
     for (const auto& [name, opening] : {std::pair<std::string, std::string>{"button", Tap(3, "335 40", 58)}, {"escape", Escape(58)}})
     {
         SCOPED_TRACE(name);
@@ -217,5 +219,39 @@ TEST_F(WorldPauseTest, RetryThenSpacePlaysOnWithTheMenuClosed)
         EXPECT_GT(std::stoi(jump[1]), retried) << "the jump after the retry";
     }
 }
-} // namespace
 
+// Right held, Escape, right released in the pause (the key and the keyboard pad's stick, as a
+// window gives them), Escape: once the menu has closed the hero stands where he stopped.
+TEST_F(WorldPauseTest, AnArrowReleasedDuringThePauseIsNotHeldAfterIt)
+{
+    const std::string input = StartInput("arrow-release", "@+60 key 275 down\n@+0 pad 1 connect extended Keyboard\n@+0 pad 1 stick left 1 0\n" + Escape(30) +
+                                                              "@+30 key 275 up\n@+0 pad 1 stick left 0 0\n" + Escape(30) + "@+250 quit\n");
+    const ProcessResult played = Play("arrow-release", 100000, {}, input);
+    ASSERT_EQ(played.exitCode, 0) << played.err;
+    const int opened = LineFrame(played.out, "ui PauseMenu"), closed = LineFrame(played.out, "ui Closed");
+    ASSERT_GT(opened, 0) << played.out;
+    ASSERT_GT(closed, opened) << played.out;
+    EXPECT_NE(HeroAt(played.out, opened, closed).front().second, "-6.00 0.51") << "he walked before the pause";
+    const auto after = HeroAt(played.out, closed + 30, closed + 100000);
+    ASSERT_GE(after.size(), 3u) << played.out;
+    for (const auto& [frame, at] : after)
+        EXPECT_EQ(at, after.front().second) << "frame " << frame;
+}
+
+// The hero walks over the row of gems, then left off the level's start and falls: the level
+// starts again with the gems back on the ground and the HUD's count at 0, and it counts the gems
+// he picks up again.
+TEST_F(WorldPauseTest, AfterAFallTheHudCountsTheGemsCollectedSince)
+{
+    const std::string left = "@+60 key 276 down\n@+0 pad 1 connect extended Keyboard\n@+0 pad 1 stick left -1 0\n@+400 key 276 up\n@+0 pad 1 stick left 0 0\n";
+    const std::string input = StartInput("fall", Walk(20) + Tap(6, "360 333", 50) + left + Tap(7, "360 333", 60) + Tap(8, "360 333", 60) + "@+200 quit\n");
+    const ProcessResult played = Play("fall", 100000, {}, input);
+    ASSERT_EQ(played.exitCode, 0) << played.err;
+    std::vector<int> counts;
+    const std::regex line("hud gems [0-9]+ ([0-9]+)\n");
+    for (std::sregex_iterator it(played.out.begin(), played.out.end(), line), end; it != end; ++it)
+        counts.push_back(std::stoi((*it)[1]));
+    EXPECT_EQ(counts, (std::vector<int>{1, 2, 3, 0, 1, 2, 3})) << played.out;
+    EXPECT_EQ(LineFrame(played.out, "ui PauseMenu"), -1) << "no menu: the fall restarts the level";
+}
+} // namespace

@@ -84,7 +84,7 @@ protected:
     // rate, for the suite.
     static const DrawnScreens& FirstMap()
     {
-        static const DrawnScreens drawn = Draw("pixels", ThirdRate(StartInput("pixels", "@+84 touch 5 began 338 333\n@+2 touch 5 ended 338 333\n@+210 quit\n")),
+        static const DrawnScreens drawn = Draw("pixels", ThirdRate(StartInput("pixels", "@+84 touch 5 began 362 333\n@+2 touch 5 ended 362 333\n@+210 quit\n")),
                                                {{"title", 3}, {"hud", 2}, {"hud", 5}, {"hud", 8}, {"hud", 11}, {"hud", 56}});
         return drawn;
     }
@@ -231,13 +231,14 @@ class WorldPixelsPanelTest : public WorldPlayTest
 // lies wholly inside the screen: every column at either edge of the top band is the sky's.
 TEST_F(WorldPixelsPanelTest, TheLevelPanelLiesInsideTheNotchedPhonesScreen)
 {
-    const std::string input = ThirdRate(CutInput("# Map 0, the pause menu opening", 2));
+    // The map opens with its panel; no tap takes it away.
+    const std::string input = ThirdRate(TitleInput("panel-lines", "@+90 quit\n"));
     const std::vector<std::string> device{"--device", "iPhone10,3", "--fixed-step", "20"};
     const ProcessResult traced = Play("panel-lines", 100000, device, input);
     ASSERT_EQ(traced.exitCode, 0) << traced.err;
     std::smatch shown;
     ASSERT_TRUE(std::regex_search(traced.out, shown, std::regex("menu ([0-9]+) panel 0 0 0\n"))) << traced.out;
-    // Slid in, before the touch that starts the level takes it away with the map.
+    // Slid in.
     const std::string frame = std::to_string(std::stoi(shown[1]) + 3);
     std::vector<std::string> options = device;
     options.insert(options.end(), {"--gfx", "gles3", "--dump-frames", s_Root + "/panel-frames", "--dump-frames-at", frame});

@@ -187,7 +187,13 @@ std::string WorldPlayTest::StartInput(const std::string& name, const std::string
             panel += line + "\n";
             ++touches;
         }
-    return TitleInput(name, panel + more);
+    // The level shows once the transition's fade has covered the map and uncovered the level:
+    // the first line waits that much longer, so `more` is timed from the level's start.
+    std::string timed = more;
+    std::smatch first;
+    if (std::regex_search(timed, first, std::regex("^@\\+([0-9]+) ")))
+        timed.replace(0, size_t(first.length(0)), "@+" + std::to_string(std::stoi(first[1]) + kLevelFadeFrames) + " ");
+    return TitleInput(name, panel + timed);
 }
 
 std::string WorldPlayTest::TitleInput(const std::string& name, const std::string& more)

@@ -46,6 +46,9 @@ struct DrawnScreens
 class WorldPlayTest : public testing::Test
 {
 protected:
+    // The frames the screen transition's fade adds to a level's start after the panel's tap.
+    static constexpr int kLevelFadeFrames = 28;
+
     // The content and the world's bundle, once for each suite.
     static void SetUpTestSuite();
     static void TearDownTestSuite();
@@ -58,7 +61,7 @@ protected:
     static std::string CutInput(const std::string& marker, int after);
     // A start that goes straight into the level the map opens on: the world's input through the
     // title and the cut-scene, the first map's tap on its level panel, then `more` (event lines,
-    // a quit among them); the file's path.
+    // a quit among them), its first line kLevelFadeFrames later than it says; the file's path.
     static std::string StartInput(const std::string& name, const std::string& more);
     // The world's input through the title and the cut-scene, then `more`; the file's path.
     static std::string TitleInput(const std::string& name, const std::string& more);

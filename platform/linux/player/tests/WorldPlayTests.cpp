@@ -15,8 +15,8 @@ namespace
 {
 // More frames than the play-through needs: it quits after the last results.
 constexpr int kWholeRun = 100000;
-// The player's ticks up to a little past the first level's first hero rectangle.
-constexpr int kFirstLevelTicks = 170;
+// The player's ticks up to a little past the first level's first hero rectangle once it shows.
+constexpr int kFirstLevelTicks = 230;
 
 // The frames' check plays on GL: a suite (and so a test process) of its own, beside the
 // play-through's.
@@ -118,7 +118,7 @@ TEST_F(WorldPlayTest, PlaysFromTheTitleThroughEveryMapsResultsTheSameWayTwice)
 
 // On OpenGL ES, in one run: the title two frames past its screen line, its name and prompt in
 // their dark blue over the backdrop, the name in the top half, and no flat screen; the first
-// level at the first frame its hero's rectangle is printed for (dumped frames count the game's
+// level at the first frame its hero's rectangle is printed for once it shows (dumped frames count the game's
 // frames, which stand still while the cut-scene plays), the hero drawn by its pose (several
 // colours inside the rectangle) over the Grass terrain's edge.
 TEST_F(WorldPlayFrameTest, TheTitleAndALevelFrameShowWhatTheyPrint)
@@ -127,7 +127,11 @@ TEST_F(WorldPlayFrameTest, TheTitleAndALevelFrameShowWhatTheyPrint)
     const ProcessResult traced = Play("frames-traced", kFirstLevelTicks, {}, CutInput("# Map 1", 0));
     ASSERT_EQ(traced.exitCode, 0) << traced.err;
     std::smatch rect;
-    const std::string span = LevelSpan(traced.out, 0);
+    // Once the transition has uncovered the level, which its HUD line tells.
+    const std::string level = LevelSpan(traced.out, 0);
+    const size_t shown = level.find(" hud\n");
+    ASSERT_NE(shown, std::string::npos) << traced.out;
+    const std::string span = level.substr(shown);
     const std::regex rectLine("hero rect ([0-9]+) ([0-9]+) ([0-9]+) ([0-9]+) ([0-9]+)\n");
     ASSERT_TRUE(std::regex_search(span, rect, rectLine)) << traced.out;
     const std::string frame = rect[1];

@@ -27,12 +27,12 @@ TEST_F(WorldTilesTest, TheHeroWalksOverTheTileSectionBeforeTheGems)
     EXPECT_LT(first - traces.begin(), gem - traces.begin()) << played.out;
 }
 
-// At the level's start the section lies right of the hero: its brick and its grass tops in their
+// As the level shows at its start the section lies right of the hero: its brick and its grass tops in their
 // sheet's colours, in the lower half of the frame where the ground is. GL draws every frame, so
 // the start runs at a third of its frame rate (--fixed-step 20, every offset divided by three).
 TEST_F(WorldTilesTest, TheTileSectionShowsItsTilesColoursOnGles)
 {
-    std::istringstream in(ReadFile(StartInput("tiles-frame", "@+60 quit\n")));
+    std::istringstream in(ReadFile(StartInput("tiles-frame", "@+120 quit\n")));
     std::ostringstream third;
     const std::regex offset("@\\+([0-9]+) (.*)");
     for (std::string line; std::getline(in, line);)
@@ -43,8 +43,9 @@ TEST_F(WorldTilesTest, TheTileSectionShowsItsTilesColoursOnGles)
     const std::string input = s_Root + "/tiles-frame.third";
     std::ofstream(input) << third.str();
     const ProcessResult headless = Play("tiles-lines", 100000, {"--fixed-step", "20"}, input);
+    // Once the transition has uncovered the level, which its HUD line tells.
     std::smatch level;
-    ASSERT_TRUE(std::regex_search(headless.out, level, std::regex("menu ([0-9]+) level 0 0 0\n"))) << headless.out;
+    ASSERT_TRUE(std::regex_search(headless.out, level, std::regex("menu ([0-9]+) hud\n"))) << headless.out;
     const std::string frame = std::to_string(std::stoi(level[1]) + 2);
     const std::string at = s_Root + "/tiles-frame";
     const ProcessResult drawn = Play("tiles-frame", 100000, {"--fixed-step", "20", "--gfx", "gles3", "--dump-frames", at, "--dump-frames-at", frame}, input);

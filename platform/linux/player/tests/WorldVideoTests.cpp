@@ -1,6 +1,7 @@
 // The world's cut-scene as drawn on OpenGL ES: while the clip holds the game paused, the host
-// draws the video plug-in's player view, the clip upright over black and the subtitle line due at
-// the clip's time at the bottom. Those frames are dumped beside the game's standing frame.
+// draws the video plug-in's player view, the clip upright over black, the subtitle line due at
+// the clip's time at the bottom and the skip button's picture once a touch shows it. Those frames
+// are dumped beside the game's standing frame.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -91,5 +92,26 @@ TEST_F(WorldVideoTest, TheCutSceneShowsTheClipAndItsFirstSubtitleWhileTheGameIsH
     }
     EXPECT_EQ(before.subtitle, 0) << "no line is due yet";
     EXPECT_GT(during.subtitle, 1500) << "the first line in white at the bottom";
+
+    // By then the first touch has shown the skip button at the top right, over the black band:
+    // the art's picture (96 x 48) at 0.06 of the 667-point height, its right edge 0.05 of the
+    // height from the screen's, its top one button height down; in pixels (two a point)
+    // x 523 to 683, y 80 to 160. Mostly the picture's blue, with its white sign: no white box.
+    char name[48];
+    std::snprintf(name, sizeof name, "/frame-%06d-held-%03d.png", held, late);
+    uint32_t width = 0, height = 0;
+    const std::vector<uint8_t> rgb = FramePixels(at + name, width, height);
+    ASSERT_FALSE(rgb.empty());
+    int blue = 0, white = 0, box = 0;
+    for (uint32_t y = 84; y < 156; ++y)
+        for (uint32_t x = 527; x < 679; ++x, ++box)
+        {
+            const uint8_t* p = &rgb[(size_t(y) * width + x) * 3];
+            blue += p[2] > p[0] + 80 && p[2] > p[1] + 30;
+            white += p[0] > 235 && p[1] > 235 && p[2] > 235;
+        }
+    EXPECT_GT(blue, box * 2 / 5) << "the picture's blue";
+    EXPECT_GT(white, box / 50) << "its white sign";
+    EXPECT_LT(white, box / 4) << "not a white box";
 }
 } // namespace
