@@ -19,7 +19,8 @@
 //
 // The runtime calls that function at start from the program's assembly list, never from a static
 // initialiser. Records are made for every listed class first and described afterwards (base
-// classes before derived ones), so members may refer to any class of the assembly.
+// classes before derived ones), so members may refer to any class of the assembly; a class's
+// methods are described when they are first asked for (ManagedClass::Methods).
 //
 // Every public method of a game class is registered (scenes wire calls to methods by name). Field
 // offsets are recorded from the object's start; a value type's fields count its 16-byte box

@@ -16,7 +16,7 @@ struct InternalCallEntry
 
 struct InternalCallSite
 {
-    std::string signature;
+    const char* signature; // an ABI declaration's constant
     const void* functionType;
 };
 
@@ -96,7 +96,7 @@ std::vector<std::string> FindUnresolvedInternalCallSites()
     }
     std::vector<std::string> unresolved;
     for (const InternalCallSite& site : sites)
-        if (LookupInternalCall(site.signature.c_str(), site.functionType) == nullptr)
+        if (LookupInternalCall(site.signature, site.functionType) == nullptr)
             unresolved.push_back(site.signature);
     return unresolved;
 }

@@ -62,6 +62,7 @@ private:
 
 // The managed side's declaration of a call it makes (done by the describing class, see
 // REDER_INTERNAL_CALL_SITE), so that every call of the loaded assemblies can be checked at once.
+// The signature is kept as given: an ABI declaration's constant, which lives as long as the program.
 void DeclareInternalCallSite(const char* signature, const void* functionType);
 // The declared signatures that do not resolve with their function type, in declaration order.
 std::vector<std::string> FindUnresolvedInternalCallSites();

@@ -73,8 +73,10 @@ void ManagedAssemblyTable::Open(const std::vector<std::string>& names, const std
 
 int32_t ManagedAssemblyTable::IndexOf(const char* name) const
 {
+    // Every class lookup by assembly comes here: the lengths reject most names without a compare.
+    const std::string_view wanted(name);
     for (size_t i = 0; i < m_Entries.size(); ++i)
-        if (m_Entries[i].image != nullptr && (m_Entries[i].name == name || m_Entries[i].stem == name))
+        if (m_Entries[i].image != nullptr && (std::string_view(m_Entries[i].name) == wanted || std::string_view(m_Entries[i].stem) == wanted))
             return static_cast<int32_t>(i);
     return -1;
 }

@@ -408,6 +408,10 @@ ManagedField* AddManagedField(ManagedClass* klass, const char* name, ManagedClas
     field->parent = klass;
     field->offset = offset;
     field->attributes = attributes;
+    // Room for a typical class's fields at once: growing one at a time costs the start thousands
+    // of allocations.
+    if (klass->fields.capacity() == 0)
+        klass->fields.reserve(8);
     klass->fields.push_back(field);
     return field;
 }
