@@ -206,6 +206,8 @@ void GfxDeviceMetalBase::InvalidateState()
     m_DepthStencilDirty = true;
     m_StencilRef = -1;
     m_CurrentPipeline = nullptr;
+    m_BoundComputePipeline = nullptr;
+    m_ComputeProgram = nullptr;
     m_BoundBuffers.Invalidate();
     if (m_Constants)
         m_Constants->Invalidate();
@@ -230,8 +232,7 @@ void GfxDeviceMetalBase::SetTextures(int stage, int count, const GfxTextureBindi
 
 void GfxDeviceMetal::SetTextureParams(TextureID id, const GfxSamplerParams& params)
 {
-    const TextureRecordMetal* record = GetTextureRecordMetal(id);
-    SetTextureSamplerParamsMetal(id, params, record != nullptr && record->texture != nullptr && record->texture->mipmapLevelCount() > 1);
+    SetTextureSamplerParamsMetal(id, params, params.hasMipMaps);
 }
 
 int GfxDeviceMetalBase::RenderSurfaceStructSize(bool color)

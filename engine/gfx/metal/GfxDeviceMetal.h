@@ -93,6 +93,12 @@ public:
     void SetWireframe(bool wireframe) override;
     void SetInvertProjection(bool invert) override;
     void SetGlobalDepthBias(float bias, float slopeBias) override;
+    // The graphics layer's matrices, then the stereo support's single-view copy of them.
+    void SetViewMatrix(const Matrix4x4f& view) override;
+    void SetProjectionMatrix(const Matrix4x4f& projection) override;
+    void UpdateViewProjectionMatrix() override;
+    // The stereo support's after-draw step: a one-eye draw gives the eye its own matrices back.
+    void AfterDrawCall() override;
     bool GetWireframe() override { return m_Wireframe; }
     void SetOddNegativeScale(bool flip) override;
     void SetViewport(const RectInt& rect) override;

@@ -190,6 +190,27 @@ void CreateDepthSurfaceTexturesMetal(RenderSurfaceBase& base, int32_t depthForma
         FallBackWithoutDepthResolve(surface, depthFormat);
 }
 
+void CreateSecondaryDepthTexturesMetal(RenderSurfaceBase& base, int samples)
+{
+    DepthSurfaceMetal& surface = static_cast<DepthSurfaceMetal&>(base);
+    MTLDevice* device = HostMetalDevice();
+    if (device == nullptr || (surface.flags & kSurfaceCreateFailed) != 0)
+        return;
+    MTLTextureDescriptor descriptor = MakeSurfaceDescriptorMetal(surface, MetalDepthPixelFormat(surface.depthFormat), 0, 0);
+    descriptor.sampleCount = uint64_t(ClampSampleCountMetal(samples));
+    if (descriptor.textureType == MTLTextureType2D && descriptor.sampleCount >= 2)
+        descriptor.textureType = MTLTextureType2DMultisample;
+    descriptor.storageMode = MTLStorageModePrivate;
+    ReleaseSurfaceTextureSlotMetal(surface.depthResolveTexture);
+    surface.depthResolveTexture = device->newTextureWithDescriptor(descriptor);
+    if (surface.depthFormat == 2)
+    {
+        descriptor.pixelFormat = MTLPixelFormatStencil8;
+        ReleaseSurfaceTextureSlotMetal(surface.stencilResolveTexture);
+        surface.stencilResolveTexture = device->newTextureWithDescriptor(descriptor);
+    }
+}
+
 void ResizeScaledSurfaceMetal(RenderSurfaceBase& surface, float scaleX, float scaleY)
 {
     const uint16_t width = uint16_t(std::ceil(float(surface.width) * scaleX));
