@@ -122,6 +122,15 @@ TEST_F(DrawsMetalTest, RangesEncodeOneDrawEachWithTheirStreamsAndStatistics)
     EXPECT_EQ(0, MetalStandInValidationFailureCount());
 }
 
+TEST_F(DrawsMetalTest, ADefaultVertexStreamHasStrideZeroAndOneVertex)
+{
+    EXPECT_EQ(0, GfxDevice::GetDefaultVertexStreamStride(0));
+    GfxBuffer* one = device->GetDefaultVertexBuffer(0, 1);
+    ASSERT_NE(nullptr, one);
+    EXPECT_EQ(one, device->GetDefaultVertexBuffer(0, 5000));
+    EXPECT_EQ(1, device->GetDefaultVertexBufferCapacity(0));
+}
+
 TEST_F(DrawsMetalTest, DrawsWithoutWhatTheyNeedAreSkipped)
 {
     const std::unique_ptr<GpuProgram> dummy(new GpuProgramDummyMetal());

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <cstdlib>
+#include <cstring>
 #include "engine/core/bootconfig/BootConfigData.h"
 #include "engine/core/logging/LogCapture.h"
 #include "engine/core/memory/Memory.h"
@@ -73,6 +74,18 @@ TEST(GraphicsCapsMetal, SizeLimitsFollowTheFeatureSets)
         EXPECT_EQ(c.size, caps.maxCubeMapSize) << c.featureSets;
         EXPECT_EQ(c.size, caps.maxRenderTextureSize) << c.featureSets;
     }
+}
+
+TEST(GraphicsCapsMetal, VolumesRenderAndVertexInputFollowsMetalsVertexFormats)
+{
+    const GraphicsCaps caps = CapsOf(MetalDeviceProfile());
+    EXPECT_TRUE(caps.has3DTexture);
+    EXPECT_TRUE(caps.hasRenderTo3D);
+    EXPECT_EQ(2048, caps.max3DTextureSize);
+    // Half and 8-bit components come in the sizes Metal's vertex formats have.
+    const uint8_t expected[13] = {15, 10, 8, 8, 8, 10, 10, 8, 8, 10, 10, 15, 15};
+    EXPECT_EQ(0, std::memcmp(expected, caps.vertexFormatDimensions, sizeof(expected)));
+    EXPECT_EQ(7, caps.vertexDataCaps);
 }
 
 TEST(GraphicsCapsMetal, MirrorOnceWrappingIsNotOffered)
