@@ -468,6 +468,8 @@ uint64_t MetalPrimitiveCount(int32_t topology, uint64_t count);
 // Null when the system has no Metal device (the capabilities are then left alone).
 GfxDevice* CreateGfxDeviceMetal();
 GfxDeviceMetalBase* GetCurrentGfxDeviceMetal();
+// The host's device as the last device creation took it (retained until the next one).
+MTLDevice* GetSystemMetalDevice();
 // The current device's command buffer (autoreleased), for the host to present the drawable on;
 // null between a frame's commit and the next command buffer.
 MTLCommandBuffer* PlayerMetalCurrentCommandBuffer();
