@@ -139,6 +139,7 @@ struct GraphicsCaps
         bool isNVIDIA = false;
         bool splitCommandBufferCommits = false;
         bool hasWideColor = false;
+        bool sharedIsOS10 = false;
         bool sharedMemorylessOS10 = false;
     } metal;
 

@@ -162,7 +162,9 @@ GfxDeviceMetalBase::GfxDeviceMetalBase() : GfxThreadableDevice(kMemGfxDevice)
     static_cast<DepthSurfaceMetal*>(m_BackBufferDepth)->texture = NewBackBufferTextureMetal(MTLPixelFormatDepth32Float, width, height);
     static_cast<DepthSurfaceMetal*>(m_BackBufferDepth)->depthFormat = 1;
     CreateDefaultVertexBuffers();
+    ClearRandomWriteTargets();
     InvalidateState();
+    ResetFrameStats();
     BeginNextFrame(nullptr, nullptr);
     m_FrameCounter = 1;
 }

@@ -153,7 +153,8 @@ void InitMetalGraphicsCaps(GraphicsCaps& caps, MTLDevice& device)
     metal.isOS10 = osVersion > 99999;
     metal.hasHeaps = metal.isOS10 && family1v3;
     metal.hasComputePipelineDescriptors = osVersion > 89999;
-    metal.sharedMemorylessOS10 = metal.isOS10 && metal.hasMemorylessRenderTargets;
+    metal.sharedIsOS10 = osVersion > 99999;
+    metal.sharedMemorylessOS10 = metal.sharedIsOS10 && metal.hasMemorylessRenderTargets;
     metal.hasTessellation = family3v2;
     if (family3v2)
         caps.shaderCaps |= 0x30000;

@@ -38,7 +38,7 @@ MTLTextureDescriptor MakeSurfaceDescriptorMetal(const RenderSurfaceMetal& surfac
     description.usage = (surface.flags & kSurfaceMetalRandomWrite) != 0 ? 7 : 5;
     MTLTextureDescriptor descriptor;
     FillTextureDescriptorMetal(descriptor, description);
-    if (GetGraphicsCaps().metal.isOS10 && (surface.flags & kSurfaceCreateMemoryless) != 0)
+    if (GetGraphicsCaps().metal.sharedIsOS10 && (surface.flags & kSurfaceCreateMemoryless) != 0)
         descriptor.storageMode = MTLStorageModeMemoryless;
     return descriptor;
 }
@@ -62,7 +62,7 @@ MTLTexture* MakeResolveTextureMetal(RenderSurfaceMetal& surface, const MTLTextur
     MTLTextureDescriptor single = descriptor;
     single.sampleCount = 1;
     single.textureType = MTLTextureType2D;
-    if (GetGraphicsCaps().metal.isOS10 && single.storageMode == MTLStorageModeMemoryless)
+    if (GetGraphicsCaps().metal.sharedIsOS10 && single.storageMode == MTLStorageModeMemoryless)
         single.storageMode = MTLStorageModePrivate;
     MTLDevice* device = HostMetalDevice();
     MTLTexture* texture = device != nullptr ? device->newTextureWithDescriptor(single) : nullptr;
