@@ -510,6 +510,12 @@ void* GfxDeviceMetalBase::GetNativeGfxDevice()
     return GetSystemMetalDevice();
 }
 
+void GfxDeviceMetalBase::SetFrameScaleInfo(const FrameScaleInfo* info)
+{
+    static_assert(sizeof(FrameScaleInfo) == 3 * sizeof(int32_t), "the marker is three 32-bit values");
+    m_FrameTimingMetal->SetMarker(reinterpret_cast<const int32_t*>(info));
+}
+
 void GfxDeviceMetalBase::OnPassEnded(void* device)
 {
     GfxDeviceMetalBase* self = static_cast<GfxDeviceMetalBase*>(device);

@@ -99,6 +99,9 @@ public:
     void UpdateViewProjectionMatrix() override;
     // The stereo support's after-draw step: a one-eye draw gives the eye its own matrices back.
     void AfterDrawCall() override;
+    // The frame's dynamic-resolution record (three 32-bit values, kept by the caller) becomes the
+    // timing marker of the current frame record.
+    void SetFrameScaleInfo(const FrameScaleInfo* info) override;
     bool GetWireframe() override { return m_Wireframe; }
     void SetOddNegativeScale(bool flip) override;
     void SetViewport(const RectInt& rect) override;
@@ -266,8 +269,6 @@ public:
     MetalCommandContext& GetCommandContext() { return m_Context; }
     TextureBindingsMetal& GetTextureBindings() { return m_Bindings; }
     FrameTimingManagerMetal& GetFrameTiming() { return *m_FrameTimingMetal; }
-    // Stores the marker (three values, kept by the caller) in the current frame record.
-    void SetFrameTimingMarker(const int32_t* marker) { m_FrameTimingMetal->SetMarker(marker); }
     int32_t GetFrameCounter() const { return m_FrameCounter.load(); }
     int32_t GetLastCompletedFrame() const { return m_Pacing->lastCompletedFrame.load(); }
     // Free frame slots; -n while n presents wait for one.
