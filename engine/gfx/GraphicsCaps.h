@@ -43,6 +43,7 @@ struct GraphicsCaps
     int32_t maxTextureSize = 256;
     int32_t maxCubeMapSize = 64;
     int32_t maxRenderTextureSize = 128;
+    int32_t max3DTextureSize = 0;
     int32_t maxTextureArraySlices = 1;
     int32_t maxMRTs = 1;
     int32_t maxRandomWriteTargets = 0;
@@ -138,6 +139,7 @@ struct GraphicsCaps
         bool isNVIDIA = false;
         bool splitCommandBufferCommits = false;
         bool hasWideColor = false;
+        bool sharedIsOS10 = false;
         bool sharedMemorylessOS10 = false;
     } metal;
 

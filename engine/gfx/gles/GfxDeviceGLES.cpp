@@ -200,6 +200,12 @@ void GfxDeviceGLES::InvalidateState()
     CurrentFramebufferCache().ResetBindings();
 }
 
+bool GfxDeviceGLES::HandleInvalidState()
+{
+    InvalidateState();
+    return true;
+}
+
 void GfxDeviceGLES::BeforePluginEvent()
 {
     CurrentFramebufferCache().ApplyPendingSetup(false);

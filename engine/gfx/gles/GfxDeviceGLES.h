@@ -201,6 +201,10 @@ public:
     void PresentFrame() override;
     void FinishRendering() override;
     void SubmitAndWait() override;
+    // A lost state is invalidated; rendering goes on.
+    bool HandleInvalidState() override;
+    // A multisampled layered surface without a texture ID gets one: it renders into a texture.
+    void CreateMSAAResolveTarget(RenderSurfaceBase* surface) override;
     void AcquireThreadOwnership() override;
     void ReleaseThreadOwnership() override;
     // Reads RGBA8 from the bound target; false for an empty or inverted rectangle.
@@ -303,7 +307,6 @@ private:
     void ResetStateForContext();
     void UploadBuffer(GfxBuffer* buffer, size_t offset, size_t size);
     void UploadBuiltinMatrices(const int32_t (&locations)[6]);
-    void AssignSurfaceTextureID(RenderSurfaceBase* surface);
     void ApplyWinding();
     void ReevaluateSRGBWrite();
     bool CheckCopy(const TextureGLES* source, const TextureGLES* destination);

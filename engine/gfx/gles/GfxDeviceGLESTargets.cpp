@@ -114,16 +114,16 @@ int GfxDeviceGLES::RenderSurfaceStructSize(bool)
     return int(sizeof(RenderSurfaceGLES));
 }
 
-void GfxDeviceGLES::AssignSurfaceTextureID(RenderSurfaceBase* surface)
+void GfxDeviceGLES::CreateMSAAResolveTarget(RenderSurfaceBase* surface)
 {
     // Renderbuffers cannot be layered: a multisampled layered surface renders into a texture.
-    if (surface->textureID == 0 && surface->depth > 1 && surface->samples > 1)
+    if (surface != nullptr && surface->textureID == 0 && surface->depth > 1 && surface->samples > 1)
         surface->textureID = CreateTextureIDAndRemember();
 }
 
 bool GfxDeviceGLES::CreateColorRenderSurfacePlatform(RenderSurfaceBase* surface, int format)
 {
-    AssignSurfaceTextureID(surface);
+    CreateMSAAResolveTarget(surface);
     if (format <= 0 || format >= int(kGraphicsFormatTableSize))
     {
         ErrorString(FormatString("RenderTexture: unknown colour format %d", format).c_str());
@@ -142,7 +142,7 @@ bool GfxDeviceGLES::CreateDepthRenderSurfacePlatform(RenderSurfaceBase* surface,
         AsSurfaceRecordGLES(surface).refCount = nullptr;
         return true;
     }
-    AssignSurfaceTextureID(surface);
+    CreateMSAAResolveTarget(surface);
     CreateDepthSurfaceGLES(m_Api, AsSurfaceRecordGLES(surface), DepthGraphicsFormat(depthFormat));
     return true;
 }

@@ -153,11 +153,11 @@ void BlitTexture(BlitProgramMetal& record, GfxDeviceMetalBase& device, MTLTextur
     color.storeAction = MTLStoreActionStore;
     pass.setColorAttachment(0, color);
     MetalCommandContext& context = device.GetCommandContext();
-    context.EnsureCommandBuffer();
-    MTLCommandBuffer* commands = context.GetCommandBuffer();
-    if (commands == nullptr)
+    // Through the command context, so the pass-end work runs after the blit pass too.
+    context.BeginRenderEncoder(pass, false);
+    MTLRenderCommandEncoder* encoder = context.GetRenderEncoder();
+    if (encoder == nullptr)
         return;
-    MTLRenderCommandEncoder* encoder = commands->renderCommandEncoderWithDescriptor(pass);
     device.InvalidateState();
     if (load == MTLLoadActionClear)
         encoder->setViewport(MTLViewport{double(fitted.x), double(fitted.y), double(fitted.width), double(fitted.height), 0.0, 1.0});
@@ -167,5 +167,5 @@ void BlitTexture(BlitProgramMetal& record, GfxDeviceMetalBase& device, MTLTextur
     encoder->setFragmentTexture(source, 0);
     if (record.pipelineState)
         encoder->drawIndexedPrimitives(MTLPrimitiveTypeTriangle, 6, MTLIndexTypeUInt16, record.indexBuffer.Get(), 0);
-    encoder->endEncoding();
+    context.EndRenderPass();
 }

@@ -11,6 +11,7 @@
 #include "engine/gfx/metal/GpuProgramMetal.h"
 #include "engine/gfx/metal/GraphicsCapsMetal.h"
 #include "engine/gfx/metal/HostMetal.h"
+#include "engine/gfx/metal/MetalClasses.h"
 #include "engine/gfx/metal/MetalFormats.h"
 #include "engine/gfx/metal/PluginInterfaceMetal.h"
 #include "engine/gfx/metal/RenderSurfaceMetal.h"
@@ -24,6 +25,8 @@
 namespace
 {
 GfxDeviceMetalBase* s_CurrentGfxDeviceMetal = nullptr;
+// Retained for the process: it outlives every device made on it.
+MTLDevice* s_SystemMetalDevice = nullptr;
 
 // After the registry (priority -10) made itself.
 RuntimeInitializeAndCleanup s_MetalPluginInterfaceInitializer([](void*) { RegisterMetalPluginInterface(); }, nullptr, 1);
@@ -49,7 +52,7 @@ void DeleteMetalStates(StateCacheMetal<Device, Desc>& states)
 // A private render-target texture of the display's size for the device's own back buffer.
 MTLTexture* NewBackBufferTextureMetal(MTLPixelFormat format, int32_t width, int32_t height)
 {
-    MTLDevice* device = HostMetalDevice();
+    MTLDevice* device = GetSystemMetalDevice();
     if (device == nullptr)
         return nullptr;
     MTLTextureDescriptor descriptor = MTLTextureDescriptor::texture2DDescriptorWithPixelFormat(format, uint64_t(width), uint64_t(height), false);
@@ -87,8 +90,10 @@ bool RunWorkerCommandInAutoreleasePool(GfxDeviceWorker& worker, ThreadedStreamBu
 
 GfxDevice* CreateGfxDeviceMetal()
 {
+    LookUpMetalClasses();
     HostInitMainDisplayRendering();
     MTLDevice* device = HostMetalDevice();
+    AssignRetained(s_SystemMetalDevice, device);
     if (device == nullptr)
         return nullptr;
     InitMetalGraphicsCaps(GetGraphicsCaps(), *device);
@@ -115,6 +120,11 @@ ConstantBufferStateMetal::SpecialKeys BuiltinConstantBufferKeysMetal()
 GfxDeviceMetalBase* GetCurrentGfxDeviceMetal()
 {
     return s_CurrentGfxDeviceMetal;
+}
+
+MTLDevice* GetSystemMetalDevice()
+{
+    return s_SystemMetalDevice;
 }
 
 GfxDeviceMetalBase::GfxDeviceMetalBase() : GfxThreadableDevice(kMemGfxDevice)
@@ -152,7 +162,9 @@ GfxDeviceMetalBase::GfxDeviceMetalBase() : GfxThreadableDevice(kMemGfxDevice)
     static_cast<DepthSurfaceMetal*>(m_BackBufferDepth)->texture = NewBackBufferTextureMetal(MTLPixelFormatDepth32Float, width, height);
     static_cast<DepthSurfaceMetal*>(m_BackBufferDepth)->depthFormat = 1;
     CreateDefaultVertexBuffers();
+    ClearRandomWriteTargets();
     InvalidateState();
+    ResetFrameStats();
     BeginNextFrame(nullptr, nullptr);
     m_FrameCounter = 1;
 }
@@ -206,6 +218,8 @@ void GfxDeviceMetalBase::InvalidateState()
     m_DepthStencilDirty = true;
     m_StencilRef = -1;
     m_CurrentPipeline = nullptr;
+    m_BoundComputePipeline = nullptr;
+    m_ComputeProgram = nullptr;
     m_BoundBuffers.Invalidate();
     if (m_Constants)
         m_Constants->Invalidate();
@@ -230,8 +244,7 @@ void GfxDeviceMetalBase::SetTextures(int stage, int count, const GfxTextureBindi
 
 void GfxDeviceMetal::SetTextureParams(TextureID id, const GfxSamplerParams& params)
 {
-    const TextureRecordMetal* record = GetTextureRecordMetal(id);
-    SetTextureSamplerParamsMetal(id, params, record != nullptr && record->texture != nullptr && record->texture->mipmapLevelCount() > 1);
+    SetTextureSamplerParamsMetal(id, params, params.hasMipMaps);
 }
 
 int GfxDeviceMetalBase::RenderSurfaceStructSize(bool color)
@@ -494,7 +507,13 @@ void GfxDeviceMetal::UploadTextureCubeArray(TextureID id, const uint8_t* data, i
 
 void* GfxDeviceMetalBase::GetNativeGfxDevice()
 {
-    return HostMetalDevice();
+    return GetSystemMetalDevice();
+}
+
+void GfxDeviceMetalBase::SetFrameScaleInfo(const FrameScaleInfo* info)
+{
+    static_assert(sizeof(FrameScaleInfo) == 3 * sizeof(int32_t), "the marker is three 32-bit values");
+    m_FrameTimingMetal->SetMarker(reinterpret_cast<const int32_t*>(info));
 }
 
 void GfxDeviceMetalBase::OnPassEnded(void* device)

@@ -93,6 +93,15 @@ public:
     void SetWireframe(bool wireframe) override;
     void SetInvertProjection(bool invert) override;
     void SetGlobalDepthBias(float bias, float slopeBias) override;
+    // The graphics layer's matrices, then the stereo support's single-view copy of them.
+    void SetViewMatrix(const Matrix4x4f& view) override;
+    void SetProjectionMatrix(const Matrix4x4f& projection) override;
+    void UpdateViewProjectionMatrix() override;
+    // The stereo support's after-draw step: a one-eye draw gives the eye its own matrices back.
+    void AfterDrawCall() override;
+    // The frame's dynamic-resolution record (three 32-bit values, kept by the caller) becomes the
+    // timing marker of the current frame record.
+    void SetFrameScaleInfo(const FrameScaleInfo* info) override;
     bool GetWireframe() override { return m_Wireframe; }
     void SetOddNegativeScale(bool flip) override;
     void SetViewport(const RectInt& rect) override;
@@ -260,8 +269,6 @@ public:
     MetalCommandContext& GetCommandContext() { return m_Context; }
     TextureBindingsMetal& GetTextureBindings() { return m_Bindings; }
     FrameTimingManagerMetal& GetFrameTiming() { return *m_FrameTimingMetal; }
-    // Stores the marker (three values, kept by the caller) in the current frame record.
-    void SetFrameTimingMarker(const int32_t* marker) { m_FrameTimingMetal->SetMarker(marker); }
     int32_t GetFrameCounter() const { return m_FrameCounter.load(); }
     int32_t GetLastCompletedFrame() const { return m_Pacing->lastCompletedFrame.load(); }
     // Free frame slots; -n while n presents wait for one.
@@ -462,6 +469,8 @@ uint64_t MetalPrimitiveCount(int32_t topology, uint64_t count);
 // Null when the system has no Metal device (the capabilities are then left alone).
 GfxDevice* CreateGfxDeviceMetal();
 GfxDeviceMetalBase* GetCurrentGfxDeviceMetal();
+// The host's device as the last device creation took it (retained until the next one).
+MTLDevice* GetSystemMetalDevice();
 // The current device's command buffer (autoreleased), for the host to present the drawable on;
 // null between a frame's commit and the next command buffer.
 MTLCommandBuffer* PlayerMetalCurrentCommandBuffer();

@@ -7,6 +7,7 @@
 #include "engine/gfx/metal/GpuProgramMetal.h"
 #include "engine/gfx/metal/ProgramParametersMetal.h"
 #include "engine/shaders/GpuProgramParameters.h"
+#include "engine/shaders/ShaderPropertyName.h"
 
 namespace
 {
@@ -76,8 +77,22 @@ const GpuProgramParameters& ClearVertexParametersMetal()
     static const GpuProgramParameters* s_Parameters = [] {
         GpuProgramParameters* parameters = new GpuProgramParameters();
         GpuProgramConstantBuffer& globals = parameters->constantBuffers.emplace_back();
+        globals.name = GetShaderPropertyID("VGlobals");
         globals.size = 128;
         globals.bindIndex = 0;
+        parameters->AddMatrixParam("reder_ObjectToWorld", 0, 0, kShaderParamFloat, 4, 4, 0, -1, 0, nullptr);
+        parameters->AddMatrixParam("reder_MatrixVP", 64, 0, kShaderParamFloat, 4, 4, 0, -1, 0, nullptr);
+        parameters->Finalize();
+        return parameters;
+    }();
+    return *s_Parameters;
+}
+
+const GpuProgramParameters& ClearFragmentParametersMetal()
+{
+    static const GpuProgramParameters* s_Parameters = [] {
+        GpuProgramParameters* parameters = new GpuProgramParameters();
+        parameters->Finalize();
         return parameters;
     }();
     return *s_Parameters;
@@ -96,6 +111,7 @@ bool GfxDeviceMetalBase::EnsureClearPrograms()
     vertex->SetDebugName("Hidden/InternalClearMetal");
     fragment->SetDebugName("Hidden/InternalClearMetal");
     vertex->parameters = &ClearVertexParametersMetal();
+    fragment->parameters = &ClearFragmentParametersMetal();
     vertex->vertexInputMask = 9;   // position and colour
     for (int32_t& slot : vertex->vertexInputSlots)
         slot = -1;

@@ -85,7 +85,8 @@ void GfxDeviceMetalBase::BeginNextFrame(RenderSurfaceBase* color, RenderSurfaceB
     setup.cubemapFace = -1;
     setup.colorLoadAction[0] = kLoadActionClear;
     setup.depthLoadAction = kLoadActionClear;
-    SetRenderTargetsMetal(setup, nullptr);
+    // Through the graphics layer: its active face, mip and slice follow the back buffer.
+    SetRenderTargets(setup);
 }
 
 void GfxDeviceMetalBase::BeginFrame()

@@ -59,9 +59,12 @@ GfxRenderTargetSetup GfxDeviceMetalBase::BackBufferSetup() const
         setup.color[i] = nullptr;
     setup.depth = m_BackBufferDepth;
     setup.mipLevel = 0;
-    // The back buffer's own load hints: clear at the first pass of a frame, load after it.
+    // The back buffer's own load and store hints: clear at the first pass of a frame, load after
+    // it; a discard asked of the surface that was bound does not reach the back buffer.
     setup.colorLoadAction[0] = m_BackBufferColor->loadAction;
     setup.depthLoadAction = m_BackBufferDepth->loadAction;
+    setup.colorStoreAction[0] = m_BackBufferColor->storeAction;
+    setup.depthStoreAction = m_BackBufferDepth->storeAction;
     return setup;
 }
 
@@ -128,6 +131,7 @@ void GfxDeviceMetalBase::BeginRenderPassMetal(uint32_t clearFlags, const ColorRG
     const GraphicsCaps::Metal& caps = GetGraphicsCaps().metal;
     GfxRenderTargetSetup& setup = m_Context.setup;
     MTLRenderPassDescriptor pass;
+    bool realResolve[8] = {};
     for (int i = 0; i < setup.colorCount && i < 8; ++i)
     {
         ColorSurfaceMetal* surface = static_cast<ColorSurfaceMetal*>(setup.color[i]);
@@ -137,11 +141,13 @@ void GfxDeviceMetalBase::BeginRenderPassMetal(uint32_t clearFlags, const ColorRG
         attachment.texture = surface->texture;
         // The resolve target: the single-sample texture of the surface's ID, else its own.
         MTLTexture* resolve = nullptr;
+        MTLTexture* idTexture = nullptr;
         if (surface->samples >= 2)
         {
             const TextureRecordMetal* record = surface->textureID != 0 ? GetTextureRecordMetal(surface->textureID) : nullptr;
-            resolve = record != nullptr ? record->resolveTexture : nullptr;
-            if (resolve == nullptr)
+            idTexture = record != nullptr ? record->resolveTexture : nullptr;
+            resolve = idTexture;
+            if (resolve == nullptr && (surface->passFlags & kSurfaceMetalNoImplicitResolve) == 0)
                 resolve = surface->resolveTexture;
         }
         if (resolve != nullptr && IsMemorylessWithoutSupport(*surface))
@@ -162,10 +168,17 @@ void GfxDeviceMetalBase::BeginRenderPassMetal(uint32_t clearFlags, const ColorRG
                                      ? MTLStoreActionUnknown
                                      : ChooseStoreAction(setup.colorStoreAction[i], surface->flags, attachment.texture->storageMode(), resolve != nullptr, false);
         attachment.resolveTexture = resolve;
+        realResolve[i] = resolve != nullptr;
+        // Without a real resolve a multisampled attachment still names the texture it would
+        // resolve into: a deferred store action counts it as a resolve target.
+        if (resolve == nullptr && surface->samples >= 2)
+            attachment.resolveTexture = idTexture != nullptr ? idTexture : surface->resolveTexture;
         pass.setColorAttachment(i, attachment);
     }
 
     DepthSurfaceMetal* depth = static_cast<DepthSurfaceMetal*>(setup.depth);
+    if (depth != nullptr && depth->samples >= 2 && IsMemorylessWithoutSupport(*depth) && depth->depthResolveTexture == nullptr)
+        CreateSecondaryDepthTexturesMetal(*depth, depth->samples);
     if (depth != nullptr && depth->texture != nullptr)
     {
         MTLRenderPassDepthAttachmentDescriptor attachment;
@@ -196,6 +209,9 @@ void GfxDeviceMetalBase::BeginRenderPassMetal(uint32_t clearFlags, const ColorRG
         attachment.clearStencil = clearStencilNow ? clearStencil : m_ClearStencil;
         attachment.loadAction = clearStencilNow ? MTLLoadActionClear : LoadActionMetal(setup.depthLoadAction);
         attachment.storeAction = setup.depthStoreAction == kStoreActionDontCare ? MTLStoreActionDontCare : MTLStoreActionStore;
+        if (depth->stencilResolveTexture != nullptr && (depth->flags & kSurfaceCreateMemoryless) != 0 && caps.hasDepthResolve &&
+            !caps.hasMemorylessRenderTargets)
+            attachment.loadAction = MTLLoadActionClear;
         if (caps.hasDeferredStoreActions)
             attachment.storeAction = MTLStoreActionUnknown;
         pass.setStencilAttachment(attachment);
@@ -205,6 +221,8 @@ void GfxDeviceMetalBase::BeginRenderPassMetal(uint32_t clearFlags, const ColorRG
     m_Context.EndComputeEncoder();
     const bool toBackBuffer = setup.colorCount > 0 && setup.color[0] == m_BackBufferColor;
     m_Context.BeginRenderEncoder(pass, toBackBuffer);
+    for (int i = 0; i < 8; ++i)
+        m_Context.SetResolveFlag(i, realResolve[i]);
     // The back buffer clears once per frame: later passes load it.
     for (RenderSurfaceBase* surface : {m_BackBufferColor, m_BackBufferDepth})
     {

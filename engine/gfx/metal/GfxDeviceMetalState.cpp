@@ -87,6 +87,7 @@ void GfxDeviceMetalBase::SetForcedCullMode(int cullMode)
     if (cullMode == m_ForcedCullMode)
         return;
     m_ForcedCullMode = cullMode;
+    m_StateDirty = true;
     m_RasterStateDirty = true;
 }
 
@@ -111,13 +112,36 @@ void GfxDeviceMetalBase::SetInvertProjection(bool invert)
     if (invert == m_InvertProjection)
         return;
     GfxDevice::SetInvertProjection(invert);
+    const Matrix4x4f* matrices = GetBuiltinParams().matrices;
+    GetSinglePassStereoState().MirrorViewMatrices(matrices[kShaderMatProj], matrices[kShaderMatViewProj]);
     m_RasterStateDirty = m_DepthStencilDirty = true;
 }
 
 void GfxDeviceMetalBase::SetGlobalDepthBias(float bias, float slopeBias)
 {
     GfxDevice::SetGlobalDepthBias(bias, slopeBias);
+    m_StateDirty = true;
     m_RasterStateDirty = true;
+}
+
+// Stereo programs read the ordinary camera from the stereo support's single-view block.
+void GfxDeviceMetalBase::SetViewMatrix(const Matrix4x4f& view)
+{
+    GfxDevice::SetViewMatrix(view);
+    const Matrix4x4f* matrices = GetBuiltinParams().matrices;
+    GetSinglePassStereoState().MirrorViewMatrices(matrices[kShaderMatView], matrices[kShaderMatInvView], matrices[kShaderMatViewProj]);
+}
+
+void GfxDeviceMetalBase::SetProjectionMatrix(const Matrix4x4f& projection)
+{
+    GfxDevice::SetProjectionMatrix(projection);
+    GetSinglePassStereoState().MirrorViewMatrix(kStereoProjection, GetBuiltinParams().matrices[kShaderMatProj]);
+}
+
+void GfxDeviceMetalBase::UpdateViewProjectionMatrix()
+{
+    GfxDevice::UpdateViewProjectionMatrix();
+    GetSinglePassStereoState().MirrorViewMatrix(kStereoViewProjection, GetBuiltinParams().matrices[kShaderMatViewProj]);
 }
 
 void GfxDeviceMetalBase::SetRasterState(const DeviceRasterState* state)

@@ -45,3 +45,8 @@ void SinglePassStereoMetal::Draw(const StereoDrawArgs* args, bool instanced)
     if (args != nullptr && args->encode)
         args->encode(instanced ? 1u : 0u);
 }
+
+void GfxDeviceMetalBase::AfterDrawCall()
+{
+    GetSinglePassStereoState().AfterDraw();
+}

@@ -8,6 +8,7 @@
 #include "engine/gfx/metal/GfxDeviceMetal.h"
 #include "engine/gfx/metal/GpuProgramMetal.h"
 #include "engine/gfx/metal/HostMetal.h"
+#include "engine/gfx/metal/MetalClasses.h"
 #include "engine/gfx/metal/MetalFormats.h"
 
 namespace
@@ -24,7 +25,9 @@ uint32_t RoundUp64Metal(uint64_t bytes)
 void GfxDeviceMetalBase::DescribeStageInputMetal(const StageInKeyMetal& key, MTLComputePipelineDescriptor& descriptor)
 {
     MTLStageInputOutputDescriptor& stageIn = descriptor.stageInputDescriptor;
-    descriptor.hasStageInputDescriptor = true;
+    descriptor.hasStageInputDescriptor = GetMetalClass(kMTLStageInputOutputDescriptorClass) != nullptr;
+    if (!descriptor.hasStageInputDescriptor)
+        return;
     bool streamUsed[4] = {};
     const uint32_t mask = uint32_t(key.program->vertexInputMask);
     for (uint32_t channel = 0; channel < 14 && (1u << channel) <= mask && key.declaration != nullptr; ++channel)

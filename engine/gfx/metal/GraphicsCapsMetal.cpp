@@ -1,6 +1,8 @@
 #include "engine/gfx/metal/GraphicsCapsMetal.h"
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <strings.h>
 #include "engine/core/logging/LogAssert.h"
 #include "engine/core/system/HostFacts.h"
@@ -104,6 +106,7 @@ void InitMetalGraphicsCaps(GraphicsCaps& caps, MTLDevice& device)
     caps.maxTextureSize = family3v1 ? 16384 : (family1v3 ? 8192 : 16384);
     caps.maxCubeMapSize = caps.maxTextureSize;
     caps.maxRenderTextureSize = caps.maxTextureSize;
+    caps.max3DTextureSize = 2048;
     caps.maxTextureArraySlices = 2048;
     caps.maxMRTs = 4;
     caps.maxRandomWriteTargets = 8;
@@ -122,7 +125,12 @@ void InitMetalGraphicsCaps(GraphicsCaps& caps, MTLDevice& device)
     caps.hasSeparateMRTBlend = true;
     caps.hasTimerQuery = false;
     caps.has3DTexture = true;
+    caps.hasRenderTo3D = true;
     caps.npot = caps.npotRT = 2;
+    // Per vertex component format, in the mesh channel format order (float, half, colour, ...).
+    const uint8_t vertexMasks[13] = {15, 10, 8, 8, 8, 10, 10, 8, 8, 10, 10, 15, 15};
+    std::copy(std::begin(vertexMasks), std::end(vertexMasks), caps.vertexFormatDimensions);
+    caps.vertexDataCaps = 7;
     caps.gpuSkinningCaps = 0x71;
     caps.hasDynamicResolution = true;
     caps.hasRenderPass = true;
@@ -145,7 +153,8 @@ void InitMetalGraphicsCaps(GraphicsCaps& caps, MTLDevice& device)
     metal.isOS10 = osVersion > 99999;
     metal.hasHeaps = metal.isOS10 && family1v3;
     metal.hasComputePipelineDescriptors = osVersion > 89999;
-    metal.sharedMemorylessOS10 = metal.isOS10 && metal.hasMemorylessRenderTargets;
+    metal.sharedIsOS10 = osVersion > 99999;
+    metal.sharedMemorylessOS10 = metal.sharedIsOS10 && metal.hasMemorylessRenderTargets;
     metal.hasTessellation = family3v2;
     if (family3v2)
         caps.shaderCaps |= 0x30000;

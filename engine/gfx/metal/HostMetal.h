@@ -12,7 +12,7 @@ struct HostDisplaySurface;
 
 // Prepares the main display for rendering (before the device is made).
 void HostInitMainDisplayRendering();
-// The Metal framework bundle the host loaded (opaque), or null.
+// The Metal framework bundle the host loaded (opaque), or null when the system has no Metal.
 void* HostMetalBundle();
 // The system Metal device, or null when the system has none. Not retained for the caller.
 MTLDevice* HostMetalDevice();

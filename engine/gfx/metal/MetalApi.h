@@ -734,6 +734,12 @@ public:
 // protocol_getMethodDescription for a required instance method of a Metal protocol.
 bool MetalProtocolHasMethod(const char* protocol, const char* selector);
 
+// A class of the Objective-C runtime; nil (null) stands for a class the system lacks.
+typedef const struct objc_class* Class;
+// classNamed: sent to the Metal framework bundle the host loaded (HostMetalBundle): the class of
+// that name, nil when the running system lacks it or there is no bundle.
+Class MetalBundleClassNamed(void* bundle, const char* name);
+
 // Autorelease pools of the calling thread: objects handed to autorelease are released when the
 // innermost pool pops (or leak, with a message, when no pool is open).
 void* objc_autoreleasePoolPush();

@@ -4,6 +4,7 @@
 #include "engine/core/text/StringFormat.h"
 #include "engine/gfx/GraphicsCaps.h"
 #include "engine/gfx/metal/HostMetal.h"
+#include "engine/gfx/metal/MetalClasses.h"
 
 namespace
 {
@@ -61,7 +62,7 @@ void MetalScratchBuffer::MakeChunkBuffer(ScratchChunkMetal& chunk, uint32_t size
     if (device == nullptr || length > UINT32_MAX)
         return;
     // Tessellation data never reaches the CPU: it lives in a volatile private heap when there is one.
-    if (m_Kind == 5 && GetGraphicsCaps().metal.hasHeaps)
+    if (m_Kind == 5 && GetGraphicsCaps().metal.hasHeaps && GetMetalClass(kMTLHeapDescriptorClass) != nullptr)
     {
         if (!m_Heap)
         {

@@ -38,7 +38,7 @@ MTLTextureDescriptor MakeSurfaceDescriptorMetal(const RenderSurfaceMetal& surfac
     description.usage = (surface.flags & kSurfaceMetalRandomWrite) != 0 ? 7 : 5;
     MTLTextureDescriptor descriptor;
     FillTextureDescriptorMetal(descriptor, description);
-    if (GetGraphicsCaps().metal.isOS10 && (surface.flags & kSurfaceCreateMemoryless) != 0)
+    if (GetGraphicsCaps().metal.sharedIsOS10 && (surface.flags & kSurfaceCreateMemoryless) != 0)
         descriptor.storageMode = MTLStorageModeMemoryless;
     return descriptor;
 }
@@ -62,7 +62,7 @@ MTLTexture* MakeResolveTextureMetal(RenderSurfaceMetal& surface, const MTLTextur
     MTLTextureDescriptor single = descriptor;
     single.sampleCount = 1;
     single.textureType = MTLTextureType2D;
-    if (GetGraphicsCaps().metal.isOS10 && single.storageMode == MTLStorageModeMemoryless)
+    if (GetGraphicsCaps().metal.sharedIsOS10 && single.storageMode == MTLStorageModeMemoryless)
         single.storageMode = MTLStorageModePrivate;
     MTLDevice* device = HostMetalDevice();
     MTLTexture* texture = device != nullptr ? device->newTextureWithDescriptor(single) : nullptr;
@@ -188,6 +188,27 @@ void CreateDepthSurfaceTexturesMetal(RenderSurfaceBase& base, int32_t depthForma
     }
     if ((surface.flags & kSurfaceMetalNoDepthResolve) == 0 && !hasDepthResolve)
         FallBackWithoutDepthResolve(surface, depthFormat);
+}
+
+void CreateSecondaryDepthTexturesMetal(RenderSurfaceBase& base, int samples)
+{
+    DepthSurfaceMetal& surface = static_cast<DepthSurfaceMetal&>(base);
+    MTLDevice* device = HostMetalDevice();
+    if (device == nullptr || (surface.flags & kSurfaceCreateFailed) != 0)
+        return;
+    MTLTextureDescriptor descriptor = MakeSurfaceDescriptorMetal(surface, MetalDepthPixelFormat(surface.depthFormat), 0, 0);
+    descriptor.sampleCount = uint64_t(ClampSampleCountMetal(samples));
+    if (descriptor.textureType == MTLTextureType2D && descriptor.sampleCount >= 2)
+        descriptor.textureType = MTLTextureType2DMultisample;
+    descriptor.storageMode = MTLStorageModePrivate;
+    ReleaseSurfaceTextureSlotMetal(surface.depthResolveTexture);
+    surface.depthResolveTexture = device->newTextureWithDescriptor(descriptor);
+    if (surface.depthFormat == 2)
+    {
+        descriptor.pixelFormat = MTLPixelFormatStencil8;
+        ReleaseSurfaceTextureSlotMetal(surface.stencilResolveTexture);
+        surface.stencilResolveTexture = device->newTextureWithDescriptor(descriptor);
+    }
 }
 
 void ResizeScaledSurfaceMetal(RenderSurfaceBase& surface, float scaleX, float scaleY)

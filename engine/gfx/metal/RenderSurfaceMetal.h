@@ -24,6 +24,7 @@ struct ColorSurfaceMetal : RenderSurfaceMetal
     int32_t colorFormat;   // the graphics format the surface was made with
     // Made for a render texture: the passes that render it resolve it.
     bool ownedByRenderTexture;
+    uint8_t passFlags;   // kSurfaceMetalNoImplicitResolve
 };
 
 struct DepthSurfaceMetal : RenderSurfaceMetal
@@ -41,6 +42,9 @@ enum : uint32_t
     kSurfaceMetalRandomWrite = 0x10,
     kSurfaceMetalNoDepthResolve = 0x4000,
 };
+// Bit of a colour surface's passFlags: a multisampled pass resolves only into the texture of the
+// surface's ID, never into the surface's own resolve texture.
+inline constexpr uint8_t kSurfaceMetalNoImplicitResolve = 0x40;
 
 struct MetalTextureDescription
 {
@@ -60,6 +64,9 @@ void SettleSurfaceSampleCountMetal(RenderSurfaceBase& surface);
 void CreateColorSurfaceTexturesMetal(RenderSurfaceBase& surface, int32_t format, uint32_t width, uint32_t height);
 void CreateDepthSurfaceTexturesMetal(RenderSurfaceBase& surface, int32_t depthFormat, uint32_t width, uint32_t height);
 void ResizeScaledSurfaceMetal(RenderSurfaceBase& surface, float scaleX, float scaleY);
+// A depth surface meant to be memoryless on a device without memoryless targets renders into
+// secondary textures of its own, multisampled with that count (stencil too for depth format 2).
+void CreateSecondaryDepthTexturesMetal(RenderSurfaceBase& surface, int samples);
 void ReleaseSurfaceTexturesMetal(RenderSurfaceBase& surface);
 // The texture registered under the surface's ID goes too.
 void DestroySurfaceTexturesMetal(RenderSurfaceBase& surface);

@@ -750,10 +750,57 @@ void HostInitMainDisplayRendering()
 
 MTLDevice* HostMetalDevice() { return System().device; }
 
+struct objc_class
+{
+    const char* name;
+    int32_t firstOSVersion;   // the system version that brought the class
+};
+
+namespace
+{
+// The framework's descriptor classes; a system older than a class's first version lacks it.
+const objc_class kMetalFrameworkClasses[] = {
+    {"MTLDepthStencilDescriptor", 80000},
+    {"MTLStencilDescriptor", 80000},
+    {"MTLRenderPipelineDescriptor", 80000},
+    {"MTLComputePipelineDescriptor", 90000},
+    {"MTLRenderPipelineColorAttachmentDescriptor", 80000},
+    {"MTLRenderPassDescriptor", 80000},
+    {"MTLRenderPassAttachmentDescriptor", 80000},
+    {"MTLRenderPassColorAttachmentDescriptor", 80000},
+    {"MTLRenderPassDepthAttachmentDescriptor", 80000},
+    {"MTLRenderPassStencilAttachmentDescriptor", 80000},
+    {"MTLSamplerDescriptor", 80000},
+    {"MTLVertexDescriptor", 80000},
+    {"MTLVertexAttributeDescriptor", 80000},
+    {"MTLVertexBufferLayoutDescriptor", 80000},
+    {"MTLTextureDescriptor", 80000},
+    {"MTLCompileOptions", 80000},
+    {"MTLStageInputOutputDescriptor", 100000},
+    {"MTLHeapDescriptor", 100000},
+    {"MTLBufferLayoutDescriptor", 100000},
+    {"MTLAttributeDescriptor", 100000},
+};
+char s_MetalFrameworkBundle;
+} // namespace
+
+Class MetalBundleClassNamed(void* bundle, const char* name)
+{
+    if (bundle != &s_MetalFrameworkBundle || name == nullptr)
+        return nullptr;
+    for (const objc_class& known : kMetalFrameworkClasses)
+    {
+        if (std::strcmp(name, known.name) == 0)
+            return MetalStandInCurrentProfile().osVersion >= known.firstOSVersion ? &known : nullptr;
+    }
+    return nullptr;
+}
+
 void* HostMetalBundle()
 {
-    // No framework bundle on Linux: a token that stands for it while a device exists.
-    static char s_MetalFrameworkBundle;
+    // Loading the framework is the host's first use of Metal, as preparing the display is.
+    if (!System().configured)
+        MetalStandInSetProfile(MetalStandInProfileForHost());
     return System().device != nullptr ? &s_MetalFrameworkBundle : nullptr;
 }
 MTLCommandQueue* HostMainDisplayCommandQueue() { return System().queue; }

@@ -90,14 +90,18 @@ void StopGPUThread()
     gpu.stopThread = false;
 }
 
-// Fills a level and slice (every depth plane and sample) with one pixel value.
-void FillLevel(MTLTexture* texture, uint64_t level, uint64_t slice, const uint8_t* pixel, uint32_t pixelBytes)
+// Fills what an attachment covers with one pixel value: a level and slice with every sample, or
+// one depth plane of a 3D level.
+void FillLevel(MTLTexture* texture, uint64_t level, uint64_t slice, uint64_t depthPlane, const uint8_t* pixel, uint32_t pixelBytes)
 {
     StandInTexture* standIn = static_cast<StandInTexture*>(texture);
-    uint8_t* bytes = standIn->LevelBytes(level, slice);
-    if (bytes == nullptr)
+    const bool volume = standIn->textureType() == MTLTextureType3D;
+    uint8_t* bytes = standIn->LevelBytes(level, volume ? 0 : slice);
+    if (bytes == nullptr || (volume && depthPlane >= standIn->LevelDepth(level)))
         return;
-    const uint64_t total = standIn->ImageBytes(level) * standIn->LevelDepth(level);
+    if (volume)
+        bytes += depthPlane * standIn->ImageBytes(level);
+    const uint64_t total = standIn->ImageBytes(level) * (volume ? 1 : standIn->LevelDepth(level));
     if (total < pixelBytes)
         return;
     // Doubling copies: a screen-sized clear stays cheap.
@@ -111,10 +115,10 @@ void FillLevel(MTLTexture* texture, uint64_t level, uint64_t slice, const uint8_
     std::memcpy(bytes + filled, bytes, total - filled);
 }
 
-void FillUndefined(MTLTexture* texture, uint64_t level, uint64_t slice)
+void FillUndefined(MTLTexture* texture, uint64_t level, uint64_t slice, uint64_t depthPlane)
 {
     const uint8_t undefined = 0xCD;
-    FillLevel(texture, level, slice, &undefined, 1);
+    FillLevel(texture, level, slice, depthPlane, &undefined, 1);
 }
 
 uint8_t UnormByte(double value)
@@ -175,11 +179,10 @@ void LoadAttachment(const MTLRenderPassAttachmentDescriptor& attachment, const u
 {
     if (attachment.texture == nullptr)
         return;
-    const uint64_t slice = attachment.slice + attachment.depthPlane;
     if (attachment.loadAction == MTLLoadActionClear && clearBytes != 0)
-        FillLevel(attachment.texture, attachment.level, slice, clearPixel, clearBytes);
+        FillLevel(attachment.texture, attachment.level, attachment.slice, attachment.depthPlane, clearPixel, clearBytes);
     else if (attachment.loadAction == MTLLoadActionDontCare)
-        FillUndefined(attachment.texture, attachment.level, slice);
+        FillUndefined(attachment.texture, attachment.level, attachment.slice, attachment.depthPlane);
 }
 
 void StoreAttachment(const MTLRenderPassAttachmentDescriptor& attachment)
@@ -187,7 +190,8 @@ void StoreAttachment(const MTLRenderPassAttachmentDescriptor& attachment)
     if (attachment.texture == nullptr)
         return;
     StandInTexture* texture = static_cast<StandInTexture*>(attachment.texture);
-    const uint64_t slice = attachment.slice + attachment.depthPlane;
+    // Multisampled textures have no depth planes.
+    const uint64_t slice = attachment.slice;
     switch (attachment.storeAction)
     {
     case MTLStoreActionUnknown:
@@ -203,10 +207,10 @@ void StoreAttachment(const MTLRenderPassAttachmentDescriptor& attachment)
         ResolveSamples(*texture, attachment.level, slice, *static_cast<StandInTexture*>(attachment.resolveTexture), attachment.resolveLevel,
                        attachment.resolveSlice);
         if (attachment.storeAction == MTLStoreActionMultisampleResolve)
-            FillUndefined(texture, attachment.level, slice);
+            FillUndefined(texture, attachment.level, slice, 0);
         break;
     case MTLStoreActionDontCare:
-        FillUndefined(texture, attachment.level, slice);
+        FillUndefined(texture, attachment.level, slice, attachment.depthPlane);
         break;
     default:
         break;

@@ -192,6 +192,33 @@ TEST(LayeredSurfacesGLES, AMultisampledArrayWithoutTextureRendersIntoATextureOfI
     EXPECT_EQ(static_cast<RenderSurfaceGLES*>(layered)->renderbuffer, 0u);
     EXPECT_TRUE(device->GetApi().CheckErrors(nullptr, "", 0));
     device->DestroyRenderSurface(layered);
+
+    // The device slot a threaded client calls on its own record before it queues the creation.
+    GfxDevice& generic = *device;
+    RenderSurfaceBase record{};
+    record.depth = 4;
+    record.samples = 1;
+    generic.CreateMSAAResolveTarget(&record);
+    EXPECT_EQ(record.textureID, 0u) << "only multisampled layers need a texture of their own";
+    record.samples = 4;
+    generic.CreateMSAAResolveTarget(&record);
+    EXPECT_NE(record.textureID, 0u);
+    generic.CreateMSAAResolveTarget(nullptr);
+    DestroyTestDeviceGLES(device);
+}
+
+TEST(LayeredSurfacesGLES, ALostStateIsInvalidatedAndRenderingGoesOn)
+{
+    GfxDeviceGLES* device = MakeTestDeviceGLES(kGfxRendererOpenGLES3x);
+    if (device == nullptr && std::getenv("CI") == nullptr)
+        GTEST_SKIP() << "no Mesa GL context on this machine";
+    ASSERT_NE(device, nullptr);
+    GfxDevice& generic = *device;
+    generic.SetForcedCullMode(2);
+    generic.SetUserBackfaceMode(true);
+    EXPECT_TRUE(generic.HandleInvalidState());
+    EXPECT_EQ(device->GetForcedCullMode(), -1);
+    EXPECT_FALSE(device->GetUserBackfaceMode());
     DestroyTestDeviceGLES(device);
 }
 

@@ -79,6 +79,22 @@ TEST_F(BlitProgramMetalTest, FitsTheSourceIntoTheTargetOverAnOpaqueBlackClear)
     EXPECT_EQ((std::vector<uint8_t>{255, 255, 255, 255}), TargetPixel(pixels, 1024, 1023, 671));
 }
 
+TEST_F(BlitProgramMetalTest, ABlitPassEndsLikeEveryOtherPass)
+{
+    MetalRef<MTLTexture> source = MakeQuadrantSource(4, 4);
+    MetalRef<MTLTexture> target = MakeBlitTexture(MTLPixelFormatBGRA8Unorm, 4, 4);
+    BlitProgramMetal blit;
+    ASSERT_TRUE(PrepareBlitProgram(blit, target.Get()));
+    int passesEnded = 0;
+    device->GetCommandContext().SetPassEndCallback([](void* count) { ++*static_cast<int*>(count); }, &passesEnded);
+    BlitTexture(blit, *device, source.Get(), 0, 0, 0, 0, false);
+    EXPECT_EQ(1, passesEnded) << "pending native copies follow the blit at once";
+    EXPECT_FALSE(device->GetCommandContext().IsPassOpen());
+    device->SubmitMetalCommandsAndWait(2);
+    EXPECT_EQ((std::vector<uint8_t>{255, 0, 0, 255}), TargetPixel(ReadTextureBytesForTest(target.Get()), 4, 0, 0));
+    EXPECT_EQ(0, MetalStandInValidationFailureCount());
+}
+
 TEST_F(BlitProgramMetalTest, SamplesBilinearlyWithClampedEdges)
 {
     MetalRef<MTLTexture> source = MakeBlitTexture(MTLPixelFormatRGBA8Unorm, 2, 1);

@@ -167,6 +167,16 @@ TEST_F(ComputeMetalTest, ResourcesAndConstantsReachTheComputeStageOfTheCurrentPr
     EXPECT_FALSE(device->GetComputeBuffer(5)->gpuWritten);
     EXPECT_TRUE(device->GetComputeBuffer(6)->gpuWritten);
 
+    // Invalidation forgets the current program and its pipeline: resources wait for the next
+    // program selection, which sends the pipeline again.
+    device->InvalidateState();
+    MetalStandInClearRecords();
+    device->UpdateComputeResources(resources);
+    EXPECT_TRUE(MetalStandInEncoderCalls().empty());
+    device->SetComputeProgram(program);
+    device->UpdateComputeResources(resources);
+    EXPECT_EQ(1, CountComputeCalls("setComputePipelineState:"));
+
     device->DestroyComputeProgram(program);
     device->DeleteBuffer(read);
     device->DeleteBuffer(written);

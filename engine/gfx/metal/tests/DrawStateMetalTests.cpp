@@ -128,6 +128,31 @@ TEST_F(DrawStateMetalTest, RasterStateAddsTheGlobalBiasNegatedAndFollowsTheSwitc
     device->SetInvertProjection(false);
 }
 
+TEST_F(DrawStateMetalTest, ForcedCullAndGlobalBiasChangeTheBuiltinState)
+{
+    auto builtinStateChanged = [&] {
+        GfxDeviceState state;
+        device->SaveDeviceState(state);
+        return state.stateDirty;
+    };
+    auto settle = [&] {
+        GfxDeviceState state;
+        device->SaveDeviceState(state);
+        state.stateDirty = false;
+        device->RestoreDeviceState(state);
+    };
+    settle();
+    device->SetForcedCullMode(2);
+    EXPECT_TRUE(builtinStateChanged());
+    EXPECT_TRUE(device->IsRasterStateDirty());
+    settle();
+    device->SetForcedCullMode(2);   // unchanged
+    EXPECT_FALSE(builtinStateChanged());
+    device->SetGlobalDepthBias(0.0f, 0.0f);   // unchanged values still count
+    EXPECT_TRUE(builtinStateChanged());
+    device->SetForcedCullMode(-1);
+}
+
 TEST_F(DrawStateMetalTest, EqualDescriptionsGiveOneDeviceStateOfEachKind)
 {
     GfxBlendState blend{};

@@ -122,6 +122,15 @@ TEST_F(DrawsMetalTest, RangesEncodeOneDrawEachWithTheirStreamsAndStatistics)
     EXPECT_EQ(0, MetalStandInValidationFailureCount());
 }
 
+TEST_F(DrawsMetalTest, ADefaultVertexStreamHasStrideZeroAndOneVertex)
+{
+    EXPECT_EQ(0, GfxDevice::GetDefaultVertexStreamStride(0));
+    GfxBuffer* one = device->GetDefaultVertexBuffer(0, 1);
+    ASSERT_NE(nullptr, one);
+    EXPECT_EQ(one, device->GetDefaultVertexBuffer(0, 5000));
+    EXPECT_EQ(1, device->GetDefaultVertexBufferCapacity(0));
+}
+
 TEST_F(DrawsMetalTest, DrawsWithoutWhatTheyNeedAreSkipped)
 {
     const std::unique_ptr<GpuProgram> dummy(new GpuProgramDummyMetal());
@@ -424,6 +433,67 @@ TEST_F(DrawsMetalTest, StereoModesDrawBothEyes)
     MetalStandInClearRecords();
     device->DrawProcedural(0, 3, 3);
     EXPECT_EQ(1, CountCallsStartingWith("drawPrimitives:vertexStart:vertexCount:instanceCount: 3 0 3 3"));
+    EXPECT_EQ(0, MetalStandInValidationFailureCount());
+}
+
+// Stereo programs read the ordinary camera from the single-view block outside stereo, and a
+// one-eye draw gives the eye its own matrices back afterwards.
+TEST_F(DrawsMetalTest, TheCameraReachesTheStereoGlobalsAndAOneEyeDrawRestoresItsEye)
+{
+    GpuProgramParameters vertexParameters;
+    GpuProgramConstantBuffer& globals = vertexParameters.constantBuffers.emplace_back();
+    globals.name = GetShaderPropertyID("RederStereoGlobals");
+    globals.size = int32_t(sizeof(StereoGlobalsBlock));
+    globals.bindIndex = 1;
+    globals.usage = 2;
+    GpuProgram* programs[6] = {nullptr, vertex.get(), fragment.get(), nullptr, nullptr, nullptr};
+    const GpuProgramParameters* parameters[6] = {nullptr, &vertexParameters, nullptr, nullptr, nullptr, nullptr};
+    device->SetShadersThreadable(programs, parameters, nullptr);
+    ConstantBufferStateMetal& constants = device->GetConstantBuffers();
+    ASSERT_GE(constants.GetStereoGlobalsBinding(), 0);
+    auto uploaded = [&] {
+        StereoGlobalsBlock block;
+        std::memcpy(&block, constants.BindingContents(constants.GetStereoGlobalsBinding()), sizeof(block));
+        return block;
+    };
+
+    Matrix4x4f view, projection;
+    view.SetTranslate(Vector3f(1.0f, 2.0f, -3.0f));
+    projection.SetOrtho(-2.0f, 2.0f, -1.0f, 1.0f, 0.5f, 10.0f);
+    device->SetViewMatrix(view);
+    device->SetProjectionMatrix(projection);
+    device->UpdateViewProjectionMatrix();
+    device->DrawProcedural(0, 3, 1);
+    const Matrix4x4f* matrices = device->GetBuiltinParams().matrices;
+    StereoGlobalsBlock block = uploaded();
+    EXPECT_EQ(matrices[kShaderMatProj], block.projection[0]);
+    EXPECT_EQ(view, block.view[0]);
+    EXPECT_EQ(matrices[kShaderMatInvView], block.inverseView[0]);
+    EXPECT_EQ(matrices[kShaderMatProj] * view, block.viewProjection[0]);
+
+    // Rendering into a texture flips the projection the stereo programs read too.
+    const Matrix4x4f upright = matrices[kShaderMatProj];
+    device->SetInvertProjection(true);
+    device->DrawProcedural(0, 3, 1);
+    block = uploaded();
+    EXPECT_EQ(matrices[kShaderMatProj], block.projection[0]);
+    EXPECT_EQ(-upright.Get(1, 1), block.projection[0].Get(1, 1));
+    EXPECT_EQ(matrices[kShaderMatViewProj], block.viewProjection[0]);
+    device->SetInvertProjection(false);
+
+    SinglePassStereoState& stereo = device->GetSinglePassStereoState();
+    device->SetSinglePassStereo(2);
+    Matrix4x4f rightView;
+    rightView.SetTranslate(Vector3f(0.5f, 0.0f, -2.0f));
+    stereo.SetStereoMatrix(1, kStereoView, rightView);
+    const StereoGlobalsBlock before = stereo.GetBlock(1);
+    stereo.SetStereoTargetEyeMask(2);
+    device->DrawProcedural(0, 3, 1);
+    EXPECT_TRUE(uploaded().viewProjection[1] == Matrix4x4f()) << "the one-eye draw itself used the fixed matrix";
+    EXPECT_EQ(before.viewProjection[1], stereo.GetBlock(1).viewProjection[1]);
+    EXPECT_EQ(before.projection[1], stereo.GetBlock(1).projection[1]);
+    stereo.SetStereoTargetEyeMask(3);
+    device->SetSinglePassStereo(0);
     EXPECT_EQ(0, MetalStandInValidationFailureCount());
 }
 

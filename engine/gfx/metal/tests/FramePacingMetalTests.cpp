@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <cstring>
+#include "engine/gfx/DynamicResolution.h"
 #include <thread>
 #include <vector>
 #include "engine/core/memory/Memory.h"
@@ -273,13 +275,17 @@ TEST_F(FramePacingMetalTest, TheDevicesTimingManagerAsksTheHostForTheRefreshRate
     MakeDevice(profile);
     EXPECT_FLOAT_EQ(60.0f, device->GetFrameTimingManager()->GetDisplayRefreshRate());
 
-    const int32_t marker[3] = {7, 8, 9};
+    // The dynamic-resolution record of the frame is its marker: scales 1 and the vSync count.
     device->BeginFrame();
-    device->SetFrameTimingMarker(marker);
+    DynamicResolutionManager resolution(device, 2);
     device->EndFrame();
     device->PresentFrame();
     device->GetFrameTimingManager()->SnapshotLatestFrames();
     FrameTimingEntry entry;
     ASSERT_EQ(1u, device->GetFrameTimingManager()->GetLatestTimings(1, &entry));
-    EXPECT_EQ(8, entry.markers[0]);
+    int32_t one = 0;
+    const float scale = 1.0f;
+    std::memcpy(&one, &scale, 4);
+    EXPECT_EQ(one, entry.markers[0]);
+    EXPECT_EQ(2, entry.markers[2]);
 }

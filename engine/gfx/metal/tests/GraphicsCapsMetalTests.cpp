@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <cstdlib>
+#include <cstring>
 #include "engine/core/bootconfig/BootConfigData.h"
 #include "engine/core/logging/LogCapture.h"
 #include "engine/core/memory/Memory.h"
@@ -8,6 +9,7 @@
 #include "engine/gfx/GraphicsCaps.h"
 #include "engine/gfx/metal/GraphicsCapsMetal.h"
 #include "engine/gfx/metal/HostMetal.h"
+#include "engine/gfx/metal/MetalClasses.h"
 #include "engine/gfx/threaded/GfxDeviceClient.h"
 #include "engine/image/GraphicsFormat.h"
 #include "engine/player/EndOfFrameCallbacks.h"
@@ -73,6 +75,18 @@ TEST(GraphicsCapsMetal, SizeLimitsFollowTheFeatureSets)
         EXPECT_EQ(c.size, caps.maxCubeMapSize) << c.featureSets;
         EXPECT_EQ(c.size, caps.maxRenderTextureSize) << c.featureSets;
     }
+}
+
+TEST(GraphicsCapsMetal, VolumesRenderAndVertexInputFollowsMetalsVertexFormats)
+{
+    const GraphicsCaps caps = CapsOf(MetalDeviceProfile());
+    EXPECT_TRUE(caps.has3DTexture);
+    EXPECT_TRUE(caps.hasRenderTo3D);
+    EXPECT_EQ(2048, caps.max3DTextureSize);
+    // Half and 8-bit components come in the sizes Metal's vertex formats have.
+    const uint8_t expected[13] = {15, 10, 8, 8, 8, 10, 10, 8, 8, 10, 10, 15, 15};
+    EXPECT_EQ(0, std::memcmp(expected, caps.vertexFormatDimensions, sizeof(expected)));
+    EXPECT_EQ(7, caps.vertexDataCaps);
 }
 
 TEST(GraphicsCapsMetal, MirrorOnceWrappingIsNotOffered)
@@ -232,6 +246,46 @@ TEST(GfxDeviceMetal, RendererSixteenMakesTheMetalDeviceWhenTheSystemHasOne)
     EXPECT_EQ(nullptr, CreateRealGfxDevice(kGfxRendererMetal));
     EXPECT_EQ("", GetGraphicsCaps().rendererString);   // left alone
     SetMetalDeviceCreator(nullptr);
+    MetalStandInSetProfile(MetalDeviceProfile());
+}
+
+TEST(GfxDeviceMetal, AnOlderSystemLacksTheNewerDescriptorClassesAndWhatIsBuiltOnThem)
+{
+    MetalDeviceProfile profile;
+    profile.screenWidth = profile.screenHeight = 16;
+    profile.osVersion = 90300;
+    MetalStandInSetProfile(profile);
+    GfxDeviceMetal* device = static_cast<GfxDeviceMetal*>(CreateGfxDeviceMetal());
+    ASSERT_NE(nullptr, device);
+    EXPECT_NE(nullptr, GetMetalClass(kMTLTextureDescriptorClass));
+    EXPECT_NE(nullptr, GetMetalClass(kMTLComputePipelineDescriptorClass));
+    EXPECT_EQ(nullptr, GetMetalClass(kMTLHeapDescriptorClass));
+    EXPECT_EQ(nullptr, GetMetalClass(kMTLStageInputOutputDescriptorClass));
+    // Even where the capabilities would allow heaps, tessellation chunks come from the device.
+    GetGraphicsCaps().metal.hasHeaps = true;
+    ScratchAllocation chunk;
+    device->GetTessellationScratch().Allocate(64, &chunk, 0);
+    ASSERT_TRUE(chunk.buffer);
+    EXPECT_EQ(nullptr, chunk.buffer->heap());
+    chunk = ScratchAllocation();
+    REDER_DELETE(device, kMemGfxDevice);
+    ResetGraphicsCaps();
+
+    // The system device is kept while the system's own goes: the next creation takes the new one.
+    MTLDevice* kept = GetSystemMetalDevice();
+    ASSERT_EQ(HostMetalDevice(), kept);
+    profile.osVersion = 110000;
+    MetalStandInSetProfile(profile);
+    EXPECT_NE(kept, HostMetalDevice());
+    EXPECT_EQ(kept, GetSystemMetalDevice());
+    EXPECT_EQ("Apple A11 GPU", kept->name());
+    device = static_cast<GfxDeviceMetal*>(CreateGfxDeviceMetal());
+    ASSERT_NE(nullptr, device);
+    EXPECT_EQ(HostMetalDevice(), GetSystemMetalDevice());
+    for (int slot = 0; slot < kMetalClassSlotCount; ++slot)
+        EXPECT_NE(nullptr, GetMetalClass(MetalClassSlot(slot))) << slot;
+    REDER_DELETE(device, kMemGfxDevice);
+    ResetGraphicsCaps();
     MetalStandInSetProfile(MetalDeviceProfile());
 }
 

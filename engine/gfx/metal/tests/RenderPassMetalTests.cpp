@@ -102,6 +102,66 @@ TEST_F(RenderPassMetalTest, AMultisampledTargetResolvesByTheDevicesStoreActions)
     }
 }
 
+TEST_F(RenderPassMetalTest, WithoutImplicitResolveOnlyTheIDsTextureIsResolvedInto)
+{
+    MakeDevice(MetalStandInProfile("A9"));   // store actions chosen at begin
+    m_Surfaces.push_back(device->CreateRenderColorSurface(0, 2, 2, 4, 1, 2, kColorFormatForTest, 0));
+    ColorSurfaceMetal* bare = static_cast<ColorSurfaceMetal*>(m_Surfaces.back());
+    ASSERT_NE(nullptr, bare->resolveTexture);
+    bare->passFlags = kSurfaceMetalNoImplicitResolve;
+    device->SetRenderTargetsImpl(SetupOf(bare, nullptr));
+    const ColorRGBAf red(1, 0, 0, 1);
+    device->Clear(1, &red, 1.0f, 0);
+    // Named on the descriptor for a deferred choice, but no resolve is done.
+    MTLRenderPassColorAttachmentDescriptor attachment = LastPass().colorAttachments[0];
+    EXPECT_EQ(bare->resolveTexture, attachment.resolveTexture);
+    EXPECT_EQ(MTLStoreActionStore, attachment.storeAction);
+
+    // A surface of a render texture resolves into the texture of its ID all the same.
+    RenderSurfaceBase* owned = MakeColor(2, 2, 4);
+    static_cast<ColorSurfaceMetal*>(owned)->passFlags = kSurfaceMetalNoImplicitResolve;
+    device->SetRenderTargetsImpl(SetupOf(owned, nullptr));
+    device->Clear(1, &red, 1.0f, 0);
+    attachment = LastPass().colorAttachments[0];
+    EXPECT_EQ(GetTextureRecordMetal(owned->textureID)->resolveTexture, attachment.resolveTexture);
+    EXPECT_EQ(MTLStoreActionMultisampleResolve, attachment.storeAction);
+    device->SubmitMetalCommandsAndWait(2);
+    EXPECT_EQ(0, MetalStandInValidationFailureCount());
+}
+
+TEST_F(RenderPassMetalTest, MemorylessMultisampledDepthWithoutMemorylessTargetsRendersIntoTexturesOfItsOwn)
+{
+    // No depth resolve either: the secondary textures are made when the first pass opens.
+    MakeDevice(MetalStandInProfile("A7"));
+    m_Surfaces.push_back(device->CreateRenderDepthSurface(0, 4, 4, 4, 1, 2, 2, kSurfaceCreateMemoryless));
+    DepthSurfaceMetal* depth = static_cast<DepthSurfaceMetal*>(m_Surfaces.back());
+    ASSERT_EQ(nullptr, depth->depthResolveTexture);
+    device->SetRenderTargetsImpl(SetupOf(MakeColor(4, 4, 4), depth));
+    device->BeforeDrawCall();
+    ASSERT_NE(nullptr, depth->depthResolveTexture);
+    ASSERT_NE(nullptr, depth->stencilResolveTexture);
+    EXPECT_EQ(4u, depth->depthResolveTexture->sampleCount());
+    EXPECT_EQ(MTLPixelFormatStencil8, depth->stencilResolveTexture->pixelFormat());
+    EXPECT_EQ(depth->depthResolveTexture, LastPass().depthAttachment.texture);
+    EXPECT_EQ(depth->stencilResolveTexture, LastPass().stencilAttachment.texture);
+
+    // With depth resolve the secondary stencil of such a surface starts cleared, whatever the setup says.
+    for (RenderSurfaceBase*& surface : m_Surfaces)
+        device->DestroyRenderSurface(surface);
+    m_Surfaces.clear();
+    MakeDevice(MetalStandInProfile("A9"));
+    m_Surfaces.push_back(device->CreateRenderDepthSurface(0, 4, 4, 4, 1, 2, 2, kSurfaceCreateMemoryless));
+    depth = static_cast<DepthSurfaceMetal*>(m_Surfaces.back());
+    ASSERT_NE(nullptr, depth->stencilResolveTexture);
+    GfxRenderTargetSetup setup = SetupOf(MakeColor(4, 4, 4), depth);
+    setup.depthLoadAction = kLoadActionLoad;
+    device->SetRenderTargetsImpl(setup);
+    device->BeforeDrawCall();
+    EXPECT_EQ(depth->stencilResolveTexture, LastPass().stencilAttachment.texture);
+    EXPECT_EQ(MTLLoadActionClear, LastPass().stencilAttachment.loadAction);
+    EXPECT_EQ(MTLLoadActionLoad, LastPass().depthAttachment.loadAction);
+}
+
 TEST_F(RenderPassMetalTest, LevelsSlicesAndFacesAreClampedToTheTexture)
 {
     struct Case
@@ -176,6 +236,27 @@ TEST_F(RenderPassMetalTest, TheFirstBackBufferPassOfAFrameClearsAndALaterOneLoad
     EXPECT_EQ(SurfaceTextureMetal(device->GetBackBufferColorSurface()), LastPass().colorAttachments[0].texture);
     EXPECT_EQ(MTLLoadActionLoad, LastPass().colorAttachments[0].loadAction);
     EXPECT_EQ(MTLLoadActionLoad, LastPass().depthAttachment.loadAction);
+}
+
+TEST_F(RenderPassMetalTest, ANewFrameStartsOnTheWholeBackBufferWhateverTheLastTargetWas)
+{
+    MakeDevice(MetalStandInProfile("A9"));
+    RenderSurfaceBase* cube = MakeColor(8, 8, 1, 4, kSurfaceCreateMipmap);
+    GfxRenderTargetSetup setup = SetupOf(cube, nullptr);
+    setup.mipLevel = 2;
+    setup.cubemapFace = 3;
+    device->SetRenderTargets(setup);
+    device->BeforeDrawCall();
+    device->DiscardContents(&cube);
+    ASSERT_EQ(2, device->GetActiveMipLevel());
+    device->PresentFrame();
+    EXPECT_EQ(0, device->GetActiveMipLevel());
+    EXPECT_EQ(-1, device->GetActiveCubemapFace());
+    device->BeforeDrawCall();
+    const MTLRenderPassColorAttachmentDescriptor attachment = LastPass().colorAttachments[0];
+    EXPECT_EQ(SurfaceTextureMetal(device->GetBackBufferColorSurface()), attachment.texture);
+    EXPECT_EQ(0u, attachment.slice);
+    EXPECT_EQ(MTLStoreActionStore, attachment.storeAction) << "the discard was the cube's";
 }
 
 TEST_F(RenderPassMetalTest, EachFrameRendersIntoTheDisplaysNextDrawable)

@@ -123,6 +123,36 @@ TEST_F(RenderTextureMetalTest, AMultisampledTextureTakesThePassResolveWithoutACo
     EXPECT_EQ(0, MetalStandInValidationFailureCount());
 }
 
+TEST_F(RenderTextureMetalTest, AVolumeTextureIsMadeAndRendersIntoTheChosenDepthSlice)
+{
+    RenderTexture* texture = MakeRT(4, 1, 0, false);
+    texture->SetDimension(3);
+    texture->SetVolumeDepth(3);
+    texture->SetDepthFormat(0);
+    ASSERT_TRUE(texture->Create());
+    MTLTexture* volume = TextureOfID(texture->GetTextureID());
+    ASSERT_NE(nullptr, volume);
+    EXPECT_EQ(MTLTextureType3D, volume->textureType());
+    EXPECT_EQ(3u, volume->depth());
+
+    ASSERT_TRUE(RenderTexture::SetActive(texture, 0, -1, 2));
+    const ColorRGBAf red(1, 0, 0, 1);
+    device->Clear(1, &red, 1.0f, 0);
+    const std::vector<MTLRenderPassDescriptor> passes = MetalStandInPassDescriptors();
+    ASSERT_FALSE(passes.empty());
+    EXPECT_EQ(volume, passes.back().colorAttachments[0].texture);
+    EXPECT_EQ(2u, passes.back().colorAttachments[0].depthPlane);
+    RenderTexture::SetBackBufferActive();
+    device->SubmitMetalCommandsAndWait(2);
+    // The level holds its three planes one after another; only the last one was cleared.
+    const std::vector<uint8_t> planes = ReadTextureBytesForTest(volume);
+    const size_t plane = 4 * 4 * 4;
+    ASSERT_EQ(3 * plane, planes.size());
+    EXPECT_EQ((std::vector<uint8_t>{0, 0, 255, 255}), std::vector<uint8_t>(planes.begin() + long(2 * plane), planes.begin() + long(2 * plane) + 4));
+    EXPECT_NE((std::vector<uint8_t>{0, 0, 255, 255}), std::vector<uint8_t>(planes.begin(), planes.begin() + 4));
+    EXPECT_EQ(0, MetalStandInValidationFailureCount());
+}
+
 TEST_F(RenderTextureMetalTest, ResolvingOutsideTheRenderingPassCopiesNothing)
 {
     RenderTexture* texture = MakeRT(4, 4, 0, false);

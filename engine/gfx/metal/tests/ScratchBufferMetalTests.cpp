@@ -1,12 +1,18 @@
 #include <gtest/gtest.h>
 #include "engine/gfx/GraphicsCaps.h"
+#include "engine/gfx/metal/MetalClasses.h"
 #include "engine/gfx/metal/MetalScratchBuffer.h"
 #include "platform/linux/metal/MetalStandIn.h"
 
 class ScratchBufferMetalTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { MetalStandInSetProfile(MetalDeviceProfile()); }
+    // The classes a device creation looks up: heaps need theirs.
+    void SetUp() override
+    {
+        MetalStandInSetProfile(MetalDeviceProfile());
+        LookUpMetalClasses();
+    }
     void TearDown() override { FreeRetiredScratchChunks(retired, clock, true); }
 
     void NextFrame() { frameCounter.fetch_add(1); }

@@ -193,6 +193,20 @@ TEST_F(SurfacesTexturesMetalTest, ChangedSlotsBindInOneRangedCallAndSamplersCapA
     EXPECT_TRUE(MetalStandInEncoderCalls().empty());
 }
 
+TEST_F(SurfacesTexturesMetalTest, TheSettingsMipMapFlagGoesIntoTheSamplerKey)
+{
+    const TextureID id = NewTexture();
+    std::vector<uint8_t> pixels(4 * 4 * 4, 9);
+    device->UploadTexture2D(id, 2, pixels.data(), int(pixels.size()), 4, 4, UploadFormat(4), 1, 0);
+    GfxSamplerParams params;
+    params.hasMipMaps = true;   // the settings, not the texture's one level
+    device->SetTextureParams(id, params);
+    EXPECT_EQ(1u, GetTextureRecordMetal(id)->samplerFlags & 1u);
+    params.hasMipMaps = false;
+    device->SetTextureParams(id, params);
+    EXPECT_EQ(0u, GetTextureRecordMetal(id)->samplerFlags & 1u);
+}
+
 TEST_F(SurfacesTexturesMetalTest, OutsideInputIsRefusedBeforeAnyCopy)
 {
     const TextureID id = NewTexture();
