@@ -199,6 +199,8 @@ public:
     void EndFrame() override;
     // Hands the frame's statistics to the host, which presents the display.
     void PresentFrame() override;
+    // GL state may have changed behind the device while it was invalid: the cache is forgotten.
+    bool HandleInvalidState() override;
     void FinishRendering() override;
     void SubmitAndWait() override;
     // A lost state is invalidated; rendering goes on.

@@ -408,8 +408,9 @@ void GfxDeviceGLES::UpdateComputeResources(const ComputeResourceBindings& bindin
     {
         const uint64_t word = bindings.bufferWords != nullptr ? bindings.bufferWords[i] : ~0ull;
         // A kernel may write any storage block it reads, so later readers wait for it; a buffer
-        // sampled through its texture (the top bits) is only read.
-        const uint32_t binding = bindings.bufferValues[1][i];
+        // sampled through its texture (the top bits) is only read. Binding -1 is a buffer the
+        // kernel uses only as a counter, so only the counter is bound.
+        const uint32_t binding = bindings.bufferValues[1][i] == 0xFFFFFFFFu ? 0x7FFFFFFFu : bindings.bufferValues[1][i];
         BindRandomWriteBuffer(bindings.bufferValues[0][i], binding, int32_t(uint32_t(word)), int32_t(uint32_t(word >> 32)), true,
                               (binding & 0xC0000000u) == 0);
     }

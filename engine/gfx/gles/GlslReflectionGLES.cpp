@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 #include "engine/core/logging/LogAssert.h"
+#include "engine/core/math/FloatMath.h"
 #include "engine/core/text/StringFormat.h"
 #include "engine/gfx/BuiltinShaderParams.h"
 #include "engine/gfx/GraphicsCaps.h"
@@ -411,19 +412,19 @@ void ReflectGlslProgram(ApiGLESImpl& api, uint32_t program, GpuProgramParameters
             continue;
 
         const int dimension = api.GetFormatTables().DimensionOfSamplerType(type);
-        if (dimension <= 0)
-        {
-            // Images keep the unit the shader gave them.
-            if (const int imageKind = GlslImageKindOf(type))
-            {
-                GLint unit = 0;
-                api.gl.glGetUniformiv(program, location, &unit);
-                parameters.AddUAVParam(name.c_str(), imageKind == 2 ? (unit | kGlslImageBufferFlag) : unit, unit, usedNames);
-            }
+        const int imageKind = dimension <= 0 ? GlslImageKindOf(type) : 0;
+        if (dimension <= 0 && imageKind == 0)
             continue;
-        }
         if (!GlslArrayName(name, glArraySize, rawName, arraySize, logContext))
             continue;
+        if (imageKind != 0)
+        {
+            // Images keep the unit the shader gave them.
+            GLint unit = 0;
+            api.gl.glGetUniformiv(program, location, &unit);
+            parameters.AddUAVParam(name.c_str(), imageKind == 2 ? (unit | kGlslImageBufferFlag) : unit, unit, usedNames);
+            continue;
+        }
         const int32_t unit = nextUnit++;
         api.gl.glUniform1i(location, unit);
         if (dimension == 7)
@@ -501,11 +502,6 @@ void ResolveVariantUniformLocations(ApiGLESImpl& api, uint32_t program, uint32_t
 
 namespace
 {
-int32_t GlslFloatToInt(float value)
-{
-    return int32_t(value);
-}
-
 // Small writes are compared first, so an unchanged value keeps its old stamp.
 void StoreGlslCacheWords(const GlslValueTarget& target, const uint32_t* words, size_t count)
 {
@@ -529,7 +525,7 @@ uint32_t GlslWordOf(float value, bool asInt)
     uint32_t word;
     if (asInt)
     {
-        const int32_t converted = GlslFloatToInt(value);
+        const int32_t converted = FloatToIntSaturated(value);
         std::memcpy(&word, &converted, 4);
     }
     else

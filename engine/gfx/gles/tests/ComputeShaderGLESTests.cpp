@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include "engine/core/logging/LogCapture.h"
 #include "engine/gfx/GfxDeviceSetup.h"
 #include "engine/gfx/GraphicsCaps.h"
 #include "engine/gfx/gles/tests/GLESDeviceTestSupport.h"
@@ -55,9 +56,9 @@ protected:
         return kernel;
     }
     ComputeShaderKernel& Kernel() { return shader->GetVariant(24).kernels[0]; }
-    ComputeBuffer& MakeBuffer(uint64_t count)
+    ComputeBuffer& MakeBuffer(uint64_t count, uint32_t type = 0)
     {
-        buffers.push_back(std::make_unique<ComputeBuffer>(count, 4, 0));
+        buffers.push_back(std::make_unique<ComputeBuffer>(count, 4, type));
         return *buffers.back();
     }
     std::vector<uint32_t> Read(ComputeBuffer& buffer)
@@ -196,4 +197,65 @@ TEST_F(ComputeShaderOnMesa, StoredListsOnlyTakeTheirBindingsFromTheLinkedProgram
     EXPECT_TRUE(fresh.outBuffers.empty());
     ASSERT_EQ(fresh.inBuffers.size(), 1u);
     EXPECT_EQ(fresh.inBuffers[0].bindPoint, 2);
+}
+
+// A kernel that only counts: its counter has no storage block, so the buffer set for it is bound
+// as that counter alone, whether the device made the kernel's lists or only gave stored ones
+// their bindings.
+TEST_F(ComputeShaderOnMesa, ABufferUsedOnlyAsACounterBindsItsCounterAndNothingElse)
+{
+    for (const bool storedLists : {false, true})
+    {
+        SCOPED_TRACE(storedLists ? "stored lists" : "lists made by the device");
+        if (shader != nullptr)
+            shader->CleanupBeforeDestroy();
+        ComputeShaderKernel& stored = AddKernel("layout(binding = 0, offset = 4) uniform atomic_uint Hits_counter;\n"
+                                                "void main() { atomicCounterIncrement(Hits_counter); }\n");
+        if (storedLists)
+        {
+            stored.outBuffers.push_back(Stored("Hits", 9));
+            shader->GetVariants()[0].resourcesResolved = true;
+        }
+        shader->AwakeAfterLoad(kAwakeAfterLoad);
+        const dynamic_array<ComputeShaderResource>& list = storedLists ? Kernel().outBuffers : Kernel().inBuffers;
+        ASSERT_EQ(NamesOf(list), std::vector<int32_t>{GetShaderPropertyID("Hits")});
+        EXPECT_EQ(list[0].bindPoint, -1);
+        EXPECT_EQ(list[0].counterBindPoint, 0);
+        EXPECT_EQ(list[0].counterOffset, 4);
+
+        ComputeBuffer& hits = MakeBuffer(4, kComputeBufferAppend);
+        ComputeBuffer& count = MakeBuffer(1);
+        hits.SetCounterValue(5);
+        ASSERT_TRUE(shader->SetBufferParam(0, GetShaderPropertyID("Hits"), hits.GetComputeBufferID(), false));
+        LogCapture log;
+        ASSERT_TRUE(shader->Dispatch(0, 1, 1, 1, nullptr));
+        ASSERT_TRUE(shader->Dispatch(0, 1, 1, 1, nullptr));
+        EXPECT_TRUE(log.Records().empty()) << log.ConsoleText();
+        device->CopyComputeBufferCount(hits.GetGfxBuffer(), count.GetGfxBuffer(), 0);
+        EXPECT_EQ(Read(count)[0], 5u + 2 * 64) << "both dispatches counted into the buffer's counter";
+        EXPECT_TRUE(device->GetApi().CheckErrors(nullptr, "", 0));
+    }
+}
+
+// An image array is known by its name without the index, as samplers are.
+TEST_F(ComputeShaderOnMesa, AnImageArrayIsFoundByItsNameWithoutTheIndex)
+{
+    for (const bool storedLists : {false, true})
+    {
+        SCOPED_TRACE(storedLists ? "stored lists" : "lists made by the device");
+        if (shader != nullptr)
+            shader->CleanupBeforeDestroy();
+        ComputeShaderKernel& stored = AddKernel("layout(r32ui, binding = 2) uniform highp writeonly uimage2D Targets[2];\n"
+                                                "void main() { imageStore(Targets[1], ivec2(0), uvec4(1u)); }\n");
+        if (storedLists)
+        {
+            stored.outBuffers.push_back(Stored("Targets", 9));
+            shader->GetVariants()[0].resourcesResolved = true;
+        }
+        shader->AwakeAfterLoad(kAwakeAfterLoad);
+        const dynamic_array<ComputeShaderResource>& images = Kernel().outBuffers;
+        ASSERT_EQ(NamesOf(images), std::vector<int32_t>{GetShaderPropertyID("Targets")});
+        EXPECT_EQ(images[0].bindPoint, 2);
+        EXPECT_EQ(images[0].counterBindPoint, -1);
+    }
 }

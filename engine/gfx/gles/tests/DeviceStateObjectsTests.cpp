@@ -157,7 +157,8 @@ TEST_F(StateObjectsOnMesa, StartingToBlendIssuesEveryFactorAndEquation)
     EXPECT_EQ(Calls("glEnable"), 0u);
 }
 
-TEST_F(StateObjectsOnMesa, AfterInvalidateStateAnEqualStateReachesGLAgain)
+// A device recovering from an invalid state forgets its cached state too.
+TEST_F(StateObjectsOnMesa, AfterInvalidatingOrRecoveringTheStateAnEqualStateReachesGLAgain)
 {
     const DeviceDepthState* lessEqual = device->CreateDepthState(GfxDepthState{1, 4});
     const DeviceStencilState* stencil = device->CreateStencilState(GfxStencilState{1, 255, 255, 0, {3, 2, 0, 0}, {3, 2, 0, 0}});
@@ -168,14 +169,22 @@ TEST_F(StateObjectsOnMesa, AfterInvalidateStateAnEqualStateReachesGLAgain)
     EXPECT_EQ(Calls("glDepthFunc"), 1u);
     EXPECT_EQ(Calls("glStencilMask"), 1u);
 
-    device->InvalidateState();
-    GetGLCallLog().Clear();
-    device->SetDepthState(lessEqual);
-    device->SetStencilState(stencil, 1);
-    const std::vector<GLCall> functions = GetGLCallLog().Of("glDepthFunc");
-    ASSERT_EQ(functions.size(), 1u);
-    EXPECT_EQ(functions[0].args[0], GL_LEQUAL);
-    EXPECT_EQ(Calls("glStencilMask"), 1u);
+    GfxDevice& asDevice = *device;
+    for (const bool recover : {false, true})
+    {
+        SCOPED_TRACE(recover ? "HandleInvalidState" : "InvalidateState");
+        if (recover)
+            EXPECT_TRUE(asDevice.HandleInvalidState());
+        else
+            asDevice.InvalidateState();
+        GetGLCallLog().Clear();
+        device->SetDepthState(lessEqual);
+        device->SetStencilState(stencil, 1);
+        const std::vector<GLCall> functions = GetGLCallLog().Of("glDepthFunc");
+        ASSERT_EQ(functions.size(), 1u);
+        EXPECT_EQ(functions[0].args[0], GL_LEQUAL);
+        EXPECT_EQ(Calls("glStencilMask"), 1u);
+    }
 }
 
 TEST(BlendConversionGLES, FlagsAndEnablingFollowTheOperations)

@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <cstring>
+#include <limits>
 #include <set>
 #include "engine/gfx/gles/ConstantBufferManagerGLES.h"
 #include "engine/gfx/gles/DataBufferGLES.h"
@@ -261,6 +263,32 @@ TEST(GlslReflectionOnMesa, MatricesVectorsAndBlocksAreReflectedAndWritten)
     program.PrepareForDraw(4, 0);
     EXPECT_EQ(GetGLCallLog().Count("glUniform1fv"), 0u);
     EXPECT_TRUE(mesa.api.CheckErrors(nullptr, "", 0));
+}
+
+// Integer uniforms take property floats truncated toward zero, saturated at the int32 range; NaN
+// gives 0.
+TEST(GlslValueWriters, FloatsBecomeIntegersTruncatedAndSaturated)
+{
+    const float values[8] = {-2.7f, 2.7f, 3.0e9f, -3.0e9f, std::numeric_limits<float>::quiet_NaN(), 16777216.0f, -0.5f, 7.0f};
+    const std::vector<int32_t> expected = {-2, 2, std::numeric_limits<int32_t>::max(), std::numeric_limits<int32_t>::min(), 0, 16777216, 0, 7};
+    UniformCacheGLES cache;
+    cache.entries.push_back({0, 0, 0});
+    cache.entries.push_back({1, 8, 0});
+    cache.values.resize_initialized(16, kUniformCacheUnsetWord);
+    GlslValueTarget target;
+    target.cache = &cache;
+    target.generation = 5;
+    const GpuProgramValueParam scalars{0, 0, 8, kShaderParamInt, 1, 1, 0};
+    WriteScalarParameter(target, scalars, values, 8);
+    target.entry = 1;
+    const GpuProgramValueParam vectors{1, 1, 2, kShaderParamInt, 1, 4, 0};
+    WriteVectorParameter(target, vectors, values, 2);
+    for (size_t start : {size_t(0), size_t(8)})
+    {
+        std::vector<int32_t> stored(8);
+        std::memcpy(stored.data(), cache.values.data() + start, 32);
+        EXPECT_EQ(stored, expected) << "from word " << start;
+    }
 }
 
 TEST(GlslReflectionOnMesa, MisnamedMatricesAreRefusedAndStorageBlocksKeepTheirBinding)
