@@ -230,12 +230,6 @@ void GfxDeviceGLES::BlendBarrier()
         m_Api.gl.BlendBarrier();
 }
 
-bool GfxDeviceGLES::HandleInvalidState()
-{
-    InvalidateState();
-    return true;
-}
-
 void GfxDeviceGLES::FinishRendering()
 {
     m_Api.Submit(0);

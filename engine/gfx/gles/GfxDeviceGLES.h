@@ -203,8 +203,6 @@ public:
     bool HandleInvalidState() override;
     void FinishRendering() override;
     void SubmitAndWait() override;
-    // A lost state is invalidated; rendering goes on.
-    bool HandleInvalidState() override;
     // A multisampled layered surface without a texture ID gets one: it renders into a texture.
     void CreateMSAAResolveTarget(RenderSurfaceBase* surface) override;
     void AcquireThreadOwnership() override;
