@@ -83,11 +83,22 @@ void ThreadedDynamicVBO::CommitChunk(uint32_t vertexCount, uint32_t indexCount)
 
 void ThreadedDynamicVBO::DrawCommittedChunk(VertexDeclaration* declaration)
 {
+    const int32_t instances = m_Client.GetInstanceCount();
     if (!m_Client.IsSerializing())
+    {
+        m_Client.GetRealDevice().SetInstancingState(nullptr, nullptr, nullptr, 0, instances);
+        m_SentInstanceCount = instances;
         return RealVBO().DrawCommittedChunk(declaration);
+    }
     m_Client.BeforeDrawCall();
     if (m_Chunk.vertexCount == 0)
         return;
+    if (instances != m_SentInstanceCount)
+    {
+        m_Client.WriteCommand(kGfxCmdDynamicInstances);
+        m_Client.Write<int32_t>(instances);
+        m_SentInstanceCount = instances;
+    }
     m_Client.WriteCommand(kGfxCmdDynamicDraw);
     m_Client.Write(declaration);
     m_Client.Publish();
