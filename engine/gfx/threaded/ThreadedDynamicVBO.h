@@ -46,5 +46,4 @@ private:
     DynamicChunkRecord m_Chunk{};
     uint32_t m_MaxVertices = 0;
     uint32_t m_MaxIndices = 0;
-    int32_t m_SentInstanceCount = 0;   // what the render thread's device has
 };
