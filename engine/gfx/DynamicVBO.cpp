@@ -449,6 +449,7 @@ void DynamicVBO::DrawCommittedChunk(VertexDeclaration* declaration)
     DrawBuffersRange range;
     range.topology = m_Topology;
     range.vertexCount = m_VertexCount;
+    range.reserved0 = uint32_t(std::max(m_Device.GetInstanceCount(), 0));
     if (indexBuffer == nullptr)
     {
         range.firstVertex = firstSlot;

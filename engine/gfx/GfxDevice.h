@@ -134,6 +134,11 @@ public:
     GfxDeviceRenderer GetRenderer() const { return m_Renderer; }
     bool IsClient() const { return m_IsClient != 0; }
     int GetMaxBufferedFrames() const { return m_MaxBufferedFrames; }
+    // The per-draw instancing set-up: the instance count of the dynamic-geometry draws that
+    // follow (0: not instanced). Not one of the device's operations: the threaded dynamic vertex
+    // buffer carries it to the render thread with its draws.
+    void SetInstancingState(const void*, const void*, const void*, int, int instanceCount) { m_InstanceCount = instanceCount; }
+    int GetInstanceCount() const { return m_InstanceCount; }
     // A back end's own default (Metal: 2); the client carries its back end's value.
     int GetBackEndSetting() const { return m_BackEndSetting; }
     bool IsInsideFrame() const { return m_InsideFrame; }
@@ -224,6 +229,7 @@ protected:
     GfxDeviceRenderer m_Renderer = kGfxRendererNull;
     int32_t m_IsClient = 0;   // set by GfxDeviceClient
     int32_t m_MaxBufferedFrames = 1;
+    int32_t m_InstanceCount = 0;   // SetInstancingState: instances of the next dynamic-geometry draws
     int32_t m_BackEndSetting = 0;
     RenderSurfaceBase* m_BackBufferColor = nullptr;
     RenderSurfaceBase* m_BackBufferDepth = nullptr;

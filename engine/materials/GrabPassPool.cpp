@@ -26,7 +26,7 @@ public:
         const int32_t y = int32_t(std::lround(rect[1]));
         m_Camera.pixelRect = GrabRect{x, y, int32_t(std::lround(rect[0] + rect[2])) - x, int32_t(std::lround(rect[1] + rect[3])) - y};
         m_Camera.sRGB = GetActiveColorSpace() == 1;
-        m_Camera.defaultColorFormat = GetGfxDevice()->GetDefaultRTFormat();
+        m_Camera.defaultColorFormat = hooks.getCameraDefaultColorFormat != nullptr ? hooks.getCameraDefaultColorFormat() : GetGfxDevice()->GetDefaultRTFormat();
         m_Camera.target = GetActiveTarget();
         return &m_Camera;
     }

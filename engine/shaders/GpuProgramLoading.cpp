@@ -189,12 +189,13 @@ void SetMetalVertexInputSlots(ShaderLabSubProgram& subProgram, const SerializedS
     }
 }
 
-ShaderLabSubProgram* BuildLoadedSubProgram(SerializedSubProgram& serialized, dynamic_array<int32_t>* usedNames, const Shader* shader)
+ShaderLabSubProgram* BuildLoadedSubProgram(SerializedSubProgram& serialized, ShaderUsedPropertyNames* usedPropertyNames, const Shader* shader)
 {
+    dynamic_array<int32_t>* usedNames = usedPropertyNames != nullptr ? usedPropertyNames->GetListForLoading() : nullptr;
     const GraphicsCaps& caps = GetGraphicsCaps();
     const int32_t renderer = RendererCodeForLoading();
     ShaderLabSubProgram* subProgram = REDER_NEW(ShaderLabSubProgram, kMemShader)(NameOfShader(shader), serialized.m_GpuProgramType,
-                                                                                 serialized.m_ProgramCode, usedNames, serialized.m_KeywordSet);
+                                                                                 serialized.m_ProgramCode, usedPropertyNames, serialized.m_KeywordSet);
     const int32_t type = serialized.m_GpuProgramType;
     if (type == 23 || type == 24 || type == 25)
     {
@@ -366,7 +367,7 @@ bool IsGpuProgramTypeUsable(int32_t type)
     return IsGpuProgramTypeSupported(type) == 0;
 }
 
-ShaderLabSubProgram* CreateSubProgramFromSerialized(SerializedSubProgram& serialized, dynamic_array<int32_t>* usedPropertyNames,
+ShaderLabSubProgram* CreateSubProgramFromSerialized(SerializedSubProgram& serialized, ShaderUsedPropertyNames* usedPropertyNames,
                                                     const Shader* shader)
 {
     const GraphicsCaps& caps = GetGraphicsCaps();

@@ -7,6 +7,7 @@
 
 class Shader;
 class ShaderLabSubProgram;
+class ShaderUsedPropertyNames;
 struct SerializedSubProgram;
 
 // Entries older than this are refused.
@@ -20,5 +21,5 @@ bool IsGpuProgramTypeUsable(int32_t type);
 
 // The loaded variant, or null when this device cannot use it. May rewrite the stored variant's
 // requirements and, for the older layout, its bindings. shader may be null.
-ShaderLabSubProgram* CreateSubProgramFromSerialized(SerializedSubProgram& serialized, dynamic_array<int32_t>* usedPropertyNames,
+ShaderLabSubProgram* CreateSubProgramFromSerialized(SerializedSubProgram& serialized, ShaderUsedPropertyNames* usedPropertyNames,
                                                     const Shader* shader);

@@ -11,6 +11,7 @@
 #include "engine/shaders/Shader.h"
 #include "engine/shaders/ShaderLabPass.h"
 #include "engine/shaders/ShaderLabProgram.h"
+#include "engine/shaders/ShaderLabSubProgram.h"
 #include "engine/shaders/ShaderPropertySheet.h"
 
 namespace
@@ -21,7 +22,7 @@ bool HasShaderTagValue(const std::map<ShaderTagID, ShaderTagID>& tags, ShaderTag
     return found != tags.end() && found->second == value;
 }
 
-ShaderLabPass* BuildNormalPass(SerializedPass& stored, Shader* shader)
+ShaderLabPass* BuildNormalPass(SerializedPass& stored, Shader* shader, ShaderUsedPropertyNames* usedPropertyNames)
 {
     SerializedShaderState& state = stored.m_State;
     if (!GetGraphicsCaps().hasDeferredShading && HasShaderTagValue(state.m_Tags.tags, g_ShaderTagLightMode, g_ShaderPassTypeTags[10]))
@@ -44,7 +45,7 @@ ShaderLabPass* BuildNormalPass(SerializedPass& stored, Shader* shader)
         program->gpuProgramID = state.gpuProgramID;
         for (SerializedSubProgram& variant : variants)
         {
-            if (ShaderLabSubProgram* loaded = CreateSubProgramFromSerialized(variant, nullptr, shader))
+            if (ShaderLabSubProgram* loaded = CreateSubProgramFromSerialized(variant, usedPropertyNames, shader))
                 program->AddSubProgram(loaded);
         }
         passState.SetProgram(stage, program);
@@ -79,7 +80,8 @@ bool AddUsePasses(ShaderLabSubShader& subShader, const core::string& useName, dy
     return added;
 }
 
-ShaderLabSubShader* BuildSubShader(SerializedSubShader& stored, dynamic_array<PPtr<Shader>>& dependencies, bool baked, Shader* shader)
+ShaderLabSubShader* BuildSubShader(SerializedSubShader& stored, dynamic_array<PPtr<Shader>>& dependencies, bool baked, Shader* shader,
+                                   ShaderUsedPropertyNames* usedPropertyNames)
 {
     ShaderLabSubShader* subShader = REDER_NEW(ShaderLabSubShader, kMemShader)();
     subShader->passes.reserve(stored.m_Passes.size());
@@ -87,7 +89,7 @@ ShaderLabSubShader* BuildSubShader(SerializedSubShader& stored, dynamic_array<PP
     {
         if (storedPass.m_Type == kSerializedPassNormal)
         {
-            if (ShaderLabPass* pass = BuildNormalPass(storedPass, shader))
+            if (ShaderLabPass* pass = BuildNormalPass(storedPass, shader, usedPropertyNames))
                 subShader->AppendPass(pass);
         }
         else if (storedPass.m_Type == kSerializedPassGrab)
@@ -326,7 +328,9 @@ bool ShaderLabSubShader::RemoveUnsupportedPasses(const char* shaderName)
     return false;
 }
 
-ShaderLabShader::ShaderLabShader() = default;
+ShaderLabShader::ShaderLabShader() : usedPropertyNames(REDER_NEW(ShaderUsedPropertyNames, kMemShader)())
+{
+}
 
 ShaderLabShader::~ShaderLabShader()
 {
@@ -336,6 +340,7 @@ ShaderLabShader::~ShaderLabShader()
         REDER_DELETE(subShader, kMemShader);
     for (ShaderLabSubShader* subShader : subShaders)
         REDER_DELETE(subShader, kMemShader);
+    usedPropertyNames->Release();
 }
 
 void ShaderLabShader::RemoveUnsupportedSubShaders()
@@ -479,7 +484,7 @@ ShaderLabShader* BuildShaderLabShader(SerializedShader& parsed, dynamic_array<PP
 
     for (SerializedSubShader& stored : parsed.m_SubShaders)
     {
-        if (ShaderLabSubShader* subShader = BuildSubShader(stored, dependencies, baked, shader))
+        if (ShaderLabSubShader* subShader = BuildSubShader(stored, dependencies, baked, shader, runtime->usedPropertyNames))
             runtime->subShaders.push_back(subShader);
     }
     if (!runtime->fallbackName.empty())

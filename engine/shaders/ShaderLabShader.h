@@ -13,6 +13,7 @@
 class Shader;
 class ShaderLabPass;
 class ShaderPropertySheet;
+class ShaderUsedPropertyNames;
 struct SerializedShader;
 
 inline constexpr int kRenderPathCount = 6;
@@ -74,6 +75,8 @@ public:
     bool anyLitPath = false;
     dynamic_array<int32_t> stateProperties{kMemShader};
     ShaderPropertySheet* defaultProperties = nullptr;
+    // What the programs read; shared with their sub-programs.
+    ShaderUsedPropertyNames* usedPropertyNames;
     core::string name;
     core::string customEditorName;
     core::string fallbackName;

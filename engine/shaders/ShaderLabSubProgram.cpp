@@ -6,11 +6,34 @@
 #include "engine/gfx/GfxDeviceSetup.h"
 #include "engine/gfx/GpuProgramFactory.h"
 
+void ShaderUsedPropertyNames::Release()
+{
+    if (m_RefCount.fetch_sub(1, std::memory_order_release) == 1)
+    {
+        std::atomic_thread_fence(std::memory_order_acquire);
+        REDER_DELETE(this, kMemShader);
+    }
+}
+
+void ShaderUsedPropertyNames::Merge(const int32_t* ids, size_t count)
+{
+    Mutex::AutoLock lock(m_Lock);
+    AddUsedPropertyNames(&m_Names, ids, count);
+}
+
+dynamic_array<int32_t> ShaderUsedPropertyNames::Copy() const
+{
+    Mutex::AutoLock lock(m_Lock);
+    return m_Names;
+}
+
 ShaderLabSubProgram::ShaderLabSubProgram(const core::string& shaderName, int32_t programType, const dynamic_array<uint8_t>& code,
-                                         dynamic_array<int32_t>* usedPropertyNames, const ShaderKeywordSet& keywords)
+                                         ShaderUsedPropertyNames* usedPropertyNames, const ShaderKeywordSet& keywords)
     : m_Parameters(REDER_NEW(GpuProgramParameters, kMemShader)()), m_KeywordSet(keywords), m_GpuProgramType(programType),
       m_ProgramCode(code), m_ShaderName(shaderName), m_UsedPropertyNames(usedPropertyNames)
 {
+    if (m_UsedPropertyNames != nullptr)
+        m_UsedPropertyNames->AddRef();
     for (int32_t& slot : m_VertexInputSlots)
         slot = -1;
     ResetBatchingInfo();
@@ -20,6 +43,8 @@ ShaderLabSubProgram::~ShaderLabSubProgram()
 {
     ReleaseGpuProgram();
     REDER_DELETE(m_Parameters, kMemShader);
+    if (m_UsedPropertyNames != nullptr)
+        m_UsedPropertyNames->Release();
 }
 
 void ShaderLabSubProgram::EnsureGpuProgram()
@@ -56,7 +81,8 @@ void ShaderLabSubProgram::EnsureGpuProgram()
         GetGfxDevice()->DestroyGpuProgram(program);
         return;
     }
-    AddUsedPropertyNames(m_UsedPropertyNames, outputNames.data(), outputNames.size());
+    if (m_UsedPropertyNames != nullptr)
+        m_UsedPropertyNames->Merge(outputNames.data(), outputNames.size());
     if (info.outputParameters != nullptr)
         m_Parameters->CopyFrom(*info.outputParameters);
     if (info.vertexInputMask != -1)

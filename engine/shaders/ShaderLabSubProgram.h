@@ -6,6 +6,7 @@
 #include <cstdint>
 #include "engine/core/containers/DynamicArray.h"
 #include "engine/core/string/CoreString.h"
+#include "engine/core/threads/Mutex.h"
 #include "engine/shaders/GpuProgramParameters.h"
 #include "engine/shaders/ShaderKeywords.h"
 
@@ -21,11 +22,30 @@ struct MaterialTextureBinding
 inline constexpr int kMaxMaterialTextureBindings = 64;
 inline constexpr int kBuiltinBatchingTextureCount = 7;
 
+// The sorted property name IDs a shader's programs read. Its sub-programs each hold a reference:
+// a use-pass keeps another shader's passes, and so their sub-programs, past that shader's end.
+class ShaderUsedPropertyNames
+{
+public:
+    void AddRef() { m_RefCount.fetch_add(1, std::memory_order_relaxed); }
+    void Release();
+    // Loading fills the list of a runtime shader that no other thread sees yet.
+    dynamic_array<int32_t>* GetListForLoading() { return &m_Names; }
+    // A device program made on any thread adds what it read.
+    void Merge(const int32_t* ids, size_t count);
+    dynamic_array<int32_t> Copy() const;
+
+private:
+    dynamic_array<int32_t> m_Names{kMemShader};
+    mutable Mutex m_Lock;
+    std::atomic<int32_t> m_RefCount{1};
+};
+
 class ShaderLabSubProgram
 {
 public:
     ShaderLabSubProgram(const core::string& shaderName, int32_t programType, const dynamic_array<uint8_t>& code,
-                        dynamic_array<int32_t>* usedPropertyNames, const ShaderKeywordSet& keywords);
+                        ShaderUsedPropertyNames* usedPropertyNames, const ShaderKeywordSet& keywords);
     ~ShaderLabSubProgram();
     ShaderLabSubProgram(const ShaderLabSubProgram&) = delete;
     ShaderLabSubProgram& operator=(const ShaderLabSubProgram&) = delete;
@@ -61,5 +81,5 @@ private:
     int32_t m_GpuProgramType;
     dynamic_array<uint8_t> m_ProgramCode{kMemShader};
     core::string m_ShaderName;
-    dynamic_array<int32_t>* m_UsedPropertyNames;
+    ShaderUsedPropertyNames* m_UsedPropertyNames;
 };

@@ -211,6 +211,8 @@ struct RenderTargetCameraHooks
     bool (*isCameraRendering)() = nullptr;
     // The current camera's pixel rectangle (x, y, width, height); false without a camera.
     bool (*getCameraPixelRect)(float rect[4]) = nullptr;
+    // The current camera's default colour format for its HDR setting.
+    int32_t (*getCameraDefaultColorFormat)() = nullptr;
     // The camera's normalised viewport for a target texture (the eye rectangle unless EyeTexture).
     void (*getCameraViewportFor)(const RenderTexture* texture, float rect[4]) = nullptr;
     // A released surface: a camera rendering into it through explicit buffers drops them.

@@ -204,7 +204,8 @@ enum GfxCommand : uint32_t
     kGfxCmdEndQuery = 10215,
     kGfxCmdInsertGPUFence = 10216,
     kGfxCmdWaitOnGPUFence = 10217,
-    kGfxCmdLast = 10217,
+    kGfxCmdDynamicInstances = 10218,   // ours: the instance count of the dynamic draws that follow
+    kGfxCmdLast = 10218,
 };
 
 // Fixed payloads whose layout other code relies on.

@@ -876,6 +876,7 @@ bool GfxDeviceWorker::RunResourceCommand(uint32_t id, ThreadedStreamBuffer& stre
     }
     case kGfxCmdDynamicChunk: ThreadedDynamicVBO::RunChunkCommand(real, stream); return true;
     case kGfxCmdDynamicDraw: ThreadedDynamicVBO::RunDrawCommand(real, stream); return true;
+    case kGfxCmdDynamicInstances: real.SetInstancingState(nullptr, nullptr, nullptr, 0, ReadCommandValue<int32_t>(stream)); return true;
     case kGfxCmdDynamicFrameEnd: real.GetDynamicVBO().ReleaseThreadBuffers(); return true;
     default: return false;
     }

@@ -83,13 +83,32 @@ void ThreadedDynamicVBO::CommitChunk(uint32_t vertexCount, uint32_t indexCount)
 
 void ThreadedDynamicVBO::DrawCommittedChunk(VertexDeclaration* declaration)
 {
+    // An instanced draw brackets its count, so the back end's count is 0 between draws whatever
+    // order live and recorded streams run in.
+    const int32_t instances = m_Client.GetInstanceCount();
     if (!m_Client.IsSerializing())
-        return RealVBO().DrawCommittedChunk(declaration);
+    {
+        GfxDevice& real = m_Client.GetRealDevice();
+        real.SetInstancingState(nullptr, nullptr, nullptr, 0, instances);
+        RealVBO().DrawCommittedChunk(declaration);
+        real.SetInstancingState(nullptr, nullptr, nullptr, 0, 0);
+        return;
+    }
     m_Client.BeforeDrawCall();
     if (m_Chunk.vertexCount == 0)
         return;
+    if (instances != 0)
+    {
+        m_Client.WriteCommand(kGfxCmdDynamicInstances);
+        m_Client.Write<int32_t>(instances);
+    }
     m_Client.WriteCommand(kGfxCmdDynamicDraw);
     m_Client.Write(declaration);
+    if (instances != 0)
+    {
+        m_Client.WriteCommand(kGfxCmdDynamicInstances);
+        m_Client.Write<int32_t>(0);
+    }
     m_Client.Publish();
 }
 

@@ -10,6 +10,7 @@
 #include "engine/gfx/GfxDeviceHelpers.h"
 #include "engine/gfx/GpuFencePool.h"
 #include "engine/gfx/GpuQueryManager.h"
+#include "engine/materials/ComputeBuffer.h"
 #include "engine/materials/ComputeShader.h"
 #include "engine/materials/GrabPasses.h"
 #include "engine/materials/Material.h"
@@ -81,15 +82,15 @@ struct ComputeDispatchRecord
 };
 struct CopyCounterRecord
 {
-    GfxBuffer* source;
-    GfxBuffer* destination;
+    ComputeBuffer* source;
+    ComputeBuffer* destination;
     int32_t offset;
 };
 struct RandomWriteBufferRecord
 {
     int32_t index;
     uint8_t keepCounter;
-    GfxBuffer* buffer;
+    ComputeBuffer* buffer;
 };
 struct CopyTextureRecord
 {
@@ -568,6 +569,7 @@ bool CommandBufferRun::ExecuteDraw(uint32_t kind)
             int strides[4] = {};
             draw.sheet = Block(r.block);
             draw.material = material->properties;
+            draw.materialData = material->data;
             draw.prepared = PrepareNodeRange(nodes[size_t(node)], r.subMesh, draw.range);
             if (draw.prepared)
             {
@@ -678,7 +680,7 @@ bool CommandBufferRun::ExecuteCompute(uint32_t kind)
         CopyCounterRecord r;
         if (!ReadRecord(r, true))
             return false;
-        m_Device.CopyComputeBufferCount(r.source, r.destination, r.offset);
+        ComputeBuffer::CopyCount(r.source, r.destination, uint32_t(r.offset));
         return true;
     }
     default:
@@ -805,8 +807,8 @@ bool CommandBufferRun::Execute(uint32_t kind)
         if (!ReadRecord(r, true))
             return false;
         if (r.buffer != nullptr && !r.keepCounter)
-            m_Device.SetComputeBufferCounterValue(r.buffer, 0);
-        m_Device.SetRandomWriteTargetBuffer(r.index, r.buffer != nullptr ? r.buffer->desc.bufferID : 0);
+            r.buffer->SetCounterValue(0);
+        m_Device.SetRandomWriteTargetBuffer(r.index, r.buffer != nullptr ? r.buffer->GetComputeBufferID() : 0);
         return true;
     }
     case kCommandClearRandomWrite:

@@ -149,7 +149,7 @@ const ShaderPropertySheet* InstancedBlockSheet(const RenderNode& node, uint32_t 
 const float* InstancedFallback(const InstancedProperty& entry, const ShaderPropertySheet* material)
 {
     int index = -1;
-    if (material != nullptr && (index = material->FindProperty(entry.name, entry.Shape())) >= 0)
+    if (FindInstancedPropertySource(entry.name, entry.Shape(), nullptr, material, index) == 1)
         return InstancedSheetValue(*material, index, 0, entry.Shape());
     return entry.builtinIndex == kBuiltinOcclusion ? kInstancedOnes : kInstancedZeros;
 }
@@ -170,15 +170,16 @@ void FillGenericFromNodes(const InstancedProperty& entry, const InstancedTarget&
         uint32_t subMesh = 0;
         uint32_t stretchHash = 0;
         const ShaderPropertySheet* sheet = InstancedBlockSheet(instanceNode(k, subMesh), subMesh, stretchHash);
-        const int found = sheet != nullptr ? sheet->FindProperty(entry.name, shape) : -1;
-        const float* fallback = InstancedFallback(entry, material);
+        int found = -1;
+        const int source = FindInstancedPropertySource(entry.name, shape, sheet, material, found);
+        const float* fallback = source == 1 ? InstancedSheetValue(*material, found, 0, shape) : InstancedFallback(entry, nullptr);
         uint32_t hash = stretchHash;
         do
         {
             const ShaderPropertySheet* own = InstancedBlockSheet(instanceNode(k, subMesh), subMesh, hash);
             if (hash != stretchHash)
                 break;
-            target.Write(k, found >= 0 && own != nullptr ? InstancedSheetValue(*own, found, 0, shape) : fallback);
+            target.Write(k, source == 0 && own != nullptr ? InstancedSheetValue(*own, found, 0, shape) : fallback);
             ++k;
         } while (k < count);
     }
@@ -190,8 +191,8 @@ int FillGenericFromArrays(const InstancedProperty& entry, const InstancedTarget&
 {
     const int shape = entry.Shape();
     int covered = 0;
-    const int index = block != nullptr ? block->FindProperty(entry.name, shape) : -1;
-    if (index >= 0)
+    int index = -1;
+    if (FindInstancedPropertySource(entry.name, shape, block, nullptr, index) == 0)
     {
         const int elements = block->GetElementCount(index);
         for (uint32_t i = first; i < first + uint32_t(count) && i < uint32_t(elements); ++i, ++covered)

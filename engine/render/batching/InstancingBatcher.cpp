@@ -1,5 +1,6 @@
 #include "engine/render/batching/InstancingBatcher.h"
 #include <algorithm>
+#include <cstring>
 #include "engine/core/callbacks/GlobalCallbacks.h"
 #include "engine/core/text/StringFormat.h"
 #include "engine/core/jobs/JobQueue.h"
@@ -9,6 +10,7 @@
 #include "engine/gfx/GfxDevice.h"
 #include "engine/gfx/GfxDeviceSetup.h"
 #include "engine/gfx/GraphicsCaps.h"
+#include "engine/materials/Material.h"
 #include "engine/render/batching/RenderNodeData.h"
 #include "engine/shaders/GpuProgramParameters.h"
 #include "engine/shaders/ShaderPropertyName.h"
@@ -67,7 +69,8 @@ void RebindInstancedBuffers(GfxDevice& device, const dynamic_array<std::pair<int
 }
 
 // What a fill job owns: copies of the layout and block pointers, the instance source and a
-// reference on the pass's material sheet, which a threaded upload does not wait for.
+// reference on the material's shared data (or, without it, on the sheet itself), which a
+// threaded upload does not wait for.
 struct InstancedFillJob
 {
     dynamic_array<InstancedProperty> properties{kMemTempJobAlloc};
@@ -76,6 +79,7 @@ struct InstancedFillJob
     uint32_t first = 0;
     int32_t count = 0;
     ShaderPropertySheet* material = nullptr;
+    SharedMaterialData* materialData = nullptr;
     InstancedNodeBatch batch;
     InstancingDrawData drawData;
     bool fromNodes = true;
@@ -89,13 +93,15 @@ void RunInstancedFillJob(void* userData)
         FillInstancedPropertiesFromRenderNodes(layout, job->buffers, job->first, job->count, job->material, job->batch);
     else
         FillInstancedPropertiesFromArrays(layout, job->buffers, job->first, job->count, job->material, job->drawData);
-    if (job->material != nullptr)
+    if (job->materialData != nullptr)
+        job->materialData->Release();
+    else if (job->material != nullptr)
         job->material->Release();
     REDER_DELETE(job, kMemTempJobAlloc);
 }
 
 InstancedFillJob* NewInstancedFillJob(const InstancingBatcher& batcher, const InstancedBufferBlocks& blocks, uint32_t first, int count,
-                                      const ShaderPropertySheet* material)
+                                      const ShaderPropertySheet* material, SharedMaterialData* materialData)
 {
     InstancedFillJob* job = REDER_NEW(InstancedFillJob, kMemTempJobAlloc)();
     job->properties = batcher.GetProperties();
@@ -105,7 +111,10 @@ InstancedFillJob* NewInstancedFillJob(const InstancingBatcher& batcher, const In
     job->first = first;
     job->count = count;
     job->material = const_cast<ShaderPropertySheet*>(material);
-    if (job->material != nullptr)
+    job->materialData = materialData;
+    if (materialData != nullptr)
+        materialData->AddRef();
+    else if (job->material != nullptr)
         job->material->AddRef();
     return job;
 }
@@ -406,7 +415,7 @@ void DrawInstancedNodes(GfxDevice& device, const InstancingBatcher& batcher, con
             InstancedBufferBlocks blocks;
             const uint32_t k = std::min(maxInstances, n - batch.start);
             batcher.SizeInstancedBuffers(device, blocks, bufferSizes, k);
-            InstancedFillJob* job = NewInstancedFillJob(batcher, blocks, batch.start, int(k), draw.material);
+            InstancedFillJob* job = NewInstancedFillJob(batcher, blocks, batch.start, int(k), draw.material, draw.materialData);
             job->batch = nodeBatch;
             JobFence fence;
             ScheduleJob(fence, RunInstancedFillJob, job);
@@ -471,7 +480,7 @@ void DrawInstancedFromSheet(GfxDevice& device, const InstancingBatcher& batcher,
     SetInstancingDrawData(data, const_cast<ShaderPropertySheet*>(draw.sheet), nullptr, nullptr, nullptr, -1);
     dynamic_array<std::pair<int32_t, int32_t>> bufferSizes(batcher.GetBuffers());
     auto fill = [&](InstancedBufferBlocks& blocks, uint32_t start, uint32_t k) {
-        InstancedFillJob* job = NewInstancedFillJob(batcher, blocks, start, int(k), draw.material);
+        InstancedFillJob* job = NewInstancedFillJob(batcher, blocks, start, int(k), draw.material, draw.materialData);
         job->fromNodes = false;
         job->drawData = data;
         JobFence fence;
@@ -490,13 +499,15 @@ void DrawInstancedFromSheet(GfxDevice& device, const InstancingBatcher& batcher,
         RebindInstancedBuffers(device, bufferSizes, batcher.GetBuffers(), 0);
 }
 
-bool BindSingleInstance(GfxDevice& device, const InstancingBatcher& batcher)
+bool BindSingleInstance(GfxDevice& device, const InstancingBatcher& batcher, dynamic_array<std::pair<int32_t, int32_t>>& bufferSizes, uint32_t instances)
 {
-    if (!batcher.IsRuntimeSized() || !batcher.HasInstancedData())
+    if (!batcher.HasInstancedData())
         return false;
-    dynamic_array<std::pair<int32_t, int32_t>> bufferSizes(batcher.GetBuffers());
     InstancedBufferBlocks blocks;
-    batcher.SizeInstancedBuffers(device, blocks, bufferSizes, batcher.GetMaxInstances());
+    batcher.SizeInstancedBuffers(device, blocks, bufferSizes, instances);
+    // Instances past the first read zeros rather than what the scratch memory held.
+    for (int i = 0; i < blocks.count; ++i)
+        std::memset(blocks.blocks[i], 0, size_t(blocks.sizes[i]));
     ShaderPropertySheet empty(kMemTempAlloc);
     InstancingDrawData data;
     SetInstancingDrawData(data, &empty, nullptr, nullptr, nullptr, -1);

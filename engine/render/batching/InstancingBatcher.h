@@ -11,6 +11,7 @@
 class GfxDevice;
 class GpuProgramParameters;
 class ShaderPropertySheet;
+class SharedMaterialData;
 struct GraphicsCaps;
 struct RenderNode;
 struct RenderNodeQueue;
@@ -110,6 +111,7 @@ struct InstancedNodeDraw
     const InstanceEntry* entries = nullptr;
     int32_t entryCount = 0;
     const ShaderPropertySheet* material = nullptr;
+    SharedMaterialData* materialData = nullptr;   // the fill jobs hold a reference on it
     InstancedMeshBuffers mesh;
     InstancedSetupFunction setup = nullptr;
     void* setupData = nullptr;
@@ -121,11 +123,13 @@ struct InstancedSheetDraw
 {
     const ShaderPropertySheet* sheet = nullptr;
     const ShaderPropertySheet* material = nullptr;
+    SharedMaterialData* materialData = nullptr;   // the fill jobs hold a reference on it
     InstancedMeshBuffers mesh;
     DrawBuffersRange range;   // the prepared sub-mesh; false preparation draws nothing
     bool prepared = false;
 };
 
 void DrawInstancedFromSheet(GfxDevice& device, const InstancingBatcher& batcher, const InstancedSheetDraw& draw);
-// Runtime-sized mode only: sizes for the maximum and fills instance 0 from an empty sheet.
-bool BindSingleInstance(GfxDevice& device, const InstancingBatcher& batcher);
+// The warm-up's buffers: sized for the instance count (bufferSizes as the draw loops keep them),
+// instance 0 filled from an empty sheet on the calling thread; false without instanced data.
+bool BindSingleInstance(GfxDevice& device, const InstancingBatcher& batcher, dynamic_array<std::pair<int32_t, int32_t>>& bufferSizes, uint32_t instances);

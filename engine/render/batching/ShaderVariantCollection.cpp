@@ -171,12 +171,8 @@ void DrawWarmUpTriangle(GfxDevice& device, ShaderLabPass& pass, const ShaderKeyw
     const uint32_t limit = batcher.GetMaxInstances();
     dynamic_array<std::pair<int32_t, int32_t>> sizes(batcher.GetBuffers());
     auto drawWith = [&](uint32_t instances) {
-        InstancedBufferBlocks blocks;
-        batcher.SizeInstancedBuffers(device, blocks, sizes, instances);
-        for (int i = 0; i < blocks.count; ++i)
-            std::memset(blocks.blocks[i], 0, size_t(blocks.sizes[i]));
-        JobFence none;
-        device.UpdateConstantBuffersScratch(none, blocks.blocks, blocks.handles, blocks.sizes, blocks.count);
+        BindSingleInstance(device, batcher, sizes, instances);
+        device.SetInstancingState(nullptr, nullptr, nullptr, 0, int(instances));
         vbo.DrawCommittedChunk(declaration);
     };
     if (IsInstancingFixedLimit())
@@ -188,6 +184,7 @@ void DrawWarmUpTriangle(GfxDevice& device, ShaderLabPass& pass, const ShaderKeyw
     {
         drawWith(32);
     }
+    device.SetInstancingState(nullptr, nullptr, nullptr, 0, 0);
     if (batcher.IsRuntimeSized())
     {
         dynamic_array<std::pair<int32_t, int32_t>> declared(batcher.GetBuffers());

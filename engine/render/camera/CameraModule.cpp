@@ -127,6 +127,18 @@ void RegisterCameraModule()
         rect[3] = pixels.height;
         return true;
     };
+    // An HDR camera gets its HDR format where the tier and device give one; any other camera the
+    // device's default.
+    hooks.getCameraDefaultColorFormat = []() {
+        Camera* camera = GetCurrentCamera();
+        if (camera != nullptr && camera->GetHDR())
+        {
+            const int32_t hdr = camera->GetDefaultTargetFormat(true, 1, false);
+            if (hdr != camera->GetDefaultTargetFormat(false, 1, false))
+                return hdr;
+        }
+        return int32_t(GetGfxDevice()->GetDefaultRTFormat());
+    };
     hooks.getCameraViewportFor = [](const RenderTexture*, float rect[4]) {
         Camera* camera = GetCurrentCamera();
         Rectf viewport = camera != nullptr ? camera->GetNormalizedViewportRect() : Rectf(0.0f, 0.0f, 1.0f, 1.0f);

@@ -91,6 +91,7 @@ void DrawInstancedMeshNodes(GfxDevice& device, RenderNodeQueue& queue, const Dra
             run.instancedDraw.material = batch.instancingData != nullptr ? batch.instancingData
                                          : batch.material != nullptr ? &batch.material->m_Properties
                                                                      : nullptr;
+            run.instancedDraw.materialData = const_cast<SharedMaterialData*>(batch.material);
             run.instancedDraw.mesh = {mesh->indexBuffer, 2, mesh->vertexBuffers, strides, 4, device.GetVertexDeclaration(channels)};
             run.instancedDraw.setup = SetupInstancedMeshRange;
             RenderBatchedMeshes(device, run);

@@ -1,12 +1,17 @@
 #include <vector>
 #include "engine/core/logging/LogCapture.h"
 #include "engine/gfx/GraphicsCaps.h"
+#include "engine/materials/GrabPassPool.h"
+#include "engine/materials/GrabPasses.h"
+#include "engine/objects/GameManager.h"
+#include "engine/player/GraphicsSettings.h"
 #include "engine/render/camera/CameraModule.h"
 #include "engine/render/camera/CameraShadowMapCache.h"
 #include "engine/render/culling/RenderManager.h"
 #include "engine/render/tests/RenderShaderSupport.h"
 #include "engine/render/tests/RenderTestSupport.h"
 #include "engine/shaders/ShaderPassContext.h"
+#include "engine/shaders/ShaderPropertyName.h"
 #include "engine/textures/RenderBufferManager.h"
 #include "engine/textures/RenderTexture.h"
 #include "engine/textures/testing/FixedScreen.h"
@@ -323,4 +328,44 @@ TEST_F(CameraRenderTextureTest, TheRenderSetUpMarksAnHDRTargetAndClearsTheMarkOt
     camera.SetupRenderWithOwnMatrices(state, 0);
     EXPECT_FALSE(camera.GetTargetIsHDR());
     EXPECT_EQ(state.firstWord & int32_t(kRenderStateHDRTarget), 0);
+}
+
+// A grab while a camera draws to the screen takes its texture from the pool in the camera's
+// colour format: the HDR format for an HDR camera where the tier allows HDR, else the default.
+TEST_F(CameraRenderTextureTest, GrabsOfAnHDRCameraTakeItsHDRFormat)
+{
+    constexpr int kHalfFloatGraphics = 48;
+    GetGraphicsCaps().formatCaps[kHalfFloatGraphics] = ~0u;
+    GraphicsSettings* settings = NewObject<GraphicsSettings>();
+    for (TierGraphicsSettings* tier : {&settings->m_TierSettings_Tier1, &settings->m_TierSettings_Tier2, &settings->m_TierSettings_Tier3})
+        tier->useHDR = true;
+    SetGameManagerByIndex(kManagerGraphicsSettings, settings);
+    const bool createdContext = GetGlobalShaderPassContext() == nullptr;
+    if (createdContext)
+        CreateGlobalShaderState();
+    InstallPooledGrabPassEnvironment();
+    Camera& camera = MakeCamera("Main");
+    SetCurrentCamera(&camera);
+
+    auto grabbedFormat = [&] {
+        ShaderPassContext& context = *GetGlobalShaderPassContext();
+        GrabPassNow(-1, context);
+        const int offset = context.properties.FindTextureOffset(GetDefaultGrabTextureName());
+        const RenderTexture* texture = offset >= 0 ? dynamic_cast<RenderTexture*>(LookupTextureByID(context.properties.GetTextureEntryAtOffset(offset).textureID)) : nullptr;
+        const int32_t format = texture != nullptr ? texture->GetRenderTextureDesc().colorFormat : -1;
+        ReleaseGrabTextures();
+        return format;
+    };
+    camera.SetHDR(true);
+    EXPECT_EQ(camera.GetDefaultTargetFormat(true, 1, false), grabbedFormat());
+    EXPECT_NE(m_Device.GetDefaultRTFormat(), camera.GetDefaultTargetFormat(true, 1, false));
+    camera.SetHDR(false);
+    EXPECT_EQ(m_Device.GetDefaultRTFormat(), grabbedFormat());
+
+    SetCurrentCamera(nullptr);
+    SetGrabPassEnvironment(nullptr);
+    if (createdContext)
+        DestroyGlobalShaderState();
+    SetGameManagerByIndex(kManagerGraphicsSettings, nullptr);
+    DestroyObject(settings);
 }

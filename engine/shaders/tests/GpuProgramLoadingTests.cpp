@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <vector>
 #include "engine/core/logging/LogCapture.h"
 #include "engine/gfx/GraphicsCaps.h"
@@ -6,6 +7,7 @@
 #include "engine/shaders/GpuProgramLoading.h"
 #include "engine/shaders/SerializedSubProgram.h"
 #include "engine/shaders/Shader.h"
+#include "engine/shaders/ShaderLabShader.h"
 #include "engine/shaders/ShaderLabSubProgram.h"
 #include "engine/shaders/ShaderProgramWriter.h"
 #include "engine/shaders/tests/ShaderAssetTestSupport.h"
@@ -18,6 +20,7 @@ protected:
     {
         if (m_Shader != nullptr)
             DestroyObject(m_Shader);
+        m_UsedNames->Release();
         GetGraphicsCaps() = m_SavedCaps;
         ShaderAssetTest::TearDown();
     }
@@ -31,7 +34,7 @@ protected:
         m_Shader = LoadStoredShader(data, "Test/Loading");
         m_Serialized = SerializedSubProgram();
         m_Serialized.m_BlobIndex = 0;
-        return CreateSubProgramFromSerialized(m_Serialized, &m_UsedNames, m_Shader);
+        return CreateSubProgramFromSerialized(m_Serialized, m_UsedNames, m_Shader);
     }
     static void Free(ShaderLabSubProgram* subProgram) { REDER_DELETE(subProgram, kMemShader); }
     // An entry of the OpenGL ES 3 program type (type 0 entries are refused).
@@ -45,7 +48,7 @@ protected:
     GraphicsCaps m_SavedCaps = GetGraphicsCaps();
     Shader* m_Shader = nullptr;
     SerializedSubProgram m_Serialized;
-    dynamic_array<int32_t> m_UsedNames{kMemShader};
+    ShaderUsedPropertyNames* m_UsedNames = REDER_NEW(ShaderUsedPropertyNames, kMemShader)();
 };
 
 TEST_F(GpuProgramLoadingTest, TextureBindingsFollowTheirEntryVersionsPacking)
@@ -153,7 +156,7 @@ TEST_F(GpuProgramLoadingTest, OneTexturePastTheDeviceLimitDropsTheVariant)
     desc.bindings.push_back({"_C", 0, 2, 0, 0});
     LogCapture log;
     EXPECT_EQ(nullptr, Load(WriteGpuProgramEntry(desc)));
-    EXPECT_EQ(nullptr, CreateSubProgramFromSerialized(m_Serialized, &m_UsedNames, m_Shader));   // once per shader
+    EXPECT_EQ(nullptr, CreateSubProgramFromSerialized(m_Serialized, m_UsedNames, m_Shader));   // once per shader
     EXPECT_EQ(std::vector<std::string>{"Shader 'Test/Loading' uses 3 texture parameters, more than the 2 supported by the current graphics device."},
               log.Messages());
 }
@@ -272,4 +275,39 @@ TEST_F(GpuProgramLoadingTest, ABufferBindingKeepsItsExtraValue)
     EXPECT_EQ(11, serialized.m_BufferParams[0].m_ExtraValue);
     serialized.AddBufferParam("_Other", 1);
     EXPECT_EQ(-1, serialized.m_BufferParams[1].m_ExtraValue) << "-1 unless given";
+}
+
+// The runtime shader keeps one sorted list of what its programs read, which outlives a variant
+// that a use-pass of another shader may still hold.
+TEST_F(GpuProgramLoadingTest, ARuntimeShaderListsThePropertyNamesItsProgramsRead)
+{
+    GpuProgramEntryDesc desc = EntryDesc();
+    desc.bindings.push_back({"_MainTex", 0, 0, 0, 0});
+    desc.bindings.push_back({"_BumpMap", 0, 1, 0, 0});
+    StoredShaderProgramData data;
+    data.AddPlatform(9, BuildProgramBlob({WriteGpuProgramEntry(desc)}));
+    SerializedShader parsed;
+    parsed.m_Name = "Test/Used";
+    SerializedPass& pass = parsed.m_SubShaders.emplace_back().m_Passes.emplace_back();
+    pass.m_ProgramMask = 0x6;
+    for (int stage : {1, 2})
+    {
+        SerializedSubProgram& variant = pass.m_Programs[stage].m_SubPrograms.emplace_back();
+        variant.m_BlobIndex = 0;
+        variant.m_GpuProgramType = 5;
+    }
+    m_Shader = LoadStoredShader(data, "Test/Used", &parsed);
+    m_Shader->AwakeAfterLoad(kAwakeAfterLoad);
+    ShaderLabShader* runtime = m_Shader->GetShaderLabShader();
+    ASSERT_NE(nullptr, runtime);
+    std::vector<int32_t> expected = {GetShaderPropertyID("_MainTex"), GetShaderPropertyID("_BumpMap")};
+    std::sort(expected.begin(), expected.end());
+    const dynamic_array<int32_t> used = runtime->usedPropertyNames->Copy();
+    EXPECT_EQ(expected, std::vector<int32_t>(used.begin(), used.end()));
+
+    // A freed variant lets go of the list; its other holders keep it.
+    ShaderLabSubProgram* loaded = Load(WriteGpuProgramEntry(desc));
+    ASSERT_NE(nullptr, loaded);
+    Free(loaded);
+    EXPECT_EQ(2u, m_UsedNames->Copy().size());
 }

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include "engine/core/logging/LogCapture.h"
+#include "engine/core/startup/RuntimeInitialize.h"
 #include "engine/gfx/GpuProgramFactory.h"
 #include "engine/gfx/GraphicsCaps.h"
 #include "engine/objects/GameManager.h"
@@ -591,4 +594,29 @@ TEST_F(ShaderLabShaderTest, StateValuesFallBackToTheDevicesBuiltinValues)
         EXPECT_EQ(std::vector<std::string>{"SetStencilReference(" + std::to_string(reference) + ")"}, m_Device.TraceOf({"SetStencilReference"})) << name;
         DestroyObject(shader);
     }
+}
+
+// Changes queued before an engine clean-up are dropped with it: the next start does not reset a
+// shader for them.
+TEST_F(ShaderLabShaderTest, PendingShaderChangesAreDroppedByTheRunTimeCleanUp)
+{
+    SerializedShader parsed = Parsed("Test/Pending");
+    SerializedPass& pass = parsed.m_SubShaders.emplace_back().m_Passes.emplace_back();
+    AddVariant(pass, 1);
+    AddVariant(pass, 2);
+    Shader* shader = Build(parsed);
+    ASSERT_TRUE(shader->HasOwnRuntimeShader());
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            Shader::QueueReset(shader);
+            Shader::QueueRevalidate(shader);
+            RunRuntimeStaticCleanUp();
+            RunRuntimeStaticInitialise();
+            Shader::ProcessPendingShaderChanges();
+            std::fprintf(stderr, "own runtime shader %d", int(shader->HasOwnRuntimeShader()));
+            std::exit(0);
+        },
+        testing::ExitedWithCode(0), "own runtime shader 1");
+    DestroyObject(shader);
 }

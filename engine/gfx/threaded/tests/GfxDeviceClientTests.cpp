@@ -2,6 +2,7 @@
 #include <cstring>
 #include <thread>
 #include "engine/core/logging/LogCapture.h"
+#include "engine/core/time/Clock.h"
 #include "engine/gfx/DynamicResolution.h"
 #include "engine/gfx/DynamicVBO.h"
 #include "engine/gfx/GfxDeviceSetup.h"
@@ -818,4 +819,57 @@ TEST(GfxDeviceClient, VolumeUploadsAndRegionUpdatesAreQueuedWithTheirBytes)
     device.Drain();
     EXPECT_EQ(std::vector<uint8_t>(32, 5), device.recorder->volume);
     EXPECT_EQ(std::vector<uint8_t>(8, 6), device.recorder->region);
+}
+
+namespace
+{
+// A back end whose clear takes half a second of the test's clock on the render thread.
+ManualClock* s_StatsClock = nullptr;
+struct SlowClearDevice : RecordingGfxDevice
+{
+    void Clear(uint32_t clearFlags, const ColorRGBAf* color, float depth, uint32_t stencil) override
+    {
+        RecordingGfxDevice::Clear(clearFlags, color, depth, stencil);
+        s_StatsClock->AdvanceSeconds(0.5);
+    }
+};
+} // namespace
+
+// With a render thread each side times itself into its own field; the client resets, saves and
+// restores only its main-thread part, whose device part comes from the render thread.
+TEST(GfxDeviceClient, FrameStatsTimeEachThreadIntoItsOwnField)
+{
+    ManualClock clock(1'000'000'000);
+    s_StatsClock = &clock;
+    SetClock(&clock);
+    {
+        ThreadedDevice<SlowClearDevice> device(2);
+        GfxDeviceClient& client = *device.client;
+        client.BeginFrameStats();
+        client.Clear(1, nullptr, 1.0f, 0);
+        device.Drain();
+        client.EndFrameStats();
+        device.Drain();
+        const DeviceFrameStats& real = device.recorder->GetFrameStats();
+        EXPECT_FLOAT_EQ(0.5f, real.renderThreadSeconds);
+        EXPECT_EQ(0.0f, real.mainThreadSeconds);
+        DeviceFrameStats& own = client.GetFrameStats();
+        EXPECT_FLOAT_EQ(0.5f, own.mainThreadSeconds);
+
+        own.drawCalls = 3;
+        client.SaveStats();
+        own.drawCalls = 7;
+        own.mainThreadSeconds = 0.9f;
+        client.RestoreStats();
+        EXPECT_FLOAT_EQ(0.5f, own.mainThreadSeconds);
+        EXPECT_EQ(7, own.drawCalls);   // the device part is not the client's to save
+
+        client.ResetFrameStats();
+        EXPECT_EQ(0.0f, own.mainThreadSeconds);
+        EXPECT_EQ(7, own.drawCalls);
+        device.Drain();
+        EXPECT_FLOAT_EQ(0.5f, real.renderThreadSeconds);   // a reset keeps the timer part
+    }
+    SetClock(nullptr);
+    s_StatsClock = nullptr;
 }

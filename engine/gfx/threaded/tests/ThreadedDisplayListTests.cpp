@@ -257,3 +257,39 @@ TEST(ThreadedDisplayList, TexturePatchesKeepTheSamplersMultisampling)
     EXPECT_EQ(0u, log.Count());
     list->Release();
 }
+
+namespace
+{
+struct InstanceCountDevice : RecordingGfxDevice
+{
+    void DrawBuffers(GfxBuffer* indexBuffer, int indexStride, GfxBuffer* const* vertexBuffers, const int* strides, int bufferCount,
+                     const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration* declaration) override
+    {
+        RecordingGfxDevice::DrawBuffers(indexBuffer, indexStride, vertexBuffers, strides, bufferCount, ranges, rangeCount, declaration);
+        instances.push_back(ranges[0].reserved0);
+    }
+    std::vector<uint32_t> instances;
+};
+} // namespace
+
+// The instancing set-up's count reaches the back end's dynamic draws in every threading mode.
+TEST(ThreadedDynamicVBO, DrawsCarryTheInstancingSetUpsCount)
+{
+    for (int mode : {0, 1, 2})
+    {
+        ThreadedDevice<InstanceCountDevice> device(mode);
+        DynamicVBO& vbo = device.device->GetDynamicVBO();
+        for (int count : {32, 64, 0})
+        {
+            void* vertices = nullptr;
+            void* indices = nullptr;
+            ASSERT_TRUE(vbo.AcquireChunk(16, 3, 0, 0, kPrimitiveTriangles, &vertices, &indices));
+            std::memset(vertices, 0, 48);
+            vbo.CommitChunk(3, 0);
+            device.device->SetInstancingState(nullptr, nullptr, nullptr, 0, count);
+            vbo.DrawCommittedChunk(nullptr);
+        }
+        device.Drain();
+        EXPECT_EQ((std::vector<uint32_t>{32, 64, 0}), device.recorder->instances) << mode;
+    }
+}

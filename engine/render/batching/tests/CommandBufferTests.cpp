@@ -7,6 +7,7 @@
 #include "engine/gfx/GfxDeviceSetup.h"
 #include "engine/gfx/GpuFencePool.h"
 #include "engine/gfx/GraphicsCaps.h"
+#include "engine/materials/ComputeBuffer.h"
 #include "engine/materials/GrabPasses.h"
 #include "engine/render/batching/AsyncReadbackRequests.h"
 #include "engine/render/batching/CommandBufferExecution.h"
@@ -616,5 +617,50 @@ TEST_F(CommandBufferTargetTest, BlitsHandTheirTexturesMaterialAndPassToTheImageF
     EXPECT_EQ(2.0f, copy.scale[1]);
     EXPECT_EQ(0.25f, copy.offset[0]);
     EXPECT_TRUE(log.HasMessage("CommandBuffer: temporary render texture _Missing not found while executing Effects (Blit destination)"));
+}
+
+// Counter commands go through the compute buffers: only a buffer with a hidden counter has one
+// to copy or reset, and a misaligned destination is reported.
+TEST_F(CommandBufferTest, CounterCommandsTouchOnlyBuffersWithCounters)
+{
+    const GraphicsCaps savedCaps = GetGraphicsCaps();
+    GetGraphicsCaps().shaderCaps |= 1u << 14;
+    SetRealGfxDevice(&device);
+    SetGfxDevice(&device);
+    {
+        ComputeBuffer plain(4, 4, 0);
+        ComputeBuffer append(4, 4, kComputeBufferAppend);
+        ComputeBuffer destination(4, 4, 0);
+        struct CopyRecord
+        {
+            ComputeBuffer* source;
+            ComputeBuffer* destination;
+            int32_t offset;
+        };
+        struct RandomWriteRecord
+        {
+            int32_t index;
+            uint8_t keepCounter;
+            ComputeBuffer* buffer;
+        };
+        buffer->Append(kCommandCopyCounter, CopyRecord{&plain, &destination, 0}, true);
+        buffer->Append(kCommandCopyCounter, CopyRecord{&append, &destination, 8}, true);
+        buffer->Append(kCommandCopyCounter, CopyRecord{&append, &destination, 6}, true);
+        buffer->Append(kCommandRandomWriteBuffer, RandomWriteRecord{1, 0, &plain}, true);
+        buffer->Append(kCommandRandomWriteBuffer, RandomWriteRecord{2, 0, &append}, true);
+        buffer->Append(kCommandRandomWriteBuffer, RandomWriteRecord{3, 1, &append}, true);
+        device.ClearTrace();
+        LogCapture log;
+        Run();
+        EXPECT_TRUE(log.HasMessage("dstOffsetBytes must be a multiple of 4"));
+        const std::vector<std::string> counters = device.TraceOf({"CopyComputeBufferCount", "SetComputeBufferCounterValue"});
+        ASSERT_EQ(2u, counters.size());
+        EXPECT_EQ(0u, counters[0].find("CopyComputeBufferCount"));
+        EXPECT_EQ(0u, counters[1].find("SetComputeBufferCounterValue"));
+        EXPECT_EQ(3u, device.TraceOf({"SetRandomWriteTargetBuffer"}).size());
+    }
+    SetGfxDevice(nullptr);
+    SetRealGfxDevice(nullptr);
+    GetGraphicsCaps() = savedCaps;
 }
 } // namespace

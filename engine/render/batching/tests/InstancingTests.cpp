@@ -7,6 +7,7 @@
 #include "engine/core/memory/Memory.h"
 #include "engine/gfx/GraphicsCaps.h"
 #include "engine/gfx/threaded/tests/ThreadedDeviceFixture.h"
+#include "engine/materials/Material.h"
 #include "engine/render/batching/RenderNodeData.h"
 #include "engine/render/batching/DrawCallBatching.h"
 #include "engine/render/batching/InstancingBatcher.h"
@@ -118,7 +119,8 @@ TEST_F(InstancingTest, AZeroStrideLastPropertyDrawsWithoutInstancing)
     batcher.Build(programs, 1);
     EXPECT_FALSE(batcher.HasInstancedData());
     BatchTestDevice device;
-    EXPECT_FALSE(BindSingleInstance(device, batcher));
+    dynamic_array<std::pair<int32_t, int32_t>> sizes(batcher.GetBuffers());
+    EXPECT_FALSE(BindSingleInstance(device, batcher, sizes, 1));
 }
 
 TEST_F(InstancingTest, PlainArraysInAnInstancingBufferAreIgnoredWithAWarning)
@@ -322,7 +324,13 @@ TEST_F(InstancingTest, SheetDrawsFillEachBatchFromTheArrays)
     InstancedSheetDraw draw;
     draw.sheet = sheet;
     draw.prepared = true;
+    // Each fill job holds the material's shared data while it runs, and lets go of it after.
+    SharedMaterialData materialData(kMemTempAlloc);
+    draw.material = &materialData.m_Properties;
+    draw.materialData = &materialData;
     DrawInstancedFromSheet(device, batcher, draw);
+    EXPECT_EQ(1, materialData.GetRefCount());
+    EXPECT_EQ(1, materialData.m_Properties.GetRefCount());
     ASSERT_EQ(2u, device.draws.size());
     EXPECT_EQ(4u, device.draws[0][0].reserved0);
     EXPECT_EQ(2u, device.draws[1][0].reserved0);

@@ -282,7 +282,40 @@ TEST_F(WarmUpTest, InstancingVariantsDrawForEveryInstanceCountUpToTheLimit)
         counts.pop_back();
         EXPECT_EQ(c.counts, counts) << c.renderer;
         EXPECT_EQ(c.counts.size(), Draws());
+        // Each draw carries its instance count; the device's count goes back to 0 after them.
+        std::vector<int> instances;
+        for (const std::vector<DrawBuffersRange>& draw : device.draws)
+            instances.push_back(int(draw.at(0).reserved0));
+        EXPECT_EQ(c.counts, instances) << c.renderer;
+        EXPECT_EQ(0, device.GetInstanceCount());
     }
+}
+
+// The warm-up fills instance 0 as an array draw from an empty sheet: values nothing supplies
+// take their defaults, so the probe occlusion reads ones.
+TEST_F(WarmUpTest, InstancingWarmUpFillsTheFirstInstanceWithDefaults)
+{
+    ShaderKeywordSet keywords;
+    keywords.EnableKeywordsFromString("INSTANCING_ON");
+    AddPass(0, "instanced", 0, keywords)->hasInstancingVariant = true;
+    GpuProgramConstantBuffer& buffer = lastSubProgram->GetParameters().constantBuffers.emplace_back();
+    buffer.name = GetShaderPropertyID("RederInstancing_Warm");
+    buffer.size = 32;
+    buffer.usage = 1;
+    GpuProgramStructParam& array = buffer.structs.emplace_back();
+    array.arraySize = 2;
+    array.structSize = 16;
+    array.members.push_back({GetShaderPropertyID("reder_ProbesOcclusionArray"), 0, kShaderParamFloat, 1, 4});
+    GraphicsCaps caps;
+    caps.shaderCaps |= 1u << 11;
+    caps.maxConstantBufferSize = 65536;
+    ComputeInstancingCaps(caps, kGfxRendererMetal);
+    Warm({{keywords, 0}});
+    ASSERT_EQ(1u, device.uploads.size());
+    ASSERT_GE(device.uploads[0].size(), 32u);
+    float values[8];
+    std::memcpy(values, device.uploads[0].data(), sizeof(values));
+    EXPECT_EQ((std::vector<float>{1, 1, 1, 1, 0, 0, 0, 0}), std::vector<float>(values, values + 8));
 }
 
 TEST(ShaderVariantCollectionTest, KeywordTextWithStraySpacesReadsItsKeywords)
