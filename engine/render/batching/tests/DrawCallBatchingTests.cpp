@@ -182,6 +182,24 @@ TEST_F(BatchingFixture, EachMeshOfADynamicBatchIsReadAtItsOwnChannelOffsets)
     }
 }
 
+// Each job of a dynamic batch takes its chunks from the device's dynamic vertex buffer: frame
+// after frame the jobs share its two scratch buffers, each chunk following the last.
+TEST_F(BatchingFixture, BatchJobsTakeTheirChunksFromTheDynamicVertexBuffer)
+{
+    std::vector<TestMesh> meshes;
+    meshes.reserve(100);
+    std::vector<const TestMesh*> run;
+    for (int i = 0; i < 100; ++i)
+        run.push_back(&meshes.emplace_back(3));
+    Draw(run, 0x3);   // 88 nodes in the first job, 12 in the second: 24-byte vertices
+    Draw(run, 0x3);
+    ASSERT_EQ(4u, BatchedDraws());
+    EXPECT_EQ(2u, device.TraceOf({"CreateScratchBuffer"}).size());
+    EXPECT_EQ((std::vector<uint64_t>{0, 88 * 3 * 24, 100 * 3 * 24, 188 * 3 * 24}), device.batchVertexOffsets);
+    EXPECT_EQ(12u * 3u * 24u, device.batchVertices.size());
+    EXPECT_TRUE(s_DrawnAlone.empty());
+}
+
 TEST_F(BatchingFixture, StripsAreJoinedAndPaddedToEvenLength)
 {
     const uint16_t strip[5] = {0, 1, 2, 3, 4};
