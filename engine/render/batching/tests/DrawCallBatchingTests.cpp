@@ -182,24 +182,6 @@ TEST_F(BatchingFixture, EachMeshOfADynamicBatchIsReadAtItsOwnChannelOffsets)
     }
 }
 
-// Each job of a dynamic batch takes its chunks from the device's dynamic vertex buffer: frame
-// after frame the jobs share its two scratch buffers, each chunk following the last.
-TEST_F(BatchingFixture, BatchJobsTakeTheirChunksFromTheDynamicVertexBuffer)
-{
-    std::vector<TestMesh> meshes;
-    meshes.reserve(100);
-    std::vector<const TestMesh*> run;
-    for (int i = 0; i < 100; ++i)
-        run.push_back(&meshes.emplace_back(3));
-    Draw(run, 0x3);   // 88 nodes in the first job, 12 in the second: 24-byte vertices
-    Draw(run, 0x3);
-    ASSERT_EQ(4u, BatchedDraws());
-    EXPECT_EQ(2u, device.TraceOf({"CreateScratchBuffer"}).size());
-    EXPECT_EQ((std::vector<uint64_t>{0, 88 * 3 * 24, 100 * 3 * 24, 188 * 3 * 24}), device.batchVertexOffsets);
-    EXPECT_EQ(12u * 3u * 24u, device.batchVertices.size());
-    EXPECT_TRUE(s_DrawnAlone.empty());
-}
-
 TEST_F(BatchingFixture, StripsAreJoinedAndPaddedToEvenLength)
 {
     const uint16_t strip[5] = {0, 1, 2, 3, 4};
@@ -352,6 +334,53 @@ TEST_F(BatchingFixture, DeviceBatchesExpandQuadsAndCountTheirMeshes)
     device.DynamicBatchMesh(Matrix4x4f(), quad.vertices.data(), 0, 4, quad.indices.data(), 4);
     device.EndDynamicBatching(0);
     EXPECT_EQ(3u, device.draws.size());
+}
+
+// Each job of a dynamic batch takes its chunks from the device's dynamic vertex buffer: frame
+// after frame the jobs share its two scratch buffers, each chunk following the last, and a render
+// thread writes and draws each job's chunk where the main thread took it.
+TEST(DynamicBatchChunks, BatchJobsTakeTheirChunksFromTheDynamicVertexBufferInEveryThreadingMode)
+{
+    std::vector<TestMesh> meshes;
+    meshes.reserve(100);
+    RenderNodeQueue queue;
+    std::vector<BatchNodeEntry> entries;
+    for (uint32_t i = 0; i < 100; ++i)
+    {
+        TestMesh& mesh = meshes.emplace_back(3);
+        const float x = float(i);
+        std::memcpy(mesh.vertices.data() + 2 * 64, &x, 4);
+        RenderNode& node = queue.nodes.emplace_back();
+        node.rendererData.m_RendererFlags = kRendererMesh;
+        node.drawData = &mesh.data;
+        node.drawCallback = RecordDrawAlone;
+        entries.push_back({i, 0});
+    }
+    BatchRun run;
+    run.queue = &queue;
+    run.entries = entries.data();
+    run.count = 100;
+    run.channelMask = 0x3;   // 88 nodes in the first job, 12 in the second: 24-byte vertices
+    for (int mode : {0, 1, 2})
+    {
+        s_DrawnAlone.clear();
+        ThreadedDevice<BatchTestDevice> threaded(mode);
+        for (int frame = 0; frame < 2; ++frame)
+        {
+            threaded.device->BeginFrame();
+            RenderBatchedMeshes(*threaded.device, run);
+            threaded.device->EndFrame();
+        }
+        threaded.Drain();
+        const BatchTestDevice& drawn = *threaded.recorder;
+        EXPECT_EQ(2u, drawn.TraceOf({"CreateScratchBuffer"}).size()) << mode;
+        EXPECT_EQ((std::vector<uint64_t>{0, 88 * 3 * 24, 100 * 3 * 24, 188 * 3 * 24}), drawn.batchVertexOffsets) << mode;
+        ASSERT_EQ(12u * 3u * 24u, drawn.batchVertices.size()) << mode;
+        float x = 0.0f;
+        std::memcpy(&x, drawn.batchVertices.data() + (11 * 3 + 2) * 24, 4);
+        EXPECT_EQ(99.0f, x) << mode;
+        EXPECT_TRUE(s_DrawnAlone.empty()) << mode;
+    }
 }
 
 TEST(DeviceDynamicBatchTest, EveryThreadingModeDrawsTheBatch)
