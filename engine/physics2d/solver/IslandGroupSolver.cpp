@@ -401,7 +401,7 @@ private:
     }
 };
 
-// A group and its chain, in memory the world keeps from step to step.
+// A group and its chain, in one temporary job block for one step.
 struct p2IslandGroupBlock
 {
     p2IslandGroupSolver group;
@@ -561,7 +561,7 @@ void p2PhysicsWorld::SynchronizeAttachmentsParallel()
 }
 
 // A closed group of the search. Its solver is built by the thread that runs it when the group
-// surely takes one job: the block's lines stay with the threads that last solved a group in it.
+// surely takes one job, so the block's lines start out on that thread.
 struct p2IslandGroupOrder
 {
     p2PhysicsWorld& world;
@@ -813,10 +813,8 @@ struct p2IslandGroupBuilder
                                    bodyCount,
                                    contactCount,
                                    jointCount};
-        dynamic_array<void*>& memory = world.islandGroupBlocks;
-        if (size_t(groupCount) == memory.size())
-            memory.push_back(REDER_MALLOC_ALIGNED(kMemPhysics2D, sizeof(p2IslandGroupBlock), alignof(p2IslandGroupBlock)));
-        p2IslandGroupOrder& order = *new (orders + groupCount) p2IslandGroupOrder{world, step, slices, memory[size_t(groupCount)], {}, nullptr};
+        void* memory = REDER_MALLOC_ALIGNED(kMemTempJobAlloc, sizeof(p2IslandGroupBlock), alignof(p2IslandGroupBlock));
+        p2IslandGroupOrder& order = *new (orders + groupCount) p2IslandGroupOrder{world, step, slices, memory, {}, nullptr};
         ++groupCount;
         IndexConstraints();
         StartGroup(order);
@@ -957,6 +955,7 @@ void p2PhysicsWorld::SolveIslandsParallel(const p2StepInfo& step)
             for (int32_t i = 0; i < group.contactCount; ++i)
                 events->AfterContactSolve(group.postSolveRecords[i].contact, &group.postSolveRecords[i].impulses);
         }
+        REDER_FREE(kMemTempJobAlloc, order.memory);
         order.~p2IslandGroupOrder();
     }
     stack->Free(builder.orders);

@@ -54,8 +54,6 @@ p2PhysicsWorld::~p2PhysicsWorld()
             a->Release(blockAllocator);
         }
     }
-    for (void* block : islandGroupBlocks)
-        REDER_FREE(kMemPhysics2D, block);
 }
 
 p2RigidBody* p2PhysicsWorld::CreateBody(const p2RigidBodySpec& record)

@@ -92,8 +92,6 @@ public:
     // whether a pass stops after its first impact.
     bool stepComplete;
     bool subStepping;
-    // The parallel island solve's group memory, kept from step to step.
-    dynamic_array<void*> islandGroupBlocks;
 
     explicit p2PhysicsWorld(p2Vector2 gravityVector);
     ~p2PhysicsWorld();

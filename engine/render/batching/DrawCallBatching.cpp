@@ -93,18 +93,24 @@ uint32_t DynamicBatchIndexCount(const BatchSubMesh& subMesh, bool first)
 // The mesh's values, not pointers into the render-node queue: with a render thread the job runs
 // after the queue's pages are gone. Only the vertex and index data, kept by the shared mesh data's
 // reference, must live on.
+// Each mesh keeps its own channel offsets: the meshes of a batch agree on the channels' formats,
+// not on where the channels lie within their vertices.
 struct DynamicBatchMesh
 {
     Matrix4x4f matrix;
     const uint8_t* vertices;   // stream 0
     const uint16_t* indices;
     uint32_t stride;
+    uint8_t channelOffsets[kBatchChannelCount];
     BatchSubMesh subMesh;
 };
 
 DynamicBatchMesh MakeDynamicBatchMesh(const Matrix4x4f& matrix, const BatchMeshData& mesh, const BatchSubMesh& subMesh)
 {
-    return DynamicBatchMesh{matrix, mesh.vertices, mesh.indices, mesh.streamStrides[0], subMesh};
+    DynamicBatchMesh entry{matrix, mesh.vertices, mesh.indices, mesh.streamStrides[0], {}, subMesh};
+    for (int c = 0; c < kBatchChannelCount; ++c)
+        entry.channelOffsets[c] = mesh.channels[c].offset;
+    return entry;
 }
 
 // One record: at most 64 meshes, filled by one geometry job.
@@ -129,7 +135,7 @@ void TransformBatchVertices(uint8_t* destination, const DynamicBatchLayout& layo
             if (layout.size[c] == 0)
                 continue;
             uint8_t* out = destination + layout.channels.channels[c].offset;
-            const uint8_t* in = source + layout.sourceOffset[c];
+            const uint8_t* in = source + entry.channelOffsets[c];
             if (c > 2)
             {
                 std::memcpy(out, in, layout.size[c]);
@@ -198,6 +204,17 @@ void FreeDynamicBatches(GeometryJobDesc* descs, int count)
         REDER_FREE(kMemTempJobAlloc, reinterpret_cast<void*>(uintptr_t(descs[i].userData)));
     REDER_FREE(kMemTempJobAlloc, descs);
 }
+
+// A chunk of the dynamic vertex buffer's scratch memory of this thread, as a geometry job and its
+// draw name it: the buffer and the chunk's start in it. Null buffer when the device gives none.
+ScratchChunk GetDynamicVBOChunk(GfxDevice& device, uint32_t kind, uint32_t count, uint32_t stride)
+{
+    const ScratchBufferHandle handle = GetThreadScratchChunk(device, kind, count, stride);
+    ScratchChunk chunk;
+    chunk.buffer = handle.buffer;
+    chunk.offsetWord = handle.buffer != nullptr ? GetScratchChunkOffset(handle) : 0;
+    return chunk;
+}
 } // namespace
 
 uint32_t BatchChannelSize(const BatchVertexChannel& channel)
@@ -217,7 +234,6 @@ DynamicBatchLayout MakeDynamicBatchLayout(const BatchMeshData& mesh, uint32_t ma
         if (((mask >> c) & 1) == 0 || BatchChannelDimension(channel) == 0)
             continue;
         layout.channels.channels[c] = {0, uint8_t(layout.stride), channel.format, channel.dimension};
-        layout.sourceOffset[c] = channel.offset;
         layout.size[c] = uint8_t(BatchChannelSize(channel));
         layout.stride += layout.size[c];
     }
@@ -465,11 +481,13 @@ void DrawDynamicBatch(GfxDevice& device, const RenderNode* nodes, const BatchNod
             jobIndices += added;
             ++i;
         }
-        GfxBuffer* vertexBuffer = device.GetScratchChunk(kGfxBufferTargetVertex, jobVertices * layout.stride, 4);
-        GfxBuffer* indexBuffer = device.GetScratchChunk(kGfxBufferTargetIndex, jobIndices * 2, 4);
-        ScratchChunk vertexChunk, indexChunk;
-        vertexChunk.buffer = vertexBuffer;
-        indexChunk.buffer = indexBuffer;
+        const ScratchChunk vertexChunk = GetDynamicVBOChunk(device, kScratchVertex, jobVertices, layout.stride);
+        const ScratchChunk indexChunk = GetDynamicVBOChunk(device, kScratchIndex, jobIndices, 2);
+        if (vertexChunk.buffer == nullptr || indexChunk.buffer == nullptr)
+        {
+            FreeDynamicBatches(descs, records);
+            continue;
+        }
         int fence = AllocGeometryJobFence(true);
         device.ScheduleGeometryJobs(fence, RunDynamicBatchJob, FreeDynamicBatches, nullptr, descs, records, &vertexChunk, &indexChunk);
         device.SetWorldMatrixAndType(Matrix4x4f(), 0);

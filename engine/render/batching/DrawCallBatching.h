@@ -60,7 +60,6 @@ void DrawDynamicBatch(GfxDevice& device, const RenderNode* nodes, const BatchNod
 struct DynamicBatchLayout
 {
     VertexChannelsInfo channels{};
-    uint8_t sourceOffset[kBatchChannelCount] = {};
     uint8_t size[kBatchChannelCount] = {};
     uint32_t stride = 0;
 };

@@ -68,12 +68,13 @@ void RebindInstancedBuffers(GfxDevice& device, const dynamic_array<std::pair<int
     device.ChangeConstantBuffers(oldHandles, newHandles, count, flags);
 }
 
-// What a fill job owns: copies of the layout and block pointers, the instance source and a
-// reference on the material's shared data (or, without it, on the sheet itself), which a
-// threaded upload does not wait for.
+// What a fill job owns: copies of the layout, the block pointers and its instances' entries, and
+// a reference on the material's shared data (or, without it, on the sheet itself). A threaded
+// upload does not wait for the job, and the caller refills its entries for the next batch at once.
 struct InstancedFillJob
 {
     dynamic_array<InstancedProperty> properties{kMemTempJobAlloc};
+    dynamic_array<InstanceEntry> entries{kMemTempJobAlloc};
     uint32_t groupMask = 0;
     uint8_t* buffers[8] = {};
     uint32_t first = 0;
@@ -415,8 +416,11 @@ void DrawInstancedNodes(GfxDevice& device, const InstancingBatcher& batcher, con
             InstancedBufferBlocks blocks;
             const uint32_t k = std::min(maxInstances, n - batch.start);
             batcher.SizeInstancedBuffers(device, blocks, bufferSizes, k);
-            InstancedFillJob* job = NewInstancedFillJob(batcher, blocks, batch.start, int(k), draw.material, draw.materialData);
+            InstancedFillJob* job = NewInstancedFillJob(batcher, blocks, 0, int(k), draw.material, draw.materialData);
+            const InstanceEntry* firstEntry = draw.entries + size_t(batch.start) * size_t(w);
+            job->entries.assign(firstEntry, firstEntry + size_t(k) * size_t(w));
             job->batch = nodeBatch;
+            job->batch.entries = job->entries.data();
             JobFence fence;
             ScheduleJob(fence, RunInstancedFillJob, job);
             if (draw.queue != nullptr)

@@ -8,6 +8,7 @@
 #include <vector>
 #include "engine/core/jobs/JobBatchDispatcher.h"
 #include "engine/core/jobs/JobQueue.h"
+#include "engine/core/memory/MemoryLabelUsage.h"
 #include "engine/physics2d/solver/Island.h"
 #include "engine/physics2d/solver/Joints.h"
 #include "engine/physics2d/solver/SolverTasks.h"
@@ -844,6 +845,36 @@ TEST_F(ParallelWorldTest, AGroupRunAsOneJobMatchesItsChainOfRangedJobs)
     const std::vector<float> oneJob = posesAfterSteps();
     ASSERT_EQ(oneJob.size(), ranged.size());
     EXPECT_EQ(std::memcmp(oneJob.data(), ranged.data(), oneJob.size() * sizeof(float)), 0);
+}
+
+// A step's island groups and their tasks are temporary job memory of that step: the step frees
+// them, and the world keeps none of them. Resting pairs make groups that one job builds and
+// solves; a pyramid makes a group solved as a chain of jobs.
+TEST_F(ParallelWorldTest, IslandGroupsAreTemporaryJobMemoryOfTheirStep)
+{
+    StartMemoryLabelUsage();
+    UseWorkers(3);
+    for (bool pyramid : {false, true})
+    {
+        if (pyramid)
+        {
+            Options().useMultithreading = false;
+            NewWorld({0.0f, -9.81f});
+            BuildBoxScene(*world, false);
+            Steps(2);
+        }
+        else
+        {
+            StackedPairs(false);
+        }
+        Options().useMultithreading = true;
+        const int64_t kept = GetMemoryLabelUsage(kMemPhysics2D).current;
+        const int64_t temporary = GetMemoryLabelUsage(kMemTempJobAlloc).current;
+        Steps(1);
+        EXPECT_GT(world->discreteIslandCount, 0) << pyramid;
+        EXPECT_EQ(GetMemoryLabelUsage(kMemPhysics2D).current, kept) << pyramid;
+        EXPECT_EQ(GetMemoryLabelUsage(kMemTempJobAlloc).current, temporary) << pyramid;
+    }
 }
 
 // With sorted moves each group sweeps its own bodies' proxies inside its chain; without, the

@@ -43,11 +43,12 @@ void BatchTestDevice::DrawBuffersWithOffsets(const ScratchChunk* vertices, int v
                                              const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration* declaration)
 {
     RecordingGfxDevice::DrawBuffersWithOffsets(vertices, vertexStride, indices, indexStride, geometryFence, ranges, rangeCount, declaration);
-    const GfxBuffer* v = vertices->buffer;
-    const GfxBuffer* i = indices->buffer;
-    batchVertices.assign(v->data, v->data + v->desc.size);
-    batchIndices.resize(i->desc.size / 2);
-    std::memcpy(batchIndices.data(), i->data, i->desc.size);
+    // The drawn chunks: the range's vertices and indices from where each chunk starts.
+    batchVertexOffsets.push_back(vertices->offsetWord);
+    const uint8_t* v = vertices->buffer->data + vertices->offsetWord;
+    batchVertices.assign(v, v + size_t(ranges[0].vertexCount) * size_t(vertexStride));
+    batchIndices.resize(ranges[0].indexCount);
+    std::memcpy(batchIndices.data(), indices->buffer->data + indices->offsetWord, size_t(ranges[0].indexCount) * 2);
 }
 
 void BatchTestDevice::IssuePluginCustomTextureUpdate(GfxTextureUpdateCallback callback, GfxTextureUpdateParams* params)

@@ -29,6 +29,7 @@ public:
     std::vector<std::vector<uint8_t>> uploads;  // buffer 0 of each upload
     std::vector<uint8_t> batchVertices;         // the last dynamic batch's chunks
     std::vector<uint16_t> batchIndices;
+    std::vector<uint64_t> batchVertexOffsets;   // where each dynamic batch's vertex chunk starts
     struct TextureUpdate
     {
         GfxTextureUpdateCallback callback;

@@ -141,6 +141,47 @@ TEST_F(BatchingFixture, DynamicBatchesMoveVerticesAndOffsetIndices)
     EXPECT_EQ(6.0f, x);
 }
 
+// A pass reading positions and uv0 batches a mesh with normals beside one without: each keeps
+// its uv0 where its own layout puts it (behind the normal at 24, or behind the position at 12).
+TEST_F(BatchingFixture, EachMeshOfADynamicBatchIsReadAtItsOwnChannelOffsets)
+{
+    TestMesh withNormals(3), withoutNormals(3);
+    for (TestMesh* mesh : {&withNormals, &withoutNormals})
+    {
+        const bool normals = mesh == &withNormals;
+        const uint8_t uv = normals ? 24 : 12;
+        const uint32_t stride = uv + 8u;
+        for (BatchVertexChannel& channel : mesh->data.channels)
+            channel = {};
+        mesh->data.channels[0] = {0, 0, 0, 3};
+        if (normals)
+            mesh->data.channels[1] = {0, 12, 0, 3};
+        mesh->data.channels[4] = {0, uv, 0, 2};
+        mesh->data.streamStrides[0] = stride;
+        mesh->data.packedStream0 = HasPackedStream0Layout(mesh->data.channels);
+        // Exactly the mesh's bytes, so a read past them is one past the allocation.
+        mesh->vertices = std::vector<uint8_t>(3 * stride, 0);
+        mesh->data.vertices = mesh->vertices.data();
+        for (uint32_t v = 0; v < 3; ++v)
+        {
+            const float coordinates[2] = {float(normals ? 10 + v : 20 + v), float(normals ? 30 + v : 40 + v)};
+            std::memcpy(mesh->vertices.data() + v * stride + uv, coordinates, sizeof(coordinates));
+        }
+        ASSERT_TRUE(mesh->data.packedStream0);
+    }
+    Draw({&withNormals, &withoutNormals}, 0x11);
+    ASSERT_EQ(1u, BatchedDraws());
+    ASSERT_EQ(6u * 20u, device.batchVertices.size());
+    const float expected[6][2] = {{10, 30}, {11, 31}, {12, 32}, {20, 40}, {21, 41}, {22, 42}};
+    for (int v = 0; v < 6; ++v)
+    {
+        float coordinates[2];
+        std::memcpy(coordinates, device.batchVertices.data() + v * 20 + 12, sizeof(coordinates));
+        EXPECT_EQ(expected[v][0], coordinates[0]) << v;
+        EXPECT_EQ(expected[v][1], coordinates[1]) << v;
+    }
+}
+
 TEST_F(BatchingFixture, StripsAreJoinedAndPaddedToEvenLength)
 {
     const uint16_t strip[5] = {0, 1, 2, 3, 4};
@@ -293,6 +334,53 @@ TEST_F(BatchingFixture, DeviceBatchesExpandQuadsAndCountTheirMeshes)
     device.DynamicBatchMesh(Matrix4x4f(), quad.vertices.data(), 0, 4, quad.indices.data(), 4);
     device.EndDynamicBatching(0);
     EXPECT_EQ(3u, device.draws.size());
+}
+
+// Each job of a dynamic batch takes its chunks from the device's dynamic vertex buffer: frame
+// after frame the jobs share its two scratch buffers, each chunk following the last, and a render
+// thread writes and draws each job's chunk where the main thread took it.
+TEST(DynamicBatchChunks, BatchJobsTakeTheirChunksFromTheDynamicVertexBufferInEveryThreadingMode)
+{
+    std::vector<TestMesh> meshes;
+    meshes.reserve(100);
+    RenderNodeQueue queue;
+    std::vector<BatchNodeEntry> entries;
+    for (uint32_t i = 0; i < 100; ++i)
+    {
+        TestMesh& mesh = meshes.emplace_back(3);
+        const float x = float(i);
+        std::memcpy(mesh.vertices.data() + 2 * 64, &x, 4);
+        RenderNode& node = queue.nodes.emplace_back();
+        node.rendererData.m_RendererFlags = kRendererMesh;
+        node.drawData = &mesh.data;
+        node.drawCallback = RecordDrawAlone;
+        entries.push_back({i, 0});
+    }
+    BatchRun run;
+    run.queue = &queue;
+    run.entries = entries.data();
+    run.count = 100;
+    run.channelMask = 0x3;   // 88 nodes in the first job, 12 in the second: 24-byte vertices
+    for (int mode : {0, 1, 2})
+    {
+        s_DrawnAlone.clear();
+        ThreadedDevice<BatchTestDevice> threaded(mode);
+        for (int frame = 0; frame < 2; ++frame)
+        {
+            threaded.device->BeginFrame();
+            RenderBatchedMeshes(*threaded.device, run);
+            threaded.device->EndFrame();
+        }
+        threaded.Drain();
+        const BatchTestDevice& drawn = *threaded.recorder;
+        EXPECT_EQ(2u, drawn.TraceOf({"CreateScratchBuffer"}).size()) << mode;
+        EXPECT_EQ((std::vector<uint64_t>{0, 88 * 3 * 24, 100 * 3 * 24, 188 * 3 * 24}), drawn.batchVertexOffsets) << mode;
+        ASSERT_EQ(12u * 3u * 24u, drawn.batchVertices.size()) << mode;
+        float x = 0.0f;
+        std::memcpy(&x, drawn.batchVertices.data() + (11 * 3 + 2) * 24, 4);
+        EXPECT_EQ(99.0f, x) << mode;
+        EXPECT_TRUE(s_DrawnAlone.empty()) << mode;
+    }
 }
 
 TEST(DeviceDynamicBatchTest, EveryThreadingModeDrawsTheBatch)

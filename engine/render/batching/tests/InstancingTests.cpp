@@ -2,9 +2,11 @@
 #include <cmath>
 #include <cstring>
 #include <vector>
+#include "engine/core/jobs/JobQueue.h"
 #include "engine/core/logging/LogCapture.h"
 #include "engine/core/logging/LogSystem.h"
 #include "engine/core/memory/Memory.h"
+#include "engine/core/threads/Semaphore.h"
 #include "engine/gfx/GraphicsCaps.h"
 #include "engine/gfx/threaded/tests/ThreadedDeviceFixture.h"
 #include "engine/materials/Material.h"
@@ -299,6 +301,82 @@ TEST_F(InstancingTest, AQueueRefilledRightAfterAThreadedDrawKeepsTheValuesTheFil
     queue.nodes.resize_initialized(300);
     for (RenderNode& node : queue.nodes)
         node.worldMatrix.Get(0, 3) = -1.0f;
+    threaded.device->EndFrame();
+    threaded.Drain();
+    const std::vector<std::vector<uint8_t>>& uploads = threaded.recorder->blocks;
+    ASSERT_EQ(2u, uploads.size());
+    for (uint32_t i = 0; i < 300; ++i)
+    {
+        float translation = 0.0f;
+        std::memcpy(&translation, uploads[i / 250].data() + (i % 250) * 80 + 16 + 12 * 4, 4);
+        ASSERT_EQ(float(i), translation) << i;
+    }
+}
+
+// Keeps every worker of the job queue busy until released, so that jobs scheduled meanwhile wait.
+struct ParkedWorkers
+{
+    ParkedWorkers() : count(GetJobQueueWorkerCount())
+    {
+        for (int i = 0; i < count; ++i)
+            fences.push_back(ScheduleJob(Park, this));
+        for (int i = 0; i < count; ++i)
+            started.WaitForSignal();
+    }
+    ~ParkedWorkers()
+    {
+        Release();
+        for (JobFence& fence : fences)
+            SyncFence(fence);
+    }
+    void Release()
+    {
+        release.Signal(count);
+        count = 0;
+    }
+    static void Park(void* data)
+    {
+        ParkedWorkers* self = static_cast<ParkedWorkers*>(data);
+        self->started.Signal();
+        self->release.WaitForSignal();
+    }
+    int count;
+    Semaphore started, release;
+    std::vector<JobFence> fences;
+};
+
+// The caller refills its instance list for the next batch as soon as the draw returns; with a
+// render thread the fills run later, and must read the instances as they were drawn.
+TEST_F(InstancingTest, AnInstanceListRefilledRightAfterAThreadedDrawKeepsTheValuesTheFillsRead)
+{
+    SetInstancingTestCaps(kGfxRendererNull, 65536);
+    InstancingBatcher batcher = BuildColorAndMatrix(250);
+    std::vector<InstanceEntry> entries(300);
+    for (uint32_t i = 0; i < 300; ++i)
+        entries[i].words[0] = i, entries[i].words[1] = 0;
+    ThreadedDevice<BlockRecordingDevice> threaded(2);
+    RenderNodeQueue queue;
+    queue.nodes.resize_initialized(300);
+    for (uint32_t i = 0; i < 300; ++i)
+        queue.nodes[i].worldMatrix.Get(0, 3) = float(i);
+    int setups = 0;
+    BatchRun run;
+    run.queue = &queue;
+    run.count = 300;
+    run.instancing = &batcher;
+    run.instancedDraw.entries = entries.data();
+    run.instancedDraw.entryCount = 300;
+    run.instancedDraw.setup = SetupForDraw;
+    run.instancedDraw.setupData = &setups;
+    threaded.device->BeginFrame();
+    threaded.client->RunOnDeviceThread(&RenderThreadGate::Hold);
+    {
+        ParkedWorkers parked;
+        RenderBatchedMeshes(*threaded.device, run);
+        for (uint32_t i = 0; i < 300; ++i)
+            entries[i].words[0] = 299 - i;
+    }
+    RenderThreadGate::Release();
     threaded.device->EndFrame();
     threaded.Drain();
     const std::vector<std::vector<uint8_t>>& uploads = threaded.recorder->blocks;
