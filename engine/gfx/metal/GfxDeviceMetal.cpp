@@ -132,6 +132,7 @@ GfxDeviceMetalBase::GfxDeviceMetalBase() : GfxThreadableDevice(kMemGfxDevice)
     m_Constants = std::make_unique<ConstantBufferStateMetal>(*m_DrawScratch, BuiltinConstantBufferKeysMetal());
     GetSinglePassStereoState().Init(&m_StereoImpl, this);
     m_Context.SetPassEndCallback(&GfxDeviceMetalBase::OnPassEnded, this);
+    m_Context.SetBeforeCommitCallback(&GfxDeviceMetalBase::OnBeforeCommit, this);
     for (int i = 0; i < 4; ++i)
         m_Pacing->semaphore.Signal(1);
 

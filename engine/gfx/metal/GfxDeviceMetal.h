@@ -181,8 +181,13 @@ public:
     void* GetNativeGfxDevice() override;
 
     bool CanBeginFrame() override { return true; }
+    // The frame's start and end times are stamped only with frame timing statistics on.
     void BeginFrame() override;
     void EndFrame() override;
+    // Ends the pass and hands the frame's work off like a present (waiting for a frame slot).
+    void FlushPendingState() override;
+    // Ends the pass keeping the targets and commits without waiting.
+    void FinishRendering() override;
     // Stays on the GPU unless the formats differ.
     void GrabIntoRenderTexture(RenderSurfaceBase* color, RenderSurfaceBase* depth, int x, int y, int width, int height) override;
     // Opens the pass and binds the random-write targets to the fragment stage at index + 1.
@@ -235,6 +240,10 @@ public:
     // value, under the device's own programs; the caller's programs and state come back after it.
     void DrawClearQuad(uint32_t clearFlags, const ColorRGBAf& color, float depth, uint32_t stencil);
     bool EnsureClearPrograms();
+    // Every draw path's hand-off of a tessellated draw (the fill mode is already applied with the
+    // raster state).
+    void DrawPrimitives(const metal::PipeKey& key, GfxBuffer* indexBuffer, int indexStride, GfxBuffer* const* streams, const int* strides,
+                        int streamCount, const DrawBuffersRange* ranges, int rangeCount, uint32_t instanceShift = 0);
     // A draw whose vertex program is a post-tessellation function: factors from the patch kernel
     // on the pre-pass compute encoder, then the patches.
     void EncodeDraw(const metal::PipeKey& key, GfxBuffer* indexBuffer, int indexStride, GfxBuffer* const* streams, const int* strides,
@@ -277,6 +286,7 @@ public:
 
 protected:
     static void OnPassEnded(void* device);
+    static void OnBeforeCommit(void* device);
     // The active target setup stops naming a surface that is going away.
     void ForgetActiveSurface(const RenderSurfaceBase* surface);
     void ReleaseBufferStorage(BufferMetal& buffer);
@@ -318,7 +328,7 @@ protected:
     void WriteDrawCallInfo(uint32_t instanceOffset, uint32_t instanceCount);
     // The statistics of a procedural draw of that many vertices or indices.
     void CountProceduralDraw(int topology, uint64_t elements, uint64_t instances);
-    // Before every commit: later constant versions go to fresh chunks.
+    // Before every commit (the command context calls it): later constant versions go to fresh chunks.
     void FinishConstantBufferWrites();
 
     MetalCommandContext m_Context;
