@@ -388,6 +388,13 @@ void StandInTexture::replaceRegion(const MTLRegion& region, uint64_t level, uint
     const uint64_t blockX = region.origin.x / info.blockWidth, blockY = region.origin.y / info.blockHeight;
     const uint64_t rowCopy = (region.size.width + info.blockWidth - 1) / info.blockWidth * info.blockBytes;
     const uint64_t rows = (region.size.height + info.blockHeight - 1) / info.blockHeight;
+    // PVRTC rows are passed as 0; every other format needs at least one row of blocks.
+    const bool pvrtc = m_Format >= 160 && m_Format <= 167;
+    if (pvrtc ? bytesPerRow != 0 : bytesPerRow < rowCopy)
+    {
+        MetalStandInReportValidationFailure("replaceRegion: bytesPerRow does not fit the pixel format");
+        return;
+    }
     if (bytesPerRow == 0)
         bytesPerRow = rowCopy;
     if (bytesPerImage == 0)
