@@ -485,8 +485,12 @@ struct MetalDisplayFrameHost
     void (*startFrame)();
     RenderSurfaceBase* (*mainColorSurface)();
     RenderSurfaceBase* (*mainDepthSurface)();
+    // Makes the main display's surfaces the render target (before the back buffer is read).
+    void (*setMainDisplayRenderTarget)();
 };
 void SetMetalDisplayFrameHost(const MetalDisplayFrameHost* host);
+// Asks the connected host to render into the main display (nothing without a host).
+void SetMainDisplayRenderTargetMetal();
 // Runs a member function of an object inside an autorelease pool (the render thread wraps every
 // command batch in one on Metal).
 template<class Object, class Result, class... Args>

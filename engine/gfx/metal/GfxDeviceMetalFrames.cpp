@@ -162,6 +162,12 @@ void SetMetalDisplayFrameHost(const MetalDisplayFrameHost* host)
     s_MetalDisplayFrameHost = host;
 }
 
+void SetMainDisplayRenderTargetMetal()
+{
+    if (s_MetalDisplayFrameHost != nullptr && s_MetalDisplayFrameHost->setMainDisplayRenderTarget != nullptr)
+        s_MetalDisplayFrameHost->setMainDisplayRenderTarget();
+}
+
 void GfxDeviceMetal::SubmitAndWait()
 {
     // Waits for the GPU, unlike a plain submit.
