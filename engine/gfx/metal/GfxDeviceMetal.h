@@ -15,6 +15,7 @@
 #include <vector>
 #include "engine/core/containers/DynamicArray.h"
 #include "engine/core/threads/CappedSemaphore.h"
+#include "engine/core/memory/FixedSizeBlockAllocator.h"
 #include "engine/gfx/GfxDevice.h"
 #include "engine/gfx/StereoDrawArgs.h"
 #include "engine/gfx/metal/BoundBuffersMetal.h"
@@ -401,6 +402,8 @@ protected:
     GpuProgramMetal* m_FragmentProgram = nullptr;
     MTLRenderPipelineState* m_CurrentPipeline = nullptr;
     MTLRenderCommandEncoder* m_PipelineEncoder = nullptr;
+    // Read-back records ("AsyncDataPool"): 16-byte blocks from 4,096-byte pages.
+    FixedSizeBlockAllocator m_AsyncDataPool;
 };
 
 // The device that is made: texture uploads and copies, clears, resolves, present and read-back,

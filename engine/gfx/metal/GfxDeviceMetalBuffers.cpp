@@ -1,6 +1,7 @@
 // Buffers of the Metal device: storage in scratch slices, writes, compute data and counters,
 // buffer copies, and waiting for GPU writes before the CPU reads.
 #include <cstring>
+#include <new>
 #include "engine/core/logging/LogAssert.h"
 #include "engine/core/memory/Memory.h"
 #include "engine/core/text/StringFormat.h"
@@ -328,9 +329,12 @@ void GfxDeviceMetal::CopyBuffer(GfxBuffer* source, GfxBuffer* destination)
     to.gpuWritten = true;
 }
 
+static_assert(sizeof(AsyncReadbackDataMetal) <= 16, "a read-back record fits one block of the device's pool");
+
 GfxAsyncReadbackData* GfxDeviceMetalBase::CreateAsyncReadbackData()
 {
-    return REDER_NEW(AsyncReadbackDataMetal, kMemGfxDevice)();
+    void* block = m_AsyncDataPool.Allocate(sizeof(AsyncReadbackDataMetal));
+    return block != nullptr ? new (block) AsyncReadbackDataMetal() : nullptr;
 }
 
 void GfxDeviceMetalBase::DeleteAsyncReadbackData(GfxAsyncReadbackData* data)
@@ -338,7 +342,8 @@ void GfxDeviceMetalBase::DeleteAsyncReadbackData(GfxAsyncReadbackData* data)
     if (data == nullptr)
         return;
     WaitAsyncReadbackMetal(*data, 1);
-    REDER_DELETE(static_cast<AsyncReadbackDataMetal*>(data), kMemGfxDevice);
+    static_cast<AsyncReadbackDataMetal*>(data)->~AsyncReadbackDataMetal();
+    m_AsyncDataPool.Deallocate(data);
 }
 
 void GfxDeviceMetalBase::RequestAsyncReadback(GfxAsyncReadbackData* data, const AsyncReadbackRequest& request)
