@@ -139,6 +139,8 @@ public:
     void DrawProceduralIndexedIndirect(int topology, GfxBuffer* indexBuffer, ComputeBufferID argsBuffer, int argsOffset) override;
 
     GfxBuffer* CreateBuffer(const GfxBufferDesc& desc) override;
+    // A dynamic chunk buffer and the scratch memory (on the draw scratch buffer) that feeds it.
+    GfxBuffer* CreateScratchBuffer(DynamicVBOScratchMemory** out, uint32_t size, uint32_t target, int mode) override;
     void InitBuffer(GfxBuffer* buffer, const void* data, int flags) override;
     void UpdateBufferRanges(GfxBuffer* buffer, const void* data, int flags) override;
     void* BeginBufferWrite(GfxBuffer* buffer, size_t offset, size_t size) override;

@@ -55,6 +55,29 @@ void GfxDeviceMetalBase::ReleaseBufferStorage(BufferMetal& buffer)
     }
 }
 
+// A chunk buffer has no storage of its own: the scratch memory points it at slices of the current
+// device's draw scratch buffer.
+GfxBuffer* GfxDeviceMetalBase::CreateScratchBuffer(DynamicVBOScratchMemory** out, uint32_t, uint32_t target, int)
+{
+    GfxDeviceMetalBase* device = GetCurrentGfxDeviceMetal();
+    if (device == nullptr)
+        device = this;
+    MetalDynamicVBOScratchMemory* memory = new MetalDynamicVBOScratchMemory(device->GetDrawScratch());
+    GfxBufferDesc desc;
+    desc.target = target;
+    desc.usage = 1;
+    desc.stride = 1;
+    BufferMetal* buffer = AsBufferMetal(CreateBuffer(desc));
+    buffer->ownsStorage = false;
+    buffer->allocation = memory->GetAllocation();
+    buffer->desc.size = buffer->allocation.size;
+    if (out != nullptr)
+        *out = memory;
+    else
+        delete memory;
+    return buffer;
+}
+
 void GfxDeviceMetalBase::InitBuffer(GfxBuffer* gfxBuffer, const void* data, int)
 {
     if (gfxBuffer == nullptr)

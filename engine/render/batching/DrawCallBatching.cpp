@@ -465,11 +465,9 @@ void DrawDynamicBatch(GfxDevice& device, const RenderNode* nodes, const BatchNod
             jobIndices += added;
             ++i;
         }
-        GfxBuffer* vertexBuffer = device.GetScratchChunk(kGfxBufferTargetVertex, jobVertices * layout.stride, 4);
-        GfxBuffer* indexBuffer = device.GetScratchChunk(kGfxBufferTargetIndex, jobIndices * 2, 4);
-        ScratchChunk vertexChunk, indexChunk;
-        vertexChunk.buffer = vertexBuffer;
-        indexChunk.buffer = indexBuffer;
+        // Chunks of the scratch buffers of the thread that runs the jobs and the draw.
+        ScratchChunk vertexChunk = GetScratchChunkRecord(device, kScratchVertex, jobVertices, layout.stride);
+        ScratchChunk indexChunk = GetScratchChunkRecord(device, kScratchIndex, jobIndices, 2);
         int fence = AllocGeometryJobFence(true);
         device.ScheduleGeometryJobs(fence, RunDynamicBatchJob, FreeDynamicBatches, nullptr, descs, records, &vertexChunk, &indexChunk);
         device.SetWorldMatrixAndType(Matrix4x4f(), 0);

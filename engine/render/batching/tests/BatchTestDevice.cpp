@@ -1,6 +1,7 @@
 #include "engine/render/batching/tests/BatchTestDevice.h"
 #include <cstring>
 #include "engine/core/jobs/JobQueue.h"
+#include "engine/gfx/DynamicVBO.h"
 #include "engine/shaders/ShaderPropertyName.h"
 #include "engine/shaders/ShaderPropertySheet.h"
 
@@ -43,11 +44,13 @@ void BatchTestDevice::DrawBuffersWithOffsets(const ScratchChunk* vertices, int v
                                              const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration* declaration)
 {
     RecordingGfxDevice::DrawBuffersWithOffsets(vertices, vertexStride, indices, indexStride, geometryFence, ranges, rangeCount, declaration);
-    const GfxBuffer* v = vertices->buffer;
-    const GfxBuffer* i = indices->buffer;
-    batchVertices.assign(v->data, v->data + v->desc.size);
-    batchIndices.resize(i->desc.size / 2);
-    std::memcpy(batchIndices.data(), i->data, i->desc.size);
+    // The chunks as this thread has them: slices of its scratch buffers.
+    const ScratchChunk v = ResolveScratchChunk(*vertices);
+    const ScratchChunk i = ResolveScratchChunk(*indices);
+    const uint8_t* vertexBytes = v.buffer->data + v.offsetWord;
+    batchVertices.assign(vertexBytes, vertexBytes + size_t(ranges[0].vertexCount) * size_t(vertexStride));
+    batchIndices.resize(ranges[0].indexCount);
+    std::memcpy(batchIndices.data(), i.buffer->data + i.offsetWord, batchIndices.size() * 2);
 }
 
 void BatchTestDevice::IssuePluginCustomTextureUpdate(GfxTextureUpdateCallback callback, GfxTextureUpdateParams* params)
