@@ -111,7 +111,6 @@ void RunDynamicBatchFrames(benchmark::State& state)
         EndFrameGraphicsJobs(device);
         draws = device.GetFrameStats().drawCalls;
         device.ResetFrameStats();
-        device.ReleaseTransientScratchBuffers();
     }
     state.counters["draws"] = double(draws);
 }

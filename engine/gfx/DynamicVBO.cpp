@@ -78,10 +78,7 @@ GfxBuffer* CreateThreadScratchBuffer(GfxDevice& device, ScratchBufferHandle& han
     const uint64_t size = RoundUp(std::max(bytes, minimum), kind == kScratchVertex ? 0x10000 : 0x800);
     if (size > 0xFFFFFFFFull)
         return nullptr;
-    GfxBuffer* scratchMemory = nullptr;
-    GfxBuffer* buffer = device.CreateScratchBuffer(&scratchMemory, uint32_t(size), kind == kScratchVertex ? kGfxBufferTargetVertex : kGfxBufferTargetIndex, mode);
-    // The base device hands back the buffer itself as its "memory": there is none behind it.
-    handle.scratchMemory = scratchMemory != buffer ? scratchMemory : nullptr;
+    GfxBuffer* buffer = device.CreateScratchBuffer(&handle.scratchMemory, uint32_t(size), kind == kScratchVertex ? kGfxBufferTargetVertex : kGfxBufferTargetIndex, mode);
     if (buffer != nullptr && handle.scratchMemory == nullptr)
         device.InitBuffer(buffer, nullptr, 0);
     return buffer;
@@ -91,8 +88,7 @@ void DeleteHandleBuffer(GfxDevice& device, ScratchBufferHandle& handle)
 {
     if (handle.buffer != nullptr)
         device.DeleteBuffer(handle.buffer);
-    if (handle.scratchMemory != nullptr)
-        device.DeleteBuffer(handle.scratchMemory);
+    delete handle.scratchMemory;
     handle = ScratchBufferHandle();
 }
 
@@ -158,7 +154,19 @@ GfxBuffer* ReserveScratchChunk(GfxDevice& device, uint32_t kind, uint32_t count,
     uint64_t chunkStart = rounded;
     if (mode == kScratchModeRestart || handle.scratchMemory != nullptr || rounded + bytes > size)
     {
-        if (bytes > size)
+        if (handle.scratchMemory != nullptr)
+        {
+            // The chunk is a fresh region of the device's memory; the buffer may change.
+            if (bytes > 0xFFFFFFFFull)
+                return nullptr;
+            handle.buffer = handle.scratchMemory->GetChunk(handle.buffer, uint32_t(bytes));
+            if (handle.buffer == nullptr)
+            {
+                DeleteHandleBuffer(device, handle);
+                return nullptr;
+            }
+        }
+        else if (bytes > size)
         {
             DeleteHandleBuffer(device, handle);
             handle.buffer = CreateThreadScratchBuffer(device, handle, kind, bytes, mode);
@@ -179,6 +187,32 @@ ScratchBufferHandle GetThreadScratchChunk(GfxDevice& device, uint32_t kind, uint
     handle.buffer = ReserveScratchChunk(device, kind, count, stride);
     handle.kind = kind;
     return handle;
+}
+
+ScratchChunk GetScratchChunkRecord(GfxDevice& device, uint32_t kind, uint32_t count, uint32_t stride)
+{
+    ScratchChunk chunk;
+    chunk.kind = kind;
+    chunk.buffer = device.GetScratchChunk(kind, count, stride);
+    if (chunk.buffer != nullptr)
+    {
+        ScratchBufferHandle handle;
+        handle.kind = kind;
+        chunk.offsetWord = GetScratchChunkOffset(handle);
+    }
+    return chunk;
+}
+
+ScratchChunk ResolveScratchChunk(const ScratchChunk& chunk)
+{
+    if (chunk.buffer != nullptr || chunk.kind == 0)
+        return chunk;
+    ScratchBufferHandle handle;
+    handle.kind = uint32_t(chunk.kind);
+    ScratchChunk resolved = chunk;
+    resolved.buffer = ResolveScratchHandle(handle).buffer;
+    resolved.offsetWord = resolved.buffer != nullptr ? GetScratchChunkOffset(handle) : 0;
+    return resolved;
 }
 
 uint64_t GetScratchChunkOffset(const ScratchBufferHandle& handle)
@@ -208,7 +242,7 @@ ScratchBufferHandle AllocateTransientGeometryBuffer(GfxDevice& device, uint32_t 
         return handle;
     // The first idle buffer of the kind that is large enough; else a new one.
     auto it = std::find_if(s_FreeTransients.begin(), s_FreeTransients.end(), [&](const TransientBuffer& entry) {
-        return entry.device == &device && entry.handle.kind == kind && entry.handle.buffer->desc.size >= size;
+        return entry.device == &device && entry.handle.kind == kind && (entry.handle.scratchMemory != nullptr || entry.handle.buffer->desc.size >= size);
     });
     if (it != s_FreeTransients.end())
     {
@@ -217,13 +251,28 @@ ScratchBufferHandle AllocateTransientGeometryBuffer(GfxDevice& device, uint32_t 
     }
     else
     {
-        GfxBuffer* scratchMemory = nullptr;
-        handle.buffer = device.CreateScratchBuffer(&scratchMemory, uint32_t(size), kind == kScratchVertex ? kGfxBufferTargetVertex : kGfxBufferTargetIndex, 1);
-        handle.scratchMemory = scratchMemory != handle.buffer ? scratchMemory : nullptr;
+        handle.buffer = device.CreateScratchBuffer(&handle.scratchMemory, uint32_t(size), kind == kScratchVertex ? kGfxBufferTargetVertex : kGfxBufferTargetIndex, 1);
         if (handle.buffer == nullptr)
+        {
+            delete handle.scratchMemory;
+            handle.scratchMemory = nullptr;
             return handle;
+        }
         if (handle.scratchMemory == nullptr)
             device.InitBuffer(handle.buffer, nullptr, 0);
+    }
+    // A buffer over scratch memory takes a fresh region of it each time it is handed out.
+    if (handle.scratchMemory != nullptr)
+    {
+        GfxBuffer* chunk = handle.scratchMemory->GetChunk(handle.buffer, uint32_t(size));
+        if (chunk == nullptr)
+        {
+            s_FreeTransients.push_back(TransientBuffer{&device, handle});
+            handle.buffer = nullptr;
+            handle.scratchMemory = nullptr;
+            return handle;
+        }
+        handle.buffer = chunk;
     }
     handle.mapped = device.MapScratchBuffer(0, handle.buffer, handle.buffer->desc.size);
     if (std::find(s_DevicesWithFrameHook.begin(), s_DevicesWithFrameHook.end(), &device) == s_DevicesWithFrameHook.end())

@@ -15,6 +15,16 @@ enum ScratchBufferKind : uint32_t
     kScratchIndex = 2,
 };
 
+// The device's memory behind its dynamic chunk buffers (the Metal back end's draw scratch memory):
+// it points a chunk buffer at a fresh region of size bytes and hands it back, null when it has no
+// memory. Deleted with the handle that holds it.
+class DynamicVBOScratchMemory
+{
+public:
+    virtual ~DynamicVBOScratchMemory() = default;
+    virtual GfxBuffer* GetChunk(GfxBuffer* buffer, uint32_t size) = 0;
+};
+
 // A buffer to draw from. Not concrete: the scratch buffer of that kind of whichever thread runs
 // the draw (its current chunk). Concrete: this very buffer.
 struct ScratchBufferHandle
@@ -22,7 +32,7 @@ struct ScratchBufferHandle
     GfxBuffer* buffer = nullptr;
     bool concrete = false;
     uint32_t kind = 0;
-    GfxBuffer* scratchMemory = nullptr;   // the device's memory behind the buffer, where it has one
+    DynamicVBOScratchMemory* scratchMemory = nullptr;   // the device's memory behind the buffer, where it has one
     void* mapped = nullptr;               // write pointer of a transient buffer
 };
 
@@ -89,6 +99,11 @@ private:
 GfxBuffer* ReserveScratchChunk(GfxDevice& device, uint32_t kind, uint32_t count, uint32_t stride);
 // The same, as a handle naming the thread's buffer of that kind (not concrete).
 ScratchBufferHandle GetThreadScratchChunk(GfxDevice& device, uint32_t kind, uint32_t count, uint32_t stride);
+// Reserves through the device's GetScratchChunk and describes the chunk for geometry jobs and draws:
+// its buffer and start, or only its kind when the reservation went to a render thread.
+ScratchChunk GetScratchChunkRecord(GfxDevice& device, uint32_t kind, uint32_t count, uint32_t stride);
+// The chunk as the thread that runs the jobs or the draw has it (a chunk with a buffer as it is).
+ScratchChunk ResolveScratchChunk(const ScratchChunk& chunk);
 // Byte offset of the calling thread's current chunk of the handle's kind (0 for a concrete handle).
 uint64_t GetScratchChunkOffset(const ScratchBufferHandle& handle);
 // The executing thread's buffer for a handle that is not concrete; others as they are.

@@ -1,4 +1,5 @@
 #include "engine/gfx/GeometryJobs.h"
+#include "engine/gfx/DynamicVBO.h"
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
@@ -197,6 +198,10 @@ void GfxDevice::ScheduleGeometryJobs(int fence, GeometryJobFunction jobFunction,
             setupFunction(JobFence());
         return;
     }
+    const ScratchChunk vertexChunk = vertices != nullptr ? ResolveScratchChunk(*vertices) : ScratchChunk();
+    const ScratchChunk indexChunk = indices != nullptr ? ResolveScratchChunk(*indices) : ScratchChunk();
+    vertices = vertices != nullptr ? &vertexChunk : nullptr;
+    indices = indices != nullptr ? &indexChunk : nullptr;
     uint32_t vertexBytes = 0, indexBytes = 0;
     for (int i = 0; i < count; ++i)
     {
@@ -375,6 +380,10 @@ void GfxDevice::DrawBuffersWithOffsets(const ScratchChunk* vertices, int vertexS
 {
     int fence = geometryFence;
     EndGeometryJob(&fence);
+    const ScratchChunk vertexChunk = vertices != nullptr ? ResolveScratchChunk(*vertices) : ScratchChunk();
+    const ScratchChunk indexChunk = indices != nullptr ? ResolveScratchChunk(*indices) : ScratchChunk();
+    vertices = vertices != nullptr ? &vertexChunk : nullptr;
+    indices = indices != nullptr ? &indexChunk : nullptr;
     GfxBuffer* streams[2] = {vertices != nullptr ? vertices->buffer : nullptr, nullptr};
     int strides[2] = {vertexStride, 0};
     int streamCount = 1;

@@ -117,8 +117,6 @@ public:
     VertexDeclaration* GetCachedVertexDeclaration(int cacheIndex, const VertexChannelsInfo& channels);
     // Created on first use; safe to ask from several threads.
     DynamicVBO& GetDynamicVBO();
-    // Deletes the scratch chunks handed out by GetScratchChunk (their frame has ended).
-    void ReleaseTransientScratchBuffers();
     const Vector4f& GetStereoEyeParam(int eye) const { return m_Stereo.eyeParams[eye == 1 ? 1 : 0]; }
     int GetSinglePassStereo() const { return m_SinglePassStereo; }
     // The state of the device's dynamic batch, made and freed by the installed batching functions.
@@ -244,7 +242,6 @@ protected:
     GfxBuffer* m_Buffers = nullptr;   // head of the list of initialised buffers
     VertexDeclarationCache m_VertexDeclarationCache[4];
     std::vector<TextureID> m_CreatedTextureIDs;
-    std::vector<GfxBuffer*> m_TransientScratchBuffers;
     std::vector<SubPassActions> m_SubPassActions;
     int32_t m_FBInputNames[8];
     GraphicsJobsSyncPoint m_GraphicsJobsSyncPoint = 0;

@@ -164,7 +164,6 @@ void GfxDevice::ReleaseBaseResources()
         DeleteBuffer(m_QuadIndexBuffer32);
     m_QuadIndexBuffer16 = nullptr;
     m_QuadIndexBuffer32 = nullptr;
-    ReleaseTransientScratchBuffers();
     m_QuadIndexBuffer32Quads = 0;
 }
 
@@ -289,16 +288,16 @@ void GfxDevice::UpdateConstantBuffersScratch(JobFence& fence, void** data, const
     }
 }
 
-GfxBuffer* GfxDevice::CreateScratchBuffer(GfxBuffer** out, uint32_t size, uint32_t target, int)
+// A plain streaming buffer, with no scratch memory behind it.
+GfxBuffer* GfxDevice::CreateScratchBuffer(DynamicVBOScratchMemory** out, uint32_t size, uint32_t target, int)
 {
+    if (out != nullptr)
+        *out = nullptr;
     GfxBufferDesc desc;
     desc.size = size;
     desc.target = target;
     desc.usage = 2;   // streaming
-    GfxBuffer* buffer = CreateBuffer(desc);
-    if (out != nullptr)
-        *out = buffer;
-    return buffer;
+    return CreateBuffer(desc);
 }
 
 void* GfxDevice::MapScratchBuffer(size_t offset, GfxBuffer* buffer, size_t size)
@@ -319,23 +318,10 @@ void GfxDevice::DrawBuffersIndirect(GfxBuffer*, GfxBuffer* const*, int, VertexDe
 {
 }
 
-// Each chunk is a buffer of its own (offset 0) that lives until the frame's scratch is released.
-GfxBuffer* GfxDevice::GetScratchChunk(uint32_t target, uint32_t size, uint32_t)
+// The dynamic vertex buffer's chunk allocator, in the calling thread's scratch buffers.
+GfxBuffer* GfxDevice::GetScratchChunk(uint32_t kind, uint32_t count, uint32_t stride)
 {
-    GfxBuffer* buffer = CreateScratchBuffer(nullptr, size, target, 0);
-    if (buffer == nullptr)
-        return nullptr;
-    // Devices that give a buffer its storage only at InitBuffer (Metal) would hand out a chunk of none.
-    InitBuffer(buffer, nullptr, 0);
-    m_TransientScratchBuffers.push_back(buffer);
-    return buffer;
-}
-
-void GfxDevice::ReleaseTransientScratchBuffers()
-{
-    for (GfxBuffer* buffer : m_TransientScratchBuffers)
-        DeleteBuffer(buffer);
-    m_TransientScratchBuffers.clear();
+    return ReserveScratchChunk(*this, kind, count, stride);
 }
 
 namespace

@@ -82,7 +82,7 @@
     /* Buffers, vertex declarations and draws */ \
     GFX_OP(GfxBuffer*, CreateBuffer, (const GfxBufferDesc& desc), (desc), PURE) \
     GFX_OP(void, InitBuffer, (GfxBuffer* buffer, const void* data, int flags), (buffer, data, flags), PURE) \
-    GFX_OP(GfxBuffer*, CreateScratchBuffer, (GfxBuffer** out, uint32_t size, uint32_t target, int mode), (out, size, target, mode), BASE) \
+    GFX_OP(GfxBuffer*, CreateScratchBuffer, (DynamicVBOScratchMemory** out, uint32_t size, uint32_t target, int mode), (out, size, target, mode), BASE) \
     GFX_OP(void*, MapScratchBuffer, (size_t offset, GfxBuffer* buffer, size_t size), (offset, buffer, size), BASE) \
     GFX_OP(void*, BeginWholeBufferWrite, (GfxBuffer* buffer), (buffer), BASE) \
     GFX_OP(void, UpdateBufferRanges, (GfxBuffer* buffer, const void* data, int flags), (buffer, data, flags), PURE) \
@@ -95,7 +95,7 @@
     GFX_OP(GfxBuffer*, GetDefaultVertexBuffer, (int kind, int vertexCount), (kind, vertexCount), BASE) \
     GFX_OP(void, DrawBuffers, (GfxBuffer* indexBuffer, int indexStride, GfxBuffer* const* vertexBuffers, const int* strides, int bufferCount, const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration* declaration), (indexBuffer, indexStride, vertexBuffers, strides, bufferCount, ranges, rangeCount, declaration), BASE) \
     GFX_OP(void, DrawBuffersIndirect, (GfxBuffer* indexBuffer, GfxBuffer* const* vertexBuffers, int bufferCount, VertexDeclaration* declaration, int topology, ComputeBufferID argsBuffer, int argsOffset), (indexBuffer, vertexBuffers, bufferCount, declaration, topology, argsBuffer, argsOffset), BASE) \
-    GFX_OP(GfxBuffer*, GetScratchChunk, (uint32_t target, uint32_t size, uint32_t alignment), (target, size, alignment), BASE) \
+    GFX_OP(GfxBuffer*, GetScratchChunk, (uint32_t kind, uint32_t count, uint32_t stride), (kind, count, stride), BASE) \
     /* Graphics jobs, dynamic batching and shared-data release */ \
     GFX_OP(void, DrawBuffersWithOffsets, (const ScratchChunk* vertices, int vertexStride, const ScratchChunk* indices, int indexStride, int geometryFence, const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration* declaration), (vertices, vertexStride, indices, indexStride, geometryFence, ranges, rangeCount, declaration), BASE) \
     GFX_OP(void, ScheduleBufferWriteJobs, (BufferWriteJobFunction jobFunction, const BufferWriteJob* jobs, int count), (jobFunction, jobs, count), BASE) \

@@ -195,7 +195,6 @@ void EndGraphicsJobsAt(int point)
 
 void EndFrameGraphicsJobs(GfxDevice& device)
 {
-    device.ReleaseTransientScratchBuffers();
     device.EndAllGeometryJobs();
     device.ExecuteFrameCallbacks();
     if (GpuFencePool* fences = GetGpuFencePool())
@@ -240,7 +239,6 @@ void DestroyGfxDevice()
         return;
     DetachPlayerGfxDevice();
     DestroyGpuFencePool();
-    device->ReleaseTransientScratchBuffers();
     device->EndAllGeometryJobs();
     if (device->IsClient())
         static_cast<GfxDeviceClient*>(device)->StopRenderThread();

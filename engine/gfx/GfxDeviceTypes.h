@@ -14,6 +14,7 @@ class GpuProgram;
 class Matrix4x4f;
 struct GfxDeviceState;
 class DynamicVBO;
+class DynamicVBOScratchMemory;
 struct VertexDeclaration;
 struct JobFence;
 // Records other subsystems own; the device only passes them on.
@@ -126,7 +127,9 @@ struct ScratchChunk
 {
     GfxBuffer* buffer = nullptr;
     uint64_t offsetWord = 0;   // byte offset within the shared buffer (0: a buffer of its own)
-    uint64_t passThrough = 0;
+    // A scratch kind (1 vertex, 2 index) with a null buffer: the current chunk of that kind of
+    // whichever thread runs the jobs or the draw (reserved there through GetScratchChunk).
+    uint64_t kind = 0;
     void* mapped = nullptr;    // already mapped for writing, or null
 };
 

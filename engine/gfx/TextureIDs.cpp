@@ -3,6 +3,7 @@
 #include <deque>
 #include <mutex>
 #include "engine/core/logging/LogAssert.h"
+#include "engine/core/startup/RuntimeInitialize.h"
 #include "engine/core/text/StringFormat.h"
 #include "engine/gfx/GfxDevice.h"
 
@@ -89,18 +90,37 @@ void* GetResource(TextureID id)
     return page != nullptr ? page[id % kPageSize].load(std::memory_order_acquire) : nullptr;
 }
 
+void ResourceIdTable::Clear()
+{
+    std::lock_guard<std::mutex> lock(s_PageMutex);
+    for (std::atomic<std::atomic<void*>*>& slot : s_Pages)
+        delete[] slot.exchange(nullptr);
+}
+
 void ReleaseTextureIDs()
 {
-    {
-        std::lock_guard<std::mutex> lock(s_PageMutex);
-        for (std::atomic<std::atomic<void*>*>& slot : s_Pages)
-            delete[] slot.exchange(nullptr);
-    }
+    ResourceIdTable::Clear();
     TextureIDAllocator& allocator = Allocator();
     std::lock_guard<std::mutex> lock(allocator.mutex);
     allocator.next = 0;
     allocator.freed.clear();
 }
+
+namespace
+{
+void ClearResourceIdTable(void*)
+{
+    ResourceIdTable::Clear();
+}
+
+// The table goes with the engine's run-time statics, whether or not a device was destroyed first.
+struct ResourceIdTableStatics
+{
+    ResourceIdTableStatics() { RegisterRuntimeStaticCallbacks(&node, nullptr, &ClearResourceIdTable, 0, nullptr); }
+    ~ResourceIdTableStatics() { UnregisterRuntimeStaticCallbacks(&node); }
+    RuntimeStaticCallbacksNode node;
+} s_ResourceIdTableStatics;
+} // namespace
 
 TextureID GfxDevice::CreateTextureID()
 {

@@ -13,5 +13,10 @@ void ReleaseTextureIDToPool(TextureID id);
 // GetResource") and has no record.
 void UpdateResource(TextureID id, void* native);
 void* GetResource(TextureID id);
-// Device destruction: frees the map's pages and restarts the ID allocator.
+struct ResourceIdTable
+{
+    // Frees the map's pages (every ID then has no record); also a run-time clean-up step.
+    static void Clear();
+};
+// Device destruction: clears the map and restarts the ID allocator.
 void ReleaseTextureIDs();

@@ -142,6 +142,8 @@ GfxDeviceMetalBase::GfxDeviceMetalBase() : GfxThreadableDevice(kMemGfxDevice)
     m_Constants = std::make_unique<ConstantBufferStateMetal>(*m_DrawScratch, BuiltinConstantBufferKeysMetal());
     GetSinglePassStereoState().Init(&m_StereoImpl, this);
     m_Context.SetPassEndCallback(&GfxDeviceMetalBase::OnPassEnded, this);
+    m_Context.SetBeforeCommitCallback(&GfxDeviceMetalBase::OnBeforeCommit, this);
+    m_AsyncDataPool.Init(kMemGfxDevice, 16, 4096, 16);
     for (int i = 0; i < 4; ++i)
         m_Pacing->semaphore.Signal(1);
 
@@ -524,7 +526,13 @@ void GfxDeviceMetalBase::OnPassEnded(void* device)
 
 void GfxDeviceMetal::SetGpuProgramName(GpuProgram* program, const char* name)
 {
-    // The Metal vertex program without code is no GpuProgramMetal.
-    if (GpuProgramMetal* metalProgram = dynamic_cast<GpuProgramMetal*>(program))
-        metalProgram->SetDebugName(name);
+    // A program whose kind was never set (the Metal vertex program without code) takes no name.
+    if (program == nullptr || program->stage == -1)
+        return;
+    GpuProgramMetal* metalProgram = dynamic_cast<GpuProgramMetal*>(program);
+    if (metalProgram == nullptr)
+        return;
+    metalProgram->SetDebugName(name);
+    if (GetGraphicsCaps().metal.hasObjectLabels && metalProgram->GetPatchKernel() != nullptr)
+        metalProgram->GetPatchKernel()->setLabel(name != nullptr ? name : "");
 }

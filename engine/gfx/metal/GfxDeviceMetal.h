@@ -15,6 +15,7 @@
 #include <vector>
 #include "engine/core/containers/DynamicArray.h"
 #include "engine/core/threads/CappedSemaphore.h"
+#include "engine/core/memory/FixedSizeBlockAllocator.h"
 #include "engine/gfx/GfxDevice.h"
 #include "engine/gfx/StereoDrawArgs.h"
 #include "engine/gfx/metal/BoundBuffersMetal.h"
@@ -147,6 +148,8 @@ public:
     void DrawProceduralIndexedIndirect(int topology, GfxBuffer* indexBuffer, ComputeBufferID argsBuffer, int argsOffset) override;
 
     GfxBuffer* CreateBuffer(const GfxBufferDesc& desc) override;
+    // A dynamic chunk buffer and the scratch memory (on the draw scratch buffer) that feeds it.
+    GfxBuffer* CreateScratchBuffer(DynamicVBOScratchMemory** out, uint32_t size, uint32_t target, int mode) override;
     void InitBuffer(GfxBuffer* buffer, const void* data, int flags) override;
     void UpdateBufferRanges(GfxBuffer* buffer, const void* data, int flags) override;
     void* BeginBufferWrite(GfxBuffer* buffer, size_t offset, size_t size) override;
@@ -190,8 +193,13 @@ public:
     void* GetNativeGfxDevice() override;
 
     bool CanBeginFrame() override { return true; }
+    // The frame's start and end times are stamped only with frame timing statistics on.
     void BeginFrame() override;
     void EndFrame() override;
+    // Ends the pass and hands the frame's work off like a present (waiting for a frame slot).
+    void FlushPendingState() override;
+    // Ends the pass keeping the targets and commits without waiting.
+    void FinishRendering() override;
     // Stays on the GPU unless the formats differ.
     void GrabIntoRenderTexture(RenderSurfaceBase* color, RenderSurfaceBase* depth, int x, int y, int width, int height) override;
     // Opens the pass and binds the random-write targets to the fragment stage at index + 1.
@@ -244,6 +252,10 @@ public:
     // value, under the device's own programs; the caller's programs and state come back after it.
     void DrawClearQuad(uint32_t clearFlags, const ColorRGBAf& color, float depth, uint32_t stencil);
     bool EnsureClearPrograms();
+    // Every draw path's hand-off of a tessellated draw (the fill mode is already applied with the
+    // raster state).
+    void DrawPrimitives(const metal::PipeKey& key, GfxBuffer* indexBuffer, int indexStride, GfxBuffer* const* streams, const int* strides,
+                        int streamCount, const DrawBuffersRange* ranges, int rangeCount, uint32_t instanceShift = 0);
     // A draw whose vertex program is a post-tessellation function: factors from the patch kernel
     // on the pre-pass compute encoder, then the patches.
     void EncodeDraw(const metal::PipeKey& key, GfxBuffer* indexBuffer, int indexStride, GfxBuffer* const* streams, const int* strides,
@@ -284,6 +296,7 @@ public:
 
 protected:
     static void OnPassEnded(void* device);
+    static void OnBeforeCommit(void* device);
     // The active target setup stops naming a surface that is going away.
     void ForgetActiveSurface(const RenderSurfaceBase* surface);
     void ReleaseBufferStorage(BufferMetal& buffer);
@@ -325,7 +338,7 @@ protected:
     void WriteDrawCallInfo(uint32_t instanceOffset, uint32_t instanceCount);
     // The statistics of a procedural draw of that many vertices or indices.
     void CountProceduralDraw(int topology, uint64_t elements, uint64_t instances);
-    // Before every commit: later constant versions go to fresh chunks.
+    // Before every commit (the command context calls it): later constant versions go to fresh chunks.
     void FinishConstantBufferWrites();
 
     MetalCommandContext m_Context;
@@ -398,6 +411,8 @@ protected:
     GpuProgramMetal* m_FragmentProgram = nullptr;
     MTLRenderPipelineState* m_CurrentPipeline = nullptr;
     MTLRenderCommandEncoder* m_PipelineEncoder = nullptr;
+    // Read-back records ("AsyncDataPool"): 16-byte blocks from 4,096-byte pages.
+    FixedSizeBlockAllocator m_AsyncDataPool;
 };
 
 // The device that is made: texture uploads and copies, clears, resolves, present and read-back,
@@ -484,8 +499,12 @@ struct MetalDisplayFrameHost
     void (*startFrame)();
     RenderSurfaceBase* (*mainColorSurface)();
     RenderSurfaceBase* (*mainDepthSurface)();
+    // Makes the main display's surfaces the render target (before the back buffer is read).
+    void (*setMainDisplayRenderTarget)();
 };
 void SetMetalDisplayFrameHost(const MetalDisplayFrameHost* host);
+// Asks the connected host to render into the main display (nothing without a host).
+void SetMainDisplayRenderTargetMetal();
 // Runs a member function of an object inside an autorelease pool (the render thread wraps every
 // command batch in one on Metal).
 template<class Object, class Result, class... Args>

@@ -1,6 +1,7 @@
 // Buffers of the Metal device: storage in scratch slices, writes, compute data and counters,
 // buffer copies, and waiting for GPU writes before the CPU reads.
 #include <cstring>
+#include <new>
 #include "engine/core/logging/LogAssert.h"
 #include "engine/core/memory/Memory.h"
 #include "engine/core/text/StringFormat.h"
@@ -52,6 +53,29 @@ void GfxDeviceMetalBase::ReleaseBufferStorage(BufferMetal& buffer)
         if (found != m_ComputeBuffers.end() && found->second == &buffer)
             m_ComputeBuffers.erase(found);
     }
+}
+
+// A chunk buffer has no storage of its own: the scratch memory points it at slices of the current
+// device's draw scratch buffer.
+GfxBuffer* GfxDeviceMetalBase::CreateScratchBuffer(DynamicVBOScratchMemory** out, uint32_t, uint32_t target, int)
+{
+    GfxDeviceMetalBase* device = GetCurrentGfxDeviceMetal();
+    if (device == nullptr)
+        device = this;
+    MetalDynamicVBOScratchMemory* memory = new MetalDynamicVBOScratchMemory(device->GetDrawScratch());
+    GfxBufferDesc desc;
+    desc.target = target;
+    desc.usage = 1;
+    desc.stride = 1;
+    BufferMetal* buffer = AsBufferMetal(CreateBuffer(desc));
+    buffer->ownsStorage = false;
+    buffer->allocation = memory->GetAllocation();
+    buffer->desc.size = buffer->allocation.size;
+    if (out != nullptr)
+        *out = memory;
+    else
+        delete memory;
+    return buffer;
 }
 
 void GfxDeviceMetalBase::InitBuffer(GfxBuffer* gfxBuffer, const void* data, int)
@@ -328,9 +352,12 @@ void GfxDeviceMetal::CopyBuffer(GfxBuffer* source, GfxBuffer* destination)
     to.gpuWritten = true;
 }
 
+static_assert(sizeof(AsyncReadbackDataMetal) <= 16, "a read-back record fits one block of the device's pool");
+
 GfxAsyncReadbackData* GfxDeviceMetalBase::CreateAsyncReadbackData()
 {
-    return REDER_NEW(AsyncReadbackDataMetal, kMemGfxDevice)();
+    void* block = m_AsyncDataPool.Allocate(sizeof(AsyncReadbackDataMetal));
+    return block != nullptr ? new (block) AsyncReadbackDataMetal() : nullptr;
 }
 
 void GfxDeviceMetalBase::DeleteAsyncReadbackData(GfxAsyncReadbackData* data)
@@ -338,7 +365,8 @@ void GfxDeviceMetalBase::DeleteAsyncReadbackData(GfxAsyncReadbackData* data)
     if (data == nullptr)
         return;
     WaitAsyncReadbackMetal(*data, 1);
-    REDER_DELETE(static_cast<AsyncReadbackDataMetal*>(data), kMemGfxDevice);
+    static_cast<AsyncReadbackDataMetal*>(data)->~AsyncReadbackDataMetal();
+    m_AsyncDataPool.Deallocate(data);
 }
 
 void GfxDeviceMetalBase::RequestAsyncReadback(GfxAsyncReadbackData* data, const AsyncReadbackRequest& request)

@@ -119,11 +119,19 @@ void GfxDeviceMetal::UpdateComputeConstantBuffers(int count, ConstantBufferHandl
         return;
     auto used = [&](int i) { return bindPoints[i] >= 0 && sizes[i] > 0 && offsets[i] >= 0; };
     auto key = [&](int i) { return (uint64_t(uint32_t(sizes[i])) << 32) | uint32_t(i); };
-    m_Constants->ResetComputeBindings();
+    bool first = true;
     for (int i = 0; i < count; ++i)
     {
-        if (used(i))
-            m_Constants->DeclareBinding(key(i), uint32_t(sizes[i]), false, 0, bindPoints[i]);
+        if (!used(i))
+            continue;
+        if (first)
+        {
+            // The graphics work's versions are published before the compute stage takes its own.
+            m_Constants->RecordUsage();
+            m_Constants->ResetComputeBindings();
+            first = false;
+        }
+        m_Constants->DeclareBinding(key(i), uint32_t(sizes[i]), false, 0, bindPoints[i]);
     }
     for (int i = 0; i < count; ++i)
     {
@@ -131,6 +139,7 @@ void GfxDeviceMetal::UpdateComputeConstantBuffers(int count, ConstantBufferHandl
             m_Constants->Write(m_Constants->FindBinding(key(i)), 0, data + offsets[i], uint32_t(sizes[i]));
     }
     m_Constants->BindAll(StageBinderMetal());
+    m_Constants->RecordUsage();
 }
 
 void GfxDeviceMetal::UpdateComputeResources(const ComputeResourceBindings& bindings)

@@ -347,10 +347,14 @@ void GfxDeviceMetalBase::EncodeDrawRanges(const metal::PipeKey& key, GfxBuffer* 
     if (encoder == nullptr)
         return;
     if (key.tessellation != 0)
-        return EncodeDraw(key, indexBuffer, indexStride, streams, strides, streamCount, ranges, rangeCount, instanceShift);
+        return DrawPrimitives(key, indexBuffer, indexStride, streams, strides, streamCount, ranges, rangeCount, instanceShift);
     BufferMetal* indices = static_cast<BufferMetal*>(indexBuffer);
     DeviceFrameStats& stats = GetFrameStats();
     const int32_t frame = GetFrameCounter();
+    // An index buffer without storage (its allocation failed) cannot be drawn: its vertices as a
+    // plain list would be the wrong triangles.
+    if (indices != nullptr && !indices->allocation.buffer)
+        return;
     for (int r = 0; r < rangeCount; ++r)
     {
         const DrawBuffersRange& range = ranges[r];
@@ -370,7 +374,7 @@ void GfxDeviceMetalBase::EncodeDrawRanges(const metal::PipeKey& key, GfxBuffer* 
         const uint64_t instances = uint64_t(range.reserved0 != 0 ? range.reserved0 : 1) << instanceShift;
         const MTLPrimitiveType type = MetalPrimitiveType(range.topology);
         uint64_t elements = range.vertexCount;
-        if (indices != nullptr && indices->allocation.buffer)
+        if (indices != nullptr)
         {
             indices->allocation.frame = frame;
             elements = range.indexCount;
@@ -387,6 +391,12 @@ void GfxDeviceMetalBase::EncodeDrawRanges(const metal::PipeKey& key, GfxBuffer* 
         if (r == 0)
             ++stats.drawSubmissions;
     }
+}
+
+void GfxDeviceMetalBase::DrawPrimitives(const metal::PipeKey& key, GfxBuffer* indexBuffer, int indexStride, GfxBuffer* const* streams, const int* strides,
+                                        int streamCount, const DrawBuffersRange* ranges, int rangeCount, uint32_t instanceShift)
+{
+    EncodeDraw(key, indexBuffer, indexStride, streams, strides, streamCount, ranges, rangeCount, instanceShift);
 }
 
 void GfxDeviceMetalBase::DrawBuffers(GfxBuffer* indexBuffer, int indexStride, GfxBuffer* const* vertexBuffers, const int* strides, int bufferCount,
@@ -529,7 +539,7 @@ void GfxDeviceMetalBase::DrawProcedural(int topology, int vertexCount, int insta
         range.topology = topology;
         range.vertexCount = vertexCount > 0 ? uint32_t(vertexCount) : 0;
         range.reserved0 = instanceCount > 0 ? uint32_t(instanceCount) : 0;
-        EncodeDraw(key, nullptr, 0, nullptr, nullptr, 0, &range, 1);
+        DrawPrimitives(key, nullptr, 0, nullptr, nullptr, 0, &range, 1);
         AfterDrawCall();
         return;
     }
@@ -688,7 +698,7 @@ void GfxDeviceMetalBase::DrawProceduralIndexed(int topology, GfxBuffer* indexBuf
         // From the requested first index, not from the buffer's start.
         range.firstIndexByte = uint32_t(firstIndex) * indexSize;
         range.reserved0 = instanceCount > 0 ? uint32_t(instanceCount) : 0;
-        EncodeDraw(key, indexBuffer, int(indexSize), nullptr, nullptr, 0, &range, 1);
+        DrawPrimitives(key, indexBuffer, int(indexSize), nullptr, nullptr, 0, &range, 1);
         AfterDrawCall();
         return;
     }

@@ -8,6 +8,7 @@
 #include "engine/gfx/metal/HostMetal.h"
 #include "engine/gfx/metal/RenderSurfaceMetal.h"
 #include "engine/gfx/threaded/GfxDeviceClient.h"
+#include "engine/player/PlayerSettings.h"
 
 namespace
 {
@@ -41,14 +42,20 @@ void GfxDeviceMetalBase::FinishFrameSubmission()
         m_Pacing->semaphore.Signal(1);
     }
     ResetFrameScratch();
-    FinishConstantBufferWrites();
     m_Context.SubmitCommandBuffer(0);
 }
 
 void GfxDeviceMetalBase::FinishConstantBufferWrites()
 {
+    if (m_Constants == nullptr)
+        return;
     m_Constants->RecordUsage();
     m_Constants->CloseChunks();
+}
+
+void GfxDeviceMetalBase::OnBeforeCommit(void* device)
+{
+    static_cast<GfxDeviceMetalBase*>(device)->FinishConstantBufferWrites();
 }
 
 void GfxDeviceMetalBase::ResetFrameScratch()
@@ -89,16 +96,46 @@ void GfxDeviceMetalBase::BeginNextFrame(RenderSurfaceBase* color, RenderSurfaceB
     SetRenderTargets(setup);
 }
 
+namespace
+{
+bool FrameTimingStatsEnabledMetal()
+{
+    const PlayerSettings* settings = FindPlayerSettings();
+    return settings != nullptr && settings->enableFrameTimingStats;
+}
+} // namespace
+
 void GfxDeviceMetalBase::BeginFrame()
 {
     m_InsideFrame = true;
-    m_FrameTimingMetal->StampFrameStart(FrameTimeNowMetal());
+    m_StateDirty = true;
+    if (FrameTimingStatsEnabledMetal())
+        m_FrameTimingMetal->StampFrameStart(FrameTimeNowMetal());
 }
 
 void GfxDeviceMetalBase::EndFrame()
 {
     m_InsideFrame = false;
-    m_FrameTimingMetal->StampFrameEnd(FrameTimeNowMetal());
+    m_StateDirty = true;
+    if (FrameTimingStatsEnabledMetal())
+        m_FrameTimingMetal->StampFrameEnd(FrameTimeNowMetal());
+}
+
+// Works on the current Metal device, whichever object it is asked on.
+void GfxDeviceMetalBase::FlushPendingState()
+{
+    GfxDeviceMetalBase* device = GetCurrentGfxDeviceMetal();
+    if (device == nullptr)
+        return;
+    device->EndCurrentRenderPass(false);
+    device->FinishFrameSubmission();
+    device->ResetFrameScratch();
+}
+
+void GfxDeviceMetalBase::FinishRendering()
+{
+    EndCurrentRenderPass(true);
+    m_Context.SubmitCommandBuffer(0);
 }
 
 void GfxDeviceMetal::PresentFrame()
@@ -126,6 +163,12 @@ void SetMetalDisplayFrameHost(const MetalDisplayFrameHost* host)
     s_MetalDisplayFrameHost = host;
 }
 
+void SetMainDisplayRenderTargetMetal()
+{
+    if (s_MetalDisplayFrameHost != nullptr && s_MetalDisplayFrameHost->setMainDisplayRenderTarget != nullptr)
+        s_MetalDisplayFrameHost->setMainDisplayRenderTarget();
+}
+
 void GfxDeviceMetal::SubmitAndWait()
 {
     // Waits for the GPU, unlike a plain submit.
@@ -136,7 +179,6 @@ void GfxDeviceMetal::SubmitAndWait()
 void GfxDeviceMetalBase::SubmitMetalCommandsAndWait(int waitMode)
 {
     EndCurrentRenderPass(true);
-    FinishConstantBufferWrites();
     m_Context.SubmitCommandBuffer(waitMode);
 }
 

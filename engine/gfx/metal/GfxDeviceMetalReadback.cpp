@@ -107,6 +107,8 @@ bool GfxDeviceMetal::CaptureScreenshot(int x, int y, int width, int height, uint
 {
     if (rgba32 == nullptr || width <= 0 || height <= 0)
         return false;
+    // The keep-targets step and the flip then act on the back buffer, not a texture being rendered.
+    SetMainDisplayRenderTargetMetal();
     ImageReference image(width, height, width * 4, kTexFormatRGBA32, rgba32);
     return CopySurfaceToImage(image, GetBackBufferColorSurface(), x, y, width, height);
 }

@@ -55,8 +55,11 @@ TextureCopyPairMetal MakeTextureCopyPairMetal(TextureID sourceID, TextureID dest
         else
         {
             MTLTexture* destination = pair.destination.Get();
-            pair.destination = MetalRef<MTLTexture>::Adopt(destination->newTextureView(
-                sourceFormat, destination->textureType(), {0, uint64_t(pair.mips)}, {0, uint64_t(TextureElementCountMetal(*destination))}));
+            pair.destination = MetalRef<MTLTexture>::Adopt(
+                GetGraphicsCaps().metal.hasTextureViews
+                    ? destination->newTextureView(sourceFormat, destination->textureType(), {0, uint64_t(pair.mips)},
+                                                  {0, uint64_t(TextureElementCountMetal(*destination))})
+                    : destination->newTextureView(sourceFormat));
         }
     }
     pair.blockSize = int32_t(MetalPixelFormatMinimumSize(sourceFormat));

@@ -185,6 +185,8 @@ public:
                           uint64_t slice) = 0;
     // A view sharing this texture's storage; retained (+1).
     virtual MTLTexture* newTextureView(MTLPixelFormat format, MTLTextureType type, NSRange levels, NSRange slices) = 0;
+    // newTextureViewWithPixelFormat: the whole texture in another format; retained (+1).
+    virtual MTLTexture* newTextureView(MTLPixelFormat format) = 0;
     // Answers the state before the call; KeepCurrent only asks.
     virtual MTLPurgeableState setPurgeableState(MTLPurgeableState state) = 0;
 };

@@ -49,6 +49,8 @@ void MetalCommandContext::SubmitCommandBuffer(int waitMode)
     if (!m_CommandBuffer)
         return;
     EndComputeEncoder();
+    if (m_BeforeCommitCallback != nullptr)
+        m_BeforeCommitCallback(m_BeforeCommitUserData);
     auto wait = [waitMode](MTLCommandBuffer* buffer) {
         if (waitMode == 1)
             buffer->waitUntilScheduled();

@@ -47,6 +47,13 @@ public:
         m_PassEndCallback = callback;
         m_PassEndUserData = userData;
     }
+    // Runs before every commit of the frame's command buffer (the device publishes its constant
+    // writes there).
+    void SetBeforeCommitCallback(PassEndCallback callback, void* userData)
+    {
+        m_BeforeCommitCallback = callback;
+        m_BeforeCommitUserData = userData;
+    }
     // Added to every command buffer: completion handlers add the GPU time here. Shared, because
     // a handler may run after the device is gone.
     void SetFrameTiming(std::shared_ptr<FrameTimingManagerMetal> timing) { m_FrameTiming = std::move(timing); }
@@ -82,6 +89,8 @@ private:
     bool m_PassOpen = false;
     PassEndCallback m_PassEndCallback = nullptr;
     void* m_PassEndUserData = nullptr;
+    PassEndCallback m_BeforeCommitCallback = nullptr;
+    void* m_BeforeCommitUserData = nullptr;
     std::shared_ptr<FrameTimingManagerMetal> m_FrameTiming;
 };
 

@@ -3,6 +3,7 @@
 #include "engine/core/system/TimeTicks.h"
 #include "engine/core/text/StringFormat.h"
 #include "engine/gfx/GraphicsCaps.h"
+#include "engine/gfx/metal/BufferMetal.h"
 #include "engine/gfx/metal/HostMetal.h"
 #include "engine/gfx/metal/MetalClasses.h"
 
@@ -144,6 +145,7 @@ uint8_t* MetalScratchBuffer::Allocate(uint32_t size, ScratchAllocation* allocati
     if (allocation != nullptr)
     {
         allocation->buffer = MetalRef<MTLBuffer>(m_Current->buffer);
+        allocation->storageMode = m_Current->buffer->storageMode();
         allocation->chunkContents = m_Current->contents;
         allocation->offset = uint32_t(used);
         allocation->size = size;
@@ -239,4 +241,26 @@ void FreeRetiredScratchChunks(RetiredScratchChunks& retired, const MetalFrameClo
         else
             ++it;
     }
+}
+
+bool MetalDynamicVBOScratchMemory::Allocate(uint32_t size)
+{
+    ScratchAllocation next;
+    m_Scratch.Allocate(size, &next, 64);
+    if (!next.buffer)
+        return false;
+    m_Allocation = next;   // lets the previous buffer go
+    m_LastSize = size;
+    return true;
+}
+
+GfxBuffer* MetalDynamicVBOScratchMemory::GetChunk(GfxBuffer* gfxBuffer, uint32_t size)
+{
+    if (gfxBuffer == nullptr || !Allocate(size))
+        return nullptr;
+    BufferMetal& buffer = *static_cast<BufferMetal*>(gfxBuffer);
+    buffer.allocation = m_Allocation;
+    buffer.desc.size = size;
+    buffer.data = buffer.Contents();
+    return gfxBuffer;
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <deque>
 #include <mutex>
+#include "engine/gfx/DynamicVBO.h"
 #include "engine/gfx/metal/MetalApi.h"
 
 struct ScratchChunkMetal
@@ -22,6 +23,7 @@ struct ScratchChunkMetal
 struct ScratchAllocation
 {
     MetalRef<MTLBuffer> buffer;
+    MTLStorageMode storageMode = MTLStorageModeShared;
     uint8_t* chunkContents = nullptr;
     uint32_t offset = 0;
     uint32_t size = 0;
@@ -102,3 +104,22 @@ private:
 // Frees the retired chunks: all with force, else only the ones the GPU is done with and only on
 // frames that are multiples of 10.
 void FreeRetiredScratchChunks(RetiredScratchChunks& retired, const MetalFrameClock& clock, bool force);
+
+// The draw scratch buffer as the dynamic vertex buffer's memory: each chunk is a 64-byte aligned
+// slice of it, written into the chunk buffer (a BufferMetal without storage of its own).
+class MetalDynamicVBOScratchMemory final : public DynamicVBOScratchMemory
+{
+public:
+    explicit MetalDynamicVBOScratchMemory(MetalScratchBuffer& scratch) : m_Scratch(scratch) {}
+
+    // False, with the current allocation kept, when the scratch buffer has no memory for it.
+    bool Allocate(uint32_t size);
+    GfxBuffer* GetChunk(GfxBuffer* buffer, uint32_t size) override;
+    const ScratchAllocation& GetAllocation() const { return m_Allocation; }
+    uint32_t GetLastSize() const { return m_LastSize; }
+
+private:
+    MetalScratchBuffer& m_Scratch;
+    ScratchAllocation m_Allocation;   // holds its buffer: the slice stays valid while it is current
+    uint32_t m_LastSize = 0;
+};

@@ -112,17 +112,20 @@ void UploadTextureMetal(std::vector<PendingNativeCopyMetal>& pendingCopies, Text
     }
     const bool sRGB = colorSpace == 1;
     int32_t mapFormat = format;
-    if (IsUnsupportedCompressedFormat(format, sRGB))
+    const bool decompress = IsUnsupportedCompressedFormat(format, sRGB);
+    if (decompress)
     {
         LogUnsupportedCompressedFormat(format);
-        mapFormat = GetDecompressionFormat(format);
+        mapFormat = kTexFormatRGBA32;
     }
     int32_t uploadFormat = format;
     const MTLPixelFormat pixelFormat = MetalPixelFormatForTextureFormat(mapFormat, sRGB, &uploadFormat);
+    if (decompress)
+        uploadFormat = kTexFormatRGBA32;
 
-    // Levels below the source format's smallest block size are neither made nor uploaded.
-    int minimumSize = GetMinimumMipSize(format);
-    if ((dimension == 4 || dimension == 6) && (format == 32 || format == 33))
+    // Levels below the upload format's smallest block size are neither made nor uploaded.
+    int minimumSize = GetMinimumMipSize(uploadFormat);
+    if ((dimension == 4 || dimension == 6) && (uploadFormat == 32 || uploadFormat == 33))
         minimumSize = 16;
     const int skipped = MipCountOfSizeMetal(minimumSize, minimumSize, 1) - 1;
     int levels = mipCount > skipped ? mipCount - skipped : 1;
@@ -161,7 +164,10 @@ void UploadTextureMetal(std::vector<PendingNativeCopyMetal>& pendingCopies, Text
     }
 
     if (id > kMaxTextureResourceID)
+    {
+        GetResource(id);
         UpdateResource(id, nullptr);
+    }
     else if (TextureRecordMetal* record = GetTextureRecordMetal(id))
     {
         if ((record->recordFlags & 1) != 0)
@@ -196,7 +202,8 @@ void UploadTextureMetal(std::vector<PendingNativeCopyMetal>& pendingCopies, Text
             const int w = width >> m > 0 ? width >> m : 1, h = height >> m > 0 ? height >> m : 1;
             const int d = depthPerMip >> m > 0 ? depthPerMip >> m : 1;
             const uint64_t sourceImage = ComputeTextureFormatImageSize(w, h, format);
-            const uint64_t rowBytes = uint64_t(GetRowBytes(w, uploadFormat));
+            // One row of blocks for a compressed format.
+            const uint64_t rowBytes = ComputeTextureFormatImageSize(w, 1, uploadFormat);
             const uint64_t imageBytes = ComputeTextureFormatImageSize(w, h, uploadFormat);
             for (int z = 0; z < d; ++z)
             {

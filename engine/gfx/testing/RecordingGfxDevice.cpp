@@ -3,6 +3,7 @@
 #include <type_traits>
 #include "engine/core/gles/VertexAttributesGLES.h"
 #include "engine/core/text/StringFormat.h"
+#include "engine/gfx/DynamicVBO.h"
 
 namespace
 {
@@ -147,6 +148,8 @@ void RecordingGfxDevice::Record(const char* operation, const Args&... args)
 RecordingGfxDevice::~RecordingGfxDevice()
 {
     m_Recording = false;
+    // Thread scratch buffers are found by device address: a later device must not get these.
+    ReleaseAllScratchBuffers(*this);
 }
 
 int RecordingGfxDevice::PointerNumber(const void* pointer)

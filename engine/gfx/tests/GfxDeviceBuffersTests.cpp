@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "engine/core/startup/RuntimeInitialize.h"
 #include <cstring>
 #include "engine/core/jobs/JobQueue.h"
 #include "engine/core/logging/LogCapture.h"
@@ -186,6 +187,17 @@ TEST_F(GfxDeviceBuffersTest, TextureIDsStartAtElevenAndFreedOnesWait)
     device.UnregisterNativeTexture(0xFFFFF);
     EXPECT_EQ(nullptr, GetResource(0xFFFFF));
     ReleaseTextureIDs();
+}
+
+// The engine's run-time clean-up empties the table even when no device was destroyed.
+TEST_F(GfxDeviceBuffersTest, TheRunTimeCleanUpEmptiesTheResourceIdTable)
+{
+    int native = 0;
+    UpdateResource(500, &native);
+    ASSERT_EQ(&native, GetResource(500));
+    RunRuntimeStaticCleanUp();
+    EXPECT_EQ(nullptr, GetResource(500));
+    RunRuntimeStaticInitialise();
 }
 
 TEST_F(GfxDeviceBuffersTest, UnsupportedOperationsSayso)

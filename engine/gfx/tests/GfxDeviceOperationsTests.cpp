@@ -168,21 +168,24 @@ TEST(GfxDeviceOperationsTests, AsyncCommandsRunInOrderAndTheirHeadersFreeAtTheLa
     EXPECT_EQ("destroyed 1", events.back());
 }
 
-TEST(GfxDeviceOperationsTests, ScratchChunksAreSeparateBuffersReleasedWhenTheFrameEnds)
+// The device's chunk operation is the dynamic vertex buffer's allocator: chunks of the calling
+// thread's scratch buffer of each kind, kept until the device goes.
+TEST(GfxDeviceOperationsTests, ScratchChunksComeFromTheThreadsScratchBuffers)
 {
     RecordingGfxDevice device;
-    GfxBuffer* first = device.GetScratchChunk(kGfxBufferTargetVertex, 64, 16);
-    GfxBuffer* second = device.GetScratchChunk(kGfxBufferTargetIndex, 32, 4);
+    GfxBuffer* first = device.GetScratchChunk(kScratchVertex, 4, 16);
+    GfxBuffer* second = device.GetScratchChunk(kScratchIndex, 16, 2);
     ASSERT_NE(nullptr, first);
     ASSERT_NE(nullptr, second);
     EXPECT_NE(first, second);
-    EXPECT_EQ(64u, first->desc.size);
-    EXPECT_EQ(2, first->desc.usage);
+    EXPECT_EQ(0x100000u, first->desc.size) << "the thread's vertex scratch buffer";
+    EXPECT_EQ(0x20000u, second->desc.size) << "the thread's index scratch buffer";
+    EXPECT_EQ(first, device.GetScratchChunk(kScratchVertex, 8, 16));
     std::memset(first->data, 0xAB, 64);   // real memory
 
     device.ClearTrace();
     EndFrameGraphicsJobs(device);
-    EXPECT_EQ(2u, device.TraceOf({"DeleteBuffer"}).size());
+    EXPECT_TRUE(device.TraceOf({"DeleteBuffer"}).empty());
 }
 
 TEST(GfxDeviceOperationsTests, NullStateObjectsAreSharedPerDistinctDescription)

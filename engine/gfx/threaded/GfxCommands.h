@@ -323,6 +323,15 @@ struct ComputeConstantBufferCell
 // Compute kernels have at most this many constant buffers.
 inline constexpr int kGfxMaxComputeConstantBuffers = 16;
 
+// A scratch chunk reserved on the render thread, in its own scratch buffers.
+struct alignas(8) GfxCmdGetScratchChunk
+{
+    uint32_t kind;
+    uint64_t count;
+    uint64_t stride;
+};
+static_assert(sizeof(GfxCmdGetScratchChunk) == 24);
+
 // Geometry jobs the render thread schedules, mapping the buffers the chunks name.
 struct GfxCmdScheduleGeometryJobs
 {

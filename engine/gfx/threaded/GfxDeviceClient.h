@@ -173,7 +173,7 @@ public:
     // Buffers, draws, jobs and skinning.
     GfxBuffer* CreateBuffer(const GfxBufferDesc& desc) override;
     void InitBuffer(GfxBuffer* buffer, const void* data, int flags) override;
-    GfxBuffer* CreateScratchBuffer(GfxBuffer** out, uint32_t size, uint32_t target, int mode) override;
+    GfxBuffer* CreateScratchBuffer(DynamicVBOScratchMemory** out, uint32_t size, uint32_t target, int mode) override;
     void* MapScratchBuffer(size_t offset, GfxBuffer* buffer, size_t size) override;
     void* BeginWholeBufferWrite(GfxBuffer* buffer) override;
     void UpdateBufferRanges(GfxBuffer* buffer, const void* data, int flags) override;
@@ -188,6 +188,8 @@ public:
     void DrawBuffersIndirect(GfxBuffer* indexBuffer, GfxBuffer* const* vertexBuffers, int bufferCount, VertexDeclaration* declaration, int topology,
                              ComputeBufferID argsBuffer, int argsOffset) override;
     // Jobs whose buffers need mapping are scheduled by the render thread, which then also ends them.
+    // Behind the render thread: reserved there, and null here (the chunk is named by its kind).
+    GfxBuffer* GetScratchChunk(uint32_t kind, uint32_t count, uint32_t stride) override;
     void DrawBuffersWithOffsets(const ScratchChunk* vertices, int vertexStride, const ScratchChunk* indices, int indexStride, int geometryFence,
                                 const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration* declaration) override;
     void ScheduleBufferWriteJobs(BufferWriteJobFunction jobFunction, const BufferWriteJob* jobs, int count) override;

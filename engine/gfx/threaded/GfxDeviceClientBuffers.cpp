@@ -41,7 +41,7 @@ void GfxDeviceClient::InitBuffer(GfxBuffer* buffer, const void* data, int flags)
         Publish();
 }
 
-GfxBuffer* GfxDeviceClient::CreateScratchBuffer(GfxBuffer** out, uint32_t size, uint32_t target, int mode)
+GfxBuffer* GfxDeviceClient::CreateScratchBuffer(DynamicVBOScratchMemory** out, uint32_t size, uint32_t target, int mode)
 {
     return m_RealDevice->CreateScratchBuffer(out, size, target, mode);
 }
@@ -217,6 +217,16 @@ void GfxDeviceClient::DrawBuffersIndirect(GfxBuffer* indexBuffer, GfxBuffer* con
     for (int i = 0; i < bufferCount; ++i)
         Write(VertexStream{vertexBuffers[i], 0});
     Publish();
+}
+
+GfxBuffer* GfxDeviceClient::GetScratchChunk(uint32_t kind, uint32_t count, uint32_t stride)
+{
+    if (!m_Serialize)
+        return m_RealDevice->GetScratchChunk(kind, count, stride);
+    WriteCommand(kGfxCmdGetScratchChunk);
+    Write(GfxCmdGetScratchChunk{kind, count, stride});
+    Publish();
+    return nullptr;
 }
 
 void GfxDeviceClient::DrawBuffersWithOffsets(const ScratchChunk* vertices, int vertexStride, const ScratchChunk* indices, int indexStride,

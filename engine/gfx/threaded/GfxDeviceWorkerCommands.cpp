@@ -135,9 +135,10 @@ int ReadComputeCells(ThreadedStreamBuffer& stream, ComputeConstantBufferCell** c
     return count;
 }
 
+// A chunk named by kind alone is this thread's, reserved by an earlier command.
 const ScratchChunk* ChunkOrNull(const ScratchChunk& chunk)
 {
-    return chunk.buffer != nullptr ? &chunk : nullptr;
+    return chunk.buffer != nullptr || chunk.kind != 0 ? &chunk : nullptr;
 }
 } // namespace
 
@@ -854,14 +855,8 @@ bool GfxDeviceWorker::RunResourceCommand(uint32_t id, ThreadedStreamBuffer& stre
     }
     case kGfxCmdGetScratchChunk:
     {
-        struct alignas(8) Record
-        {
-            uint32_t target;
-            uint64_t size;
-            uint64_t alignment;
-        };
-        const Record r = ReadCommandValue<Record>(stream);
-        real.GetScratchChunk(r.target, uint32_t(r.size), uint32_t(r.alignment));
+        const GfxCmdGetScratchChunk r = ReadCommandValue<GfxCmdGetScratchChunk>(stream);
+        real.GetScratchChunk(r.kind, uint32_t(r.count), uint32_t(r.stride));
         return true;
     }
     case kGfxCmdDrawBuffersWithOffsets:

@@ -205,16 +205,6 @@ void FreeDynamicBatches(GeometryJobDesc* descs, int count)
     REDER_FREE(kMemTempJobAlloc, descs);
 }
 
-// A chunk of the dynamic vertex buffer's scratch memory of this thread, as a geometry job and its
-// draw name it: the buffer and the chunk's start in it. Null buffer when the device gives none.
-ScratchChunk GetDynamicVBOChunk(GfxDevice& device, uint32_t kind, uint32_t count, uint32_t stride)
-{
-    const ScratchBufferHandle handle = GetThreadScratchChunk(device, kind, count, stride);
-    ScratchChunk chunk;
-    chunk.buffer = handle.buffer;
-    chunk.offsetWord = handle.buffer != nullptr ? GetScratchChunkOffset(handle) : 0;
-    return chunk;
-}
 } // namespace
 
 uint32_t BatchChannelSize(const BatchVertexChannel& channel)
@@ -481,13 +471,9 @@ void DrawDynamicBatch(GfxDevice& device, const RenderNode* nodes, const BatchNod
             jobIndices += added;
             ++i;
         }
-        const ScratchChunk vertexChunk = GetDynamicVBOChunk(device, kScratchVertex, jobVertices, layout.stride);
-        const ScratchChunk indexChunk = GetDynamicVBOChunk(device, kScratchIndex, jobIndices, 2);
-        if (vertexChunk.buffer == nullptr || indexChunk.buffer == nullptr)
-        {
-            FreeDynamicBatches(descs, records);
-            continue;
-        }
+        // Chunks of the scratch buffers of the thread that runs the jobs and the draw.
+        ScratchChunk vertexChunk = GetScratchChunkRecord(device, kScratchVertex, jobVertices, layout.stride);
+        ScratchChunk indexChunk = GetScratchChunkRecord(device, kScratchIndex, jobIndices, 2);
         int fence = AllocGeometryJobFence(true);
         device.ScheduleGeometryJobs(fence, RunDynamicBatchJob, FreeDynamicBatches, nullptr, descs, records, &vertexChunk, &indexChunk);
         device.SetWorldMatrixAndType(Matrix4x4f(), 0);

@@ -216,7 +216,6 @@ TEST_F(DrawBatcherTest, AMultiPassObjectIsNeverDynamicallyBatched)
         EXPECT_EQ(multiPass ? 0u : 1u, batched) << multiPass;
         EXPECT_EQ(multiPass ? (std::vector<std::string>{"mesh 0", "mesh 1"}) : std::vector<std::string>{}, s_Draws) << multiPass;
     }
-    GetGfxDevice()->ReleaseTransientScratchBuffers();
 }
 
 TEST_F(DrawBatcherTest, AnUnusablePassDrawsNothingAndDropsItsSheet)

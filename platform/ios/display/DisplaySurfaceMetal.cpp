@@ -329,6 +329,7 @@ void DisplaySurfaceApiMetal::DestroyRecord(RederDisplaySurfaceBase* base)
 
 void ConnectMetalDisplayFrames(bool connect)
 {
-    static const MetalDisplayFrameHost s_Host = {&HostEndFrameRendering, &HostStartFrameRendering, &HostMainDisplayColorSurface, &HostMainDisplayDepthSurface};
+    static const MetalDisplayFrameHost s_Host = {&HostEndFrameRendering, &HostStartFrameRendering, &HostMainDisplayColorSurface, &HostMainDisplayDepthSurface,
+                                                 &HostSetMainDisplayRenderTarget};
     SetMetalDisplayFrameHost(connect ? &s_Host : nullptr);
 }

@@ -388,6 +388,13 @@ void StandInTexture::replaceRegion(const MTLRegion& region, uint64_t level, uint
     const uint64_t blockX = region.origin.x / info.blockWidth, blockY = region.origin.y / info.blockHeight;
     const uint64_t rowCopy = (region.size.width + info.blockWidth - 1) / info.blockWidth * info.blockBytes;
     const uint64_t rows = (region.size.height + info.blockHeight - 1) / info.blockHeight;
+    // PVRTC rows are passed as 0; every other format needs at least one row of blocks.
+    const bool pvrtc = m_Format >= 160 && m_Format <= 167;
+    if (pvrtc ? bytesPerRow != 0 : bytesPerRow < rowCopy)
+    {
+        MetalStandInReportValidationFailure("replaceRegion: bytesPerRow does not fit the pixel format");
+        return;
+    }
     if (bytesPerRow == 0)
         bytesPerRow = rowCopy;
     if (bytesPerImage == 0)
@@ -430,6 +437,12 @@ void StandInTexture::getBytes(void* bytes, uint64_t bytesPerRow, uint64_t bytesP
 
 MTLTexture* StandInTexture::newTextureView(MTLPixelFormat format, MTLTextureType type, NSRange levels, NSRange slices)
 {
+    // Systems without the method are told apart by their profile.
+    if (!MetalProtocolHasMethod("MTLTexture", "newTextureViewWithPixelFormat:textureType:levels:slices:"))
+    {
+        MetalStandInReportValidationFailure("newTextureViewWithPixelFormat:textureType:levels:slices: is not on this system");
+        return nullptr;
+    }
     if (levels.length == 0 || levels.location >= m_LevelCount || levels.length > m_LevelCount - levels.location || slices.length == 0 ||
         slices.location >= m_SliceCount || slices.length > m_SliceCount - slices.location ||
         GetPixelFormatInfo(format).blockBytes != GetPixelFormatInfo(m_Format).blockBytes)
@@ -438,6 +451,16 @@ MTLTexture* StandInTexture::newTextureView(MTLPixelFormat format, MTLTextureType
         return nullptr;
     }
     return new StandInTexture(m_Storage, format, type, m_BaseLevel + levels.location, levels.length, m_BaseSlice + slices.location, slices.length);
+}
+
+MTLTexture* StandInTexture::newTextureView(MTLPixelFormat format)
+{
+    if (GetPixelFormatInfo(format).blockBytes != GetPixelFormatInfo(m_Format).blockBytes)
+    {
+        MetalStandInReportValidationFailure("newTextureViewWithPixelFormat: format outside the texture");
+        return nullptr;
+    }
+    return new StandInTexture(m_Storage, format, m_Type, m_BaseLevel, m_LevelCount, m_BaseSlice, m_SliceCount);
 }
 
 void* StandInBufferBytes(MTLBuffer* buffer)

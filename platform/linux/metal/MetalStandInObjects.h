@@ -68,6 +68,7 @@ public:
     void getBytes(void* bytes, uint64_t bytesPerRow, uint64_t bytesPerImage, const MTLRegion& region, uint64_t level,
                   uint64_t slice) override;
     MTLTexture* newTextureView(MTLPixelFormat format, MTLTextureType type, NSRange levels, NSRange slices) override;
+    MTLTexture* newTextureView(MTLPixelFormat format) override;
     MTLPurgeableState setPurgeableState(MTLPurgeableState state) override;
 
     // GPU-side access (no storage-mode checks): null for memoryless storage or a level or slice

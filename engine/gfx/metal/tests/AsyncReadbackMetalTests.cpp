@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
 #include <thread>
 #include "engine/gfx/GfxDeviceSetup.h"
@@ -181,4 +182,19 @@ TEST(AsyncReadbackMetal, AWaitedReadbackReturnsOnlyOnceItsBytesAreThere)
         REDER_DELETE(device, kMemGfxDevice);
         ResetGraphicsCaps();
     }
+}
+
+// Read-back records are blocks of the device's own pool: a freed one is handed out again.
+TEST_F(MetalDeviceTest, ReadbackRecordsComeFromTheDevicesPool)
+{
+    GfxAsyncReadbackData* first = device->CreateAsyncReadbackData();
+    GfxAsyncReadbackData* second = device->CreateAsyncReadbackData();
+    ASSERT_NE(nullptr, first);
+    ASSERT_NE(nullptr, second);
+    EXPECT_EQ(16, std::abs(reinterpret_cast<char*>(second) - reinterpret_cast<char*>(first)));
+    EXPECT_EQ(0x7FFFFFFF, first->status);
+    device->DeleteAsyncReadbackData(first);
+    EXPECT_EQ(first, device->CreateAsyncReadbackData());
+    device->DeleteAsyncReadbackData(first);
+    device->DeleteAsyncReadbackData(second);
 }

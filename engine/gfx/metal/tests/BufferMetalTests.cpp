@@ -3,6 +3,7 @@
 #include <numeric>
 #include "engine/core/logging/LogCapture.h"
 #include "engine/core/memory/Memory.h"
+#include "engine/gfx/DynamicVBO.h"
 #include "engine/gfx/GeometryJobs.h"
 #include "engine/gfx/metal/BufferMetal.h"
 #include "engine/gfx/metal/tests/MetalTestSupport.h"
@@ -163,9 +164,8 @@ GeometryJobDesc* MakeQuadJob(uint32_t vertexCount)
 TEST_F(BufferMetalTest, ScratchChunksTakeGeometryJobsAndARefusedJobStillFreesItsDescriptions)
 {
     s_CombinedJobs = 0;
-    ScratchChunk vertices, indices;
-    vertices.buffer = device->GetScratchChunk(kGfxBufferTargetVertex, 4 * 12, 4);
-    indices.buffer = device->GetScratchChunk(kGfxBufferTargetIndex, 6 * 2, 4);
+    ScratchChunk vertices = GetScratchChunkRecord(*device, kScratchVertex, 4, 12);
+    ScratchChunk indices = GetScratchChunkRecord(*device, kScratchIndex, 6, 2);
     ASSERT_NE(nullptr, vertices.buffer);
     ASSERT_NE(nullptr, indices.buffer);
 
@@ -187,5 +187,40 @@ TEST_F(BufferMetalTest, ScratchChunksTakeGeometryJobsAndARefusedJobStillFreesIts
     EXPECT_TRUE(capture.HasMessage("ScheduleGeometryJobs: 3600 vertex and 12 index bytes do not fit their buffers"));
     EXPECT_EQ(2, s_CombinedJobs);
     device->EndAllGeometryJobs();
-    device->ReleaseTransientScratchBuffers();
+}
+
+// The dynamic vertex buffer's chunks are slices of the device's draw scratch buffer, written into
+// one chunk buffer that has no storage of its own; each chunk of a frame takes a fresh slice.
+TEST_F(BufferMetalTest, DynamicChunksAreSlicesOfTheDrawScratchBuffer)
+{
+    DynamicVBO& vbo = device->GetDynamicVBO();
+    DynamicVBOChunk chunk;
+    ASSERT_TRUE(vbo.AcquireChunk(16, 3, 2, 3, 0, chunk));
+    std::memset(chunk.vertices, 0x11, 48);
+    vbo.CommitChunk(3, 3);
+    ScratchBufferHandle handle;
+    handle.kind = kScratchVertex;
+    const ScratchBufferHandle first = ResolveScratchHandle(handle);
+    ASSERT_NE(nullptr, first.scratchMemory);
+    const BufferMetal& buffer = *static_cast<BufferMetal*>(first.buffer);
+    EXPECT_FALSE(buffer.ownsStorage);
+    EXPECT_EQ(nullptr, buffer.scratch);
+    EXPECT_EQ(48u, buffer.desc.size);
+    const ScratchChunkMetal* drawChunk = device->GetDrawScratch().GetCurrentChunk();
+    ASSERT_NE(nullptr, drawChunk);
+    EXPECT_EQ(drawChunk->buffer, buffer.allocation.buffer.Get());
+    EXPECT_EQ(0u, buffer.allocation.offset % 64);
+    EXPECT_EQ(MTLStorageModeShared, buffer.allocation.storageMode);
+    const uint32_t firstOffset = buffer.allocation.offset;
+    EXPECT_EQ(0x11, buffer.Contents()[0]);
+
+    ASSERT_TRUE(vbo.AcquireChunk(16, 3, 0, 0, 0, chunk));
+    std::memset(chunk.vertices, 0x22, 48);
+    vbo.CommitChunk(3, 0);
+    EXPECT_EQ(first.buffer, ResolveScratchHandle(handle).buffer) << "the same chunk buffer";
+    EXPECT_EQ(drawChunk->buffer, buffer.allocation.buffer.Get()) << "the same Metal buffer";
+    EXPECT_GE(buffer.allocation.offset, firstOffset + 48) << "a fresh slice";
+    EXPECT_EQ(0u, buffer.allocation.offset % 64);
+    EXPECT_EQ(0x11, drawChunk->contents[firstOffset]) << "the first chunk is left for the GPU";
+    EXPECT_EQ(0, MetalStandInValidationFailureCount());
 }

@@ -161,6 +161,8 @@ TEST_F(ComputeMetalTest, ResourcesAndConstantsReachTheComputeStageOfTheCurrentPr
     ASSERT_GE(binding, 0);
     EXPECT_EQ(-1, constants.FindBinding(uint64_t(16) << 32 | 1));
     EXPECT_EQ(0, std::memcmp(values + 4, constants.BindingContents(binding), 16));
+    const ConstantBufferStateMetal::Slot& slot = constants.GetSlot(int(constants.GetBindings()[size_t(binding)].slot));
+    EXPECT_EQ(slot.cursor + slot.size, slot.used) << "the written range is published";
     EXPECT_EQ(1, CountComputeCalls("setComputePipelineState:"));
     EXPECT_EQ(1, CountComputeCalls("setBuffers:offsets:withRange: 1 3")) << "constants at 1, read buffer at 2, written one at 3";
     EXPECT_EQ(0, CountComputeCalls("setBuffer:offset:atIndex: 0 4"));

@@ -144,6 +144,15 @@ TEST_F(DrawsMetalTest, DrawsWithoutWhatTheyNeedAreSkipped)
     device->DrawProcedural(0, 3, 1);
     BindPrograms(vertex.get(), fragment.get());
     device->DrawBuffers(nullptr, 2, &vertices, strides, 1, &range, 1, nullptr);
+    // An index buffer whose storage was never made: no unindexed list of its vertices.
+    GfxBufferDesc desc;
+    desc.size = 6;
+    desc.target = kGfxBufferTargetIndex;
+    GfxBuffer* noStorage = device->CreateBuffer(desc);
+    range.indexCount = 3;
+    device->DrawBuffers(noStorage, 2, &vertices, strides, 1, &range, 1, declaration);
+    device->DeleteBuffer(noStorage);
+    range.indexCount = 0;
     EXPECT_EQ(0, CountCallsStartingWith("draw"));
 
     // Instance count 0 draws one; a quad topology draws triangles.

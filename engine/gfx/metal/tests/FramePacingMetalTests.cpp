@@ -289,3 +289,69 @@ TEST_F(FramePacingMetalTest, TheDevicesTimingManagerAsksTheHostForTheRefreshRate
     EXPECT_EQ(one, entry.markers[0]);
     EXPECT_EQ(2, entry.markers[2]);
 }
+
+TEST_F(FramePacingMetalTest, FrameBoundariesStampTheTimingRecordOnlyWithFrameTimingStatistics)
+{
+    PlayerSettings settings(kMemDefault);
+    SetGameManagerByIndex(kManagerPlayerSettings, &settings);
+    for (bool statistics : {false, true})
+    {
+        GetPlayerSettings().enableFrameTimingStats = statistics;
+        MakeDevice(MetalDeviceProfile());
+        MetalStandInSetGPUMode(MetalGPUMode::Paused);
+        device->BeginFrame();
+        EXPECT_TRUE(device->IsInsideFrame());
+        EXPECT_TRUE(device->IsStateDirty());
+        device->EndFrame();
+        EXPECT_FALSE(device->IsInsideFrame());
+        EXPECT_TRUE(device->IsStateDirty());
+        const FrameTimingManagerMetal::Record record = device->GetFrameTiming().GetRecord(device->GetFrameTiming().GetCurrentIndex());
+        EXPECT_EQ(statistics, record.frameStart != 0) << statistics;
+        EXPECT_EQ(statistics, record.frameEnd != 0) << statistics;
+        // A present still stamps its time.
+        device->PresentFrame();
+        EXPECT_NE(0, device->GetFrameTiming().GetRecord(device->GetFrameTiming().GetCurrentIndex()).presentTime);
+        while (MetalStandInCompleteNext())
+        {
+        }
+    }
+    SetGameManagerByIndex(kManagerPlayerSettings, nullptr);
+}
+
+// Flushing pending work hands the frame's commands off like a present: it waits for a frame
+// slot, then the open pass is ended and the work committed.
+TEST_F(FramePacingMetalTest, FlushingPendingWorkWaitsForAFrameSlotAndCommits)
+{
+    for (int i = 0; i < 4; ++i)
+        device->PresentFrame();
+    device->BeforeDrawCall();
+    ASSERT_TRUE(device->GetCommandContext().IsPassOpen());
+    const int committed = MetalStandInCommittedCount();
+    GfxDevice* asked = device;
+    std::thread flush([asked] { asked->FlushPendingState(); });
+    SpinUntil([this] { return device->GetFreeFrameSlots() < 0; });
+    EXPECT_EQ(committed, MetalStandInCommittedCount());
+    ASSERT_TRUE(MetalStandInCompleteNext());
+    flush.join();
+    EXPECT_EQ(committed + 1, MetalStandInCommittedCount());
+    EXPECT_FALSE(device->GetCommandContext().IsPassOpen());
+    EXPECT_EQ(nullptr, device->GetCommandContext().GetCommandBuffer());
+}
+
+// Every commit, a split one or a read-back's as much as the frame's, publishes the constant
+// writes: the next version of a constant buffer starts in a fresh chunk.
+TEST_F(FramePacingMetalTest, EveryCommitClosesTheConstantBufferChunks)
+{
+    ConstantBufferStateMetal& constants = device->GetConstantBuffers();
+    constants.DeclareBinding((uint64_t(16) << 32) | 7, 16, false, 1, 0);
+    const uint8_t value[4] = {1, 2, 3, 4};
+    const int binding = constants.FindBinding((uint64_t(16) << 32) | 7);
+    ASSERT_TRUE(constants.Write(binding, 0, value, 4));
+    const uint32_t slot = constants.GetBindings()[size_t(binding)].slot;
+    ASSERT_NE(0u, constants.GetSlot(int(slot)).chunk.size);
+    device->BeforeDrawCall();
+    device->FinishRendering();
+    EXPECT_EQ(0u, constants.GetSlot(int(slot)).chunk.size);
+    EXPECT_EQ(nullptr, device->GetCommandContext().GetCommandBuffer());
+    EXPECT_NE(0u, constants.GetSlot(int(slot)).used);
+}

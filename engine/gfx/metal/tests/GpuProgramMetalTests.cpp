@@ -386,3 +386,14 @@ TEST_F(GpuProgramMetalDeviceTest, TheShaderSystemMakesMetalProgramsFromSizedBlob
     device->SetGpuProgramName(dummy.get(), "ignored");
     SetRealGfxDevice(realBefore);
 }
+
+// The name also labels a tessellated program's patch kernel, which its compute pipelines carry.
+TEST_F(GpuProgramMetalDeviceTest, ANamedTessellationProgramLabelsItsPatchKernel)
+{
+    std::unique_ptr<GpuProgramMetal> program(MakeBlobProgramForTest(23, MakeHeaderBlob(2, "tess", kTessellationSource, 15)));
+    ASSERT_NE(nullptr, program->GetPatchKernel());
+    ASSERT_NE(-1, program->stage);
+    device->SetGpuProgramName(program.get(), "Hidden/Tessellated");
+    EXPECT_EQ("Hidden/Tessellated", std::string(program->GetDebugName().c_str()));
+    EXPECT_EQ("Hidden/Tessellated", program->GetPatchKernel()->label());
+}

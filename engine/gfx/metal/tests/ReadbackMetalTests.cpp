@@ -120,6 +120,45 @@ TEST_F(ReadbackMetalTest, TheBackBufferIsReadThroughABlitFromItsPrivateDrawable)
     EXPECT_EQ(0, MetalStandInValidationFailureCount()) << MetalStandInLastValidationFailure();
 }
 
+namespace
+{
+int s_MainDisplayTargetRequests = 0;
+GfxDeviceMetal* s_ScreenshotDevice = nullptr;
+void NoFrameStepForTest() {}
+RenderSurfaceBase* NoSurfaceForTest()
+{
+    return nullptr;
+}
+void SetMainDisplayTargetForTest()
+{
+    ++s_MainDisplayTargetRequests;
+    GfxRenderTargetSetup setup{};
+    setup.color[0] = s_ScreenshotDevice->GetBackBufferColorSurface();
+    setup.depth = s_ScreenshotDevice->GetBackBufferDepthSurface();
+    setup.colorCount = 1;
+    setup.cubemapFace = -1;
+    s_ScreenshotDevice->SetRenderTargetsImpl(setup);
+}
+} // namespace
+
+// A screenshot taken while a render texture is the target first has the host put the main display
+// back, so the targets it keeps are the display's.
+TEST_F(ReadbackMetalTest, AScreenshotHasTheHostMakeTheMainDisplayTheTargetFirst)
+{
+    const MetalDisplayFrameHost host = {&NoFrameStepForTest, &NoFrameStepForTest, &NoSurfaceForTest, &NoSurfaceForTest, &SetMainDisplayTargetForTest};
+    s_ScreenshotDevice = device;
+    s_MainDisplayTargetRequests = 0;
+    SetMetalDisplayFrameHost(&host);
+    Bind(MakeRowNumberedTarget());
+    uint8_t rgba[2 * 2 * 4] = {};
+    EXPECT_TRUE(device->CaptureScreenshot(0, 0, 2, 2, rgba));
+    SetMetalDisplayFrameHost(nullptr);
+    EXPECT_EQ(1, s_MainDisplayTargetRequests);
+    EXPECT_EQ(device->GetBackBufferColorSurface(), device->GetActiveRenderColorSurface(0));
+    EXPECT_NE(nullptr, device->GetCommandContext().GetCommandBuffer());
+    EXPECT_EQ(0, MetalStandInValidationFailureCount()) << MetalStandInLastValidationFailure();
+}
+
 TEST_F(ReadbackMetalTest, GrabsBlitSameFormatsFromTheFlippedRowAndConvertOthersIntoTheDestinationFormat)
 {
     RenderSurfaceBase* source = MakeRowNumberedTarget();

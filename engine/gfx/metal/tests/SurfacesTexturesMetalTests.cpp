@@ -91,15 +91,23 @@ TEST_F(SurfacesTexturesMetalTest, AScaledSurfaceIsMadeAgainOnlyWhenItsSizeChange
     EXPECT_EQ(texture, SurfaceTextureMetal(surface));
 }
 
+// The cut follows the format uploaded: a DXT chain decompressed into RGBA32 keeps every level.
+// Compressed levels go up with one row of blocks as their row size.
 TEST_F(SurfacesTexturesMetalTest, LevelsBelowTheBlockSizeAreNotMade)
 {
     struct Case
     {
         int dimension, format, size, mips;
+        bool sampled;
         uint64_t levels;
     };
-    for (const Case& c : {Case{2, 10, 256, 9, 7}, Case{4, 32, 64, 7, 3}, Case{2, 4, 16, 5, 5}})
+    GraphicsCaps& caps = GetGraphicsCaps();
+    const uint32_t dxt = GetGraphicsFormat(kTexFormatDXT1, false);
+    const uint32_t dxtCaps = caps.formatCaps[dxt];
+    for (const Case& c : {Case{2, kTexFormatETC2_RGBA8, 256, 9, true, 7}, Case{2, 10, 256, 9, false, 9}, Case{4, 32, 64, 7, true, 3},
+                          Case{2, 4, 16, 5, true, 5}, Case{2, kTexFormatETC2_RGBA8, 16, 5, true, 3}})
     {
+        caps.formatCaps[dxt] = c.sampled ? (dxtCaps | (1u << kUsageSample)) : (dxtCaps & ~(1u << kUsageSample));
         const TextureID id = NewTexture();
         uint64_t bytes = 0;
         for (int m = 0; m < c.mips; ++m)
@@ -114,6 +122,7 @@ TEST_F(SurfacesTexturesMetalTest, LevelsBelowTheBlockSizeAreNotMade)
         EXPECT_EQ(c.levels, TextureOf(id)->mipmapLevelCount()) << c.format;
         EXPECT_EQ(0, MetalStandInValidationFailureCount()) << c.format;
     }
+    caps.formatCaps[dxt] = dxtCaps;
 }
 
 TEST_F(SurfacesTexturesMetalTest, UploadsTakeTheColourSpaceOfTheGraphicsFormat)
@@ -329,6 +338,14 @@ TEST_F(SurfacesTexturesMetalTest, LabelsNameTexturesAndTheirResolveTargets)
     LogCapture capture;
     device->SetTextureName(0x100000, "Nothing");
     EXPECT_TRUE(capture.HasMessage("Resource ID out of range in GetResource: 1048576 (max is 1048575)"));
+
+    // An upload under such an ID reports the lookup, then the store, and keeps nothing.
+    capture.Clear();
+    std::vector<uint8_t> pixels(64, 1);
+    device->UploadTexture2D(0x100000, 2, pixels.data(), 64, 4, 4, UploadFormat(4), 1, 0);
+    ASSERT_EQ(2u, capture.Count());
+    EXPECT_TRUE(capture.HasMessage("Resource ID out of range in GetResource: 1048576 (max is 1048575)"));
+    EXPECT_TRUE(capture.HasMessage("Resource ID out of range in UpdateResource: 1048576 (max is 1048575)"));
 }
 
 TEST_F(SurfacesTexturesMetalTest, AClonedSurfaceRegistersItsTextureUnderTheNewID)
@@ -371,8 +388,8 @@ TEST(ClearUnboundResolveFlagsMetalTest, MultisampledSurfacesLeavingTheirPlaceDro
     EXPECT_EQ(4u, single.resolveFlags);
 }
 
-// A compressed format the device cannot sample is warned about and decoded before the texture is
-// made: into RGBA32, or RGBAHalf for BC6H where half floats can be sampled.
+// A compressed format the device cannot sample is warned about and decoded into RGBA32 before the
+// texture is made, BC6H too.
 TEST_F(SurfacesTexturesMetalTest, UnsampleableCompressedFormatsAreDecodedIntoTheirTarget)
 {
     GraphicsCaps& caps = GetGraphicsCaps();
@@ -402,7 +419,7 @@ TEST_F(SurfacesTexturesMetalTest, UnsampleableCompressedFormatsAreDecodedIntoThe
         device->UploadTexture2D(bc6hID, 2, blocks.data(), 64, 8, 8, int(bc6h), 1, 0);
         EXPECT_EQ("WARNING: BC6H/BC7 texture format is not supported, decompressing texture\n", capture.ConsoleText());
         ASSERT_NE(nullptr, TextureOf(bc6hID));
-        EXPECT_EQ(halfSampled ? MTLPixelFormatRGBA16Float : MTLPixelFormatRGBA8Unorm, TextureOf(bc6hID)->pixelFormat());
+        EXPECT_EQ(MTLPixelFormatRGBA8Unorm, TextureOf(bc6hID)->pixelFormat()) << halfSampled;
     }
 }
 

@@ -132,6 +132,21 @@ TEST_F(TextureOperationsMetalTest, FormatChangesAreDrawnAndRegionsCopyBitsThroug
     EXPECT_EQ(0, MetalStandInValidationFailureCount());
 }
 
+// A system without ranged texture views (A7 class) copies regions through a whole-texture view.
+TEST_F(TextureOperationsMetalTest, RegionsCopyThroughAPlainViewWhereRangedViewsAreMissing)
+{
+    MakeDevice(MetalStandInProfile("A7"));
+    ASSERT_FALSE(GetGraphicsCaps().metal.hasTextureViews);
+    const TextureID rgba = Register(MTLPixelFormatRGBA8Unorm, 8, 8), bgra = Register(MTLPixelFormatBGRA8Unorm, 8, 8);
+    const uint8_t pixel[4] = {10, 20, 30, 255};
+    Fill(0, pixel);
+    device->CopyTextureRegion(rgba, 0, 0, 0, 0, 4, 4, bgra, 0, 0, 4, 4);
+    device->SubmitMetalCommandsAndWait(2);
+    const std::vector<uint8_t> bytes = ReadTextureBytesForTest(Texture(1));
+    EXPECT_EQ((std::vector<uint8_t>{10, 20, 30, 255}), std::vector<uint8_t>(bytes.begin() + (4 * 8 + 4) * 4, bytes.begin() + (4 * 8 + 4) * 4 + 4));
+    EXPECT_EQ(0, MetalStandInValidationFailureCount());
+}
+
 TEST_F(TextureOperationsMetalTest, PluginUpdatesUploadOnlyWhatThePluginGives)
 {
     const TextureID id = Register(MTLPixelFormatRGBA8Unorm, 4, 2);

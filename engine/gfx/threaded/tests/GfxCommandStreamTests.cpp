@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <cstring>
 #include "engine/core/logging/LogCapture.h"
+#include "engine/gfx/DynamicVBO.h"
 #include "engine/gfx/threaded/GfxCommands.h"
 #include "engine/gfx/threaded/GfxDeviceWorker.h"
 #include "engine/gfx/threaded/ThreadedDisplayList.h"
@@ -253,18 +254,11 @@ TEST(GfxCommandStream, CommandsNoProducerWritesKeepTheirHandlers)
     outer.writer.WriteValueType<uint32_t>(kGfxCmdExecuteNestedStream);
     outer.writer.WriteValueType<ThreadedStreamBuffer*>(&nested);
     outer.writer.WriteValueType<uint32_t>(kGfxCmdClearRandomWriteTargets);
-    struct alignas(8) ScratchChunkRecord
-    {
-        uint32_t target;
-        uint64_t size;
-        uint64_t alignment;
-    };
     outer.writer.WriteValueType<uint32_t>(kGfxCmdGetScratchChunk);
-    outer.writer.WriteValueType(ScratchChunkRecord{kGfxBufferTargetIndex, 64, 16});
+    outer.writer.WriteValueType(GfxCmdGetScratchChunk{kScratchIndex, 64, 16});
     outer.writer.WriteValueType<uint32_t>(kGfxCmdEndNestedStream);
     outer.Run();
     EXPECT_EQ(std::vector<std::string>({"GetScratchChunk(2, 64, 16)"}), outer.recorder->TraceOf({"GetScratchChunk"}));
-    outer.recorder->ReleaseTransientScratchBuffers();
     EXPECT_EQ(1u, outer.recorder->TraceOf({"EndGraphicsJobs"}).size());
     EXPECT_EQ(1u, outer.recorder->TraceOf({"HandleInvalidState"}).size());
     EXPECT_NE(7, recovered);

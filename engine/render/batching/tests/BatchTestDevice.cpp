@@ -1,6 +1,7 @@
 #include "engine/render/batching/tests/BatchTestDevice.h"
 #include <cstring>
 #include "engine/core/jobs/JobQueue.h"
+#include "engine/gfx/DynamicVBO.h"
 #include "engine/shaders/ShaderPropertyName.h"
 #include "engine/shaders/ShaderPropertySheet.h"
 
@@ -43,12 +44,14 @@ void BatchTestDevice::DrawBuffersWithOffsets(const ScratchChunk* vertices, int v
                                              const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration* declaration)
 {
     RecordingGfxDevice::DrawBuffersWithOffsets(vertices, vertexStride, indices, indexStride, geometryFence, ranges, rangeCount, declaration);
-    // The drawn chunks: the range's vertices and indices from where each chunk starts.
-    batchVertexOffsets.push_back(vertices->offsetWord);
-    const uint8_t* v = vertices->buffer->data + vertices->offsetWord;
-    batchVertices.assign(v, v + size_t(ranges[0].vertexCount) * size_t(vertexStride));
+    // The chunks as this thread has them: slices of its scratch buffers.
+    const ScratchChunk v = ResolveScratchChunk(*vertices);
+    const ScratchChunk i = ResolveScratchChunk(*indices);
+    batchVertexOffsets.push_back(v.offsetWord);
+    const uint8_t* vertexBytes = v.buffer->data + v.offsetWord;
+    batchVertices.assign(vertexBytes, vertexBytes + size_t(ranges[0].vertexCount) * size_t(vertexStride));
     batchIndices.resize(ranges[0].indexCount);
-    std::memcpy(batchIndices.data(), indices->buffer->data + indices->offsetWord, size_t(ranges[0].indexCount) * 2);
+    std::memcpy(batchIndices.data(), i.buffer->data + i.offsetWord, batchIndices.size() * 2);
 }
 
 void BatchTestDevice::IssuePluginCustomTextureUpdate(GfxTextureUpdateCallback callback, GfxTextureUpdateParams* params)

@@ -51,7 +51,6 @@ struct TestMesh
 struct BatchingFixture : testing::Test
 {
     BatchingFixture() { s_DrawnAlone.clear(); }
-    ~BatchingFixture() override { device.ReleaseTransientScratchBuffers(); }
 
     // Mesh renderer nodes over the meshes, each drawn alone through RecordDrawAlone.
     void MakeNodes(std::vector<const TestMesh*> meshes, std::vector<uint32_t> transformTypes = {})
@@ -460,5 +459,6 @@ TEST(DynamicBatchingThreaded, TheJobReadsTheMeshAsItWasWhenDrawnThoughTheQueueIs
     float x = 0;
     std::memcpy(&x, threaded.recorder->batchVertices.data() + 3 * 24, 4);
     EXPECT_EQ(6.0f, x);
-    threaded.recorder->ReleaseTransientScratchBuffers();
+    // The chunks were reserved by the render thread, in its own scratch buffers.
+    EXPECT_EQ((std::vector<std::string>{"GetScratchChunk(1, 6, 24)", "GetScratchChunk(2, 6, 2)"}), threaded.recorder->TraceOf({"GetScratchChunk"}));
 }
