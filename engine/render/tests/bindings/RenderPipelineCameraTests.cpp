@@ -2,6 +2,7 @@
 // frame's cameras to the managed pipeline instead of rendering them with the built-in loop.
 #include <string>
 #include <vector>
+#include "api/core/Material.h"
 #include "api/core/Object.h"
 #include "api/core/RenderPipelineManager.h"
 #include "api/core/tests/RenderApiTestAssembly.h"
@@ -9,6 +10,7 @@
 #include "engine/materials/Material.h"
 #include "engine/objects/GameManager.h"
 #include "engine/player/GraphicsSettings.h"
+#include "engine/render/camera/CameraModule.h"
 #include "engine/render/tests/bindings/ViewBindingsTestSupport.h"
 #include "engine/scripting/ManagedObjectBinding.h"
 #include "engine/scripting/runtime/ManagedNew.h"
@@ -25,10 +27,14 @@ class StoredPipelineAsset final : public RederEngine::Object, public RederEngine
         RenderApiTests::Heard::calls.push_back("create pipeline");
         return Ref<RederEngine::Experimental::Rendering::IPipeline>(New<RenderApiTests::TestPipeline>().Get());
     }
+    Ref<RederEngine::Material> GetDefaultMaterial() { return defaultMaterial; }
+    Ref<RederEngine::Material> defaultMaterial;
 };
 
 REDER_CLASS_BEGIN(StoredPipelineAsset, "PipelineCameraTests", "StoredPipelineAsset")
     REDER_IMPLEMENTS(RederEngine::Experimental::Rendering::IPipelineAsset);
+    REDER_FIELD(defaultMaterial);
+    REDER_METHOD(GetDefaultMaterial);
 REDER_CLASS_END()
 
 REDER_ASSEMBLY_BEGIN(RegisterPipelineCameraTestAssembly)
@@ -52,8 +58,9 @@ protected:
         m_Settings = NewObject<GraphicsSettings>();
         SetGameManagerByIndex(kManagerGraphicsSettings, m_Settings);
         m_AssetObject = NewObject<Material>();
-        System::Object* asset = BindManagedObjectToNative(New<pipeline_camera_tests::StoredPipelineAsset>().Get(), m_AssetObject);
-        m_Settings->SetCustomRenderPipeline(InstanceIDOfManagedObject(asset));
+        m_Asset = static_cast<pipeline_camera_tests::StoredPipelineAsset*>(
+            BindManagedObjectToNative(New<pipeline_camera_tests::StoredPipelineAsset>().Get(), m_AssetObject));
+        m_Settings->SetCustomRenderPipeline(InstanceIDOfManagedObject(m_Asset));
     }
     void TearDown() override
     {
@@ -66,6 +73,7 @@ protected:
 
     GraphicsSettings* m_Settings = nullptr;
     Material* m_AssetObject = nullptr;
+    pipeline_camera_tests::StoredPipelineAsset* m_Asset = nullptr;
 };
 
 TEST_F(RenderPipelineCameraTest, TheFramesCamerasGoToThePipelineNotTheBuiltinLoop)
@@ -89,5 +97,18 @@ TEST_F(RenderPipelineCameraTest, TheFramesCamerasGoToThePipelineNotTheBuiltinLoo
     RenderFrame();
     EXPECT_TRUE(Heard::calls.empty());
     EXPECT_EQ((std::vector<std::string>{"Main", "Overlay"}), CamerasWith("FireOnPreCull"));
+}
+
+// Renderers without a material of their own take the pipeline asset's default material.
+TEST_F(RenderPipelineCameraTest, ThePipelineAssetSuppliesTheRenderersDefaultMaterial)
+{
+    LogCapture quiet; // the built-in fallback's shader is not loaded here
+    RegisterCameraModule();
+    Material* supplied = NewObject<Material>();
+    m_Asset->defaultMaterial = static_cast<RederEngine::Material*>(Managed(supplied));
+    EXPECT_EQ(Material::GetDefaultRendererMaterial(), supplied);
+    m_Asset->defaultMaterial = Ref<RederEngine::Material>();
+    EXPECT_NE(Material::GetDefaultRendererMaterial(), supplied) << "an asset that gives none leaves the built-in one";
+    DestroyObject(supplied);
 }
 } // namespace
