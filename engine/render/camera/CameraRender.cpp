@@ -772,6 +772,36 @@ void Camera::RemoveRenderCallback(CameraRenderCallbackFunction function, void* u
     }
 }
 
+namespace
+{
+// What command buffers run by a camera event name as targets: the rendering camera's built-in
+// render textures and the active render texture.
+class CameraCommandBufferEnvironment final : public CommandBufferEnvironment
+{
+public:
+    GrabRenderTexture* GetCameraTarget(int type) override
+    {
+        CameraStackRenderingState* stack = GetCurrentCameraStackState();
+        if (GetCurrentCamera() == nullptr || stack == nullptr || type < 0 || type >= kBuiltinTextureTypeCount)
+            return nullptr;
+        return Handle(m_Targets[type], stack->GetBuiltinTexture(type));
+    }
+    GrabRenderTexture* GetActiveRenderTexture() override { return Handle(m_Active, RenderTexture::GetActive()); }
+
+private:
+    static GrabRenderTexture* Handle(GrabRenderTexture& handle, RenderTexture* texture)
+    {
+        if (texture == nullptr)
+            return nullptr;
+        handle = GrabRenderTexture{int32_t(texture->GetTextureID()), texture->GetWidth(), texture->GetHeight(), texture->IsMemoryless()};
+        return &handle;
+    }
+
+    GrabRenderTexture m_Targets[kBuiltinTextureTypeCount];
+    GrabRenderTexture m_Active;
+};
+} // namespace
+
 void Camera::InvokeCameraEvent(int event)
 {
     int stage = event == 10 ? 1 : event == 16 ? 0 : event == 17 ? 2 : -1;
@@ -782,11 +812,12 @@ void Camera::InvokeCameraEvent(int event)
     // Outside a render there is no pass context for the buffers' global values.
     if (m_EventPassContext == nullptr || event < 0 || event >= kCameraEventCount || m_RenderEvents.GetBuffers(event).empty())
         return;
-    CommandBufferEnvironment environment;
+    CameraCommandBufferEnvironment environment;
     CommandBufferExecution execution;
     execution.device = GetGfxDevice();
     execution.pass = m_EventPassContext;
     execution.nodes = m_EventNodes;
+    execution.pool = GetGrabPassEnvironment();
     execution.environment = &environment;
     ExecuteCommandBuffersForEvent(m_RenderEvents, event, -1, execution);
 }
