@@ -25,6 +25,7 @@
 #include "engine/player/QualitySettings.h"
 #include "engine/render/batching/CommandBufferExecution.h"
 #include "engine/render/camera/Camera.h"
+#include "engine/render/camera/CameraCommandBufferEnvironment.h"
 #include "engine/render/camera/CameraShadowMapCache.h"
 #include "engine/render/camera/GraphicsSettingsShaders.h"
 #include "engine/render/camera/Skybox.h"
@@ -771,36 +772,6 @@ void Camera::RemoveRenderCallback(CameraRenderCallbackFunction function, void* u
         }
     }
 }
-
-namespace
-{
-// What command buffers run by a camera event name as targets: the rendering camera's built-in
-// render textures and the active render texture.
-class CameraCommandBufferEnvironment final : public CommandBufferEnvironment
-{
-public:
-    GrabRenderTexture* GetCameraTarget(int type) override
-    {
-        CameraStackRenderingState* stack = GetCurrentCameraStackState();
-        if (GetCurrentCamera() == nullptr || stack == nullptr || type < 0 || type >= kBuiltinTextureTypeCount)
-            return nullptr;
-        return Handle(m_Targets[type], stack->GetBuiltinTexture(type));
-    }
-    GrabRenderTexture* GetActiveRenderTexture() override { return Handle(m_Active, RenderTexture::GetActive()); }
-
-private:
-    static GrabRenderTexture* Handle(GrabRenderTexture& handle, RenderTexture* texture)
-    {
-        if (texture == nullptr)
-            return nullptr;
-        handle = GrabRenderTexture{int32_t(texture->GetTextureID()), texture->GetWidth(), texture->GetHeight(), texture->IsMemoryless()};
-        return &handle;
-    }
-
-    GrabRenderTexture m_Targets[kBuiltinTextureTypeCount];
-    GrabRenderTexture m_Active;
-};
-} // namespace
 
 void Camera::InvokeCameraEvent(int event)
 {

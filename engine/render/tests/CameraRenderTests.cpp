@@ -13,6 +13,7 @@
 #include "engine/materials/GrabPasses.h"
 #include "engine/render/batching/RenderingCommandBuffer.h"
 #include "engine/render/loops/CameraStack.h"
+#include "engine/render/mesh/Mesh.h"
 #include "engine/textures/RenderBufferManager.h"
 
 using Names = std::vector<std::string>;
@@ -511,4 +512,42 @@ TEST_F(CameraClearTest, EventCommandBuffersReachTheCamerasBuiltinTexturesAndPool
     EXPECT_EQ(temporaries, 1);
     camera.RemoveRenderCallback(makeReflections, nullptr, 1);
     SetGrabPassEnvironment(nullptr);
+}
+
+// A buffer's mesh entry gets a node in the camera's queue, so DrawMesh draws the mesh; an entry
+// naming nothing gets none and its draw is skipped.
+TEST_F(CameraClearTest, EventCommandBuffersDrawTheirMeshesThroughNodesOfTheCamerasQueue)
+{
+    Camera& camera = MakeCamera("Main");
+    Mesh* mesh = NewObject<Mesh>();
+    m_Objects.push_back(mesh);
+    const Vector3f positions[3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+    const uint32_t indices[3] = {0, 1, 2};
+    mesh->SetPositions(positions, 3);
+    mesh->SetIndices(0, kPrimitiveTriangles, indices, 3, true, 0);
+    Material* material = Material::CreateMaterial(ShaderWithPasses("Command/Mesh", 1), 0);
+    m_Objects.push_back(material);
+    RenderingCommandBuffer* buffer = RenderingCommandBuffer::Create(kMemDefault);
+    buffer->materials.push_back(material->GetInstanceID());
+    buffer->renderers.push_back({0, mesh->GetInstanceID(), 0, 0});
+    buffer->renderers.push_back({0, 0, 0, 0});
+    struct
+    {
+        Matrix4x4f matrix;
+        int32_t material;
+        int16_t subMesh, pass;
+        int32_t block, renderer;
+    } draw{Matrix4x4f::identity, 0, 0, -1, -1, 0};
+    buffer->Append(kCommandDrawMesh, draw);
+    draw.renderer = 1;
+    buffer->Append(kCommandDrawMesh, draw);
+    camera.GetRenderEvents().Add(10, buffer, -1);
+    buffer->Release();
+
+    m_Device.ClearTrace();
+    RenderFrame();
+    size_t triangles = 0;
+    for (const std::string& line : m_Device.TraceOf({"DrawBuffers"}))
+        triangles += line.find("indices 3 ") != std::string::npos ? 1 : 0;
+    EXPECT_EQ(triangles, 1u);
 }
