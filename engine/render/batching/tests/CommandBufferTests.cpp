@@ -6,6 +6,7 @@
 #include "engine/core/logging/LogSystem.h"
 #include "engine/gfx/GfxDeviceSetup.h"
 #include "engine/gfx/GpuFencePool.h"
+#include "engine/gfx/GpuQueryManager.h"
 #include "engine/gfx/GraphicsCaps.h"
 #include "engine/materials/GrabPasses.h"
 #include "engine/render/batching/AsyncReadbackRequests.h"
@@ -616,5 +617,23 @@ TEST_F(CommandBufferTargetTest, BlitsHandTheirTexturesMaterialAndPassToTheImageF
     EXPECT_EQ(2.0f, copy.scale[1]);
     EXPECT_EQ(0.25f, copy.offset[0]);
     EXPECT_TRUE(log.HasMessage("CommandBuffer: temporary render texture _Missing not found while executing Effects (Blit destination)"));
+}
+
+// A copy holds its own reference on every query the buffer names; clearing drops it, and the
+// last reference gives the native query back to the main device.
+TEST_F(CommandBufferTest, CopiesReferenceTheirQueriesAndClearingDropsThem)
+{
+    SetGfxDevice(&device);
+    GpuQueryRecord* query = TakeGpuQueryRecord();
+    buffer->queries.push_back(query);
+    RenderingCommandBuffer* copy = buffer->Copy();
+    EXPECT_EQ(query->references.load(), 2);
+    copy->Clear();
+    EXPECT_TRUE(copy->queries.empty());
+    EXPECT_EQ(query->references.load(), 1);
+    copy->Release();
+    buffer->Clear();
+    EXPECT_TRUE(buffer->queries.empty());
+    SetGfxDevice(nullptr);
 }
 } // namespace
