@@ -42,7 +42,8 @@ struct GeometryJobContext
     ComputeBufferUploadOutput* uploadOutput;
 };
 
-// For kind 1 the vertex buffer is the compute buffer and the upload memory takes the index side.
+// For kind 1 the vertex side names the compute buffer and its byte count; the job fills the
+// upload memory.
 struct GeometryJobSlot
 {
     GeometryJobKind kind;
