@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <optional>
 #include <vector>
+#include "engine/core/jobs/JobBatchDispatcher.h"
 #include "engine/core/jobs/JobQueue.h"
 #include "engine/core/logging/LogAssert.h"
+#include "engine/core/memory/Memory.h"
 #include "engine/core/threads/CurrentThread.h"
 #include "engine/core/threads/ReadWriteSpinLock.h"
 #include "engine/core/memory/TempAllocScope.h"
@@ -17,6 +20,15 @@
 namespace
 {
 constexpr size_t kSlotGrowth = 128;
+constexpr int kJobsPerBatch = 64;
+
+// What finishing a slot does: commit mapped buffer writes, or upload temporary memory to a
+// compute buffer.
+enum GeometryJobKind : uint8_t
+{
+    kGeometryJobBufferWrites = 0,
+    kGeometryJobComputeBufferUpload = 1,
+};
 
 // What a scheduled job needs while it runs; owned by its slot until the slot is finished.
 struct GeometryJobContext
@@ -27,14 +39,20 @@ struct GeometryJobContext
     int count;
     BufferWriteJobFunction writeFunction;
     BufferWriteOutput* writeOutput;
+    ComputeBufferUploadJobFunction uploadFunction;
+    ComputeBufferUploadOutput* uploadOutput;
 };
 
+// For kind 1 the vertex side names the compute buffer and its byte count; the job fills the
+// upload memory.
 struct GeometryJobSlot
 {
+    GeometryJobKind kind;
     GfxDevice* device;
     JobFence fence;
     GfxBuffer* vertexBuffer;
     GfxBuffer* indexBuffer;
+    void* uploadMemory;
     uint32_t vertexBytes;
     uint32_t indexBytes;
     GeometryJobContext* context;
@@ -101,9 +119,15 @@ int32_t ResolveForScheduling(int32_t fence)
 // Commits a slot's writes; called with the finish lock held, after its job is done.
 void FinishSlot(GeometryJobSlot& slot)
 {
-    if (slot.vertexBuffer != nullptr)
+    if (slot.kind == kGeometryJobComputeBufferUpload)
+    {
+        if (slot.vertexBuffer != nullptr)
+            slot.device->UpdateComputeBuffer(slot.vertexBuffer, slot.uploadMemory, slot.vertexBytes, 0);
+        REDER_FREE(kMemTempJobAlloc, slot.uploadMemory);
+    }
+    if (slot.kind == kGeometryJobBufferWrites && slot.vertexBuffer != nullptr)
         slot.device->EndBufferWrite(slot.vertexBuffer, slot.vertexBytes);
-    if (slot.indexBuffer != nullptr)
+    if (slot.kind == kGeometryJobBufferWrites && slot.indexBuffer != nullptr)
         slot.device->EndBufferWrite(slot.indexBuffer, slot.indexBytes);
     delete slot.context;
     slot = GeometryJobSlot{};
@@ -121,11 +145,23 @@ void RunBufferWriteJob(void* userData)
     context->writeFunction(context->writeOutput);
 }
 
+void RunComputeBufferUploadJob(void* userData)
+{
+    GeometryJobContext* context = static_cast<GeometryJobContext*>(userData);
+    context->uploadFunction(context->uploadOutput);
+}
+
 void CombineGeometryJobs(void* userData)
 {
     GeometryJobContext* context = static_cast<GeometryJobContext*>(userData);
     if (context->combineFunction != nullptr)
         context->combineFunction(context->descs, context->count);
+}
+
+bool IsSlotPending(GeometryJobTable& table, int32_t slotIndex)
+{
+    ReadWriteSpinLock::AutoReadLock read(table.arraysLock);
+    return size_t(slotIndex) < table.slots.size() && table.slots[size_t(slotIndex)].pending;
 }
 
 // Waits for a slot's job, if one is pending, and commits it.
@@ -243,7 +279,7 @@ void GfxDevice::ScheduleGeometryJobs(int fence, GeometryJobFunction jobFunction,
         indexOffset += descs[i].indexCount * descs[i].indexStride;
     }
 
-    GeometryJobContext* context = new GeometryJobContext{jobFunction, combineFunction, descs, count, nullptr, nullptr};
+    GeometryJobContext* context = new GeometryJobContext{jobFunction, combineFunction, descs, count, nullptr, nullptr, nullptr, nullptr};
     GeometryJobTable& table = Table();
     const int32_t slotIndex = ResolveForScheduling(fence);
     GeometryJobSlot filled{};
@@ -286,6 +322,10 @@ void GfxDevice::ScheduleGeometryJobs(int fence, GeometryJobFunction jobFunction,
 void GfxDevice::ScheduleBufferWriteJobs(BufferWriteJobFunction jobFunction, const BufferWriteJob* jobs, int count)
 {
     GeometryJobTable& table = Table();
+    // Jobs go to the workers in batches; what is left is kicked when the dispatcher goes.
+    std::optional<JobBatchDispatcher> dispatcher;
+    if (GetJobQueue() != nullptr)
+        dispatcher.emplace(0, kJobsPerBatch);
     for (int i = 0; i < count; ++i)
     {
         const BufferWriteJob& job = jobs[i];
@@ -320,11 +360,63 @@ void GfxDevice::ScheduleBufferWriteJobs(BufferWriteJobFunction jobFunction, cons
             FinishSlot(filled);
             continue;
         }
-        FinishPendingSlot(table, slotIndex);
-        filled.context = new GeometryJobContext{nullptr, nullptr, nullptr, 0, jobFunction, job.output};
-        ScheduleJob(filled.fence, RunBufferWriteJob, filled.context);
+        // A slot still pending may be one of this call's: its batch goes out before the wait.
+        if (IsSlotPending(table, slotIndex))
+        {
+            dispatcher->KickJobs();
+            FinishPendingSlot(table, slotIndex);
+        }
+        filled.context = new GeometryJobContext{nullptr, nullptr, nullptr, 0, jobFunction, job.output, nullptr, nullptr};
+        dispatcher->ScheduleJobDepends(filled.fence, RunBufferWriteJob, filled.context, JobFence());
         ReadWriteSpinLock::AutoReadLock read(table.arraysLock);
         table.slots[size_t(slotIndex)] = filled;
+    }
+}
+
+void GfxDevice::ScheduleComputeBufferUploadJobs(ComputeBufferUploadJobFunction jobFunction, GeometryJobSetupFunction setupFunction,
+                                                const ComputeBufferUploadJob* uploads, int count)
+{
+    GeometryJobTable& table = Table();
+    std::optional<JobBatchDispatcher> dispatcher;
+    if (GetJobQueue() != nullptr)
+        dispatcher.emplace(0, kJobsPerBatch);
+    for (int i = 0; i < count; ++i)
+    {
+        const ComputeBufferUploadJob& upload = uploads[i];
+        if (jobFunction == nullptr || upload.output == nullptr)
+            continue;
+        GeometryJobSlot filled{};
+        filled.kind = kGeometryJobComputeBufferUpload;
+        filled.device = this;
+        filled.vertexBuffer = upload.buffer;
+        filled.vertexBytes = upload.size;
+        filled.uploadMemory = REDER_MALLOC_ALIGNED(kMemTempJobAlloc, upload.size, 16);
+        filled.pending = true;
+        *upload.output = ComputeBufferUploadOutput{filled.uploadMemory, upload.size};
+        const int32_t slotIndex = ResolveForScheduling(upload.fence);
+        if (GetJobQueue() == nullptr || slotIndex < 0)
+        {
+            if (setupFunction != nullptr)
+                setupFunction(JobFence());
+            jobFunction(upload.output);
+            ReadWriteSpinLock::AutoReadLock read(table.arraysLock);
+            SpinLock::AutoLock finish(table.finishLock);
+            FinishSlot(filled);
+            continue;
+        }
+        if (IsSlotPending(table, slotIndex))
+        {
+            dispatcher->KickJobs();
+            FinishPendingSlot(table, slotIndex);
+        }
+        filled.context = new GeometryJobContext{nullptr, nullptr, nullptr, 0, nullptr, nullptr, jobFunction, upload.output};
+        dispatcher->ScheduleJobDepends(filled.fence, RunComputeBufferUploadJob, filled.context, JobFence());
+        {
+            ReadWriteSpinLock::AutoReadLock read(table.arraysLock);
+            table.slots[size_t(slotIndex)] = filled;
+        }
+        if (setupFunction != nullptr)
+            setupFunction(filled.fence);
     }
 }
 

@@ -123,6 +123,9 @@ public:
     GfxDynamicBatch*& GetDynamicBatchSlot() { return m_DynamicBatch; }
 
     void RegisterFrameCallback(GfxFrameCallback callback);
+    // Each upload's job fills temporary memory; ending its geometry job uploads it to the buffer.
+    void ScheduleComputeBufferUploadJobs(ComputeBufferUploadJobFunction jobFunction, GeometryJobSetupFunction setupFunction,
+                                         const ComputeBufferUploadJob* uploads, int count);
     TextureID CreateTextureIDAndRemember();
     // A new record of the source's kind sharing its native target, under a new texture ID.
     RenderSurfaceBase* CloneRenderSurface(TextureID newID, const RenderSurfaceBase& source);

@@ -161,7 +161,7 @@
     GFX_OP(void, FreeTextureID, (TextureID id), (id), BASE) \
     GFX_OP(void, RegisterNativeTexture, (TextureID id, void* nativeTexture), (id, nativeTexture), BASE) \
     GFX_OP(void, UnregisterNativeTexture, (TextureID id), (id), BASE) \
-    GFX_OP(void, UploadTexture2DSubData, (TextureID id, const uint8_t* data, int size, int mipLevel, int x, int y, int width, int height, int format), (id, data, size, mipLevel, x, y, width, height, format), PURE) \
+    GFX_OP(void, UploadTexture2DSubData, (TextureID id, const uint8_t* data, int size, int mipLevel, int x, int y, int width, int height, uint32_t uploadFlags, int format), (id, data, size, mipLevel, x, y, width, height, uploadFlags, format), PURE) \
     GFX_OP(void, UploadTexture2D, (TextureID id, int dimension, const uint8_t* data, int size, int width, int height, int format, int mipCount, uint32_t uploadFlags), (id, dimension, data, size, width, height, format, mipCount, uploadFlags), PURE) \
     GFX_OP(void, UploadTextureCube, (TextureID id, const uint8_t* data, int faceSize, int size, int format, int mipCount, uint32_t uploadFlags), (id, data, faceSize, size, format, mipCount, uploadFlags), PURE) \
     GFX_OP(void, UploadTexture3D, (TextureID id, const uint8_t* data, int size, int width, int height, int depth, int format, int mipCount, uint32_t uploadFlags), (id, data, size, width, height, depth, format, mipCount, uploadFlags), PURE) \

@@ -271,6 +271,21 @@ struct BufferWriteJob
     uint32_t indexOffset = 0;
     uint32_t indexSize = 0;
 };
+// One upload of ScheduleComputeBufferUploadJobs: the job fills size bytes of temporary memory,
+// which finishing the job uploads to the compute buffer.
+struct ComputeBufferUploadOutput
+{
+    void* data = nullptr;
+    uint32_t size = 0;
+};
+typedef void (*ComputeBufferUploadJobFunction)(ComputeBufferUploadOutput* output);
+struct ComputeBufferUploadJob
+{
+    int32_t fence = -1;
+    ComputeBufferUploadOutput* output = nullptr;
+    GfxBuffer* buffer = nullptr;
+    uint32_t size = 0;
+};
 typedef void (*GeometryJobCombineFunction)(GeometryJobDesc* descs, int count);
 // Called once for every ScheduleGeometryJobs call with the fence of its jobs: empty when they ran
 // at once, or when none runs.

@@ -1,5 +1,6 @@
 #include "engine/gfx/GraphicsCaps.h"
 #include "engine/core/callbacks/GlobalCallbacks.h"
+#include "engine/core/startup/RuntimeStaticPointer.h"
 #include "engine/core/text/StringFormat.h"
 #include "engine/gfx/GfxDeviceTypes.h"
 #include "engine/gfx/GraphicsFormatLinks.h"
@@ -14,10 +15,14 @@ constexpr int kDefaultHDRRTFormat = 143;
 // The format the depth render-texture format maps to.
 constexpr int kDepthRTFormat = 144;
 
+RuntimeStatic<GraphicsCaps> s_GraphicsCaps(kMemGfxDevice, "Rendering", "GraphicsCaps");
+
 GraphicsCaps& Storage()
 {
-    static GraphicsCaps s_Caps;
-    return s_Caps;
+    // Read on every thread without a lock once run-time initialisation has made it.
+    if (GraphicsCaps* caps = s_GraphicsCaps.Get())
+        return *caps;
+    return *s_GraphicsCaps.GetOrCreate();
 }
 
 std::string VersionMessage(const char* format, const GraphicsCaps& caps)

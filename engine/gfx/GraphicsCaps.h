@@ -48,8 +48,12 @@ struct GraphicsCaps
     int32_t maxMRTs = 1;
     int32_t maxRandomWriteTargets = 0;
 
+    bool hasAnisoFilter = false;
+    bool hasMipLevelBias = true;
+    bool hasMipMaxLevel = false;
     bool hasMultiSample = false;
     bool hasMemorylessRenderTargets = false;
+    bool hasMemorylessMSAA = false;
     bool hasSeparateMRTBlend = false;
     bool hasBlendMinMax = true;
     bool hasBlendLogicOps = false;          // blend operations 5 to 20
@@ -70,7 +74,9 @@ struct GraphicsCaps
     bool hasMirrorOnce = true;
     int32_t npotRT = 0;
     bool hasSRGBReadWrite = false;
+    bool hasWideColor = false;   // extended-range display surfaces
     bool hasRenderToCubemap = true;
+    bool hasInstancedStereo = false;
     bool hasNativeShadowMap = true;
     int32_t gpuSkinningCaps = 0;
     // Vertex input the device reads: per vertex format code of a mesh channel, bit d - 1 for dimension d.
@@ -81,6 +87,7 @@ struct GraphicsCaps
     bool hasRenderPass = false;
     bool hasDeferredLighting = false;
     bool hasDeferredShading = false;
+    int32_t singlePassStereo = 0;   // the single-pass stereo kind offered to the double-wide path
     int32_t copyTextureSupport = 0;
     // Render targets and texture kinds beyond 2D, as the textures subsystem asks for them.
     bool hasNativeDepthTexture = true;
@@ -102,6 +109,8 @@ struct GraphicsCaps
     // Fonts and cube maps update through the texture object's memory copy instead of a direct
     // device upload; no back end of ours asks for it.
     bool updatesTexturesThroughMemoryCopy = false;
+    // A projection with an infinite far plane uses epsilon = this x 0.000001 (the sky does).
+    float infiniteProjectionEpsilonScale = 1.0f;
 
     uint32_t formatCaps[kGraphicsFormatCount];
     int32_t defaultFormats[6] = {4, 8, 48, 92, 90, 141};

@@ -1,29 +1,35 @@
 #include "engine/gfx/ImmediateModeData.h"
 #include <cstring>
+#include <iterator>
 #include "engine/core/logging/LogAssert.h"
 #include "engine/gfx/DynamicVBO.h"
 #include "engine/gfx/GfxDevice.h"
 
 namespace
 {
+ImmediateVertexFormatFunctions s_VertexFormatFunctions;
+
 // The fixed layout of an immediate vertex: position, normal, colour, texture coordinates 0-3.
-// Only the channels the pass asked for are declared; the others stay in the vertex unread.
-// A zero mask comes from callers that do not know their pass's channels: they get them all.
-VertexChannelsInfo ImmediateChannels(uint32_t channelMask)
+// Tangent, texture coordinates 4-7 and the skinning channels are absent.
+VertexChannelsInfo ImmediateLayout()
 {
-    if (channelMask == 0)
-        channelMask = 0xFBu;
     VertexChannelsInfo info;
     std::memset(&info, 0, sizeof(info));
-    if ((channelMask & (1u << 0)) != 0)
-        info.channels[0] = {0, 0, 0, 3};
-    if ((channelMask & (1u << 1)) != 0)
-        info.channels[1] = {0, 12, 0, 3};
-    if ((channelMask & (1u << 3)) != 0)
-        info.channels[3] = {0, 24, 0, 4};
+    info.channels[0] = {0, 0, 0, 3};
+    info.channels[1] = {0, 12, 0, 3};
+    info.channels[3] = {0, 24, 0, 4};
     for (uint8_t unit = 0; unit < 4; ++unit)
-        if ((channelMask & (1u << (4 + unit))) != 0)
-            info.channels[4 + unit] = {0, uint8_t(40 + 12 * unit), 0, 3};
+        info.channels[4 + unit] = {0, uint8_t(40 + 12 * unit), 0, 3};
+    return info;
+}
+
+// Without the mesh module only the channels the layout holds can be declared.
+VertexChannelsInfo ImmediateChannels(uint32_t channelMask)
+{
+    VertexChannelsInfo info = ImmediateLayout();
+    for (int channel = 0; channel < int(std::size(info.channels)); ++channel)
+        if ((channelMask & (1u << channel)) == 0)
+            info.channels[channel] = {};
     return info;
 }
 
@@ -42,10 +48,32 @@ uint32_t PrimitiveCount(int mode, uint32_t n)
 }
 } // namespace
 
+void SetImmediateVertexFormatFunctions(const ImmediateVertexFormatFunctions& functions)
+{
+    s_VertexFormatFunctions = functions;
+}
+
 ImmediateModeData::ImmediateModeData(GfxDevice& device) : m_Device(device)
 {
     ResetVertex();
     m_Saved = m_Current;
+    if (s_VertexFormatFunctions.createVertexFormat == nullptr)
+        return;
+    m_VertexFormat = s_VertexFormatFunctions.createVertexFormat(ImmediateLayout());
+    m_DestroyVertexFormat = s_VertexFormatFunctions.destroyVertexFormat;
+}
+
+ImmediateModeData::~ImmediateModeData()
+{
+    if (m_VertexFormat != nullptr)
+        m_DestroyVertexFormat(m_VertexFormat);
+}
+
+VertexDeclaration* ImmediateModeData::GetVertexDeclaration()
+{
+    if (m_VertexFormat != nullptr && s_VertexFormatFunctions.getVertexDeclaration != nullptr)
+        return s_VertexFormatFunctions.getVertexDeclaration(*m_VertexFormat, m_Device, m_ChannelMask);
+    return m_Device.GetCachedVertexDeclaration(0, ImmediateChannels(m_ChannelMask));
 }
 
 void ImmediateModeData::ResetVertex()
@@ -151,7 +179,7 @@ void ImmediateModeData::End()
         ErrorString("GL.End requires material.SetPass before!");
         shaderBound = false;
     }
-    VertexDeclaration* declaration = m_Device.GetCachedVertexDeclaration(0, ImmediateChannels(m_ChannelMask));
+    VertexDeclaration* declaration = GetVertexDeclaration();
     DynamicVBO& vbo = m_Device.GetDynamicVBO();
     vbo.CommitChunk(m_Count, 0);
     if (primitives != 0 && shaderBound)

@@ -4,6 +4,19 @@
 #include <cstdint>
 
 class GfxDevice;
+class MeshVertexFormat;
+struct VertexChannelsInfo;
+struct VertexDeclaration;
+
+// The mesh module's vertex formats, reached up from the device: a format made for the immediate
+// layout supplies the declaration of the pass's channels, with default data for those it lacks.
+struct ImmediateVertexFormatFunctions
+{
+    MeshVertexFormat* (*createVertexFormat)(const VertexChannelsInfo& layout) = nullptr;
+    void (*destroyVertexFormat)(MeshVertexFormat* format) = nullptr;
+    VertexDeclaration* (*getVertexDeclaration)(MeshVertexFormat& format, GfxDevice& device, uint32_t channelMask) = nullptr;
+};
+void SetImmediateVertexFormatFunctions(const ImmediateVertexFormatFunctions& functions);
 
 class ImmediateModeData
 {
@@ -12,6 +25,9 @@ public:
     static constexpr uint32_t kVertexStride = 88;
 
     explicit ImmediateModeData(GfxDevice& device);
+    ~ImmediateModeData();
+    ImmediateModeData(const ImmediateModeData&) = delete;
+    ImmediateModeData& operator=(const ImmediateModeData&) = delete;
 
     // Ignored while a primitive is open.
     void Begin(int mode, uint32_t channelMask, bool skipShaderCheck);
@@ -38,10 +54,13 @@ private:
     static_assert(sizeof(ImmediateVertexData) == kVertexStride);
 
     void ReserveChunk();
+    VertexDeclaration* GetVertexDeclaration();
     void WriteVertex(const ImmediateVertexData& vertex);
 
     GfxDevice& m_Device;
     uint32_t m_ChannelMask = 0;
+    MeshVertexFormat* m_VertexFormat = nullptr;
+    void (*m_DestroyVertexFormat)(MeshVertexFormat*) = nullptr;
     uint8_t* m_Write = nullptr;
     ImmediateVertexData m_Current;
     ImmediateVertexData m_Saved;

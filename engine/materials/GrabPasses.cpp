@@ -93,6 +93,11 @@ void SetGrabPassEnvironment(GrabPassEnvironment* environment)
     s_GrabEnvironment = environment;
 }
 
+GrabPassEnvironment* GetGrabPassEnvironment()
+{
+    return s_GrabEnvironment;
+}
+
 int32_t GetDefaultGrabTextureName()
 {
     static const int32_t s_Name = GetShaderPropertyID("_GrabTexture");

@@ -81,6 +81,8 @@ public:
 };
 
 void SetGrabPassEnvironment(GrabPassEnvironment* environment);
+// The installed environment; its pool also serves command buffers' temporary render textures.
+GrabPassEnvironment* GetGrabPassEnvironment();
 
 struct GrabTextureEntry
 {

@@ -477,7 +477,7 @@ bool Texture2D::UploadMatchingImage(const ImageReference& image, uint32_t upload
     if (IsUploaded())
     {
         const GraphicsFormat format = GetGraphicsFormat(m_TextureFormat, GetActiveTextureColorSpace() == 1);
-        device->UploadTexture2DSubData(m_TexID, image.GetImageData(), int(size), 0, 0, 0, m_Width, m_Height, int(format));
+        device->UploadTexture2DSubData(m_TexID, image.GetImageData(), int(size), 0, 0, 0, m_Width, m_Height, 0, int(format));
         return true;
     }
     Upload2DCommand command;

@@ -110,7 +110,7 @@ void GfxDeviceGLES::UploadTexture2D(TextureID id, int dimension, const uint8_t* 
 }
 
 void GfxDeviceGLES::UploadTexture2DSubData(TextureID id, const uint8_t* data, int size, int mipLevel, int x, int y, int width, int height,
-                                           int format)
+                                           uint32_t, int format)
 {
     TextureGLES* record = PrepareUpload(id, GL_TEXTURE_2D);
     if (record == nullptr)

@@ -454,7 +454,8 @@ void GfxDeviceMetalBase::RegisterNativeTexture(TextureID id, void* nativeTexture
     RegisterTextureMetal(id, static_cast<MTLTexture*>(nativeTexture));
 }
 
-void GfxDeviceMetal::UploadTexture2DSubData(TextureID id, const uint8_t* data, int size, int mipLevel, int x, int y, int width, int height, int format)
+void GfxDeviceMetal::UploadTexture2DSubData(TextureID id, const uint8_t* data, int size, int mipLevel, int x, int y, int width, int height, uint32_t,
+                                            int format)
 {
     UpdateTextureRegionMetal(id, data, size_t(size > 0 ? size : 0), mipLevel, x, y, width, height, UploadFormatOfGraphicsFormatMetal(format).textureFormat);
 }

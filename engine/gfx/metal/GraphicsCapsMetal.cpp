@@ -164,6 +164,12 @@ void InitMetalGraphicsCaps(GraphicsCaps& caps, MTLDevice& device)
     metal.hasTextureViews = MetalProtocolHasMethod("MTLTexture", "newTextureViewWithPixelFormat:textureType:levels:slices:");
     metal.hasObjectLabels = MetalProtocolHasMethod("MTLFunction", "setLabel:");
     metal.hasFamily2v1 = family2v1;
+    caps.hasAnisoFilter = true;
+    caps.hasMipLevelBias = true;
+    caps.hasMipMaxLevel = true;
+    caps.hasMemorylessMSAA = metal.isOS10 && family3v2;
+    caps.hasWideColor = family3v2;
+    caps.singlePassStereo = 1;
 
     metal.splitCommandBufferCommits = false;
     if (const char* split = std::getenv("REDER_METAL_SPLITTING_CB_COMMITS"))

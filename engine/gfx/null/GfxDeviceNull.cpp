@@ -173,8 +173,8 @@ VertexDeclaration* GfxDeviceNull::GetVertexDeclaration(const VertexChannelsInfo&
         if (declaration->channels == channels)
             return declaration;
     }
-    VertexDeclaration* declaration = REDER_NEW(VertexDeclaration, kMemGfxDevice)();
-    declaration->channels = channels;
+    // The key form marks the streams the channels read, so draws bind the default stream.
+    VertexDeclaration* declaration = REDER_NEW(VertexDeclaration, kMemGfxDevice)(channels);
     m_Declarations.push_back(declaration);
     return declaration;
 }

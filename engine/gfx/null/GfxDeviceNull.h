@@ -78,7 +78,7 @@ public:
     bool CreateDepthRenderSurfacePlatform(RenderSurfaceBase*, int) override { return true; }
     void DestroyRenderSurfacePlatform(RenderSurfaceBase* surface) override;
 
-    void UploadTexture2DSubData(TextureID, const uint8_t*, int, int, int, int, int, int, int) override {}
+    void UploadTexture2DSubData(TextureID, const uint8_t*, int, int, int, int, int, int, uint32_t, int) override {}
     void UploadTexture2D(TextureID, int, const uint8_t*, int, int, int, int, int, uint32_t) override {}
     void UploadTextureCube(TextureID, const uint8_t*, int, int, int, int, uint32_t) override {}
     void UploadTexture3D(TextureID, const uint8_t*, int, int, int, int, int, int, uint32_t) override {}

@@ -360,4 +360,40 @@ TEST_F(GfxDeviceBuffersTest, BufferWriteJobsFillTheirRangesAndCommitWhenEnded)
             ShutdownJobQueues();
     }
 }
+// A compute-buffer upload fills temporary memory in its job; ending the job uploads the bytes.
+TEST_F(GfxDeviceBuffersTest, ComputeBufferUploadJobsUploadTheirMemoryWhenEnded)
+{
+    static int s_Setups;
+    for (bool queued : {false, true})
+    {
+        if (queued)
+            InitializeSynchronousJobQueues();
+        s_Setups = 0;
+        GfxBuffer* buffers[2] = {MakeBuffer(32), MakeBuffer(16)};
+        ComputeBufferUploadOutput outputs[2];
+        ComputeBufferUploadJob uploads[2];
+        for (int i = 0; i < 2; ++i)
+        {
+            uploads[i].fence = AllocGeometryJobFence(true);
+            uploads[i].output = &outputs[i];
+            uploads[i].buffer = buffers[i];
+            uploads[i].size = 32u >> i;
+        }
+        device.ScheduleComputeBufferUploadJobs([](ComputeBufferUploadOutput* output) { std::memset(output->data, 0xCD, output->size); },
+                                               [](const JobFence&) { ++s_Setups; }, uploads, 2);
+        EXPECT_EQ(2, s_Setups);
+        EXPECT_EQ(16u, outputs[1].size);
+        // Queued, nothing reaches the buffer before its job is ended.
+        EXPECT_EQ(queued ? 0 : 0xCD, buffers[0]->data[0]);
+        for (ComputeBufferUploadJob& upload : uploads)
+            device.EndGeometryJob(&upload.fence);
+        EXPECT_EQ(0xCD, buffers[0]->data[31]);
+        EXPECT_EQ(0xCD, buffers[1]->data[15]);
+        EndFrameGraphicsJobs(device);
+        for (GfxBuffer* buffer : buffers)
+            device.DeleteBuffer(buffer);
+        if (queued)
+            ShutdownJobQueues();
+    }
+}
 } // namespace

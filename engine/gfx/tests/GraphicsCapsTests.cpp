@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <cstring>
+#include "engine/core/startup/RuntimeStaticPointer.h"
 #include "engine/gfx/GraphicsCaps.h"
 #include "engine/gfx/GraphicsFormatLinks.h"
 #include "engine/gfx/GfxDeviceTypes.h"
@@ -151,4 +153,21 @@ TEST(GraphicsCapsTests, LegacySupportFillsSamplingAndRenderingWithTheSRGBTwins)
     // Everything else holds only the base set, the defaults' formats included.
     EXPECT_EQ(caps.formatCaps[142], 0x312u);
     EXPECT_EQ(caps.formatCaps[0], 0x312u);
+}
+
+// The record is a run-time static named for the memory reports, made by run-time initialisation.
+TEST(GraphicsCapsTests, TheRecordIsTheRunTimeStaticNamedRenderingGraphicsCaps)
+{
+    const RuntimeStaticPointer* found = nullptr;
+    for (RuntimeStaticCallbacksNode* node = GetRuntimeStaticList().head; node != nullptr; node = node->next)
+    {
+        auto* record = static_cast<RuntimeStaticPointer*>(node->userData);
+        // Only run-time statics keep their own node inside the record they hand as user data.
+        if (record == nullptr || &record->node != node)
+            continue;
+        if (std::strcmp(record->areaName, "Rendering") == 0 && std::strcmp(record->objectName, "GraphicsCaps") == 0)
+            found = record;
+    }
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found->pointer.load(), &GetGraphicsCaps());
 }

@@ -93,7 +93,7 @@ TEST(ImmediateModeDeclarationTest, TheChannelMaskChoosesTheDeclaredChannels)
         std::vector<int> declared;   // dimension per channel 0-7
     };
     for (const Case& c : {Case{0x11u, {3, 0, 0, 0, 3, 0, 0, 0}}, Case{0x0Bu, {3, 3, 0, 4, 0, 0, 0, 0}},
-                          Case{0x00u, {3, 3, 0, 4, 3, 3, 3, 3}}, Case{0xFFu, {3, 3, 0, 4, 3, 3, 3, 3}}})
+                          Case{0x00u, {0, 0, 0, 0, 0, 0, 0, 0}}, Case{0xFFu, {3, 3, 0, 4, 3, 3, 3, 3}}})
     {
         device.ImmediateBegin(kPrimitiveQuads, c.mask);
         for (int i = 0; i < 4; ++i)

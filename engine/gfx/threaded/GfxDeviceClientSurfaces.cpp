@@ -572,15 +572,16 @@ void GfxDeviceClient::WriteUploadBlock(const uint8_t* data, uint64_t size, uint3
 
 // Uploads and copies follow the serialize flag: while this thread owns the back end the stream
 // has been drained, and a queued upload would make two threads drive the back end.
-void GfxDeviceClient::UploadTexture2DSubData(TextureID id, const uint8_t* data, int size, int mipLevel, int x, int y, int width, int height, int format)
+void GfxDeviceClient::UploadTexture2DSubData(TextureID id, const uint8_t* data, int size, int mipLevel, int x, int y, int width, int height,
+                                             uint32_t uploadFlags, int format)
 {
     if (!m_Serialize)
-        return m_RealDevice->UploadTexture2DSubData(id, data, size, mipLevel, x, y, width, height, format);
+        return m_RealDevice->UploadTexture2DSubData(id, data, size, mipLevel, x, y, width, height, uploadFlags, format);
     MarkNotReusable();
     WriteCommand(kGfxCmdUploadTexture2DSubData);
-    const int32_t fields[9] = {int32_t(id), mipLevel, size, x, y, width, height, 0, format};
+    const int32_t fields[9] = {int32_t(id), mipLevel, size, x, y, width, height, int32_t(uploadFlags), format};
     Write(fields);
-    WriteUploadBlock(data, uint64_t(size < 0 ? 0 : size), 0);
+    WriteUploadBlock(data, uint64_t(size < 0 ? 0 : size), uploadFlags);
 }
 
 void GfxDeviceClient::UploadTexture2D(TextureID id, int dimension, const uint8_t* data, int size, int width, int height, int format, int mipCount,

@@ -618,8 +618,8 @@ bool GfxDeviceWorker::RunResourceCommand(uint32_t id, ThreadedStreamBuffer& stre
     {
         int32_t f[9];
         std::memcpy(f, stream.GetReadPointer(sizeof(f), 4), sizeof(f));
-        const uint8_t* data = static_cast<const uint8_t*>(ReadDataBlock(stream, uint64_t(std::max(f[2], 0)), false));
-        real.UploadTexture2DSubData(TextureID(f[0]), data, f[2], f[1], f[3], f[4], f[5], f[6], f[8]);
+        const uint8_t* data = static_cast<const uint8_t*>(ReadDataBlock(stream, uint64_t(std::max(f[2], 0)), (f[7] & 1) != 0));
+        real.UploadTexture2DSubData(TextureID(f[0]), data, f[2], f[1], f[3], f[4], f[5], f[6], uint32_t(f[7]), f[8]);
         ReleaseDataBlock(stream);
         return true;
     }

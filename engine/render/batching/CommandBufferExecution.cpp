@@ -870,6 +870,8 @@ bool CommandBufferRun::Execute(uint32_t kind)
         GrabRenderTexture* texture = pool != nullptr ? pool->GetTemporary(r.desc) : nullptr;
         if (texture == nullptr)
             return true;
+        if (RenderTexture* made = ObjectCast<RenderTexture>(LookupTextureByID(TextureID(texture->textureID))))
+            made->SetFilterMode(r.filter);
         m_State.temporaries->push_back({r.name, texture});
         m_Pass.properties.SetTexture(r.name, texture->textureID, r.desc.dimension, 0);
         return true;

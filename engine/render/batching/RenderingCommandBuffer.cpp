@@ -1,5 +1,7 @@
 #include "engine/render/batching/RenderingCommandBuffer.h"
 #include "engine/core/memory/Memory.h"
+#include "engine/gfx/GfxDeviceSetup.h"
+#include "engine/gfx/GpuQueryManager.h"
 #include "engine/shaders/ShaderPropertySheet.h"
 
 RenderingCommandBuffer::~RenderingCommandBuffer()
@@ -24,6 +26,9 @@ RenderingCommandBuffer* RenderingCommandBuffer::Copy() const
     copy->textures = textures;
     copy->materials = materials;
     copy->renderTargets = renderTargets;
+    copy->queries = queries;
+    for (GpuQueryRecord* query : copy->queries)
+        RetainGpuQueryRecord(query);
     copy->stateWord = stateWord;
     copy->name = name;
     copy->flags = flags;
@@ -49,6 +54,11 @@ void RenderingCommandBuffer::Clear()
     textures.clear();
     materials.clear();
     renderTargets.clear();
+    // The last reference frees the native query on the main device; none is left at shut-down.
+    if (GfxDevice* device = GetGfxDevice())
+        for (GpuQueryRecord* query : queries)
+            ReleaseGpuQueryRecord(query, *device);
+    queries.clear();
     stateWord = 1;
 }
 

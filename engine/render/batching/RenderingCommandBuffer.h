@@ -65,6 +65,8 @@ enum RenderingCommandKind : uint32_t
 };
 
 // A renderer or mesh a draw record names: flags bit 0 marks an instanced draw.
+struct GpuQueryRecord;
+
 struct CommandBufferRendererEntry
 {
     int32_t rendererInstanceID;
@@ -107,6 +109,8 @@ public:
     dynamic_array<int32_t> textures;
     dynamic_array<int32_t> materials;
     dynamic_array<int32_t> renderTargets;
+    // GPU queries the records name; each holds a reference.
+    dynamic_array<GpuQueryRecord*> queries;
     int32_t stateWord = 0;
     core::string name;
     int32_t queueValue = 3;

@@ -25,6 +25,7 @@
 #include "engine/player/QualitySettings.h"
 #include "engine/render/batching/CommandBufferExecution.h"
 #include "engine/render/camera/Camera.h"
+#include "engine/render/camera/CameraCommandBufferEnvironment.h"
 #include "engine/render/camera/CameraShadowMapCache.h"
 #include "engine/render/camera/GraphicsSettingsShaders.h"
 #include "engine/render/camera/Skybox.h"
@@ -782,11 +783,12 @@ void Camera::InvokeCameraEvent(int event)
     // Outside a render there is no pass context for the buffers' global values.
     if (m_EventPassContext == nullptr || event < 0 || event >= kCameraEventCount || m_RenderEvents.GetBuffers(event).empty())
         return;
-    CommandBufferEnvironment environment;
+    CameraCommandBufferEnvironment environment;
     CommandBufferExecution execution;
     execution.device = GetGfxDevice();
     execution.pass = m_EventPassContext;
     execution.nodes = m_EventNodes;
+    execution.pool = GetGrabPassEnvironment();
     execution.environment = &environment;
     ExecuteCommandBuffersForEvent(m_RenderEvents, event, -1, execution);
 }

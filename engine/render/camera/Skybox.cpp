@@ -5,6 +5,7 @@
 #include "engine/gfx/GfxDevice.h"
 #include "engine/gfx/GfxDeviceSetup.h"
 #include "engine/gfx/GfxDeviceTypes.h"
+#include "engine/gfx/GraphicsCaps.h"
 #include "engine/materials/Material.h"
 #include "engine/objects/Transform.h"
 #include "engine/render/camera/Camera.h"
@@ -232,7 +233,7 @@ void RenderSkybox(Material* material, Camera& camera)
     scale.SetScale(Vector3f(size, size, size));
     device->SetWorldMatrix(translate * scale);
     float nearClip = 0.01f * camera.GetNear();
-    const float epsilon = 1e-6f;
+    const float epsilon = GetGraphicsCaps().infiniteProjectionEpsilonScale * 1e-6f;
     Matrix4x4f projection;
     projection.SetIdentity();
     if (!camera.GetOrthographic())

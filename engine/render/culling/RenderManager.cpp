@@ -72,6 +72,13 @@ void RenderOneCamera(Camera& camera, CameraAfterHaloCallback afterHalo)
         camera.Render(results, RenderState(), kRenderFlagSetRenderTarget, Camera::DefaultPerformRenderFunction(), afterHalo);
     }
 }
+
+// A custom pipeline renders the frame's cameras itself, through one context for the whole list.
+void SubmitCamerasToPipeline(dynamic_array<Camera*>& cameras)
+{
+    ScriptableRenderContext context;
+    context.ExecuteRenderLoop(cameras, nullptr, nullptr);
+}
 } // namespace
 
 RenderManager::RenderManager()
@@ -159,6 +166,18 @@ void RenderManager::ApplyPendingChanges()
 void RenderManager::RenderCameraList(const dynamic_array<InstanceID>& list, bool onscreen, int32_t displayIndex,
                                      CameraAfterHaloCallback afterHalo)
 {
+    if (IsScriptableRenderPipelineActive())
+    {
+        dynamic_array<Camera*> cameras(kMemTempAlloc);
+        if (!onscreen || displayIndex == 0 || displayIndex == -1)
+            for (InstanceID id : list)
+                if (Camera* camera = ResolveCamera(id))
+                    cameras.push_back(camera);
+        // Off-screen cameras go to the pipeline only when there are any; the on-screen list always does.
+        if (onscreen || !cameras.empty())
+            SubmitCamerasToPipeline(cameras);
+        return;
+    }
     m_InsideRenderPass = true;
     // The list itself does not change during the pass: changes wait in the pending lists.
     dynamic_array<Camera*> cameras(kMemTempAlloc);

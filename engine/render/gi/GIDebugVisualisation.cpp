@@ -65,10 +65,10 @@ int32_t ApplyFirstPass(Material& material)
     return context != nullptr ? material.SetPass(0, *context) : -1;
 }
 
-void DrawUnitQuad(GfxDevice& device)
+void DrawUnitQuad(GfxDevice& device, uint32_t channels)
 {
     static const float kCorners[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-    device.ImmediateBegin(kPrimitiveQuads, 0);
+    device.ImmediateBegin(kPrimitiveQuads, channels);
     for (const auto& corner : kCorners)
     {
         device.ImmediateTexCoordAll(corner[0], corner[1], 0.0f);
@@ -194,20 +194,22 @@ void DrawGIDebugView(Texture* texture, Renderer* renderer, int32_t kind, float s
     device->SetWorldMatrix(Matrix4x4f::identity);
 
     const ColorRGBAf frameColor = scale > 0.0f ? Color8(255, 255, 255, 255) : Color8(242, 184, 68, 255);
-    const bool frameDrawn = SetColorPass(frameColor) >= 0;
+    const int32_t frameChannels = SetColorPass(frameColor);
+    const bool frameDrawn = frameChannels >= 0;
     if (frameDrawn)
     {
         device->SetViewport(RectInt{layout.frameX, layout.frameY, layout.frameWidth, layout.frameHeight});
-        DrawUnitQuad(*device);
+        DrawUnitQuad(*device, uint32_t(frameChannels));
     }
     const LightmapSettings* settings = FindLightmapSettings();
     const Vector4f decode = settings != nullptr ? settings->GetLightmapDecodeValues() : Vector4f(-1.0f, 1.0f, 0.0f, 0.0f);
-    const bool viewDrawn = SetGITextureViewPass(texture, kind, Vector4f(1.0f, 1.0f, 0.0f, 0.0f), decode, 0.0f) >= 0;
+    const int32_t viewChannels = SetGITextureViewPass(texture, kind, Vector4f(1.0f, 1.0f, 0.0f, 0.0f), decode, 0.0f);
+    const bool viewDrawn = viewChannels >= 0;
     const RectInt view{layout.viewX, layout.viewY, layout.viewWidth, layout.viewHeight};
     if (viewDrawn)
     {
         device->SetViewport(view);
-        DrawUnitQuad(*device);
+        DrawUnitQuad(*device, uint32_t(viewChannels));
     }
     if (frameDrawn && viewDrawn && renderer != nullptr && scale > 0.0f && renderer->GetType()->IsDerivedFrom(TypeOf<MeshRenderer>()))
         DrawRendererChartOverlay(kind, *renderer, true);
@@ -258,14 +260,14 @@ void DrawGIDebugBounds(const AABB& bounds)
         return;
     const Matrix4x4f savedWorld = device->GetWorldMatrix();
     device->SetWorldMatrix(Matrix4x4f::identity);
-    if (SetColorPass(Color8(51, 111, 244, 95)) >= 0)
+    if (const int32_t channels = SetColorPass(Color8(51, 111, 244, 95)); channels >= 0)
     {
         const Vector3f c = bounds.m_Center;
         const Vector3f e = bounds.m_Extent * 1.01f;
         Vector3f corners[8];
         for (int i = 0; i < 8; ++i)
             corners[i] = Vector3f(c.x + ((i & 1) ? e.x : -e.x), c.y + ((i & 2) ? e.y : -e.y), c.z + ((i & 4) ? e.z : -e.z));
-        device->ImmediateBegin(kPrimitiveLines, 0);
+        device->ImmediateBegin(kPrimitiveLines, uint32_t(channels));
         // The 12 edges: corner pairs that differ in exactly one axis bit.
         for (int i = 0; i < 8; ++i)
             for (int bit : {1, 2, 4})

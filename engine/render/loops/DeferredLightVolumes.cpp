@@ -132,7 +132,7 @@ void DrawLightVolume(GfxDevice& device, Camera& camera, const Matrix4x4f& worldT
     }
     LoadUnitOrthoProjection(device, -1.0f, camera.GetFar());
     device.SetViewMatrix(Matrix4x4f::identity);
-    DrawCameraRectQuad(device, camera, Rectf(0.0f, 0.0f, 1.0f, 1.0f), camera.GetNear() * 1.001f);
+    DrawCameraRectQuad(device, channels, camera, Rectf(0.0f, 0.0f, 1.0f, 1.0f), camera.GetNear() * 1.001f);
 }
 
 int32_t BeginLightVolumeStencilMark(GfxDevice& device, ShaderPassContext& passContext, Material& material, int pass, uint32_t excludedLayerBits)

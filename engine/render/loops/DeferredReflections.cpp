@@ -117,12 +117,12 @@ Mesh* ProbeCubeMesh()
     return ObjectCast<Mesh>(GetBuiltinResourceTable().GetResource(TypeOf<Mesh>(), "Cube.fbx"));
 }
 
-void DrawReflectionQuad(GfxDevice& device, Camera& camera)
+void DrawReflectionQuad(GfxDevice& device, uint32_t channels, Camera& camera)
 {
     DeviceViewProjectionScope scope(device);
     LoadUnitOrthoProjection(device, -1.0f, camera.GetFar());
     device.SetViewMatrix(Matrix4x4f::identity);
-    DrawCameraRectQuad(device, camera, Rectf(0.0f, 0.0f, 1.0f, 1.0f), camera.GetNear() * 1.001f);
+    DrawCameraRectQuad(device, channels, camera, Rectf(0.0f, 0.0f, 1.0f, 1.0f), camera.GetNear() * 1.001f);
 }
 
 // Leaves bit 4 on the pixels whose depth lies inside the volume: depth-fail inverts it on both faces.
@@ -230,12 +230,12 @@ RenderTexture* RenderDeferredReflections(RenderLoopContext& context, ShaderPassC
     skyValues.blend = Vector4f(0.0f, 0.0f, 0.0f, 1.0f);
     WriteReflectionProbeValues(*device, skyValues);
     passContext.properties.SetFloat(GetShaderPropertyID("_LightAsQuad"), 1.0f);
-    if (!fallback && material.SetPass(0, passContext) != -1)
+    if (const int32_t channels = fallback ? -1 : material.SetPass(0, passContext); channels != -1)
     {
         SetReflectionBlend(*device, material, 1, 0);
         device->SetDepthState(depthAlways);
         device->SetStencilState(probeStencil, 0x80);
-        DrawReflectionQuad(*device, *camera);
+        DrawReflectionQuad(*device, uint32_t(channels), *camera);
     }
 
     // The probes blend over it, the most important last.
@@ -278,14 +278,15 @@ RenderTexture* RenderDeferredReflections(RenderLoopContext& context, ShaderPassC
         if (geometry.asQuad)
         {
             passContext.properties.SetFloat(GetShaderPropertyID("_LightAsQuad"), 1.0f);
-            if (material.SetPass(0, passContext) == -1)
+            const int32_t channels = material.SetPass(0, passContext);
+            if (channels == -1)
                 continue;
             SetReflectionBlend(*device, material, 5, 10);
             // G-buffer pixels only: after a marked volume the current stencil would pass none.
             device->SetStencilState(probeStencil, 0x80);
             if (device->GetInvertProjection())
                 device->SetForcedCullMode(0);
-            DrawReflectionQuad(*device, *camera);
+            DrawReflectionQuad(*device, uint32_t(channels), *camera);
             device->SetForcedCullMode(-1);
             continue;
         }
@@ -324,10 +325,11 @@ void BlendDeferredReflections(RenderLoopContext& context, ShaderPassContext& pas
     RenderTexture::SetActive(1, color, depth != nullptr ? depth : lightTarget.GetDepthSurface(), &lightTarget, 0, -1, 0, 0);
     material.SetFloat(GetShaderPropertyID("_SrcBlend"), float(factors.source));
     material.SetFloat(GetShaderPropertyID("_DstBlend"), float(factors.destination));
-    if (material.SetPass(1, passContext) == -1)
+    const int32_t channels = material.SetPass(1, passContext);
+    if (channels == -1)
         return;
     SetReflectionBlend(*device, material, factors.source, factors.destination);
-    DrawReflectionQuad(*device, *camera);
+    DrawReflectionQuad(*device, uint32_t(channels), *camera);
 }
 
 bool RenderAndBlendDeferredReflections(RenderLoopContext& context, ShaderPassContext& passContext, RenderTexture& cameraTarget,

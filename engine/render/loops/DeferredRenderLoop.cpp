@@ -584,12 +584,12 @@ void RenderDeferredGBuffer(DeferredLoop& loop, GfxDevice& device, const ShaderPa
 }
 
 // The unit square with its own coordinates as the first texture coordinate.
-void DrawScreenQuad(GfxDevice& device, float depth)
+void DrawScreenQuad(GfxDevice& device, uint32_t channels, float depth)
 {
     const float xs[4] = {0.0f, 0.0f, 1.0f, 1.0f};
     const float ys[4] = {0.0f, 1.0f, 1.0f, 0.0f};
     device.SetWorldMatrix(Matrix4x4f::identity);
-    device.ImmediateBegin(kPrimitiveQuads, 0);
+    device.ImmediateBegin(kPrimitiveQuads, channels);
     for (int i = 0; i < 4; ++i)
     {
         device.ImmediateTexCoord(0, xs[i], ys[i], 0.0f);
@@ -746,8 +746,8 @@ void RenderDeferredFinalPass(Camera& camera, GfxDevice& device, ShaderPassContex
         DeviceViewProjectionScope scope(device);
         LoadUnitOrthoProjection(device, -1.0f, camera.GetFar());
         device.SetViewMatrix(Matrix4x4f::identity);
-        if (material.SetPass(1, global) != -1)
-            DrawScreenQuad(device, camera.GetNear() * 1.001f);
+        if (const int32_t channels = material.SetPass(1, global); channels != -1)
+            DrawScreenQuad(device, uint32_t(channels), camera.GetNear() * 1.001f);
     }
     device.SetWireframe(wireframe);
     camera.InvokeCameraEvent(9);

@@ -269,12 +269,12 @@ bool MotionVectorsSupported()
     return shader != nullptr && shader->GetShaderLabShader() != nullptr && GetGraphicsCaps().IsFormatSupported(kGraphicsFormatRGHalf, kUsageRender, 0);
 }
 
-void DrawCameraRectQuad(GfxDevice& device, Camera& camera, const Rectf& rect, float depth)
+void DrawCameraRectQuad(GfxDevice& device, uint32_t channels, Camera& camera, const Rectf& rect, float depth)
 {
     const float xs[4] = {rect.x, rect.x, rect.x + rect.width, rect.x + rect.width};
     const float ys[4] = {rect.y, rect.y + rect.height, rect.y + rect.height, rect.y};
     device.SetWorldMatrix(Matrix4x4f::identity);
-    device.ImmediateBegin(kPrimitiveQuads, 0);
+    device.ImmediateBegin(kPrimitiveQuads, channels);
     for (int i = 0; i < 4; ++i)
     {
         const Vector3f world = camera.ViewportToWorldPoint(Vector3f(xs[i], ys[i], depth));
@@ -350,8 +350,8 @@ void MotionVectorRenderLoop::Execute(RenderLoopContext& context)
         device->SetViewMatrix(Matrix4x4f::identity);
         material->SetMatrix(GetShaderPropertyID("_PreviousVP"), previous);
         material->SetMatrix(GetShaderPropertyID("_NonJitteredVP"), current);
-        if (material->SetPass(MotionVectorCameraPass(ownDepth), passContext) != -1)
-            DrawCameraRectQuad(*device, *camera, Rectf(0.0f, 0.0f, 1.0f, 1.0f), camera->GetNear());
+        if (const int32_t channels = material->SetPass(MotionVectorCameraPass(ownDepth), passContext); channels != -1)
+            DrawCameraRectQuad(*device, uint32_t(channels), *camera, Rectf(0.0f, 0.0f, 1.0f, 1.0f), camera->GetNear());
     }
 
     // Records of the objects that need their own vectors.

@@ -82,7 +82,7 @@ public:
 
 // A quad over rect (0..1 viewport units) at the given depth; each corner carries the world
 // position of its viewport corner as texture coordinate 0.
-void DrawCameraRectQuad(GfxDevice& device, Camera& camera, const Rectf& rect, float depth);
+void DrawCameraRectQuad(GfxDevice& device, uint32_t channels, Camera& camera, const Rectf& rect, float depth);
 
 // Drops the cached motion-vector material.
 void CleanupMotionVectorMaterial();

@@ -5,7 +5,9 @@
 #include <iterator>
 #include "engine/core/callbacks/GlobalCallbacks.h"
 #include "engine/core/startup/RuntimeInitialize.h"
+#include "engine/core/memory/Memory.h"
 #include "engine/gfx/GfxDevice.h"
+#include "engine/gfx/ImmediateModeData.h"
 
 namespace
 {
@@ -203,8 +205,42 @@ void ResolveStaticFormatsOnGraphicsInit()
     StaticVertexFormat::ResolveAll();
 }
 
-RuntimeInitializeAndCleanup s_StaticFormatResolution([](void*) { GetGlobalCallbacks().graphicsInitialized.RegisterCallback(ResolveStaticFormatsOnGraphicsInit); },
-                                                     [](void*) { GetGlobalCallbacks().graphicsInitialized.UnregisterCallback(ResolveStaticFormatsOnGraphicsInit); });
+// Each device's immediate-mode accumulator keeps a format of the immediate layout of its own.
+MeshVertexFormat* CreateImmediateVertexFormat(const VertexChannelsInfo& layout)
+{
+    ChannelInfoArray channels{};
+    for (int c = 0; c < kMeshChannelCount; ++c)
+        channels[c] = ChannelInfo{layout.channels[c].stream, layout.channels[c].offset, layout.channels[c].format, layout.channels[c].dimension};
+    return REDER_NEW(MeshVertexFormat, kMemGfxDevice)(channels);
+}
+
+void DestroyImmediateVertexFormat(MeshVertexFormat* format)
+{
+    REDER_DELETE(format, kMemGfxDevice);
+}
+
+VertexDeclaration* GetImmediateVertexDeclaration(MeshVertexFormat& format, GfxDevice& device, uint32_t channelMask)
+{
+    return format.GetVertexDeclaration(device, channelMask, nullptr);
+}
+
+void InstallMeshVertexFormats(void*)
+{
+    GetGlobalCallbacks().graphicsInitialized.RegisterCallback(ResolveStaticFormatsOnGraphicsInit);
+    ImmediateVertexFormatFunctions functions;
+    functions.createVertexFormat = CreateImmediateVertexFormat;
+    functions.destroyVertexFormat = DestroyImmediateVertexFormat;
+    functions.getVertexDeclaration = GetImmediateVertexDeclaration;
+    SetImmediateVertexFormatFunctions(functions);
+}
+
+void UninstallMeshVertexFormats(void*)
+{
+    SetImmediateVertexFormatFunctions(ImmediateVertexFormatFunctions());
+    GetGlobalCallbacks().graphicsInitialized.UnregisterCallback(ResolveStaticFormatsOnGraphicsInit);
+}
+
+RuntimeInitializeAndCleanup s_MeshVertexFormatRegistration(InstallMeshVertexFormats, UninstallMeshVertexFormats);
 } // namespace
 
 StaticVertexFormat::StaticVertexFormat(uint32_t channelMask) : m_ChannelMask(channelMask), m_Next(s_StaticFormats)

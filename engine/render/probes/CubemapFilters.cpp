@@ -91,12 +91,13 @@ void DrawFace(Material& material, RenderTexture* target, int mip, int face, floa
     if (device == nullptr || context == nullptr)
         return;
     RenderTexture::SetActive(target, mip, face);
-    if (material.SetPass(0, *context) < 0)
+    const int32_t channels = material.SetPass(0, *context);
+    if (channels < 0)
         return;
     // Corners c0, c3, c2, c1 on the quad (0, 0), (0, 1), (1, 1), (1, 0).
     static const int kCornerOrder[4] = {0, 3, 2, 1};
     static const float kQuad[4][2] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
-    device->ImmediateBegin(kPrimitiveQuads, 0);
+    device->ImmediateBegin(kPrimitiveQuads, uint32_t(channels));
     for (int i = 0; i < 4; ++i)
     {
         const float* direction = kFaceCorners[face][kCornerOrder[i]];

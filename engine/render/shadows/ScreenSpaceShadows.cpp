@@ -181,12 +181,12 @@ RenderTexture* RenderScreenSpaceShadows(const ScreenSpaceShadowResolve& resolve,
             resolve.material->SetTexture(GetShaderPropertyID("_ODSWorldTexture"), resolve.odsWorldTexture);
         const Shader* shader = resolve.material->GetShader();
         const int pass = ChooseScreenSpaceShadowPass(shader != nullptr ? shader->GetShaderLabShader() : nullptr, resolve.query);
-        if (resolve.material->SetPass(pass, context) >= 0)
+        if (const int32_t channels = resolve.material->SetPass(pass, context); channels >= 0)
         {
             device->SetWorldMatrix(Matrix4x4f::identity);
             device->SetViewMatrix(Matrix4x4f::identity);
             static const float kQuad[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-            device->ImmediateBegin(kPrimitiveQuads, 0);
+            device->ImmediateBegin(kPrimitiveQuads, uint32_t(channels));
             for (int i = 0; i < 4; ++i)
             {
                 const Vector3f& ray = resolve.rays.corners[i];

@@ -9,6 +9,11 @@
 #include "engine/render/scenelighting/RenderSettings.h"
 #include "engine/render/tests/CameraRenderTestSupport.h"
 #include "engine/shaders/ShaderPassContext.h"
+#include "engine/materials/GrabPassPool.h"
+#include "engine/materials/GrabPasses.h"
+#include "engine/render/batching/RenderingCommandBuffer.h"
+#include "engine/render/loops/CameraStack.h"
+#include "engine/render/mesh/Mesh.h"
 #include "engine/textures/RenderBufferManager.h"
 
 using Names = std::vector<std::string>;
@@ -446,4 +451,103 @@ TEST_F(CameraRenderGuardsTest, ACameraRenderWorksOffTheShadersQueuedByFailedDraw
     RenderFrame();
     EXPECT_FALSE(failing->HasOwnRuntimeShader());   // it draws with the error shader's passes now
     EXPECT_EQ(GetCachedErrorShader()->GetShaderLabShader(), failing->GetShaderLabShader());
+}
+
+// Command buffers run by a camera event reach the rendering camera's built-in render textures, and
+// their temporaries come from the render-texture pool filtered as the record asks.
+TEST_F(CameraClearTest, EventCommandBuffersReachTheCamerasBuiltinTexturesAndPooledTemporaries)
+{
+    CreateRenderBufferManager();
+    InstallPooledGrabPassEnvironment();
+    Camera& camera = MakeCamera("Main");
+    static RenderTexture* s_Reflections;
+    s_Reflections = nullptr;
+    const auto makeReflections = [](Camera&, void*) {
+        s_Reflections = GetCurrentCameraStackState()->CreateBuiltinTexture(14, 32, 32, 0, 0, 0, 0, 1);
+    };
+    camera.AddRenderCallback(makeReflections, nullptr, 1);
+    const int32_t temporaryName = GetShaderPropertyID("_EventTemporary");
+    struct
+    {
+        int32_t name;
+        GrabTextureDesc desc;
+        int32_t mode;
+        uint8_t extra[8];
+        int32_t filter;
+        uint8_t stereo;
+    } temporary{temporaryName, GrabTextureDesc(), 0, {}, 0, 0};
+    temporary.desc.width = temporary.desc.height = 16;
+    struct
+    {
+        int32_t object;
+        int32_t type, name;
+        int32_t mip, face, slice;
+        uint8_t actions[4];
+    } reflections{-1, 14, -1, 0, 0, 0, {}};
+    RenderingCommandBuffer* buffer = RenderingCommandBuffer::Create(kMemDefault);
+    auto named = reflections;
+    named.type = 0;
+    named.name = temporaryName;
+    buffer->Append(kCommandGetTemporary, temporary);
+    buffer->Append(kCommandSetRenderTarget, named);
+    buffer->Append(kCommandSetRenderTarget, reflections);
+    camera.GetRenderEvents().Add(10, buffer, -1);
+    buffer->Release();
+
+    LogCapture log;
+    RenderFrame();
+    ASSERT_NE(s_Reflections, nullptr);
+    for (const std::string& message : log.Messages())
+        EXPECT_EQ(message.find("not found"), std::string::npos) << message;
+    // The temporary went back to the pool at the buffer's end; the pool keeps it with its filter.
+    dynamic_array<Object*> textures(kMemTempAlloc);
+    CollectObjectsOfType(TypeOf<RenderTexture>(), textures, false);
+    int temporaries = 0;
+    for (Object* object : textures)
+        if (RenderTexture* texture = static_cast<RenderTexture*>(object); texture->GetWidth() == 16)
+        {
+            ++temporaries;
+            EXPECT_EQ(texture->GetSettings().m_FilterMode, 0);
+        }
+    EXPECT_EQ(temporaries, 1);
+    camera.RemoveRenderCallback(makeReflections, nullptr, 1);
+    SetGrabPassEnvironment(nullptr);
+}
+
+// A buffer's mesh entry gets a node in the camera's queue, so DrawMesh draws the mesh; an entry
+// naming nothing gets none and its draw is skipped.
+TEST_F(CameraClearTest, EventCommandBuffersDrawTheirMeshesThroughNodesOfTheCamerasQueue)
+{
+    Camera& camera = MakeCamera("Main");
+    Mesh* mesh = NewObject<Mesh>();
+    m_Objects.push_back(mesh);
+    const Vector3f positions[3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+    const uint32_t indices[3] = {0, 1, 2};
+    mesh->SetPositions(positions, 3);
+    mesh->SetIndices(0, kPrimitiveTriangles, indices, 3, true, 0);
+    Material* material = Material::CreateMaterial(ShaderWithPasses("Command/Mesh", 1), 0);
+    m_Objects.push_back(material);
+    RenderingCommandBuffer* buffer = RenderingCommandBuffer::Create(kMemDefault);
+    buffer->materials.push_back(material->GetInstanceID());
+    buffer->renderers.push_back({0, mesh->GetInstanceID(), 0, 0});
+    buffer->renderers.push_back({0, 0, 0, 0});
+    struct
+    {
+        Matrix4x4f matrix;
+        int32_t material;
+        int16_t subMesh, pass;
+        int32_t block, renderer;
+    } draw{Matrix4x4f::identity, 0, 0, -1, -1, 0};
+    buffer->Append(kCommandDrawMesh, draw);
+    draw.renderer = 1;
+    buffer->Append(kCommandDrawMesh, draw);
+    camera.GetRenderEvents().Add(10, buffer, -1);
+    buffer->Release();
+
+    m_Device.ClearTrace();
+    RenderFrame();
+    size_t triangles = 0;
+    for (const std::string& line : m_Device.TraceOf({"DrawBuffers"}))
+        triangles += line.find("indices 3 ") != std::string::npos ? 1 : 0;
+    EXPECT_EQ(triangles, 1u);
 }

@@ -4,6 +4,7 @@
 #include <vector>
 #include "engine/core/logging/LogCapture.h"
 #include "engine/core/memory/Memory.h"
+#include "engine/core/text/StringFormat.h"
 #include "engine/gfx/GfxDeviceSetup.h"
 #include "engine/gfx/GraphicsCaps.h"
 #include "engine/gfx/testing/RecordingGfxDevice.h"
@@ -629,4 +630,36 @@ TEST_F(MeshTest, OnlyTheRecordThatOwnsTheBuffersDeletesThem)
     MeshGPUData::Release(second);
     EXPECT_EQ(1u, m_Device.TraceOf({"DeleteBuffer"}).size());
 }
+// Immediate-mode quads declare the channels their pass asked for through the mesh module's vertex
+// format: a tangent, which the immediate vertex lacks, comes from the default vertex stream.
+TEST_F(MeshTest, ImmediateQuadsTakeChannelsTheirVertexLacksFromTheDefaultStream)
+{
+    RecordingGfxDevice device;
+    struct Case
+    {
+        uint32_t mask;
+        uint32_t streams;
+        const char* declared;   // the declaration made for the draw
+    };
+    // Masks without the tangent share one declaration of every channel the vertex holds.
+    const Case cases[] = {
+        {ChannelBit(kMeshChannelPosition) | ChannelBit(kMeshChannelUV0), 1, "{0:3+0 1:3+12 3:4+24 4:3+40 5:3+52 6:3+64 7:3+76 }"},
+        {ChannelBit(kMeshChannelPosition) | ChannelBit(kMeshChannelTangent), 2, "{0:3+0 1:3+12 2:4+4 3:4+24 "},
+    };
+    for (const Case& c : cases)
+    {
+        device.ClearTrace();
+        device.ImmediateBegin(kPrimitiveQuads, c.mask);
+        for (int i = 0; i < 4; ++i)
+            device.ImmediateVertex(float(i), 0.0f, 0.0f);
+        device.ImmediateEnd();
+        const std::vector<std::string> draws = device.TraceOf({"DrawBuffers"});
+        ASSERT_EQ(draws.size(), 1u) << c.mask;
+        EXPECT_NE(draws[0].find(FormatString("&88, %u, ", c.streams).c_str()), std::string::npos) << draws[0];
+        const std::vector<std::string> made = device.TraceOf({"GetVertexDeclaration"});
+        ASSERT_EQ(made.size(), 1u) << c.mask;
+        EXPECT_NE(made[0].find(c.declared), std::string::npos) << made[0];
+    }
+}
+
 } // namespace

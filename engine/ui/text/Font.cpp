@@ -200,7 +200,7 @@ bool Texture2DGlyphTexture::Reinitialize(int32_t width, int32_t height)
         const size_t bytes = size_t(width) * size_t(height);
         dynamic_array<uint8_t> zeros(kMemTempAlloc);
         zeros.resize_initialized(bytes, 0);
-        device->UploadTexture2DSubData(texture->GetTextureID(), zeros.data(), int(bytes), 0, 0, 0, width, height, kGlyphGraphicsFormat);
+        device->UploadTexture2DSubData(texture->GetTextureID(), zeros.data(), int(bytes), 0, 0, 0, width, height, 0, kGlyphGraphicsFormat);
     }
     m_Dirty = false;
     return true;
@@ -214,7 +214,7 @@ void Texture2DGlyphTexture::UploadSubImage(int32_t x, int32_t y, int32_t width, 
     if (!UpdatesThroughMemoryCopy())
     {
         if (GfxDevice* device = GetGfxDevice())
-            device->UploadTexture2DSubData(texture->GetTextureID(), pixels, width * height, 0, x, y, width, height, kGlyphGraphicsFormat);
+            device->UploadTexture2DSubData(texture->GetTextureID(), pixels, width * height, 0, x, y, width, height, 0, kGlyphGraphicsFormat);
         return;
     }
     ImageReference image;

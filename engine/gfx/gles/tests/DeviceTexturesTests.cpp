@@ -439,7 +439,7 @@ TEST_F(TexturesOnDevice, AnUnsampleableCompressedFormatIsDecodedIntoItsFallback)
     EXPECT_EQ(ReadTextureRGBA8(device->GetApi(), record->name, 8, 8), expected);
 
     // The last block again at the top left corner.
-    device->UploadTexture2DSubData(id, blocks.data() + 24, 8, 0, 0, 0, 4, 4, int(etc));
+    device->UploadTexture2DSubData(id, blocks.data() + 24, 8, 0, 0, 0, 4, 4, 0, int(etc));
     std::vector<uint8_t> corner(4 * 4 * 4);
     ASSERT_TRUE(DecompressTextureData(kTexFormatETC_RGB4, kTexFormatRGBA32, 4, 4, blocks.data() + 24, 4, 4, corner.data()));
     for (int y = 0; y < 4; ++y)

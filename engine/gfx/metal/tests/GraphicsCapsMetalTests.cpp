@@ -95,6 +95,33 @@ TEST(GraphicsCapsMetal, MirrorOnceWrappingIsNotOffered)
     EXPECT_FALSE(CapsOf(WithFeatureSets(0)).hasMirrorOnce);
 }
 
+// Memoryless multisampling needs system 10 and feature set 7; wide colour feature set 7 alone.
+TEST(GraphicsCapsMetal, MemorylessMultisamplingAndWideColourFollowFeatureSetSevenAndTheSystem)
+{
+    struct Case
+    {
+        uint32_t featureSets;
+        int32_t osVersion;
+        bool memorylessMSAA, wideColor;
+    };
+    const Case cases[] = {
+        {1u << MTLFeatureSet_iOS_GPUFamily3_v2, 110000, true, true},
+        {1u << MTLFeatureSet_iOS_GPUFamily3_v2, 90300, false, true},
+        {0, 110000, false, false},
+    };
+    for (const Case& c : cases)
+    {
+        MetalDeviceProfile profile = WithFeatureSets(c.featureSets);
+        profile.osVersion = c.osVersion;
+        const GraphicsCaps caps = CapsOf(profile);
+        EXPECT_EQ(c.memorylessMSAA, caps.hasMemorylessMSAA) << c.featureSets << " " << c.osVersion;
+        EXPECT_EQ(c.wideColor, caps.hasWideColor) << c.featureSets;
+        EXPECT_TRUE(caps.hasAnisoFilter && caps.hasMipLevelBias && caps.hasMipMaxLevel);
+        EXPECT_EQ(1, caps.singlePassStereo);
+    }
+    MetalStandInSetProfile(MetalDeviceProfile());
+}
+
 TEST(GraphicsCapsMetal, AnAppleNameInAnyCaseSetsOnlyTheAppleFlag)
 {
     MetalDeviceProfile profile;

@@ -227,9 +227,9 @@ TEST_F(SurfacesTexturesMetalTest, OutsideInputIsRefusedBeforeAnyCopy)
         std::function<void()> run;
     };
     const Case cases[] = {
-        {"region past the level", [&] { device->UploadTexture2DSubData(id, pixels.data(), int(pixels.size()), 0, 2, 0, 4, 4, UploadFormat(4)); }},
-        {"level past the chain", [&] { device->UploadTexture2DSubData(id, pixels.data(), int(pixels.size()), 1, 0, 0, 1, 1, UploadFormat(4)); }},
-        {"rectangle past the data", [&] { device->UploadTexture2DSubData(id, pixels.data(), 8, 0, 0, 0, 4, 4, UploadFormat(4)); }},
+        {"region past the level", [&] { device->UploadTexture2DSubData(id, pixels.data(), int(pixels.size()), 0, 2, 0, 4, 4, 0, UploadFormat(4)); }},
+        {"level past the chain", [&] { device->UploadTexture2DSubData(id, pixels.data(), int(pixels.size()), 1, 0, 0, 1, 1, 0, UploadFormat(4)); }},
+        {"rectangle past the data", [&] { device->UploadTexture2DSubData(id, pixels.data(), 8, 0, 0, 0, 4, 4, 0, UploadFormat(4)); }},
         {"upload data too small", [&] { device->UploadTexture2D(id, 2, pixels.data(), 32, 4, 4, UploadFormat(4), 1, 0); }},
         {"texture slot 64", [&] {
              const GfxTextureBinding binding{64, -1, 0, int32_t(id)};

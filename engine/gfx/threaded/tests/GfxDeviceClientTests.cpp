@@ -799,9 +799,38 @@ struct VolumeCapturingDevice : RecordingGfxDevice
         RecordingGfxDevice::UpdateTextureRegion(id, mipLevel, x, y, width, height, data, size, format);
         region.assign(data, data + size);
     }
+    void UploadTexture2DSubData(TextureID id, const uint8_t* data, int size, int mipLevel, int x, int y, int width, int height, uint32_t uploadFlags,
+                                int format) override
+    {
+        RecordingGfxDevice::UploadTexture2DSubData(id, data, size, mipLevel, x, y, width, height, uploadFlags, format);
+        subData.emplace_back(data, data + size);
+        subDataPointers.push_back(data);
+    }
     std::vector<uint8_t> volume, region;
+    std::vector<std::vector<uint8_t>> subData;
+    std::vector<const uint8_t*> subDataPointers;
 };
 } // namespace
+
+// A sub-image upload copies its bytes unless bit 0 of its flags hands them over by reference: then
+// the render thread reads the caller's memory, which the caller keeps until then.
+TEST(GfxDeviceClient, ASubImageUploadGoesByReferenceOnlyWhenItsFlagsSaySo)
+{
+    ThreadedDevice<VolumeCapturingDevice> device(2);
+    std::vector<uint8_t> copied(16, 3), kept(16, 4);
+    device.client->RunOnDeviceThread(&RenderThreadGate::Hold);
+    device.client->UploadTexture2DSubData(9, copied.data(), int(copied.size()), 0, 0, 0, 2, 2, 0, 8);
+    device.client->UploadTexture2DSubData(9, kept.data(), int(kept.size()), 0, 2, 0, 2, 2, 1, 8);
+    std::fill(copied.begin(), copied.end(), 0);
+    std::fill(kept.begin(), kept.end(), 7);
+    RenderThreadGate::Release();
+    device.Drain();
+    ASSERT_EQ(device.recorder->subData.size(), 2u);
+    EXPECT_EQ(device.recorder->subData[0], std::vector<uint8_t>(16, 3));
+    EXPECT_NE(device.recorder->subDataPointers[0], copied.data());
+    EXPECT_EQ(device.recorder->subData[1], std::vector<uint8_t>(16, 7));
+    EXPECT_EQ(device.recorder->subDataPointers[1], kept.data());
+}
 
 // Volume uploads and region updates are queued with a copy of their bytes: the main thread goes
 // on while the render thread is held, and the caller's memory may change meanwhile.

@@ -6,6 +6,7 @@
 #include "engine/core/logging/LogSystem.h"
 #include "engine/gfx/GfxDeviceSetup.h"
 #include "engine/gfx/GpuFencePool.h"
+#include "engine/gfx/GpuQueryManager.h"
 #include "engine/gfx/GraphicsCaps.h"
 #include "engine/materials/ComputeBuffer.h"
 #include "engine/materials/GrabPasses.h"
@@ -662,5 +663,23 @@ TEST_F(CommandBufferTest, CounterCommandsTouchOnlyBuffersWithCounters)
     SetGfxDevice(nullptr);
     SetRealGfxDevice(nullptr);
     GetGraphicsCaps() = savedCaps;
+}
+
+// A copy holds its own reference on every query the buffer names; clearing drops it, and the
+// last reference gives the native query back to the main device.
+TEST_F(CommandBufferTest, CopiesReferenceTheirQueriesAndClearingDropsThem)
+{
+    SetGfxDevice(&device);
+    GpuQueryRecord* query = TakeGpuQueryRecord();
+    buffer->queries.push_back(query);
+    RenderingCommandBuffer* copy = buffer->Copy();
+    EXPECT_EQ(query->references.load(), 2);
+    copy->Clear();
+    EXPECT_TRUE(copy->queries.empty());
+    EXPECT_EQ(query->references.load(), 1);
+    copy->Release();
+    buffer->Clear();
+    EXPECT_TRUE(buffer->queries.empty());
+    SetGfxDevice(nullptr);
 }
 } // namespace

@@ -4,6 +4,7 @@
 #include "engine/core/logging/LogCapture.h"
 #include "engine/objects/GameManager.h"
 #include "engine/render/camera/CameraBindings.h"
+#include "engine/render/camera/ScriptableRenderContextBindings.h"
 #include "engine/scripting/ManagedObjectBinding.h"
 #include "engine/scripting/MonoManager.h"
 #include "engine/scripting/runtime/ManagedException.h"
@@ -13,6 +14,7 @@
 
 const InternalCallClassEntry kViewBindingClasses[] = {
     {"RederEngine.Camera", &RegisterCameraInternalCalls},
+    {"RederEngine.Experimental.Rendering.ScriptableRenderContext", &RegisterScriptableRenderContextInternalCalls},
     {"RederEngine.Cursor", &RegisterCursorInternalCalls},
     {"RederEngine.Display", &RegisterDisplayInternalCalls},
     {"RederEngine.GeometryUtility", &RegisterGeometryUtilityInternalCalls},

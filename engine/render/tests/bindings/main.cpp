@@ -1,5 +1,6 @@
 #include <iterator>
 #include "api/core/CoreModule.h"
+#include "api/core/tests/RenderApiTestAssembly.h"
 #include "engine/materials/Material.h"
 #include "engine/render/camera/Camera.h"
 #include "engine/render/layers/GUIElement.h"
@@ -14,6 +15,8 @@
 #include "engine/shaders/testing/ShaderTestMain.h"
 #include "engine/textures/RenderTexture.h"
 #include "engine/textures/Texture2D.h"
+
+extern const ManagedAssemblyEntry kPipelineCameraTestAssembly;
 
 int main(int argc, char** argv)
 {
@@ -31,6 +34,8 @@ int main(int argc, char** argv)
         RegisterScriptComponentClasses();
         RuntimeSetAssemblyList(kRederEngineAssemblies, std::size(kRederEngineAssemblies));
         RuntimeInitialize("Reder Root Domain");
+        LoadManagedAssembly(kRenderApiTestAssembly);
+        LoadManagedAssembly(kPipelineCameraTestAssembly);
         SetInternalCallClassList(kViewBindingClasses, kViewBindingClassCount);
         RegisterAllInternalCalls();
     });

@@ -235,7 +235,7 @@ TEST_F(FontTextureTest, GlyphsGoToTheDeviceAsSubImagesOfTheirOwnRectangles)
     EXPECT_EQ(0u, reset[0].find("UploadTexture2D("));
     const std::string prefix = "UploadTexture2DSubData(" + std::to_string(m_Texture->GetTextureID()) + ", #";
     EXPECT_EQ(0u, reset[1].find(prefix));
-    EXPECT_NE(std::string::npos, reset[1].find(", 65536, 0, 0, 0, 256, 256, 54)")) << reset[1];
+    EXPECT_NE(std::string::npos, reset[1].find(", 65536, 0, 0, 0, 256, 256, 0, 54)")) << reset[1];
     EXPECT_FALSE(m_Texture->IsReadable());
     EXPECT_EQ(nullptr, m_Texture->GetPixelData());
 
@@ -248,7 +248,7 @@ TEST_F(FontTextureTest, GlyphsGoToTheDeviceAsSubImagesOfTheirOwnRectangles)
     const int width = int(std::lround(w.uv.width * 256.0f)) - 2, height = int(std::lround(-w.uv.height * 256.0f)) - 2;
     const int x = int(std::lround(w.uv.x * 256.0f)) + 1, y = int(std::lround((w.uv.y + w.uv.height) * 256.0f)) + 1;
     EXPECT_NE(std::string::npos, glyph[0].find(", " + std::to_string(width * height) + ", 0, " + std::to_string(x) + ", " + std::to_string(y) +
-                                                   ", " + std::to_string(width) + ", " + std::to_string(height) + ", 54)"))
+                                                   ", " + std::to_string(width) + ", " + std::to_string(height) + ", 0, 54)"))
         << glyph[0];
     m_Device.ClearTrace();
     ASSERT_TRUE(Request(font, u'W'));
