@@ -12,6 +12,7 @@
 #include "engine/objects/ObjectRegistry.h"
 #include "engine/objects/Transform.h"
 #include "engine/objects/IPhysics.h"
+#include "engine/player/FirstSceneLoad.h"
 #include "engine/player/scenes/LoadSceneOperation.h"
 #include "engine/player/scenes/PreloadManager.h"
 #include "engine/player/scenes/SceneLoadCallbacks.h"
@@ -124,6 +125,26 @@ TEST_F(SceneManagerTest, SceneCountHasLoadingAndEmptyScenesButNeverDontDestroyOn
     GetPreloadManager().FinishAllOperations();
     operation->Release();
     EXPECT_EQ(scenes.GetSceneCount(), 2);
+}
+
+TEST_F(SceneManagerTest, QuittingWhileASceneLoadsLeavesTheRecordToItsOperation)
+{
+    WriteScene(0, {"A"});
+    RuntimeSceneManager& scenes = GetSceneManager();
+    scenes.CreateEmptyActiveScene();
+    LoadSceneOperation* operation = Load("", 0, kLoadSceneAdditive);
+    ASSERT_NE(operation, nullptr);
+    SceneRecord& loading = operation->GetScene();
+    loading.Retain(); // the test's own, so the record can still be read after the shut-down
+    EXPECT_EQ(loading.GetReferenceCount(), 4); // scene list, loading list, operation, test
+
+    StopSceneLoading();
+    EXPECT_EQ(scenes.GetSceneCount(), 1);
+    EXPECT_EQ(loading.GetLoadState(), SceneRecord::kUnloaded);
+    EXPECT_EQ(loading.GetReferenceCount(), 2); // the operation's and the test's
+    operation->Release();
+    EXPECT_EQ(loading.GetReferenceCount(), 1);
+    loading.Release();
 }
 
 TEST_F(SceneManagerTest, ProgressStaysBelowActivationUntilTheFrameAfterTheLastIntegration)

@@ -20,6 +20,7 @@
 #include "engine/objects/ObjectRegistry.h"
 #include "engine/objects/ScriptingObjectHelpers.h"
 #include "engine/objects/TimeManager.h"
+#include "engine/player/PlayerLoop.h"
 #include "engine/player/scenes/AsyncOperation.h"
 #include "engine/player/scenes/PreloadManager.h"
 #include "engine/player/scenes/SceneManager.h"
@@ -33,6 +34,7 @@
 #include "engine/scripting/behaviours/MonoScript.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedCoroutine.h"
+#include "engine/scripting/runtime/ManagedLookup.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
 #include "engine/scripting/runtime/ScriptingRuntime.h"
 #include "engine/scripting/services/ScriptObjectServices.h"
@@ -385,6 +387,31 @@ TEST_F(ScriptSceneLoadTest, AScriptReferenceToItsOwnComponentIsAMissingScript)
     auto* behaviour = loaded->QueryComponent<MonoBehaviour>();
     ASSERT_NE(behaviour, nullptr);
     EXPECT_EQ(GetManagedObjectOfHandle(behaviour->GetManagedObjectHandle()), nullptr);
+}
+
+// With the scripting manager started, the default loop names its phases and steps by their
+// managed classes.
+TEST_F(ScriptSceneLoadTest, TheDefaultLoopCarriesTheManagedPhaseAndStepTypes)
+{
+    auto managed = [](const char* name) -> const void* {
+        return FindManagedClass("RederEngine.CoreModule.dll", "RederEngine.Experimental.PlayerLoop", name);
+    };
+    dynamic_array<PlayerLoopSystemInternal> loop(kMemTempAlloc);
+    BuildDefaultPlayerLoop(loop);
+    const PlayerLoopStepTable& table = GetPlayerLoopStepTable();
+    ASSERT_NE(managed("EarlyUpdate/AnalyticsCoreStatsUpdate"), nullptr);
+    EXPECT_EQ(table.managedStepTypes[8], managed("EarlyUpdate/AnalyticsCoreStatsUpdate"));
+    EXPECT_EQ(table.managedStepTypes[111], managed("PostLateUpdate/ProfilerEndFrame"));
+    EXPECT_EQ(loop[0].type, nullptr);
+    const char* const phases[] = {"Initialization", "EarlyUpdate", "FixedUpdate", "PreUpdate", "Update", "PreLateUpdate", "PostLateUpdate"};
+    for (int phase = 0; phase < kPlayerLoopPhaseCount; ++phase)
+    {
+        ASSERT_NE(managed(phases[phase]), nullptr) << phases[phase];
+        EXPECT_EQ(loop[size_t(kPlayerLoopPhasePositions[phase])].type, managed(phases[phase])) << phases[phase];
+    }
+    EXPECT_EQ(loop[size_t(kPlayerLoopPhasePositions[1]) + 4].type, table.managedStepTypes[8]);
+    EXPECT_EQ(loop[119].type, table.managedStepTypes[111]);
+    DestroyPlayerLoopSystems(loop);
 }
 
 TEST_F(ScriptSceneLoadTest, RefusedRequestsGiveNullAndTheirError)
