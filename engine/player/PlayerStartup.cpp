@@ -23,6 +23,7 @@
 #include "engine/files/AsyncReadManager.h"
 #include "engine/files/FileSystem.h"
 #include "engine/files/archive/PlayerDataArchive.h"
+#include "engine/objects/ComponentRequirements.h"
 #include "engine/objects/DelayedCallManager.h"
 #include "engine/objects/GameManagerLoading.h"
 #include "engine/objects/GameObject.h"
@@ -341,7 +342,10 @@ bool InitializeEngineNoGraphics()
 
     ModuleRegistrationCallbacks& modules = GetModuleRegistrationCallbacks();
     if (!modules.initialized)
+    {
+        RegisterCoreModule(modules);
         RegisterStaticModules();
+    }
     RunModuleRegistrationOnce(modules);
     InvokeCallbackArray(modules.initialize, nullptr);
 
