@@ -334,6 +334,8 @@ bool InitializeEngineNoGraphics()
     RegisterAllNativeClasses();
     RegisterPlayerClasses();
     InitializeTypeRegistry();
+    // Text assets (scripts among them) hold no references: the unused-asset marking skips them.
+    SetUnusedAssetNoTraversalClass(FindTypeByName("TextAsset"));
     BuildClassIDRemapTable();
     if (GetAsyncReadManager() == nullptr)
         CreateAsyncReadManager();
