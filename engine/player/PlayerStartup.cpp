@@ -56,6 +56,7 @@
 #include "engine/player/PlayerPause.h"
 #include "engine/player/PlayerSettings.h"
 #include "engine/player/PlayerScreenHooks.h"
+#include "engine/player/scenes/SceneScriptCalls.h"
 #include "engine/player/scenes/UnusedAssetCollection.h"
 
 namespace
@@ -724,6 +725,7 @@ void CleanupAllObjects()
 
     DestroySceneGameObjects([](GameObject& gameObject) { return !IsExcludedFromScene(&gameObject) && IsSceneRoot(gameObject); });
     DestroySceneGameObjects([](GameObject& gameObject) { return gameObject.GetTransform() != nullptr && IsSceneRoot(gameObject); });
+    NotifyAllScriptsBeforeCleanup();
 
     // Not under the object lock: destroying a persistent object takes the persistent manager's
     // locks, which loads take before the object lock.

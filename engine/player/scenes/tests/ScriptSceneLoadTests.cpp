@@ -21,6 +21,7 @@
 #include "engine/objects/ScriptingObjectHelpers.h"
 #include "engine/objects/TimeManager.h"
 #include "engine/player/PlayerLoop.h"
+#include "engine/player/PlayerStartup.h"
 #include "engine/player/scenes/AsyncOperation.h"
 #include "engine/player/scenes/PreloadManager.h"
 #include "engine/player/scenes/SceneManager.h"
@@ -32,6 +33,7 @@
 #include "engine/scripting/ScriptingBridge.h"
 #include "engine/scripting/behaviours/MonoBehaviour.h"
 #include "engine/scripting/behaviours/MonoScript.h"
+#include "engine/scripting/behaviours/MonoScriptCache.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedCoroutine.h"
 #include "engine/scripting/runtime/ManagedLookup.h"
@@ -96,6 +98,27 @@ class Settings : public RederEngine::ScriptableObject
     };
 };
 
+// Record their OnDisable at shut-down, in their scripts' execution order.
+class EarlyCloser : public RederEngine::ScriptableObject
+{
+    REDER_CLASS(EarlyCloser, RederEngine::ScriptableObject);
+    void OnDisable() { closed.push_back("early"); }
+    static inline std::vector<std::string> closed;
+};
+class LateCloser : public RederEngine::ScriptableObject
+{
+    REDER_CLASS(LateCloser, RederEngine::ScriptableObject);
+    void OnDisable() { EarlyCloser::closed.push_back("late"); }
+};
+
+REDER_CLASS_BEGIN(EarlyCloser, "Game", "EarlyCloser")
+    REDER_METHOD(OnDisable);
+REDER_CLASS_END()
+
+REDER_CLASS_BEGIN(LateCloser, "Game", "LateCloser")
+    REDER_METHOD(OnDisable);
+REDER_CLASS_END()
+
 // Tuned in the scene: its fields are stored with its component.
 class Tuned : public RederEngine::MonoBehaviour
 {
@@ -134,6 +157,8 @@ REDER_ASSEMBLY_BEGIN(RegisterSceneScripts)
     REDER_ASSEMBLY_CLASS(Waiter);
     REDER_ASSEMBLY_CLASS(Settings);
     REDER_ASSEMBLY_CLASS(Tuned);
+    REDER_ASSEMBLY_CLASS(EarlyCloser);
+    REDER_ASSEMBLY_CLASS(LateCloser);
 REDER_ASSEMBLY_END()
 } // namespace SceneScripts
 
@@ -314,6 +339,24 @@ TEST_F(ScriptSceneLoadTest, AScriptableObjectHeldOnlyByAManagedStaticStaysOnlyWh
     EXPECT_FALSE(IsRegisteredInstanceID(heldID));
     // The static still holds the managed object, now without its native one.
     EXPECT_EQ(InstanceIDOfManagedObject(held), 0);
+}
+
+TEST_F(ScriptSceneLoadTest, AtShutDownScriptObjectsAreDisabledInTheirScriptsExecutionOrder)
+{
+    auto create = [](ManagedClass* klass) {
+        System::Object* instance = CreateScriptableObjectInstanceFromType(static_cast<System::Type*>(ManagedClassTypeObject(klass)), true);
+        return ObjectCast<MonoBehaviour>(ResolveInstanceID(InstanceIDOfManagedObject(instance)));
+    };
+    MonoBehaviour* early = create(SceneScripts::EarlyCloser::ClassOf());
+    MonoBehaviour* late = create(SceneScripts::LateCloser::ClassOf());
+    ASSERT_NE(late, nullptr);
+    ASSERT_NE(early, nullptr);
+    late->GetScriptCache()->executionOrder = 10;
+    early->GetScriptCache()->executionOrder = -5;
+    SceneScripts::EarlyCloser::closed.clear();
+
+    CleanupAllObjects();
+    EXPECT_EQ(SceneScripts::EarlyCloser::closed, (std::vector<std::string>{"early", "late"}));
 }
 
 // A scene file that carries the script asset of its own script component: the component is
