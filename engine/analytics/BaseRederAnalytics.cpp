@@ -9,6 +9,7 @@
 #include "engine/core/system/HostUserDefaults.h"
 #include "engine/core/time/Clock.h"
 #include "engine/core/version/EngineVersion.h"
+#include "engine/player/services/PlayerUtilities.h"
 #include "engine/files/ApplicationFolders.h"
 
 using namespace RederEngine::Analytics;
@@ -236,8 +237,8 @@ void BaseRederAnalytics::OnInitialize()
     configApplied = false;
     commonHeader.appid = m_AppId;
     commonHeader.sdk_ver = "u" + EngineVersionText();
-    commonHeader.platform = "iPhonePlayer";
-    commonHeader.platformid = 8;
+    commonHeader.platform = GetRuntimePlatformName();
+    commonHeader.platformid = GetRuntimePlatform();
     commonHeader.localprojectid = m_LocalProjectId;
     commonHeader.debug_device = GetAnalyticsProjectFacts().developmentBuild;
     commonHeader.userid = GetUserId();

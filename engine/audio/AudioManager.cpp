@@ -20,6 +20,7 @@
 #include "engine/objects/TimeManager.h"
 #include "engine/objects/Transform.h"
 #include "engine/objects/TypeRegistry.h"
+#include "engine/player/GraphicsDeviceEvents.h"
 #include "engine/player/PlayerPause.h"
 #include "engine/player/PlayerSettings.h"
 #include "engine/scripting/ManagedMethodCall.h"
@@ -1012,11 +1013,7 @@ AudioEffectPluginRef** AudioManager::RefreshEffectPlugins(int32_t& count)
         m_EffectPlugins.reserve(1024);
     for (AudioEffectPluginRef* entry : m_EffectPlugins)
         entry->alive = entry->kitHandle != 0;
-    int32_t libraries = GetAudioPluginLibraryCount();
-    for (int32_t i = 0; i < libraries; ++i)
-    {
-        AudioEffectDefinition** definitions = nullptr;
-        int32_t definitionCount = GetAudioPluginDefinitions(i, definitions);
+    auto markOrAdd = [this](AudioEffectDefinition** definitions, int32_t definitionCount) {
         for (int32_t d = 0; d < definitionCount; ++d)
         {
             const AudioEffectDefinition* definition = definitions[d];
@@ -1033,6 +1030,20 @@ AudioEffectPluginRef** AudioManager::RefreshEffectPlugins(int32_t& count)
             else
                 m_EffectPlugins.push_back(REDER_NEW(AudioEffectPluginRef, kMemAudio)(*definition));
         }
+    };
+    // Statically linked plug-ins first, then the loaded libraries.
+    const int32_t staticPlugins = GetStaticPluginCount();
+    for (int32_t i = 0; i < staticPlugins; ++i)
+    {
+        void* definitions = nullptr;
+        const int32_t definitionCount = QueryStaticPluginAudio(i, &definitions);
+        markOrAdd(static_cast<AudioEffectDefinition**>(definitions), definitionCount);
+    }
+    const int32_t libraries = GetAudioPluginLibraryCount();
+    for (int32_t i = 0; i < libraries; ++i)
+    {
+        AudioEffectDefinition** definitions = nullptr;
+        markOrAdd(definitions, GetAudioPluginDefinitions(i, definitions));
     }
     for (size_t i = 0; i < m_EffectPlugins.size();)
     {

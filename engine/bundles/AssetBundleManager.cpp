@@ -13,6 +13,7 @@
 #include "engine/bundles/AssetBundle.h"
 #include "engine/bundles/AssetBundleLoadAssetOperation.h"
 #include "engine/core/callbacks/GlobalCallbacks.h"
+#include "engine/player/BuildSettings.h"
 #include "engine/player/scenes/PreloadManager.h"
 #include "engine/player/scenes/UnusedAssetCollection.h"
 #include "engine/objects/ComponentRequirements.h"
@@ -43,16 +44,6 @@ core::string BundleFileKey(const AssetBundle& bundle)
 core::string SceneNameOfPath(std::string_view path)
 {
     return StripPathExtension(GetLastPathComponent(path));
-}
-
-bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix)
-{
-    return text.size() >= prefix.size() && core::string(text.substr(0, prefix.size())).compare(prefix, true) == 0;
-}
-
-bool EndsWithIgnoringCase(std::string_view text, std::string_view suffix)
-{
-    return text.size() >= suffix.size() && core::string(text.substr(text.size() - suffix.size())).compare(suffix, true) == 0;
 }
 
 void KeepScripts(dynamic_array<InstanceID>& ids)
@@ -219,16 +210,7 @@ AssetBundle* AssetBundleManager::FindSceneBundleLocked(const char* scene, core::
         return found->second;
     }
 
-    core::string key(text);
-    bool complete = StartsWithIgnoringCase(text, "Assets/") && EndsWithIgnoringCase(text, ".reder");
-    if (!complete)
-    {
-        if (!StartsWithIgnoringCase(text, "Assets/"))
-            key = core::string("Assets/") + std::string_view(key);
-        if (!EndsWithIgnoringCase(text, ".reder"))
-            key = key + ".reder";
-    }
-    auto found = m_ScenePathToBundle.find(key);
+    auto found = m_ScenePathToBundle.find(CompleteScenePath(core::string(text)));
     if (found == m_ScenePathToBundle.end())
         return nullptr;
     scenePath = found->first;

@@ -128,7 +128,7 @@ bool IsPathUnderFolder(const char* path, const char* folder)
     if (pathLength < folderLength)
         return false;
     for (size_t i = 0; i < folderLength; ++i)
-        if (path[i] != '/' && FoldAscii(path[i]) != FoldAscii(folder[i]))
+        if (FoldAscii(path[i]) != FoldAscii(folder[i]))
             return false;
     if (pathLength == folderLength)
         return true;

@@ -21,6 +21,8 @@ struct PhaseLayout
 // Initialization, EarlyUpdate, FixedUpdate, PreUpdate, Update, PreLateUpdate, PostLateUpdate.
 const PhaseLayout kPhases[kPlayerLoopPhaseCount] = {{0, 5}, {5, 32}, {37, 12}, {49, 9}, {58, 4}, {62, 10}, {72, 40}};
 const int kFixedUpdatePhase = 2;
+const char* const kPhaseNames[kPlayerLoopPhaseCount] = {"Initialization", "EarlyUpdate", "FixedUpdate", "PreUpdate",
+                                                        "Update",         "PreLateUpdate", "PostLateUpdate"};
 
 // Main thread only.
 struct PlayerLoopState
@@ -166,6 +168,7 @@ void BuildDefaultPlayerLoop(dynamic_array<PlayerLoopSystemInternal>& loop)
         if (phase > 0)
             ++root.numSubSystems;
         PlayerLoopSystemInternal& phaseEntry = loop[position++];
+        phaseEntry.type = FindPlayerLoopTypeByName(kPhaseNames[phase]);
         if (phase == kFixedUpdatePhase)
             phaseEntry.loopCondition = StepFixedTime;
         for (int step = kPhases[phase].firstStep; step < kPhases[phase].firstStep + kPhases[phase].stepCount; ++step)

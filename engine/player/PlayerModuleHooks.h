@@ -6,6 +6,7 @@
 #include <cstdint>
 
 class Matrix4x4f;
+class Object;
 
 struct PlayerModuleHooks
 {
@@ -28,6 +29,11 @@ struct PlayerModuleHooks
     void (*updateCustomRenderTextures)();
     void (*releaseUnusedTemporaryTextures)(int32_t ageLimitFrames);
     void (*shaderHandleErrors)();
+    // Asynchronous device uploads of loaded textures and meshes: an object's pending upload (its
+    // upload command and the fence value it carries until the upload is done), and whether a
+    // command still carries a fence value. Also read by the loading thread.
+    bool (*findPendingUpload)(const Object& object, const void*& command, uint32_t& fence);
+    bool (*isUploadPending)(const void* command, uint32_t fence);
     void (*setShaderTimeValues)();
     // Graphics start and clean-up.
     void (*startGraphicsModules)();           // default shaders, property sheet, built-in meshes

@@ -23,6 +23,7 @@
 #include "engine/files/AsyncReadManager.h"
 #include "engine/files/FileSystem.h"
 #include "engine/files/archive/PlayerDataArchive.h"
+#include "engine/objects/ComponentRequirements.h"
 #include "engine/objects/DelayedCallManager.h"
 #include "engine/objects/GameManagerLoading.h"
 #include "engine/objects/GameObject.h"
@@ -55,6 +56,7 @@
 #include "engine/player/PlayerPause.h"
 #include "engine/player/PlayerSettings.h"
 #include "engine/player/PlayerScreenHooks.h"
+#include "engine/player/scenes/SceneScriptCalls.h"
 #include "engine/player/scenes/UnusedAssetCollection.h"
 
 namespace
@@ -333,6 +335,8 @@ bool InitializeEngineNoGraphics()
     RegisterAllNativeClasses();
     RegisterPlayerClasses();
     InitializeTypeRegistry();
+    // Text assets (scripts among them) hold no references: the unused-asset marking skips them.
+    SetUnusedAssetNoTraversalClass(FindTypeByName("TextAsset"));
     BuildClassIDRemapTable();
     if (GetAsyncReadManager() == nullptr)
         CreateAsyncReadManager();
@@ -341,7 +345,10 @@ bool InitializeEngineNoGraphics()
 
     ModuleRegistrationCallbacks& modules = GetModuleRegistrationCallbacks();
     if (!modules.initialized)
+    {
+        RegisterCoreModule(modules);
         RegisterStaticModules();
+    }
     RunModuleRegistrationOnce(modules);
     InvokeCallbackArray(modules.initialize, nullptr);
 
@@ -718,6 +725,7 @@ void CleanupAllObjects()
 
     DestroySceneGameObjects([](GameObject& gameObject) { return !IsExcludedFromScene(&gameObject) && IsSceneRoot(gameObject); });
     DestroySceneGameObjects([](GameObject& gameObject) { return gameObject.GetTransform() != nullptr && IsSceneRoot(gameObject); });
+    NotifyAllScriptsBeforeCleanup();
 
     // Not under the object lock: destroying a persistent object takes the persistent manager's
     // locks, which loads take before the object lock.

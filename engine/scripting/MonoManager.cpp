@@ -6,6 +6,7 @@
 #include <map>
 #include <vector>
 #include "engine/core/callbacks/GlobalCallbacks.h"
+#include "engine/core/callbacks/PlayerLoopStepTable.h"
 #include "engine/core/logging/LogSystem.h"
 #include "engine/core/startup/RuntimeInitialize.h"
 #include "engine/core/text/StringFormat.h"
@@ -163,6 +164,7 @@ MonoManager::~MonoManager()
     m_ShuttingDown = 1;
     InvalidateComponentClassAnswers();
     SetStackTraceExtractor(nullptr);
+    SetPlayerLoopStepTypeLookup(nullptr);
     GetGlobalCallbacks().logMessage.UnregisterCallback(&ForwardLogToScripts);
     if (LookupProxyRegistry* registry = GetLookupProxyRegistry())
         ResetAllLookupProxies(registry);
@@ -262,6 +264,8 @@ void MonoManager::AwakeAfterLoad(AwakeMode mode)
 
     BuildNativeTypeTables();
     SetStackTraceExtractor(&ExtractScriptStackTrace);
+    // The player loop names its steps by these classes when it builds the default loop.
+    SetPlayerLoopStepTypeLookup(&FindPlayerLoopStepType);
     if (!GetGlobalCallbacks().logMessage.IsRegistered(&ForwardLogToScripts))
         GetGlobalCallbacks().logMessage.RegisterCallback(&ForwardLogToScripts);
     GetGlobalCallbacks().didLoadScriptingAssemblies.InvokeCallbacks();

@@ -135,8 +135,13 @@ void SetPlayerLoopStepTypeLookup(PlayerLoopStepTypeLookup lookup)
     s_StepTypeLookup = lookup;
 }
 
+const void* FindPlayerLoopTypeByName(const char* name)
+{
+    return s_StepTypeLookup != nullptr ? s_StepTypeLookup(name) : nullptr;
+}
+
 void InitializePlayerLoopStepTypes()
 {
     for (int i = 0; i < kPlayerLoopStepCount; ++i)
-        s_PlayerLoopStepTable.managedStepTypes[i] = s_StepTypeLookup != nullptr ? s_StepTypeLookup(kStepNames[i]) : nullptr;
+        s_PlayerLoopStepTable.managedStepTypes[i] = FindPlayerLoopTypeByName(kStepNames[i]);
 }

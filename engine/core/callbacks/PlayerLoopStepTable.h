@@ -26,3 +26,5 @@ typedef const void* (*PlayerLoopStepTypeLookup)(const char* stepName);
 void SetPlayerLoopStepTypeLookup(PlayerLoopStepTypeLookup lookup);
 // Fills the managed step types through the installed lookup; native entries stay as they are.
 void InitializePlayerLoopStepTypes();
+// The installed lookup's answer for any player-loop type name (a phase such as "EarlyUpdate" too).
+const void* FindPlayerLoopTypeByName(const char* name);

@@ -116,9 +116,9 @@ bool GfxDeviceGLES::Init(int level)
     CreateDefaultVertexBuffers();
     SetGpuProgramFactory(&CreateGlslGpuProgramGLES);
     SetGlslGpuProgramFactory(&CreateGlslGpuProgramGLESWithInfo);
-    // Through the player's dispatcher: the global device is not set yet, and plug-ins ask for the
-    // renderer code it stores.
-    NotifyGraphicsDeviceEvent(this, GetRenderer(), kGraphicsDeviceEventInitialize);
+    // Through the player's dispatcher, with no device object (this back end offers plug-ins none):
+    // the global device is not set yet, and plug-ins ask for the renderer code it stores.
+    NotifyGraphicsDeviceEvent(nullptr, GetRenderer(), kGraphicsDeviceEventInitialize);
     return true;
 }
 
@@ -127,7 +127,7 @@ GfxDeviceGLES::~GfxDeviceGLES()
     if (m_Contexts == nullptr)
         return;
     AcquireThreadOwnership();
-    NotifyGraphicsDeviceEvent(this, GetRenderer(), kGraphicsDeviceEventShutdown);
+    NotifyGraphicsDeviceEvent(nullptr, GetRenderer(), kGraphicsDeviceEventShutdown);
     if (GetGpuProgramFactory() == &CreateGlslGpuProgramGLES)
         SetGpuProgramFactory(nullptr);
     if (GetGlslGpuProgramFactory() == &CreateGlslGpuProgramGLESWithInfo)

@@ -12,6 +12,7 @@
 #include "engine/input/InputManager.h"
 #include "engine/player/PlayerSettings.h"
 #include "engine/player/PlayerStartup.h"
+#include "engine/player/services/PlayerUtilities.h"
 #include "engine/scripting/bindings/InternalCallRegistration.h"
 #include "engine/scripting/bindings/ManagedExceptionCrash.h"
 #include "engine/scripting/bindings/NotificationRecords.h"
@@ -21,9 +22,6 @@
 
 namespace time_application_bindings
 {
-// The iPhone player, on every device.
-constexpr int32_t kRuntimePlatformIPhonePlayer = 8;
-
 System::String* CoreStringToManaged(const core::string& text)
 {
     return NewManagedStringWithLength(text.c_str(), int32_t(text.size()));
@@ -64,7 +62,7 @@ void Quit(int32_t exitCode)
 }
 
 bool GetIsPlaying() { return IsWorldPlaying(); }
-int32_t GetPlatform() { return kRuntimePlatformIPhonePlayer; }
+int32_t GetPlatform() { return GetRuntimePlatform(); }
 System::String* GetDataPath() { return CoreStringToManaged(GetAppDataPath()); }
 System::String* GetStreamingAssetsPathCall() { return CoreStringToManaged(GetStreamingAssetsPath()); }
 System::String* GetPersistentDataPath() { return CoreStringToManaged(GetPersistentDataPathApplicationSpecific()); }

@@ -3,15 +3,17 @@
 #include "engine/core/memory/Memory.h"
 #include "engine/core/time/Clock.h"
 #include "engine/objects/TypeRegistry.h"
+#include "engine/player/PlayerModuleHooks.h"
 #include "engine/serialize/AwakeAfterLoadQueue.h"
 #include "engine/serialize/PersistentManager.h"
 
-struct IntegrationQueue::Block
+template<class T>
+struct IntegrationQueue<T>::Block
 {
     uint64_t first;    // index of the block's first entry among all entries ever pushed
     uint64_t capacity;
     std::atomic<Block*> next;
-    InstanceID* entries;
+    T* entries;
 };
 
 namespace
@@ -19,29 +21,33 @@ namespace
 constexpr uint64_t kFirstBlockCapacity = 1024;
 }
 
-IntegrationQueue::IntegrationQueue(MemLabelId label) : m_Label(label), m_ReadBlock(nullptr), m_WriteBlock(nullptr), m_Written(0), m_Read(0)
+template<class T>
+IntegrationQueue<T>::IntegrationQueue(MemLabelId label) : m_Label(label), m_ReadBlock(nullptr), m_WriteBlock(nullptr), m_Written(0), m_Read(0)
 {
     m_ReadBlock = m_WriteBlock = NewBlock(kFirstBlockCapacity, 0);
 }
 
-IntegrationQueue::~IntegrationQueue()
+template<class T>
+IntegrationQueue<T>::~IntegrationQueue()
 {
     Clear();
     REDER_FREE(m_Label, m_ReadBlock->entries);
     REDER_DELETE(m_ReadBlock, m_Label);
 }
 
-IntegrationQueue::Block* IntegrationQueue::NewBlock(uint64_t capacity, uint64_t first)
+template<class T>
+typename IntegrationQueue<T>::Block* IntegrationQueue<T>::NewBlock(uint64_t capacity, uint64_t first)
 {
     Block* block = REDER_NEW(Block, m_Label);
     block->first = first;
     block->capacity = capacity;
     block->next.store(nullptr, std::memory_order_relaxed);
-    block->entries = static_cast<InstanceID*>(REDER_MALLOC(m_Label, capacity * sizeof(InstanceID)));
+    block->entries = static_cast<T*>(REDER_MALLOC(m_Label, capacity * sizeof(T)));
     return block;
 }
 
-void IntegrationQueue::Push(InstanceID id)
+template<class T>
+void IntegrationQueue<T>::Push(const T& entry)
 {
     const uint64_t index = m_Written.load(std::memory_order_relaxed);
     if (index - m_WriteBlock->first == m_WriteBlock->capacity)
@@ -51,11 +57,12 @@ void IntegrationQueue::Push(InstanceID id)
         m_WriteBlock->next.store(grown, std::memory_order_release);
         m_WriteBlock = grown;
     }
-    m_WriteBlock->entries[index - m_WriteBlock->first] = id;
+    m_WriteBlock->entries[index - m_WriteBlock->first] = entry;
     m_Written.store(index + 1, std::memory_order_release);
 }
 
-bool IntegrationQueue::Peek(InstanceID& id)
+template<class T>
+bool IntegrationQueue<T>::Peek(T& entry)
 {
     const uint64_t index = m_Read.load(std::memory_order_relaxed);
     if (index == m_Written.load(std::memory_order_acquire))
@@ -68,21 +75,24 @@ bool IntegrationQueue::Peek(InstanceID& id)
         REDER_DELETE(m_ReadBlock, m_Label);
         m_ReadBlock = next;
     }
-    id = m_ReadBlock->entries[index - m_ReadBlock->first];
+    entry = m_ReadBlock->entries[index - m_ReadBlock->first];
     return true;
 }
 
-void IntegrationQueue::Pop()
+template<class T>
+void IntegrationQueue<T>::Pop()
 {
     m_Read.store(m_Read.load(std::memory_order_relaxed) + 1, std::memory_order_release);
 }
 
-bool IntegrationQueue::IsEmpty() const
+template<class T>
+bool IntegrationQueue<T>::IsEmpty() const
 {
     return m_Read.load(std::memory_order_acquire) == m_Written.load(std::memory_order_acquire);
 }
 
-void IntegrationQueue::Clear()
+template<class T>
+void IntegrationQueue<T>::Clear()
 {
     while (m_ReadBlock != m_WriteBlock)
     {
@@ -96,6 +106,9 @@ void IntegrationQueue::Clear()
     m_Read.store(0, std::memory_order_relaxed);
 }
 
+template class IntegrationQueue<InstanceID>;
+template class IntegrationQueue<PendingUploadEntry>;
+
 bool IsTimeSlicedIntegrationClass(const TypeRecord* type)
 {
     static const char* const kClasses[] = {"AnimationClip", "Texture", "AudioClip", "Mesh"};
@@ -108,7 +121,8 @@ bool IsTimeSlicedIntegrationClass(const TypeRecord* type)
     return false;
 }
 
-LoadOperation::LoadOperation(MemLabelId label) : PreloadManagerOperation(label), m_IntegrationQueue(label), m_InstanceIDs(label)
+LoadOperation::LoadOperation(MemLabelId label)
+    : PreloadManagerOperation(label), m_UploadQueue(label), m_IntegrationQueue(label), m_InstanceIDs(label)
 {
 }
 
@@ -116,8 +130,12 @@ LoadOperation::~LoadOperation() = default;
 
 void LoadOperation::OnObjectLoaded(Object& object, void* operation)
 {
-    if (IsTimeSlicedIntegrationClass(object.GetType()))
-        static_cast<LoadOperation*>(operation)->m_IntegrationQueue.Push(object.GetInstanceID());
+    LoadOperation& self = *static_cast<LoadOperation*>(operation);
+    PendingUploadEntry upload{nullptr, 0, object.GetInstanceID()};
+    if (auto find = GetPlayerModuleHooks().findPendingUpload; find != nullptr && find(object, upload.command, upload.fence))
+        self.m_UploadQueue.Push(upload);
+    else if (IsTimeSlicedIntegrationClass(object.GetType()))
+        self.m_IntegrationQueue.Push(object.GetInstanceID());
 }
 
 void LoadOperation::QueueForIntegration(const InstanceID* ids, size_t count)
@@ -158,20 +176,31 @@ bool LoadOperation::IntegrateStep(float budgetMs)
     PersistentManager& manager = *GetPersistentManager();
     const uint64_t start = GetClock().GetNanoseconds();
     const uint64_t budget = budgetMs > 0.0f ? uint64_t(double(budgetMs) * 1e6) : 0;
-    InstanceID id;
-    while (GetClock().GetNanoseconds() - start < budget && m_IntegrationQueue.Peek(id))
+    auto inBudget = [&] { return GetClock().GetNanoseconds() - start < budget; };
+    // Never wait for the loading thread or an upload: what is left waits for the next step.
+    PendingUploadEntry upload;
+    while (inBudget() && m_UploadQueue.Peek(upload))
     {
-        // Never wait for the loading thread: what is left waits for the next step.
-        if (!manager.TryLockActivation())
+        auto pending = GetPlayerModuleHooks().isUploadPending;
+        if ((pending != nullptr && pending(upload.command, upload.fence)) || !manager.TryLockActivation())
             return false;
         // Releases the lock; an object integrated meanwhile (through a reference) is skipped.
+        manager.IntegrateObject(upload.id);
+        m_UploadQueue.Pop();
+    }
+    InstanceID id;
+    while (inBudget() && m_IntegrationQueue.Peek(id))
+    {
+        if (!manager.TryLockActivation())
+            return false;
         manager.IntegrateObject(id);
         m_IntegrationQueue.Pop();
     }
-    return m_IntegrationQueue.IsEmpty();
+    return m_UploadQueue.IsEmpty() && m_IntegrationQueue.IsEmpty();
 }
 
 void LoadOperation::FinishOnMainThread()
 {
+    m_UploadQueue.Clear();
     m_IntegrationQueue.Clear();
 }

@@ -11,9 +11,19 @@ class Object;
 struct TypeRecord;
 typedef int32_t InstanceID;
 
-// Linked ring blocks: the first holds 1024 IDs, each next one twice as many; a block is freed once
-// it has been read to its end and a next block exists. Producer: the loading thread; consumer: the
-// main thread.
+// An object that waits for its asynchronous device upload: integrated once the upload command no
+// longer carries the fence value.
+struct PendingUploadEntry
+{
+    const void* command;
+    uint32_t fence;
+    InstanceID id;
+};
+
+// Linked ring blocks: the first holds 1024 entries, each next one twice as many; a block is freed
+// once it has been read to its end and a next block exists. Producer: the loading thread;
+// consumer: the main thread. Instantiated for instance IDs and for PendingUploadEntry.
+template<class T = InstanceID>
 class IntegrationQueue
 {
 public:
@@ -22,9 +32,9 @@ public:
     IntegrationQueue(const IntegrationQueue&) = delete;
     IntegrationQueue& operator=(const IntegrationQueue&) = delete;
 
-    void Push(InstanceID id);
+    void Push(const T& entry);
     // False when empty.
-    bool Peek(InstanceID& id);
+    bool Peek(T& entry);
     void Pop();
     bool IsEmpty() const;
     // Frees every block; no thread may use the queue meanwhile.
@@ -61,7 +71,9 @@ public:
     void QueueForIntegration(const InstanceID* ids, size_t count);
 
 protected:
-    IntegrationQueue m_IntegrationQueue;
+    // Integrated first: objects whose device upload must end before they are awoken.
+    IntegrationQueue<PendingUploadEntry> m_UploadQueue;
+    IntegrationQueue<> m_IntegrationQueue;
     dynamic_array<InstanceID> m_InstanceIDs;
 };
 

@@ -1,4 +1,5 @@
 #include "engine/player/scenes/LoadSceneOperation.h"
+#include "engine/player/scenes/PreloadManager.h"
 #include <atomic>
 #include <set>
 #include "engine/core/callbacks/GlobalCallbacks.h"
@@ -62,6 +63,8 @@ void ReadPreloadList(PersistentManager& manager, const core::string& sharedAsset
     // A scene of a bundle also needs what its dependency bundles preload for these objects.
     if (IAssetBundle* bundles = GetAssetBundleInterface())
         bundles->CollectPreloadDependencies(table.m_Dependencies, preload, false);
+    // Read in file order: scripts first, then by file and local ID.
+    OrderObjectsForLoading(preload, false);
 }
 }
 

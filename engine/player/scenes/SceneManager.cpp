@@ -561,10 +561,11 @@ void RuntimeSceneManager::UnloadLoadingScenesAtShutdown()
     loading.swap(m_Loading);
     for (SceneRecord* scene : loading)
     {
-        scene->Release(); // the loading list's reference; the scene list still holds one
+        // The loading list's reference; the scene list's goes with the entry, and the record may
+        // live on in its loading operation.
+        scene->Release();
         UnloadSceneContents(*scene);
         RemoveFromSceneList(*scene);
-        scene->Release();
     }
 }
 

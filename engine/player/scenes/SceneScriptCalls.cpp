@@ -1,4 +1,5 @@
 #include "engine/player/scenes/SceneScriptCalls.h"
+#include <algorithm>
 #include "engine/objects/GameObject.h"
 #include "engine/objects/MessageHandler.h"
 #include "engine/objects/MessageId.h"
@@ -83,6 +84,26 @@ void NotifyScriptsBeforeUnload(const int32_t* ids, size_t count)
             continue;
         MonoBehaviour& behaviour = static_cast<MonoBehaviour&>(*object);
         if (behaviour.HasInstance())
+            behaviour.GetManagedReference().DisableBeforeRelease(behaviour);
+    }
+}
+
+void NotifyAllScriptsBeforeCleanup()
+{
+    const TypeRecord* monoBehaviour = FindTypeByName("MonoBehaviour");
+    if (monoBehaviour == nullptr || monoBehaviour->runtimeTypeIndex == kRuntimeTypeIndexUnassigned)
+        return;
+    dynamic_array<InstanceID> ids(kMemTempAlloc);
+    CollectInstanceIDsOfType(monoBehaviour, ids, false);
+    std::stable_sort(ids.begin(), ids.end(), [](InstanceID a, InstanceID b) { return GetExecutionOrder(a) < GetExecutionOrder(b); });
+    for (InstanceID id : ids)
+    {
+        // An earlier notification may have destroyed this one.
+        Object* object = IsRegisteredInstanceID(id) ? ResolveInstanceID(id) : nullptr;
+        if (!IsObjectMonoBehaviour(object))
+            continue;
+        MonoBehaviour& behaviour = static_cast<MonoBehaviour&>(*object);
+        if (!behaviour.IsDestroying() && behaviour.HasInstance())
             behaviour.GetManagedReference().DisableBeforeRelease(behaviour);
     }
 }

@@ -19,3 +19,6 @@ void SendLevelWasLoadedToActiveGameObjects(int32_t buildIndex);
 // Script objects about to be deleted by the unused-asset collection get their disable
 // notification first; IDs of other or dead objects are skipped.
 void NotifyScriptsBeforeUnload(const int32_t* ids, size_t count);
+// At shut-down, before the objects go: every script component that still exists and is not being
+// destroyed gets its disable notification, in its scripts' execution order.
+void NotifyAllScriptsBeforeCleanup();

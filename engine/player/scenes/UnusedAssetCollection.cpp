@@ -11,6 +11,7 @@
 #include "engine/objects/Component.h"
 #include "engine/objects/GameManager.h"
 #include "engine/objects/GameObject.h"
+#include "engine/objects/ModuleInterfaces.h"
 #include "engine/objects/ObjectRegistry.h"
 #include "engine/objects/Transform.h"
 #include "engine/objects/TypeRegistry.h"
@@ -22,6 +23,7 @@
 namespace
 {
 Mutex s_CollectionLock;
+const TypeRecord* s_NoTraversalClass = nullptr;
 
 size_t CountLoadedObjects()
 {
@@ -48,6 +50,7 @@ GenericSlowGarbageCollector::GenericSlowGarbageCollector(bool includeManagedRefe
     , m_KeepRuntimeObjects(keepRuntimeObjects)
     , m_Reachability(nullptr)
     , m_Entries(kMemTempAlloc)
+    , m_NoTraversal(kMemTempAlloc)
     , m_Map(kMemTempAlloc)
     , m_PendingRoots(kMemTempAlloc)
     , m_PendingRootCount(0)
@@ -61,6 +64,15 @@ void GenericSlowGarbageCollector::FindLiveObjects()
 {
     dynamic_array<Object*> objects(kMemTempAlloc);
     CollectObjectsOfType(TypeOf<Object>(), objects, false);
+    m_NoTraversal.resize_initialized(GetRuntimeTypeCount(), false);
+    if (s_NoTraversalClass != nullptr)
+    {
+        dynamic_array<const TypeRecord*> family(kMemTempAlloc);
+        FindAllDerivedClasses(s_NoTraversalClass, family, false);
+        for (const TypeRecord* type : family)
+            if (type->runtimeTypeIndex < m_NoTraversal.size())
+                m_NoTraversal[type->runtimeTypeIndex] = true;
+    }
     m_Entries.reserve(objects.size());
     for (Object* object : objects)
     {
@@ -80,6 +92,7 @@ void GenericSlowGarbageCollector::FindLiveObjects()
 void GenericSlowGarbageCollector::FilterCandidates()
 {
     const TypeRecord* monoBehaviour = FindRegisteredType("MonoBehaviour");
+    IAssetBundle* bundles = GetAssetBundleInterface();
     size_t i = 0;
     while (i < m_Entries.size())
     {
@@ -97,7 +110,16 @@ void GenericSlowGarbageCollector::FilterCandidates()
         }
         const bool detachedScript = monoBehaviour != nullptr && object.IsOfType(monoBehaviour) && component->GetGameObjectPtr() == nullptr;
         if (!persistent && component != nullptr && !detachedScript)
+        {
             MarkEntry(uint32_t(i), true);
+        }
+        else if (bundles != nullptr && bundles->IsAssetBundleType(object.GetType()))
+        {
+            // Asset bundles go only through their module.
+            m_Entries[i] = m_Entries.back();
+            m_Entries.pop_back();
+            continue;
+        }
         else if ((entry.bits & kRootBit) != 0)
             MarkEntry(uint32_t(i), true);
         ++i;
@@ -118,6 +140,8 @@ void GenericSlowGarbageCollector::MarkEntry(uint32_t index, bool root)
 {
     Entry& entry = m_Entries[index];
     entry.bits |= kMarkedBit;
+    if (m_NoTraversal[entry.bits & kTypeIndexMask])
+        return;
     if (root)
         m_PendingRoots.push_back(index);
     else
@@ -244,6 +268,11 @@ void GenericSlowGarbageCollector::CollectUnmarked(dynamic_array<InstanceID>& ids
         if ((entry.bits & kMarkedBit) == 0)
             ids.push_back(entry.object->GetInstanceID());
     }
+}
+
+void SetUnusedAssetNoTraversalClass(const TypeRecord* type)
+{
+    s_NoTraversalClass = type;
 }
 
 void LockUnusedAssetCollection()

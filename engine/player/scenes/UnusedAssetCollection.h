@@ -13,6 +13,7 @@
 
 class Object;
 struct ManagedReachability;
+struct TypeRecord;
 namespace System
 {
 class Object;
@@ -63,12 +64,17 @@ private:
     bool m_KeepRuntimeObjects;
     ManagedReachability* m_Reachability;
     dynamic_array<Entry> m_Entries;
+    dynamic_array<bool> m_NoTraversal; // by runtime type index
     core::hash_map<int32_t, uint32_t> m_Map;
     dynamic_array<uint32_t> m_PendingRoots;
     std::atomic<uint32_t> m_PendingRootCount;
     dynamic_array<uint32_t> m_WorkStack;
     PPtrRemapTransfer m_Transfer;
 };
+
+// The class (with its descendants) whose objects the collection marks without visiting their
+// references: one that holds none, chosen at class registration. Null: every marked object is visited.
+void SetUnusedAssetNoTraversalClass(const TypeRecord* type);
 
 // The whole collection, under the collection lock, with the two printed summary lines.
 void CollectAndUnloadUnusedAssets(bool includeManagedReferences, bool keepRuntimeObjects);

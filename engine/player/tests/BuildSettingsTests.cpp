@@ -65,7 +65,8 @@ TEST_F(BuildSettingsTest, LevelNamesFollowTheSceneList)
 TEST_F(BuildSettingsTest, PathRules)
 {
     const std::pair<const char*, bool> underAssets[] = {{"Assets", true},     {"assets/x", true}, {"ASSETS/x/y", true},
-                                                        {"AssetsX/y", false}, {"Asset", false},   {"Assets/", true}};
+                                                        {"AssetsX/y", false}, {"Asset", false},   {"Assets/", true},
+                                                        {"Asset//x", false}};
     for (const auto& [path, expected] : underAssets)
         EXPECT_EQ(IsPathUnderFolder(path, "Assets/"), expected) << path;
     EXPECT_TRUE(IsPathUnderFolder("x", ""));

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "engine/objects/ComponentRequirements.h"
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -345,6 +346,7 @@ TEST_F(PlayerStartupTest, EveryLevelIsFoundInsideTheArchive)
 
     LogCapture capture;
     ASSERT_TRUE(Start(capture)) << m_Console;
+    EXPECT_TRUE(IsCoreModuleInitialized());
     StubPlayerGfxDevice device;
     SetPlayerGfxDevice(&device);
     ASSERT_TRUE(PlayerInitEngineGraphics()) << capture.ConsoleText();
@@ -428,6 +430,7 @@ TEST_F(PlayerStartupTest, AHeadlessLifeFromTheStartToTheQuit)
 
     EXPECT_TRUE(PlayerQuit(true));
     m_Quit = true;
+    EXPECT_FALSE(IsCoreModuleInitialized());
     EXPECT_EQ(CountObjects(TypeOf<Object>()), 0u);
     EXPECT_FALSE(HasGameManagerByIndex(kManagerPlayerSettings));
     SetPlayerGfxDevice(nullptr);

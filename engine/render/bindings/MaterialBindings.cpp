@@ -46,7 +46,8 @@ System::Object* FindShader(ManagedStringRef name)
     return mapper != nullptr ? ToManaged(mapper->FindShader(text.Text())) : nullptr;
 }
 
-int32_t PropertyToID(ManagedStringRef name)
+// -1 for a null string, else the name's shader property ID.
+int32_t ShaderPropertyNameFromManagedString(ManagedStringRef name)
 {
     ManagedStringArgument text(name);
     return ShaderScripting::PropertyToID(text.CString());
@@ -192,7 +193,7 @@ void RegisterMaterialPropertyBlockInternalCalls()
 void RegisterShaderInternalCalls()
 {
     RegisterInternalCall<icall::Shader_Find>(&FindShader);
-    RegisterInternalCall<icall::Shader_PropertyToID>(&PropertyToID);
+    RegisterInternalCall<icall::Shader_PropertyToID>(&ShaderPropertyNameFromManagedString);
 }
 
 void RegisterComputeShaderInternalCalls()

@@ -11,12 +11,14 @@
 #include "engine/render/culling/IntermediateRenderer.h"
 #include "engine/render/lighting/LightData.h"
 #include "engine/render/loops/CameraStack.h"
+#include "engine/render/mesh/Mesh.h"
 #include "engine/render/probes/ReflectionProbes.h"
 #include "engine/render/renderer/RendererScene.h"
 #include "engine/render/renderer/RendererUpdateManager.h"
 #include "engine/scripting/behaviours/MonoBehaviour.h"
 #include "engine/scripting/services/MonoBehaviourHooks.h"
 #include "engine/shaders/ShaderPassContext.h"
+#include "engine/textures/AsyncUploadManager.h"
 
 namespace
 {
@@ -320,6 +322,25 @@ void AddOnRenderObjectScript(BehaviourListNode& node)
 {
     GetRenderManager().AddOnRenderObject(node);
 }
+
+// A loaded texture or mesh whose data is still on its way to the device waits for it before it
+// is awoken. Without a device nothing uploads, so nothing waits.
+bool FindPendingUpload(const Object& object, const void*& command, uint32_t& fence)
+{
+    if (GetGfxDevice() == nullptr)
+        return false;
+    const AsyncUploadFence pending = object.Is<Mesh>() ? static_cast<const Mesh&>(object).GetAsyncUploadHandle() : AsyncUploadManager::GetUploadFence(&object);
+    if (pending.request == nullptr || GetAsyncUploadManager().IsUploadComplete(pending))
+        return false;
+    command = pending.request;
+    fence = pending.version;
+    return true;
+}
+
+bool IsUploadPending(const void* command, uint32_t fence)
+{
+    return !GetAsyncUploadManager().IsUploadComplete({static_cast<AsyncUploadRequest*>(const_cast<void*>(command)), fence});
+}
 } // namespace
 
 void CreateRenderManager()
@@ -344,6 +365,8 @@ void CreateRenderManager()
         if (IsScriptableRenderPipelineActive())
             ResetAllCameraRenderData();
     };
+    player.findPendingUpload = &FindPendingUpload;
+    player.isUploadPending = &IsUploadPending;
     s_LastRendererUpdateFrame = -1;
 }
 
@@ -360,6 +383,8 @@ void DestroyRenderManager()
     player.updateAllRenderers = nullptr;
     player.notifyInvisibleRenderers = nullptr;
     player.releaseRenderPipelineFrameState = nullptr;
+    player.findPendingUpload = nullptr;
+    player.isUploadPending = nullptr;
     ResetIntermediateRenderers();
     REDER_DELETE(s_RenderManager, kMemRenderer);
     s_RenderManager = nullptr;

@@ -170,7 +170,7 @@ void RegisterScriptComponentClasses()
 
 MonoBehaviour::MonoBehaviour(MemLabelId label)
     : Behaviour(label), m_Name(label), m_CoroutineHead(nullptr), m_GUIState(nullptr), m_GUITarget(1), m_DidAwake(false), m_DidStart(false),
-      m_UseGUILayout(true), m_IsDestroying(false), m_AudioFilter(nullptr)
+      m_UseGUILayout(true), m_IsDestroying(false), m_DisableNotified(false), m_AudioFilter(nullptr)
 {
     m_UpdateNode.owner = this;
     m_FixedUpdateNode.owner = this;
@@ -278,7 +278,7 @@ void MonoBehaviour::WillDestroyComponent()
     System::Object* instance = GetInstance();
     if (instance == nullptr || !m_DidAwake)
         return;
-    if (IsScriptableKind())
+    if (IsScriptableKind() && !m_DisableNotified)
     {
         CallMessageSlot(kScriptOnDisable);
         if (GetCachedPtr(instance) == this)
@@ -546,6 +546,7 @@ bool MonoBehaviour::CallDisableForScriptableKind()
     const bool calls = (IsScriptableKind() && !stateMachine) || (stateMachine && (cache->isSharedBetweenAnimators != 0 || !IsPersistent()));
     if (calls)
     {
+        m_DisableNotified = true;
         CallMessageSlot(kScriptOnDisable);
         if (GetCachedPtr(instance) == this)
             CallMessageSlot(kScriptOnDisableInternal);

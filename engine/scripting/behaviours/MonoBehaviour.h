@@ -152,6 +152,7 @@ private:
     bool m_DidStart;
     bool m_UseGUILayout;
     bool m_IsDestroying;
+    bool m_DisableNotified; // OnDisable already sent ahead of the release: destruction skips it
     void* m_AudioFilter;
 };
 

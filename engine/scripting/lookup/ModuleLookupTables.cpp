@@ -120,3 +120,15 @@ void RegisterLookupTableCallbacks(void (*build)(), void (*free)())
     if (!s_FreeCallbacks.IsRegistered(free))
         s_FreeCallbacks.RegisterCallback(free);
 }
+
+const void* FindPlayerLoopStepType(const char* name)
+{
+    for (int32_t i = 0; i < kCoreModuleSlotCount; ++i)
+    {
+        const LookupSlotInfo& slot = kCoreSlots[i];
+        if (slot.methodName == nullptr && std::strcmp(slot.nameSpace, "RederEngine.Experimental.PlayerLoop") == 0 &&
+            std::strcmp(slot.className, name) == 0)
+            return GetCoreModuleLookupTable()[i].klass;
+    }
+    return nullptr;
+}

@@ -51,3 +51,7 @@ CallbackArray<>& GetLookupTableBuildCallbacks();
 CallbackArray<>& GetLookupTableFreeCallbacks();
 // Adds each function to its list unless the list holds it already.
 void RegisterLookupTableCallbacks(void (*build)(), void (*free)());
+
+// The core table's class of a player-loop step or phase ("EarlyUpdate/GpuTimestamp", "EarlyUpdate")
+// in "RederEngine.Experimental.PlayerLoop"; null when the table holds none.
+const void* FindPlayerLoopStepType(const char* name);

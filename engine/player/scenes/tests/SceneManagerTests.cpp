@@ -12,6 +12,8 @@
 #include "engine/objects/ObjectRegistry.h"
 #include "engine/objects/Transform.h"
 #include "engine/objects/IPhysics.h"
+#include "engine/player/FirstSceneLoad.h"
+#include "engine/player/PlayerModuleHooks.h"
 #include "engine/player/scenes/LoadSceneOperation.h"
 #include "engine/player/scenes/PreloadManager.h"
 #include "engine/player/scenes/SceneLoadCallbacks.h"
@@ -126,6 +128,26 @@ TEST_F(SceneManagerTest, SceneCountHasLoadingAndEmptyScenesButNeverDontDestroyOn
     EXPECT_EQ(scenes.GetSceneCount(), 2);
 }
 
+TEST_F(SceneManagerTest, QuittingWhileASceneLoadsLeavesTheRecordToItsOperation)
+{
+    WriteScene(0, {"A"});
+    RuntimeSceneManager& scenes = GetSceneManager();
+    scenes.CreateEmptyActiveScene();
+    LoadSceneOperation* operation = Load("", 0, kLoadSceneAdditive);
+    ASSERT_NE(operation, nullptr);
+    SceneRecord& loading = operation->GetScene();
+    loading.Retain(); // the test's own, so the record can still be read after the shut-down
+    EXPECT_EQ(loading.GetReferenceCount(), 4); // scene list, loading list, operation, test
+
+    StopSceneLoading();
+    EXPECT_EQ(scenes.GetSceneCount(), 1);
+    EXPECT_EQ(loading.GetLoadState(), SceneRecord::kUnloaded);
+    EXPECT_EQ(loading.GetReferenceCount(), 2); // the operation's and the test's
+    operation->Release();
+    EXPECT_EQ(loading.GetReferenceCount(), 1);
+    loading.Release();
+}
+
 TEST_F(SceneManagerTest, ProgressStaysBelowActivationUntilTheFrameAfterTheLastIntegration)
 {
     Texture* texture = NewObject<Texture>();
@@ -205,6 +227,53 @@ TEST_F(SceneManagerTest, HeldActivationKeepsTheSceneAtThreadPartDoneButIntegrate
     EXPECT_FLOAT_EQ(operation->GetProgress(), 1.0f);
     EXPECT_EQ(SceneTestLog(), std::vector<std::string>{"Awake A"});
     operation->Release();
+}
+
+// Stand-ins for the upload manager: every loaded texture has an upload that ends when the test says.
+std::atomic<bool> s_UploadDone{false};
+const int s_UploadCommand = 0;
+bool FindTextureUpload(const Object& object, const void*& command, uint32_t& fence)
+{
+    if (!object.Is<Texture>())
+        return false;
+    command = &s_UploadCommand;
+    fence = 7;
+    return true;
+}
+bool IsTextureUploadPending(const void* command, uint32_t fence)
+{
+    return command == &s_UploadCommand && fence == 7 && !s_UploadDone.load();
+}
+
+TEST_F(SceneManagerTest, ATextureWaitsForItsUploadBeforeItIsIntegrated)
+{
+    Texture* texture = NewObject<Texture>();
+    WriteScene(0, {"A"}, {texture});
+    DestroyObject(texture);
+    GetSceneManager().CreateEmptyActiveScene();
+    PlayerModuleHooks& hooks = GetPlayerModuleHooks();
+    hooks.findPendingUpload = &FindTextureUpload;
+    hooks.isUploadPending = &IsTextureUploadPending;
+    s_UploadDone = false;
+
+    LoadSceneOperation* operation = Load("", 0, kLoadSceneAdditive);
+    RunFramesUntilThreadPartDone(*operation);
+    for (int32_t frame = 0; frame < 20; ++frame)
+        GetPreloadManager().UpdatePreloading();
+    dynamic_array<Object*> textures(kMemTempAlloc);
+    CollectObjectsOfType(TypeOf<Texture>(), textures, false);
+    EXPECT_TRUE(textures.empty());
+    EXPECT_FALSE(operation->IsDone());
+    EXPECT_TRUE(SceneTestLog().empty());
+
+    s_UploadDone = true;
+    EXPECT_LE(RunFramesUntilDone(*operation), 2);
+    CollectObjectsOfType(TypeOf<Texture>(), textures, false);
+    EXPECT_EQ(textures.size(), 1u);
+    EXPECT_EQ(SceneTestLog(), std::vector<std::string>{"Awake A"});
+    operation->Release();
+    hooks.findPendingUpload = nullptr;
+    hooks.isUploadPending = nullptr;
 }
 
 std::vector<int32_t> s_UnloadedHandles;

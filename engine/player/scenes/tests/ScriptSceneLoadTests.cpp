@@ -20,6 +20,8 @@
 #include "engine/objects/ObjectRegistry.h"
 #include "engine/objects/ScriptingObjectHelpers.h"
 #include "engine/objects/TimeManager.h"
+#include "engine/player/PlayerLoop.h"
+#include "engine/player/PlayerStartup.h"
 #include "engine/player/scenes/AsyncOperation.h"
 #include "engine/player/scenes/PreloadManager.h"
 #include "engine/player/scenes/SceneManager.h"
@@ -31,8 +33,10 @@
 #include "engine/scripting/ScriptingBridge.h"
 #include "engine/scripting/behaviours/MonoBehaviour.h"
 #include "engine/scripting/behaviours/MonoScript.h"
+#include "engine/scripting/behaviours/MonoScriptCache.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedCoroutine.h"
+#include "engine/scripting/runtime/ManagedLookup.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
 #include "engine/scripting/runtime/ScriptingRuntime.h"
 #include "engine/scripting/services/ScriptObjectServices.h"
@@ -94,6 +98,27 @@ class Settings : public RederEngine::ScriptableObject
     };
 };
 
+// Record their OnDisable at shut-down, in their scripts' execution order.
+class EarlyCloser : public RederEngine::ScriptableObject
+{
+    REDER_CLASS(EarlyCloser, RederEngine::ScriptableObject);
+    void OnDisable() { closed.push_back("early"); }
+    static inline std::vector<std::string> closed;
+};
+class LateCloser : public RederEngine::ScriptableObject
+{
+    REDER_CLASS(LateCloser, RederEngine::ScriptableObject);
+    void OnDisable() { EarlyCloser::closed.push_back("late"); }
+};
+
+REDER_CLASS_BEGIN(EarlyCloser, "Game", "EarlyCloser")
+    REDER_METHOD(OnDisable);
+REDER_CLASS_END()
+
+REDER_CLASS_BEGIN(LateCloser, "Game", "LateCloser")
+    REDER_METHOD(OnDisable);
+REDER_CLASS_END()
+
 // Tuned in the scene: its fields are stored with its component.
 class Tuned : public RederEngine::MonoBehaviour
 {
@@ -132,6 +157,8 @@ REDER_ASSEMBLY_BEGIN(RegisterSceneScripts)
     REDER_ASSEMBLY_CLASS(Waiter);
     REDER_ASSEMBLY_CLASS(Settings);
     REDER_ASSEMBLY_CLASS(Tuned);
+    REDER_ASSEMBLY_CLASS(EarlyCloser);
+    REDER_ASSEMBLY_CLASS(LateCloser);
 REDER_ASSEMBLY_END()
 } // namespace SceneScripts
 
@@ -314,6 +341,24 @@ TEST_F(ScriptSceneLoadTest, AScriptableObjectHeldOnlyByAManagedStaticStaysOnlyWh
     EXPECT_EQ(InstanceIDOfManagedObject(held), 0);
 }
 
+TEST_F(ScriptSceneLoadTest, AtShutDownScriptObjectsAreDisabledInTheirScriptsExecutionOrder)
+{
+    auto create = [](ManagedClass* klass) {
+        System::Object* instance = CreateScriptableObjectInstanceFromType(static_cast<System::Type*>(ManagedClassTypeObject(klass)), true);
+        return ObjectCast<MonoBehaviour>(ResolveInstanceID(InstanceIDOfManagedObject(instance)));
+    };
+    MonoBehaviour* early = create(SceneScripts::EarlyCloser::ClassOf());
+    MonoBehaviour* late = create(SceneScripts::LateCloser::ClassOf());
+    ASSERT_NE(late, nullptr);
+    ASSERT_NE(early, nullptr);
+    late->GetScriptCache()->executionOrder = 10;
+    early->GetScriptCache()->executionOrder = -5;
+    SceneScripts::EarlyCloser::closed.clear();
+
+    CleanupAllObjects();
+    EXPECT_EQ(SceneScripts::EarlyCloser::closed, (std::vector<std::string>{"early", "late"}));
+}
+
 // A scene file that carries the script asset of its own script component: the component is
 // produced while its script is still queued (maybe not even read), and must still end up with an
 // instance of the script's class holding the stored fields, whichever of the two the file stores
@@ -385,6 +430,31 @@ TEST_F(ScriptSceneLoadTest, AScriptReferenceToItsOwnComponentIsAMissingScript)
     auto* behaviour = loaded->QueryComponent<MonoBehaviour>();
     ASSERT_NE(behaviour, nullptr);
     EXPECT_EQ(GetManagedObjectOfHandle(behaviour->GetManagedObjectHandle()), nullptr);
+}
+
+// With the scripting manager started, the default loop names its phases and steps by their
+// managed classes.
+TEST_F(ScriptSceneLoadTest, TheDefaultLoopCarriesTheManagedPhaseAndStepTypes)
+{
+    auto managed = [](const char* name) -> const void* {
+        return FindManagedClass("RederEngine.CoreModule.dll", "RederEngine.Experimental.PlayerLoop", name);
+    };
+    dynamic_array<PlayerLoopSystemInternal> loop(kMemTempAlloc);
+    BuildDefaultPlayerLoop(loop);
+    const PlayerLoopStepTable& table = GetPlayerLoopStepTable();
+    ASSERT_NE(managed("EarlyUpdate/AnalyticsCoreStatsUpdate"), nullptr);
+    EXPECT_EQ(table.managedStepTypes[8], managed("EarlyUpdate/AnalyticsCoreStatsUpdate"));
+    EXPECT_EQ(table.managedStepTypes[111], managed("PostLateUpdate/ProfilerEndFrame"));
+    EXPECT_EQ(loop[0].type, nullptr);
+    const char* const phases[] = {"Initialization", "EarlyUpdate", "FixedUpdate", "PreUpdate", "Update", "PreLateUpdate", "PostLateUpdate"};
+    for (int phase = 0; phase < kPlayerLoopPhaseCount; ++phase)
+    {
+        ASSERT_NE(managed(phases[phase]), nullptr) << phases[phase];
+        EXPECT_EQ(loop[size_t(kPlayerLoopPhasePositions[phase])].type, managed(phases[phase])) << phases[phase];
+    }
+    EXPECT_EQ(loop[size_t(kPlayerLoopPhasePositions[1]) + 4].type, table.managedStepTypes[8]);
+    EXPECT_EQ(loop[119].type, table.managedStepTypes[111]);
+    DestroyPlayerLoopSystems(loop);
 }
 
 TEST_F(ScriptSceneLoadTest, RefusedRequestsGiveNullAndTheirError)

@@ -6,6 +6,7 @@
 #include "engine/objects/BatchDelete.h"
 #include "engine/objects/GameObject.h"
 #include "engine/objects/GameObjectUtility.h"
+#include "engine/objects/ModuleInterfaces.h"
 #include "engine/objects/ObjectRegistry.h"
 #include "engine/player/scenes/SceneManager.h"
 #include "engine/player/scenes/UnusedAssetCollection.h"
@@ -91,6 +92,36 @@ TEST_F(UnusedAssetCollectionTest, SceneObjectsAndWhatTheyReferenceStay)
     CollectAndUnloadUnusedAssets(false, true);
     EXPECT_TRUE(IsRegisteredInstanceID(runtime->GetInstanceID()));
     EXPECT_TRUE(HasSummary(log.ConsoleText(), 0, CountLoadedObjects())) << log.ConsoleText();
+}
+
+// Stands in for the asset-bundle module: textures play the asset bundles.
+class TexturesAreBundles : public IAssetBundle
+{
+public:
+    bool IsAssetBundleType(const TypeRecord* type) override { return type == TypeOf<Texture>(); }
+    void DestroyAssetBundle(Object&) override {}
+};
+
+TEST_F(UnusedAssetCollectionTest, BundleObjectsAreLeftToTheirModuleAndLeafClassesAreNotWalked)
+{
+    Texture* bundle = NewObject<Texture>();
+    TexturesAreBundles bundles;
+    SetAssetBundleInterface(&bundles);
+    LogCapture log;
+    CollectAndUnloadUnusedAssets(false, false);
+    SetAssetBundleInterface(nullptr);
+    EXPECT_TRUE(IsRegisteredInstanceID(bundle->GetInstanceID()));
+
+    // A kept material that is not walked keeps nothing alive.
+    Material* material = NewObject<Material>();
+    material->SetHideFlags(kHideFlagDontUnloadUnusedAsset);
+    material->m_Texture = bundle;
+    const InstanceID textureID = bundle->GetInstanceID();
+    SetUnusedAssetNoTraversalClass(TypeOf<Material>());
+    CollectAndUnloadUnusedAssets(false, false);
+    SetUnusedAssetNoTraversalClass(nullptr);
+    EXPECT_TRUE(IsRegisteredInstanceID(material->GetInstanceID()));
+    EXPECT_FALSE(IsRegisteredInstanceID(textureID));
 }
 
 TEST_F(UnusedAssetCollectionTest, ManyOrphansAreDeletedInBatchesOf256)
