@@ -478,6 +478,8 @@ void Transform::MergeTransform(Transform& from, Transform& into, bool copyValues
         into.m_LocalRotation = rotation;
         into.m_LocalScale = scale;
         into.PushToHierarchy();
+        if (UI::RectTransform* rect = ObjectCast<UI::RectTransform>(&into))
+            rect->SetAnchoredPositionDirect(Vector2f(position.x, position.y));
     }
 }
 
@@ -493,11 +495,7 @@ void Transform::TakeOverTransform(Transform& from, Transform& into)
             into.m_Father->m_Children[size_t(position)] = &into;
     }
     else if (ISceneManager* manager = GetSceneManagerInterface(); manager != nullptr && from.m_SceneRootNode.IsInList())
-    {
-        Scene* scene = from.m_Scene;
-        manager->RemoveFromSceneRootList(from);
-        manager->AddToSceneRootList(*scene, into);
-    }
+        manager->ReplaceInSceneRootList(from, into);
     into.m_Children.swap(from.m_Children);
     from.m_Children.clear();
     for (DirectPPtr<Transform>& child : into.m_Children)

@@ -5,6 +5,7 @@
 #include "engine/core/math/FloatMath.h"
 #include "engine/core/math/Rotation.h"
 #include "engine/objects/GameObjectUtility.h"
+#include "engine/objects/RectTransform.h"
 #include "engine/objects/SceneManagerInterface.h"
 #include "engine/objects/tests/TransformTestSupport.h"
 
@@ -348,6 +349,15 @@ public:
         transform.GetSceneRootNode().next = transform.GetSceneRootNode().previous = nullptr;
         transform.SetSceneInternal(nullptr);
     }
+    void ReplaceInSceneRootList(Transform& from, Transform& into) override
+    {
+        Scene* scene = from.GetSceneRootListScene();
+        *std::find(scene->roots.begin(), scene->roots.end(), &from) = &into;
+        into.GetSceneRootNode().next = into.GetSceneRootNode().previous = &into.GetSceneRootNode();
+        from.GetSceneRootNode().next = from.GetSceneRootNode().previous = nullptr;
+        into.SetSceneInternal(scene);
+        from.SetSceneInternal(nullptr);
+    }
     void OnGameObjectChangedScene(GameObject& gameObject, Scene* newScene, Scene* oldScene) override
     {
         changes.push_back({gameObject.GetName(), newScene, oldScene});
@@ -404,6 +414,24 @@ TEST_F(TransformParentingTest, RootsBelongToTheirScenesRootList)
     DestroyObjectIfAllowed(&b);
     EXPECT_TRUE(first.roots.empty());
     EXPECT_TRUE(second.roots.empty());
+}
+
+TEST_F(TransformParentingTest, ARootWhoseTransformBecomesARectTransformKeepsItsPlaceAmongTheRoots)
+{
+    Scene scene;
+    FakeSceneManager scenes;
+    scenes.active = &scene;
+    GameObject& a = NewTestGameObject("a");
+    GameObject& b = NewTestGameObject("b");
+    GameObject& c = NewTestGameObject("c");
+    core::string error;
+    Reder::Component* rect = AddComponent(b, TypeOf<UI::RectTransform>(), nullptr, error);
+    ASSERT_NE(rect, nullptr) << error.c_str();
+    EXPECT_EQ(scene.roots, (std::vector<Transform*>{&TransformOf(a), static_cast<Transform*>(rect), &TransformOf(c)}));
+    EXPECT_EQ(TransformOf(b).GetScene(), &scene);
+    for (GameObject* gameObject : {&a, &b, &c})
+        DestroyObjectIfAllowed(gameObject);
+    EXPECT_TRUE(scene.roots.empty());
 }
 
 TEST_F(TransformParentingTest, AGameObjectTakesTheCullingMaskOfItsRootsScene)
