@@ -126,7 +126,7 @@ bool Transform::SetParent(Transform* newParent, bool worldPositionStays)
             return false;
 
     SendMessageToSubtree(kOnBeforeTransformParentChanged);
-    UI::RectTransform* rect = worldPositionStays ? ObjectCast<UI::RectTransform>(this) : nullptr;
+    UI::RectTransform* rect = worldPositionStays && GetType() == TypeOf<UI::RectTransform>() ? static_cast<UI::RectTransform*>(this) : nullptr;
     RectTransformReparentState rectState;
     if (rect != nullptr)
         rectState = rect->CaptureForReparent();
@@ -363,7 +363,7 @@ Transform* Transform::FindRelativeTransformWithPath(const char* path, bool activ
     {
         if (rest == nullptr || m_Father == nullptr)
             return m_Father;
-        return m_Father->FindRelativeTransformWithPath(rest, activeOnly);
+        return m_Father->FindRelativeTransformWithPath(rest, false);
     }
     for (size_t i = 0; i < m_Children.size(); ++i)
     {
@@ -373,8 +373,8 @@ Transform* Transform::FindRelativeTransformWithPath(const char* path, bool activ
             continue;
         if (rest == nullptr)
             return child;
-        // Every level of the path answers to activeOnly, not only the first.
-        if (Transform* found = child->FindRelativeTransformWithPath(rest, activeOnly))
+        // Only the first level answers to activeOnly.
+        if (Transform* found = child->FindRelativeTransformWithPath(rest, false))
             return found;
     }
     return nullptr;

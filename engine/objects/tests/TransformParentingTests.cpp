@@ -259,25 +259,26 @@ TEST_F(TransformParentingTest, RelativePathsFollowNamesAndDots)
 
     b.Deactivate(kDeactivateNormal);
     EXPECT_EQ(TransformOf(a).FindRelativeTransformWithPath("b", true), nullptr);
-    EXPECT_EQ(TransformOf(root).FindRelativeTransformWithPath("a/b", true), nullptr);
+    EXPECT_EQ(TransformOf(root).FindRelativeTransformWithPath("a/b", true), &TransformOf(b)) << "deeper levels ignore activity";
     EXPECT_EQ(TransformOf(root).FindRelativeTransformWithPath("a/b", false), &TransformOf(b));
+    EXPECT_EQ(TransformOf(a).FindRelativeTransformWithPath("../a/b", true), &TransformOf(b));
 }
 
-TEST_F(TransformParentingTest, ActiveOnlyLookupsCheckEveryLevelOfThePath)
+TEST_F(TransformParentingTest, ActiveOnlyLookupsFilterTheFirstLevelOnly)
 {
     GameObject& root = NewTestGameObject("Root");
     GameObject& panel = NewChildGameObject("Panel", root);
     GameObject& button = NewChildGameObject("Button", panel);
     GameObject* const levels[] = {&root, &panel, &button};
-    // Each level inactive in turn (-1: none). Only a fully active path finds its object; a lookup
-    // that ignores activity always does.
+    // Each level inactive in turn (-1: none). An inactive Root or Panel hides the Button from an
+    // active-only lookup; the Button's own switch does not, since deeper levels ignore activity.
     for (int inactive = -1; inactive < 3; ++inactive)
     {
         for (GameObject* level : levels)
             level->Activate();
         if (inactive >= 0)
             levels[inactive]->Deactivate(kDeactivateNormal);
-        Transform* const expected = inactive == -1 ? &TransformOf(button) : nullptr;
+        Transform* const expected = inactive == -1 || inactive == 2 ? &TransformOf(button) : nullptr;
         EXPECT_EQ(Transform::FindTransformByPath("Root/Panel/Button"), expected) << inactive;
         EXPECT_EQ(TransformOf(root).FindRelativeTransformWithPath("Panel/Button", true), expected) << inactive;
         EXPECT_EQ(TransformOf(root).FindRelativeTransformWithPath("Panel/Button", false), &TransformOf(button)) << inactive;
