@@ -119,19 +119,19 @@ bool IsCoreModuleInitialized()
     return s_CoreModuleInitialized;
 }
 
-const dynamic_array<const TypeRecord*>& GetRequiredNativeComponents(const TypeRecord* type)
+const dynamic_array<const TypeRecord*>& GetRequiredComponents(const TypeRecord* type)
 {
     RequirementTables& tables = BuildComponentRules();
     return type->runtimeTypeIndex < tables.componentRequirements.size() ? tables.componentRequirements[type->runtimeTypeIndex] : EmptyList();
 }
 
-const dynamic_array<const TypeRecord*>& GetConflictingNativeComponents(const TypeRecord* type)
+const dynamic_array<const TypeRecord*>& GetConflictingComponents(const TypeRecord* type)
 {
     RequirementTables& tables = BuildComponentRules();
     return type->runtimeTypeIndex < tables.componentConflicts.size() ? tables.componentConflicts[type->runtimeTypeIndex] : EmptyList();
 }
 
-bool AllowsMultipleNativeComponents(const TypeRecord* type)
+bool AllowsMultipleComponents(const TypeRecord* type)
 {
     RequirementTables& tables = BuildComponentRules();
     return type->runtimeTypeIndex < tables.multipleComponentClasses.size() && tables.multipleComponentClasses[type->runtimeTypeIndex];

@@ -29,9 +29,9 @@ void RegisterCoreModule(ModuleRegistrationCallbacks& registry);
 bool IsCoreModuleInitialized();
 
 // Each class once; a class inherits the requirements and exclusions of its bases.
-const dynamic_array<const TypeRecord*>& GetRequiredNativeComponents(const TypeRecord* type);
-const dynamic_array<const TypeRecord*>& GetConflictingNativeComponents(const TypeRecord* type);
+const dynamic_array<const TypeRecord*>& GetRequiredComponents(const TypeRecord* type);
+const dynamic_array<const TypeRecord*>& GetConflictingComponents(const TypeRecord* type);
 // Exactly the classes of a fixed set (not their descendants).
-bool AllowsMultipleNativeComponents(const TypeRecord* type);
+bool AllowsMultipleComponents(const TypeRecord* type);
 // Forgets the tables, for a renumbered class tree.
 void ClearComponentRequirementTables();

@@ -179,7 +179,7 @@ bool FindComponentsToAdd(GameObject& gameObject, const TypeRecord* type, Managed
         error = FormatString("Can't add component because '%s' is not derived from Component.", type->className);
         return false;
     }
-    const dynamic_array<const TypeRecord*>& conflicting = GetConflictingNativeComponents(type);
+    const dynamic_array<const TypeRecord*>& conflicting = GetConflictingComponents(type);
     for (const TypeRecord* excluded : conflicting)
         if (Reder::Component* existing = gameObject.QueryComponentByType(excluded))
         {
@@ -194,7 +194,7 @@ bool FindComponentsToAdd(GameObject& gameObject, const TypeRecord* type, Managed
                                  gameObject.GetName(), excluded->className);
             return false;
         }
-    if (gameObject.QueryComponentByType(type) != nullptr && !AllowsMultipleNativeComponents(type))
+    if (gameObject.QueryComponentByType(type) != nullptr && !AllowsMultipleComponents(type))
     {
         error = FormatString("Can't add component '%s' to %s because such a component is already added to the game object!", type->className,
                              gameObject.GetName());
@@ -207,7 +207,7 @@ bool FindComponentsToAdd(GameObject& gameObject, const TypeRecord* type, Managed
         return false;
     }
     pending.push_back(PendingComponent{type, scriptClass});
-    for (const TypeRecord* required : GetRequiredNativeComponents(type))
+    for (const TypeRecord* required : GetRequiredComponents(type))
     {
         if (gameObject.QueryComponentByType(required) != nullptr || AnyPendingInRange(pending, required))
             continue;
@@ -571,7 +571,7 @@ bool CanRemoveComponent(Reder::Component& component, core::string& error)
             ++standIns;
         if (&other == &component)
             continue;
-        for (const TypeRecord* required : GetRequiredNativeComponents(other.GetType()))
+        for (const TypeRecord* required : GetRequiredComponents(other.GetType()))
         {
             bool covers = component.IsOfType(required);
             bool replacementCovers = replacement != nullptr && replacement->IsDerivedFrom(required);

@@ -181,12 +181,17 @@ void UI::RectTransform::FoldPendingChanges()
     if (s_UpdateDepth > 1 || hierarchy == nullptr || bit == 0)
         return;
     TransformAccess access = GetTransformAccess();
+    // The block's combined mask covers every pending bit: without ours no entry moved.
+    if ((hierarchy->m_CombinedChanged & bit) == 0)
+        return;
     int32_t top = int32_t(access.index);
     while (hierarchy->m_ParentIndices[top] != -1 && (hierarchy->m_ChangedMasks[hierarchy->m_ParentIndices[top]] & bit) != 0)
         top = hierarchy->m_ParentIndices[top];
-    // Nothing to fold for this rect: neither it nor an ancestor moved (its descendants fold when read).
-    if (top == int32_t(access.index) && (hierarchy->m_ChangedMasks[top] & bit) == 0)
-        return;
+    // From the root every entry is cleared, so later reads skip the walk; a move made while
+    // folding (a message handler's) marks the block again.
+    if (top == 0)
+        hierarchy->m_CombinedChanged &= ~bit;
+    // The whole subtree: a moved descendant must fold before this rect's layout overwrites it.
     int32_t entry = top;
     for (uint32_t i = 0, count = hierarchy->m_SubtreeSizes[top]; i < count; ++i, entry = hierarchy->m_Next[entry])
     {

@@ -25,6 +25,8 @@ public:
     virtual void AddToSceneRootList(Scene& scene, Transform& transform) = 0;
     // Unlinks the transform from its scene's root list and clears its scene.
     virtual void RemoveFromSceneRootList(Transform& transform) = 0;
+    // Into takes from's place in from's scene's root list; from leaves the list.
+    virtual void ReplaceInSceneRootList(Transform& from, Transform& into) = 0;
     // A root GameObject now belongs to another scene; either may be null.
     virtual void OnGameObjectChangedScene(GameObject& gameObject, Scene* newScene, Scene* oldScene) = 0;
     // Every loaded scene starts unloading.

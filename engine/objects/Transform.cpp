@@ -250,7 +250,7 @@ void Transform::DropBrokenChildLinks()
     for (size_t i = 0; i < m_Children.size(); ++i)
     {
         if (m_Children[i] == nullptr)
-            ErrorStringObject("Transform child can't be loaded; it is left out of the hierarchy", GetInstanceID());
+            ErrorStringObject("CheckConsistency: Transform child can't be loaded", GetInstanceID());
         else
             m_Children[kept++] = m_Children[i];
     }
@@ -279,7 +279,8 @@ void Transform::DropBrokenChildLinks()
             }
         }
         if (removed)
-            ErrorStringObject("Transform child is linked multiple times to parent; removed extraneous links from parent", child->GetInstanceID());
+            ErrorStringObject("CheckConsistency: Transform child is linked multiple times to parent; removed extraneous links from parent",
+                              child->GetInstanceID());
     }
 }
 

@@ -175,7 +175,8 @@ private:
     void JoinSceneOnAwake();
     void AssignRebuiltEntries(TransformHierarchy& hierarchy, int32_t parentIndex, uint32_t& counter);
     // Stored children that did not resolve (missing, or not a Transform) or are listed twice are
-    // dropped right after a read, so that no walk of the tree meets them.
+    // dropped right after a read, with the consistency check's reports: the GameObject's check
+    // merges transforms, which walks the children, before the Transform's own check runs.
     void DropBrokenChildLinks();
     // The top of the father chain; a chain that loops (corrupt data) is cut above this transform.
     Transform* FindRootCuttingLoops();

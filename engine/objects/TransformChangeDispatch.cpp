@@ -451,8 +451,13 @@ int32_t PartitionIntoBatches(const void* const* pointers, int32_t count, int32_t
         // Entries of one block never straddle two ranges.
         while (end < count && pointers[end] == pointers[end - 1])
             ++end;
-        outRanges[rangeCount++] = TransformBatchRange{start, end - start};
+        outRanges[rangeCount].start = start;
+        outRanges[rangeCount].length = end - start;
+        ++rangeCount;
         start = end;
     }
+    for (int32_t i = 0; i < rangeCount; ++i)
+        if (outRanges[i].sharedCount != nullptr)
+            *outRanges[i].sharedCount = rangeCount;
     return rangeCount;
 }

@@ -97,10 +97,12 @@ private:
 TransformChangeDispatch& GetTransformChangeDispatch();
 
 // Splits pointers sorted by block into at most batchCount ranges that never split a run of
-// equal pointers; leading nulls are skipped. Answers the number of ranges.
+// equal pointers; leading nulls are skipped. Answers the number of ranges, which also goes
+// through each filled range's shared counter (when set), so the jobs of the batch can read it.
 struct TransformBatchRange
 {
     int32_t start;
     int32_t length;
+    int32_t* sharedCount = nullptr;
 };
 int32_t PartitionIntoBatches(const void* const* pointers, int32_t count, int32_t batchCount, TransformBatchRange* outRanges);

@@ -126,7 +126,7 @@ bool Transform::SetParent(Transform* newParent, bool worldPositionStays)
             return false;
 
     SendMessageToSubtree(kOnBeforeTransformParentChanged);
-    UI::RectTransform* rect = worldPositionStays ? ObjectCast<UI::RectTransform>(this) : nullptr;
+    UI::RectTransform* rect = worldPositionStays && GetType() == TypeOf<UI::RectTransform>() ? static_cast<UI::RectTransform*>(this) : nullptr;
     RectTransformReparentState rectState;
     if (rect != nullptr)
         rectState = rect->CaptureForReparent();
@@ -363,7 +363,7 @@ Transform* Transform::FindRelativeTransformWithPath(const char* path, bool activ
     {
         if (rest == nullptr || m_Father == nullptr)
             return m_Father;
-        return m_Father->FindRelativeTransformWithPath(rest, activeOnly);
+        return m_Father->FindRelativeTransformWithPath(rest, false);
     }
     for (size_t i = 0; i < m_Children.size(); ++i)
     {
@@ -373,8 +373,8 @@ Transform* Transform::FindRelativeTransformWithPath(const char* path, bool activ
             continue;
         if (rest == nullptr)
             return child;
-        // Every level of the path answers to activeOnly, not only the first.
-        if (Transform* found = child->FindRelativeTransformWithPath(rest, activeOnly))
+        // Only the first level answers to activeOnly.
+        if (Transform* found = child->FindRelativeTransformWithPath(rest, false))
             return found;
     }
     return nullptr;
@@ -478,6 +478,8 @@ void Transform::MergeTransform(Transform& from, Transform& into, bool copyValues
         into.m_LocalRotation = rotation;
         into.m_LocalScale = scale;
         into.PushToHierarchy();
+        if (UI::RectTransform* rect = ObjectCast<UI::RectTransform>(&into))
+            rect->SetAnchoredPositionDirect(Vector2f(position.x, position.y));
     }
 }
 
@@ -493,11 +495,7 @@ void Transform::TakeOverTransform(Transform& from, Transform& into)
             into.m_Father->m_Children[size_t(position)] = &into;
     }
     else if (ISceneManager* manager = GetSceneManagerInterface(); manager != nullptr && from.m_SceneRootNode.IsInList())
-    {
-        Scene* scene = from.m_Scene;
-        manager->RemoveFromSceneRootList(from);
-        manager->AddToSceneRootList(*scene, into);
-    }
+        manager->ReplaceInSceneRootList(from, into);
     into.m_Children.swap(from.m_Children);
     from.m_Children.clear();
     for (DirectPPtr<Transform>& child : into.m_Children)

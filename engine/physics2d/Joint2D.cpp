@@ -19,7 +19,7 @@ REDER_IMPLEMENT_TRANSFER(Joint2D)
 REDER_IMPLEMENT_CLASS(AnchoredJoint2D, "AnchoredJoint2D", "", 229, kTypeAbstract)
 REDER_IMPLEMENT_TRANSFER(AnchoredJoint2D)
 
-MessageId kOnJointBreak2D("OnJointBreak2D", 0, &Joint2D::s_TypeRecord);
+MessageId kOnJointBreak2D("OnJointBreak2D", kMessageSendToScripts, &Joint2D::s_TypeRecord);
 
 namespace
 {

@@ -154,7 +154,8 @@ CanvasBatchIntermediateRenderer* CanvasBatchIntermediateRenderer::Create(UI::Can
     renderer->m_ChannelMask = channelMask;
     renderer->Initialize(matrix, bounds, materialID, layer, 0, false);
     SceneNodeList& list = camera != nullptr ? *GetCameraIntermediateRenderers(camera->GetInstanceID(), true) : GetSceneIntermediateRenderers();
-    if (!IntermediateRenderers::Add(list, *renderer, kDefaultSceneCullMask))
+    const GameObject* owner = canvas != nullptr ? canvas->GetGameObjectPtr() : nullptr;
+    if (!IntermediateRenderers::Add(list, *renderer, owner != nullptr ? owner->GetSceneCullingMask() : kDefaultSceneCullMask))
     {
         delete renderer;
         return nullptr;

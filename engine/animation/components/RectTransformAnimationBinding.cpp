@@ -1,6 +1,8 @@
 #include "engine/animation/components/RectTransformAnimationBinding.h"
 
 #include "engine/animation/AnimationModuleInterface.h"
+#include "engine/core/memory/Memory.h"
+#include "engine/core/startup/RuntimeInitialize.h"
 #include "engine/objects/RectTransform.h"
 
 namespace
@@ -99,15 +101,26 @@ void RegisterRectTransformProperties(RectTransformPropertyBinding& binding)
     RegisterVector<kPivot>(binding, "m_Pivot.x", "m_Pivot.y");
 }
 
+namespace
+{
+RectTransformPropertyBinding* s_Binding = nullptr;
+
+// The engine's clean-up takes the binding down with the animation module.
+RuntimeInitializeAndCleanup s_BindingCleanup(nullptr, [](void*) {
+    REDER_DELETE(s_Binding, kMemAnimation);
+    s_Binding = nullptr;
+});
+} // namespace
+
 void RegisterRectTransformAnimationBinding()
 {
     IAnimation* animation = GetAnimationModuleInterface();
     if (animation == nullptr)
         return;
-    static const RectTransformPropertyBinding binding = [] {
-        RectTransformPropertyBinding properties;
-        RegisterRectTransformProperties(properties);
-        return properties;
-    }();
-    animation->RegisterBinding(TypeOf<UI::RectTransform>(), kRectTransformBindingCode, &binding);
+    if (s_Binding == nullptr)
+    {
+        s_Binding = REDER_NEW(RectTransformPropertyBinding, kMemAnimation)();
+        RegisterRectTransformProperties(*s_Binding);
+    }
+    animation->RegisterBinding(TypeOf<UI::RectTransform>(), kRectTransformBindingCode, s_Binding);
 }

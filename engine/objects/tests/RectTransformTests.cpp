@@ -1,6 +1,7 @@
 #include <cstring>
 #include <string>
 #include <vector>
+#include "engine/core/logging/LogCapture.h"
 #include "engine/objects/RectTransform.h"
 #include "engine/objects/tests/TransformTestSupport.h"
 
@@ -122,7 +123,37 @@ TEST_F(RectTransformTest, PlainMovesAreFoldedIntoTheAnchoredPosition)
     EXPECT_EQ(child.GetLocalPosition().z, 3.0f);
 }
 
-TEST_F(RectTransformTest, ReadingAnUnmovedRectLeavesAMovedChildToItsOwnRead)
+// A parent's layout change recomputes its children's positions from their anchored positions, so
+// a child's plain move must be folded first or the layout writes over it.
+TEST_F(RectTransformTest, AParentsLayoutSetterKeepsAChildsPendingMove)
+{
+    struct Case
+    {
+        const char* name;
+        bool (*change)(UI::RectTransform&);
+        Vector3f childLocal; // the moved child under the changed parent
+    };
+    const Case cases[] = {
+        {"size delta", [](UI::RectTransform& p) { return p.SetSizeDelta(Vector2f(200, 200)); }, Vector3f(-40, -30, 0)},
+        {"pivot", [](UI::RectTransform& p) { return p.SetPivot(Vector2f(0, 0)); }, Vector3f(60, 70, 0)},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        UI::RectTransform& parent = NewRect("parent");
+        UI::RectTransform& child = NewRect("child", &parent);
+        child.SetAnchorMin(Vector2f(0, 0));
+        child.SetAnchorMax(Vector2f(0, 0));
+        child.SetPivot(Vector2f(0, 0));
+        // The anchor reference is the parent's lower-left corner (-50, -50).
+        child.SetLocalPosition(Vector3f(10, 20, 0));
+        EXPECT_TRUE(c.change(parent));
+        EXPECT_EQ(child.GetAnchoredPosition(), Vector2f(60, 70));
+        EXPECT_EQ(child.GetLocalPosition(), c.childLocal);
+    }
+}
+
+TEST_F(RectTransformTest, ReadingAParentFoldsItsMovedChildren)
 {
     UI::RectTransform& parent = NewRect("parent");
     UI::RectTransform& child = NewRect("child", &parent);
@@ -193,6 +224,22 @@ TEST_F(RectTransformTest, ResettingToASpriteTakesItsSizeAndPivot)
     SetSpriteRendererSizeQuery(RendererWithoutSprite);
     rect.SmartReset();
     EXPECT_EQ(rect.GetSizeDelta(), Vector2f(1, 1));
+}
+
+TEST_F(RectTransformTest, ALoadedRectTransformMergedWithAPlainOneKeepsThePlainOnesPosition)
+{
+    GameObject& loaded = NewTestGameObject("loaded");
+    TransformOf(loaded).SetLocalPosition(Vector3f(7, 8, 9));
+    UI::RectTransform* rect = NewObject<UI::RectTransform>();
+    rect->ResetToDefaults();
+    rect->SetAnchoredPositionDirect(Vector2f(1, 1)); // as stored
+    loaded.AppendComponentUnattached(*rect);
+    LogCapture log;
+    loaded.CheckConsistency();
+    ASSERT_EQ(loaded.GetTransform(), rect);
+    rect->AwakeAfterLoad(kAwakeAfterLoad);
+    EXPECT_EQ(rect->GetAnchoredPosition(), Vector2f(7, 8));
+    EXPECT_EQ(rect->GetLocalPosition(), Vector3f(7, 8, 9));
 }
 
 TEST_F(RectTransformTest, ReplacingATransformKeepsItsPositionAsTheAnchoredPosition)

@@ -192,12 +192,16 @@ TEST_F(TransformDispatchTest, BatchesNeverSplitARunOfOneBlock)
     };
     for (const Case& c : cases)
     {
+        int32_t shared = -1;
         TransformBatchRange ranges[8];
+        for (TransformBatchRange& range : ranges)
+            range.sharedCount = &shared;
         int32_t count = PartitionIntoBatches(c.pointers.data(), int32_t(c.pointers.size()), c.batchCount, ranges);
         std::vector<std::pair<int32_t, int32_t>> actual;
         for (int32_t i = 0; i < count; ++i)
             actual.emplace_back(ranges[i].start, ranges[i].length);
         EXPECT_EQ(actual, c.ranges);
+        EXPECT_EQ(shared, count == 0 ? -1 : count) << "the shared counter holds the range count";
     }
 }
 } // namespace

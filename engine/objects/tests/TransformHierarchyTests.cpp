@@ -266,9 +266,9 @@ TEST_F(TransformHierarchyTest, CheckConsistencyRepairsChildLinks)
     EXPECT_EQ(&parent.GetChild(0), &child);
     std::vector<CapturedLogRecord> records = log.Records();
     ASSERT_EQ(records.size(), 3u);
-    EXPECT_EQ(records[0].message, "Transform child can't be loaded; it is left out of the hierarchy");
+    EXPECT_EQ(records[0].message, "CheckConsistency: Transform child can't be loaded");
     EXPECT_EQ(records[0].instanceID, parent.GetInstanceID());
-    EXPECT_EQ(records[1].message, "Transform child is linked multiple times to parent; removed extraneous links from parent");
+    EXPECT_EQ(records[1].message, "CheckConsistency: Transform child is linked multiple times to parent; removed extraneous links from parent");
     EXPECT_EQ(records[1].instanceID, child.GetInstanceID());
     EXPECT_EQ(records[2].message, "CheckConsistency: Transform child has another parent");
     EXPECT_EQ(records[2].instanceID, stranger.GetInstanceID());

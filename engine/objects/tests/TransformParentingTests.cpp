@@ -5,6 +5,7 @@
 #include "engine/core/math/FloatMath.h"
 #include "engine/core/math/Rotation.h"
 #include "engine/objects/GameObjectUtility.h"
+#include "engine/objects/RectTransform.h"
 #include "engine/objects/SceneManagerInterface.h"
 #include "engine/objects/tests/TransformTestSupport.h"
 
@@ -258,25 +259,26 @@ TEST_F(TransformParentingTest, RelativePathsFollowNamesAndDots)
 
     b.Deactivate(kDeactivateNormal);
     EXPECT_EQ(TransformOf(a).FindRelativeTransformWithPath("b", true), nullptr);
-    EXPECT_EQ(TransformOf(root).FindRelativeTransformWithPath("a/b", true), nullptr);
+    EXPECT_EQ(TransformOf(root).FindRelativeTransformWithPath("a/b", true), &TransformOf(b)) << "deeper levels ignore activity";
     EXPECT_EQ(TransformOf(root).FindRelativeTransformWithPath("a/b", false), &TransformOf(b));
+    EXPECT_EQ(TransformOf(a).FindRelativeTransformWithPath("../a/b", true), &TransformOf(b));
 }
 
-TEST_F(TransformParentingTest, ActiveOnlyLookupsCheckEveryLevelOfThePath)
+TEST_F(TransformParentingTest, ActiveOnlyLookupsFilterTheFirstLevelOnly)
 {
     GameObject& root = NewTestGameObject("Root");
     GameObject& panel = NewChildGameObject("Panel", root);
     GameObject& button = NewChildGameObject("Button", panel);
     GameObject* const levels[] = {&root, &panel, &button};
-    // Each level inactive in turn (-1: none). Only a fully active path finds its object; a lookup
-    // that ignores activity always does.
+    // Each level inactive in turn (-1: none). An inactive Root or Panel hides the Button from an
+    // active-only lookup; the Button's own switch does not, since deeper levels ignore activity.
     for (int inactive = -1; inactive < 3; ++inactive)
     {
         for (GameObject* level : levels)
             level->Activate();
         if (inactive >= 0)
             levels[inactive]->Deactivate(kDeactivateNormal);
-        Transform* const expected = inactive == -1 ? &TransformOf(button) : nullptr;
+        Transform* const expected = inactive == -1 || inactive == 2 ? &TransformOf(button) : nullptr;
         EXPECT_EQ(Transform::FindTransformByPath("Root/Panel/Button"), expected) << inactive;
         EXPECT_EQ(TransformOf(root).FindRelativeTransformWithPath("Panel/Button", true), expected) << inactive;
         EXPECT_EQ(TransformOf(root).FindRelativeTransformWithPath("Panel/Button", false), &TransformOf(button)) << inactive;
@@ -348,6 +350,15 @@ public:
         transform.GetSceneRootNode().next = transform.GetSceneRootNode().previous = nullptr;
         transform.SetSceneInternal(nullptr);
     }
+    void ReplaceInSceneRootList(Transform& from, Transform& into) override
+    {
+        Scene* scene = from.GetSceneRootListScene();
+        *std::find(scene->roots.begin(), scene->roots.end(), &from) = &into;
+        into.GetSceneRootNode().next = into.GetSceneRootNode().previous = &into.GetSceneRootNode();
+        from.GetSceneRootNode().next = from.GetSceneRootNode().previous = nullptr;
+        into.SetSceneInternal(scene);
+        from.SetSceneInternal(nullptr);
+    }
     void OnGameObjectChangedScene(GameObject& gameObject, Scene* newScene, Scene* oldScene) override
     {
         changes.push_back({gameObject.GetName(), newScene, oldScene});
@@ -404,6 +415,24 @@ TEST_F(TransformParentingTest, RootsBelongToTheirScenesRootList)
     DestroyObjectIfAllowed(&b);
     EXPECT_TRUE(first.roots.empty());
     EXPECT_TRUE(second.roots.empty());
+}
+
+TEST_F(TransformParentingTest, ARootWhoseTransformBecomesARectTransformKeepsItsPlaceAmongTheRoots)
+{
+    Scene scene;
+    FakeSceneManager scenes;
+    scenes.active = &scene;
+    GameObject& a = NewTestGameObject("a");
+    GameObject& b = NewTestGameObject("b");
+    GameObject& c = NewTestGameObject("c");
+    core::string error;
+    Reder::Component* rect = AddComponent(b, TypeOf<UI::RectTransform>(), nullptr, error);
+    ASSERT_NE(rect, nullptr) << error.c_str();
+    EXPECT_EQ(scene.roots, (std::vector<Transform*>{&TransformOf(a), static_cast<Transform*>(rect), &TransformOf(c)}));
+    EXPECT_EQ(TransformOf(b).GetScene(), &scene);
+    for (GameObject* gameObject : {&a, &b, &c})
+        DestroyObjectIfAllowed(gameObject);
+    EXPECT_TRUE(scene.roots.empty());
 }
 
 TEST_F(TransformParentingTest, AGameObjectTakesTheCullingMaskOfItsRootsScene)

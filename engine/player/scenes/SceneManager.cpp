@@ -151,6 +151,21 @@ void SceneRecord::UnlinkRoot(Transform& transform)
     transform.SetSceneInternal(nullptr);
 }
 
+void SceneRecord::ReplaceRoot(Transform& from, Transform& into)
+{
+    TransformRootListNode& old = from.GetSceneRootNode();
+    TransformRootListNode& node = into.GetSceneRootNode();
+    if (!old.IsInList() || node.IsInList())
+        return;
+    node.previous = old.previous;
+    node.next = old.next;
+    node.previous->next = &node;
+    node.next->previous = &node;
+    old.next = old.previous = nullptr;
+    into.SetSceneInternal(from.GetSceneRootListScene());
+    from.SetSceneInternal(nullptr);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Queries
 
@@ -675,6 +690,11 @@ void RuntimeSceneManager::AddToSceneRootList(Scene& scene, Transform& transform)
 void RuntimeSceneManager::RemoveFromSceneRootList(Transform& transform)
 {
     RemoveRootFromScene(transform);
+}
+
+void RuntimeSceneManager::ReplaceInSceneRootList(Transform& from, Transform& into)
+{
+    SceneRecord::ReplaceRoot(from, into);
 }
 
 void RuntimeSceneManager::OnGameObjectChangedScene(GameObject& gameObject, Scene* newScene, Scene* oldScene)

@@ -92,6 +92,8 @@ public:
     static Transform* GetNextRoot(Transform& root);
     void AppendRoot(Transform& transform);
     static void UnlinkRoot(Transform& transform);
+    // Into takes from's node in the list: the root order stays.
+    static void ReplaceRoot(Transform& from, Transform& into);
 
     int32_t physicsScene3D = 0; // 0 = the world's default physics scene
     int32_t physicsScene2D = 0;
@@ -173,6 +175,7 @@ public:
     uint64_t GetSceneCullingMask(Scene& scene) override;
     void AddToSceneRootList(Scene& scene, Transform& transform) override;
     void RemoveFromSceneRootList(Transform& transform) override;
+    void ReplaceInSceneRootList(Transform& from, Transform& into) override;
     void OnGameObjectChangedScene(GameObject& gameObject, Scene* newScene, Scene* oldScene) override;
     void BeginUnloadingLoadedScenes() override;
     void FinishUnloadingScenes() override;

@@ -26,7 +26,7 @@
 #include "engine/render/renderer/RendererUpdateManager.h"
 #include "engine/shaders/ShaderTags.h"
 
-MessageId kOnPreCull("OnPreCull", kMessageSendToScripts);
+MessageId kOnPreCull("OnPreCull", kMessageSendToScripts | kMessageSkipDisabledScripts);
 
 namespace
 {

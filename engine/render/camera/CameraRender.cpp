@@ -61,8 +61,8 @@
 #include "engine/textures/RenderBufferManager.h"
 #include "engine/textures/RenderTexture.h"
 
-MessageId kOnPreRender("OnPreRender", kMessageSendToScripts);
-MessageId kOnPostRender("OnPostRender", kMessageSendToScripts);
+MessageId kOnPreRender("OnPreRender", kMessageSendToScripts | kMessageSkipDisabledScripts);
+MessageId kOnPostRender("OnPostRender", kMessageSendToScripts | kMessageSkipDisabledScripts);
 
 namespace
 {

@@ -4,6 +4,7 @@
 #include <limits>
 #include "engine/objects/MessageHandler.h"
 #include "engine/objects/TransformValues.h"
+#include "engine/render/mesh/Mesh.h"
 #include "engine/serialize/TransferImplement.h"
 
 REDER_IMPLEMENT_CLASS_WITH_CALLBACKS(MeshRenderer, "MeshRenderer", "", 23, kTypeConcrete, MeshRenderer::InitializeClass, nullptr,
@@ -12,7 +13,7 @@ REDER_IMPLEMENT_TRANSFER(MeshRenderer)
 
 MessageId kOnDidModifyMeshBounds("OnDidModifyMeshBounds", 0);
 MessageId kOnDidModifyMesh("OnDidModifyMesh", 0);
-MessageId kOnDidModifyMeshDelete("OnDidModifyMeshDelete", 0);
+MessageId kOnDidModifyMeshDelete("OnDidModifyMeshDelete", 0, &Mesh::s_TypeRecord);
 
 namespace
 {

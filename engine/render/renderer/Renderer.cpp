@@ -8,7 +8,6 @@
 #include "engine/objects/MessageHandler.h"
 #include "engine/objects/ObjectEvents.h"
 #include "engine/objects/ObjectRegistry.h"
-#include "engine/objects/SceneManagerInterface.h"
 #include "engine/objects/TagManager.h"
 #include "engine/objects/Transform.h"
 #include "engine/objects/TransformHierarchyChangeDispatch.h"
@@ -28,7 +27,7 @@ REDER_IMPLEMENT_TRANSFER(Renderer)
 
 MessageId kOnBecameVisible("OnBecameVisible", kMessageSendToScripts);
 MessageId kOnBecameInvisible("OnBecameInvisible", kMessageSendToScripts);
-MessageId kOnWillRenderObject("OnWillRenderObject", kMessageSendToScripts | kMessageInComponentMask);
+MessageId kOnWillRenderObject("OnWillRenderObject", kMessageSendToScripts | kMessageSkipDisabledScripts | kMessageInComponentMask);
 
 namespace
 {
@@ -94,19 +93,6 @@ Renderer::~Renderer()
 
 namespace
 {
-// The culling mask of the scene the transform's root belongs to, or of the active scene.
-uint64_t SceneCullingMaskOf(const Transform& transform)
-{
-    constexpr uint64_t kDefaultSceneMask = 1ull << 63;
-    ISceneManager* manager = GetSceneManagerInterface();
-    if (manager == nullptr)
-        return kDefaultSceneMask;
-    Scene* scene = transform.GetScene();
-    if (scene == nullptr)
-        scene = manager->GetActiveScene();
-    return scene != nullptr ? manager->GetSceneCullingMask(*scene) : kDefaultSceneMask;
-}
-
 void WriteSceneMask(const Transform& transform, uint64_t mask)
 {
     const Renderer* renderer = transform.GetGameObject().QueryComponent<Renderer>();
@@ -120,7 +106,7 @@ void WriteSceneMask(const Transform& transform, uint64_t mask)
 void Renderer::GameObjectChangedScene(GameObject& gameObject, Scene* /*newScene*/)
 {
     if (const Transform* transform = gameObject.GetTransform())
-        WriteSceneMask(*transform, SceneCullingMaskOf(*transform));
+        WriteSceneMask(*transform, gameObject.GetSceneCullingMask());
 }
 
 void Renderer::InitializeClass()
@@ -349,8 +335,7 @@ void Renderer::AddToScene()
     SyncProbeAnchor();
 
     OnAddedToScene();
-    if (const Transform* transform = gameObject.GetTransform())
-        GetRendererScene().GetNode(m_SceneSlot)->sceneMask = SceneCullingMaskOf(*transform);
+    GetRendererScene().GetNode(m_SceneSlot)->sceneMask = gameObject.GetSceneCullingMask();
 }
 
 void Renderer::RemoveFromScene()

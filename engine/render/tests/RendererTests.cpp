@@ -273,6 +273,14 @@ TEST_F(RendererTest, TheIdentityTransformIsMadeAgainOnceItsObjectWasDestroyed)
     EXPECT_STREQ(again->GetGameObject().GetName(), "InternalIdentityTransform");
 }
 
+TEST_F(RendererTest, ARendererInNoSceneTakesItsGameObjectsMaskOfAllBits)
+{
+    MeshRenderer& lone = MakeMeshRenderer("Lone");
+    ASSERT_NE(lone.GetSceneSlot(), -1);
+    EXPECT_EQ(lone.GetGameObject().GetSceneCullingMask(), ~uint64_t(0));
+    EXPECT_EQ(GetRendererScene().GetNode(lone.GetSceneSlot())->sceneMask, ~uint64_t(0));
+}
+
 TEST_F(RendererTest, RenderersOfATreeMovedToAnotherSceneAreCulledWithThatScenesMask)
 {
     CreateSceneManager();

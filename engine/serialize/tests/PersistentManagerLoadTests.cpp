@@ -804,8 +804,8 @@ TEST_F(PersistentManagerLoadTest, BrokenTransformLinksAreDroppedWithAnError)
     // consistency check on load drops the child claimed by another father and gives the father
     // that does not list its child that child silently; the hierarchy build cuts the loop.
     const char* const expected[] = {
-        "Transform child can't be loaded; it is left out of the hierarchy",
-        "Transform child is linked multiple times to parent; removed extraneous links from parent",
+        "CheckConsistency: Transform child can't be loaded",
+        "CheckConsistency: Transform child is linked multiple times to parent; removed extraneous links from parent",
         "CheckConsistency: Transform child has another parent",
         "Transform parents form a loop; the transform is made a root",
     };

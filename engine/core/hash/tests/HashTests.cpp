@@ -6,9 +6,22 @@
 #include "engine/core/hash/Crc32.h"
 #include "engine/core/hash/Sha1.h"
 #include "engine/core/hash/SpookyHash.h"
+#include "engine/core/hash/XXHash32.h"
 
 namespace
 {
+// Published values: the short path, the tail, and the 16-byte stripes.
+TEST(XXHash32, StandardValues)
+{
+    struct Case
+    {
+        const char* text;
+        uint32_t hash;
+    };
+    for (const Case& c : {Case{"", 0x02CC5D05u}, Case{"abc", 0x32D153FFu}, Case{"Nobody inspects the spammish repetition", 0xE2293B2Fu}})
+        EXPECT_EQ(XXHash32(c.text, std::strlen(c.text), 0), c.hash) << c.text;
+}
+
 TEST(Crc32, StandardValuesAndAllFormsAgree)
 {
     EXPECT_EQ(Crc32Finish(UpdateCrc32(kCrc32Start, "", "")), 0u);

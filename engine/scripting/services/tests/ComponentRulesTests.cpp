@@ -129,17 +129,17 @@ TEST(RequiredComponentList, ListsInRegistrationOrder)
 TEST_F(ComponentRulesTest, RequirementsOfModulesAndCoreReachEveryDerivedClass)
 {
     // Joint2D -> Rigidbody2D is inherited by HingeJoint2D; Renderer -> Transform by both renderers.
-    EXPECT_TRUE(Contains(GetRequiredNativeComponents(TypeOf<HingeJoint2D>()), TypeOf<Rigidbody2D>()));
-    EXPECT_TRUE(Contains(GetRequiredNativeComponents(TypeOf<HingeJoint2D>()), TypeOf<Transform>()));
-    EXPECT_TRUE(Contains(GetRequiredNativeComponents(TypeOf<SpriteRenderer>()), TypeOf<Transform>()));
-    EXPECT_TRUE(Contains(GetRequiredNativeComponents(TypeOf<Canvas>()), TypeOf<UI::RectTransform>()));
+    EXPECT_TRUE(Contains(GetRequiredComponents(TypeOf<HingeJoint2D>()), TypeOf<Rigidbody2D>()));
+    EXPECT_TRUE(Contains(GetRequiredComponents(TypeOf<HingeJoint2D>()), TypeOf<Transform>()));
+    EXPECT_TRUE(Contains(GetRequiredComponents(TypeOf<SpriteRenderer>()), TypeOf<Transform>()));
+    EXPECT_TRUE(Contains(GetRequiredComponents(TypeOf<Canvas>()), TypeOf<UI::RectTransform>()));
     // TextMesh -> MeshRenderer is kept; a pair naming an unregistered class (GUIText) adds nothing.
-    EXPECT_TRUE(Contains(GetRequiredNativeComponents(TypeOf<TextMesh>()), TypeOf<MeshRenderer>()));
+    EXPECT_TRUE(Contains(GetRequiredComponents(TypeOf<TextMesh>()), TypeOf<MeshRenderer>()));
     // SpriteRenderer -> Transform comes from the core list and from no module twice: one entry.
-    EXPECT_EQ(std::count(GetRequiredNativeComponents(TypeOf<SpriteRenderer>()).begin(), GetRequiredNativeComponents(TypeOf<SpriteRenderer>()).end(),
+    EXPECT_EQ(std::count(GetRequiredComponents(TypeOf<SpriteRenderer>()).begin(), GetRequiredComponents(TypeOf<SpriteRenderer>()).end(),
                          TypeOf<Transform>()),
               1);
-    EXPECT_TRUE(GetRequiredNativeComponents(TypeOf<Collider>()).empty());
+    EXPECT_TRUE(GetRequiredComponents(TypeOf<Collider>()).empty());
 }
 
 TEST_F(ComponentRulesTest, ConflictsAndMultiplicityOnAGameObject)
@@ -156,7 +156,7 @@ TEST_F(ComponentRulesTest, ConflictsAndMultiplicityOnAGameObject)
     error.clear();
     EXPECT_EQ(AddComponent(body, TypeOf<MeshCollider>(), nullptr, error), nullptr);
     EXPECT_FALSE(error.empty());
-    EXPECT_FALSE(AllowsMultipleNativeComponents(TypeOf<Collider>()));
+    EXPECT_FALSE(AllowsMultipleComponents(TypeOf<Collider>()));
 }
 
 TEST_F(ComponentRulesTest, AddingAJointBringsItsBodyWhichThenCannotBeRemoved)
@@ -190,8 +190,8 @@ TEST_F(ComponentRulesTest, EveryRegisteredClassGetsExactlyTheRowsOfItselfAndItsB
     {
         const TypeRecord* type = GetTypeByRuntimeTypeIndex(index);
         SCOPED_TRACE(type->className);
-        EXPECT_EQ(conflicts[index], Sorted(GetConflictingNativeComponents(type)));
-        EXPECT_EQ(requirements[index], Sorted(GetRequiredNativeComponents(type))) << "each class once";
+        EXPECT_EQ(conflicts[index], Sorted(GetConflictingComponents(type)));
+        EXPECT_EQ(requirements[index], Sorted(GetRequiredComponents(type))) << "each class once";
     }
 }
 } // namespace
