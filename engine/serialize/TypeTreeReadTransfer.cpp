@@ -415,12 +415,34 @@ void TypeTreeReadTransfer::EndArray()
 
 void TypeTreeReadTransfer::TransferBytes(void* data, size_t size)
 {
-    StoredFieldMatch field = BeginTransfer("data", "char", nullptr, false);
-    if (field == kStoredFieldSameType || field == kStoredFieldPlainBlock)
-        m_Reader.ReadAt(data, size, m_Current->position);
-    else
+    StoredValueConverter converter = nullptr;
+    StoredFieldMatch field = BeginTransfer("data", "char", &converter, false);
+    if (field == kStoredFieldAbsent)
+    {
         std::memset(data, 0, size);
-    if (field != kStoredFieldAbsent)
+        return;
+    }
+    if (field != kStoredFieldConvert && m_Current->node.GetNode().byteSize == 1)
+    {
+        m_Reader.ReadAt(data, size, m_Current->position);
+        EndTransfer();
+        return;
+    }
+    // Characters stored as another type are read one by one, each through the converter when
+    // one is registered; one without a converter reads as zero.
+    char* characters = static_cast<char*>(data);
+    std::memset(data, 0, size);
+    for (size_t i = 0; i < size; ++i)
+    {
+        if (i != 0 && (field = BeginTransfer("data", "char", &converter, false)) == kStoredFieldAbsent)
+            return;
+        if (field != kStoredFieldConvert)
+            ReadStoredValue(characters + i, 1);
+        else if (converter != nullptr)
+            converter(characters + i, *this);
+        EndTransfer();
+    }
+    if (size == 0)
         EndTransfer();
 }
 

@@ -2,6 +2,7 @@
 // the value behind the wrapper is stored, a null wrapper as the defaults, and a read fills the
 // wrapper in the field or a new one.
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <mutex>
@@ -208,5 +209,32 @@ TEST_F(WrapperFields, StoredCurveKeysThatCannotBeEvaluatedAreDropped)
     Read(copy, Write(source));
     ASSERT_EQ(1, copy->curve->Value().GetKeyCount());
     EXPECT_EQ(1.0f, copy->curve->Value().Evaluate(0.25f)) << "one key left: its value everywhere";
+}
+
+// A gradient's stored form ends with padding to 4 bytes (168 bytes, not 166), so the field after
+// it starts aligned; its tree node says version 2 and marks the keys and the closing alignment.
+TEST_F(WrapperFields, AGradientFieldEndsAlignedInItsStoredForm)
+{
+    WrapperFieldsHolder* source = Filled();
+    const dynamic_array<uint8_t> bytes = Write(source);
+    const int32_t offsets[4] = {2, 3, 4, 5};
+    const uint8_t* found = std::search(bytes.begin(), bytes.end(), reinterpret_cast<const uint8_t*>(offsets),
+                                       reinterpret_cast<const uint8_t*>(offsets) + sizeof(offsets));
+    ASSERT_NE(found, bytes.end());
+    const size_t gradientEnd = size_t(found - bytes.data());
+    EXPECT_EQ(0u, gradientEnd % 4) << "the offset field after the gradient";
+    const float firstKey[4] = {1.0f, 0.0f, 0.0f, 1.0f};
+    const uint8_t* key0 = std::search(bytes.begin(), bytes.end(), reinterpret_cast<const uint8_t*>(firstKey),
+                                      reinterpret_cast<const uint8_t*>(firstKey) + sizeof(firstKey));
+    EXPECT_EQ(168u, gradientEnd - size_t(key0 - bytes.data()));
+
+    TypeTree tree;
+    BuildTree(source, tree);
+    const TypeTreeIterator gradient = tree.Root().FindChildByPath("gradient");
+    ASSERT_FALSE(gradient.IsEnd());
+    EXPECT_EQ(2, gradient.GetNode().version);
+    EXPECT_EQ(0x200001u, gradient.FindChildByPath("key7").GetNode().metaFlags & 0x200001u);
+    EXPECT_NE(0u, gradient.FindChildByPath("m_NumAlphaKeys").GetNode().metaFlags & kMetaAlign);
+    EXPECT_EQ(0u, gradient.FindChildByPath("ctime0").GetNode().metaFlags);
 }
 } // namespace
