@@ -617,7 +617,7 @@ core::string DescribeHostedScript(const Object& object)
 
 void ReportLayoutMismatch(const TypeRecord* type, uint32_t storedSize, uint64_t readSize, const Object* object)
 {
-    if (object != nullptr && object->HasPerObjectLayout())
+    if (object != nullptr && object->HasScriptLayout())
         ErrorString(FormatString("A scripted object (%s) has a different serialization layout when loading. (Read %d bytes but expected %d "
                                  "bytes)\nDid you #ifdef REDER_EDITOR a section of your serialized properties in any of your scripts?",
                                  DescribeHostedScript(*object).c_str(), int(readSize), int(storedSize))

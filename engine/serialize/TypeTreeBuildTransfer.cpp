@@ -1,6 +1,8 @@
 #include "engine/serialize/TypeTreeBuildTransfer.h"
 #include <cstring>
 #include "engine/objects/Object.h"
+#include "engine/objects/Serialize.h"
+#include "engine/serialize/StreamingInfo.h"
 
 TypeTreeBuildTransfer::TypeTreeBuildTransfer(TypeTree& tree, uint32_t flags, const void* nativeObject, size_t nativeSize,
                                              const void* managedInstance, size_t managedSize)
@@ -128,6 +130,15 @@ void TypeTreeBuildTransfer::TransferTypeless(int32_t& size, const char* name, ui
     EndTransfer();
     EndVariableSizeTransfer();
     Align();
+}
+
+void TypeTreeBuildTransfer::TransferStreamingInfo(StreamingInfo& info, const char* name)
+{
+    BeginTransfer(name, StreamingInfo::GetTypeString(), &info, 0);
+    Transfer(info.offset, "offset");
+    Transfer(info.size, "size");
+    TransferString(*this, info.path, "path");
+    EndTransfer();
 }
 
 void TypeTreeBuildTransfer::BeginRoot(const Object& object)

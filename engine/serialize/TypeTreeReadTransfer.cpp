@@ -4,8 +4,10 @@
 #include "engine/core/logging/LogAssert.h"
 #include "engine/core/text/StringFormat.h"
 #include "engine/objects/Object.h"
+#include "engine/objects/Serialize.h"
 #include "engine/serialize/FieldRenameRegistry.h"
 #include "engine/serialize/StoredValueConverters.h"
+#include "engine/serialize/StreamingInfo.h"
 #include "engine/serialize/TypeTreeReadPlan.h"
 #include "engine/serialize/TypeTreeBuildTransfer.h"
 
@@ -471,6 +473,23 @@ void TypeTreeReadTransfer::TransferTypelessData(size_t size, void* data)
         m_Reader.ReadAt(data, size, m_TypelessPosition);
 }
 
+void TypeTreeReadTransfer::TransferStreamingInfo(StreamingInfo& info, const char* name)
+{
+    StoredValueConverter converter = nullptr;
+    StoredFieldMatch field = BeginTransfer(name, StreamingInfo::GetTypeString(), &converter, false);
+    if (field == kStoredFieldAbsent)
+        return;
+    if (field != kStoredFieldConvert)
+    {
+        Transfer(info.offset, "offset");
+        Transfer(info.size, "size");
+        TransferString(*this, info.path, "path");
+    }
+    else if (converter != nullptr)
+        converter(&info, *this);
+    EndTransfer();
+}
+
 bool TypeTreeReadTransfer::BeginRoot(const Object& object)
 {
     return BeginTransfer("Base", object.GetType()->className, nullptr, false) != kStoredFieldAbsent;
@@ -489,7 +508,7 @@ void TypeTreeReadTransfer::RecordStoredLayout(const TypeTree& running)
 bool TypeTreeReadTransfer::ReadRootCopy(Object& object)
 {
     // An object whose layout follows its own data (a script's fields) is compared object by object.
-    if (m_Plan == nullptr || (m_Flags & kTransferSwapEndian) != 0 || object.HasPerObjectLayout() || m_Stack.size() != 1)
+    if (m_Plan == nullptr || (m_Flags & kTransferSwapEndian) != 0 || object.HasScriptLayout() || m_Stack.size() != 1)
         return false;
     if (m_Plan->GetRootCopy() < 0)
     {
