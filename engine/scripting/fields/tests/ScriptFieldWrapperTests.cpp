@@ -9,7 +9,9 @@
 #include <string>
 #include "engine/core/color/Gradient.h"
 #include "engine/core/curves/AnimationCurve.h"
+#include "engine/scripting/fields/SerializationCommand.h"
 #include "engine/scripting/fields/WrapperFields.h"
+#include "engine/serialize/PPtrRemapTransfer.h"
 #include "engine/scripting/fields/tests/ScriptFieldsFixture.h"
 
 namespace fields_wrapper_test
@@ -236,5 +238,44 @@ TEST_F(WrapperFields, AGradientFieldEndsAlignedInItsStoredForm)
     EXPECT_EQ(0x200001u, gradient.FindChildByPath("key7").GetNode().metaFlags & 0x200001u);
     EXPECT_NE(0u, gradient.FindChildByPath("m_NumAlphaKeys").GetNode().metaFlags & kMetaAlign);
     EXPECT_EQ(0u, gradient.FindChildByPath("ctime0").GetNode().metaFlags);
+}
+
+// A remapping pass over a list that holds the wrapper rows (not the references-only list) leaves
+// every null curve, gradient and offset field holding a new default instance.
+TEST_F(WrapperFields, ARemapPassOverTheWholeListMakesNullWrappers)
+{
+    struct Same : GenerateIDFunctor
+    {
+        int32_t MapInstanceID(int32_t id, uint32_t) override { return id; }
+    } same;
+    PPtrRemapTransfer transfer(0, true);
+    transfer.SetFunctor(&same);
+    WrapperFieldsHolder* holder = New<WrapperFieldsHolder>();
+    holder->curves = System::Array<fields_wrapper_test::AnimationCurve>::New(1);
+    ManagedClass* klass = WrapperFieldsHolder::ClassOf();
+    SerializationCommandQueue queue;
+    BuildClassCommands({klass, klass, kSerializationRemap, 0, GetSerializationCommandTable(kSerializationRemap)}, queue, false, nullptr);
+    CommandRunState state{true, reinterpret_cast<uint8_t*>(holder), klass, -1, nullptr, nullptr, nullptr};
+    RunCommandQueue(queue.commands.data(), queue.commands.size(), &transfer, state);
+    ASSERT_NE(nullptr, holder->curve.Get());
+    EXPECT_EQ(0, holder->curve->Value().GetKeyCount());
+    EXPECT_NE(nullptr, holder->gradient.Get());
+    EXPECT_NE(nullptr, holder->offset.Get());
+    EXPECT_NE(nullptr, (*holder->curves)[0].Get()) << "a null element gets an instance too";
+}
+
+// A stored wrapper field is read whatever type name its node carries.
+TEST_F(WrapperFields, AStoredGradientUnderAnotherTypeNameIsRead)
+{
+    WrapperFieldsHolder* source = Filled();
+    TypeTree tree;
+    BuildTree(source, tree);
+    const TypeTreeIterator gradient = tree.Root().FindChildByPath("gradient");
+    ASSERT_FALSE(gradient.IsEnd());
+    tree.SetTypeName(gradient, "GradientNEW");
+    WrapperFieldsHolder* copy = New<WrapperFieldsHolder>();
+    ReadTree(copy, tree, Write(source));
+    ASSERT_NE(nullptr, copy->gradient.Get());
+    EXPECT_EQ(3, copy->gradient->Value().GetColorKeyCount());
 }
 } // namespace
