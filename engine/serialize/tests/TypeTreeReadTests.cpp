@@ -365,3 +365,18 @@ TEST(TypeTreeRead, StringCharactersOfAnotherStoredTypeAreConvertedOneByOne)
     EXPECT_EQ(unconverted.s[1], '\0');
     EXPECT_EQ(unconverted.after, 42);
 }
+
+// A registry made to keep pointers holds the caller's texts themselves; one that copies does not
+// see later changes to them.
+TEST(FieldRenameRegistry, KeepsTheCallersTextsOrCopiesThem)
+{
+    char oldName[] = "m_Old";
+    FieldRenameRegistry kept(kMemTempAlloc, false);
+    FieldRenameRegistry copied(kMemTempAlloc, true);
+    kept.Register("One", oldName, "v");
+    copied.Register("One", oldName, "v");
+    oldName[2] = 'X';
+    EXPECT_TRUE(kept.IsOldName("One", "v", "m_Xld"));
+    EXPECT_FALSE(copied.IsOldName("One", "v", "m_Xld"));
+    EXPECT_TRUE(copied.IsOldName("One", "v", "m_Old"));
+}
