@@ -117,9 +117,15 @@ void ReportSerializedFileLoadError(const char* path, uint64_t length, int32_t co
 }
 
 SerializedFile::SerializedFile(MemLabelId label)
-    : m_Types(label), m_Label(label), m_BaseOffset(0), m_SizeLimit(0), m_Objects(label), m_Swapped(0), m_IsStream(0), m_ReportedUnreadable(0), m_Options(0), m_HasTypeTrees(0),
+    : m_Types(label), m_RefCount(1), m_Label(label), m_BaseOffset(0), m_SizeLimit(0), m_Objects(label), m_Swapped(0), m_IsStream(0), m_ReportedUnreadable(0), m_Options(0), m_HasTypeTrees(0),
       m_BuildTarget(-2), m_ScriptTypes(label), m_ExternalReferences(label), m_Source(nullptr), m_ResourceImages{}
 {
+}
+
+void SerializedFile::Release()
+{
+    if (m_RefCount.fetch_sub(1, std::memory_order_seq_cst) == 1)
+        REDER_DELETE(this, m_Label);
 }
 
 SerializedFile::~SerializedFile()
