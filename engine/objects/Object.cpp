@@ -37,7 +37,7 @@ void Object::SetName(const char*) {}
 bool Object::IsSpecialAsset() const { return false; }
 void Object::SetHideFlags(uint32_t hideFlags) { StoreHideFlags(hideFlags); }
 int64_t Object::GetRuntimeMemorySize() const { return 0; }
-bool Object::HasPerObjectLayout() const { return false; }
+bool Object::HasScriptLayout() const { return false; }
 void Object::BinaryWrite(BinaryWriteTransfer&) {}
 void Object::BinaryRead(BinaryReadTransfer&) {}
 void Object::RemapReferences(PPtrRemapTransfer&) {}

@@ -52,7 +52,7 @@ public:
     virtual void SetHideFlags(uint32_t hideFlags);
     virtual int64_t GetRuntimeMemorySize() const;
     virtual void SetManagedObject(ManagedObject* object);
-    virtual bool HasPerObjectLayout() const;
+    virtual bool HasScriptLayout() const;
     virtual void BinaryWrite(BinaryWriteTransfer& transfer);
     virtual void BinaryRead(BinaryReadTransfer& transfer);
     virtual void RemapReferences(PPtrRemapTransfer& transfer);

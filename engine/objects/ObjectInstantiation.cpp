@@ -77,8 +77,7 @@ Object* ProduceCopy(Object& source)
         return nullptr;
     IScriptingBridge* bridge = GetScriptingBridgeInterface();
     if (bridge != nullptr && HasTypeAttribute(GetManagedObjectHostAttributeSet(), type))
-        if (ManagedClass* script = bridge->GetScriptClassOf(static_cast<Reder::Component&>(source)))
-            bridge->BindScript(static_cast<Reder::Component&>(*copy), *script);
+        bridge->SetScriptFrom(*copy, source);
     return copy;
 }
 

@@ -3,10 +3,12 @@
 // installs its implementation when scripting starts; without one there are no script
 // components and no script receives a message.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include "engine/core/containers/DynamicArray.h"
 
 class GameObject;
+class Object;
 class Transform;
 struct ManagedClass;  // a class of the scripting runtime
 struct ManagedObject; // an object of the scripting runtime
@@ -49,6 +51,11 @@ public:
 
     // Script components.
     virtual void BindScript(Reder::Component& scriptComponent, ManagedClass& managedClass) = 0;
+    // A clone's script: the source's script asset, or its script class when it has no asset.
+    virtual void SetScriptFrom(Object& copy, Object& source) = 0;
+    // The managed instance of a script-hosting object and its class's instance size; false when
+    // it carries none.
+    virtual bool GetScriptInstance(Object& host, const void*& instance, size_t& size) = 0;
     // The script component's own being-destroyed flag.
     virtual bool IsScriptBeingDestroyed(const Reder::Component& scriptComponent) = 0;
 

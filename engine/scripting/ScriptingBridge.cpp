@@ -113,6 +113,29 @@ public:
             static_cast<MonoBehaviour&>(scriptComponent).SetScriptClass(&managedClass);
     }
 
+    void SetScriptFrom(Object& copy, Object& source) override
+    {
+        IManagedObjectHost* copyHost = GetManagedObjectHost(&copy);
+        IManagedObjectHost* sourceHost = GetManagedObjectHost(&source);
+        if (copyHost != nullptr && sourceHost != nullptr)
+            copyHost->GetManagedReference().SetScriptFrom(copy, sourceHost->GetManagedReference());
+    }
+
+    bool GetScriptInstance(Object& host, const void*& instance, size_t& size) override
+    {
+        IManagedObjectHost* scriptHost = GetManagedObjectHost(&host);
+        if (scriptHost == nullptr)
+            return false;
+        ManagedMonoBehaviourRef& reference = scriptHost->GetManagedReference();
+        System::Object* managed = reference.GetInstance(host);
+        ManagedClass* klass = reference.GetClass();
+        if (managed == nullptr || klass == nullptr)
+            return false;
+        instance = managed;
+        size = size_t(ManagedClassInstanceSize(klass));
+        return true;
+    }
+
     bool IsScriptBeingDestroyed(const Reder::Component& scriptComponent) override
     {
         const MonoBehaviour* behaviour = AsScriptComponent(scriptComponent);

@@ -1,5 +1,6 @@
 #include "engine/serialize/BinaryReadTransfer.h"
 #include "engine/objects/Serialize.h"
+#include "engine/serialize/StreamingInfo.h"
 
 void FailTransferRead(BinaryReadTransfer& transfer)
 {
@@ -22,4 +23,11 @@ void BinaryReadTransfer::TransferTypelessData(size_t size, void* data)
     else
         m_Reader.Skip(size);
     m_Reader.Align();
+}
+
+void BinaryReadTransfer::TransferStreamingInfo(StreamingInfo& info, const char*)
+{
+    m_Reader.Read(info.offset);
+    m_Reader.Read(info.size);
+    TransferString(*this, info.path, "path");
 }

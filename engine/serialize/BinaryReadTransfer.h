@@ -11,6 +11,7 @@
 #include "engine/serialize/PlainElementLayout.h"
 
 class StoredNameCache;
+struct StreamingInfo;
 
 class BinaryReadTransfer
 {
@@ -76,6 +77,9 @@ public:
     {
         m_Reader.Read(data, count * sizeof(T));
     }
+
+    // Offset and size, then the path as a string, then padding.
+    void TransferStreamingInfo(StreamingInfo& info, const char* name);
 
     // The byte count, checked against the bytes that remain (a bad one fails the read and gives 0).
     void TransferTypeless(int32_t& size, const char* name, uint32_t metaFlags = 0);

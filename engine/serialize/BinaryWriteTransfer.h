@@ -7,6 +7,7 @@
 #include <type_traits>
 #include "engine/objects/TransferDeclare.h"
 #include "engine/serialize/BlockCacheWriter.h"
+#include "engine/serialize/StreamingInfo.h"
 
 class BinaryWriteTransfer
 {
@@ -46,6 +47,17 @@ public:
     void TransferBytes(void* data, size_t size) { m_Writer.Write(data, size); }
     size_t RemainingBytes() const { return SIZE_MAX; }
     void Align() { m_Writer.Align(); }
+
+    // Offset and size, then the path's byte count and its bytes one at a time, then padding.
+    void TransferStreamingInfo(StreamingInfo& info, const char*)
+    {
+        m_Writer.Write(info.offset);
+        m_Writer.Write(info.size);
+        m_Writer.Write(int32_t(info.path.size()));
+        for (char c : info.path)
+            m_Writer.Write(c);
+        m_Writer.Align();
+    }
 
     void TransferTypeless(int32_t& size, const char*, uint32_t = 0) { m_Writer.Write(size); }
     void TransferTypelessData(size_t size, const void* data)

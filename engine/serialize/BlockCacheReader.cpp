@@ -283,9 +283,16 @@ void BlockCacheReader::CheckBounds(uint64_t position, uint64_t length)
 {
     if (m_Failed)
         return;
+    // Each failed test logs: a read past both the source and the range says so twice.
     uint64_t end = position + length;
-    if (end < position || end > m_FileLength || end > m_RangeEnd || position < m_RangeStart)
-        ReportCorruption();
+    const bool wraps = end < position;
+    const bool failed[3] = {wraps || end > m_FileLength, wraps || end > m_RangeEnd, position < m_RangeStart};
+    for (bool test : failed)
+    {
+        if (test)
+            LogCorruption();
+        m_Failed |= uint8_t(test);
+    }
 }
 
 void BlockCacheReader::LockBlock(int32_t block)
@@ -301,6 +308,11 @@ void BlockCacheReader::ReportCorruption()
     if (m_Failed)
         return;
     m_Failed = 1;
+    LogCorruption();
+}
+
+void BlockCacheReader::LogCorruption() const
+{
     core::string message("The file '");
     message.append(m_Source->GetPathName());
     message.append("' is corrupted! Remove it and launch reder again!\n[Position out of bounds!]");

@@ -123,6 +123,7 @@ public:
     ResourceImage* GetResourceImage(int index) const { return m_ResourceImages[index]; }
 
 private:
+    void LogCorruption() const;
     // A read at any position; it may cross block boundaries.
     void ReadSlow(void* destination, size_t size, uint64_t position);
     // Any size: whole blocks go straight to the source.

@@ -12,7 +12,7 @@ FieldRenameRegistry* s_Registry = nullptr;
 
 void CreateFieldRenameRegistry(void*)
 {
-    s_Registry = REDER_NEW(FieldRenameRegistry, kMemSerialization)(kMemSerialization);
+    s_Registry = REDER_NEW(FieldRenameRegistry, kMemSerialization)(kMemSerialization, false);
 }
 
 void DestroyFieldRenameRegistry(void*)
@@ -24,8 +24,13 @@ void DestroyFieldRenameRegistry(void*)
 RuntimeInitializeAndCleanup s_RegistryLifetime(CreateFieldRenameRegistry, DestroyFieldRenameRegistry);
 } // namespace
 
-FieldRenameRegistry::FieldRenameRegistry(MemLabelId label) : m_Label(label), m_Renames(label)
+FieldRenameRegistry::FieldRenameRegistry(MemLabelId label, bool copyNames) : m_Label(label), m_CopyNames(copyNames), m_Renames(label)
 {
+}
+
+core::string FieldRenameRegistry::Keep(const char* text) const
+{
+    return m_CopyNames ? core::string(text, std::strlen(text), m_Label) : core::string::CreateReference(text);
 }
 
 void FieldRenameRegistry::Register(const char* classTypeName, const char* oldName, const char* newName)
@@ -33,8 +38,7 @@ void FieldRenameRegistry::Register(const char* classTypeName, const char* oldNam
     if (IsOldName(classTypeName, newName, oldName))
         return;
     InvalidateTypeTreeReadPlans();
-    m_Renames.push_back(Rename{core::string(classTypeName, std::strlen(classTypeName), m_Label), core::string(newName, std::strlen(newName), m_Label),
-                               core::string(oldName, std::strlen(oldName), m_Label)});
+    m_Renames.push_back(Rename{Keep(classTypeName), Keep(newName), Keep(oldName)});
 }
 
 bool FieldRenameRegistry::IsOldName(const char* classTypeName, const char* fieldName, const char* storedName) const

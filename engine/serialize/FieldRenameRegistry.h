@@ -8,7 +8,9 @@
 class FieldRenameRegistry
 {
 public:
-    explicit FieldRenameRegistry(MemLabelId label);
+    // copyNames: the names are copied under the label; otherwise the caller's texts are kept and
+    // must outlive the registry (the global registry keeps pointers: classes register literals).
+    explicit FieldRenameRegistry(MemLabelId label, bool copyNames = true);
 
     // Under (class type name, current field name) the old name is accepted too.
     void Register(const char* classTypeName, const char* oldName, const char* newName);
@@ -21,7 +23,10 @@ private:
         core::string fieldName;
         core::string oldName;
     };
+    core::string Keep(const char* text) const;
+
     MemLabelId m_Label;
+    bool m_CopyNames;
     dynamic_array<Rename> m_Renames;
 };
 

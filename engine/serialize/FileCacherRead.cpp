@@ -176,25 +176,27 @@ void FileCacherRead::UnlockBlock(int32_t block)
 
 bool FileCacherRead::ReadDirect(void* destination, uint64_t position, uint64_t size)
 {
+    // Past the file's end the request still reads what exists; the rest is zeros.
+    uint64_t existing = size;
     if (position > m_FileSize || m_FileSize - position < size)
     {
         AssertString("m_FileSize - position < size");
-        std::memset(destination, 0, size_t(size));
-        return false;
+        existing = position < m_FileSize ? m_FileSize - position : 0;
+        std::memset(static_cast<uint8_t*>(destination) + existing, 0, size_t(size - existing));
     }
     AsyncReadManager* manager = GetAsyncReadManager();
     bool read = false;
-    if (manager != nullptr)
+    if (manager != nullptr && existing != 0)
     {
         m_DirectRequest.path = m_Path;
         m_DirectRequest.buffer = destination;
-        m_DirectRequest.size = size;
+        m_DirectRequest.size = existing;
         m_DirectRequest.offset = position;
         m_DirectRequest.callback = nullptr;
         manager->SyncRequest(&m_DirectRequest);
         read = m_DirectRequest.status.load(std::memory_order_acquire) == kAsyncReadDone;
     }
     if (!read)
-        std::memset(destination, 0, size_t(size));
-    return read;
+        std::memset(destination, 0, size_t(existing));
+    return read && existing == size;
 }

@@ -39,7 +39,8 @@ public:
     uint64_t GetBlockSize() const override { return kBlockSize; }
     core::string GetPathName() const override { return core::string("MemoryStream"); }
 
-    uint64_t GetFinishedSize() const { return m_FinishedSize; }
+    // Beyond the sink's own operations: the size given to FinishWriting.
+    virtual uint64_t GetFinishedSize() const { return m_FinishedSize; }
     uint8_t* const* GetBlocks() const { return m_Blocks.data(); }
     size_t GetBlockCount() const { return m_Blocks.size(); }
 

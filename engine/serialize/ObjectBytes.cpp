@@ -45,7 +45,7 @@ void CopyObjectData(Object& source, Object& destination)
         ErrorString("Source and Destination Types do not match");
         return;
     }
-    if (source.HasPerObjectLayout())
+    if (source.HasScriptLayout())
     {
         TypeTree sourceTree(kMemTempAlloc);
         TypeTree destinationTree(kMemTempAlloc);

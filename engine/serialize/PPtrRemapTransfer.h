@@ -7,6 +7,8 @@
 #include "engine/core/containers/DynamicArray.h"
 #include "engine/objects/TransferDeclare.h"
 
+struct StreamingInfo;
+
 class GenerateIDFunctor
 {
 public:
@@ -60,6 +62,8 @@ public:
     void Align() {}
     void TransferTypeless(int32_t&, const char*, uint32_t = 0) {}
     void TransferTypelessData(size_t, const void*) {}
+    // Holds no references.
+    void TransferStreamingInfo(StreamingInfo&, const char*) {}
 
     // True when the functor's answer was written back into id.
     bool RemapInstanceID(int32_t& id);

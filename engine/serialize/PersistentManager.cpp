@@ -135,7 +135,7 @@ StreamEntry& PersistentManager::GetStreamForFileIndex(int32_t index)
     entry.lastOpenResult = file->OpenForReading(real.c_str(), kFileBlockSize, false, options);
     if (entry.lastOpenResult != kSerializedFileOK)
     {
-        REDER_DELETE(file, m_Label);
+        file->Release();
         return entry;
     }
     entry.file = file;
@@ -201,7 +201,7 @@ bool PersistentManager::LoadExternalStream(const char* pathName, const char* rea
     entry.lastOpenResult = file->OpenForReading(realPath, kFileBlockSize, false, options, baseOffset, size);
     if (entry.lastOpenResult != kSerializedFileOK)
     {
-        REDER_DELETE(file, m_Label);
+        file->Release();
         return false;
     }
     file->SetIsStream(true);
@@ -215,7 +215,8 @@ bool PersistentManager::LoadExternalStream(const char* pathName, const char* rea
 void PersistentManager::CloseStream(int32_t index)
 {
     StreamEntry& entry = m_Streams[size_t(index)];
-    REDER_DELETE(entry.file, m_Label);
+    if (entry.file != nullptr)
+        entry.file->Release();
     entry.file = nullptr;
     REDER_DELETE(entry.destroyedLocalIdentifiers, m_Label);
     entry.destroyedLocalIdentifiers = nullptr;

@@ -117,9 +117,15 @@ void ReportSerializedFileLoadError(const char* path, uint64_t length, int32_t co
 }
 
 SerializedFile::SerializedFile(MemLabelId label)
-    : m_Types(label), m_Label(label), m_BaseOffset(0), m_SizeLimit(0), m_Objects(label), m_Swapped(0), m_IsStream(0), m_ReportedUnreadable(0), m_Options(0), m_HasTypeTrees(0),
+    : m_Types(label), m_RefCount(1), m_Label(label), m_BaseOffset(0), m_SizeLimit(0), m_Objects(label), m_Swapped(0), m_IsStream(0), m_ReportedUnreadable(0), m_Options(0), m_HasTypeTrees(0),
       m_BuildTarget(-2), m_ScriptTypes(label), m_ExternalReferences(label), m_Source(nullptr), m_ResourceImages{}
 {
+}
+
+void SerializedFile::Release()
+{
+    if (m_RefCount.fetch_sub(1, std::memory_order_seq_cst) == 1)
+        REDER_DELETE(this, m_Label);
 }
 
 SerializedFile::~SerializedFile()
@@ -617,7 +623,7 @@ core::string DescribeHostedScript(const Object& object)
 
 void ReportLayoutMismatch(const TypeRecord* type, uint32_t storedSize, uint64_t readSize, const Object* object)
 {
-    if (object != nullptr && object->HasPerObjectLayout())
+    if (object != nullptr && object->HasScriptLayout())
         ErrorString(FormatString("A scripted object (%s) has a different serialization layout when loading. (Read %d bytes but expected %d "
                                  "bytes)\nDid you #ifdef REDER_EDITOR a section of your serialized properties in any of your scripts?",
                                  DescribeHostedScript(*object).c_str(), int(readSize), int(storedSize))

@@ -2,6 +2,7 @@
 // SerializedFileRecords.h. Format versions 2 to 17 are read; the header is big-endian, the
 // metadata and the objects are in the byte order the header gives.
 #pragma once
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include "engine/core/containers/DynamicArray.h"
@@ -28,10 +29,14 @@ enum SerializedFileLoadResult : int32_t
 class SerializedFile
 {
 public:
+    // Made with REDER_NEW under label, holding one reference; Release drops it.
     explicit SerializedFile(MemLabelId label);
     ~SerializedFile();
     SerializedFile(const SerializedFile&) = delete;
     SerializedFile& operator=(const SerializedFile&) = delete;
+
+    // Any thread may drop a reference; the last one destroys and frees the file.
+    void Release();
 
     static constexpr uint32_t kWholeSource = 0xFFFFFFFFu;
 
@@ -112,6 +117,7 @@ private:
     core::string GetPathName() const;
 
     dynamic_array<StoredTypeRecord> m_Types;
+    std::atomic<int32_t> m_RefCount;
     MemLabelId m_Label;
     uint32_t m_BaseOffset;
     uint32_t m_SizeLimit;

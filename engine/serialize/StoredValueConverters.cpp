@@ -122,16 +122,22 @@ void RegisterConversionsFromInteger()
 void RegisterStoredValueConverter(const char* storedType, const char* expectedType, StoredValueConverter converter)
 {
     InvalidateTypeTreeReadPlans();
-    for (ConverterEntry& entry : Registry())
+    dynamic_array<ConverterEntry>& entries = Registry();
+    for (size_t i = 0; i < entries.size(); ++i)
     {
-        if (entry.storedType.compare(storedType) == 0 && entry.expectedType.compare(expectedType) == 0)
+        if (entries[i].storedType.compare(storedType) == 0 && entries[i].expectedType.compare(expectedType) == 0)
         {
-            entry.converter = converter;
+            if (converter != nullptr)
+                entries[i].converter = converter;
+            else
+                entries.erase(entries.begin() + i);
             return;
         }
     }
-    Registry().push_back(ConverterEntry{core::string(storedType, std::strlen(storedType), kMemSerialization),
-                                        core::string(expectedType, std::strlen(expectedType), kMemSerialization), converter});
+    if (converter == nullptr)
+        return;
+    entries.push_back(ConverterEntry{core::string(storedType, std::strlen(storedType), kMemSerialization),
+                                     core::string(expectedType, std::strlen(expectedType), kMemSerialization), converter});
 }
 
 StoredValueConverter FindStoredValueConverter(const char* storedType, const char* expectedType)

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include "engine/serialize/TypeTreeReadTransfer.h"
 
+// A later converter for the same pair replaces the earlier one; a null converter removes the pair.
 void RegisterStoredValueConverter(const char* storedType, const char* expectedType, StoredValueConverter converter);
 // Null when the pair has no converter.
 StoredValueConverter FindStoredValueConverter(const char* storedType, const char* expectedType);

@@ -1,6 +1,10 @@
 #include "engine/serialize/TypeTreeBuildTransfer.h"
 #include <cstring>
 #include "engine/objects/Object.h"
+#include "engine/objects/ScriptingBridgeInterface.h"
+#include "engine/objects/TypeRegistry.h"
+#include "engine/objects/Serialize.h"
+#include "engine/serialize/StreamingInfo.h"
 
 TypeTreeBuildTransfer::TypeTreeBuildTransfer(TypeTree& tree, uint32_t flags, const void* nativeObject, size_t nativeSize,
                                              const void* managedInstance, size_t managedSize)
@@ -130,6 +134,15 @@ void TypeTreeBuildTransfer::TransferTypeless(int32_t& size, const char* name, ui
     Align();
 }
 
+void TypeTreeBuildTransfer::TransferStreamingInfo(StreamingInfo& info, const char* name)
+{
+    BeginTransfer(name, StreamingInfo::GetTypeString(), &info, 0);
+    Transfer(info.offset, "offset");
+    Transfer(info.size, "size");
+    TransferString(*this, info.path, "path");
+    EndTransfer();
+}
+
 void TypeTreeBuildTransfer::BeginRoot(const Object& object)
 {
     BeginTransfer("Base", object.GetType()->className, &object, 0);
@@ -138,7 +151,13 @@ void TypeTreeBuildTransfer::BeginRoot(const Object& object)
 void BuildRunningTypeTree(Object& object, TypeTree& tree, uint32_t flags)
 {
     tree.Reset();
-    TypeTreeBuildTransfer transfer(tree, flags, &object, size_t(object.GetType()->size));
+    // A script host's managed fields get their offsets in its instance (bit 31 set).
+    const void* instance = nullptr;
+    size_t instanceSize = 0;
+    IScriptingBridge* bridge = GetScriptingBridgeInterface();
+    if (bridge != nullptr && HasTypeAttribute(GetManagedObjectHostAttributeSet(), object.GetType()))
+        bridge->GetScriptInstance(object, instance, instanceSize);
+    TypeTreeBuildTransfer transfer(tree, flags, &object, size_t(object.GetType()->size), instance, instanceSize);
     object.BuildTypeTree(transfer);
     // A class without fields of its own never opens its root; its record is the root alone,
     // named like any other and zero bytes long, so that readers can tell it from a broken tree.

@@ -10,6 +10,7 @@
 #include "engine/serialize/TypeTree.h"
 
 class Object;
+struct StreamingInfo;
 
 class TypeTreeBuildTransfer
 {
@@ -66,6 +67,8 @@ public:
 
     void TransferTypeless(int32_t& size, const char* name, uint32_t metaFlags = 0);
     void TransferTypelessData(size_t, const void*) {}
+    // "StreamingInfo": "offset" and "size" ("unsigned int"), then "path" as an aligned string.
+    void TransferStreamingInfo(StreamingInfo& info, const char* name);
 
     // The root node of an object: named "Base", typed by the object's class name.
     void BeginRoot(const Object& object);

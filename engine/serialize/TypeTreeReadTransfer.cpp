@@ -4,8 +4,10 @@
 #include "engine/core/logging/LogAssert.h"
 #include "engine/core/text/StringFormat.h"
 #include "engine/objects/Object.h"
+#include "engine/objects/Serialize.h"
 #include "engine/serialize/FieldRenameRegistry.h"
 #include "engine/serialize/StoredValueConverters.h"
+#include "engine/serialize/StreamingInfo.h"
 #include "engine/serialize/TypeTreeReadPlan.h"
 #include "engine/serialize/TypeTreeBuildTransfer.h"
 
@@ -415,12 +417,34 @@ void TypeTreeReadTransfer::EndArray()
 
 void TypeTreeReadTransfer::TransferBytes(void* data, size_t size)
 {
-    StoredFieldMatch field = BeginTransfer("data", "char", nullptr, false);
-    if (field == kStoredFieldSameType || field == kStoredFieldPlainBlock)
-        m_Reader.ReadAt(data, size, m_Current->position);
-    else
+    StoredValueConverter converter = nullptr;
+    StoredFieldMatch field = BeginTransfer("data", "char", &converter, false);
+    if (field == kStoredFieldAbsent)
+    {
         std::memset(data, 0, size);
-    if (field != kStoredFieldAbsent)
+        return;
+    }
+    if (field != kStoredFieldConvert && m_Current->node.GetNode().byteSize == 1)
+    {
+        m_Reader.ReadAt(data, size, m_Current->position);
+        EndTransfer();
+        return;
+    }
+    // Characters stored as another type are read one by one, each through the converter when
+    // one is registered; one without a converter reads as zero.
+    char* characters = static_cast<char*>(data);
+    std::memset(data, 0, size);
+    for (size_t i = 0; i < size; ++i)
+    {
+        if (i != 0 && (field = BeginTransfer("data", "char", &converter, false)) == kStoredFieldAbsent)
+            return;
+        if (field != kStoredFieldConvert)
+            ReadStoredValue(characters + i, 1);
+        else if (converter != nullptr)
+            converter(characters + i, *this);
+        EndTransfer();
+    }
+    if (size == 0)
         EndTransfer();
 }
 
@@ -449,6 +473,23 @@ void TypeTreeReadTransfer::TransferTypelessData(size_t size, void* data)
         m_Reader.ReadAt(data, size, m_TypelessPosition);
 }
 
+void TypeTreeReadTransfer::TransferStreamingInfo(StreamingInfo& info, const char* name)
+{
+    StoredValueConverter converter = nullptr;
+    StoredFieldMatch field = BeginTransfer(name, StreamingInfo::GetTypeString(), &converter, false);
+    if (field == kStoredFieldAbsent)
+        return;
+    if (field != kStoredFieldConvert)
+    {
+        Transfer(info.offset, "offset");
+        Transfer(info.size, "size");
+        TransferString(*this, info.path, "path");
+    }
+    else if (converter != nullptr)
+        converter(&info, *this);
+    EndTransfer();
+}
+
 bool TypeTreeReadTransfer::BeginRoot(const Object& object)
 {
     return BeginTransfer("Base", object.GetType()->className, nullptr, false) != kStoredFieldAbsent;
@@ -467,7 +508,7 @@ void TypeTreeReadTransfer::RecordStoredLayout(const TypeTree& running)
 bool TypeTreeReadTransfer::ReadRootCopy(Object& object)
 {
     // An object whose layout follows its own data (a script's fields) is compared object by object.
-    if (m_Plan == nullptr || (m_Flags & kTransferSwapEndian) != 0 || object.HasPerObjectLayout() || m_Stack.size() != 1)
+    if (m_Plan == nullptr || (m_Flags & kTransferSwapEndian) != 0 || object.HasScriptLayout() || m_Stack.size() != 1)
         return false;
     if (m_Plan->GetRootCopy() < 0)
     {

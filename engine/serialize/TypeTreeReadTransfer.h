@@ -20,6 +20,7 @@
 
 class FieldRenameRegistry;
 class Object;
+struct StreamingInfo;
 class TypeTreeReadPlan;
 class TypeTreeReadTransfer;
 struct TypeTreeReadStep;
@@ -126,6 +127,8 @@ public:
 
     void TransferTypeless(int32_t& size, const char* name, uint32_t metaFlags = 0);
     void TransferTypelessData(size_t size, void* data);
+    // The stored "StreamingInfo" field by field; under another type name through its converter.
+    void TransferStreamingInfo(StreamingInfo& info, const char* name);
 
     // Inside an open array: when the stored element is the plain element T exactly (the same
     // nodes, names, types and sizes), the elements are one block of bytes, read in one copy and

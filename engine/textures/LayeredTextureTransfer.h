@@ -30,7 +30,7 @@ void TransferLayeredImageData(TransferFunction& transfer, LayeredTexture& textur
     }
     else if (length > 0)
         transfer.TransferTypelessData(size_t(length), texture.m_Data);
-    transfer.Transfer(texture.m_StreamData, "m_StreamData");
+    transfer.TransferStreamingInfo(texture.m_StreamData, "m_StreamData");
     if constexpr (TransferFunction::kIsReading)
     {
         if (!texture.m_StreamData.path.empty() && (length != 0 || texture.m_StreamData.size != expected))

@@ -8,28 +8,13 @@
 #include "engine/core/string/CoreString.h"
 #include "engine/gfx/GfxDeviceTypes.h"
 #include "engine/objects/NamedObject.h"
+#include "engine/serialize/StreamingInfo.h"
 #include "engine/textures/GLTextureSettings.h"
 
 class GfxDevice;
 struct AsyncUploadRequest;
 struct AsyncTextureLoadRequest;
 
-// Where the image data lies when it is not inside the object: a piece of a resource file.
-struct StreamingInfo
-{
-    uint32_t offset = 0;
-    uint32_t size = 0;
-    core::string path;
-
-    static const char* GetTypeString() { return "StreamingInfo"; }
-    template<class TransferFunction>
-    void Transfer(TransferFunction& transfer)
-    {
-        transfer.Transfer(offset, "offset");
-        transfer.Transfer(size, "size");
-        TransferString(transfer, path, "path");
-    }
-};
 
 // A request's identity at queue time: complete once the request's version moved on.
 struct AsyncUploadFence

@@ -801,7 +801,7 @@ void Texture2D::Transfer(TransferFunction& transfer)
     else if (dataSize > 0)
         transfer.TransferTypelessData(size_t(dataSize), m_PixelData->GetData());
 
-    transfer.Transfer(m_StreamData, "m_StreamData");
+    transfer.TransferStreamingInfo(m_StreamData, "m_StreamData");
     if constexpr (TransferFunction::kIsReading)
     {
         const uint64_t expected = uint64_t(uint32_t(m_CompleteImageSize)) * uint64_t(uint32_t(m_ImageCount));

@@ -4,10 +4,23 @@
 #include "engine/animation/runtime/RuntimeAllocators.h"
 #include "engine/core/hash/Crc32.h"
 #include "engine/objects/Serialize.h"
+#include "engine/serialize/ClassIDRemapTable.h"
 #include "engine/serialize/FieldRenameRegistry.h"
 #include "engine/serialize/TransferImplement.h"
 
-REDER_IMPLEMENT_CLASS_WITH_CALLBACKS(AvatarMask, "AvatarMask", "", 319, kTypeConcrete, AvatarMask::RegisterRenames, nullptr, nullptr)
+namespace
+{
+// Masks were stored under two other class IDs before; files holding those are retyped on open.
+const int32_t kFormerMaskClassIDs[] = {2, 1011, 1012};
+const TypeAttribute kAvatarMaskAttributes[] = {{GetFormerPersistentTypeIDsAttributeType(), kFormerMaskClassIDs}};
+} // namespace
+
+TypeRecord AvatarMask::s_TypeRecord;
+void AvatarMask::RegisterClass(const char* module)
+{
+    RegisterObjectClass<AvatarMask, kTypeConcrete>(module, "AvatarMask", "", 319, &AvatarMask::RegisterRenames, nullptr, nullptr,
+                                                   kAvatarMaskAttributes, 1);
+}
 REDER_IMPLEMENT_TRANSFER(AvatarMask)
 
 namespace

@@ -60,14 +60,21 @@ public:
     static uint16_t QuantizeTime(float time);
 
     static const char* GetTypeString() { return "Gradient"; }
+    // The stored form, version 2: float keys, and padding to 4 bytes after the two key counts so
+    // that whatever follows a gradient stays aligned.
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer)
     {
         static const char* const kKeyNames[kMaxKeys] = {"key0", "key1", "key2", "key3", "key4", "key5", "key6", "key7"};
         static const char* const kColorTimeNames[kMaxKeys] = {"ctime0", "ctime1", "ctime2", "ctime3", "ctime4", "ctime5", "ctime6", "ctime7"};
         static const char* const kAlphaTimeNames[kMaxKeys] = {"atime0", "atime1", "atime2", "atime3", "atime4", "atime5", "atime6", "atime7"};
+        // Type trees mark the keys 0x1 and, as float colours, 0x200000 (a vector-like node).
+        constexpr uint32_t kKeyMetaFlags = 0x1 | 0x200000;
+        // JSON carries the version itself and has no padding.
+        if constexpr (requires { transfer.SetVersion(2); })
+            transfer.SetVersion(2);
         for (int i = 0; i < kMaxKeys; ++i)
-            transfer.Transfer(m_Keys[i], kKeyNames[i]);
+            transfer.Transfer(m_Keys[i], kKeyNames[i], kKeyMetaFlags);
         for (int i = 0; i < kMaxKeys; ++i)
             transfer.Transfer(m_ColorTimes[i], kColorTimeNames[i]);
         for (int i = 0; i < kMaxKeys; ++i)
@@ -75,6 +82,8 @@ public:
         transfer.Transfer(m_Mode, "m_Mode");
         transfer.Transfer(m_NumColorKeys, "m_NumColorKeys");
         transfer.Transfer(m_NumAlphaKeys, "m_NumAlphaKeys");
+        if constexpr (requires { transfer.Align(); })
+            transfer.Align();
     }
 
 private:

@@ -59,6 +59,13 @@ void FakeScriptingBridge::BindScript(Reder::Component& scriptComponent, ManagedC
     bound[&scriptComponent] = &AsFake(managedClass);
 }
 
+void FakeScriptingBridge::SetScriptFrom(Object& copy, Object& source)
+{
+    auto found = bound.find(static_cast<Reder::Component*>(&source));
+    if (found != bound.end())
+        bound[static_cast<Reder::Component*>(&copy)] = found->second;
+}
+
 bool FakeScriptingBridge::IsScriptBeingDestroyed(const Reder::Component& scriptComponent)
 {
     return std::find(beingDestroyed.begin(), beingDestroyed.end(), &scriptComponent) != beingDestroyed.end();

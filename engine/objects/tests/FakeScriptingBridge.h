@@ -55,6 +55,8 @@ public:
     const ManagedClass* GetSingleInstanceClass(const ManagedClass& managedClass) override;
     void GetRequiredClasses(const ManagedClass& managedClass, dynamic_array<ManagedClass*>& out) override;
     void BindScript(Reder::Component& scriptComponent, ManagedClass& managedClass) override;
+    void SetScriptFrom(Object& copy, Object& source) override;
+    bool GetScriptInstance(Object&, const void*&, size_t&) override { return false; }
     bool IsScriptBeingDestroyed(const Reder::Component& scriptComponent) override;
 
     bool SendMessageToGameObject(GameObject& gameObject, const char* methodName, ManagedObject* argument) override;

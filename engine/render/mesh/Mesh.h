@@ -14,6 +14,7 @@
 #include "engine/core/string/CoreString.h"
 #include "engine/objects/MessageId.h"
 #include "engine/objects/NamedObject.h"
+#include "engine/serialize/StreamingInfo.h"
 #include "engine/render/mesh/MeshBlendShape.h"
 #include "engine/render/mesh/MeshBuffers.h"
 #include "engine/render/mesh/MeshGPUData.h"
@@ -42,22 +43,6 @@ public:
     virtual void OnAssetBoundsChanged() = 0;
 };
 
-// Where a mesh's vertex bytes lie when they are streamed from a resource file.
-struct MeshStreamingInfo
-{
-    uint32_t offset = 0;
-    uint32_t size = 0;
-    core::string path = core::string(kMemGeometry);
-
-    static const char* GetTypeString() { return "StreamingInfo"; }
-    template<class TransferFunction>
-    void Transfer(TransferFunction& transfer)
-    {
-        transfer.Transfer(offset, "offset");
-        transfer.Transfer(size, "size");
-        TransferString(transfer, path, "path");
-    }
-};
 
 class Mesh;
 
@@ -316,7 +301,8 @@ public:
     dynamic_array<uint32_t> m_BoneNameHashes = dynamic_array<uint32_t>(kMemGeometry);
     uint32_t m_RootBoneNameHash = 0;
     float m_MeshMetrics[2] = {1.0f, 1.0f};
-    MeshStreamingInfo m_StreamData;
+    // Where the vertex bytes lie when they are streamed from a resource file.
+    StreamingInfo m_StreamData{kMemGeometry};
     BakedCollisionMeshes m_CollisionMeshes;
 
 private:

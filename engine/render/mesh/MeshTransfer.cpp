@@ -295,7 +295,7 @@ void Mesh::Transfer(TransferFunction& transfer)
         TransferCollisionMeshes(transfer);
         transfer.Transfer(m_MeshMetrics[0], "m_MeshMetrics[0]");
         transfer.Transfer(m_MeshMetrics[1], "m_MeshMetrics[1]", kMetaAlign);
-        transfer.Transfer(m_StreamData, "m_StreamData");
+        transfer.TransferStreamingInfo(m_StreamData, "m_StreamData");
 
         if constexpr (TransferFunction::kIsReading)
         {

@@ -204,13 +204,13 @@ TEST_F(MeshAsyncUploadTest, CollisionMeshesOfAMeshLoadedWithItsVerticesAreCooked
     CookingNotePhysics physics;
     SetPhysicsModuleInterface(&physics);
     Mesh& mesh = StreamedMesh(16, false);
-    mesh.m_StreamData = MeshStreamingInfo();
+    mesh.m_StreamData = StreamingInfo(kMemGeometry);
     const Vector3f positions[3] = {{0, 0, 0}, {1, 0, 0}, {0, 7, 0}};
     mesh.SetPositions(positions, 3);
     mesh.m_IsReadable = false;
     mesh.m_MeshUsageFlags = BakedCollisionMeshes::kWantsConvex;
     Mesh& plain = StreamedMesh(48, false);
-    plain.m_StreamData = MeshStreamingInfo();
+    plain.m_StreamData = StreamingInfo(kMemGeometry);
     plain.SetPositions(positions, 3);
     mesh.AwakeAfterThreadedLoad();
     plain.AwakeAfterThreadedLoad();
@@ -240,7 +240,7 @@ TEST_F(MeshAsyncUploadTest, FormatsTheDeviceLacksAreConverted)
 
     // A mesh loaded with its vertices is converted by its awake, before the upload.
     Mesh& inline_ = StreamedMesh(64, true, true);
-    inline_.m_StreamData = MeshStreamingInfo();
+    inline_.m_StreamData = StreamingInfo(kMemGeometry);
     const Vector3f positions[3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
     inline_.SetPositions(positions, 3);
     const float uvs[6] = {0, 0, 1, 0, 0, 1};

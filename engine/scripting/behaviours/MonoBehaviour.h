@@ -35,7 +35,7 @@ public:
     // The GameObject's name when attached, else the object's own.
     const char* GetName() const override;
     void SetName(const char* name) override;
-    bool HasPerObjectLayout() const override { return true; }
+    bool HasScriptLayout() const override { return true; }
 
     // Component.
     // The supported-messages bits of the native messages the script has methods for.

@@ -1,7 +1,7 @@
 // The handlers of PPtrRemapTransfer: every object reference of the script's data goes through the
 // remapping functor and, where the pass writes back, the result is stored in the managed field.
-// Rows that hold no reference do nothing; a style's background and font references are remapped in
-// its native record.
+// Rows that hold no reference do nothing, except that a null curve, gradient or offset field gets
+// a default instance; a style's background and font references are remapped in its native record.
 #include "engine/objects/PPtr.h"
 #include "engine/scripting/ManagedObjectBinding.h"
 #include "engine/scripting/fields/CommandTables.h"
@@ -85,6 +85,31 @@ void RemapStyleInSlot(PPtrRemapTransfer& transfer, uint8_t* slot, ManagedClass* 
     WrapperField<GUIStyleFieldValue>::CopyNativeToWrapper(slot, klass, value);
 }
 
+// Curves, gradients and offsets hold no reference: their value goes out of the wrapper and back in,
+// so only a null field (made here) changes.
+template<class Value>
+void RemapWrapperInSlot(PPtrRemapTransfer& transfer, uint8_t* slot, ManagedClass* klass)
+{
+    if (SkipsNull(transfer, slot))
+        return;
+    const Value value = WrapperField<Value>::CopyWrapperToNative(WrapperInSlot(slot, klass));
+    WrapperField<Value>::CopyNativeToWrapper(slot, klass, value);
+}
+
+template<class Value>
+void RemapWrapper(const SerializationCommand& command, CommandRunState& state)
+{
+    RemapWrapperInSlot<Value>(state.GetTransfer<PPtrRemapTransfer>(), state.FieldAddress(command.fieldOffset), command.fieldClass);
+}
+
+template<class Value>
+void RemapWrapperArray(const SerializationCommand& command, CommandRunState& state)
+{
+    const ManagedArrayRef& view = *state.arrayView;
+    for (int32_t i = 0; i < view.length; ++i)
+        RemapWrapperInSlot<Value>(state.GetTransfer<PPtrRemapTransfer>(), ArrayElementAddress(view.array, i, sizeof(void*)), command.valueClass);
+}
+
 void RemapStyle(const SerializationCommand& command, CommandRunState& state)
 {
     PPtrRemapTransfer& transfer = state.GetTransfer<PPtrRemapTransfer>();
@@ -156,10 +181,12 @@ void RemapObjectArrayElements(const SerializationCommand& command, CommandRunSta
 void BuildRemapCommandTable(SerializationCommandTable& table)
 {
     TableHandlers handlers{};
-    // The wrapper rows of curves, gradients and offsets hold no reference and are left alone.
     for (int32_t row = 1; row <= kRowCount; ++row)
         if (row < kRowAnimationCurve || (row > kRowRectOffset && row != kRowGUIStyle))
             handlers.rows[row] = {&Nothing, &Nothing, &Nothing};
+    handlers.rows[kRowAnimationCurve] = {&RemapWrapper<AnimationCurveFieldValue>, &RemapWrapperArray<AnimationCurveFieldValue>, nullptr};
+    handlers.rows[kRowGradient] = {&RemapWrapper<Gradient>, &RemapWrapperArray<Gradient>, nullptr};
+    handlers.rows[kRowRectOffset] = {&RemapWrapper<RectOffsetFieldValue>, &RemapWrapperArray<RectOffsetFieldValue>, nullptr};
     handlers.rows[kRowGUIStyle] = {&RemapStyle, &RemapStyleArray, nullptr};
     handlers.reference = {&RemapReference, &RemapReferenceArray, nullptr};
     handlers.callback = &RemapCallback;

@@ -67,7 +67,8 @@ void RunNestedCommands(const SerializationCommand* first, int32_t count, Command
 // Calls a callback command's method on the state's object or inline value; exceptions are logged.
 void InvokeSerializationCallback(const SerializationCommand& command, const CommandRunState& state);
 
-// The managed object of an instance ID for a field; null for 0, and with flag 0x800000 null
-// unless the object is in memory (nothing loads).
+// The managed object of an instance ID for a field; null for 0. With flag 0x800000 (a read
+// through the persistent manager) an object in memory or being loaded is taken as it is, any
+// other is loaded through the persistent manager under its lock.
 System::Object* GetManagedObjectForFieldReference(int32_t instanceID, uint32_t transferFlags);
 core::string ManagedStringFieldToUtf8(const uint8_t* address);

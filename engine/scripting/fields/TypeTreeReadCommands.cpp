@@ -262,12 +262,13 @@ void ReadObjectArrayElements(const SerializationCommand& command, CommandRunStat
 }
 
 // Wrapper fields: a stored value replaces the whole value behind the wrapper (members missing from
-// it take the defaults); an absent one changes nothing.
+// it take the defaults); an absent one changes nothing. A field is found whatever its stored type
+// name (lenient); array elements are looked up by type like any element.
 template<class Value>
-bool ReadWrapperValue(TypeTreeReadTransfer& transfer, const char* name, uint8_t* slot, ManagedClass* klass)
+bool ReadWrapperValue(TypeTreeReadTransfer& transfer, const char* name, uint8_t* slot, ManagedClass* klass, bool lenient)
 {
     StoredValueConverter converter = nullptr;
-    const StoredFieldMatch match = transfer.BeginTransfer(name, Value::GetTypeString(), &converter, false);
+    const StoredFieldMatch match = transfer.BeginTransfer(name, Value::GetTypeString(), &converter, lenient);
     if (match == kStoredFieldAbsent)
         return false;
     // A value stored as another type has no conversion: the field keeps its value.
@@ -287,8 +288,8 @@ void ReadWrapper(const SerializationCommand& command, CommandRunState& state)
 {
     TypeTreeReadTransfer& transfer = state.GetTransfer<TypeTreeReadTransfer>();
     uint8_t* slot = state.FieldAddress(command.fieldOffset);
-    if (!ReadWrapperValue<Value>(transfer, command.fieldName, slot, command.fieldClass) && command.formerName != nullptr)
-        ReadWrapperValue<Value>(transfer, command.formerName, slot, command.fieldClass);
+    if (!ReadWrapperValue<Value>(transfer, command.fieldName, slot, command.fieldClass, true) && command.formerName != nullptr)
+        ReadWrapperValue<Value>(transfer, command.formerName, slot, command.fieldClass, true);
 }
 
 template<class Value>
@@ -299,7 +300,7 @@ void ReadWrapperArray(const SerializationCommand& command, CommandRunState& stat
     if (view == nullptr)
         return;
     for (int32_t i = 0; i < view->length; ++i)
-        ReadWrapperValue<Value>(transfer, "data", ArrayElementAddress(view->array, i, sizeof(void*)), command.valueClass);
+        ReadWrapperValue<Value>(transfer, "data", ArrayElementAddress(view->array, i, sizeof(void*)), command.valueClass, false);
     EndStoredArray(transfer);
 }
 

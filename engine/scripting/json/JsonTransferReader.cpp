@@ -604,7 +604,7 @@ struct GradientJsonReadVisitor
     JsonTransferReader& reader;
     int32_t version;
 
-    void Transfer(ColorRGBAf& key, const char* name)
+    void Transfer(ColorRGBAf& key, const char* name, uint32_t)
     {
         if (version >= 2)
         {
@@ -617,7 +617,7 @@ struct GradientJsonReadVisitor
             key = ColorRGBAf(bytes.r / 255.0f, bytes.g / 255.0f, bytes.b / 255.0f, bytes.a / 255.0f);
     }
     template<class T>
-    void Transfer(T& value, const char* name) { reader.Transfer(value, name, 1); }
+    void Transfer(T& value, const char* name, uint32_t = 0) { reader.Transfer(value, name, 1); }
 };
 }
 

@@ -15,8 +15,10 @@
 #include "engine/scripting/ManagedObjectBinding.h"
 #include "engine/scripting/ScriptingBridge.h"
 #include "engine/scripting/behaviours/MonoBehaviour.h"
+#include "engine/scripting/behaviours/MonoScript.h"
 #include "engine/scripting/behaviours/MonoScriptCache.h"
 #include "engine/scripting/behaviours/tests/BehaviourFixture.h"
+#include "engine/serialize/TypeTreeBuildTransfer.h"
 
 namespace BridgeScripts
 {
@@ -60,6 +62,15 @@ class Pinged : public RederEngine::MonoBehaviour
     void Ping(Ref<System::String> text) { s_Log.push_back("Ping " + text->ToUtf8()); }
 };
 
+// Counts its constructions.
+class Counted : public RederEngine::MonoBehaviour
+{
+    REDER_CLASS(Counted, RederEngine::MonoBehaviour);
+
+public:
+    void ctor() { s_Log.push_back("constructed"); }
+};
+
 // Holds references to a script and a transform, to see where a clone's references point.
 class Linker : public RederEngine::MonoBehaviour
 {
@@ -78,6 +89,9 @@ REDER_CLASS_BEGIN(Linker, "Game", "Linker")
     REDER_FIELD(any);
     REDER_FIELD(list);
 REDER_CLASS_END()
+REDER_CLASS_BEGIN(Counted, "Game", "Counted")
+    REDER_CONSTRUCTOR(void());
+REDER_CLASS_END()
 REDER_CLASS_BEGIN(SelfDestroyer, "Game", "SelfDestroyer")
     REDER_METHOD(OnDestroy);
 REDER_CLASS_END()
@@ -94,6 +108,7 @@ REDER_CLASS_END()
 
 REDER_ASSEMBLY_BEGIN(RegisterBridgeScripts)
     REDER_ASSEMBLY_CLASS(AwakeProbe);
+    REDER_ASSEMBLY_CLASS(Counted);
     REDER_ASSEMBLY_CLASS(EarlyProbe);
     REDER_ASSEMBLY_CLASS(LateProbe);
     REDER_ASSEMBLY_CLASS(Linker);
@@ -277,5 +292,49 @@ TEST_F(ScriptingBridgeTest, ACloneReferencesItsOwnCopiesAndKeepsOutsideReference
     EXPECT_EQ((*rootCopyLinker->list)[2].Get(), managed(*outsideScript).Get());
     // The template is untouched.
     EXPECT_EQ(rootLinker->peer.Get(), managed(*childScript).Get());
+}
+
+// A clone takes its source's own script asset, also one that no script list holds, and its
+// instance is made once.
+TEST_F(ScriptingBridgeTest, ACloneTakesItsSourcesScriptAsset)
+{
+    GameObject& root = NewGameObject("Root");
+    ManagedClass* counted = BridgeScripts::Counted::ClassOf();
+    auto* second = NewObject<MonoScript>(kMemScriptManager);
+    second->ResetToDefaults();
+    second->InitFromClass(counted);
+    second->SetClass(counted);
+    auto* source = NewObject<::MonoBehaviour>();
+    root.AppendComponentUnattached(*source);
+    source->SetScript(second);
+    source->AwakeAfterLoad(kAwakeAfterActivation);
+    ASSERT_EQ(source->GetScriptInstanceID(), second->GetInstanceID());
+    s_Log.clear();
+
+    auto* copy = static_cast<GameObject*>(CloneObject(root));
+    ASSERT_NE(copy, nullptr);
+    auto* script = static_cast<::MonoBehaviour*>(copy->QueryComponentByType(TypeOf<::MonoBehaviour>()));
+    ASSERT_NE(script, nullptr);
+    EXPECT_EQ(script->GetScriptInstanceID(), second->GetInstanceID());
+    EXPECT_EQ(s_Log, (std::vector<std::string>{"constructed"}));
+}
+
+// The running tree of a script component places its managed fields in the script's instance
+// (offsets with bit 31 set), the native fields in the component.
+TEST_F(ScriptingBridgeTest, AScriptsRunningTreeGivesItsManagedFieldsInstanceOffsets)
+{
+    GameObject& root = NewGameObject("Root");
+    auto* script = static_cast<::MonoBehaviour*>(MonoAddComponentWithType(root, BridgeScripts::Linker::ClassOf()));
+    ASSERT_NE(script, nullptr);
+    auto* linker = static_cast<BridgeScripts::Linker*>(script->GetInstance());
+    TypeTree tree;
+    BuildRunningTypeTree(*script, tree, 0);
+    const TypeTreeIterator peer = tree.Root().FindChildByPath("peer");
+    ASSERT_FALSE(peer.IsEnd());
+    const uint32_t expected = uint32_t(reinterpret_cast<const uint8_t*>(&linker->peer) - reinterpret_cast<const uint8_t*>(linker));
+    EXPECT_EQ(uint32_t(peer.ByteOffset()), expected | 0x80000000u);
+    const TypeTreeIterator enabled = tree.Root().FindChildByPath("m_Enabled");
+    ASSERT_FALSE(enabled.IsEnd());
+    EXPECT_EQ(enabled.ByteOffset() & int32_t(0x80000000u), 0);
 }
 } // namespace

@@ -4,6 +4,7 @@
 #include "engine/objects/ObjectRegistry.h"
 #include "engine/serialize/ObjectBytes.h"
 #include "engine/serialize/PPtrRemapTransfer.h"
+#include "engine/serialize/StreamingInfo.h"
 #include "engine/serialize/tests/SerializeTestSupport.h"
 
 namespace
@@ -99,6 +100,19 @@ struct RecordingFunctor : GenerateIDFunctor
     std::vector<std::pair<int32_t, uint32_t>> visits;
 };
 
+struct Streamed
+{
+    StreamingInfo info;
+    int32_t after = 0;
+    static const char* GetTypeString() { return "Streamed"; }
+    template<class T>
+    void Transfer(T& transfer)
+    {
+        transfer.TransferStreamingInfo(info, "m_StreamData");
+        transfer.Transfer(after, "after");
+    }
+};
+
 template<class T>
 void ReadBinary(T& value, const dynamic_array<uint8_t>& bytes)
 {
@@ -145,6 +159,37 @@ TEST(BinaryTransfer, WritesTheBinaryLayout)
     ReadBinary(readFlag, WriteBinary(flagThenInt));
     EXPECT_TRUE(readFlag.flag);
     EXPECT_EQ(readFlag.value, 0x01020304);
+}
+
+// Streaming information has one stored form in every kind: offset, size, the padded path.
+TEST(BinaryTransfer, StreamingInformationIsOffsetSizeAndAPaddedPath)
+{
+    Streamed stored;
+    stored.info.offset = 0x10;
+    stored.info.size = 0x200;
+    stored.info.path = "a.res";
+    stored.after = 7;
+    const dynamic_array<uint8_t> bytes = WriteBinary(stored);
+    EXPECT_EQ(ToVector(bytes), (std::vector<uint8_t>{0x10, 0, 0, 0, 0, 2, 0, 0, 5, 0, 0, 0, 'a', '.', 'r', 'e', 's', 0, 0, 0, 7, 0, 0, 0}));
+    Streamed binary;
+    ReadBinary(binary, bytes);
+    EXPECT_EQ(binary.info.size, 0x200u);
+    EXPECT_EQ(binary.info.path.compare("a.res"), 0);
+    EXPECT_EQ(binary.after, 7);
+
+    TypeTree tree;
+    BuildTree(stored, tree);
+    const TypeTreeIterator info = tree.Root().FindChildByPath("m_StreamData");
+    ASSERT_FALSE(info.IsEnd());
+    EXPECT_STREQ(info.TypeName(), "StreamingInfo");
+    EXPECT_STREQ(info.FindChildByPath("offset").TypeName(), "unsigned int");
+    EXPECT_STREQ(info.FindChildByPath("size").TypeName(), "unsigned int");
+    EXPECT_STREQ(info.FindChildByPath("path").TypeName(), "string");
+    Streamed typed;
+    ReadThroughTree(typed, tree, bytes);
+    EXPECT_EQ(typed.info.offset, 0x10u);
+    EXPECT_EQ(typed.info.path.compare("a.res"), 0);
+    EXPECT_EQ(typed.after, 7);
 }
 
 TEST(BinaryTransfer, TypelessDataIsCountedPaddedAndMayBeSkipped)
@@ -269,7 +314,8 @@ TEST_F(ObjectBytesTest, ShortDataReadsAsZerosAndReportsOnlyWhatWentWrong)
     WriteObjectToBytes(*source, bytes, 0);
     ASSERT_EQ(bytes.size(), 64u);
 
-    // The end of the reference and the flag are gone: zeros and the corruption message.
+    // The end of the reference and the flag are gone: zeros and the corruption message, once for
+    // the end of the data and once for the end of the object's range (here the same place).
     dynamic_array<uint8_t> shortBytes(kMemTempAlloc);
     shortBytes.assign(bytes.begin(), bytes.begin() + 58);
     LogCapture log;
@@ -279,7 +325,7 @@ TEST_F(ObjectBytesTest, ShortDataReadsAsZerosAndReportsOnlyWhatWentWrong)
     EXPECT_EQ(copy->m_Value, 42);
     EXPECT_EQ(copy->m_Numbers.size(), 3u);
     EXPECT_FALSE(copy->m_Enabled);
-    EXPECT_EQ(log.Messages(), std::vector<std::string>{kCorruptMemoryStreamText});
+    EXPECT_EQ(log.Messages(), (std::vector<std::string>{kCorruptMemoryStreamText, kCorruptMemoryStreamText}));
 
     // Only the closing padding is gone: every value arrives, but the read ends past the data.
     dynamic_array<uint8_t> unpadded(kMemTempAlloc);
@@ -288,7 +334,7 @@ TEST_F(ObjectBytesTest, ShortDataReadsAsZerosAndReportsOnlyWhatWentWrong)
     TestAsset* second = NewObject<TestAsset>();
     EXPECT_FALSE(ReadObjectFromBytes(*second, unpadded, 0));
     EXPECT_TRUE(second->m_Enabled);
-    EXPECT_EQ(log.Messages(), (std::vector<std::string>{kCorruptMemoryStreamText, "Error while reading serialized data."}));
+    EXPECT_EQ(log.Messages(), (std::vector<std::string>{kCorruptMemoryStreamText, kCorruptMemoryStreamText, "Error while reading serialized data."}));
 }
 
 TEST_F(ObjectBytesTest, AnImplausibleArrayCountFailsTheObjectsRead)

@@ -118,6 +118,25 @@ TEST(BlockCacheReader, ReadsOutsideTheRangeGiveZerosAndLogOnce)
     EXPECT_EQ(source.GetLockCount(), 0);
 }
 
+// Each failed bounds test logs: a first read past both the range and the source logs twice, and
+// nothing is logged after that.
+TEST(BlockCacheReader, AReadPastTheRangeAndTheSourceLogsOncePerFailedTest)
+{
+    dynamic_array<uint8_t> bytes(32, 0xAB, kMemTempAlloc);
+    MemoryCacheReader source(bytes);
+    LogCapture log;
+    BlockCacheReader reader;
+    reader.Init(&source, 0, 10);
+    uint64_t value = 7;
+    reader.ReadAt(value, 40);
+    EXPECT_EQ(value, 0u);
+    ASSERT_EQ(log.Count(), 2u);
+    EXPECT_EQ(log.Messages()[1], kCorruptMemoryStreamText);
+    reader.ReadAt(value, 50);
+    EXPECT_EQ(log.Count(), 2u);
+    reader.End();
+}
+
 // An empty range has no block at all: a typed read fails with zero like any read past the end
 // (found by fuzzing script fields: the cursor arithmetic must not start from a null block).
 TEST(BlockCacheReader, ATypedReadOfAnEmptyRangeGivesZero)
@@ -362,4 +381,18 @@ TEST_F(FileCacherReadTest, AFailedBlockReadIsNeverDecodedFromStaleBytes)
                                          source.GetPathName().c_str());
     EXPECT_TRUE(log.HasMessage(expected.c_str()));
     reader.End();
+}
+
+// A direct read that runs past the file's end asserts, still reads the bytes that exist and gives
+// zeros for the rest.
+TEST_F(FileCacherReadTest, ADirectReadPastTheEndReadsWhatExists)
+{
+    WriteFile(100);
+    FileCacherRead source(kMemTempAlloc, m_Path.c_str(), kBlock, false);
+    LogCapture log;
+    std::vector<uint8_t> out(80, 0x55);
+    EXPECT_FALSE(source.ReadDirect(out.data(), 60, out.size()));
+    EXPECT_TRUE(log.HasMessage("m_FileSize - position < size"));
+    for (size_t i = 0; i < out.size(); ++i)
+        ASSERT_EQ(out[i], i < 40 ? uint8_t(1 + (60 + i) % 200) : 0) << i;
 }

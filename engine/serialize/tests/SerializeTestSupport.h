@@ -81,7 +81,7 @@ class TestScripted : public Object
     REDER_DECLARE_TRANSFER()
 public:
     explicit TestScripted(MemLabelId label);
-    bool HasPerObjectLayout() const override { return true; }
+    bool HasScriptLayout() const override { return true; }
 
     int32_t m_FieldCount = 1;
     int32_t m_Fields[4] = {};
@@ -166,7 +166,7 @@ class TestScriptHost : public Reder::Component
     REDER_DECLARE_CLASS(TestScriptHost, Reder::Component)
 public:
     explicit TestScriptHost(MemLabelId label) : Reder::Component(label) {}
-    bool HasPerObjectLayout() const override { return true; }
+    bool HasScriptLayout() const override { return true; }
     // Logged in AwakeLog.
     void AwakeAfterLoad(AwakeMode mode) override;
 };

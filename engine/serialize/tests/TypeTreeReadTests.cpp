@@ -90,6 +90,50 @@ struct OnlyAfter
     }
 };
 
+// A "string" field whose characters were stored as 16-bit units, then another field.
+struct WideText
+{
+    dynamic_array<uint16_t> units{kMemTempAlloc};
+    int32_t after = 0;
+    static const char* GetTypeString() { return "Text"; }
+    template<class T>
+    void Transfer(T& transfer)
+    {
+        int32_t count = int32_t(units.size());
+        transfer.BeginArray("s", "string", count);
+        uint16_t one = 0;
+        if constexpr (T::kIsBuildingTypeTree)
+            transfer.Transfer(one, "data");
+        else
+            for (uint16_t& unit : units)
+                transfer.Transfer(unit, "data");
+        transfer.EndArray();
+        transfer.Align();
+        transfer.Transfer(after, "after");
+    }
+};
+
+struct NarrowText
+{
+    core::string s{kMemTempAlloc};
+    int32_t after = 0;
+    static const char* GetTypeString() { return "Text"; }
+    template<class T>
+    void Transfer(T& transfer)
+    {
+        TransferString(transfer, s, "s");
+        transfer.Transfer(after, "after");
+    }
+};
+
+bool ConvertUnitToCharacter(void* destination, TypeTreeReadTransfer& transfer)
+{
+    uint16_t unit = 0;
+    transfer.ReadStoredValue(&unit, 2);
+    *static_cast<char*>(destination) = unit < 0x80 ? char(unit) : '?';
+    return true;
+}
+
 struct Versioned
 {
     int32_t version = 4;
@@ -294,4 +338,45 @@ TEST(TypeTreeRead, AnotherRootNameIsReportedAndReadAnyway)
     transfer.EndTransfer();
     EXPECT_EQ(read.c, 3);
     EXPECT_EQ(log.Messages(), std::vector<std::string>{"name != m_OldBaseType.Name()"});
+}
+
+// Characters stored under another element type go through the registered converter one by one;
+// without one they read as zero bytes, and the fields after the string still read right.
+TEST(TypeTreeRead, StringCharactersOfAnotherStoredTypeAreConvertedOneByOne)
+{
+    WideText stored;
+    stored.units = {'h', 'i', 0x263A};
+    stored.after = 42;
+    TypeTree tree;
+    BuildTree(stored, tree);
+    const dynamic_array<uint8_t> bytes = WriteBinary(stored);
+
+    RegisterStoredValueConverter("UInt16", "char", &ConvertUnitToCharacter);
+    NarrowText read;
+    ReadThroughTree(read, tree, bytes);
+    RegisterStoredValueConverter("UInt16", "char", nullptr);
+    EXPECT_EQ(read.s.compare("hi?"), 0);
+    EXPECT_EQ(read.after, 42);
+
+    NarrowText unconverted;
+    unconverted.s = "old";
+    ReadThroughTree(unconverted, tree, bytes);
+    ASSERT_EQ(unconverted.s.size(), 3u);
+    EXPECT_EQ(unconverted.s[1], '\0');
+    EXPECT_EQ(unconverted.after, 42);
+}
+
+// A registry made to keep pointers holds the caller's texts themselves; one that copies does not
+// see later changes to them.
+TEST(FieldRenameRegistry, KeepsTheCallersTextsOrCopiesThem)
+{
+    char oldName[] = "m_Old";
+    FieldRenameRegistry kept(kMemTempAlloc, false);
+    FieldRenameRegistry copied(kMemTempAlloc, true);
+    kept.Register("One", oldName, "v");
+    copied.Register("One", oldName, "v");
+    oldName[2] = 'X';
+    EXPECT_TRUE(kept.IsOldName("One", "v", "m_Xld"));
+    EXPECT_FALSE(copied.IsOldName("One", "v", "m_Xld"));
+    EXPECT_TRUE(copied.IsOldName("One", "v", "m_Old"));
 }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include "engine/animation/components/AvatarMask.h"
 #include "engine/animation/components/tests/AnimationComponentsFixture.h"
+#include "engine/serialize/ClassIDRemapTable.h"
 #include "engine/serialize/TransferImplement.h"
 
 namespace
@@ -107,6 +108,17 @@ TEST_F(OldData, AMaskWithOldNamesAndFewSwitchesReadsTheRestAsOn)
     EXPECT_FALSE(mask.GetBodyPart(1));
     for (int part = 3; part < kAvatarMaskBodyPartCount; ++part)
         EXPECT_TRUE(mask.GetBodyPart(part)) << part;
+}
+
+// Start-up builds the remap table from the registered classes: masks stored under either former
+// class ID open as masks.
+TEST_F(OldData, MasksStoredUnderTheirFormerClassIDsAreRetyped)
+{
+    BuildClassIDRemapTable();
+    EXPECT_EQ(LookupClassIDRemap(1011), TypeOf<AvatarMask>()->persistentTypeID);
+    EXPECT_EQ(LookupClassIDRemap(1012), 319);
+    EXPECT_EQ(LookupClassIDRemap(2), 2);
+    ClearClassIDRemapTable();
 }
 } // namespace
 

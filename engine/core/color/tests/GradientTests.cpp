@@ -119,10 +119,10 @@ TEST(Gradient, EqualityComparesKeysOverTheAlphaCount)
 struct OversizedCountsTransfer
 {
     template<class T>
-    void Transfer(T&, const char*)
+    void Transfer(T&, const char*, uint32_t = 0)
     {
     }
-    void Transfer(uint8_t& value, const char* name)
+    void Transfer(uint8_t& value, const char* name, uint32_t = 0)
     {
         if (std::strcmp(name, "m_NumColorKeys") == 0 || std::strcmp(name, "m_NumAlphaKeys") == 0)
             value = 200;

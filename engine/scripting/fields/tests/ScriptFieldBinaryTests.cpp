@@ -137,7 +137,8 @@ TEST_F(ScriptFieldsTest, PlainFieldsCutShortKeepEveryFieldThatFits)
         EXPECT_EQ(c.a, copy->a);
         EXPECT_EQ(c.b, copy->b);
         EXPECT_EQ(c.z, copy->position.z);
-        EXPECT_EQ(c.kept < 20 ? 1u : 0u, log.Count());
+        // Past the data's end and past the object's range, which end together here: two messages.
+        EXPECT_EQ(c.kept < 20 ? 2u : 0u, log.Count());
     }
 }
 

@@ -2,13 +2,16 @@
 // the value behind the wrapper is stored, a null wrapper as the defaults, and a read fills the
 // wrapper in the field or a new one.
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <mutex>
 #include <string>
 #include "engine/core/color/Gradient.h"
 #include "engine/core/curves/AnimationCurve.h"
+#include "engine/scripting/fields/SerializationCommand.h"
 #include "engine/scripting/fields/WrapperFields.h"
+#include "engine/serialize/PPtrRemapTransfer.h"
 #include "engine/scripting/fields/tests/ScriptFieldsFixture.h"
 
 namespace fields_wrapper_test
@@ -208,5 +211,71 @@ TEST_F(WrapperFields, StoredCurveKeysThatCannotBeEvaluatedAreDropped)
     Read(copy, Write(source));
     ASSERT_EQ(1, copy->curve->Value().GetKeyCount());
     EXPECT_EQ(1.0f, copy->curve->Value().Evaluate(0.25f)) << "one key left: its value everywhere";
+}
+
+// A gradient's stored form ends with padding to 4 bytes (168 bytes, not 166), so the field after
+// it starts aligned; its tree node says version 2 and marks the keys and the closing alignment.
+TEST_F(WrapperFields, AGradientFieldEndsAlignedInItsStoredForm)
+{
+    WrapperFieldsHolder* source = Filled();
+    const dynamic_array<uint8_t> bytes = Write(source);
+    const int32_t offsets[4] = {2, 3, 4, 5};
+    const uint8_t* found = std::search(bytes.begin(), bytes.end(), reinterpret_cast<const uint8_t*>(offsets),
+                                       reinterpret_cast<const uint8_t*>(offsets) + sizeof(offsets));
+    ASSERT_NE(found, bytes.end());
+    const size_t gradientEnd = size_t(found - bytes.data());
+    EXPECT_EQ(0u, gradientEnd % 4) << "the offset field after the gradient";
+    const float firstKey[4] = {1.0f, 0.0f, 0.0f, 1.0f};
+    const uint8_t* key0 = std::search(bytes.begin(), bytes.end(), reinterpret_cast<const uint8_t*>(firstKey),
+                                      reinterpret_cast<const uint8_t*>(firstKey) + sizeof(firstKey));
+    EXPECT_EQ(168u, gradientEnd - size_t(key0 - bytes.data()));
+
+    TypeTree tree;
+    BuildTree(source, tree);
+    const TypeTreeIterator gradient = tree.Root().FindChildByPath("gradient");
+    ASSERT_FALSE(gradient.IsEnd());
+    EXPECT_EQ(2, gradient.GetNode().version);
+    EXPECT_EQ(0x200001u, gradient.FindChildByPath("key7").GetNode().metaFlags & 0x200001u);
+    EXPECT_NE(0u, gradient.FindChildByPath("m_NumAlphaKeys").GetNode().metaFlags & kMetaAlign);
+    EXPECT_EQ(0u, gradient.FindChildByPath("ctime0").GetNode().metaFlags);
+}
+
+// A remapping pass over a list that holds the wrapper rows (not the references-only list) leaves
+// every null curve, gradient and offset field holding a new default instance.
+TEST_F(WrapperFields, ARemapPassOverTheWholeListMakesNullWrappers)
+{
+    struct Same : GenerateIDFunctor
+    {
+        int32_t MapInstanceID(int32_t id, uint32_t) override { return id; }
+    } same;
+    PPtrRemapTransfer transfer(0, true);
+    transfer.SetFunctor(&same);
+    WrapperFieldsHolder* holder = New<WrapperFieldsHolder>();
+    holder->curves = System::Array<fields_wrapper_test::AnimationCurve>::New(1);
+    ManagedClass* klass = WrapperFieldsHolder::ClassOf();
+    SerializationCommandQueue queue;
+    BuildClassCommands({klass, klass, kSerializationRemap, 0, GetSerializationCommandTable(kSerializationRemap)}, queue, false, nullptr);
+    CommandRunState state{true, reinterpret_cast<uint8_t*>(holder), klass, -1, nullptr, nullptr, nullptr};
+    RunCommandQueue(queue.commands.data(), queue.commands.size(), &transfer, state);
+    ASSERT_NE(nullptr, holder->curve.Get());
+    EXPECT_EQ(0, holder->curve->Value().GetKeyCount());
+    EXPECT_NE(nullptr, holder->gradient.Get());
+    EXPECT_NE(nullptr, holder->offset.Get());
+    EXPECT_NE(nullptr, (*holder->curves)[0].Get()) << "a null element gets an instance too";
+}
+
+// A stored wrapper field is read whatever type name its node carries.
+TEST_F(WrapperFields, AStoredGradientUnderAnotherTypeNameIsRead)
+{
+    WrapperFieldsHolder* source = Filled();
+    TypeTree tree;
+    BuildTree(source, tree);
+    const TypeTreeIterator gradient = tree.Root().FindChildByPath("gradient");
+    ASSERT_FALSE(gradient.IsEnd());
+    tree.SetTypeName(gradient, "GradientNEW");
+    WrapperFieldsHolder* copy = New<WrapperFieldsHolder>();
+    ReadTree(copy, tree, Write(source));
+    ASSERT_NE(nullptr, copy->gradient.Get());
+    EXPECT_EQ(3, copy->gradient->Value().GetColorKeyCount());
 }
 } // namespace

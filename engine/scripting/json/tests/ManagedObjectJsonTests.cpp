@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 #include <string>
 #include "engine/core/logging/LogCapture.h"
+#include "engine/objects/ObjectRegistry.h"
+#include "engine/scripting/behaviours/MonoBehaviour.h"
+#include "engine/scripting/behaviours/MonoScript.h"
+#include "engine/scripting/behaviours/MonoScriptCache.h"
 #include "engine/scripting/fields/tests/ScriptFieldsFixture.h"
 #include "engine/scripting/fields/SerializationCommand.h"
 #include "engine/scripting/json/JsonUtilityABI.h"
@@ -191,6 +195,31 @@ TEST_F(ManagedObjectJsonTest, ScriptCachesHoldTheJsonLists)
         EXPECT_EQ(commands->size(), 3u);
     }
     DestroySerializationCommandCache(cache);
+}
+
+// A script component's class keeps its JSON lists in its script cache: the first call builds
+// them there, and both directions run from them.
+TEST_F(ManagedObjectJsonTest, ScriptComponentsUseTheirClassCachesLists)
+{
+    MonoScript* script = FindMonoScriptByClass(NumbersOnly::ClassOf());
+    auto* behaviour = NewObject<::MonoBehaviour>();
+    behaviour->SetScript(script != nullptr ? script : CreateMonoScriptForClass(NumbersOnly::ClassOf()));
+    auto* numbers = static_cast<NumbersOnly*>(behaviour->GetInstance());
+    ASSERT_NE(numbers, nullptr);
+    MonoScriptCache* cache = behaviour->GetScriptCache();
+    ASSERT_NE(cache, nullptr);
+    // Start from a cache without lists.
+    if (void* lists = cache->serializationLayout.exchange(nullptr))
+        DestroySerializationCommandCache(static_cast<SerializationCommandCache*>(lists));
+    numbers->a = 7;
+    EXPECT_EQ(ToJson(numbers).rfind("{\"a\":7,", 0), 0u);
+    ASSERT_NE(cache->serializationLayout.load(), nullptr) << "the write list was taken from the cache";
+    const dynamic_array<SerializationCommand>* reading = GetCachedCommandQueue(cache, kSerializationJsonRead);
+    ASSERT_NE(reading, nullptr);
+    EXPECT_EQ(reading->size(), 3u);
+    EXPECT_EQ(Overwrite(numbers, "{\"a\":9}"), "");
+    EXPECT_EQ(numbers->a, 9);
+    DestroyObjectHighLevel(behaviour);
 }
 
 TEST_F(ManagedObjectJsonTest, NewObjectsFromText)

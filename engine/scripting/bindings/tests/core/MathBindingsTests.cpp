@@ -164,7 +164,7 @@ struct StoredKeyCounts
     uint8_t colorKeys;
     uint8_t alphaKeys;
     template<class T>
-    void Transfer(T& value, const char* name)
+    void Transfer(T& value, const char* name, uint32_t = 0)
     {
         if constexpr (std::is_same_v<T, uint8_t>)
             value = std::string_view(name) == "m_NumColorKeys" ? colorKeys : alphaKeys;
