@@ -44,7 +44,7 @@ void AssetBundleLoadFromManagedStreamAsyncOperation::OpenJob(void* data)
             return;
         }
         if (opened == kAssetBundleOpenFailed)
-            operation->SetResult(kAssetBundleLoadNotValid);
+            operation->ReportOpenFailure();
     }
     operation->QueueForIntegration();
 }

@@ -691,7 +691,10 @@ void CleanupEngine()
     ClearClassIDRemapTable();
     GetMessageHandler().Reset();
     CallTypeCleanupCallbacks();
-    InvokeCallbackArray(GetModuleRegistrationCallbacks().cleanup, nullptr);
+    // After a start that failed early the registration has not run yet: it runs now, once.
+    ModuleRegistrationCallbacks& modules = GetModuleRegistrationCallbacks();
+    RunModuleRegistrationOnce(modules);
+    InvokeCallbackArray(modules.cleanup, nullptr);
     CleanupEngineGraphics();
     StopBatchDeleteThread();
     if (void (*destroy)() = GetPlayerScreenHooks().destroyScreenManager)
