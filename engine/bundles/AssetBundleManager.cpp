@@ -344,6 +344,11 @@ void AssetBundleManager::CollectPreloadDependenciesOfBundle(const char* bundleNa
     CollectPreloadDependencies(place->second, &place->second->m_Dependencies, ids, scriptsOnly, true);
 }
 
+const char* AssetBundleInterfaceImpl::GetArchivePathPrefix()
+{
+    return kAssetBundleRoot;
+}
+
 bool AssetBundleInterfaceImpl::IsAssetBundleType(const TypeRecord* type)
 {
     return type == TypeOf<AssetBundle>();

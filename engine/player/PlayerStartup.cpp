@@ -22,7 +22,6 @@
 #include "engine/core/version/EngineVersion.h"
 #include "engine/files/AsyncReadManager.h"
 #include "engine/files/FileSystem.h"
-#include "engine/files/archive/PlayerDataArchive.h"
 #include "engine/objects/DelayedCallManager.h"
 #include "engine/objects/GameManagerLoading.h"
 #include "engine/objects/GameObject.h"
@@ -308,7 +307,7 @@ bool PlayerInitEngineNoGraphics(const char* dataFolder, const char* bundlePath)
         return false;
     }
 
-    InstallPlayerDataArchive(data.c_str(), JoinPathNames(data, "data.reder3d").c_str());
+    GetFileSystem()->InstallPlayerDataArchive(data.c_str(), JoinPathNames(data, "data.reder3d").c_str());
     if (!FileExists(JoinPathNames(data, "globalgamemanagers").c_str()))
     {
         PrintConsole("No GlobalGameManagers file was found at %s, quitting player!\n", dataFolder);
@@ -670,10 +669,9 @@ bool PlayerQuit(bool forced)
     if (s_Life.hostHooks.stopNewInputSystem != nullptr)
         s_Life.hostHooks.stopNewInputSystem();
     CleanupEngine();
-    // Files opened through the data archive close before the archive goes.
+    // Files opened through the data archive close before the file system takes the archive along.
     DestroyPersistentManager();
     DestroyAsyncReadManager();
-    UninstallPlayerDataArchive();
     if (s_Life.scriptingStarted)
     {
         ShutdownScriptingRuntime();
