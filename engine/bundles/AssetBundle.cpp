@@ -18,6 +18,8 @@
 #include "engine/objects/GameObject.h"
 #include "engine/objects/GameObjectUtility.h"
 #include "engine/objects/Transform.h"
+#include "engine/scripting/ManagedObjectBinding.h"
+#include "engine/scripting/runtime/ScriptingRuntime.h"
 #include "engine/serialize/PersistentManager.h"
 #include "engine/serialize/TransferImplement.h"
 
@@ -328,8 +330,26 @@ void AssetBundle::CollectScenePaths(dynamic_array<core::string>& out) const
         out.push_back(entry.first);
 }
 
-void AssetBundle::CollectAssetCandidates(const AssetRange& range, const TypeRecord* type, bool firstOnly, dynamic_array<InstanceID>& preloadIDs,
-                                         dynamic_array<InstanceID>& assetIDs) const
+namespace
+{
+bool StoredClassMatches(const TypeRecord* stored, const TypeRecord* type, ManagedClass* managedClass)
+{
+    if (managedClass == nullptr)
+        return stored->IsDerivedFrom(type);
+    return ManagedClassIsSubclassOf(GetManagedClassForNativeType(stored), managedClass);
+}
+} // namespace
+
+bool AssetMatchesRequest(Object& object, const TypeRecord* type, ManagedClass* managedClass)
+{
+    if (managedClass == nullptr)
+        return type == nullptr || object.GetType()->IsDerivedFrom(type);
+    System::Object* managed = GetOrCreateManagedObject(&object);
+    return managed != nullptr && ManagedClassIsSubclassOf(ManagedObjectClass(managed), managedClass);
+}
+
+void AssetBundle::CollectAssetCandidates(const AssetRange& range, const TypeRecord* type, ManagedClass* managedClass, bool firstOnly,
+                                         dynamic_array<InstanceID>& preloadIDs, dynamic_array<InstanceID>& assetIDs) const
 {
     for (auto it = range.first; it != range.second; ++it)
     {
@@ -337,7 +357,7 @@ void AssetBundle::CollectAssetCandidates(const AssetRange& range, const TypeReco
         const TypeRecord* stored = GetTypeOfAsset(info.asset.GetInstanceID());
         if (stored == nullptr || stored->isAbstract || stored->factory == nullptr)
             continue;
-        bool classMatches = stored->IsDerivedFrom(type);
+        const bool classMatches = StoredClassMatches(stored, type, managedClass);
         if (!classMatches && !HasTypeAttribute(GetManagedObjectHostAttributeSet(), stored))
             continue;
         assetIDs.push_back(info.asset.GetInstanceID());
@@ -348,7 +368,7 @@ void AssetBundle::CollectAssetCandidates(const AssetRange& range, const TypeReco
     }
 }
 
-Object* AssetBundle::LoadAsset(const char* name, const TypeRecord* type, const char** error)
+Object* AssetBundle::LoadAsset(const char* name, const TypeRecord* type, ManagedClass* managedClass, const char** error)
 {
     if (m_IsStreamedSceneAssetBundle)
     {
@@ -357,15 +377,16 @@ Object* AssetBundle::LoadAsset(const char* name, const TypeRecord* type, const c
         return nullptr;
     }
     dynamic_array<Object*> result(kMemTempAlloc);
-    LoadAssetsInRange(GetPathRange(name), type, result, true);
+    LoadAssetsInRange(GetPathRange(name), type, managedClass, result, true);
     return result.empty() ? nullptr : result[0];
 }
 
-void AssetBundle::LoadAssetsInRange(const AssetRange& range, const TypeRecord* type, dynamic_array<Object*>& result, bool firstOnly)
+void AssetBundle::LoadAssetsInRange(const AssetRange& range, const TypeRecord* type, ManagedClass* managedClass, dynamic_array<Object*>& result,
+                                    bool firstOnly)
 {
     dynamic_array<InstanceID> candidates(kMemTempAlloc);
     dynamic_array<InstanceID> assetIDs(kMemTempAlloc);
-    CollectAssetCandidates(range, type, firstOnly, candidates, assetIDs);
+    CollectAssetCandidates(range, type, managedClass, firstOnly, candidates, assetIDs);
 
     dynamic_array<InstanceID> preloadIDs(kMemTempAlloc);
     for (InstanceID id : candidates)
@@ -391,7 +412,7 @@ void AssetBundle::LoadAssetsInRange(const AssetRange& range, const TypeRecord* t
     for (InstanceID id : assetIDs)
     {
         Object* object = ResolveInstanceID(id);
-        if (object != nullptr && object->GetType()->IsDerivedFrom(type))
+        if (object != nullptr && AssetMatchesRequest(*object, type, managedClass))
             result.push_back(object);
     }
 }

@@ -13,6 +13,7 @@
 #include "engine/objects/Serialize.h"
 
 class ArchiveStorageReader;
+struct ManagedClass;
 class AssetBundleLoadFromFileAsyncOperation;
 class AssetBundleLoadFromManagedStreamAsyncOperation;
 namespace System { class Object; }
@@ -77,14 +78,18 @@ public:
     const TypeRecord* GetTypeOfAsset(InstanceID asset) const;
     // Every container path of a scene bundle; nothing for other bundles.
     void CollectScenePaths(dynamic_array<core::string>& out) const;
-    // The assets of the range whose class derives from type (or hosts a script), with their
-    // preload slices. firstOnly stops at the first asset that passed the class test.
-    void CollectAssetCandidates(const AssetRange& range, const TypeRecord* type, bool firstOnly, dynamic_array<InstanceID>& preloadIDs,
-                                dynamic_array<InstanceID>& assetIDs) const;
-    // Loads the first asset of the name whose class derives from type. A scene bundle refuses:
-    // error receives kStreamedSceneBundleLoadError and nothing is loaded.
-    Object* LoadAsset(const char* name, const TypeRecord* type, const char** error = nullptr);
-    void LoadAssetsInRange(const AssetRange& range, const TypeRecord* type, dynamic_array<Object*>& result, bool firstOnly);
+    // The assets of the range whose class passes the class test (or that host a script), with
+    // their preload slices. firstOnly stops at the first asset that passed the class test. With a
+    // managed class (a script's request) the test is on the managed class the engine binds to the
+    // stored type, so a script-hosting asset never passes it and never ends the walk; without one,
+    // on the native type.
+    void CollectAssetCandidates(const AssetRange& range, const TypeRecord* type, ManagedClass* managedClass, bool firstOnly,
+                                dynamic_array<InstanceID>& preloadIDs, dynamic_array<InstanceID>& assetIDs) const;
+    // Loads the first asset of the name whose managed object derives from managedClass (or, without
+    // one, whose class derives from type). A scene bundle refuses: error receives
+    // kStreamedSceneBundleLoadError and nothing is loaded.
+    Object* LoadAsset(const char* name, const TypeRecord* type, ManagedClass* managedClass = nullptr, const char** error = nullptr);
+    void LoadAssetsInRange(const AssetRange& range, const TypeRecord* type, ManagedClass* managedClass, dynamic_array<Object*>& result, bool firstOnly);
     // Unregisters and destroys the bundle object, drops its files and archive and hands back its
     // data folder. With unloadAllLoadedObjects the objects loaded from it are destroyed too.
     void Unload(bool unloadAllLoadedObjects);
@@ -136,3 +141,7 @@ private:
 using BundleFileCloseFunction = void (*)(const char* path);
 void SetBundleFileCloseFunction(BundleFileCloseFunction function);
 void CloseBundleFile(const char* path);
+
+// Whether a loaded asset answers a request: its managed object's class derives from managedClass,
+// or, without one, its native class derives from type.
+bool AssetMatchesRequest(Object& object, const TypeRecord* type, ManagedClass* managedClass);

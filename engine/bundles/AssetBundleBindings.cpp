@@ -45,20 +45,6 @@ AsyncOperation* OperationOfSelf(System::Object* self)
     return operation;
 }
 
-// The engine class a managed type stands for: the nearest engine class among it and its bases
-// (a script class maps to the script component it derives from).
-const TypeRecord* NativeTypeOfManagedClass(const ManagedClass* klass)
-{
-    for (const ManagedClass* at = klass; at != nullptr; at = at->parent)
-    {
-        if (at->nameSpace != "RederEngine")
-            continue;
-        if (const TypeRecord* type = FindTypeByName(at->name.c_str()))
-            return type;
-    }
-    return TypeOf<Object>();
-}
-
 System::Object* LoadFromFileAsync(ManagedStringRef path, uint32_t crc, uint64_t offset)
 {
     return WrapAsyncOperationAs(AssetBundle::LoadFromFileAsync(path.ToCoreString().c_str(), crc, offset), kAssembly, "AssetBundleCreateRequest");
@@ -92,11 +78,10 @@ System::Object* LoadAsset(System::Object* self, ManagedStringRef name, System::O
     AssetBundle* bundle = BundleOfSelf(self);
     ManagedClass* klass = ManagedClassFromTypeObject(type);
     const char* error = nullptr;
-    Object* asset = bundle->LoadAsset(name.ToCoreString().c_str(), NativeTypeOfManagedClass(klass), &error);
+    Object* asset = klass != nullptr ? bundle->LoadAsset(name.ToCoreString().c_str(), nullptr, klass, &error) : nullptr;
     if (error != nullptr)
         ThrowManagedException(MakeInvalidOperationException("%s", error));
-    System::Object* managed = GetOrCreateManagedObject(asset);
-    return managed != nullptr && klass != nullptr && ManagedClassIsSubclassOf(ManagedObjectClass(managed), klass) ? managed : nullptr;
+    return GetOrCreateManagedObject(asset);
 }
 
 System::Object* LoadAssetAsync(System::Object* self, ManagedStringRef name, System::Object* type)
@@ -104,7 +89,7 @@ System::Object* LoadAssetAsync(System::Object* self, ManagedStringRef name, Syst
     AssetBundle* bundle = BundleOfSelf(self);
     ManagedClass* klass = ManagedClassFromTypeObject(type);
     const char* error = nullptr;
-    AssetBundleLoadAssetOperation* operation = LoadAssetAsync(*bundle, name.ToCoreString().c_str(), NativeTypeOfManagedClass(klass), klass, &error);
+    AssetBundleLoadAssetOperation* operation = LoadAssetAsync(*bundle, name.ToCoreString().c_str(), nullptr, klass, &error);
     if (error != nullptr)
         ThrowManagedException(MakeInvalidOperationException("%s", error));
     return WrapAsyncOperationAs(operation, kAssembly, "AssetBundleRequest");

@@ -14,11 +14,13 @@ AssetBundleLoadFromFileAsyncOperation::AssetBundleLoadFromFileAsyncOperation(Mem
 
 void AssetBundleLoadFromFileAsyncOperation::OpenOrConvert()
 {
-    int32_t opened = OpenArchiveAtPath(m_Path.c_str(), m_Offset);
-    if (opened == kAssetBundleMustConvert && !ConvertFile(m_Path.c_str(), m_Offset))
-        SetResult(kAssetBundleLoadReadFailure);   // kept only when nothing more telling was set
+    // A file that cannot be read again for the conversion sets no result: the load ends without
+    // a bundle.
+    const int32_t opened = OpenArchiveAtPath(m_Path.c_str(), m_Offset);
+    if (opened == kAssetBundleMustConvert)
+        ConvertFile(m_Path.c_str(), m_Offset);
     else if (opened == kAssetBundleOpenFailed)
-        SetResult(kAssetBundleLoadNotValid);
+        ReportOpenFailure();
 }
 
 void AssetBundleLoadFromFileAsyncOperation::Start()
@@ -38,7 +40,7 @@ void AssetBundleLoadFromFileAsyncOperation::OpenJob(void* data)
             return;
         }
         if (opened == kAssetBundleOpenFailed)
-            operation->SetResult(kAssetBundleLoadNotValid);
+            operation->ReportOpenFailure();
     }
     operation->QueueForIntegration();
 }
@@ -46,8 +48,8 @@ void AssetBundleLoadFromFileAsyncOperation::OpenJob(void* data)
 void AssetBundleLoadFromFileAsyncOperation::ConvertJob(void* data)
 {
     auto* operation = static_cast<AssetBundleLoadFromFileAsyncOperation*>(data);
-    if (operation->GetResult() != kAssetBundleLoadCancelled && !operation->ConvertFile(operation->m_Path.c_str(), operation->m_Offset))
-        operation->SetResult(kAssetBundleLoadReadFailure);
+    if (operation->GetResult() != kAssetBundleLoadCancelled)
+        operation->ConvertFile(operation->m_Path.c_str(), operation->m_Offset);
     operation->QueueForIntegration();
 }
 

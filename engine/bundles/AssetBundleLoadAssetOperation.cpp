@@ -30,7 +30,7 @@ AssetBundleLoadAssetOperation::AssetBundleLoadAssetOperation(MemLabelId label, I
         AssetBundle::AssetRange range = m_AssetName.empty() ? AssetBundle::AssetRange(bundle->m_Container.begin(), bundle->m_Container.end())
                                                             : bundle->GetPathRange(m_AssetName.c_str());
         Mutex::AutoLock lock(m_Mutex);
-        bundle->CollectAssetCandidates(range, m_Type, !allAssets, m_PreloadIDs, m_AssetIDs);
+        bundle->CollectAssetCandidates(range, m_Type, m_ManagedClass, !allAssets, m_PreloadIDs, m_AssetIDs);
     }
     else
     {
@@ -81,14 +81,6 @@ void AssetBundleLoadAssetOperation::CopyPreloadIDs(dynamic_array<InstanceID>& ou
     out.insert(out.end(), m_PreloadIDs.begin(), m_PreloadIDs.end());
 }
 
-bool AssetBundleLoadAssetOperation::Matches(Object& object) const
-{
-    if (m_ManagedClass == nullptr)
-        return m_Type == nullptr || object.GetType()->IsDerivedFrom(m_Type);
-    System::Object* managed = GetOrCreateManagedObject(&object);
-    return managed != nullptr && ManagedClassIsSubclassOf(ManagedObjectClass(managed), m_ManagedClass);
-}
-
 void AssetBundleLoadAssetOperation::GetLoadedAssets(dynamic_array<Object*>& out, bool firstOnly)
 {
     out.clear();
@@ -97,7 +89,7 @@ void AssetBundleLoadAssetOperation::GetLoadedAssets(dynamic_array<Object*>& out,
     for (InstanceID id : m_AssetIDs)
     {
         Object* object = ResolveInstanceID(id);
-        if (object == nullptr || !Matches(*object))
+        if (object == nullptr || !AssetMatchesRequest(*object, m_Type, m_ManagedClass))
             continue;
         out.push_back(object);
         if (firstOnly)

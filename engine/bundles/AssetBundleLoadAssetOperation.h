@@ -35,8 +35,6 @@ public:
     const dynamic_array<InstanceID>& GetAssetIDs() const { return m_AssetIDs; }
 
 private:
-    bool Matches(Object& object) const;
-
     InstanceID m_Bundle;
     core::string m_BundleName;
     core::string m_AssetName;

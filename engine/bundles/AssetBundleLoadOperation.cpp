@@ -135,9 +135,10 @@ int32_t AssetBundleLoadFromAsyncOperation::OpenArchive(const FileEntry& source, 
 {
     DiscardArchive();
     m_Archive = ArchiveStorageReader::Create(kMemFile);
-    if (m_Archive->OpenArchive(source, offset, closeWhenUnused, true) != kArchiveReadDone)
+    m_ArchiveOpenResult = m_Archive->OpenArchive(source, offset, closeWhenUnused, true);
+    if (m_ArchiveOpenResult != kArchiveReadDone)
     {
-        DiscardArchive();   // the reader logged why
+        DiscardArchive();   // the reader logged why, unless the data ended too soon
         return kAssetBundleOpenFailed;
     }
     if (!m_Archive->IsDirectoryRead() || m_Archive->HasCompressedStreamedBlocks())
@@ -154,6 +155,12 @@ int32_t AssetBundleLoadFromAsyncOperation::OpenArchive(const FileEntry& source, 
     }
     m_Archive->CloseFile();
     return kAssetBundleOpened;
+}
+
+void AssetBundleLoadFromAsyncOperation::ReportOpenFailure()
+{
+    if (m_ArchiveOpenResult == kArchiveReadShort)
+        SetResult(kAssetBundleLoadNotValid);
 }
 
 int32_t AssetBundleLoadFromAsyncOperation::OpenArchiveAtPath(const char* path, uint64_t offset)

@@ -65,6 +65,9 @@ public:
 
     int32_t OpenArchive(const FileEntry& source, uint64_t offset, bool closeWhenUnused);
     int32_t OpenArchiveAtPath(const char* path, uint64_t offset);
+    // A bundle file that failed to open sets no result when the archive reader said why; one that
+    // ends inside its archive header gets result 4, since the reader says nothing of that.
+    void ReportOpenFailure();
     bool CheckCrc();
     bool MountAndCreateBundle();
     // Main-thread completion on the calling thread; drops the pending-work reference.
@@ -104,6 +107,7 @@ private:
     core::string m_DataFolder;
     bool m_DataFolderIsCached = false;
     ArchiveStorageReader* m_Archive = nullptr;
+    int m_ArchiveOpenResult = 0;   // the reader's answer to the last OpenArchive
     std::atomic<int32_t> m_BundleInstanceID{0};
     uint32_t m_ExpectedCrc = 0;
     std::atomic<int32_t> m_Result{kAssetBundleLoadSuccess};

@@ -5,14 +5,14 @@
 #include "engine/bundles/AssetBundle.h"
 #include "engine/player/scenes/AsyncOperation.h"
 #include "engine/scripting/ManagedObjectBinding.h"
+#include "engine/scripting/runtime/ScriptingRuntime.h"
 #include "engine/scripting/services/ManagedStreamBridge.h"
 
 AssetBundleLoadFromManagedStreamAsyncOperation::AssetBundleLoadFromManagedStreamAsyncOperation(MemLabelId label, System::Object* stream,
                                                                                                uint32_t bufferSize)
-    : AssetBundleLoadFromStreamAsyncOperation(label), m_BufferSize(bufferSize)
+    : AssetBundleLoadFromStreamAsyncOperation(label), m_StreamObject(stream), m_BufferSize(bufferSize), m_Domain(GetManagedDomain())
 {
     SetName("IO.Stream");
-    AcquireStrongManagedObjectHandle(m_Stream, stream);
 }
 
 AssetBundleLoadFromManagedStreamAsyncOperation::~AssetBundleLoadFromManagedStreamAsyncOperation()
@@ -22,12 +22,15 @@ AssetBundleLoadFromManagedStreamAsyncOperation::~AssetBundleLoadFromManagedStrea
 
 FileEntry AssetBundleLoadFromManagedStreamAsyncOperation::MakeStreamEntry()
 {
-    ManagedStream* stream = CreateScriptingManagedStream(kMemFile, GetManagedObjectOfHandle(m_Stream));
+    ManagedStream* stream = CreateScriptingManagedStream(kMemFile, GetManagedObjectOfHandle(m_Stream), m_Domain);
     return CreateManagedStreamFileEntry(kMemFile, stream, int32_t(m_BufferSize));
 }
 
 void AssetBundleLoadFromManagedStreamAsyncOperation::Start()
 {
+    if (!m_Stream.HasTarget())
+        AcquireStrongManagedObjectHandle(m_Stream, m_StreamObject);
+    m_StreamObject = nullptr;
     ScheduleJob(&AssetBundleLoadFromManagedStreamAsyncOperation::OpenJob, this);
 }
 
@@ -44,7 +47,7 @@ void AssetBundleLoadFromManagedStreamAsyncOperation::OpenJob(void* data)
             return;
         }
         if (opened == kAssetBundleOpenFailed)
-            operation->SetResult(kAssetBundleLoadNotValid);
+            operation->ReportOpenFailure();
     }
     operation->QueueForIntegration();
 }

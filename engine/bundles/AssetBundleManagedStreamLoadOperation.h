@@ -7,15 +7,18 @@
 #include "engine/objects/ManagedObjectHandle.h"
 
 namespace System { class Object; }
+struct ManagedDomain;
 
 class AssetBundleLoadFromManagedStreamAsyncOperation : public AssetBundleLoadFromStreamAsyncOperation
 {
 public:
-    // bufferSize 0: the stream file's default read size.
+    // bufferSize 0: the stream file's default read size. The stream's reads run in the managed
+    // domain current now.
     AssetBundleLoadFromManagedStreamAsyncOperation(MemLabelId label, System::Object* stream, uint32_t bufferSize);
     ~AssetBundleLoadFromManagedStreamAsyncOperation() override;
 
-    // Schedules job 1.
+    // Pins the stream (unless it is pinned already) and schedules job 1; called in the same call
+    // as the constructor.
     void Start();
 
 private:
@@ -24,6 +27,8 @@ private:
     // A new entry over the stream; each is opened once.
     FileEntry MakeStreamEntry();
 
+    System::Object* m_StreamObject;   // until Start pins it
     ManagedObjectHandle m_Stream;
     uint32_t m_BufferSize;
+    ManagedDomain* m_Domain;
 };

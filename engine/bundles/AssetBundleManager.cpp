@@ -1,6 +1,5 @@
 #include "engine/bundles/AssetBundleManager.h"
 #include <algorithm>
-#include <set>
 #include "engine/core/logging/LogAssert.h"
 #include "engine/core/modules/ModuleRegistration.h"
 #include "engine/core/paths/PathUtilities.h"
@@ -100,8 +99,15 @@ void AssetBundleManager::UnregisterLoadAssetOperation(AssetBundleLoadAssetOperat
 void AssetBundleManager::CollectLoadingObjects(dynamic_array<InstanceID>& out)
 {
     Mutex::AutoLock lock(m_OperationsMutex);
+    if (m_LoadAssetOperations.empty())
+        return;
+    // An ID that several pending loads hold is a root once, and the roots come in ascending order.
+    dynamic_array<InstanceID> held(kMemTempAlloc);
     for (const void* operation : m_LoadAssetOperations)
-        static_cast<AssetBundleLoadAssetOperation*>(const_cast<void*>(operation))->CopyPreloadIDs(out);
+        static_cast<AssetBundleLoadAssetOperation*>(const_cast<void*>(operation))->CopyPreloadIDs(held);
+    std::sort(held.begin(), held.end());
+    held.erase(std::unique(held.begin(), held.end()), held.end());
+    out.insert(out.end(), held.begin(), held.end());
 }
 
 void AssetBundleManager::SetBundleName(const core::string& name, AssetBundle* bundle)
@@ -318,6 +324,11 @@ void AssetBundleManager::CollectPreloadDependenciesOfBundle(const char* bundleNa
         return;
     }
     CollectPreloadDependencies(place->second, &place->second->m_Dependencies, ids, scriptsOnly, true);
+}
+
+const char* AssetBundleInterfaceImpl::GetArchivePathPrefix()
+{
+    return kAssetBundleRoot;
 }
 
 bool AssetBundleInterfaceImpl::IsAssetBundleType(const TypeRecord* type)

@@ -79,6 +79,7 @@ AssetBundleManager& GetAssetBundleManager();
 class AssetBundleInterfaceImpl : public IAssetBundle
 {
 public:
+    const char* GetArchivePathPrefix() override;
     bool IsAssetBundleType(const TypeRecord* type) override;
     // An asset bundle is destroyed by unloading it, keeping its loaded objects.
     void DestroyAssetBundle(Object& bundle) override;

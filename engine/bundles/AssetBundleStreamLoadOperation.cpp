@@ -258,13 +258,7 @@ bool AssetBundleLoadFromStreamAsyncOperation::MoveIntoCache()
                   FormatString("Couldn't create cache folder '%s' when caching AssetBundle '%s'.", folder.c_str(), GetName().c_str()).c_str());
         return false;
     }
-    core::string entry = m_CacheEntryPath;
-    if (StartsWithURLScheme(entry))
-    {
-        core::string parent = GetParentPath(entry);
-        entry = JoinPathNames(GetLastPathComponent(parent), GetLastPathComponent(entry));
-    }
-    core::string destination = m_Cache->GetFolder(entry, false);
+    core::string destination = m_Cache->GetFolder(CacheEntryFolder(m_CacheEntryPath), false);
     if (destination.empty())
         return false;
     core::string parent = GetParentPath(destination);

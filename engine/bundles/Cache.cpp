@@ -9,9 +9,6 @@
 #include "engine/scripting/runtime/ManagedDateTime.h"
 #include "engine/bundles/CacheInfoFiles.h"
 
-namespace
-{
-// Relative paths from data are used only when each component is plain.
 bool IsPlainRelativePath(std::string_view path)
 {
     if (path.empty())
@@ -26,7 +23,13 @@ bool IsPlainRelativePath(std::string_view path)
         path = path.substr(slash + 1);
     }
 }
-} // namespace
+
+core::string CacheEntryFolder(const core::string& entry)
+{
+    if (!StartsWithURLScheme(entry))
+        return entry;
+    return JoinPathNames(GetLastPathComponent(GetParentPath(entry)), GetLastPathComponent(entry));
+}
 
 int64_t GetCacheCurrentTime()
 {
@@ -154,9 +157,10 @@ bool Cache::ReleaseInUse(const core::string& folder)
 bool Cache::FindBundleFolder(const core::string& relativePath, core::string& folder, dynamic_array<core::string>& files)
 {
     files.clear();
-    if (m_Path.empty() || !IsPlainRelativePath(relativePath))
+    const core::string relative = CacheEntryFolder(relativePath);
+    if (m_Path.empty() || !IsPlainRelativePath(relative))
         return false;
-    folder = JoinPathNames(m_Path, relativePath);
+    folder = JoinPathNames(m_Path, relative);
     return IsPathInsideRoot(folder, m_Path) && ReadBundleInfo(folder, nullptr, &files);
 }
 

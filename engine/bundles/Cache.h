@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <set>
+#include <string_view>
 #include "engine/core/containers/DynamicArray.h"
 #include "engine/core/memory/MemLabel.h"
 #include "engine/core/string/CoreString.h"
@@ -93,3 +94,10 @@ private:
     std::multiset<IndexEntry, OlderFirst> m_Index;
     std::set<core::string> m_InUse;
 };
+
+// Relative paths from data (bundle names among them) are used below a cache only when every
+// component is plain.
+bool IsPlainRelativePath(std::string_view path);
+// Where a cache entry path lies below a cache: an entry that starts with a URL scheme keeps only
+// its last two components (the folder of the name and the hash).
+core::string CacheEntryFolder(const core::string& entry);

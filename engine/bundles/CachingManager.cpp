@@ -77,9 +77,10 @@ core::string GetCachingRoot()
 core::string GetCachedBundleFolderName(const core::string& url, const core::string& bundleName, const Hash128& hash)
 {
     core::string base = bundleName.empty() ? StripPathExtension(LastURLComponent(url, true)) : bundleName;
-    if (!IsPlainPathComponent(base))
-        return core::string();
-    return JoinPathNames(base, Hash16ToString(hash.bytes));
+    // Manifest names are paths ("characters/hero"); only what would leave the cache is refused.
+    core::string folder = base + "/";
+    folder += std::string_view(Hash16ToString(hash.bytes));
+    return IsPlainRelativePath(CacheEntryFolder(folder)) ? folder : core::string();
 }
 
 core::string GetLegacyCachedBundleFolderName(const core::string& url, const Hash128& hash)

@@ -7,8 +7,10 @@
 #include "engine/core/text/StringFormat.h"
 #include "engine/files/CoreFileSystemAdapter.h"
 #include "engine/files/FileEntry.h"
+#include "engine/files/HandlerChain.h"
 #include "engine/files/LocalFileSystemLinux.h"
 #include "engine/files/MemoryFileSystem.h"
+#include "engine/files/archive/ArchiveFileSystem.h"
 
 namespace
 {
@@ -26,6 +28,8 @@ char s_CurrentDirectory[kFilePathCapacity];
 FileSystem::FileSystem()
     : m_Mounted(kMemFile)
     , m_LocalHandler(REDER_NEW(LocalFileSystemLinux, kMemFile)())
+    , m_ArchiveHandler(nullptr)
+    , m_DataChain(nullptr)
     , m_MemoryFileSystem(REDER_NEW(MemoryFileSystem, kMemFile)("mem:/"))
     , m_MemoryUsers(0)
 {
@@ -35,7 +39,44 @@ FileSystem::FileSystem()
 FileSystem::~FileSystem()
 {
     REDER_DELETE(m_MemoryFileSystem, kMemFile);
+    // The archives' own entries may be attached to the chain or the local disk: both go after them.
+    REDER_DELETE(m_ArchiveHandler, kMemFile);
+    REDER_DELETE(m_DataChain, kMemFile);
     REDER_DELETE(m_LocalHandler, kMemFile);
+}
+
+bool FileSystem::InstallPlayerDataArchive(const char* mountPrefix, const char* archivePath)
+{
+    FileEntry archive(archivePath);
+    if (archive.handler == nullptr || !archive.Exists())
+        return false;
+    PrintConsole("Loading player data from %s\n", archivePath);
+    bool created = false;
+    {
+        ReadWriteLock::AutoWriteLock lock(m_Lock);
+        if (m_ArchiveHandler == nullptr)
+        {
+            m_ArchiveHandler = REDER_NEW(ArchiveFileSystem, kMemFile)(kMemFile, mountPrefix);
+            m_DataChain = REDER_NEW(HandlerChain, kMemFile)();
+            m_DataChain->AddHandler(m_LocalHandler);
+            m_DataChain->AddHandler(m_ArchiveHandler);
+            created = true;
+        }
+    }
+    // Mounted while the local disk is still the default, so the archive file itself is opened by
+    // the local disk and never through the archive file system that holds it.
+    const bool mounted = m_ArchiveHandler->MountArchive(archivePath, nullptr);
+    if (created)
+    {
+        ReadWriteLock::AutoWriteLock lock(m_Lock);
+        m_DefaultHandler = m_DataChain;
+    }
+    if (!mounted)
+    {
+        PrintConsole("Failed to install Player data archive: %s!\n", archivePath);
+        return false;
+    }
+    return true;
 }
 
 FileSystemHandler* FileSystem::FindHandler(const char* path)

@@ -1,7 +1,8 @@
 // The process-wide file system: every path of the engine is served by one handler, chosen among
-// the mounted handlers (the last mounted first) or else the default handler (the local disk).
-// It owns the local handler and the memory file system ("mem:/"), which is mounted only while it
-// has users. Mounted handlers are not owned.
+// the mounted handlers (the last mounted first) or else the default handler: the local disk, or,
+// once the player data archive is installed, the local disk and that archive chained, the archive
+// asked first. It owns the local handler, the player data's archive handler and the memory file
+// system ("mem:/"), which is mounted only while it has users. Mounted handlers are not owned.
 #pragma once
 #include <cstdint>
 #include "engine/core/containers/DynamicArray.h"
@@ -10,6 +11,8 @@
 #include "engine/core/threads/ReadWriteLock.h"
 #include "engine/files/FileSystemHandler.h"
 
+class ArchiveFileSystem;
+class HandlerChain;
 class LocalFileSystemHandler;
 class MemoryFileSystem;
 
@@ -26,6 +29,12 @@ public:
     // False for null and for a handler already mounted.
     bool Mount(FileSystemHandler* handler);
     bool Unmount(FileSystemHandler* handler);
+
+    // Called once by the player start-up with the data folder and the archive in it: a path below
+    // the folder is looked up in the archive first and on the local disk when the archive does not
+    // hold it. False without a message when the archive file does not exist; prints "Failed to
+    // install Player data archive" when it cannot be mounted (the local disk still serves).
+    bool InstallPlayerDataArchive(const char* mountPrefix, const char* archivePath);
 
     // Counted: the first user mounts the memory file system, the last one unmounts it.
     MemoryFileSystem* AcquireMemoryFileSystem();
@@ -51,6 +60,8 @@ private:
     dynamic_array<FileSystemHandler*> m_Mounted;
     FileSystemHandler* m_DefaultHandler;
     LocalFileSystemHandler* m_LocalHandler;
+    ArchiveFileSystem* m_ArchiveHandler;   // the player data's, once installed
+    HandlerChain* m_DataChain;             // the local disk, then the archive handler
     MemoryFileSystem* m_MemoryFileSystem;
     Mutex m_MemoryUsersMutex;
     int m_MemoryUsers;

@@ -366,9 +366,9 @@ bool MemoryFileSystem::Copy(FileEntry& source, FileEntry& destination)
         to->data->Release();
     from->data->Retain();
     to->data = from->data;
-    // Both sides clone before they are first written, so neither sees the other's changes.
+    // Only the copy clones before it is first written; the source goes on writing into the data
+    // the copy shares until then.
     to->shared = true;
-    from->shared = true;
     return true;
 }
 

@@ -1,7 +1,7 @@
 // Files and folders in memory under a root ("mem:/"). Paths are looked up by key: the text
 // after the root, without leading and trailing '/', in lower case, so letter case does not
 // matter; listings show names with the case they were created with. A copy shares its data with
-// the source until either side is opened for writing.
+// the source until the copy is opened for writing; writes to the source show in the copy until then.
 #pragma once
 #include <map>
 #include "engine/core/memory/MemLabel.h"

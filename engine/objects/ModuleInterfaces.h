@@ -57,6 +57,8 @@ class IAssetBundle
 {
 public:
     virtual ~IAssetBundle() = default;
+    // The prefix of every path inside a mounted archive: "archive:/".
+    virtual const char* GetArchivePathPrefix() = 0;
     virtual bool IsAssetBundleType(const TypeRecord* type) = 0;
     // Destroys an asset bundle object the module's way.
     virtual void DestroyAssetBundle(Object& bundle) = 0;

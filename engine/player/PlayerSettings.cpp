@@ -39,7 +39,7 @@ void PlayerSettings::Transfer(TransferFunction& transfer)
     transfer.Transfer(defaultCursor, "defaultCursor");
     transfer.Transfer(cursorHotspot, "cursorHotspot");
     splashScreen.Transfer(transfer);
-    transfer.Transfer(holographicTrackingLossScreen, "m_HolographicTrackingLossScreen");
+    transfer.Transfer(m_HolographicTrackingLossScreen, "m_HolographicTrackingLossScreen");
     transfer.Transfer(defaultScreenWidth, "defaultScreenWidth");
     transfer.Transfer(defaultScreenHeight, "defaultScreenHeight");
     transfer.Transfer(defaultScreenWidthWeb, "defaultScreenWidthWeb");
@@ -58,7 +58,7 @@ void PlayerSettings::Transfer(TransferFunction& transfer)
     {
         transfer.Transfer(mtRendering, "m_MTRendering", kMetaAlign);
     }
-    TransferArray(transfer, stackTraceTypes, "m_StackTraceTypes", sizeof(int32_t));
+    TransferArray(transfer, m_StackTraceTypes, "m_StackTraceTypes", sizeof(int32_t));
     transfer.Transfer(iosShowActivityIndicatorOnLoading, "iosShowActivityIndicatorOnLoading");
     transfer.Transfer(androidShowActivityIndicatorOnLoading, "androidShowActivityIndicatorOnLoading");
     transfer.Transfer(displayResolutionDialog, "displayResolutionDialog");
@@ -124,7 +124,7 @@ void PlayerSettings::Transfer(TransferFunction& transfer)
     transfer.Transfer(switchNVNMaxPublicTextureIDCount, "switchNVNMaxPublicTextureIDCount");
     transfer.Transfer(switchNVNMaxPublicSamplerIDCount, "switchNVNMaxPublicSamplerIDCount", kMetaAlign);
     transfer.Transfer(vulkanEnableSetSRGBWrite, "vulkanEnableSetSRGBWrite", kMetaAlign);
-    transfer.Transfer(supportedAspectRatios, "m_SupportedAspectRatios");
+    transfer.Transfer(m_SupportedAspectRatios, "m_SupportedAspectRatios");
     TransferString(transfer, bundleVersion, "bundleVersion");
     TransferArray(transfer, preloadedAssets, "preloadedAssets", sizeof(int32_t) + sizeof(int64_t));
     transfer.Transfer(metroInputSource, "metroInputSource");
@@ -137,7 +137,7 @@ void PlayerSettings::Transfer(TransferFunction& transfer)
     transfer.Transfer(protectGraphicsMemory, "protectGraphicsMemory");
     transfer.Transfer(enableFrameTimingStats, "enableFrameTimingStats", kMetaAlign);
     transfer.Transfer(useHDRDisplay, "useHDRDisplay", kMetaAlign);
-    TransferArray(transfer, colorGamuts, "m_ColorGamuts", sizeof(int32_t));
+    TransferArray(transfer, m_ColorGamuts, "m_ColorGamuts", sizeof(int32_t));
     transfer.Transfer(targetPixelDensity, "targetPixelDensity");
     transfer.Transfer(resolutionScalingMode, "resolutionScalingMode");
     transfer.Transfer(androidSupportedAspectRatio, "androidSupportedAspectRatio");
@@ -202,8 +202,9 @@ REDER_IMPLEMENT_CLASS_WITH_CALLBACKS(PlayerSettings, "PlayerSettings", "", 129, 
 REDER_IMPLEMENT_TRANSFER(PlayerSettings)
 
 PlayerSettings::PlayerSettings(MemLabelId label)
-    : GlobalGameManager(label), cloudProjectId(label), projectName(label), organizationId(label), companyName(label), productName(label),
-      splashScreen(this), stackTraceTypes(label), macAppStoreCategory(label), bundleVersion(label), preloadedAssets(label), colorGamuts(label)
+    : GlobalGameManager(label), cloudProjectId(kMemString), projectName(kMemString), organizationId(kMemString), companyName(kMemString),
+      productName(kMemString), splashScreen(this), m_StackTraceTypes(kMemDynamicArray), macAppStoreCategory(kMemString), bundleVersion(kMemString),
+      preloadedAssets(kMemDynamicArray), m_ColorGamuts(kMemDynamicArray)
 {
 }
 
@@ -212,8 +213,8 @@ void PlayerSettings::AwakeAfterLoad(AwakeMode mode)
     Super::AwakeAfterLoad(mode);
     if ((mode & kAwakeAfterLoad) != 0 && IsEngineGraphicsInitialized())
         ApplyDefaultCursor();
-    for (int32_t logType = 0; logType < kPlayerSettingsStackTraceTypeCount && size_t(logType) < stackTraceTypes.size(); ++logType)
-        SetStackTraceLogTypeFromSettings(logType, stackTraceTypes[size_t(logType)]);
+    for (int32_t logType = 0; logType < kPlayerSettingsStackTraceTypeCount && size_t(logType) < m_StackTraceTypes.size(); ++logType)
+        SetStackTraceLogTypeFromSettings(logType, m_StackTraceTypes[size_t(logType)]);
 }
 
 void PlayerSettings::ApplyDefaultCursor()
@@ -228,8 +229,8 @@ void PlayerSettings::CheckConsistency()
     Super::CheckConsistency();
     activeColorSpace = ClampInt(activeColorSpace, 0, 1);
     targetPixelDensity = ClampInt(targetPixelDensity, 30, 1000);
-    if (stackTraceTypes.size() != size_t(kPlayerSettingsStackTraceTypeCount))
-        ResizeStackTraceTypes(stackTraceTypes);
+    if (m_StackTraceTypes.size() != size_t(kPlayerSettingsStackTraceTypeCount))
+        ResizeStackTraceTypes(m_StackTraceTypes);
     if (xboxOnePresentImmediateThreshold > 100)
         xboxOnePresentImmediateThreshold = 100;
 }
@@ -247,7 +248,7 @@ void PlayerSettings::ResetToDefaults()
     defaultCursor = PPtr<Texture2D>();
     cursorHotspot = Vector2f(0.0f, 0.0f);
     splashScreen.ResetToDefaults();
-    holographicTrackingLossScreen = PPtr<Texture2D>();
+    m_HolographicTrackingLossScreen = PPtr<Texture2D>();
     defaultScreenWidth = 1024;
     defaultScreenHeight = 768;
     defaultScreenWidthWeb = 960;
@@ -256,7 +257,7 @@ void PlayerSettings::ResetToDefaults()
     activeColorSpace = 0;
     mtRendering = true;
     mobileMTRenderingBaked = false;
-    ResizeStackTraceTypes(stackTraceTypes);
+    ResizeStackTraceTypes(m_StackTraceTypes);
     iosShowActivityIndicatorOnLoading = -1;
     androidShowActivityIndicatorOnLoading = -1;
     displayResolutionDialog = 1;
@@ -322,7 +323,7 @@ void PlayerSettings::ResetToDefaults()
     switchNVNMaxPublicTextureIDCount = 0;
     switchNVNMaxPublicSamplerIDCount = 0;
     vulkanEnableSetSRGBWrite = false;
-    supportedAspectRatios = AspectRatios();
+    m_SupportedAspectRatios = AspectRatios();
     bundleVersion = "1.0";
     preloadedAssets.clear();
     metroInputSource = 0;
@@ -335,8 +336,8 @@ void PlayerSettings::ResetToDefaults()
     protectGraphicsMemory = false;
     enableFrameTimingStats = false;
     useHDRDisplay = false;
-    colorGamuts.clear();
-    colorGamuts.push_back(0);
+    m_ColorGamuts.clear();
+    m_ColorGamuts.push_back(0);
     targetPixelDensity = 0;
     resolutionScalingMode = 0;
     androidSupportedAspectRatio = 1;

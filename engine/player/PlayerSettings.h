@@ -168,7 +168,7 @@ public:
     core::string companyName;
     core::string productName;
     SplashScreenSettings splashScreen;
-    PPtr<Texture2D> holographicTrackingLossScreen;
+    PPtr<Texture2D> m_HolographicTrackingLossScreen;
     PPtr<Texture2D> defaultCursor;
     Vector2f cursorHotspot{};
     bool androidProfiler{};
@@ -183,12 +183,12 @@ public:
     int32_t defaultScreenWidthWeb{};
     int32_t defaultScreenHeightWeb{};
     int32_t displayResolutionDialog{};
-    AspectRatios supportedAspectRatios;
+    AspectRatios m_SupportedAspectRatios;
     int32_t stereoRenderingPath{};
     int32_t activeColorSpace{};
     bool mtRendering{};
     bool mobileMTRenderingBaked{};
-    dynamic_array<int32_t> stackTraceTypes;
+    dynamic_array<int32_t> m_StackTraceTypes;
     int32_t androidShowActivityIndicatorOnLoading{};
     int32_t iosShowActivityIndicatorOnLoading{};
     int32_t androidBlitType{};
@@ -263,7 +263,7 @@ public:
     bool protectGraphicsMemory{};
     bool enableFrameTimingStats{};
     bool useHDRDisplay{};
-    dynamic_array<int32_t> colorGamuts;
+    dynamic_array<int32_t> m_ColorGamuts;
     bool enableNativePlatformBackendsForNewInputSystem{};
     bool disableOldInputManagerSupport{};
     int32_t targetPixelDensity{};

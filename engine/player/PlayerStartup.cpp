@@ -22,7 +22,6 @@
 #include "engine/core/version/EngineVersion.h"
 #include "engine/files/AsyncReadManager.h"
 #include "engine/files/FileSystem.h"
-#include "engine/files/archive/PlayerDataArchive.h"
 #include "engine/objects/ComponentRequirements.h"
 #include "engine/objects/DelayedCallManager.h"
 #include "engine/objects/GameManagerLoading.h"
@@ -310,7 +309,7 @@ bool PlayerInitEngineNoGraphics(const char* dataFolder, const char* bundlePath)
         return false;
     }
 
-    InstallPlayerDataArchive(data.c_str(), JoinPathNames(data, "data.reder3d").c_str());
+    GetFileSystem()->InstallPlayerDataArchive(data.c_str(), JoinPathNames(data, "data.reder3d").c_str());
     if (!FileExists(JoinPathNames(data, "globalgamemanagers").c_str()))
     {
         PrintConsole("No GlobalGameManagers file was found at %s, quitting player!\n", dataFolder);
@@ -677,10 +676,9 @@ bool PlayerQuit(bool forced)
     if (s_Life.hostHooks.stopNewInputSystem != nullptr)
         s_Life.hostHooks.stopNewInputSystem();
     CleanupEngine();
-    // Files opened through the data archive close before the archive goes.
+    // Files opened through the data archive close before the file system takes the archive along.
     DestroyPersistentManager();
     DestroyAsyncReadManager();
-    UninstallPlayerDataArchive();
     if (s_Life.scriptingStarted)
     {
         ShutdownScriptingRuntime();
@@ -698,7 +696,10 @@ void CleanupEngine()
     ClearClassIDRemapTable();
     GetMessageHandler().Reset();
     CallTypeCleanupCallbacks();
-    InvokeCallbackArray(GetModuleRegistrationCallbacks().cleanup, nullptr);
+    // After a start that failed early the registration has not run yet: it runs now, once.
+    ModuleRegistrationCallbacks& modules = GetModuleRegistrationCallbacks();
+    RunModuleRegistrationOnce(modules);
+    InvokeCallbackArray(modules.cleanup, nullptr);
     CleanupEngineGraphics();
     StopBatchDeleteThread();
     if (void (*destroy)() = GetPlayerScreenHooks().destroyScreenManager)

@@ -52,6 +52,32 @@ TEST_F(AssetBundleLoadAssetOperationTest, AssetReadBeforeCompletionIsTheAssetAft
     }
 }
 
+// Two pending loads of one asset keep it from the collection once; the roots are appended in
+// ascending order after what the array held.
+TEST_F(AssetBundleLoadAssetOperationTest, PendingLoadsOfOneAssetHoldItOnce)
+{
+    AssetBundle* bundle = LoadSimpleBundle();
+    ASSERT_NE(bundle, nullptr);
+    AssetBundleLoadAssetOperation* first = LoadAssetAsync(*bundle, "stone", TypeOf<TestTexture>(), nullptr, nullptr);
+    AssetBundleLoadAssetOperation* second = LoadAssetAsync(*bundle, "", TypeOf<TestTexture>(), nullptr, nullptr);
+    ASSERT_EQ(first->GetAssetIDs().size(), 1u);
+    const InstanceID texture = first->GetAssetIDs()[0];
+
+    dynamic_array<InstanceID> loading(kMemTempAlloc);
+    loading.push_back(-5);
+    GetAssetBundleManager().CollectLoadingObjects(loading);
+    ASSERT_GE(loading.size(), 2u);
+    EXPECT_EQ(loading[0], -5);
+    EXPECT_EQ(std::count(loading.begin(), loading.end(), texture), 1);
+    EXPECT_TRUE(std::is_sorted(loading.begin() + 1, loading.end()));
+    EXPECT_EQ(std::adjacent_find(loading.begin() + 1, loading.end()), loading.end());
+
+    EXPECT_NE(first->GetAsset(), nullptr);
+    EXPECT_NE(second->GetAsset(), nullptr);
+    first->Release();
+    second->Release();
+}
+
 TEST_F(AssetBundleLoadAssetOperationTest, NameOrTypeThatMatchNothingGiveNull)
 {
     AssetBundle* bundle = LoadSimpleBundle();

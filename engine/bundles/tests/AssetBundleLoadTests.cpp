@@ -126,19 +126,36 @@ TEST_F(AssetBundleLoadTest, CrcIsCheckedOverTheUncompressedData)
     }
 }
 
-// A file that is no archive: the reader says why, and the operation ends with a failure result
-// rather than a finished load without a bundle.
-TEST_F(AssetBundleLoadTest, NonArchiveFailsWithTheReadersMessageAndAResult)
+// A file that is no archive: only the reader says why, and the load ends without a bundle and
+// without a result of its own. A file that ends inside its archive header, of which the reader says
+// nothing, fails with the load's own message.
+TEST_F(AssetBundleLoadTest, NonArchiveLogsOnlyTheReadersMessageAndACutOneItsOwn)
 {
     std::string path = WriteArchive("plain.txt", std::vector<uint8_t>(200, 'x'));
-    LogCapture log;
-    EXPECT_EQ(AssetBundle::LoadFromFile(path.c_str(), 0, 0), nullptr);
-    EXPECT_TRUE(log.HasMessage(FormatString("Unable to read header from archive file: %s", path.c_str()).c_str()));
+    {
+        LogCapture log;
+        EXPECT_EQ(AssetBundle::LoadFromFile(path.c_str(), 0, 0), nullptr);
+        EXPECT_TRUE(log.HasMessage(FormatString("Unable to read header from archive file: %s", path.c_str()).c_str()));
+        EXPECT_EQ(log.Count(), 1u);
+    }
+    {
+        LogCapture log;
+        AssetBundleLoadFromFileAsyncOperation* operation = AssetBundle::LoadFromFileAsync(path.c_str(), 0, 0);
+        EXPECT_EQ(WaitForAssetBundle(*operation), nullptr);
+        EXPECT_TRUE(operation->IsDone());
+        EXPECT_EQ(operation->GetResult(), kAssetBundleLoadSuccess);
+        EXPECT_EQ(log.Count(), 1u);
+        operation->Release();
+    }
 
-    AssetBundleLoadFromFileAsyncOperation* operation = AssetBundle::LoadFromFileAsync(path.c_str(), 0, 0);
+    std::vector<uint8_t> archive = BundleArchive(SimpleBundleFile());
+    archive.resize(30);
+    std::string cut = WriteArchive("cut.bundle", archive);
+    LogCapture log;
+    AssetBundleLoadFromFileAsyncOperation* operation = AssetBundle::LoadFromFileAsync(cut.c_str(), 0, 0);
     EXPECT_EQ(WaitForAssetBundle(*operation), nullptr);
-    EXPECT_NE(operation->GetResult(), kAssetBundleLoadSuccess);
-    EXPECT_TRUE(operation->IsDone());
+    EXPECT_EQ(operation->GetResult(), kAssetBundleLoadNotValid);
+    EXPECT_EQ(operation->GetErrorText(), "The 'cut.bundle' file is not a valid AssetBundle.");
     operation->Release();
 }
 

@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 #include <cstring>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <thread>
 #include "api/assetbundle/AssetBundle.h"
+#include "api/core/MonoBehaviour.h"
 #include "engine/core/logging/LogCapture.h"
 #include "engine/bundles/AssetBundle.h"
 #include "engine/bundles/AssetBundleBindings.h"
@@ -20,6 +22,32 @@
 #include "engine/scripting/runtime/ManagedNew.h"
 #include "engine/scripting/runtime/ManagedStreams.h"
 #include "engine/scripting/runtime/ManagedString.h"
+#include "engine/scripting/runtime/ClassRegistration.h"
+#include "engine/objects/ObjectRegistry.h"
+
+// Game classes that script-hosting assets of the bundles bind.
+namespace BundleScripts
+{
+class Settings : public RederEngine::ScriptableObject
+{
+    REDER_CLASS(Settings, RederEngine::ScriptableObject);
+};
+
+class Other : public RederEngine::ScriptableObject
+{
+    REDER_CLASS(Other, RederEngine::ScriptableObject);
+};
+
+REDER_CLASS_BEGIN(Settings, "Game", "Settings")
+REDER_CLASS_END()
+REDER_CLASS_BEGIN(Other, "Game", "Other")
+REDER_CLASS_END()
+
+REDER_ASSEMBLY_BEGIN(RegisterBundleScripts)
+    REDER_ASSEMBLY_CLASS(Settings);
+    REDER_ASSEMBLY_CLASS(Other);
+REDER_ASSEMBLY_END()
+} // namespace BundleScripts
 
 namespace
 {
@@ -29,9 +57,11 @@ protected:
     void SetUp() override
     {
         BundleLoadTest::SetUp();
+        static std::once_flag once;
+        std::call_once(once, [] { LoadManagedAssembly({"Assembly-CSharp.dll", BundleScripts::RegisterBundleScripts}); });
         RegisterAssetBundleInternalCalls();
         // As the scripting manager does once it has loaded the assemblies.
-        m_Assemblies.Open({"RederEngine.CoreModule.dll", "RederEngine.AssetBundleModule.dll"}, {0, 0});
+        m_Assemblies.Open({"RederEngine.CoreModule.dll", "RederEngine.AssetBundleModule.dll", "Assembly-CSharp.dll"}, {0, 0, 0});
         SetManagedAssemblyTable(&m_Assemblies);
     }
 
@@ -102,6 +132,32 @@ TEST_F(AssetBundleScriptTest, AssetArgumentsAreCheckedBeforeAnyInternalCall)
     }
     // Valid arguments on a bundle without native object: the engine's null-reference exception.
     EXPECT_EQ(Thrown([&] { bundle->LoadAsset(Str("stone"), ObjectType()); }).rfind("NullReferenceException:", 0), 0u);
+}
+
+// Assets sharing a name: a script's request passes those whose engine class does not bind its
+// class and the script-hosting ones of other classes, synchronously and asynchronously.
+TEST_F(AssetBundleScriptTest, AScriptClassRequestFindsItsAssetAfterOthersOfTheSameName)
+{
+    InstallManagedObjectBinding();
+    StoredBundle stored;
+    stored.container = {{"assets/a/cfg.mat", {0, 0, {0, 2}}}, {"assets/b/cfg.asset", {0, 0, {0, 3}}}, {"assets/c/cfg.asset", {0, 0, {0, 4}}}};
+    const std::string path = WriteBundleFile("scripts.bundle", stored, {}, {2}, {{3, "Other"}, {4, "Settings"}});
+    AssetBundle* native = LoadBundle(path);
+    ASSERT_NE(native, nullptr);
+    Ref<RederEngine::AssetBundle> bundle = ManagedBundle(native);
+    Ref<System::Type> settings = static_cast<System::Type*>(ManagedClassTypeObject(BundleScripts::Settings::ClassOf()));
+
+    Ref<RederEngine::Object> loaded = bundle->LoadAsset(Str("cfg"), settings);
+    ASSERT_NE(loaded.Get(), nullptr);
+    EXPECT_EQ(ManagedObjectClass(loaded.Get()), BundleScripts::Settings::ClassOf());
+    EXPECT_EQ(GetCachedPtr(loaded.Get()), ResolveInstanceID(IDOf(path, 4)));
+
+    Ref<RederEngine::AssetBundleRequest> request = bundle->LoadAssetAsync(Str("cfg"), settings);
+    ASSERT_NE(request.Get(), nullptr);
+    Ref<RederEngine::Object> requested = request->get_asset();
+    ASSERT_NE(requested.Get(), nullptr);
+    EXPECT_EQ(ManagedObjectClass(requested.Get()), BundleScripts::Settings::ClassOf());
+    UninstallManagedObjectBinding();
 }
 
 TEST_F(AssetBundleScriptTest, SceneBundleThrowsOnAssetLoads)

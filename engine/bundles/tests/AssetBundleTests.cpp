@@ -208,7 +208,7 @@ TEST_F(AssetBundleTest, LoadAssetLoadsTheFirstAssetOfTheTypeWithItsPreloadSlice)
 
     bundle->m_IsStreamedSceneAssetBundle = true;
     const char* error = nullptr;
-    EXPECT_EQ(bundle->LoadAsset("stone", TypeOf<Object>(), &error), nullptr);
+    EXPECT_EQ(bundle->LoadAsset("stone", TypeOf<Object>(), nullptr, &error), nullptr);
     EXPECT_STREQ(error, "This method cannot be used on a streamed scene AssetBundle.");
 }
 

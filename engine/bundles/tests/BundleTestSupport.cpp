@@ -13,6 +13,10 @@
 #include "engine/objects/GameManager.h"
 #include "engine/objects/MessageHandler.h"
 #include "engine/objects/ObjectRegistry.h"
+#include "engine/scripting/ManagedObjectBinding.h"
+#include "engine/scripting/behaviours/ManagedMonoBehaviourRef.h"
+#include "engine/scripting/runtime/ManagedLookup.h"
+#include "engine/scripting/runtime/ScriptingRuntime.h"
 #include "engine/serialize/PersistentManager.h"
 #include "engine/serialize/TransferImplement.h"
 #include "engine/serialize/testing/SerializedFileBuilder.h"
@@ -23,6 +27,22 @@ REDER_IMPLEMENT_TRANSFER(TestTexture)
 REDER_IMPLEMENT_CLASS(TestMaterial, "TestMaterial", "", 30102, kTypeConcrete)
 REDER_IMPLEMENT_TRANSFER(TestMaterial)
 
+namespace
+{
+const ManagedObjectHostAccessor kNoHost = {nullptr};
+const TypeAttribute kScriptHostAttributes[] = {{GetManagedObjectHostAttributeType(), &kNoHost}};
+} // namespace
+
+REDER_IMPLEMENT_CLASS_WITH_ATTRIBUTES(TestScriptHost, "TestScriptHost", "", 30103, kTypeConcrete, kScriptHostAttributes)
+REDER_IMPLEMENT_TRANSFER(TestScriptHost)
+
+void TestScriptHost::AwakeAfterLoad(AwakeMode mode)
+{
+    Super::AwakeAfterLoad(mode);
+    if (ManagedClass* klass = FindManagedClass("Assembly-CSharp.dll", "Game", GetName()))
+        BindManagedObjectToNative(NewManagedObject(klass), this);
+}
+
 void BundleTest::SetUp()
 {
     CleanupObjectRegistry();
@@ -31,6 +51,7 @@ void BundleTest::SetUp()
     RegisterAssetBundleClasses();
     TestTexture::RegisterClass("Test");
     TestMaterial::RegisterClass("Test");
+    TestScriptHost::RegisterClass("Test");
     InitializeTypeRegistry();
     GetMessageHandler().Reset();
     GetMessageHandler().NumberMessages(TypeOf<Object>());
@@ -82,8 +103,16 @@ std::string BundleTest::WriteFile(const char* name, const dynamic_array<uint8_t>
     return path;
 }
 
-void BundleTest::AddAssets(SerializedFileBuilder& builder, const std::vector<int64_t>& textures, const std::vector<int64_t>& materials)
+void BundleTest::AddAssets(SerializedFileBuilder& builder, const std::vector<int64_t>& textures, const std::vector<int64_t>& materials,
+                           const ScriptHosts& scriptHosts)
 {
+    for (const auto& [pathID, className] : scriptHosts)
+    {
+        TestScriptHost* host = NewObject<TestScriptHost>();
+        host->SetName(className);
+        builder.AddObject(*host, pathID);
+        DestroyObject(host);
+    }
     for (int64_t pathID : textures)
     {
         TestTexture* texture = NewObject<TestTexture>();
@@ -100,7 +129,8 @@ void BundleTest::AddAssets(SerializedFileBuilder& builder, const std::vector<int
 }
 
 template<class Stored>
-dynamic_array<uint8_t> BundleTest::BundleFileBytes(Stored& stored, std::vector<int64_t> textures, std::vector<int64_t> materials)
+dynamic_array<uint8_t> BundleTest::BundleFileBytes(Stored& stored, std::vector<int64_t> textures, std::vector<int64_t> materials,
+                                                   const ScriptHosts& scriptHosts)
 {
     SerializedFileBuilder builder;
     TypeTree tree;
@@ -108,18 +138,19 @@ dynamic_array<uint8_t> BundleTest::BundleFileBytes(Stored& stored, std::vector<i
     int32_t typeIndex = builder.AddType(142, tree);
     dynamic_array<uint8_t> bytes = StoredBytes(stored);
     builder.AddRawObject(typeIndex, 1, bytes.data(), bytes.size());
-    AddAssets(builder, textures, materials);
+    AddAssets(builder, textures, materials, scriptHosts);
     return builder.Build();
 }
-template dynamic_array<uint8_t> BundleTest::BundleFileBytes(StoredBundle&, std::vector<int64_t>, std::vector<int64_t>);
+template dynamic_array<uint8_t> BundleTest::BundleFileBytes(StoredBundle&, std::vector<int64_t>, std::vector<int64_t>, const ScriptHosts&);
 
 template<class Stored>
-std::string BundleTest::WriteBundleFile(const char* name, Stored& stored, std::vector<int64_t> textures, std::vector<int64_t> materials)
+std::string BundleTest::WriteBundleFile(const char* name, Stored& stored, std::vector<int64_t> textures, std::vector<int64_t> materials,
+                                        const ScriptHosts& scriptHosts)
 {
-    return WriteFile(name, BundleFileBytes(stored, textures, materials));
+    return WriteFile(name, BundleFileBytes(stored, textures, materials, scriptHosts));
 }
-template std::string BundleTest::WriteBundleFile(const char*, StoredBundle&, std::vector<int64_t>, std::vector<int64_t>);
-template std::string BundleTest::WriteBundleFile(const char*, StoredBundleVersion1&, std::vector<int64_t>, std::vector<int64_t>);
+template std::string BundleTest::WriteBundleFile(const char*, StoredBundle&, std::vector<int64_t>, std::vector<int64_t>, const ScriptHosts&);
+template std::string BundleTest::WriteBundleFile(const char*, StoredBundleVersion1&, std::vector<int64_t>, std::vector<int64_t>, const ScriptHosts&);
 
 InstanceID BundleTest::IDOf(const std::string& path, int64_t pathID)
 {

@@ -49,6 +49,24 @@ void TestMaterial::Transfer(TransferFunction& transfer)
     Super::Transfer(transfer);
 }
 
+// Hosts a script instance, as a ScriptableObject's MonoBehaviour does: once loaded it binds a new
+// object of the managed class "Game.<its name>" from the game assembly, when there is one.
+class TestScriptHost : public NamedObject
+{
+    REDER_DECLARE_CLASS(TestScriptHost, NamedObject)
+    REDER_DECLARE_TRANSFER()
+public:
+    explicit TestScriptHost(MemLabelId label) : NamedObject(label) {}
+    bool ProvidesOwnManagedObject() const override { return true; }
+    void AwakeAfterLoad(AwakeMode mode) override;
+};
+
+template<class TransferFunction>
+void TestScriptHost::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+}
+
 // A reference as stored: (file ID, path ID).
 struct StoredReference
 {
@@ -197,13 +215,18 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
+    // Script hosts to store: (path ID, name of the script class).
+    using ScriptHosts = std::vector<std::pair<int64_t, const char*>>;
     // A serialized file holding the stored bundle at path ID 1 and, from path ID 2 on, a texture
-    // (width 100 + path ID) for each entry of textures and a material for each entry of materials.
+    // (width 100 + path ID) for each entry of textures, a material for each entry of materials and
+    // the script hosts.
     template<class Stored>
-    std::string WriteBundleFile(const char* name, Stored& stored, std::vector<int64_t> textures, std::vector<int64_t> materials = {});
+    std::string WriteBundleFile(const char* name, Stored& stored, std::vector<int64_t> textures, std::vector<int64_t> materials = {},
+                                const ScriptHosts& scriptHosts = {});
     // The bytes of that serialized file.
     template<class Stored>
-    dynamic_array<uint8_t> BundleFileBytes(Stored& stored, std::vector<int64_t> textures, std::vector<int64_t> materials = {});
+    dynamic_array<uint8_t> BundleFileBytes(Stored& stored, std::vector<int64_t> textures, std::vector<int64_t> materials = {},
+                                           const ScriptHosts& scriptHosts = {});
     // The bundle object of a file written by WriteBundleFile, loaded.
     AssetBundle* LoadBundle(const std::string& path);
     InstanceID IDOf(const std::string& path, int64_t pathID);
@@ -217,5 +240,6 @@ protected:
     std::string WriteFile(const char* name, const dynamic_array<uint8_t>& bytes);
 
 private:
-    void AddAssets(class SerializedFileBuilder& builder, const std::vector<int64_t>& textures, const std::vector<int64_t>& materials);
+    void AddAssets(class SerializedFileBuilder& builder, const std::vector<int64_t>& textures, const std::vector<int64_t>& materials,
+                   const ScriptHosts& scriptHosts);
 };

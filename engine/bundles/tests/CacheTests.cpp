@@ -96,8 +96,9 @@ TEST_F(CacheTest, BundleFolderNames)
     };
     for (Case c : {Case{"http://host/x.bundle", "Level", "Level"}, Case{"http://host/bundles/level1.bundle?v=3", "", "level1"},
                    Case{"C:\\bundles\\level2.bundle", "", "level2"}, Case{"http://host/a.b/level3", "", "level3"}, Case{"", "..", ""},
-                   Case{"", "a/b", ""}, Case{"", "a\\b", ""}, Case{"", ".", ""}, Case{"http://host/bundles/", "", ""},
-                   Case{"http://host/..?v=1", "", ""}, Case{"http://host/x", "/abs", ""}})
+                   Case{"", "characters/hero", "characters/hero"}, Case{"", "http://host/b/hero", "http://host/b/hero"}, Case{"", "a/../b", ""},
+                   Case{"", "a\\b", ""}, Case{"", ".", ""}, Case{"http://host/bundles/", "", ""}, Case{"http://host/..?v=1", "", ""},
+                   Case{"http://host/x", "/abs", ""}})
     {
         core::string folder = GetCachedBundleFolderName(c.url, c.name, TestHash());
         std::string expected = c.base[0] == '\0' ? "" : std::string(c.base) + "/" + kHashText;
@@ -314,7 +315,7 @@ TEST_F(CacheTest, OlderLayoutMovesStayInsideTheCacheFolder)
     Cache* cache = nullptr;
     core::string found;
     dynamic_array<core::string> files(kMemTempAlloc);
-    for (const char* name : {"..", "../escape", "/tmp/escape", "a/b", ".", "a\\..\\b"})
+    for (const char* name : {"..", "../escape", "/tmp/escape", "a/../b", ".", "a\\..\\b"})
         EXPECT_FALSE(manager.FindCachedBundle(url, name, TestHash(), cache, found, files)) << name;
     EXPECT_TRUE(PathExists(legacy.c_str()));
     EXPECT_FALSE(PathExists((m_Root + "/escape").c_str()));

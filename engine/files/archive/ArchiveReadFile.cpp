@@ -32,8 +32,12 @@ bool ArchiveReadFile::ReadAt(uint64_t position, uint64_t size, void* buffer, uin
     if (m_Reader == nullptr || position > m_NodeSize)
         return false;
     const uint64_t wanted = std::min(size, m_NodeSize - position);
+    // At the node's end: nothing to read, which is not a failure (whichever node follows).
     if (wanted == 0)
-        return size == 0;
+    {
+        m_Position = position;
+        return true;
+    }
     const bool read = m_Reader->ReadData(m_NodeOffset + position, wanted, buffer, bytesRead);
     m_Position = position + bytesRead;
     return read;

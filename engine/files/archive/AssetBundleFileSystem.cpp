@@ -7,54 +7,11 @@
 #include "engine/core/startup/RuntimeInitialize.h"
 #include "engine/files/FileEntry.h"
 #include "engine/files/FileSystem.h"
+#include "engine/files/LocalFileSystemHandler.h"
 #include "engine/files/archive/ArchiveFileSystem.h"
 
 namespace
 {
-// Claims the paths below a root and serves nothing: their entries keep no handler.
-class ReservedRootHandler : public FileSystemHandler
-{
-public:
-    explicit ReservedRootHandler(const core::string& root) : m_Root(root) {}
-
-    bool Open(FileEntry&, uint32_t, uint32_t) override { return false; }
-    bool ReadAt(FileEntry&, uint64_t, uint64_t, void*, uint64_t& bytesRead) override { return Nothing(bytesRead); }
-    bool Read(FileEntry&, uint64_t, void*, uint64_t& bytesRead) override { return Nothing(bytesRead); }
-    bool WriteAt(FileEntry&, uint64_t, uint64_t, const void*, uint64_t& bytesWritten) override { return Nothing(bytesWritten); }
-    bool Write(FileEntry&, uint64_t, const void*, uint64_t& bytesWritten) override { return Nothing(bytesWritten); }
-    bool Close(FileEntry&) override { return false; }
-    bool Seek(FileEntry&, int64_t, uint32_t) override { return false; }
-    uint64_t Position(FileEntry&) override { return 0; }
-    bool SetLength(FileEntry&, uint64_t) override { return false; }
-    uint64_t Size(FileEntry&) override { return 0; }
-    bool IsHandled(const char* path) override { return std::string_view(path).starts_with(std::string_view(m_Root)); }
-    core::string ToAbsolute(const char* path) override { return core::string(path); }
-    bool IsAbsolute(const char* path) override { return IsHandled(path); }
-    void AttachEntry(FileEntry& entry) override
-    {
-        entry.handler = nullptr;
-        entry.accessor = nullptr;
-        entry.error = kFileErrorNotFound;
-    }
-    void DetachEntry(FileEntry&) override {}
-    const char* Name() const override { return "ArchiveRedirect"; }
-    bool IsDirectory(FileEntry&) override { return false; }
-    bool CreateAsDir(FileEntry&) override { return false; }
-    bool Delete(FileEntry&, bool) override { return false; }
-    bool Locate(FileEntry&, core::string&, uint64_t&, uint64_t&) override { return false; }
-    bool Enumerate(const char*, FileEntryInfoList&, bool, uint64_t&, uint32_t) override { return false; }
-    bool Exists(const char*) override { return false; }
-
-private:
-    static bool Nothing(uint64_t& count)
-    {
-        count = 0;
-        return false;
-    }
-
-    core::string m_Root;
-};
-
 AssetBundleFileSystem* s_AssetBundleFileSystem = nullptr;
 
 void DestroyAssetBundleFileSystem(void*)
@@ -67,21 +24,14 @@ RuntimeInitializeAndCleanup s_AssetBundleFileSystemCleanup(nullptr, DestroyAsset
 }
 
 AssetBundleFileSystem::AssetBundleFileSystem(MemLabelId label, const char* root)
-    : m_Label(label), m_Archives(nullptr), m_Root(root, std::strlen(root), label), m_Mounted(false), m_Guard(nullptr)
+    : m_Label(label), m_Archives(nullptr), m_Root(root, std::strlen(root), label), m_Mounted(false)
 {
-    m_Guard = REDER_NEW(ReservedRootHandler, label)(m_Root);
-    if (FileSystem* fileSystem = GetFileSystem())
-        fileSystem->Mount(m_Guard);
 }
 
 AssetBundleFileSystem::~AssetBundleFileSystem()
 {
     if (FileSystem* fileSystem = GetFileSystem())
-    {
         fileSystem->Unmount(this);
-        fileSystem->Unmount(m_Guard);
-    }
-    REDER_DELETE(m_Guard, m_Label);
     REDER_DELETE(m_Archives, m_Label);
 }
 
@@ -105,22 +55,17 @@ bool AssetBundleFileSystem::RemoveArchive(ArchiveStorageReader* reader)
     if (m_Archives == nullptr)
         return false;
     m_Archives->RemoveArchive(reader);
-    UnmountIfUnused();
-    return true;
+    return UnmountIfUnused();
 }
 
-bool AssetBundleFileSystem::HasBundles() const
+bool AssetBundleFileSystem::UnmountIfUnused()
 {
-    return m_Archives != nullptr && m_Archives->HasArchives();
-}
-
-void AssetBundleFileSystem::UnmountIfUnused()
-{
-    if (!m_Mounted || HasBundles())
-        return;
+    if (!m_Mounted || m_Archives == nullptr || m_Archives->HasArchives())
+        return false;
     if (FileSystem* fileSystem = GetFileSystem())
         fileSystem->Unmount(this);
     m_Mounted = false;
+    return true;
 }
 
 bool AssetBundleFileSystem::ReadAt(FileEntry&, uint64_t, uint64_t, void*, uint64_t& bytesRead)
@@ -159,14 +104,10 @@ core::string AssetBundleFileSystem::ToAbsolute(const char* path)
 
 void AssetBundleFileSystem::AttachEntry(FileEntry& entry)
 {
-    if (HasBundles())
-    {
+    if (m_Archives != nullptr)
         m_Archives->AttachEntry(entry);
-        return;
-    }
-    entry.handler = nullptr;
-    entry.accessor = nullptr;
-    entry.error = kFileErrorNotFound;
+    else if (FileSystem* fileSystem = GetFileSystem())
+        fileSystem->GetLocalFileSystem()->AttachEntry(entry);
 }
 
 bool AssetBundleFileSystem::Locate(FileEntry& entry, core::string& filePath, uint64_t& offset, uint64_t& size)

@@ -1,8 +1,6 @@
 // The files inside loaded asset bundles, below "archive:/". A thin front over an inner archive
 // file system that it creates on first use; it is mounted in the global file system only while
-// bundles are added. "archive:/" is reserved all the same: while no bundle is there, a small
-// guard claims those paths and leaves their entries without a handler, so they fail instead of
-// reaching the local disk.
+// bundles are added.
 // Add and remove are called by bundle loading and unloading, never at the same time.
 #pragma once
 #include "engine/core/memory/MemLabel.h"
@@ -22,7 +20,7 @@ public:
 
     // The reader is open and its mount prefix set. The first bundle mounts this handler.
     bool AddArchive(ArchiveStorageReader* reader);
-    // The last bundle removed unmounts this handler.
+    // The last bundle removed unmounts this handler; true when this call unmounted it.
     bool RemoveArchive(ArchiveStorageReader* reader);
     bool IsMounted() const { return m_Mounted; }
 
@@ -41,7 +39,7 @@ public:
     bool IsHandled(const char* path) override;
     core::string ToAbsolute(const char* path) override;
     bool IsAbsolute(const char* path) override { return IsHandled(path); }
-    // To the inner archive file system; without a bundle the entry keeps no handler.
+    // To the inner archive file system, or, before there is one, to the local disk.
     void AttachEntry(FileEntry& entry) override;
     void DetachEntry(FileEntry&) override {}
     const char* Name() const override { return "ArchiveRedirect"; }
@@ -53,14 +51,13 @@ public:
     bool Exists(const char*) override { return false; }
 
 private:
-    bool HasBundles() const;
-    void UnmountIfUnused();
+    // True when it unmounted this handler.
+    bool UnmountIfUnused();
 
     MemLabelId m_Label;
     ArchiveFileSystem* m_Archives;   // created on first use
     core::string m_Root;
     bool m_Mounted;
-    FileSystemHandler* m_Guard;      // mounted while this handler exists
 };
 
 // Created on first call; destroyed by the run-time clean-up.

@@ -97,7 +97,7 @@ void LzmaDec_Free(lzma_stream& stream)
     lzma_end(&stream);
 }
 
-// Decodes until the output is full, the input is used up or the end mark is seen.
+// Decodes until the output is full or the end mark is seen; running out of input first fails.
 bool LzmaDecode(uint8_t* destination, uint64_t& destinationSize, const uint8_t* source, uint64_t& sourceSize, const uint8_t* properties)
 {
     LzmaStreamState state;
@@ -109,22 +109,23 @@ bool LzmaDecode(uint8_t* destination, uint64_t& destinationSize, const uint8_t* 
     }
     uint64_t consumed = 0;
     uint64_t produced = 0;
-    bool failed = false;
+    LzmaStatus status = kLzmaGoingOn;
     while (produced < destinationSize)
     {
         uint64_t used = 0;
         uint64_t made = 0;
-        const LzmaStatus status = LzmaDec_DecodeToBuf(state.stream, destination + produced, destinationSize - produced, source + consumed, sourceSize - consumed, used, made);
+        status = LzmaDec_DecodeToBuf(state.stream, destination + produced, destinationSize - produced, source + consumed, sourceSize - consumed, used, made);
         consumed += used;
         produced += made;
-        failed = status == kLzmaError;
         if (status != kLzmaGoingOn || (used == 0 && made == 0))
             break;
     }
     LzmaDec_Free(state.stream);
+    const bool full = produced == destinationSize;
     sourceSize = consumed;
     destinationSize = produced;
-    return !failed;
+    // Input that runs out before the output is full or an end mark is seen is a truncated block.
+    return status != kLzmaError && (full || status == kLzmaFinishedWithMark);
 }
 }
 

@@ -11,8 +11,9 @@ class LzmaDecompressor : public IDecompressor
 {
 public:
     int GetCompressionType() const override { return kCompressionLzma; }
-    // Stops when the destination is full, without needing an end mark; a shorter result is a
-    // success with fewer bytes written. Fewer than five source bytes fail.
+    // Stops when the destination is full, without needing an end mark; an end mark before that
+    // is a success with fewer bytes written. Input that ends first, or fewer than five source
+    // bytes, fail.
     bool Decompress(const void* source, uint64_t& sourceSize, void* destination, uint64_t& destinationSize) const override;
     bool CreateStream(void*& context, uint64_t uncompressedSize) const override;
     void DestroyStream(void* context) const override;

@@ -77,7 +77,7 @@ TEST_F(MemoryFiles, ListingsFilterAndRecurse)
     EXPECT_EQ(List("mem:/missing", false), std::vector<std::string>{});
 }
 
-TEST_F(MemoryFiles, CopiesShareDataUntilEitherSideIsWritten)
+TEST_F(MemoryFiles, ACopySharesItsSourceUntilTheCopyIsWritten)
 {
     ASSERT_TRUE(Write("mem:/t/source", "original"));
     FileEntry source("mem:/t/source");
@@ -89,7 +89,7 @@ TEST_F(MemoryFiles, CopiesShareDataUntilEitherSideIsWritten)
     FileEntry second("mem:/t/second");
     ASSERT_TRUE(memory->Copy(source, second));
     ASSERT_TRUE(Write("mem:/t/source", "changed source"));
-    EXPECT_EQ(Read("mem:/t/second"), "original");
+    EXPECT_EQ(Read("mem:/t/second"), "changed source");
     EXPECT_EQ(Read("mem:/t/copy"), "changed copy");
 }
 

@@ -214,7 +214,7 @@ int GetActiveColorGamut()
     const PlayerSettings* settings = FindPlayerSettings();
     if (settings == nullptr)
         return 0;
-    for (int32_t gamut : settings->colorGamuts)
+    for (int32_t gamut : settings->m_ColorGamuts)
     {
         if (IsColorGamutUsable(gamut))
             return gamut;

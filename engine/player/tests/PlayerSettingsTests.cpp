@@ -30,7 +30,7 @@ std::vector<int32_t> ToVector(const dynamic_array<int32_t>& values)
 TEST_F(PlayerSettingsTest, ANewRecordIsEmptyAndAllowsEveryAspectRatio)
 {
     PlayerSettings* settings = NewObject<PlayerSettings>();
-    for (bool allowed : settings->supportedAspectRatios.allowed)
+    for (bool allowed : settings->m_SupportedAspectRatios.allowed)
         EXPECT_TRUE(allowed);
     EXPECT_TRUE(settings->productName.empty());
     EXPECT_TRUE(settings->companyName.empty());
@@ -41,6 +41,14 @@ TEST_F(PlayerSettingsTest, ANewRecordIsEmptyAndAllowsEveryAspectRatio)
     EXPECT_EQ(settings->activeColorSpace, 0);
     EXPECT_FALSE(settings->cloudEnabled);
     EXPECT_EQ(settings->targetPixelDensity, 0);
+    // Whatever label the object has, its texts grow under the string label and its arrays under
+    // the array label.
+    for (const core::string* text : {&settings->cloudProjectId, &settings->projectName, &settings->organizationId, &settings->companyName,
+                                     &settings->productName, &settings->macAppStoreCategory, &settings->bundleVersion})
+        EXPECT_EQ(text->get_memory_label().identifier, kMemString.identifier);
+    EXPECT_EQ(settings->m_StackTraceTypes.get_memory_label().identifier, kMemDynamicArray.identifier);
+    EXPECT_EQ(settings->preloadedAssets.get_memory_label().identifier, kMemDynamicArray.identifier);
+    EXPECT_EQ(settings->m_ColorGamuts.get_memory_label().identifier, kMemDynamicArray.identifier);
 }
 
 TEST_F(PlayerSettingsTest, ResetThenConsistencyCheckGivesTheDefaults)
@@ -51,8 +59,8 @@ TEST_F(PlayerSettingsTest, ResetThenConsistencyCheckGivesTheDefaults)
     settings->CheckConsistency();
     EXPECT_EQ(settings->targetPixelDensity, 30);
     EXPECT_EQ(settings->activeColorSpace, 0);
-    EXPECT_EQ(ToVector(settings->stackTraceTypes), std::vector<int32_t>(6, 1));
-    EXPECT_EQ(ToVector(settings->colorGamuts), std::vector<int32_t>{0});
+    EXPECT_EQ(ToVector(settings->m_StackTraceTypes), std::vector<int32_t>(6, 1));
+    EXPECT_EQ(ToVector(settings->m_ColorGamuts), std::vector<int32_t>{0});
     EXPECT_EQ(settings->productName, "Kept") << "the product's names survive a reset";
     EXPECT_EQ(settings->bundleVersion, "1.0");
     EXPECT_EQ(settings->macAppStoreCategory, "public.app-category.games");
@@ -60,7 +68,7 @@ TEST_F(PlayerSettingsTest, ResetThenConsistencyCheckGivesTheDefaults)
     EXPECT_FLOAT_EQ(settings->androidMaxAspectRatio, 2.1f);
     EXPECT_TRUE(settings->splashScreen.GetShowSplashScreen());
     EXPECT_EQ(settings->vrSettings.daydream.maximumSupportedHeadTracking, 1);
-    EXPECT_TRUE(settings->supportedAspectRatios.allowed[0]);
+    EXPECT_TRUE(settings->m_SupportedAspectRatios.allowed[0]);
 }
 
 TEST_F(PlayerSettingsTest, ConsistencyCheckClampsOutOfRangeValues)
@@ -83,14 +91,14 @@ TEST_F(PlayerSettingsTest, ConsistencyCheckClampsOutOfRangeValues)
         EXPECT_EQ(settings->xboxOnePresentImmediateThreshold, c.expectedThreshold);
     }
 
-    settings->stackTraceTypes.clear();
+    settings->m_StackTraceTypes.clear();
     for (int32_t value : {0, 2, 0})
-        settings->stackTraceTypes.push_back(value);
+        settings->m_StackTraceTypes.push_back(value);
     settings->CheckConsistency();
-    EXPECT_EQ(ToVector(settings->stackTraceTypes), (std::vector<int32_t>{0, 2, 0, 1, 1, 1}));
-    settings->stackTraceTypes.resize_initialized(8, 2);
+    EXPECT_EQ(ToVector(settings->m_StackTraceTypes), (std::vector<int32_t>{0, 2, 0, 1, 1, 1}));
+    settings->m_StackTraceTypes.resize_initialized(8, 2);
     settings->CheckConsistency();
-    EXPECT_EQ(ToVector(settings->stackTraceTypes), (std::vector<int32_t>{0, 2, 0, 1, 1, 1}));
+    EXPECT_EQ(ToVector(settings->m_StackTraceTypes), (std::vector<int32_t>{0, 2, 0, 1, 1, 1}));
 }
 
 TEST_F(PlayerSettingsTest, OrientationQueries)
@@ -422,7 +430,7 @@ TEST_F(PlayerSettingsTest, AwakeAppliesTheStackTraceModes)
         saved[type] = GetStackTraceLogType(LogType(type));
     PlayerSettings* settings = NewSettings();
     for (int32_t type = 0; type < kLogTypeCount; ++type)
-        settings->stackTraceTypes[size_t(type)] = type % 3;
+        settings->m_StackTraceTypes[size_t(type)] = type % 3;
     settings->AwakeAfterLoad(kAwakeAfterLoad);
     for (int32_t type = 0; type < kLogTypeCount; ++type)
     {

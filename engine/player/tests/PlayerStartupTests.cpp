@@ -11,6 +11,7 @@
 #include "engine/core/logging/LogCapture.h"
 #include "engine/core/logging/LogAssert.h"
 #include "engine/core/logging/LogSystem.h"
+#include "engine/core/modules/ModuleRegistration.h"
 #include "engine/core/system/FileUtilities.h"
 #include "engine/core/time/Clock.h"
 #include "engine/files/FileSystem.h"
@@ -462,6 +463,26 @@ TEST(PlayerRuntimeDeathTest, TheRuntimeStartsAndEndsOnce)
             std::exit(0);
         },
         testing::ExitedWithCode(0), "started 1, ended 1, extractions 0");
+}
+
+// An engine clean-up after a start that never initialised: the registration's run-once step still
+// runs, once, before the clean-up callbacks.
+TEST(PlayerRuntimeDeathTest, TheCleanUpRunsTheRegistrationFirst)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            static std::string order;
+            InitializeEngineRuntime();
+            ModuleRegistrationCallbacks& modules = GetModuleRegistrationCallbacks();
+            modules.runOnce.RegisterCallback([](void*) { order += "once "; });
+            modules.cleanup.RegisterCallback([](void*) { order += "cleanup "; });
+            CleanupEngine();
+            CleanupEngine();
+            std::fprintf(stderr, "%s", order.c_str());
+            std::exit(0);
+        },
+        testing::ExitedWithCode(0), "once cleanup cleanup ");
 }
 } // namespace
 

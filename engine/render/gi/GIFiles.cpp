@@ -128,7 +128,8 @@ bool OpenGIFile(FileAccessor& accessor, std::string_view folder, std::string_vie
     core::string tried = path.empty() ? JoinPathNames(folder, relativePath) : path;
     if (OpenResolved(accessor, path))
         return true;
-    if (GetAssetBundleInterface() != nullptr && folder.substr(0, std::char_traits<char>::length(kAssetBundleRoot)) == kAssetBundleRoot)
+    IAssetBundle* bundles = GetAssetBundleInterface();
+    if (bundles != nullptr && folder.starts_with(bundles->GetArchivePathPrefix()))
     {
         const core::string fallbackFolder = JoinPathNames(TwoLevelsUp(folder), "Lightmaps");
         path = ResolveGIPath(fallbackFolder, relativePath);

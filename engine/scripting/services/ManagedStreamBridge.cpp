@@ -20,7 +20,7 @@ ManagedMethod* StreamHelper(int32_t slot)
 class ScriptingManagedStream final : public ManagedStream
 {
 public:
-    explicit ScriptingManagedStream(System::Object* stream) { AcquireStrongManagedObjectHandle(m_Stream, stream); }
+    ScriptingManagedStream(System::Object* stream, ManagedDomain* domain) : m_Domain(domain) { AcquireStrongManagedObjectHandle(m_Stream, stream); }
     ~ScriptingManagedStream() override { Release(); }
 
     bool IsValid() const override { return m_Stream.HasTarget(); }
@@ -36,7 +36,7 @@ public:
 
     bool CreateReadBuffer(int32_t size) override
     {
-        ManagedThreadScope scope(GetManagedDomain());
+        ManagedThreadScope scope(m_Domain);
         ManagedClass* byteClass = FindCorlibClass("System", "Byte");
         System::ArrayBase* array = byteClass != nullptr && size > 0 ? NewManagedArray(byteClass, uint32_t(size)) : nullptr;
         if (array == nullptr)
@@ -85,7 +85,7 @@ private:
         ManagedMethod* method = StreamHelper(slot);
         if (method == nullptr || !IsValid())
             return false;
-        ManagedThreadScope scope(GetManagedDomain());
+        ManagedThreadScope scope(m_Domain);
         ManagedMethodCall call(method);
         add(call);
         System::Object* exception = nullptr;
@@ -93,13 +93,14 @@ private:
         return exception == nullptr;
     }
 
+    ManagedDomain* m_Domain;
     ManagedObjectHandle m_Stream;
     ManagedObjectHandle m_Buffer;
     const uint8_t* m_BufferData = nullptr;
 };
 } // namespace
 
-ManagedStream* CreateScriptingManagedStream(MemLabelId label, System::Object* stream)
+ManagedStream* CreateScriptingManagedStream(MemLabelId label, System::Object* stream, ManagedDomain* domain)
 {
-    return REDER_NEW(ScriptingManagedStream, label)(stream);
+    return REDER_NEW(ScriptingManagedStream, label)(stream, domain);
 }

@@ -37,7 +37,7 @@ protected:
         m_Archive = BundleArchive(SimpleBundleFile(), {});
     }
 
-    DownloadHandlerAssetBundle* NewHandler() { return new DownloadHandlerAssetBundle(kURL, "level", m_Hash, 0); }
+    DownloadHandlerAssetBundle* NewHandler(const char* name = "level") { return new DownloadHandlerAssetBundle(kURL, name, m_Hash, 0); }
 
     // Start, the archive in chunks of the size, completion.
     void Download(DownloadHandlerAssetBundle& handler, size_t chunk)
@@ -51,9 +51,9 @@ protected:
         handler.OnCompleteContent();
     }
 
-    core::string CachedFolder()
+    core::string CachedFolder(const char* name = "level")
     {
-        return GetCachingManager().GetCurrentCache()->GetFolder(GetCachedBundleFolderName(kURL, "level", m_Hash), false);
+        return GetCachingManager().GetCurrentCache()->GetFolder(CacheEntryFolder(GetCachedBundleFolderName(kURL, name, m_Hash)), false);
     }
 
     Hash128 m_Hash;
@@ -84,6 +84,29 @@ TEST_F(DownloadHandlerAssetBundleTest, DownloadFillsTheCacheAndTheNextStartFinds
     EXPECT_EQ(second->GetAssetBundle(), cached);
     EXPECT_EQ(second->GetReceivedBytes(), 0u);
     EXPECT_EQ(cached->GetDataFolder(), CachedFolder());
+}
+
+// Manifest names are paths, and a name may be a URL: each is cached below its own folders and
+// found there by the next request.
+TEST_F(DownloadHandlerAssetBundleTest, BundlesNamedByPathsAreCachedAndFound)
+{
+    for (const char* name : {"characters/hero", "http://host/b/hero"})
+    {
+        HandlerPtr first(NewHandler(name));
+        Download(*first, 4096);
+        AssetBundle* bundle = first->GetAssetBundle();
+        ASSERT_NE(bundle, nullptr) << name;
+        EXPECT_FALSE(CachedFolder(name).empty()) << name;
+        EXPECT_TRUE(FileExists((CachedFolder(name) + "/__data").c_str())) << name;
+        bundle->Unload(true);
+
+        HandlerPtr second(NewHandler(name));
+        EXPECT_NE(second->OnStart(), 0) << name;
+        AssetBundle* cached = second->GetAssetBundle();
+        ASSERT_NE(cached, nullptr) << name;
+        EXPECT_EQ(cached->GetDataFolder(), CachedFolder(name)) << name;
+        cached->Unload(true);
+    }
 }
 
 TEST_F(DownloadHandlerAssetBundleTest, ZeroBytesFailWithErrorNineteen)

@@ -139,6 +139,10 @@ TEST_F(ArchiveFileSystemTest, OpenFileStaysInsideItsNode)
     EXPECT_FALSE(file.Seek(int64_t(data.size()), kSeekBegin));
     EXPECT_FALSE(file.ReadAt(data.size() + 1, 10, buffer, read));
     EXPECT_EQ(read, 0u);
+    // At the end of a node that another node follows: nothing read, no failure.
+    read = 99;
+    EXPECT_TRUE(file.ReadAt(data.size(), 10, buffer, read));
+    EXPECT_EQ(read, 0u);
     // Near the end: only this node's bytes, never the next node's.
     EXPECT_TRUE(file.ReadAt(data.size() - 10, sizeof(buffer), buffer, read));
     EXPECT_EQ(read, 10u);

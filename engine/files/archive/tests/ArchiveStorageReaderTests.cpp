@@ -225,6 +225,23 @@ TEST(ArchiveStorageReader, CompressedBlockInformationOnTheStackAndOnTheHeap)
     }
 }
 
+// A stored block-information record is read whole: one that decodes to another size cannot be
+// mended by more bytes, so the archive is invalid and the reader says so.
+TEST(ArchiveStorageReader, BlockInformationThatDecodesToAnotherSizeIsInvalid)
+{
+    TempFolder folder;
+    const Bytes data = PatternBytes(500, 8);
+    FsLayout layout;
+    layout.blockInfoType = kCompressionLz4;
+    Bytes archive = AssembleFs({{data, 2}}, {{0, data.size(), 0, "CAB-1"}}, layout);
+    archive[45] = uint8_t(archive[45] + 1);   // the low byte of the uncompressed size
+    WriteBytes(folder, "w.reder3d", archive);
+    LogCapture log;
+    OpenedReader reader(folder.Path("w.reder3d"));
+    EXPECT_EQ(reader.result, kArchiveReadInvalid);
+    EXPECT_TRUE(log.HasMessage("Unable to read header from archive file: " + folder.Path("w.reder3d")));
+}
+
 TEST(ArchiveStorageReader, WebSignatureWithFormat6IsTheCurrentFormat)
 {
     TempFolder folder;

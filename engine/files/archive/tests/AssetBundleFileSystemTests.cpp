@@ -68,19 +68,39 @@ TEST(AssetBundleFileSystem, MountedWhileBundlesAreAdded)
     bundle->Release();
 }
 
-TEST(AssetBundleFileSystem, WithoutBundlesArchivePathsNeverReachTheLocalDisk)
+// Entries go to the inner archive file system once there is one, even with no bundle left in it;
+// before that to the local disk. Removing answers whether the handler was unmounted.
+TEST(AssetBundleFileSystem, AttachesToTheInnerArchivesOrElseTheLocalDisk)
 {
-    // A folder named "archive:" below the current directory: the local disk would open it.
     TempFolder folder;
-    folder.Write("archive:/B/B", "from the disk");
-    const core::string previous = FileSystem::SetCurrentDirectory(folder.Root().c_str());
-    GetAssetBundleFileSystem();
+    AssetBundleFileSystem bundles(kMemFile, kAssetBundleRoot);
+    FileEntry entry;
+    entry.Set("archive:/B/B");
+    bundles.AttachEntry(entry);
+    EXPECT_EQ(entry.handler, GetFileSystem()->GetLocalFileSystem());
 
-    FileEntry entry("archive:/B/B");
-    EXPECT_EQ(entry.handler, nullptr);
-    EXPECT_FALSE(entry.Exists());
-    EXPECT_EQ(ReadAll("archive:/B/B"), "<not opened>");
-    EXPECT_FALSE(FileEntry("archive:/new").CreateAsDir());
-    EXPECT_EQ(GetFileSystem()->ToAbsolute("archive:/B/B"), "archive:/B/B");
-    FileSystem::SetCurrentDirectory(previous.c_str());
+    ArchiveStorageReader* first = OpenBundle(folder.Path("first"), PatternBytes(100, 41));
+    ArchiveStorageReader* second = OpenBundle(folder.Path("second"), PatternBytes(100, 42));
+    second->SetMountPrefix("C/");
+    ASSERT_TRUE(bundles.AddArchive(first));
+    ASSERT_TRUE(bundles.AddArchive(second));
+    bundles.AttachEntry(entry);
+    EXPECT_NE(entry.handler, GetFileSystem()->GetLocalFileSystem());
+    EXPECT_NE(entry.handler, &bundles);
+    EXPECT_FALSE(bundles.RemoveArchive(first)) << "still mounted for the second bundle";
+    EXPECT_TRUE(bundles.IsMounted());
+    EXPECT_TRUE(bundles.RemoveArchive(second));
+    EXPECT_FALSE(bundles.IsMounted());
+    EXPECT_FALSE(bundles.RemoveArchive(second));
+
+    FileEntry after;
+    after.Set("archive:/B/B");
+    bundles.AttachEntry(after);
+    EXPECT_NE(after.handler, GetFileSystem()->GetLocalFileSystem());
+    EXPECT_FALSE(after.Exists());
+    for (ArchiveStorageReader* reader : {first, second})
+    {
+        reader->CloseFile();
+        reader->Release();
+    }
 }

@@ -134,6 +134,14 @@ TEST(Compression, LzmaRefusesShortOrBrokenBlocksAndBoundsItsDictionary)
     Decode(*decompressor, Bytes(block.begin(), block.begin() + 4), data.size(), ok);
     EXPECT_FALSE(ok);
 
+    // A block cut short runs out of input before the output is full.
+    const Bytes noise = RandomBytes(4000);
+    const Bytes noiseBlock = LzmaBlock(noise);
+    Decode(*decompressor, Bytes(noiseBlock.begin(), noiseBlock.begin() + long(noiseBlock.size() / 2)), noise.size(), ok);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(Decode(*decompressor, noiseBlock, noise.size(), ok), noise);
+    EXPECT_TRUE(ok);
+
     Bytes badProperties = block;
     badProperties[0] = 225;   // lc/lp/pb out of range
     Decode(*decompressor, badProperties, data.size(), ok);

@@ -232,9 +232,9 @@ TEST(GraphicsCapsMetal, WideColourDefaultFormatsFollowTheActiveGamut)
         MetalDeviceProfile profile = MetalStandInProfile(c.model);
         profile.displayP3 = c.displayP3;
         MetalStandInSetProfile(profile);
-        settings.colorGamuts.clear();
+        settings.m_ColorGamuts.clear();
         for (int32_t gamut : c.gamuts)
-            settings.colorGamuts.push_back(gamut);
+            settings.m_ColorGamuts.push_back(gamut);
         InitMetalGraphicsCaps(GetGraphicsCaps(), *HostMetalDevice());
         EXPECT_EQ(c.color, GetGraphicsCaps().defaultFormats[0]) << c.model << " " << c.gamuts[0];
         EXPECT_EQ(c.colorAlt, GetGraphicsCaps().defaultFormats[1]) << c.model << " " << c.gamuts[0];

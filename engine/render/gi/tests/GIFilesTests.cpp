@@ -26,6 +26,7 @@ std::string OpenFailure(const std::string& relative, const std::string& absolute
 class FakeAssetBundleModule : public IAssetBundle
 {
 public:
+    const char* GetArchivePathPrefix() override { return "archive:/"; }
     bool IsAssetBundleType(const TypeRecord*) override { return false; }
     void DestroyAssetBundle(Object&) override {}
 };
