@@ -98,6 +98,7 @@ TEST_F(UnusedAssetCollectionTest, SceneObjectsAndWhatTheyReferenceStay)
 class TexturesAreBundles : public IAssetBundle
 {
 public:
+    const char* GetArchivePathPrefix() override { return "archive:/"; }
     bool IsAssetBundleType(const TypeRecord* type) override { return type == TypeOf<Texture>(); }
     void DestroyAssetBundle(Object&) override {}
 };
