@@ -269,6 +269,22 @@ TEST(DebugAllocator, BlocksEndAtTheGuardPage)
     }
 }
 
+TEST(DebugAllocator, AFreedBlocksRangeIsNotHandedOutAgain)
+{
+    DebugAllocator allocator("TEST_DEBUG", 2);
+    char* previous = static_cast<char*>(allocator.Allocate(100, 16));
+    ASSERT_NE(nullptr, previous);
+    for (int i = 0; i < 20; i++)
+    {
+        allocator.Deallocate(previous);
+        char* next = static_cast<char*>(allocator.Allocate(100, 16));
+        ASSERT_NE(nullptr, next);
+        EXPECT_GT(next, previous) << "each block lies past the one freed before it";
+        previous = next;
+    }
+    allocator.Deallocate(previous);
+}
+
 char* GuardedBlock(int mode)
 {
     static DebugAllocator* allocator = new DebugAllocator("TEST_DEBUG", mode);
