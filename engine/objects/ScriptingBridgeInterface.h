@@ -49,6 +49,8 @@ public:
 
     // Script components.
     virtual void BindScript(Reder::Component& scriptComponent, ManagedClass& managedClass) = 0;
+    // Makes sure the scripting manager lists a script asset for the class, creating one when missing.
+    virtual void RegisterScriptClass(ManagedClass&) {}
     // The script component's own being-destroyed flag.
     virtual bool IsScriptBeingDestroyed(const Reder::Component& scriptComponent) = 0;
 

@@ -113,6 +113,12 @@ public:
             static_cast<MonoBehaviour&>(scriptComponent).SetScriptClass(&managedClass);
     }
 
+    void RegisterScriptClass(ManagedClass& managedClass) override
+    {
+        if (FindMonoManager() != nullptr && FindMonoScriptByClass(&managedClass) == nullptr)
+            CreateMonoScriptForClass(&managedClass);
+    }
+
     bool IsScriptBeingDestroyed(const Reder::Component& scriptComponent) override
     {
         const MonoBehaviour* behaviour = AsScriptComponent(scriptComponent);
