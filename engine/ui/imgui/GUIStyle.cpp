@@ -286,7 +286,7 @@ void GUIStyle::DrawForControl(GUIState& state, const Rectf& rect, const GUIConte
     const bool isActive = controlID == hot && inRect && state.GetEnabled();
     const bool hasKeyboardFocus = controlID == state.GetKeyboardControl() && state.GetEnabled();
     Draw(state, rect, content, hover, isActive, on, hasKeyboardFocus);
-    if (content.tooltip.empty())
+    if (content.tooltip.GetLength() == 0)
         return;
     if (controlID == hot || hovered)
         state.SetMouseTooltip(content.tooltip);
