@@ -42,6 +42,7 @@ AddressMap::~AddressMap()
         }
         FreeTable(l1);
     }
+    DropSpares();
     void* list = ListStart(m_Regions);
     while (list)
     {
@@ -68,12 +69,24 @@ Table* AddressMap::NewTable(Reservation* spare)
     return table;
 }
 
+template<class Table>
+void AddressMap::FreeTable(Table* table)
+{
+    m_BookkeepingBytes -= sizeof(Table);
+    LowLevelAllocator::Free(table);
+}
+
 bool AddressMap::Reserve(Reservation& spare)
 {
-    spare.tables[0] = NewTable<Level1>();
-    spare.tables[1] = NewTable<Level2>();
-    spare.tables[2] = NewTable<Level3>();
-    spare.tables[3] = NewTable<Level4>();
+    for (int i = 0; i < 4; i++)
+    {
+        spare.tables[i] = m_SpareTables[i];
+        m_SpareTables[i] = nullptr;
+    }
+    if (!spare.tables[0]) spare.tables[0] = NewTable<Level1>();
+    if (!spare.tables[1]) spare.tables[1] = NewTable<Level2>();
+    if (!spare.tables[2]) spare.tables[2] = NewTable<Level3>();
+    if (!spare.tables[3]) spare.tables[3] = NewTable<Level4>();
     bool reserved = spare.tables[0] && spare.tables[1] && spare.tables[2] && spare.tables[3];
     if (reserved && m_RegionCount == m_RegionCapacity)
         reserved = GrowRegions();
@@ -82,20 +95,42 @@ bool AddressMap::Reserve(Reservation& spare)
     return reserved;
 }
 
-void AddressMap::Release(Reservation& spare)
+void AddressMap::FreeSpare(int index, void* table)
 {
-    if (spare.tables[0]) FreeTable(static_cast<Level1*>(spare.tables[0]));
-    if (spare.tables[1]) FreeTable(static_cast<Level2*>(spare.tables[1]));
-    if (spare.tables[2]) FreeTable(static_cast<Level3*>(spare.tables[2]));
-    if (spare.tables[3]) FreeTable(static_cast<Level4*>(spare.tables[3]));
-    spare = Reservation();
+    switch (index)
+    {
+    case 0: FreeTable(static_cast<Level1*>(table)); break;
+    case 1: FreeTable(static_cast<Level2*>(table)); break;
+    case 2: FreeTable(static_cast<Level3*>(table)); break;
+    default: FreeTable(static_cast<Level4*>(table)); break;
+    }
 }
 
-template<class Table>
-void AddressMap::FreeTable(Table* table)
+void AddressMap::Release(Reservation& spare)
 {
-    m_BookkeepingBytes -= sizeof(Table);
-    LowLevelAllocator::Free(table);
+    // Never linked, so still zero-filled.
+    for (int i = 0; i < 4; i++)
+    {
+        if (!spare.tables[i])
+            continue;
+        if (!m_SpareTables[i])
+            m_SpareTables[i] = spare.tables[i];
+        else
+            FreeSpare(i, spare.tables[i]);
+    }
+    spare = Reservation();
+    if (m_RegionCount == 0)
+        DropSpares();
+}
+
+void AddressMap::DropSpares()
+{
+    for (int i = 0; i < 4; i++)
+    {
+        if (m_SpareTables[i])
+            FreeSpare(i, m_SpareTables[i]);
+        m_SpareTables[i] = nullptr;
+    }
 }
 
 AddressMap::Region* AddressMap::FindRegion(uint32_t upperBits) const
@@ -223,7 +258,11 @@ bool AddressMap::Remove(const void* p)
         l1->children[Index1(a)] = nullptr;
     }
     if (--l1->count == 0)
+    {
         RemoveRegion(region);
+        if (m_RegionCount == 0)
+            DropSpares();
+    }
     return true;
 }
 

@@ -32,7 +32,7 @@ public:
     bool Insert(const void* p, Reservation* spare = nullptr);
     // Takes one table of each level and room for one more region; false (nothing held) when refused.
     bool Reserve(Reservation& spare);
-    // Frees what an Insert left of the reservation.
+    // Keeps what an Insert left of the reservation for the next one (freed once the map empties).
     void Release(Reservation& spare);
     // False when p was not recorded.
     bool Remove(const void* p);
@@ -67,6 +67,8 @@ private:
     void RemoveRegion(Region* region);
     template<class Table> Table* NewTable(Reservation* spare = nullptr);
     bool GrowRegions();
+    void FreeSpare(int index, void* table);
+    void DropSpares();
     template<class Table> void FreeTable(Table* table);
 
     // Each region list is allocated behind one pointer-sized word that chains the lists a kept
@@ -75,6 +77,8 @@ private:
     int32_t m_RegionCount = 0;
     bool m_KeepTables;
     TableSource m_TableSource;
+    // Unused reserved tables, one per level, so that most reservations allocate nothing.
+    void* m_SpareTables[4] = {};
     int32_t m_RegionCapacity = 0;
     uint64_t m_BookkeepingBytes = 0;
 };
