@@ -22,13 +22,13 @@ bool IsAudioAvailable()
     return manager != nullptr && !manager->IsAudioDisabled() && manager->GetSoundManager() != nullptr;
 }
 
-SampleClip::SampleClip(MemLabelId label) : NamedObject(label), m_WeakData(new WeakPtr<SampleClip>::SharedData(this)) {}
+SampleClip::SampleClip(MemLabelId label) : NamedObject(label), m_WeakData(WeakPtr<SampleClip>::CreateSharedData(kMemAudio, this)) {}
 
 SampleClip::~SampleClip()
 {
     m_ModifiedClipNode.Unlink();
     m_Sound.Release();
-    m_WeakData->target = nullptr;
+    m_WeakData->ClearTarget();
     m_WeakData->Release();
 }
 

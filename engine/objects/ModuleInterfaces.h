@@ -33,7 +33,7 @@ class IAnimationStateNetworkProvider;
 class IAssetBundle;
 class IAudio;
 class IEnlighten;
-class VRDevice;
+class IVRDeviceShim;
 class IVideo;
 
 REDER_DECLARE_MODULE_INTERFACE(IIMGUI, GetIMGUIInterface, SetIMGUIInterface)
@@ -73,13 +73,13 @@ public:
 // The VR device (engine/render/lighting/StereoRendering.h defines its interface). None exists in
 // the player, so callers skip their VR work; tests install a fake. The slot lives here, inline,
 // so that layers below rendering can ask for it too.
-inline VRDevice*& VRDeviceSlot()
+inline IVRDeviceShim*& VRDeviceSlot()
 {
-    static VRDevice* s_Device = nullptr;
+    static IVRDeviceShim* s_Device = nullptr;
     return s_Device;
 }
-inline VRDevice* GetVRDevice() { return VRDeviceSlot(); }
-inline void SetVRDevice(VRDevice* device) { VRDeviceSlot() = device; }
+inline IVRDeviceShim* GetVRDevice() { return VRDeviceSlot(); }
+inline void SetVRDevice(IVRDeviceShim* device) { VRDeviceSlot() = device; }
 
 // Built-in messages of the physics, animation and particle modules.
 extern MessageId kOnCollisionEnter;

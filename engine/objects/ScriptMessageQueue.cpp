@@ -131,21 +131,13 @@ void SendMessageToScriptObject(const char* objectName, const char* methodName, c
 
 void DeliverQueuedScriptMessages(ScriptMessageQueue& queue)
 {
-    // Each message is taken under the queue's lock and delivered outside it: a receiver may call
-    // anything (a plug-in that answers under a lock of its own queues a message). Messages queued
-    // meanwhile, on any thread, are delivered in this pass.
-    for (size_t i = 0;; ++i)
+    // Held for the whole pass: appends from other threads wait and are delivered next frame. The
+    // lock is recursive, so a receiver on this thread appends to the pass being delivered.
+    Mutex::AutoLock lock(queue.lock);
+    for (size_t i = 0; i < queue.messages.size(); ++i)
     {
-        QueuedScriptMessage message;
-        {
-            Mutex::AutoLock lock(queue.lock);
-            if (i == queue.messages.size())
-            {
-                queue.messages.clear();
-                return;
-            }
-            message = queue.messages[i];
-        }
+        // A copy: a receiver's append may move the array.
+        const QueuedScriptMessage message = queue.messages[i];
         const char* objectName = message.objectName.CStrOrEmpty();
         Transform* transform = Transform::FindTransformByPath(objectName);
         if (transform == nullptr || transform->GetGameObjectPtr() == nullptr)
@@ -160,6 +152,7 @@ void DeliverQueuedScriptMessages(ScriptMessageQueue& queue)
         if (!received)
             PrintConsole("SendMessage: object %s does not have receiver for function %s!\n", objectName, methodName);
     }
+    queue.messages.clear();
 }
 
 ManagedObject* ConvertScriptMessageArgument(const ScriptMessageArgument& argument)

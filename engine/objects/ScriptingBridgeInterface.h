@@ -56,6 +56,8 @@ public:
     // The managed instance of a script-hosting object and its class's instance size; false when
     // it carries none.
     virtual bool GetScriptInstance(Object& host, const void*& instance, size_t& size) = 0;
+    // Makes sure the scripting manager lists a script asset for the class, creating one when missing.
+    virtual void RegisterScriptClass(ManagedClass&) {}
     // The script component's own being-destroyed flag.
     virtual bool IsScriptBeingDestroyed(const Reder::Component& scriptComponent) = 0;
 

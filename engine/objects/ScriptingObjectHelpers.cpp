@@ -19,9 +19,10 @@ extern "C" void __cxa_pure_virtual();
 
 namespace
 {
-void LogForGameObject(const char* message, int32_t mode, InstanceID gameObject)
+// The engine's own line of each AddComponent message.
+void LogForGameObject(const char* message, int32_t mode, int32_t line, InstanceID gameObject)
 {
-    DebugStringToFile(message, __FILE__, __LINE__, mode, gameObject);
+    DebugStringToFile(message, "", line, mode, gameObject);
 }
 
 char FoldAscii(char c)
@@ -41,34 +42,37 @@ Reder::Component* MonoAddComponentWithType(GameObject& gameObject, ManagedClass*
     IScriptingBridge* bridge = GetScriptingBridgeInterface();
     if (managedClass == nullptr || bridge == nullptr)
     {
-        LogForGameObject("AddComponent asking for invalid type", kScriptingWarning, id);
+        LogForGameObject("AddComponent asking for invalid type", kScriptingWarning, 54, id);
         return nullptr;
     }
     ManagedClass* monoBehaviour = bridge->GetManagedClassOfNativeType("MonoBehaviour");
     if (managedClass == monoBehaviour)
     {
         LogForGameObject("AddComponent with MonoBehaviour is not allowed. Create a class that derives from MonoBehaviour and add it instead.",
-                         kError, id);
+                         kError, 61, id);
         return nullptr;
     }
 
     core::string error;
     Reder::Component* component;
     if (monoBehaviour != nullptr && bridge->IsSubclassOf(*managedClass, *monoBehaviour))
+    {
+        bridge->RegisterScriptClass(*managedClass);
         component = AddComponent(gameObject, FindTypeByName("MonoBehaviour"), managedClass, error);
+    }
     else
     {
         const char* className = bridge->GetClassName(*managedClass);
         const TypeRecord* type = FindTypeByName(className);
         if (type == nullptr)
         {
-            LogForGameObject(FormatString("AddComponent asking for \"%s\" which is not a Reder engine type.", className).c_str(), kScriptingWarning, id);
+            LogForGameObject(FormatString("AddComponent asking for \"%s\" which is not a Reder engine type.", className).c_str(), kScriptingWarning, 71, id);
             return nullptr;
         }
         component = AddComponent(gameObject, type, nullptr, error);
     }
     if (component == nullptr && !error.empty())
-        LogForGameObject(error.c_str(), kLog, IsRegisteredInstanceID(id) ? id : 0);
+        LogForGameObject(error.c_str(), kLog, 97, IsRegisteredInstanceID(id) ? id : 0);
     return component;
 }
 
@@ -145,7 +149,7 @@ void ForceCrash(int32_t kind, ScriptError& error)
         std::raise(SIGSEGV);
         return;
     case 1:
-        DebugStringToFile("Intentionally caused fatal error", __FILE__, __LINE__, kError | kFatal | kReportBug);
+        DebugStringToFile("Intentionally caused fatal error", "", 38, kError | kFatal | kReportBug);
         return;
     case 2:
         std::abort();

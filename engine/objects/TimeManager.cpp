@@ -205,7 +205,7 @@ void TimeManager::SetTimeScale(float scale)
 {
     if (!(scale >= 0.0f) || !std::isfinite(scale))
     {
-        ErrorString(FormatString("Time.timeScale is out of range. The value cannot be less than %.1f", 0.0).c_str());
+        DebugStringToFile(FormatString("Time.timeScale is out of range. The value cannot be less than %.1f", 0.0).c_str(), "", 441, kError);
         return;
     }
     m_TimeScale = scale;

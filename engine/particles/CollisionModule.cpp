@@ -174,7 +174,7 @@ void CollisionModule::PreparePlanes(dynamic_array<ParticleCollisionPlane>& out)
     out.clear();
     if (m_Cache == nullptr && type == 1 && quality > 0)
     {
-        m_Cache = std::make_unique<ParticleCollisionCache>();
+        m_Cache = std::make_unique<CollisionCache>();
         m_Cache->Init(kMemParticles);
     }
     if (type != 0)
@@ -276,7 +276,7 @@ void CollisionModule::FindWorldCollisions(const ParticleCollisionWorld& world, c
                                           const ParticleSystemParticles& particles, size_t from, size_t to, float h,
                                           dynamic_array<ParticleCollisionHit>& hits)
 {
-    ParticleCollisionCache* cache = GetActiveCache();
+    CollisionCache* cache = GetActiveCache();
     const int64_t budget = std::max<int64_t>(state.rayBudget, 0);
     const size_t windowStart = state.nextRayIndex >= 0 && uint64_t(state.nextRayIndex) < to ? std::max(size_t(state.nextRayIndex), from) : from;
     const size_t w0 = cache != nullptr ? windowStart : from;
@@ -369,7 +369,7 @@ void CollisionModule::FindCachedCollisions(const ParticleSystemReadOnlyState& se
                                            const ParticleSystemParticles& particles, size_t from, size_t to, float h,
                                            dynamic_array<ParticleCollisionHit>& hits) const
 {
-    const ParticleCollisionCache* cache = GetActiveCache();
+    const CollisionCache* cache = GetActiveCache();
     if (cache == nullptr)
         return;
     const bool local = settings.moveWithTransform != kSimulationSpaceWorld;

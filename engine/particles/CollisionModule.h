@@ -130,7 +130,7 @@ public:
                          ParticleSystemParticles& particles, float h, ParticleCollisionSpawn spawn, void* context);
     // The voxel cache of world surfaces while quality is above 0 (null before the first
     // preparation that needed it).
-    ParticleCollisionCache* GetActiveCache() const { return type == 1 && quality > 0 ? m_Cache.get() : nullptr; }
+    CollisionCache* GetActiveCache() const { return type == 1 && quality > 0 ? m_Cache.get() : nullptr; }
 
     // 0 planes, 1 world; for world collisions 0 high quality (a ray per particle each frame),
     // 1 medium and 2 low (rays from the frame's shared budget, low refreshing every fifth frame).
@@ -161,7 +161,7 @@ private:
     void ApplyLimits();
     RandomState m_Random[4];
     // Kept for the module's life once made; entries are only ever replaced.
-    std::unique_ptr<ParticleCollisionCache> m_Cache;
+    std::unique_ptr<CollisionCache> m_Cache;
 };
 
 template<class TransferFunction>

@@ -136,6 +136,12 @@ public:
         return true;
     }
 
+    void RegisterScriptClass(ManagedClass& managedClass) override
+    {
+        if (FindMonoManager() != nullptr && FindMonoScriptByClass(&managedClass) == nullptr)
+            CreateMonoScriptForClass(&managedClass);
+    }
+
     bool IsScriptBeingDestroyed(const Reder::Component& scriptComponent) override
     {
         const MonoBehaviour* behaviour = AsScriptComponent(scriptComponent);

@@ -301,7 +301,7 @@ void CanvasManager::RenderOverlays(int display)
 
 void CanvasManager::WarnOverlayInVR(Canvas& canvas)
 {
-    const VRDevice* device = GetVRDevice();
+    const IVRDeviceShim* device = GetVRDevice();
     if (device == nullptr || !device->IsActive() || m_OverlayInVRWarningShown != 0)
         return;
     const InstanceID context = canvas.GetGameObjectPtr() != nullptr ? canvas.GetGameObject().GetInstanceID() : 0;

@@ -23,7 +23,7 @@ uint32_t ChannelTag()
 } // namespace
 
 SoundChannelInstance::SoundChannelInstance(SoundHandle handle, bool paused)
-    : m_SoundHandle(handle), m_Paused(paused), m_SharedData(new WeakPtr<SoundChannelInstance>::SharedData(this))
+    : m_SoundHandle(handle), m_Paused(paused), m_SharedData(WeakPtr<SoundChannelInstance>::CreateSharedData(kMemAudio, this))
 {
     memset(&m_Buffer, 0, sizeof(m_Buffer));
     m_UserData.tag = ChannelTag();
@@ -50,7 +50,7 @@ SoundChannelInstance::~SoundChannelInstance()
         if ((sound->m_Mode & FMOD_CREATESTREAM) != 0 && sound->m_Resource.m_Size != 0)
             if (SampleClip* clip = sound->GetSampleClip())
                 clip->ReleaseSoundIfCurrent(SoundHandle(m_SoundHandle));
-    m_SharedData->target = nullptr;
+    m_SharedData->ClearTarget();
     m_SharedData->Release();
     m_SharedData = nullptr;
 }
@@ -446,13 +446,13 @@ FMOD_RESULT SoundChannelInstance::FMODChannelCallback(FMOD_CHANNEL* fmodchannel,
 SoundChannel::SoundChannel(SoundChannelInstance* instance) : m_Data(instance != nullptr ? instance->m_SharedData : nullptr)
 {
     if (m_Data != nullptr)
-        m_Data->AddRef();
+        m_Data->Retain();
 }
 
 SoundChannel::SoundChannel(const SoundChannel& other) : m_Data(other.m_Data)
 {
     if (m_Data != nullptr)
-        m_Data->AddRef();
+        m_Data->Retain();
 }
 
 SoundChannel& SoundChannel::operator=(const SoundChannel& other)
@@ -460,7 +460,7 @@ SoundChannel& SoundChannel::operator=(const SoundChannel& other)
     if (m_Data == other.m_Data)
         return *this;
     if (other.m_Data != nullptr)
-        other.m_Data->AddRef();
+        other.m_Data->Retain();
     if (m_Data != nullptr)
         m_Data->Release();
     m_Data = other.m_Data;

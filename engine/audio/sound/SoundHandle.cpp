@@ -36,13 +36,13 @@ void AssertMainThread(const char* signature)
 SoundHandle::SoundHandle(const SoundHandle& other) : m_Data(other.m_Data)
 {
     if (m_Data != nullptr)
-        m_Data->AddRef();
+        m_Data->Retain();
 }
 
 SoundHandle::SoundHandle(Instance* instance) : m_Data(instance != nullptr ? instance->m_SharedData : nullptr)
 {
     if (m_Data != nullptr)
-        m_Data->AddRef();
+        m_Data->Retain();
 }
 
 SoundHandle::~SoundHandle()
@@ -72,7 +72,7 @@ SoundHandle& SoundHandle::operator=(const SoundHandle& other)
     WeakPtr<Instance>::SharedData* old = m_Data;
     m_Data = other.m_Data;
     if (m_Data != nullptr)
-        m_Data->AddRef();
+        m_Data->Retain();
     Instance* oldTarget = old != nullptr ? old->GetTarget() : nullptr;
     if (old != nullptr)
         old->Release();
@@ -148,7 +148,7 @@ SampleClip* SoundHandle::GetSampleClip() const
     return instance != nullptr ? instance->GetSampleClip() : nullptr;
 }
 
-SoundHandle::Instance::Instance() : m_SharedData(new WeakPtr<Instance>::SharedData(this))
+SoundHandle::Instance::Instance() : m_SharedData(WeakPtr<Instance>::CreateSharedData(kMemAudio, this))
 {
     m_UserData.tag = InstanceTag();
     m_UserData.owner = this;
@@ -165,7 +165,7 @@ SoundHandle::Instance::~Instance()
         if (!m_PlayingChannels.Empty() && m_PlayingChannels.Front() == channel)
             channel->m_SoundNode.Unlink();
     }
-    m_SharedData->target = nullptr;
+    m_SharedData->ClearTarget();
     m_SharedData->Release();
     m_SharedData = nullptr;
     if (m_FSB != nullptr)
@@ -187,7 +187,7 @@ int32_t SoundHandle::Instance::GetClipInstanceID() const
 
 void SoundHandle::Instance::ReleaseIfNotReferenced()
 {
-    if (m_SharedData != nullptr && m_SharedData->count.load(std::memory_order_acquire) == 1)
+    if (m_SharedData != nullptr && m_SharedData->GetRefCount() == 1)
         if (SoundManager* manager = GetSoundManager())
             manager->DisposeSound(this);
 }
@@ -197,8 +197,8 @@ void SoundHandle::Instance::Dispose()
     SoundHandle keep(this);
     m_PlayingChannels.ForEach([](SoundChannelInstance& channel) { channel.Stop(); });
     WeakPtr<Instance>::SharedData* data = m_SharedData;
-    m_SharedData = new WeakPtr<Instance>::SharedData(this);
-    data->target = nullptr;
+    m_SharedData = WeakPtr<Instance>::CreateSharedData(kMemAudio, this);
+    data->ClearTarget();
     data->Release();
     if (SoundManager* manager = GetSoundManager())
         manager->DisposeSound(this);
@@ -284,7 +284,7 @@ FMOD_RESULT CreateFMODSound(SoundHandle::Instance** out, const char* nameOrData,
     if (clip != nullptr)
     {
         instance->m_SampleClip = clip->GetWeakData();
-        instance->m_SampleClip->AddRef();
+        instance->m_SampleClip->Retain();
     }
     info->userdata = &instance->m_UserData;
     FMOD::Sound* sound = nullptr;

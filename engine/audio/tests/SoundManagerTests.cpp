@@ -1,6 +1,7 @@
 #include "engine/audio/tests/AudioFixture.h"
 #include "engine/audio/SampleClip.h"
 #include "engine/core/logging/LogCapture.h"
+#include "engine/core/memory/WeakPtr.h"
 
 using namespace fmodstandin;
 
@@ -215,4 +216,20 @@ TEST_F(SoundManagerTest, UnloadClipDisposesSoundsOfTheClipAndOfItsResource)
     EXPECT_EQ(ofResource.GetInstance(), nullptr);
     EXPECT_EQ(KitSounds(), 0u);
     EXPECT_TRUE(Sounds().m_ModifiedClips.Empty());
+}
+
+TEST_F(SoundManagerTest, WeakPointersToAClipFindNothingOnceTheClipIsGone)
+{
+    SampleClip* clip = NewObject<SampleClip>();
+    clip->m_Resource = Resource("Data/tone.wav");
+    SoundHandle handle = Sounds().GetHandle(clip->m_Resource, -1, FMOD_LOOP_NORMAL, 0, clip, false);
+    ASSERT_EQ(handle.GetSampleClip(), clip);
+    // The clip's record is the engine's shared weak record, under the audio label.
+    WeakPtrSharedData* shared = clip->GetWeakData();
+    EXPECT_EQ(shared->GetMemoryLabel(), kMemAudio);
+    WeakPtr<SampleClip> weak(clip->GetWeakData());
+    EXPECT_EQ(weak.Get(), clip);
+    DestroyObject(clip);
+    EXPECT_EQ(weak.Get(), nullptr);
+    EXPECT_TRUE(handle.GetInstance() == nullptr || handle.GetSampleClip() == nullptr);
 }

@@ -8,7 +8,7 @@ namespace
 {
 constexpr uint32_t kEmptyTag = 0xFFFFFFFFu;
 constexpr uint32_t kMinBuckets = 64;
-const ParticleCollisionCache::Bucket kSharedEmptyBucket = {kEmptyTag, 0, {}, {}, 0, 0};
+const CollisionCache::Bucket kSharedEmptyBucket = {kEmptyTag, 0, {}, {}, 0, 0};
 
 uint32_t TagOf(uint64_t key)
 {
@@ -22,12 +22,12 @@ uint32_t FirstBucket(uint32_t tag, uint32_t mask)
 }
 }
 
-ParticleCollisionCache::~ParticleCollisionCache()
+CollisionCache::~CollisionCache()
 {
     FreeBuckets();
 }
 
-void ParticleCollisionCache::FreeBuckets()
+void CollisionCache::FreeBuckets()
 {
     if (m_Buckets != nullptr)
         REDER_FREE(m_Label, m_Buckets);
@@ -37,18 +37,18 @@ void ParticleCollisionCache::FreeBuckets()
     m_Free = 0;
 }
 
-void ParticleCollisionCache::Init(MemLabelId label)
+void CollisionCache::Init(MemLabelId label)
 {
     FreeBuckets();
     m_Label = label;
 }
 
-uint32_t ParticleCollisionCache::GetBucketCount() const
+uint32_t CollisionCache::GetBucketCount() const
 {
     return m_Buckets == nullptr ? 0 : m_Mask + 1;
 }
 
-uint32_t ParticleCollisionCache::DirectionCode(const Vector3f& d)
+uint32_t CollisionCache::DirectionCode(const Vector3f& d)
 {
     const float ax = std::fabs(d.x), ay = std::fabs(d.y), az = std::fabs(d.z);
     if (ax >= ay && ax >= az)
@@ -58,14 +58,14 @@ uint32_t ParticleCollisionCache::DirectionCode(const Vector3f& d)
     return d.z > 0.0f ? 4 : 5;
 }
 
-uint64_t ParticleCollisionCache::ComputeKey(const Vector3f& position, const Vector3f& direction, float cellSize)
+uint64_t CollisionCache::ComputeKey(const Vector3f& position, const Vector3f& direction, float cellSize)
 {
     const int32_t cell[3] = {FloorToIntSaturated(position.x / cellSize), FloorToIntSaturated(position.y / (4.0f * cellSize)),
                              FloorToIntSaturated(position.z / cellSize)};
     return CityHash64(cell, sizeof(cell)) ^ DirectionCode(direction);
 }
 
-void ParticleCollisionCache::Rebuild()
+void CollisionCache::Rebuild()
 {
     // Nothing is ever removed, so a full table always doubles.
     const uint32_t count = m_Buckets == nullptr ? kMinBuckets : (m_Mask + 1) * 2;
@@ -92,7 +92,7 @@ void ParticleCollisionCache::Rebuild()
     m_Free = count * 2 / 3 - m_Used;
 }
 
-bool ParticleCollisionCache::Store(const Vector3f& position, const Vector3f& direction, const Vector3f& a, const Vector3f& b, int32_t c, int32_t d, float cellSize)
+bool CollisionCache::Store(const Vector3f& position, const Vector3f& direction, const Vector3f& a, const Vector3f& b, int32_t c, int32_t d, float cellSize)
 {
     if (m_Free == 0)
         Rebuild();
@@ -121,7 +121,7 @@ bool ParticleCollisionCache::Store(const Vector3f& position, const Vector3f& dir
     }
 }
 
-bool ParticleCollisionCache::Lookup(const Vector3f& position, const Vector3f& direction, Vector3f& a, Vector3f& b, int32_t& c, int32_t& d, float cellSize) const
+bool CollisionCache::Lookup(const Vector3f& position, const Vector3f& direction, Vector3f& a, Vector3f& b, int32_t& c, int32_t& d, float cellSize) const
 {
     const Bucket* buckets = m_Buckets != nullptr ? m_Buckets : &kSharedEmptyBucket;
     const uint64_t key = ComputeKey(position, direction, cellSize);

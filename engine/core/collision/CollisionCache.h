@@ -6,13 +6,13 @@
 #include "engine/core/math/Vector3.h"
 #include "engine/core/memory/MemLabel.h"
 
-class ParticleCollisionCache
+class CollisionCache
 {
 public:
-    ParticleCollisionCache() = default;
-    ~ParticleCollisionCache();
-    ParticleCollisionCache(const ParticleCollisionCache&) = delete;
-    ParticleCollisionCache& operator=(const ParticleCollisionCache&) = delete;
+    CollisionCache() = default;
+    ~CollisionCache();
+    CollisionCache(const CollisionCache&) = delete;
+    CollisionCache& operator=(const CollisionCache&) = delete;
 
     // Empties the table; the first store allocates under the label.
     void Init(MemLabelId label);

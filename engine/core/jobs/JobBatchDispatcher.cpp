@@ -13,7 +13,7 @@ static JobQueue& BatchQueue()
 }
 
 JobBatchDispatcher::JobBatchDispatcher(int flags, int maxJobs)
-    : m_FirstGroup(nullptr), m_LastGroup(nullptr), m_MaxJobs(maxJobs), m_ScheduledJobs(0)
+    : m_FirstGroup(nullptr), m_LastGroup(nullptr), m_MaxJobs(maxJobs), m_ScheduledJobs(0), m_BatchedJobs(0)
 {
     JobQueue& queue = BatchQueue();
     if ((flags & kJobFlagNoDefaultDependency) == 0)
@@ -34,7 +34,7 @@ void JobBatchDispatcher::ScheduleJobDepends(JobFence& fence, JobFunction functio
     JobNode* job = static_cast<JobNode*>(group->jobs.LoadPointer());
     job->function.plain = function;
     job->userData = userData;
-    Add(group, fence, 1);
+    Add(group, fence, 1, 1);
 }
 
 void JobBatchDispatcher::ScheduleJobForEachDepends(JobFence& fence, JobForEachFunction function, void* userData, uint32_t iterations,
@@ -50,11 +50,11 @@ void JobBatchDispatcher::ScheduleJobForEachDepends(JobFence& fence, JobForEachFu
     }
     JobGroup* group =
         BatchQueue().AllocateForEachGroup(function, userData, iterations, combine, dependsOn.group != nullptr ? dependsOn : m_DefaultDependency);
-    // Counted by its jobs, as the pending count of the queue is.
-    Add(group, fence, group->remaining.load(std::memory_order_relaxed) - (combine != nullptr ? 1u : 0u));
+    // The queue's pending count takes the group's jobs; the batch's limit counts iterations.
+    Add(group, fence, group->remaining.load(std::memory_order_relaxed) - (combine != nullptr ? 1u : 0u), iterations);
 }
 
-void JobBatchDispatcher::Add(JobGroup* group, JobFence& fence, uint32_t jobCount)
+void JobBatchDispatcher::Add(JobGroup* group, JobFence& fence, uint32_t jobCount, uint32_t scheduledCount)
 {
     // The batch holds a reference until the kick hands the group to the release queue.
     group->remaining.fetch_or(kJobGroupOwnerFlag);
@@ -64,7 +64,8 @@ void JobBatchDispatcher::Add(JobGroup* group, JobFence& fence, uint32_t jobCount
         m_FirstGroup = group;
     m_LastGroup = group;
     fence = JobFence{group, int32_t(FenceVersion(group->jobs.LoadVersion() + 2))};
-    m_ScheduledJobs += int(jobCount);
+    m_BatchedJobs += int(jobCount);
+    m_ScheduledJobs += int(scheduledCount);
     if (m_MaxJobs != -1 && m_ScheduledJobs >= m_MaxJobs)
         KickJobs();
 }
@@ -74,11 +75,12 @@ void JobBatchDispatcher::KickJobs()
     if (m_FirstGroup == nullptr)
         return;
     JobQueue& queue = BatchQueue();
-    queue.m_PendingJobs.fetch_add(m_ScheduledJobs);
+    queue.m_PendingJobs.fetch_add(m_BatchedJobs);
     queue.m_ReleaseQueue->EnqueueAll(m_FirstGroup->listNode, m_LastGroup->listNode);
-    queue.WakeWorkers(uint32_t(m_ScheduledJobs));
+    queue.WakeWorkers(uint32_t(m_BatchedJobs));
     m_FirstGroup = m_LastGroup = nullptr;
     m_ScheduledJobs = 0;
+    m_BatchedJobs = 0;
     queue.RunWhileSynchronous();
 }
 

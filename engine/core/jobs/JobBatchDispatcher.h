@@ -28,13 +28,15 @@ public:
     int GetScheduledJobCount() const { return m_ScheduledJobs; }
 
 private:
-    void Add(JobGroup* group, JobFence& fence, uint32_t jobCount);
+    void Add(JobGroup* group, JobFence& fence, uint32_t jobCount, uint32_t scheduledCount);
 
     JobGroup* m_FirstGroup;
     JobGroup* m_LastGroup;
     JobFence m_DefaultDependency;
     int m_MaxJobs;
     int m_ScheduledJobs;
+    // The jobs the held groups will run, for the queue's pending count at the kick.
+    int m_BatchedJobs;
 };
 
 // The engine's global batch; code that waits on fences of jobs it put there kicks it first.

@@ -1149,6 +1149,9 @@ void SyncFences(JobFence* fences, int count)
 {
     if (count <= 0)
         return;
+    // The waited groups may sit in the global batch: hand it to the workers before combining.
+    if (s_GlobalBatch != nullptr)
+        s_GlobalBatch->KickJobs();
     if (JobQueue* queue = RequireJobQueue())
         queue->WaitForFence(queue->CombineFences(fences, count));
     for (int i = 0; i < count; ++i)

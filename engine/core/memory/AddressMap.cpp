@@ -42,6 +42,7 @@ AddressMap::~AddressMap()
         }
         FreeTable(l1);
     }
+    DropSpares();
     void* list = ListStart(m_Regions);
     while (list)
     {
@@ -52,9 +53,17 @@ AddressMap::~AddressMap()
 }
 
 template<class Table>
-Table* AddressMap::NewTable()
+Table* AddressMap::NewTable(Reservation* spare)
 {
-    Table* table = static_cast<Table*>(LowLevelCalloc(1, sizeof(Table)));
+    const int slot = SpareIndex(static_cast<Table*>(nullptr));
+    if (spare && spare->tables[slot])
+    {
+        // Already counted when reserved.
+        void* table = spare->tables[slot];
+        spare->tables[slot] = nullptr;
+        return static_cast<Table*>(table);
+    }
+    Table* table = static_cast<Table*>((m_TableSource ? m_TableSource : LowLevelCalloc)(1, sizeof(Table)));
     if (table)
         m_BookkeepingBytes += sizeof(Table);
     return table;
@@ -65,6 +74,63 @@ void AddressMap::FreeTable(Table* table)
 {
     m_BookkeepingBytes -= sizeof(Table);
     LowLevelAllocator::Free(table);
+}
+
+bool AddressMap::Reserve(Reservation& spare)
+{
+    for (int i = 0; i < 4; i++)
+    {
+        spare.tables[i] = m_SpareTables[i];
+        m_SpareTables[i] = nullptr;
+    }
+    if (!spare.tables[0]) spare.tables[0] = NewTable<Level1>();
+    if (!spare.tables[1]) spare.tables[1] = NewTable<Level2>();
+    if (!spare.tables[2]) spare.tables[2] = NewTable<Level3>();
+    if (!spare.tables[3]) spare.tables[3] = NewTable<Level4>();
+    bool reserved = spare.tables[0] && spare.tables[1] && spare.tables[2] && spare.tables[3];
+    if (reserved && m_RegionCount == m_RegionCapacity)
+        reserved = GrowRegions();
+    if (!reserved)
+        Release(spare);
+    return reserved;
+}
+
+void AddressMap::FreeSpare(int index, void* table)
+{
+    switch (index)
+    {
+    case 0: FreeTable(static_cast<Level1*>(table)); break;
+    case 1: FreeTable(static_cast<Level2*>(table)); break;
+    case 2: FreeTable(static_cast<Level3*>(table)); break;
+    default: FreeTable(static_cast<Level4*>(table)); break;
+    }
+}
+
+void AddressMap::Release(Reservation& spare)
+{
+    // Never linked, so still zero-filled.
+    for (int i = 0; i < 4; i++)
+    {
+        if (!spare.tables[i])
+            continue;
+        if (!m_SpareTables[i])
+            m_SpareTables[i] = spare.tables[i];
+        else
+            FreeSpare(i, spare.tables[i]);
+    }
+    spare = Reservation();
+    if (m_RegionCount == 0)
+        DropSpares();
+}
+
+void AddressMap::DropSpares()
+{
+    for (int i = 0; i < 4; i++)
+    {
+        if (m_SpareTables[i])
+            FreeSpare(i, m_SpareTables[i]);
+        m_SpareTables[i] = nullptr;
+    }
 }
 
 AddressMap::Region* AddressMap::FindRegion(uint32_t upperBits) const
@@ -78,27 +144,31 @@ AddressMap::Region* AddressMap::FindRegion(uint32_t upperBits) const
     return nullptr;
 }
 
-AddressMap::Region* AddressMap::AddRegion(uint32_t upperBits)
+bool AddressMap::GrowRegions()
 {
-    if (m_RegionCount == m_RegionCapacity)
-    {
-        int32_t capacity = m_RegionCapacity ? m_RegionCapacity * 2 : 8;
-        void* list = LowLevelAllocator::Malloc(16 + sizeof(Region) * (size_t)capacity);
-        if (!list)
-            return nullptr;
-        Region* regions = reinterpret_cast<Region*>(static_cast<char*>(list) + 16);
-        if (m_RegionCount)
-            memcpy(regions, m_Regions, sizeof(Region) * (size_t)m_RegionCount);
-        void* old = ListStart(m_Regions);
-        RetiredLink(list) = nullptr;
-        if (m_KeepTables)
-            RetiredLink(list) = m_Regions;
-        else
-            LowLevelAllocator::Free(old);
-        Store(m_Regions, regions);
-        m_RegionCapacity = capacity;
-    }
-    Level1* root = NewTable<Level1>();
+    int32_t capacity = m_RegionCapacity ? m_RegionCapacity * 2 : 8;
+    void* list = LowLevelAllocator::Malloc(16 + sizeof(Region) * (size_t)capacity);
+    if (!list)
+        return false;
+    Region* regions = reinterpret_cast<Region*>(static_cast<char*>(list) + 16);
+    if (m_RegionCount)
+        memcpy(regions, m_Regions, sizeof(Region) * (size_t)m_RegionCount);
+    void* old = ListStart(m_Regions);
+    RetiredLink(list) = nullptr;
+    if (m_KeepTables)
+        RetiredLink(list) = m_Regions;
+    else
+        LowLevelAllocator::Free(old);
+    Store(m_Regions, regions);
+    m_RegionCapacity = capacity;
+    return true;
+}
+
+AddressMap::Region* AddressMap::AddRegion(uint32_t upperBits, Reservation* spare)
+{
+    if (m_RegionCount == m_RegionCapacity && !GrowRegions())
+        return nullptr;
+    Level1* root = NewTable<Level1>(spare);
     if (!root)
         return nullptr;
     Region* region = &m_Regions[m_RegionCount];
@@ -114,22 +184,22 @@ void AddressMap::RemoveRegion(Region* region)
     *region = m_Regions[--m_RegionCount];
 }
 
-bool AddressMap::Insert(const void* p)
+bool AddressMap::Insert(const void* p, Reservation* spare)
 {
     uintptr_t a = (uintptr_t)p;
     Region* region = FindRegion((uint32_t)(a >> 32));
     bool newRegion = region == nullptr;
-    if (newRegion && !(region = AddRegion((uint32_t)(a >> 32))))
+    if (newRegion && !(region = AddRegion((uint32_t)(a >> 32), spare)))
         return false;
 
     // Create the missing tables first, so that a failure leaves nothing half-linked.
     Level1* l1 = region->root;
     Level2* l2 = l1->children[Index1(a)];
-    Level2* newL2 = l2 ? nullptr : NewTable<Level2>();
+    Level2* newL2 = l2 ? nullptr : NewTable<Level2>(spare);
     Level3* l3 = l2 ? l2->children[Index2(a)] : nullptr;
-    Level3* newL3 = l3 ? nullptr : NewTable<Level3>();
+    Level3* newL3 = l3 ? nullptr : NewTable<Level3>(spare);
     Level4* l4 = l3 ? l3->children[Index3(a)] : nullptr;
-    Level4* newL4 = l4 ? nullptr : NewTable<Level4>();
+    Level4* newL4 = l4 ? nullptr : NewTable<Level4>(spare);
     if ((!l2 && !newL2) || (!l3 && !newL3) || (!l4 && !newL4))
     {
         if (newL2) FreeTable(newL2);
@@ -188,7 +258,11 @@ bool AddressMap::Remove(const void* p)
         l1->children[Index1(a)] = nullptr;
     }
     if (--l1->count == 0)
+    {
         RemoveRegion(region);
+        if (m_RegionCount == 0)
+            DropSpares();
+    }
     return true;
 }
 

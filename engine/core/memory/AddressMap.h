@@ -11,13 +11,29 @@
 class AddressMap
 {
 public:
-    constexpr explicit AddressMap(bool keepTables = false) : m_KeepTables(keepTables) {}
+    // Where the tables come from: zero-filled (count, size) blocks, null when refused.
+    using TableSource = void* (*)(size_t count, size_t size);
+    // Tables taken ahead of an Insert that must not fail, such as the one after a block has
+    // moved: the old address is gone, so a refused record would strand the block.
+    struct Reservation
+    {
+        void* tables[4] = {};
+    };
+
+    constexpr explicit AddressMap(bool keepTables = false, TableSource tableSource = nullptr)
+        : m_KeepTables(keepTables), m_TableSource(tableSource) {}
     ~AddressMap();
     AddressMap(const AddressMap&) = delete;
     AddressMap& operator=(const AddressMap&) = delete;
 
-    // False when a table could not be allocated; the map is then unchanged.
-    bool Insert(const void* p);
+    // False when a table could not be allocated; the map is then unchanged. Tables missing on p's
+    // path are taken from spare first, so after a successful Reserve the insert cannot fail
+    // (short of other threads claiming new regions past the list's room in between).
+    bool Insert(const void* p, Reservation* spare = nullptr);
+    // Takes one table of each level and room for one more region; false (nothing held) when refused.
+    bool Reserve(Reservation& spare);
+    // Keeps what an Insert left of the reservation for the next one (freed once the map empties).
+    void Release(Reservation& spare);
     // False when p was not recorded.
     bool Remove(const void* p);
     bool Contains(const void* p) const;
@@ -42,9 +58,17 @@ private:
     struct Region { uint32_t upperBits; Level1* root; };
 
     Region* FindRegion(uint32_t upperBits) const;
-    Region* AddRegion(uint32_t upperBits);
+    Region* AddRegion(uint32_t upperBits, Reservation* spare);
+    // The reservation's slot of each table kind.
+    static constexpr int SpareIndex(const Level1*) { return 0; }
+    static constexpr int SpareIndex(const Level2*) { return 1; }
+    static constexpr int SpareIndex(const Level3*) { return 2; }
+    static constexpr int SpareIndex(const Level4*) { return 3; }
     void RemoveRegion(Region* region);
-    template<class Table> Table* NewTable();
+    template<class Table> Table* NewTable(Reservation* spare = nullptr);
+    bool GrowRegions();
+    void FreeSpare(int index, void* table);
+    void DropSpares();
     template<class Table> void FreeTable(Table* table);
 
     // Each region list is allocated behind one pointer-sized word that chains the lists a kept
@@ -52,6 +76,9 @@ private:
     Region* m_Regions = nullptr;
     int32_t m_RegionCount = 0;
     bool m_KeepTables;
+    TableSource m_TableSource;
+    // Unused reserved tables, one per level, so that most reservations allocate nothing.
+    void* m_SpareTables[4] = {};
     int32_t m_RegionCapacity = 0;
     uint64_t m_BookkeepingBytes = 0;
 };

@@ -24,8 +24,31 @@ static DebugBlockHeader ReadDebugHeader(const void* p)
 }
 
 DebugAllocator::DebugAllocator(const char* name, int guardMode)
-    : BaseAllocator(name), m_PageSize((size_t)sysconf(_SC_PAGESIZE)), m_GuardMode(guardMode)
+    : BaseAllocator(name), m_PageSize((size_t)sysconf(_SC_PAGESIZE)), m_Granularity(m_PageSize), m_GuardMode(guardMode)
 {
+    // One page shows where the system places mappings; blocks go just past it.
+    void* probe = mmap(nullptr, m_PageSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (probe == MAP_FAILED)
+        return;
+    m_NextAddress.store((uintptr_t)probe + m_PageSize);
+    munmap(probe, m_PageSize);
+}
+
+char* DebugAllocator::ReserveMapping(size_t length)
+{
+    for (int attempt = 0; attempt < 32; attempt++)
+    {
+        const size_t step = AlignDown(length + (m_PageSize << attempt) - 1, m_Granularity);
+        const uintptr_t hint = m_NextAddress.fetch_add(step);
+        void* mapping = mmap((void*)hint, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (mapping == MAP_FAILED)
+            continue;
+        // Below the hint is where earlier blocks lived: a mapping there would reuse their range.
+        if ((uintptr_t)mapping + m_Granularity >= hint)
+            return static_cast<char*>(mapping);
+        munmap(mapping, length);
+    }
+    return nullptr;
 }
 
 void* DebugAllocator::Allocate(size_t size, size_t align)
@@ -36,8 +59,8 @@ void* DebugAllocator::Allocate(size_t size, size_t align)
         return nullptr;
     size_t length = AlignDown(size + extra, m_PageSize);
 
-    char* mapping = static_cast<char*>(mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
-    if (mapping == MAP_FAILED)
+    char* mapping = ReserveMapping(length);
+    if (!mapping)
         return nullptr;
     char* lastPage = mapping + length - m_PageSize;
     char* p = (char*)AlignDown((uintptr_t)(lastPage - size), align);
@@ -58,6 +81,7 @@ void* DebugAllocator::Allocate(size_t size, size_t align)
 
     DebugBlockHeader header{size, (uint16_t)offset, (uint16_t)(length - size), kDebugBlockMarker};
     memcpy(p - sizeof(header), &header, sizeof(header));
+    AllocatorLockGuard<AllocatorMutex> guard(m_Mutex);
     RegisterAllocation(size, length - size, length);
     return p;
 }
@@ -86,7 +110,10 @@ void DebugAllocator::Deallocate(void* p)
     }
     DebugBlockHeader header = ReadDebugHeader(p);
     size_t length = header.size + header.slack;
-    RegisterDeallocation(header.size, length - header.size, length);
+    {
+        AllocatorLockGuard<AllocatorMutex> guard(m_Mutex);
+        RegisterDeallocation(header.size, length - header.size, length);
+    }
     munmap((char*)p - header.offset, length);
 }
 

@@ -1,6 +1,9 @@
 // Every block in its own mapping, ending right where a guard page begins, so that an overrun faults
-// at the instruction that makes it.
+// at the instruction that makes it. Mappings are placed at a rising address hint, so a freed
+// block's range is not handed out again at once and a use after free faults too.
 #pragma once
+#include <atomic>
+#include "engine/core/memory/AllocatorLocks.h"
 #include "engine/core/memory/BaseAllocator.h"
 
 class DebugAllocator : public BaseAllocator
@@ -19,6 +22,12 @@ public:
     int GetGuardMode() const { return m_GuardMode; }
 
 private:
+    // L bytes at the next hint; null after 32 refused attempts.
+    char* ReserveMapping(size_t length);
+
     size_t m_PageSize;
+    size_t m_Granularity;
     int m_GuardMode;
+    AllocatorMutex m_Mutex;
+    std::atomic<uintptr_t> m_NextAddress{0};
 };

@@ -66,10 +66,19 @@ void* IphoneNewLabelAllocator::Reallocate(void* p, size_t size, size_t align)
         Deallocate(p);
         return block;
     }
-    // Unrecord first: once realloc frees the old address another thread may be handed it.
-    Unrecord(p);
+    // Unrecord first: once realloc frees the old address another thread may be handed it. The
+    // tables for the new record are taken before, so the block is always recorded again.
+    AddressMap::Reservation spare;
+    {
+        AllocatorLockGuard<AllocatorMutex> guard(m_Mutex);
+        if (!m_Blocks.Reserve(spare))
+            return nullptr;
+        m_Blocks.Remove(p);
+    }
     void* block = realloc(p, size);
-    Record(block ? block : p);
+    AllocatorLockGuard<AllocatorMutex> guard(m_Mutex);
+    m_Blocks.Insert(block ? block : p, &spare);
+    m_Blocks.Release(spare);
     return block;
 }
 

@@ -8,7 +8,8 @@
 class IphoneNewLabelAllocator : public BaseAllocator
 {
 public:
-    explicit IphoneNewLabelAllocator(const char* name) : BaseAllocator(name) {}
+    explicit IphoneNewLabelAllocator(const char* name, AddressMap::TableSource tableSource = nullptr)
+        : BaseAllocator(name), m_Blocks(false, tableSource) {}
 
     void* Allocate(size_t size, size_t align) override;
     void* Reallocate(void* p, size_t size, size_t align) override;

@@ -27,30 +27,45 @@ static void* OperatorNewWithLabel(size_t size, size_t align, const char* text)
     return p;
 }
 
+static void* OperatorNewArray(size_t size, size_t align)
+{
+    return OperatorNewWithLabel(size, align, "Overloaded New[]");
+}
+
+static void OperatorDelete(void* p) noexcept
+{
+    FreeWithLabel(p, kMemNewDelete);
+}
+
+static void OperatorDeleteArray(void* p) noexcept
+{
+    FreeWithLabel(p, kMemNewDelete);
+}
+
 static void* OperatorNewNothrow(size_t size, size_t align, const char* text) noexcept
 {
     return MallocWithLabel(size, align < 16 ? 16 : align, kMemNewDelete, kAllocateOptionReturnNullIfOutOfMemory, text, 0);
 }
 
 void* operator new(size_t size) { return OperatorNewWithLabel(size, 16, "Overloaded New"); }
-void* operator new[](size_t size) { return OperatorNewWithLabel(size, 16, "Overloaded New[]"); }
+void* operator new[](size_t size) { return OperatorNewArray(size, 16); }
 void* operator new(size_t size, std::align_val_t align) { return OperatorNewWithLabel(size, (size_t)align, "Overloaded New"); }
-void* operator new[](size_t size, std::align_val_t align) { return OperatorNewWithLabel(size, (size_t)align, "Overloaded New[]"); }
+void* operator new[](size_t size, std::align_val_t align) { return OperatorNewArray(size, (size_t)align); }
 void* operator new(size_t size, const std::nothrow_t&) noexcept { return OperatorNewNothrow(size, 16, "Overloaded New"); }
 void* operator new[](size_t size, const std::nothrow_t&) noexcept { return OperatorNewNothrow(size, 16, "Overloaded New[]"); }
 void* operator new(size_t size, std::align_val_t align, const std::nothrow_t&) noexcept { return OperatorNewNothrow(size, (size_t)align, "Overloaded New"); }
 void* operator new[](size_t size, std::align_val_t align, const std::nothrow_t&) noexcept { return OperatorNewNothrow(size, (size_t)align, "Overloaded New[]"); }
 
-void operator delete(void* p) noexcept { FreeWithLabel(p, kMemNewDelete); }
-void operator delete[](void* p) noexcept { FreeWithLabel(p, kMemNewDelete); }
-void operator delete(void* p, size_t) noexcept { FreeWithLabel(p, kMemNewDelete); }
-void operator delete[](void* p, size_t) noexcept { FreeWithLabel(p, kMemNewDelete); }
-void operator delete(void* p, std::align_val_t) noexcept { FreeWithLabel(p, kMemNewDelete); }
-void operator delete[](void* p, std::align_val_t) noexcept { FreeWithLabel(p, kMemNewDelete); }
-void operator delete(void* p, size_t, std::align_val_t) noexcept { FreeWithLabel(p, kMemNewDelete); }
-void operator delete[](void* p, size_t, std::align_val_t) noexcept { FreeWithLabel(p, kMemNewDelete); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { FreeWithLabel(p, kMemNewDelete); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { FreeWithLabel(p, kMemNewDelete); }
-void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept { FreeWithLabel(p, kMemNewDelete); }
-void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept { FreeWithLabel(p, kMemNewDelete); }
+void operator delete(void* p) noexcept { OperatorDelete(p); }
+void operator delete[](void* p) noexcept { OperatorDeleteArray(p); }
+void operator delete(void* p, size_t) noexcept { OperatorDelete(p); }
+void operator delete[](void* p, size_t) noexcept { OperatorDeleteArray(p); }
+void operator delete(void* p, std::align_val_t) noexcept { OperatorDelete(p); }
+void operator delete[](void* p, std::align_val_t) noexcept { OperatorDeleteArray(p); }
+void operator delete(void* p, size_t, std::align_val_t) noexcept { OperatorDelete(p); }
+void operator delete[](void* p, size_t, std::align_val_t) noexcept { OperatorDeleteArray(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { OperatorDelete(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { OperatorDeleteArray(p); }
+void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept { OperatorDelete(p); }
+void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept { OperatorDeleteArray(p); }
 #endif

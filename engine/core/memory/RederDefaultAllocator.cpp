@@ -147,8 +147,8 @@ ThreadBlockCacheRelease::~ThreadBlockCacheRelease()
 }
 
 template<class LowLevel>
-RederDefaultAllocator<LowLevel>::RederDefaultAllocator(const char* name, bool threadCache)
-    : BaseAllocator(name), m_AddressMap(threadCache), m_CacheSlot(-1)
+RederDefaultAllocator<LowLevel>::RederDefaultAllocator(const char* name, bool threadCache, AddressMap::TableSource tableSource)
+    : BaseAllocator(name), m_AddressMap(threadCache, tableSource), m_CacheSlot(-1)
 {
     if (!threadCache)
         return;
@@ -526,16 +526,23 @@ void* RederDefaultAllocator<LowLevel>::Reallocate(void* p, size_t size, size_t a
         return nullptr;
 
     // Unrecord before the system block may move: once realloc frees the old address, another thread
-    // may be handed it and record it.
+    // may be handed it and record it. The tables for the new record are taken first, so that the
+    // moved block is always recorded again.
+    AddressMap::Reservation spare;
     m_Mutex.Lock();
-    m_AddressMap.Remove(p);
+    bool reserved = m_AddressMap.Reserve(spare);
+    if (reserved)
+        m_AddressMap.Remove(p);
     m_Mutex.Unlock();
+    if (!reserved)
+        return nullptr;
     char* block = static_cast<char*>(LowLevel::Realloc((char*)p - 8 - oldGap, total));
     if (!block)
     {
         // A failed realloc leaves the old block as it was: record it again so it can still be freed.
         m_Mutex.Lock();
-        m_AddressMap.Insert(p);
+        m_AddressMap.Insert(p, &spare);
+        m_AddressMap.Release(spare);
         m_Mutex.Unlock();
         return nullptr;
     }
@@ -547,9 +554,8 @@ void* RederDefaultAllocator<LowLevel>::Reallocate(void* p, size_t size, size_t a
     char* result = block + gap + 8;
 
     m_Mutex.Lock();
-    // Should a table allocation fail here, the moved block is still handed back: unrecorded, it can
-    // no longer be freed through this allocator, but the caller's data stays valid.
-    m_AddressMap.Insert(result);
+    m_AddressMap.Insert(result, &spare);
+    m_AddressMap.Release(spare);
     m_Mutex.Unlock();
     CountAllocation(-(int64_t)oldSize, -1);
     CountAllocation((int64_t)size, 1);

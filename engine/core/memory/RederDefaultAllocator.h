@@ -20,7 +20,7 @@ template<class LowLevel>
 class RederDefaultAllocator : public BaseAllocator
 {
 public:
-    explicit RederDefaultAllocator(const char* name, bool threadCache = false);
+    explicit RederDefaultAllocator(const char* name, bool threadCache = false, AddressMap::TableSource tableSource = nullptr);
     ~RederDefaultAllocator() override;
 
     void* Allocate(size_t size, size_t align) override;

@@ -96,6 +96,17 @@ public:
         *m_CountedIn += value ? 1 : -1;
     }
     int32_t GetCount() const { return *m_CountedIn; }
+    // The bits, one word per 32 slots of the table's capacity, for walks over the set slots.
+    const uint32_t* GetWords() const { return m_Words; }
+    size_t GetWordCount() const { return (size_t(m_Table.GetCapacity()) + 31) / 32; }
+    void Clear()
+    {
+        for (size_t w = 0; w < GetWordCount(); ++w)
+        {
+            *m_CountedIn -= __builtin_popcount(m_Words[w]);
+            m_Words[w] = 0;
+        }
+    }
 
 private:
     SlotTable& m_Table;

@@ -1,6 +1,7 @@
 #include "engine/core/string/CommonStrings.h"
 #include <cstdint>
 #include <cstring>
+#include "engine/core/containers/DynamicArray.h"
 #include "engine/core/memory/Memory.h"
 #include "engine/core/startup/RuntimeInitialize.h"
 
@@ -24,33 +25,15 @@ constexpr char kCommonStringsBlock[] =
     "int3_storage\0BoundsInt\0m_CorrespondingSourceObject\0m_PrefabInstance\0m_PrefabAsset\0";
 static_assert(sizeof(kCommonStringsBlock) == kCommonStringsBlockSize);
 
-// Open addressing, a quarter full: most texts that are not common end on their first probe.
-constexpr uint32_t kCommonSlotCount = 512;
+constexpr uint32_t kCommonBucketCount = 21;
 
-// From the length, the first bytes and the last ones: names that share a prefix ("PPtr<Tex...",
-// "m_Prefab...") differ there, and no byte loop runs per lookup. Whole loads only: bytes stored
-// one by one and read back as a word would stall.
-uint32_t CommonSlotOf(const char* text, size_t length)
+// 32-bit FNV-1a over the text's bytes.
+uint32_t HashCommonString(const char* text, size_t length)
 {
-    uint64_t head;
-    if (length >= 8)
-    {
-        uint64_t tail;
-        std::memcpy(&head, text, 8);
-        std::memcpy(&tail, text + length - 8, 8);
-        head ^= tail >> 8;
-    }
-    else if (length >= 4)
-    {
-        uint32_t first, last;
-        std::memcpy(&first, text, 4);
-        std::memcpy(&last, text + length - 4, 4);
-        head = first | uint64_t(last) << 32;
-    }
-    else
-        head = uint8_t(text[0]) | uint32_t(uint8_t(text[length / 2])) << 8 | uint32_t(uint8_t(text[length - 1])) << 16;
-    uint64_t mixed = (head ^ length) * 0x9E3779B97F4A7C15ull;
-    return uint32_t(mixed >> 40) & (kCommonSlotCount - 1);
+    uint32_t hash = 0x811C9DC5u;
+    for (size_t i = 0; i < length; i++)
+        hash = (hash ^ uint8_t(text[i])) * 0x01000193u;
+    return hash;
 }
 
 CommonStringTable* s_Table = nullptr;
@@ -72,14 +55,18 @@ struct CommonStringTable
 {
     struct Entry
     {
-        const char* text; // null: a free slot
-        size_t length;
+        uint32_t hash;
+        const char* text;
     };
 
-    explicit CommonStringTable(MemLabelId tableLabel) : label(tableLabel) {}
+    explicit CommonStringTable(MemLabelId tableLabel) : label(tableLabel)
+    {
+        for (dynamic_array<Entry>& bucket : buckets)
+            bucket.set_memory_label(tableLabel);
+    }
 
     MemLabelId label;
-    Entry slots[kCommonSlotCount] = {};
+    dynamic_array<Entry> buckets[kCommonBucketCount];
 };
 
 const char* GetCommonStringsBlock()
@@ -104,15 +91,13 @@ void InitializeCommonStrings(MemLabelId label)
     if (s_Table != nullptr)
         return;
     auto* table = REDER_NEW(CommonStringTable, kMemString)(label);
-    // The empty text, last in the block, is never looked up.
-    for (const char* text = kCommonStringsBlock; text < GetCommonEmptyString(); text += std::strlen(text) + 1)
+    for (const char* text = kCommonStringsBlock; text < kCommonStringsBlock + kCommonStringsBlockSize; text += std::strlen(text) + 1)
     {
-        size_t length = std::strlen(text);
-        uint32_t slot = CommonSlotOf(text, length);
-        while (table->slots[slot].text != nullptr)
-            slot = (slot + 1) & (kCommonSlotCount - 1);
-        table->slots[slot] = {text, length};
+        const uint32_t hash = HashCommonString(text, std::strlen(text));
+        table->buckets[hash % kCommonBucketCount].push_back({hash, text});
     }
+    for (dynamic_array<CommonStringTable::Entry>& bucket : table->buckets)
+        bucket.shrink_to_fit();
     s_Table = table;
 }
 
@@ -140,14 +125,9 @@ const char* FindCommonString(const CommonStringTable* table, const char* text, s
         return nullptr;
     if (IsCommonString(text) && length < size_t(GetCommonEmptyString() - text) + 1 && text[length] == '\0')
         return text;
-    if (length == 0)
-        return GetCommonEmptyString();
-    for (uint32_t slot = CommonSlotOf(text, length);; slot = (slot + 1) & (kCommonSlotCount - 1))
-    {
-        const CommonStringTable::Entry& entry = table->slots[slot];
-        if (entry.text == nullptr)
-            return nullptr;
-        if (entry.length == length && std::memcmp(entry.text, text, length) == 0)
+    const uint32_t hash = HashCommonString(text, length);
+    for (const CommonStringTable::Entry& entry : table->buckets[hash % kCommonBucketCount])
+        if (entry.hash == hash && std::strlen(entry.text) == length && std::memcmp(entry.text, text, length) == 0)
             return entry.text;
-    }
+    return nullptr;
 }

@@ -61,15 +61,27 @@ TEST_F(ScriptMessageQueueTest, MessagesFromReceiversAndOtherThreadsAreDelivered)
     first.join();
     second.join();
     bool answered = false;
-    bridge.onDelivery = [&answered] {
+    bool otherThreadCouldAppend = false;
+    bridge.onDelivery = [&answered, &otherThreadCouldAppend] {
         if (!answered)
             SendMessageToScriptObject("zintarIC_cbr", "answer", "");
         answered = true;
+        // Another thread cannot take the queue while the pass runs.
+        std::thread probe([&otherThreadCouldAppend] {
+            Mutex& lock = GetScriptMessageQueue().lock;
+            if (lock.TryLock())
+            {
+                otherThreadCouldAppend = true;
+                lock.Unlock();
+            }
+        });
+        probe.join();
     };
     DeliverQueuedScriptMessages(GetScriptMessageQueue());
     ASSERT_EQ(bridge.deliveries.size(), 3u);
     EXPECT_EQ(bridge.deliveries[2].method, "answer"); // queued on this thread during the pass
     EXPECT_NE(bridge.deliveries[0].argument->text, bridge.deliveries[1].argument->text);
+    EXPECT_FALSE(otherThreadCouldAppend) << "other threads' appends wait for the next frame";
 }
 
 TEST_F(ScriptMessageQueueTest, ArgumentsNestedBeyondTenLevelsBecomeNull)

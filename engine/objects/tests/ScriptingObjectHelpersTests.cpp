@@ -40,12 +40,14 @@ TEST_F(ScriptingObjectHelpersTest, AddingByManagedTypeRefusesTheBaseScriptClassA
     {
         ManagedClass* managedClass;
         const char* message;
+        int32_t mode;
+        int32_t line;
     };
     const Case refused[] = {
-        {nullptr, "AddComponent asking for invalid type"},
+        {nullptr, "AddComponent asking for invalid type", 0x200, 54},
         {FakeScriptingBridge::AsManaged(&bridge.classes[0]),
-         "AddComponent with MonoBehaviour is not allowed. Create a class that derives from MonoBehaviour and add it instead."},
-        {FakeScriptingBridge::AsManaged(&bridge.classes[2]), "AddComponent asking for \"Nonsense\" which is not a Reder engine type."},
+         "AddComponent with MonoBehaviour is not allowed. Create a class that derives from MonoBehaviour and add it instead.", 0x1, 61},
+        {FakeScriptingBridge::AsManaged(&bridge.classes[2]), "AddComponent asking for \"Nonsense\" which is not a Reder engine type.", 0x200, 71},
     };
     for (const Case& c : refused)
     {
@@ -54,6 +56,8 @@ TEST_F(ScriptingObjectHelpersTest, AddingByManagedTypeRefusesTheBaseScriptClassA
         ASSERT_EQ(log.Count(), 1u) << c.message;
         EXPECT_EQ(log.Records()[0].message, c.message);
         EXPECT_EQ(log.Records()[0].instanceID, gameObject.GetInstanceID());
+        EXPECT_EQ(log.Records()[0].mode, c.mode);
+        EXPECT_EQ(log.Records()[0].line, c.line);
     }
     Reder::Component* added = MonoAddComponentWithType(gameObject, FakeScriptingBridge::AsManaged(&bridge.classes[1]));
     ASSERT_NE(added, nullptr);

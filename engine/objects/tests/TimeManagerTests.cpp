@@ -114,6 +114,8 @@ TEST_F(TimeManagerTest, TimeScaleRefusesNegativeAndNonFiniteValuesButHasNoUpperL
         LogCapture capture;
         time->SetTimeScale(value);
         EXPECT_TRUE(capture.HasMessage("Time.timeScale is out of range. The value cannot be less than 0.0")) << value;
+        ASSERT_EQ(capture.Count(), 1u);
+        EXPECT_EQ(capture.Records()[0].line, 441) << "the refusal names the engine's own line";
         EXPECT_EQ(time->GetTimeScale(), 2.0f);
     }
     LogCapture capture;

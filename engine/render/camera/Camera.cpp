@@ -477,7 +477,7 @@ bool Camera::IsStereoEnabled() const
 float Camera::GetStereoSeparation() const
 {
     float separation = 0.0f;
-    const VRDevice* device = GetVRDevice();
+    const IVRDeviceShim* device = GetVRDevice();
     if (device != nullptr && device->GetEyeSeparation(separation))
         return separation;
     return m_StereoSeparation;

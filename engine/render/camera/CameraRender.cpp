@@ -857,7 +857,7 @@ RenderTexture* TakeCameraTexture(Camera& camera, const char* name, int32_t color
     int width = rect.width, height = rect.height, slices = 1;
     int32_t depthFormat = 2;
     VREyeTextureDesc eye;
-    const VRDevice* device = GetVRDevice();
+    const IVRDeviceShim* device = GetVRDevice();
     if (device != nullptr && camera.IsStereoEnabled() && device->GetEyeTextureDesc(eye))
     {
         const Rectf& viewport = camera.GetNormalizedViewportRect();
@@ -1004,7 +1004,7 @@ int32_t Camera::GetDefaultTargetFormat(bool wantHDR, int msaaSamples, bool noTen
     query.renderable48 = caps.IsFormatSupported(48, kUsageRender, 0);
     query.renderable74 = caps.IsFormatSupported(74, kUsageRender, 0);
     query.renderable75 = caps.IsFormatSupported(75, kUsageRender, 0);
-    const VRDevice* vr = GetVRDevice();
+    const IVRDeviceShim* vr = GetVRDevice();
     query.hasVRDevice = vr != nullptr;
     VREyeTextureDesc eye;
     if (vr != nullptr && vr->GetEyeTextureDesc(eye))

@@ -180,7 +180,8 @@ void CullingGroup::InvokeSendEvents(const CullingGroupStateChange* events, int32
 
 void CullingGroup::FinalizerFailure(CullingGroup* group)
 {
-    ErrorString("Culling group was not disposed. You have to call Dispose explicitly from the main thread. This will likely result in a crash.");
+    DebugStringToFile("Culling group was not disposed. You have to call Dispose explicitly from the main thread. This will likely result in a crash.", "",
+                      70, kError);
     if (s_CullingGroupManager == nullptr)
         return;
     std::lock_guard<std::mutex> lock(s_CullingGroupManager->m_FinalizedMutex);

@@ -3,7 +3,7 @@
 
 bool IsStereoEnabled(const StereoCamera& camera, bool stereoscopicDisplay)
 {
-    const VRDevice* device = GetVRDevice();
+    const IVRDeviceShim* device = GetVRDevice();
     const bool stereo = (device != nullptr && device->IsActive() && camera.targetEye != 0) || stereoscopicDisplay;
     return stereo && (!camera.hasTargetTexture || camera.keepTargetAfterRender);
 }
@@ -16,7 +16,7 @@ void GetStereoEyeRange(int32_t targetEye, int& first, int& last)
 
 bool CanUseSinglePass(const StereoCamera& camera, bool stereoscopicDisplay)
 {
-    const VRDevice* device = GetVRDevice();
+    const IVRDeviceShim* device = GetVRDevice();
     return IsStereoEnabled(camera, stereoscopicDisplay) && device != nullptr && device->SupportsSinglePass();
 }
 
@@ -34,7 +34,7 @@ int GetStereoRenderingMode(const StereoCamera& camera, bool stereoscopicDisplay)
 float GetStereoSeparation(const StereoCamera& camera)
 {
     float separation = 0.0f;
-    const VRDevice* device = GetVRDevice();
+    const IVRDeviceShim* device = GetVRDevice();
     if (device != nullptr && device->GetEyeSeparation(separation))
         return separation;
     return camera.stereoSeparation;
@@ -42,7 +42,7 @@ float GetStereoSeparation(const StereoCamera& camera)
 
 bool EyesShareCullingVolume(const StereoCamera& camera)
 {
-    const VRDevice* device = GetVRDevice();
+    const IVRDeviceShim* device = GetVRDevice();
     if (device == nullptr)
         return false;
     const float reach = GetStereoSeparation(camera) * 0.5f + 0.001f;
@@ -80,7 +80,7 @@ bool CanCullBothEyesTogether(const StereoCamera& camera, bool stereoscopicDispla
 {
     if (!IsStereoEnabled(camera, stereoscopicDisplay) || camera.stereoViewMatrixMode == 1)
         return false;
-    const VRDevice* device = GetVRDevice();
+    const IVRDeviceShim* device = GetVRDevice();
     const bool singlePass = device != nullptr && device->SupportsSinglePass();
     if (camera.targetEye != 3 && !singlePass)
         return false;
@@ -90,7 +90,7 @@ bool CanCullBothEyesTogether(const StereoCamera& camera, bool stereoscopicDispla
 
 void StereoRender(StereoCamera& camera, uint32_t flags, uint32_t extraCullFlags, const StereoEyeFunctions& functions)
 {
-    VRDevice* device = GetVRDevice();
+    IVRDeviceShim* device = GetVRDevice();
     if (functions.cull == nullptr || functions.render == nullptr || device == nullptr)
         return;
     camera.keepTargetAfterRender = true;

@@ -21,10 +21,10 @@ struct VREyeTextureDesc
 };
 
 // The VR device as the stereo code sees it (GetVRDevice / SetVRDevice).
-class VRDevice
+class IVRDeviceShim
 {
 public:
-    virtual ~VRDevice() = default;
+    virtual ~IVRDeviceShim() = default;
     virtual bool IsActive() const = 0;
     virtual Matrix4x4f GetEyeView(int eye) const = 0;
     virtual Matrix4x4f GetEyeProjection(int eye) const = 0;

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include "engine/core/logging/LogAssert.h"
 #include "engine/core/memory/Memory.h"
+#include "engine/core/memory/MemoryManager.h"
 #include "engine/core/text/StringFormat.h"
 #include "engine/gfx/GfxDevice.h"
 #include "engine/gfx/GfxDeviceSetup.h"
@@ -17,7 +18,6 @@ namespace
 {
 const char* const kChannelNames[kMeshChannelCount] = {"vertices", "normals", "tangents", "colors", "uv", "uv2", "uv3",
                                                         "uv4", "uv5", "uv6", "uv7", "uv8", "blend weights", "blend indices"};
-constexpr uint32_t kNoFreeEntry = 0xFFFFFF;
 } // namespace
 
 const char* GetMeshChannelName(int channel)
@@ -25,48 +25,26 @@ const char* GetMeshChannelName(int channel)
     return channel >= 0 && channel < kMeshChannelCount ? kChannelNames[channel] : "";
 }
 
-MeshIDGenerator::MeshIDGenerator()
+VersionedIndexAllocator& GetMeshIDGenerator()
 {
-    m_Entries.push_back({kNoFreeEntry, 0});
-}
-
-uint32_t MeshIDGenerator::Allocate()
-{
-    if (m_FreeHead >= m_Entries.size())
-    {
-        // No freed entry: a new one at the end.
-        m_Entries.push_back({kNoFreeEntry, 0});
-        m_FreeHead = uint32_t(m_Entries.size());
-        return uint32_t(m_Entries.size() - 1);
-    }
-    const uint32_t index = m_FreeHead;
-    Entry& entry = m_Entries[index];
-    m_FreeHead = entry.link == kNoFreeEntry ? uint32_t(m_Entries.size()) : entry.link;
-    entry.link = kNoFreeEntry;
-    return index | (uint32_t(entry.generation) << 24);
-}
-
-void MeshIDGenerator::Free(uint32_t index)
-{
-    index &= 0xFFFFFF;
-    if (index == 0 || index >= m_Entries.size())
-        return;
-    Entry& entry = m_Entries[index];
-    ++entry.generation;
-    entry.link = m_FreeHead < m_Entries.size() ? m_FreeHead : kNoFreeEntry;
-    m_FreeHead = index;
-}
-
-MeshIDGenerator& GetMeshIDGenerator()
-{
-    static MeshIDGenerator generator;
+    static VersionedIndexAllocator& generator = *[] {
+        static VersionedIndexAllocator ids;
+        ids.Init(kMemGeometry);
+        return &ids;
+    }();
     return generator;
+}
+
+// The label of shared mesh data, as the memory manager serves it.
+static MemLabelId SharedMeshDataLabel()
+{
+    return GetMemoryManager().RemapLabel(kMemGeometry);
 }
 
 Mesh::Mesh(MemLabelId label)
     : NamedObject(label)
 {
-    m_SharedData = REDER_NEW(SharedMeshGeometry, kMemGeometry)(kMemGeometry);
+    m_SharedData = REDER_NEW(SharedMeshGeometry, SharedMeshDataLabel())(SharedMeshDataLabel());
     m_SharedData->m_SubMeshes.push_back(SubMesh());
     m_GPUData = REDER_NEW(MeshGPUData, kMemGeometry)(kMemGeometry);
 }
@@ -124,7 +102,7 @@ void Mesh::UnshareMeshData()
 {
     if (m_SharedData->GetRefCount() == 1)
         return;
-    SharedMeshGeometry* copy = REDER_NEW(SharedMeshGeometry, kMemGeometry)(kMemGeometry, *m_SharedData);
+    SharedMeshGeometry* copy = REDER_NEW(SharedMeshGeometry, SharedMeshDataLabel())(SharedMeshDataLabel(), *m_SharedData);
     SharedGfxData::Release(m_SharedData);
     m_SharedData = copy;
 }

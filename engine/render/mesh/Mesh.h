@@ -11,6 +11,7 @@
 #include "engine/core/math/Matrix4x4.h"
 #include "engine/core/math/Vector3.h"
 #include "engine/core/math/Vector4.h"
+#include "engine/core/memory/VersionedIndexAllocator.h"
 #include "engine/core/string/CoreString.h"
 #include "engine/objects/MessageId.h"
 #include "engine/objects/NamedObject.h"
@@ -108,26 +109,8 @@ struct MinMaxBox
 };
 
 // The process-wide small integer identities of meshes: 0 means none; the last freed index is the
-// next one handed out, with its generation advanced.
-class MeshIDGenerator
-{
-public:
-    MeshIDGenerator();
-    // index | generation << 24.
-    uint32_t Allocate();
-    void Free(uint32_t index);
-
-private:
-    struct Entry
-    {
-        uint32_t link;        // next free index, 0xFFFFFF for none
-        uint8_t generation;
-    };
-    dynamic_array<Entry> m_Entries = dynamic_array<Entry>(kMemGeometry);
-    uint32_t m_FreeHead = 1;
-};
-
-MeshIDGenerator& GetMeshIDGenerator();
+// next one handed out, with its version advanced.
+VersionedIndexAllocator& GetMeshIDGenerator();
 
 // A mesh is also what mesh renderers draw (MeshRendererLink.cpp).
 class Mesh : public NamedObject, public MeshRendererMeshSource

@@ -394,7 +394,7 @@ void Mesh::AwakeAfterLoad(AwakeMode mode)
         CompleteAsyncUpload();
     }
     if (m_MeshID == 0)
-        m_MeshID = GetMeshIDGenerator().Allocate() & 0xFFFFFF;
+        m_MeshID = GetMeshIDGenerator().AllocateIndex();
 }
 
 void Mesh::Clear(bool keepVertexLayout)

@@ -118,26 +118,25 @@ struct SkinnedMeshRendererManager::PendingGroup
     int32_t frame = -1;
 };
 
-void SkinnedMeshRendererManager::CountedBits::Set(int32_t index, bool value)
+namespace
 {
-    uint32_t& word = words[size_t(index) >> 5];
-    const uint32_t bit = 1u << (index & 31);
-    if (value && (word & bit) == 0)
-    {
-        word |= bit;
-        ++count;
-    }
-    else if (!value && (word & bit) != 0)
-    {
-        word &= ~bit;
-        --count;
-    }
+SkinnedMeshRenderer* const kNoRenderer = nullptr;
+const int32_t kNoNext = -1;
+} // namespace
+
+SkinnedMeshRendererManager::SkinnedMeshRendererManager()
+{
+    m_Slots.RegisterArray(&m_Renderers, &kNoRenderer, &kNoRenderer);
+    static SkinnedMeshRendererManager::BoneCache* const kNoCache = nullptr;
+    m_Slots.RegisterArray(&m_Caches, &kNoCache, &kNoCache);
+    m_Slots.RegisterArray(&m_NextInBucket, &kNoNext, &kNoNext);
 }
 
-void SkinnedMeshRendererManager::CountedBits::Clear()
+SkinnedMeshRendererManager::~SkinnedMeshRendererManager()
 {
-    std::fill(words.begin(), words.end(), 0u);
-    count = 0;
+    m_Slots.UnregisterArray(&m_Renderers);
+    m_Slots.UnregisterArray(&m_Caches);
+    m_Slots.UnregisterArray(&m_NextInBucket);
 }
 
 void SkinnedMeshRendererManager::Initialize()
@@ -164,7 +163,7 @@ void SkinnedMeshRendererManager::Cleanup()
 {
     if (s_SkinnedManager == nullptr)
         return;
-    for (int32_t i = 0; i < s_SkinnedManager->m_Capacity; ++i)
+    for (int32_t i = 0; i < s_SkinnedManager->m_Slots.GetCount(); ++i)
         s_SkinnedManager->DestroyCache(i);
     TransformHierarchyChangeDispatch& dispatch = GetTransformHierarchyChangeDispatch();
     dispatch.UnregisterSystem(s_SkinnedManager->m_RendererSystem);
@@ -184,22 +183,7 @@ SkinnedMeshRendererManager& SkinnedMeshRendererManager::Get()
 int32_t SkinnedMeshRendererManager::IndexOf(const SkinnedMeshRenderer& renderer) const
 {
     const int32_t index = renderer.GetManagerIndex();
-    return index >= 0 && index < m_Capacity && m_Renderers[size_t(index)] == &renderer ? index : -1;
-}
-
-void SkinnedMeshRendererManager::Grow()
-{
-    const int32_t capacity = std::max(1, m_Capacity * 2);
-    m_Renderers.resize_initialized(size_t(capacity), nullptr);
-    m_Caches.resize_initialized(size_t(capacity), nullptr);
-    m_NextInBucket.resize_initialized(size_t(capacity), -1);
-    const size_t words = size_t(capacity + 31) / 32;
-    for (CountedBits* bits : {&m_CacheInvalid, &m_Visible, &m_UpdateOffscreen, &m_NeedsUpdate, &m_UpdatePending})
-        bits->words.resize_initialized(words, 0u);
-    // Lowest new index first.
-    for (int32_t i = capacity - 1; i >= m_Capacity; --i)
-        m_FreeIndices.push_back(i);
-    m_Capacity = capacity;
+    return index >= 0 && index < m_Slots.GetCount() && m_Renderers[size_t(index)] == &renderer ? index : -1;
 }
 
 void SkinnedMeshRendererManager::RecomputeNeedsUpdate(int32_t index)
@@ -212,10 +196,9 @@ void SkinnedMeshRendererManager::AddRenderer(SkinnedMeshRenderer& renderer)
 {
     if (IndexOf(renderer) != -1)
         return;
-    if (m_FreeIndices.empty())
-        Grow();
-    const int32_t index = m_FreeIndices.back();
-    m_FreeIndices.pop_back();
+    const int32_t index = m_Slots.Allocate();
+    if (index == -1)
+        return;
     m_Renderers[size_t(index)] = &renderer;
     renderer.SetManagerIndex(index);
     ++m_RegisteredCount;
@@ -232,11 +215,8 @@ void SkinnedMeshRendererManager::RemoveRenderer(SkinnedMeshRenderer& renderer)
     if (index == -1)
         return;
     DestroyCache(index);
-    for (CountedBits* bits : {&m_CacheInvalid, &m_Visible, &m_UpdateOffscreen, &m_NeedsUpdate, &m_UpdatePending})
-        bits->Set(index, false);
-    m_Renderers[size_t(index)] = nullptr;
-    m_NextInBucket[size_t(index)] = -1;
-    m_FreeIndices.push_back(index);
+    // Clears the slot's bits, renderer and bucket link.
+    m_Slots.Free(index);
     --m_RegisteredCount;
     renderer.SetManagerIndex(-1);
 }
@@ -300,7 +280,7 @@ void SkinnedMeshRendererManager::SetLocalAABB(SkinnedMeshRenderer& renderer, con
         m_Caches[size_t(index)]->localBounds = bounds;
 }
 
-bool SkinnedMeshRendererManager::IsSet(const CountedBits& bits, const SkinnedMeshRenderer& renderer) const
+bool SkinnedMeshRendererManager::IsSet(const SlotFlagSet& bits, const SkinnedMeshRenderer& renderer) const
 {
     const int32_t index = IndexOf(renderer);
     return index != -1 && bits.Get(index);
@@ -314,10 +294,10 @@ bool SkinnedMeshRendererManager::HasCache(const SkinnedMeshRenderer& renderer) c
 
 void SkinnedMeshRendererManager::MarkPendingRenderers()
 {
-    if (m_NeedsUpdate.count == 0)
+    if (m_NeedsUpdate.GetCount() == 0)
         return;
-    for (size_t w = 0; w < m_NeedsUpdate.words.size(); ++w)
-        for (uint32_t bits = m_NeedsUpdate.words[w]; bits != 0; bits &= bits - 1)
+    for (size_t w = 0; w < m_NeedsUpdate.GetWordCount(); ++w)
+        for (uint32_t bits = m_NeedsUpdate.GetWords()[w]; bits != 0; bits &= bits - 1)
             m_UpdatePending.Set(int32_t(w * 32 + size_t(__builtin_ctz(bits))), true);
 }
 
@@ -338,9 +318,9 @@ int SkinnedMeshRendererManager::GetQualityBlendWeights() const
 
 void SkinnedMeshRendererManager::BuildDirtyCaches()
 {
-    if (m_CacheInvalid.count == 0)
+    if (m_CacheInvalid.GetCount() == 0)
         return;
-    for (int32_t i = 0; i < m_Capacity; ++i)
+    for (int32_t i = 0; i < m_Slots.GetCount(); ++i)
         if (m_CacheInvalid.Get(i))
             TryBuildCache(i);
 }
@@ -754,11 +734,11 @@ RendererUpdateContext* SkinnedMeshRendererManager::CreateUpdateContext(RendererS
     manager.BuildDirtyCaches();
     SkinnedUpdateContext* context = REDER_NEW(SkinnedUpdateContext, label)();
     context->sceneBounds = scene != nullptr ? scene->GetBounds() : nullptr;
-    context->indexCapacity = manager.m_Capacity;
-    context->hasPending = manager.m_UpdatePending.count > 0;
+    context->indexCapacity = manager.m_Slots.GetCapacity();
+    context->hasPending = manager.m_UpdatePending.GetCount() > 0;
     if (context->hasPending)
     {
-        const size_t words = size_t(manager.m_Capacity + 31) / 32;
+        const size_t words = manager.m_UpdatePending.GetWordCount();
         context->refreshed.reset(new std::atomic<uint32_t>[words]);
         for (size_t w = 0; w < words; ++w)
             context->refreshed[w].store(0u, std::memory_order_relaxed);
@@ -777,7 +757,7 @@ RendererUpdateContext* SkinnedMeshRendererManager::CreateSingleUpdateContext(Ren
     }
     SkinnedUpdateContext* context = REDER_NEW(SkinnedUpdateContext, label)();
     context->sceneBounds = scene != nullptr ? scene->GetBounds() : nullptr;
-    context->indexCapacity = manager.m_Capacity;
+    context->indexCapacity = manager.m_Slots.GetCapacity();
     return context;
 }
 
@@ -817,11 +797,11 @@ void SkinnedMeshRendererManager::FinishUpdate(RendererUpdateContext* baseContext
     if (context->hasPending)
     {
         dynamic_array<uint32_t> remaining(kMemTempAlloc);
-        remaining.resize_initialized(manager.m_UpdatePending.words.size(), 0u);
+        remaining.resize_initialized(manager.m_UpdatePending.GetWordCount(), 0u);
         for (size_t w = 0; w < remaining.size(); ++w)
         {
             const uint32_t refreshed = w * 32 < size_t(context->indexCapacity) ? context->refreshed[w].load(std::memory_order_relaxed) : 0u;
-            remaining[w] = manager.m_UpdatePending.words[w] & ~refreshed;
+            remaining[w] = manager.m_UpdatePending.GetWords()[w] & ~refreshed;
         }
         manager.m_UpdatePending.Clear();
         manager.UpdatePendingRenderers(remaining, context->sceneBounds, context->frame);
@@ -903,9 +883,9 @@ void SkinnedMeshRendererManager::UpdateAll(dynamic_array<SkinnedMeshRenderer*>* 
     const PlayerSettings* settings = FindPlayerSettings();
     SetLegacyClampBlendShapeWeights(settings != nullptr && settings->legacyClampBlendShapeWeights);
     dynamic_array<SkinnedMeshRenderer*> renderers(kMemTempAlloc);
-    renderers.reserve(size_t(m_Visible.count + m_UpdateOffscreen.count));
-    for (size_t w = 0; w < m_Visible.words.size(); ++w)
-        for (uint32_t word = m_Visible.words[w] | m_UpdateOffscreen.words[w]; word != 0; word &= word - 1)
+    renderers.reserve(size_t(m_Visible.GetCount() + m_UpdateOffscreen.GetCount()));
+    for (size_t w = 0; w < m_Visible.GetWordCount(); ++w)
+        for (uint32_t word = m_Visible.GetWords()[w] | m_UpdateOffscreen.GetWords()[w]; word != 0; word &= word - 1)
             renderers.push_back(m_Renderers[w * 32 + size_t(__builtin_ctz(word))]);
     if (renderers.empty())
         return;

@@ -8,6 +8,7 @@
 #include "engine/core/math/AABB.h"
 #include "engine/core/math/Matrix4x4.h"
 #include "engine/core/memory/MemLabel.h"
+#include "engine/core/memory/SlotTable.h"
 #include "engine/objects/Object.h"
 
 class Renderer;
@@ -69,7 +70,7 @@ public:
     bool NeedsUpdate(const SkinnedMeshRenderer& renderer) const { return IsSet(m_NeedsUpdate, renderer); }
     bool IsUpdatePending(const SkinnedMeshRenderer& renderer) const { return IsSet(m_UpdatePending, renderer); }
     bool HasCache(const SkinnedMeshRenderer& renderer) const;
-    int GetPendingCount() const { return m_UpdatePending.count; }
+    int GetPendingCount() const { return m_UpdatePending.GetCount(); }
 
     // Hierarchy-change systems: the renderer's own entries moved, or something changed under a root.
     static void OnRendererHierarchyChanged(const TransformAccess* accesses, uint32_t count);
@@ -105,20 +106,13 @@ private:
         dynamic_array<BoneBox> boxes{kMemRenderer};
         AABB localBounds;
     };
-    // A bit per index with an exact count of the set bits.
-    struct CountedBits
-    {
-        dynamic_array<uint32_t> words{kMemRenderer};
-        int32_t count = 0;
-        bool Get(int32_t index) const { return (words[size_t(index) >> 5] >> (index & 31)) & 1u; }
-        void Set(int32_t index, bool value);
-        void Clear();
-    };
     struct PendingGroup;
 
+    SkinnedMeshRendererManager();
+    ~SkinnedMeshRendererManager();
+
     int32_t IndexOf(const SkinnedMeshRenderer& renderer) const;
-    bool IsSet(const CountedBits& bits, const SkinnedMeshRenderer& renderer) const;
-    void Grow();
+    bool IsSet(const SlotFlagSet& bits, const SkinnedMeshRenderer& renderer) const;
     void RecomputeNeedsUpdate(int32_t index);
     void TryBuildCache(int32_t index);
     BoneCache* BuildBoneCache(SkinnedMeshRenderer& renderer);
@@ -141,17 +135,18 @@ private:
 
     static constexpr int kBucketCount = 1024;
 
-    dynamic_array<SkinnedMeshRenderer*> m_Renderers{kMemRenderer};
-    dynamic_array<BoneCache*> m_Caches{kMemRenderer};
-    dynamic_array<int32_t> m_NextInBucket{kMemRenderer};
-    dynamic_array<int32_t> m_FreeIndices{kMemRenderer};   // taken from the back
+    // One slot per registered renderer (a freed one first); the arrays and bit sets below are the
+    // table's, sized to its capacity.
+    SlotTable m_Slots;
+    SkinnedMeshRenderer** m_Renderers = nullptr;
+    BoneCache** m_Caches = nullptr;
+    int32_t* m_NextInBucket = nullptr;
     int32_t m_Buckets[kBucketCount];
-    CountedBits m_CacheInvalid;
-    CountedBits m_Visible;
-    CountedBits m_UpdateOffscreen;
-    CountedBits m_NeedsUpdate;
-    CountedBits m_UpdatePending;
-    int32_t m_Capacity = 0;
+    SlotFlagSet m_CacheInvalid{m_Slots, false};
+    SlotFlagSet m_Visible{m_Slots, false};
+    SlotFlagSet m_UpdateOffscreen{m_Slots, false};
+    SlotFlagSet m_NeedsUpdate{m_Slots, false};
+    SlotFlagSet m_UpdatePending{m_Slots, false};
     int32_t m_RegisteredCount = 0;
     float m_BlendShapeWeightRange[2] = {0.0f, 1.0f};   // [0, 1] until the first frame step reads the player setting
     int m_QualityBlendWeights = 4;

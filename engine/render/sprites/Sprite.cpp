@@ -17,10 +17,14 @@ REDER_IMPLEMENT_TRANSFER(Sprite)
 
 namespace
 {
-// Index | generation << 24; sprites keep the low 24 bits.
-MeshIDGenerator& GetSpriteIDGenerator()
+// Sprites' render-data identifiers: the index of a versioned handle.
+VersionedIndexAllocator& GetSpriteIDGenerator()
 {
-    static MeshIDGenerator generator;
+    static VersionedIndexAllocator& generator = *[] {
+        static VersionedIndexAllocator ids;
+        ids.Init(kMemSprites);
+        return &ids;
+    }();
     return generator;
 }
 
@@ -107,7 +111,7 @@ void Sprite::AwakeAfterLoad(AwakeMode mode)
     Super::AwakeAfterLoad(mode);
     ApplyAtlasRenderData((mode & 4) == 0);
     if (m_SpriteID == 0)
-        m_SpriteID = GetSpriteIDGenerator().Allocate() & 0xFFFFFF;
+        m_SpriteID = GetSpriteIDGenerator().AllocateIndex();
 }
 
 void Sprite::AddUser(SpriteUser& user)

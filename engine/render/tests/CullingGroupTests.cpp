@@ -188,6 +188,7 @@ TEST_F(CullingGroupTest, AFinalizedGroupIsDestroyedByTheNextCull)
     CullingGroup::FinalizerFailure(leaked);
     EXPECT_TRUE(log.HasMessage(
         "Culling group was not disposed. You have to call Dispose explicitly from the main thread. This will likely result in a crash."));
+    EXPECT_EQ(log.Records().back().line, 70);
     EXPECT_EQ(1u, GetCullingGroupManager()->GetGroups().size());   // still there until the main thread culls
     Cull();
     EXPECT_TRUE(GetCullingGroupManager()->GetGroups().empty());

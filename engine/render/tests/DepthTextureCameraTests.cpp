@@ -269,7 +269,7 @@ TEST_F(DepthTextureDrawTest, DepthNormalsDrawTheReplacementSubshaderOfTheObjects
     m_Camera->ReleaseDepthTextures();
 }
 
-class EyeDevice : public VRDevice
+class EyeDevice : public IVRDeviceShim
 {
 public:
     bool IsActive() const override { return true; }

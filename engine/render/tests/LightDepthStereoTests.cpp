@@ -86,7 +86,7 @@ TEST(CameraDepthTextures, DefaultTargetFormat)
     EXPECT_EQ(GetDefaultTargetFormat(query, false, 1, true), 9);
 }
 
-class FakeVRDevice : public VRDevice
+class FakeVRDevice : public IVRDeviceShim
 {
 public:
     bool IsActive() const override { return true; }

@@ -402,16 +402,18 @@ TEST_F(MeshTest, ANodeKeepsTheGeometryItTookAndCopiesAreTheirOwn)
         SharedGfxData::Release(&source);
 }
 
-TEST(MeshIDGeneratorTests, TheLastFreedIDComesBackWithItsGenerationAdvanced)
+TEST(MeshIDGeneratorTests, TheLastFreedIDComesBackWithItsVersionAdvanced)
 {
-    MeshIDGenerator ids;
-    EXPECT_EQ(1u, ids.Allocate());
-    EXPECT_EQ(2u, ids.Allocate());
-    ids.Free(1);
+    VersionedIndexAllocator& ids = GetMeshIDGenerator();
+    const uint32_t first = ids.Allocate();
+    const uint32_t second = ids.Allocate();
+    EXPECT_EQ((first & 0xFFFFFF) + 1, second & 0xFFFFFF);
+    ids.Free(first & 0xFFFFFF);
     const uint32_t again = ids.Allocate();
-    EXPECT_EQ(1u, again & 0xFFFFFF);
-    EXPECT_EQ(1u, again >> 24);
-    EXPECT_EQ(3u, ids.Allocate());
+    EXPECT_EQ(first & 0xFFFFFF, again & 0xFFFFFF);
+    EXPECT_EQ(((first >> 24) + 1) & 0xFF, again >> 24);
+    ids.Free(again & 0xFFFFFF);
+    ids.Free(second & 0xFFFFFF);
 }
 
 TEST_F(MeshTest, AbnormalBoundsClearTheMeshAtItsFirstUpload)

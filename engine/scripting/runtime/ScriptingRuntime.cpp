@@ -7,6 +7,7 @@
 #include <mutex>
 #include <strings.h>
 #include "engine/core/logging/LogAssert.h"
+#include "engine/core/memory/ManagedTempMemScope.h"
 #include "engine/core/memory/Memory.h"
 #include "engine/core/paths/UnicodeConversion.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
@@ -797,16 +798,23 @@ core::string ManagedStringToCoreString(System::String* string)
     constexpr int32_t kStackUnits = 500;
     char stackBuffer[4 * kStackUnits];
     char* buffer = stackBuffer;
+    // Inside a managed entry the buffer is the open scope's, given back when the entry returns.
+    ManagedTempMemScope* scope = ManagedTempMemScope::GetCurrent();
+    bool scoped = false;
     if (length >= kStackUnits)
     {
-        buffer = static_cast<char*>(MallocWithLabel(4 * static_cast<size_t>(length), 16, kMemTempAlloc, kAllocateOptionNone, __FILE__, __LINE__));
+        const size_t bytes = 4 * static_cast<size_t>(length);
+        buffer = scope != nullptr ? static_cast<char*>(ManagedTempMemScope::Allocate(*scope, bytes, 16)) : nullptr;
+        scoped = buffer != nullptr;
+        if (!scoped)
+            buffer = static_cast<char*>(MallocWithLabel(bytes, 16, kMemTempAlloc, kAllocateOptionNone, __FILE__, __LINE__));
         s_StringConversionHeapBuffers.fetch_add(1, std::memory_order_relaxed);
     }
     int32_t byteCount = 0;
     if (!ConvertUTF16ToUTF8(reinterpret_cast<const uint16_t*>(string->Chars()), length, buffer, byteCount))
         byteCount = 0;
     core::string result(buffer, static_cast<size_t>(byteCount), kMemString);
-    if (buffer != stackBuffer)
+    if (buffer != stackBuffer && !scoped)
         FreeWithLabel(buffer, kMemTempAlloc);
     return result;
 }

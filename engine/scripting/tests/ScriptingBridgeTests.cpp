@@ -160,8 +160,13 @@ TEST_F(ScriptingBridgeTest, AddingScriptsByClassAndByNameBindsAndWakesThem)
     EXPECT_EQ(Scripts::ScriptLog::Of("Hero"), (std::vector<std::string>{"__internalAwake", "Awake", "OnEnableINTERNAL", "OnEnable"}));
 
     GameObject& other = NewGameObject("Other");
+    ASSERT_EQ(FindMonoScriptByClass(Scripts::Runner::ClassOf()), nullptr);
     auto* byClass = static_cast<::MonoBehaviour*>(MonoAddComponentWithType(other, Scripts::Runner::ClassOf()));
     ASSERT_NE(byClass, nullptr);
+    // A class without a script asset gets one, listed with the scripting manager, and is bound to it.
+    MonoScript* registered = FindMonoScriptByClass(Scripts::Runner::ClassOf());
+    ASSERT_NE(registered, nullptr);
+    EXPECT_EQ(byClass->GetScriptInstanceID(), registered->GetInstanceID());
     EXPECT_TRUE(byClass->HasInstance());
     EXPECT_EQ(FindComponentOfScriptClass(other, TypeOf<::MonoBehaviour>(), Scripts::Runner::ClassOf()), byClass);
     EXPECT_EQ(GetObjectDisplayName(byClass), "Other (Runner)");

@@ -70,8 +70,8 @@ void GUIState::EndOnGUI()
 {
     m_NameOfNextControl.clear();
     m_HasNameOfNextControl = false;
-    m_MouseTooltip.clear();
-    m_KeyboardTooltip.clear();
+    m_MouseTooltip.AssignExternal(nullptr, 0);
+    m_KeyboardTooltip.AssignExternal(nullptr, 0);
     m_CurrentIDList = nullptr;
     --m_OnGUIDepth;
 }

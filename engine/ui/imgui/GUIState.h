@@ -8,6 +8,7 @@
 #include "engine/core/containers/DynamicArray.h"
 #include "engine/core/math/Color.h"
 #include "engine/core/math/Rect.h"
+#include "engine/core/paths/UTF16String.h"
 #include "engine/ui/imgui/GUIClip.h"
 #include "engine/ui/imgui/GUIEvent.h"
 
@@ -93,10 +94,10 @@ public:
     bool GetEnabled() const { return m_Enabled != 0; }
     void SetEnabled(bool enabled) { m_Enabled = enabled ? 1 : 0; }
     void SetNameOfNextControl(const std::string& name) { m_NameOfNextControl = name; m_HasNameOfNextControl = true; }
-    void SetMouseTooltip(const std::u16string& tooltip) { m_MouseTooltip = tooltip; }
-    void SetKeyboardTooltip(const std::u16string& tooltip) { m_KeyboardTooltip = tooltip; }
-    const std::u16string& GetMouseTooltip() const { return m_MouseTooltip; }
-    const std::u16string& GetKeyboardTooltip() const { return m_KeyboardTooltip; }
+    void SetMouseTooltip(const UTF16String& tooltip) { m_MouseTooltip = tooltip; }
+    void SetKeyboardTooltip(const UTF16String& tooltip) { m_KeyboardTooltip = tooltip; }
+    const UTF16String& GetMouseTooltip() const { return m_MouseTooltip; }
+    const UTF16String& GetKeyboardTooltip() const { return m_KeyboardTooltip; }
 
     // The event the state works on: its own until a managed event is made current.
     GUIEvent& GetEvent() { return *m_CurrentEvent; }
@@ -130,8 +131,8 @@ private:
     int32_t m_Changed = 0;
     std::string m_NameOfNextControl;
     bool m_HasNameOfNextControl = false;
-    std::u16string m_MouseTooltip;
-    std::u16string m_KeyboardTooltip;
+    UTF16String m_MouseTooltip;
+    UTF16String m_KeyboardTooltip;
     ControlIDList* m_CurrentIDList = nullptr;
     GlobalGUIState* m_Global;
     GUIEvent* m_CurrentEvent;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include "engine/core/logging/LogAssert.h"
+#include "engine/objects/ModuleInterfaces.h"
 #include "engine/objects/ObjectRegistry.h"
 #include "engine/render/layers/GUITexture.h"
 #include "engine/textures/BuiltinTextures.h"
@@ -12,6 +13,7 @@
 #include "engine/ui/text/CachedTextLayout.h"
 #include "engine/ui/text/Font.h"
 #include "engine/ui/text/FontImpl.h"
+#include "engine/ui/text/TextRenderingModule.h"
 
 namespace
 {
@@ -128,8 +130,10 @@ TextRendering::CachedTextLayout* GUIStyle::GetTextLayout(const Rectf& rect, cons
             wrapWidth -= RoundHalfUp(image.x * k);
         }
     }
+    // Text comes from the text rendering module; without it the style draws no text.
+    TextRendering::ITextRendering* textRendering = GetTextRenderingInterface();
     TextRendering::Font* font = GetGUIStyleFont(*this);
-    if (font == nullptr)
+    if (font == nullptr || textRendering == nullptr)
         return nullptr;
     TextRendering::CachedLayoutKey key;
     key.font = &font->GetImpl();
@@ -145,7 +149,7 @@ TextRendering::CachedTextLayout* GUIStyle::GetTextLayout(const Rectf& rect, cons
     key.fontSize = m_FontSize;
     key.fontStyle = m_FontStyle;
     key.keepFrames = 5;
-    return &TextRendering::GetCachedTextLayout(content.text, key);
+    return &textRendering->GetCachedTextLayout(content.text, key);
 }
 
 GUIStyle::ContentPlacement GUIStyle::PlaceContent(const Rectf& R, Vector2f image, const Vector2f& text) const
@@ -282,7 +286,7 @@ void GUIStyle::DrawForControl(GUIState& state, const Rectf& rect, const GUIConte
     const bool isActive = controlID == hot && inRect && state.GetEnabled();
     const bool hasKeyboardFocus = controlID == state.GetKeyboardControl() && state.GetEnabled();
     Draw(state, rect, content, hover, isActive, on, hasKeyboardFocus);
-    if (content.tooltip.empty())
+    if (content.tooltip.GetLength() == 0)
         return;
     if (controlID == hot || hovered)
         state.SetMouseTooltip(content.tooltip);

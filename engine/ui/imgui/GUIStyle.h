@@ -8,6 +8,7 @@
 #include "engine/core/math/Color.h"
 #include "engine/core/math/Rect.h"
 #include "engine/core/math/Vector2.h"
+#include "engine/core/paths/UTF16String.h"
 
 
 class GUIState;
@@ -21,7 +22,7 @@ class Font;
 struct GUIContent
 {
     std::u16string text;
-    std::u16string tooltip;
+    UTF16String tooltip;
     InstanceID image = 0;
 };
 

@@ -28,7 +28,7 @@ float GlobalZTestMode()
 }
 
 // A headset that reports whether it renders; asking it also records the z-test mode of the moment.
-class FakeVRDevice : public VRDevice
+class FakeVRDevice : public IVRDeviceShim
 {
 public:
     explicit FakeVRDevice(bool active) : m_Active(active) {}

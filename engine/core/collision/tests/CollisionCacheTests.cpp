@@ -4,19 +4,19 @@
 
 namespace
 {
-TEST(ParticleCollisionCache, CellsAreFourTimesTallerInY)
+TEST(CollisionCache, CellsAreFourTimesTallerInY)
 {
     const Vector3f right(1, 0, 0);
     const float cell = 1.0f;
-    EXPECT_EQ(ParticleCollisionCache::ComputeKey({0.1f, 0.5f, 0.2f}, right, cell), ParticleCollisionCache::ComputeKey({0.9f, 3.5f, 0.8f}, right, cell));
-    EXPECT_NE(ParticleCollisionCache::ComputeKey({0.9f, 0, 0}, right, cell), ParticleCollisionCache::ComputeKey({1.1f, 0, 0}, right, cell));
-    EXPECT_NE(ParticleCollisionCache::ComputeKey({0, 3.9f, 0}, right, cell), ParticleCollisionCache::ComputeKey({0, 4.1f, 0}, right, cell));
-    EXPECT_NE(ParticleCollisionCache::ComputeKey({-0.1f, 0, 0}, right, cell), ParticleCollisionCache::ComputeKey({0.1f, 0, 0}, right, cell));
+    EXPECT_EQ(CollisionCache::ComputeKey({0.1f, 0.5f, 0.2f}, right, cell), CollisionCache::ComputeKey({0.9f, 3.5f, 0.8f}, right, cell));
+    EXPECT_NE(CollisionCache::ComputeKey({0.9f, 0, 0}, right, cell), CollisionCache::ComputeKey({1.1f, 0, 0}, right, cell));
+    EXPECT_NE(CollisionCache::ComputeKey({0, 3.9f, 0}, right, cell), CollisionCache::ComputeKey({0, 4.1f, 0}, right, cell));
+    EXPECT_NE(CollisionCache::ComputeKey({-0.1f, 0, 0}, right, cell), CollisionCache::ComputeKey({0.1f, 0, 0}, right, cell));
     // Positions that do not fit a cell index saturate instead of overflowing.
-    EXPECT_EQ(ParticleCollisionCache::ComputeKey({1e30f, 0, 0}, right, cell), ParticleCollisionCache::ComputeKey({3e30f, 0, 0}, right, cell));
+    EXPECT_EQ(CollisionCache::ComputeKey({1e30f, 0, 0}, right, cell), CollisionCache::ComputeKey({3e30f, 0, 0}, right, cell));
 }
 
-TEST(ParticleCollisionCache, DirectionCodeTakesTheLargestAxisWithXThenYWinningTies)
+TEST(CollisionCache, DirectionCodeTakesTheLargestAxisWithXThenYWinningTies)
 {
     struct Case
     {
@@ -29,12 +29,12 @@ TEST(ParticleCollisionCache, DirectionCodeTakesTheLargestAxisWithXThenYWinningTi
         {{0, 1, 2}, 4}, {{0, 1, -2}, 5}, {{nan, 0, 0}, 3}, {{0, 0, nan}, 5}, // NaN fails every comparison
     };
     for (const Case& c : cases)
-        EXPECT_EQ(ParticleCollisionCache::DirectionCode(c.direction), c.code) << c.direction.x << " " << c.direction.y << " " << c.direction.z;
+        EXPECT_EQ(CollisionCache::DirectionCode(c.direction), c.code) << c.direction.x << " " << c.direction.y << " " << c.direction.z;
 }
 
-TEST(ParticleCollisionCache, StoreOverwritesAndLookupFindsByCellAndDirection)
+TEST(CollisionCache, StoreOverwritesAndLookupFindsByCellAndDirection)
 {
-    ParticleCollisionCache cache;
+    CollisionCache cache;
     cache.Init(kMemParticles);
     Vector3f a, b;
     int32_t c = 0, d = 0;
@@ -52,9 +52,9 @@ TEST(ParticleCollisionCache, StoreOverwritesAndLookupFindsByCellAndDirection)
     EXPECT_FALSE(cache.Lookup({0.5f, 0, 0}, {-1, 0, 0}, a, b, c, d, 1.0f));
 }
 
-TEST(ParticleCollisionCache, EveryEntrySurvivesGrowth)
+TEST(CollisionCache, EveryEntrySurvivesGrowth)
 {
-    ParticleCollisionCache cache;
+    CollisionCache cache;
     cache.Init(kMemParticles);
     const int n = 1000;
     for (int i = 0; i < n; ++i)

@@ -425,6 +425,26 @@ TEST_F(JobQueueTest, DispatcherWithMaximumFourKicksOnTheFourthJob)
     JobBatchDispatcher perWorker(0, -2); // at least one job per kick without workers
     perWorker.ScheduleJobDepends(fences[0], AddOne, &counter, JobFence());
     EXPECT_EQ(counter.load(), 5);
+
+    // A for-each counts by its iterations: 100 of them reach the maximum at once.
+    std::atomic<int> iterations{0};
+    batch.ScheduleJobForEachDepends(fences[0], AddOneAt, &iterations, 100, JobFence(), nullptr);
+    EXPECT_EQ(iterations.load(), 100);
+    EXPECT_EQ(batch.GetScheduledJobCount(), 0);
+}
+
+TEST_F(JobQueueTest, SyncFencesKicksTheGlobalBatchFirst)
+{
+    InitializeSynchronousJobQueues();
+    std::atomic<int> batched{0};
+    JobFence held;
+    GetJobBatchDispatcher()->ScheduleJobDepends(held, AddOne, &batched, JobFence());
+    std::atomic<int> counter{0};
+    JobFence fences[2] = {ScheduleJob(AddOne, &counter), ScheduleJob(AddOne, &counter)};
+    SyncFences(fences, 2);
+    EXPECT_EQ(batched.load(), 1) << "the batch's other groups went to the workers too";
+    EXPECT_EQ(GetJobBatchDispatcher()->GetScheduledJobCount(), 0);
+    SyncFence(held);
 }
 
 TEST_F(JobQueueTest, CombinedFenceCompletesAfterEveryFence)

@@ -128,6 +128,42 @@ TEST(RederDefaultAllocator, FailedReallocateLeavesTheBlockOwnedAndIntact)
     EXPECT_EQ(0u, allocator.GetBookkeepingBytes());
 }
 
+// A table source that hands out a set number of tables, then refuses.
+int g_TablesLeft = 0;
+void* RationedTables(size_t count, size_t size)
+{
+    if (g_TablesLeft <= 0)
+        return nullptr;
+    g_TablesLeft--;
+    return calloc(count, size);
+}
+
+TEST(AllocatorReallocate, AMoveThatCannotBeRecordedLeavesTheOldBlockOwned)
+{
+    DefaultAllocator defaultAllocator("TEST_DEFAULT", false, RationedTables);
+    IphoneNewLabelAllocator systemAllocator("TEST_SYSTEM", RationedTables);
+    BaseAllocator* allocators[] = {&defaultAllocator, &systemAllocator};
+    for (BaseAllocator* allocator : allocators)
+    {
+        g_TablesLeft = 1000;
+        char* p = static_cast<char*>(allocator->Allocate(64, 16));
+        ASSERT_NE(nullptr, p);
+        memset(p, 0x3C, 64);
+        // Eight megabytes move to a fresh mapping whose region has no tables yet.
+        g_TablesLeft = 0;
+        EXPECT_EQ(nullptr, allocator->Reallocate(p, 8 << 20, 16)) << allocator->GetName();
+        EXPECT_TRUE(allocator->Contains(p)) << allocator->GetName();
+        EXPECT_EQ(0x3C, p[63]);
+        g_TablesLeft = 1000;
+        char* moved = static_cast<char*>(allocator->Reallocate(p, 8 << 20, 16));
+        ASSERT_NE(nullptr, moved);
+        EXPECT_TRUE(allocator->Contains(moved)) << allocator->GetName();
+        EXPECT_EQ(0x3C, moved[63]);
+        EXPECT_TRUE(allocator->TryDeallocate(moved)) << "the moved block is freed by its owner, not leaked";
+    }
+    EXPECT_EQ(0u, defaultAllocator.GetBookkeepingBytes()) << "reserved tables are all given back";
+}
+
 TEST(RederDefaultAllocator, ConcurrentAllocationKeepsTheMapExact)
 {
     DefaultAllocator allocator("TEST_DEFAULT");
@@ -231,6 +267,22 @@ TEST(DebugAllocator, BlocksEndAtTheGuardPage)
         EXPECT_EQ(0u, allocator.GetUsedBytes());
         EXPECT_EQ(0u, allocator.GetReservedBytes());
     }
+}
+
+TEST(DebugAllocator, AFreedBlocksRangeIsNotHandedOutAgain)
+{
+    DebugAllocator allocator("TEST_DEBUG", 2);
+    char* previous = static_cast<char*>(allocator.Allocate(100, 16));
+    ASSERT_NE(nullptr, previous);
+    for (int i = 0; i < 20; i++)
+    {
+        allocator.Deallocate(previous);
+        char* next = static_cast<char*>(allocator.Allocate(100, 16));
+        ASSERT_NE(nullptr, next);
+        EXPECT_GT(next, previous) << "each block lies past the one freed before it";
+        previous = next;
+    }
+    allocator.Deallocate(previous);
 }
 
 char* GuardedBlock(int mode)

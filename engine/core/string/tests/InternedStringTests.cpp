@@ -1,3 +1,4 @@
+#include <string>
 #include <gtest/gtest.h>
 #include <atomic>
 #include <cstdint>
@@ -63,6 +64,16 @@ TEST_F(InternedStringTest, FindCommonStringReturnsTheBlocksCopy)
     const char* inside = GetCommonStringsBlock() + 840;
     EXPECT_EQ(FindCommonString(table, inside), inside);
     EXPECT_EQ(FindCommonString(table, inside, 3), nullptr); // "str" is not "string"
+
+    // Every text of the block, asked for through a copy of its own, finds its block address.
+    size_t texts = 0;
+    for (const char* text = GetCommonStringsBlock(); text < GetCommonEmptyString(); text += std::strlen(text) + 1, texts++)
+    {
+        const std::string copy(text);
+        EXPECT_EQ(FindCommonString(table, copy.c_str()), text) << copy;
+        EXPECT_EQ(FindCommonString(table, (copy + "x").c_str(), copy.size()), text) << copy;
+    }
+    EXPECT_EQ(texts + 1, kCommonStringCount);
 }
 
 TEST_F(InternedStringTest, CommonTextsPointIntoTheBlockAndOwnNothing)

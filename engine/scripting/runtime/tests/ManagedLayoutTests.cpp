@@ -1,6 +1,8 @@
 #include <cstddef>
 #include <cstring>
 #include <gtest/gtest.h>
+#include "engine/core/memory/ManagedTempMemScope.h"
+#include "engine/core/memory/StackAllocator.h"
 #include "engine/scripting/runtime/tests/TestAssembly.h"
 
 using namespace RuntimeTests;
@@ -70,6 +72,12 @@ TEST_F(ManagedLayoutTest, StringConversionUsesTheHeapFrom500Units)
     EXPECT_EQ(before, GetManagedStringConversionHeapBufferCount());
     EXPECT_EQ(longText, ManagedStringToCoreString(longString).c_str());
     EXPECT_EQ(before + 1, GetManagedStringConversionHeapBufferCount());
+
+    // Inside a managed entry the buffer is recorded in the open scope and given back at its close.
+    ManagedTempMemScopeGuard entry;
+    EXPECT_EQ(longText, ManagedStringToCoreString(longString).c_str());
+    ASSERT_EQ(1u, entry.Get().allocations.size());
+    EXPECT_TRUE(entry.Get().allocator->Contains(entry.Get().allocations[0]));
 }
 
 TEST_F(ManagedLayoutTest, UnpairedSurrogatesConvertLeniently)

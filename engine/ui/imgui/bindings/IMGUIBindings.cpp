@@ -59,6 +59,16 @@ std::u16string ManagedText(System::Object* string)
     return std::u16string(ManagedStringChars(text), size_t(ManagedStringLength(text)));
 }
 
+// An owning copy of a managed string's characters.
+UTF16String ManagedUTF16Text(System::Object* string)
+{
+    auto* text = static_cast<System::String*>(string);
+    UTF16String view;
+    if (text != nullptr)
+        view.AssignExternal(reinterpret_cast<const uint16_t*>(ManagedStringChars(text)), ManagedStringLength(text));
+    return UTF16String(view);
+}
+
 System::Object* FieldAt(System::Object* object, int32_t offset)
 {
     if (offset < 0)
@@ -79,7 +89,7 @@ GUIContent& ToNativeContent(System::Object* content)
     }
     namespace Fields = Scripting::RederEngine::GUIContentProxy;
     slot.text = ManagedText(FieldAt(content, Fields::Text.offset));
-    slot.tooltip = ManagedText(FieldAt(content, Fields::Tooltip.offset));
+    slot.tooltip = ManagedUTF16Text(FieldAt(content, Fields::Tooltip.offset));
     System::Object* image = FieldAt(content, Fields::Image.offset);
     slot.image = image != nullptr ? InstanceIDOfManagedObject(image) : 0;
     return slot;
@@ -232,7 +242,7 @@ void CalcMinMaxWidth(System::Object* self, System::Object* content, Vector2ABI* 
     style.CalcMinMaxWidth(CurrentState(), ToNativeContent(content), minWidth, maxWidth);
     *out = Vector2ABI{minWidth, maxWidth};
 }
-void SetMouseTooltip(ManagedStringRef tooltip, const RectABI*) { CurrentState().SetMouseTooltip(ManagedText(tooltip.Get())); }
+void SetMouseTooltip(ManagedStringRef tooltip, const RectABI*) { CurrentState().SetMouseTooltip(ManagedUTF16Text(tooltip.Get())); }
 float GetCursorFlashOffset()
 {
     GUIManager* manager = GetGUIManagerPtr();

@@ -8,6 +8,7 @@
 #include "engine/shaders/ShaderPropertyName.h"
 #include "engine/shaders/ShaderPropertySheet.h"
 #include "engine/textures/Texture2D.h"
+#include "engine/ui/text/TextRenderingModule.h"
 #include "engine/ui/imgui/GUIDrawing.h"
 #include "engine/ui/imgui/GUIState.h"
 #include "engine/ui/imgui/GUIStyle.h"
@@ -28,6 +29,7 @@ protected:
         SetGameManagerByIndex(kManagerScriptMapper, m_Mapper);
         for (const char* name : {"Hidden/Internal-GUITextureClip", "Hidden/Internal-GUITextureClipText"})
             m_Mapper->AddShader(*ShaderWithPasses(name, 1), name);
+        TextRendering::InitializeTextRenderingModule();
         m_Font = Track(TextTestFonts::MakeCellFontAsset());
         TextRendering::SetDefaultTextFont(&m_Font->GetImpl());
         m_Background = Track(NewObject<Texture2D>());
@@ -35,7 +37,7 @@ protected:
     }
     void TearDown() override
     {
-        TextRendering::PurgeTextLayoutCache();
+        TextRendering::CleanupTextRenderingModule();
         TextRendering::SetDefaultTextFont(nullptr);
         ResetGUIDrawingResources();
         SetActiveColorSpaceQuery(nullptr);

@@ -517,7 +517,9 @@ TEST_F(GUIControlTest, FittedToolbarButtonsTakeTheirContentsWidthAndTheHoveredOn
     // The tooltip lasts until the OnGUI call ends.
     const std::u16string tooltip = Pass(kGUIEventRepaint, second.m_XMin + 5, 10, [&] {
         RE::GUI::Toolbar(area, 0, contents, Ref<System::Array<System::String>>(), button, RE::ToolbarSizing::Uniform);
-        return GetGUIState(0).GetMouseTooltip();
+        const UTF16String& held = GetGUIState(0).GetMouseTooltip();
+        EXPECT_TRUE(held.OwnsCharacters()) << "a copy of its own, not a view of the managed string";
+        return std::u16string(reinterpret_cast<const char16_t*>(held.GetCharacters()), size_t(held.GetLength()));
     });
     EXPECT_EQ(tooltip, u"second");
 }

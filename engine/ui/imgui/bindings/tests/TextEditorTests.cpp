@@ -4,6 +4,7 @@
 #include "api/imgui/TextEditor.h"
 #include "engine/core/system/HostServices.h"
 #include "engine/input/InputManager.h"
+#include "engine/ui/text/TextRenderingModule.h"
 #include "engine/ui/text/CachedTextLayout.h"
 #include "engine/ui/text/tests/TextTestFonts.h"
 #include "platform/ios/input/OnScreenKeyboard.h"
@@ -155,12 +156,13 @@ protected:
     void SetUp() override
     {
         TextEditorTest::SetUp();
+        TextRendering::InitializeTextRenderingModule();
         m_Font = TextTestFonts::MakeCellFontAsset();
         TextRendering::SetDefaultTextFont(&m_Font->GetImpl());
     }
     void TearDown() override
     {
-        TextRendering::PurgeTextLayoutCache();
+        TextRendering::CleanupTextRenderingModule();
         TextRendering::SetDefaultTextFont(nullptr);
         DestroyObject(m_Font);
         TextEditorTest::TearDown();
