@@ -503,12 +503,12 @@ void DrawInstancedFromSheet(GfxDevice& device, const InstancingBatcher& batcher,
         RebindInstancedBuffers(device, bufferSizes, batcher.GetBuffers(), 0);
 }
 
-bool BindSingleInstance(GfxDevice& device, const InstancingBatcher& batcher, dynamic_array<std::pair<int32_t, int32_t>>& bufferSizes, uint32_t instances)
+bool BindSingleInstance(GfxDevice& device, const InstancingBatcher& batcher, dynamic_array<std::pair<int32_t, int32_t>>& bufferSizes)
 {
-    if (!batcher.HasInstancedData())
+    if (!batcher.IsRuntimeSized() || !batcher.HasInstancedData())
         return false;
     InstancedBufferBlocks blocks;
-    batcher.SizeInstancedBuffers(device, blocks, bufferSizes, instances);
+    batcher.SizeInstancedBuffers(device, blocks, bufferSizes, batcher.GetMaxInstances());
     // Instances past the first read zeros rather than what the scratch memory held.
     for (int i = 0; i < blocks.count; ++i)
         std::memset(blocks.blocks[i], 0, size_t(blocks.sizes[i]));

@@ -130,6 +130,7 @@ struct InstancedSheetDraw
 };
 
 void DrawInstancedFromSheet(GfxDevice& device, const InstancingBatcher& batcher, const InstancedSheetDraw& draw);
-// The warm-up's buffers: sized for the instance count (bufferSizes as the draw loops keep them),
-// instance 0 filled from an empty sheet on the calling thread; false without instanced data.
-bool BindSingleInstance(GfxDevice& device, const InstancingBatcher& batcher, dynamic_array<std::pair<int32_t, int32_t>>& bufferSizes, uint32_t instances);
+// The warm-up's buffers, in runtime-sized mode only: sized for the most instances a draw takes
+// (bufferSizes as the draw loops keep them), instance 0 filled from an empty sheet on the calling
+// thread; false otherwise, the buffers then keeping their declared sizes.
+bool BindSingleInstance(GfxDevice& device, const InstancingBatcher& batcher, dynamic_array<std::pair<int32_t, int32_t>>& bufferSizes);

@@ -167,11 +167,12 @@ void DrawWarmUpTriangle(GfxDevice& device, ShaderLabPass& pass, const ShaderKeyw
     batcher.Build(parameters, 6);
     if (!batcher.HasInstancedData())
         return;
-    // Programs are specialised by the instance count the buffers are sized for.
+    // The buffers, sized once for the most instances, serve every count; the count itself goes
+    // through the per-draw instancing set-up.
     const uint32_t limit = batcher.GetMaxInstances();
     dynamic_array<std::pair<int32_t, int32_t>> sizes(batcher.GetBuffers());
+    BindSingleInstance(device, batcher, sizes);
     auto drawWith = [&](uint32_t instances) {
-        BindSingleInstance(device, batcher, sizes, instances);
         device.SetInstancingState(nullptr, nullptr, nullptr, 0, int(instances));
         vbo.DrawCommittedChunk(declaration);
     };

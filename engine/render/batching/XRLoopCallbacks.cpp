@@ -9,6 +9,8 @@
 #include "engine/player/BuildSettings.h"
 #include "engine/player/PlayerLoop.h"
 #include "engine/player/plugins/PluginInterfaceRegistry.h"
+#include "engine/scripting/lookup/LookupCallWrappers.h"
+#include "engine/scripting/runtime/ScriptingRuntime.h"
 
 namespace
 {
@@ -54,9 +56,16 @@ void InitializeXRLoop(void*)
     GetPluginInterfaces().AddInterfaceByHalves(kXRSubsystemInterfaceHigh, kXRSubsystemInterfaceLow, &s_XRPluginInterface);
 }
 
+// The subsystem manager's teardown at exit. Scripts hear of it before (their subsystem instances
+// go first) and after (the descriptors are gone); no subsystem runs in this player.
 void CleanupXRLoop(void*)
 {
+    const bool scripting = IsRuntimeInitialized();
+    if (scripting)
+        Scripting::RederEngine::Experimental::Internal_SubsystemInstancesProxy::Internal_ClearManagedInstances();
     s_XRDescriptors.clear();
+    if (scripting)
+        Scripting::RederEngine::Experimental::Internal_SubsystemDescriptorsProxy::Internal_ClearManagedDescriptors();
     s_XRLoopCallbacks.reset();
 }
 RuntimeInitializeAndCleanup s_XRLoopInitialization(InitializeXRLoop, CleanupXRLoop, -100);

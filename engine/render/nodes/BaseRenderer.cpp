@@ -38,6 +38,14 @@ RenderNodeMaterial DefaultNodeMaterial()
     return RenderNodeMaterial{data, -1};
 }
 
+// The job form never builds: several jobs would build the one empty-slot material at once.
+RenderNodeMaterial DefaultNodeMaterialThreaded()
+{
+    Material* material = Material::GetEmptySlotMaterial();
+    SharedMaterialData* data = material != nullptr ? material->TryAcquireSharedMaterialData() : nullptr;
+    return RenderNodeMaterial{data, -1};
+}
+
 RendererUpdateCallbacks s_RendererUpdateCallbacks[kRendererKindCount];
 } // namespace
 
@@ -169,7 +177,13 @@ bool BaseRenderer::AreMaterialsReadyForThreadedFill(const BaseRenderer& renderer
     {
         InstanceID id = renderer.GetMaterialID(i);
         if (id == 0)
+        {
+            // A shader going away leaves the empty-slot material to be built again, on this thread.
+            const Material* emptySlot = Material::GetEmptySlotMaterial();
+            if (emptySlot != nullptr && !emptySlot->IsSharedMaterialDataReady())
+                return false;
             continue;
+        }
         Material* material = ObjectCast<Material>(FindRegisteredObject(id));
         if (material == nullptr || !material->IsSharedMaterialDataReady())
             return false;
@@ -195,7 +209,7 @@ void BaseRenderer::FillRenderNodeMaterialListThreaded(const BaseRenderer& render
         if (data != nullptr)
             materials[i] = RenderNodeMaterial{data, material->GetCustomRenderQueue()};
         else
-            materials[i] = DefaultNodeMaterial();
+            materials[i] = DefaultNodeMaterialThreaded();
     }
 }
 

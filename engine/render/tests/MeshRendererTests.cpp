@@ -1,3 +1,4 @@
+#include "engine/render/nodes/RenderNodeQueuePrepare.h"
 #include "engine/render/scenelighting/EnlightenSceneMapping.h"
 #include "engine/render/tests/RendererTestSupport.h"
 
@@ -213,6 +214,58 @@ TEST_F(RendererTest, JobFormHandsPendingMeshesToTheMainThread)
     EXPECT_EQ(mesh.uploads, 0);
     EXPECT_EQ(MeshRenderer::FillQueueMainThread(context, &entry, 1, consumed, 0), 1u);
     EXPECT_EQ(mesh.uploads, 1);
+}
+
+// A shader going away leaves every material, the empty-slot one too, to be built again. The
+// frame's job fill must not build it (several jobs would at once): renderers with an empty slot go
+// to the main-thread fill until it is ready, and then the jobs take it themselves.
+TEST_F(RendererTest, AfterAShaderGoesAwayEmptySlotsAreFilledOnTheMainThread)
+{
+    CreateEmptySlotMaterial();
+    Material* emptySlot = Track(Material::GetEmptySlotMaterial());
+    TestMesh mesh(90014);
+    std::vector<SceneNode> entries;
+    for (const char* name : {"First", "Second", "Third"})
+    {
+        MeshRenderer& renderer = MakeMeshRenderer(name);
+        renderer.SetSharedMesh(&mesh);
+        renderer.SetMaterialCount(1);
+        entries.push_back(*GetRendererScene().GetNode(renderer.GetSceneSlot()));
+    }
+    Shader* leaving = ShaderWithPasses("Test/Leaving", 1);
+    std::erase(m_Objects, leaving);
+    DestroyObject(leaving);
+    ASSERT_FALSE(emptySlot->IsSharedMaterialDataReady());
+
+    std::vector<int32_t> visible = {0, 1, 2};
+    IndexList lists[kSceneNodeListCount] = {};
+    SceneNodeListView views[kSceneNodeListCount] = {};
+    lists[1] = IndexList{visible.data(), 3};
+    views[1] = SceneNodeListView{entries.data(), nullptr, 3};
+    // A queue this small runs its jobs before the prepare returns.
+    RenderNodeQueuePrepareContext* prepare = PrepareRenderNodeQueue(m_Queue, lists, views, nullptr, 0, 0, nullptr);
+    EXPECT_FALSE(emptySlot->IsSharedMaterialDataReady());
+    EXPECT_TRUE(FinishRenderNodeQueue(prepare, nullptr));
+    EXPECT_TRUE(emptySlot->IsSharedMaterialDataReady());
+    ASSERT_EQ(m_Queue.nodes.size(), 3u);
+    for (const RenderNode& node : m_Queue.nodes)
+    {
+        ASSERT_EQ(node.materialCount, 1);
+        EXPECT_EQ(node.materials[0].sharedData, emptySlot->PeekSharedData());
+        EXPECT_EQ(node.materials[0].customRenderQueue, -1);
+    }
+
+    ClearQueue();
+    dynamic_array<Renderer*> fallback(kMemTempAlloc);
+    m_Queue.nodes.resize_initialized(1);
+    RendererQueueFillContext context;
+    context.queue = &m_Queue;
+    context.allocator = &m_Buffer;
+    context.mainThreadFallback = &fallback;
+    uint32_t consumed = 0;
+    EXPECT_EQ(MeshRenderer::FillQueueJob(context, entries.data(), 1, consumed, 0), 1u);
+    EXPECT_TRUE(fallback.empty());
+    EXPECT_EQ(m_Queue.nodes[0].materials[0].sharedData, emptySlot->PeekSharedData());
 }
 
 TEST_F(RendererTest, NodesCarryTheStaticBatchKeyAndTheRenderersInstanceID)

@@ -122,7 +122,7 @@ TEST_F(InstancingTest, AZeroStrideLastPropertyDrawsWithoutInstancing)
     EXPECT_FALSE(batcher.HasInstancedData());
     BatchTestDevice device;
     dynamic_array<std::pair<int32_t, int32_t>> sizes(batcher.GetBuffers());
-    EXPECT_FALSE(BindSingleInstance(device, batcher, sizes, 1));
+    EXPECT_FALSE(BindSingleInstance(device, batcher, sizes));
 }
 
 TEST_F(InstancingTest, PlainArraysInAnInstancingBufferAreIgnoredWithAWarning)

@@ -257,15 +257,21 @@ TEST_F(WarmUpTest, InstancingVariantsDrawForEveryInstanceCountUpToTheLimit)
     AddPass(0, "instanced", 0, keywords)->hasInstancingVariant = true;
     AddInstancedColourArray(*lastSubProgram);
 
+    // In runtime-sized mode the buffers are sized once for the most instances a draw takes and
+    // instance 0 is uploaded; otherwise they keep their declared sizes and nothing is uploaded.
     struct Case
     {
         const char* renderer;
         int32_t code;
         std::vector<int> counts;
+        std::vector<int> rebinds;
     };
-    const Case cases[] = {{"Adreno 530", kGfxRendererOpenGLES3x, {32, 64, 96, 128}}, {"", kGfxRendererMetal, {32}}};
+    const Case cases[] = {{"Adreno 530", kGfxRendererOpenGLES3x, {32, 64, 96, 128}, {128, 0}},
+                          {"", kGfxRendererMetal, {32}, {65536 / 16, 0}},
+                          {"", 8, {32}, {}}};
     for (const Case& c : cases)
     {
+        SCOPED_TRACE(c.code);
         GraphicsCaps caps;
         caps.shaderCaps |= 1u << 11;
         caps.maxConstantBufferSize = 65536;
@@ -273,20 +279,19 @@ TEST_F(WarmUpTest, InstancingVariantsDrawForEveryInstanceCountUpToTheLimit)
         ComputeInstancingCaps(caps, c.code);
         device.rebinds.clear();
         device.draws.clear();
+        device.uploads.clear();
         Warm({{keywords, 0}});
-        std::vector<int> counts;
+        std::vector<int> rebinds;
         for (const BatchTestDevice::Rebind& rebind : device.rebinds)
-            counts.push_back(rebind.flags);
-        ASSERT_FALSE(counts.empty());
-        EXPECT_EQ(0, counts.back());   // back to the declared sizes
-        counts.pop_back();
-        EXPECT_EQ(c.counts, counts) << c.renderer;
+            rebinds.push_back(rebind.flags);
+        EXPECT_EQ(c.rebinds, rebinds);
+        EXPECT_EQ(c.rebinds.empty() ? 0u : 1u, device.uploads.size());
         EXPECT_EQ(c.counts.size(), Draws());
         // Each draw carries its instance count; the device's count goes back to 0 after them.
         std::vector<int> instances;
         for (const std::vector<DrawBuffersRange>& draw : device.draws)
             instances.push_back(int(draw.at(0).reserved0));
-        EXPECT_EQ(c.counts, instances) << c.renderer;
+        EXPECT_EQ(c.counts, instances);
         EXPECT_EQ(0, device.GetInstanceCount());
     }
 }

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 #include "engine/core/callbacks/GlobalCallbacks.h"
 #include "engine/core/logging/LogCapture.h"
+#include "engine/core/startup/RuntimeInitialize.h"
 #include "engine/core/text/StringFormat.h"
 #include "engine/core/time/Clock.h"
 #include "engine/gfx/GfxDeviceSetup.h"
@@ -212,10 +215,37 @@ REDER_CLASS_BEGIN(InputTracking, "RederEngine.XR", "InputTracking")
 REDER_CLASS_END()
 } // namespace RederEngine::XR
 
+// The managed side of the subsystem manager's teardown: each clear notes how many descriptors the
+// engine still held when it came.
+namespace RederEngine::Experimental
+{
+std::vector<std::string> s_TeardownCalls;
+
+class Internal_SubsystemInstances : public System::Object
+{
+    REDER_CLASS(Internal_SubsystemInstances, System::Object);
+    static void Internal_ClearManagedInstances() { s_TeardownCalls.push_back(FormatString("instances %d", int(GetXRSubsystemDescriptors().size())).c_str()); }
+};
+REDER_CLASS_BEGIN(Internal_SubsystemInstances, "RederEngine.Experimental", "Internal_SubsystemInstances")
+    REDER_METHOD(Internal_ClearManagedInstances);
+REDER_CLASS_END()
+
+class Internal_SubsystemDescriptors : public System::Object
+{
+    REDER_CLASS(Internal_SubsystemDescriptors, System::Object);
+    static void Internal_ClearManagedDescriptors() { s_TeardownCalls.push_back(FormatString("descriptors %d", int(GetXRSubsystemDescriptors().size())).c_str()); }
+};
+REDER_CLASS_BEGIN(Internal_SubsystemDescriptors, "RederEngine.Experimental", "Internal_SubsystemDescriptors")
+    REDER_METHOD(Internal_ClearManagedDescriptors);
+REDER_CLASS_END()
+} // namespace RederEngine::Experimental
+
 namespace
 {
 REDER_ASSEMBLY_BEGIN(RegisterXRModuleDouble)
     REDER_ASSEMBLY_CLASS(RederEngine::XR::InputTracking);
+    REDER_ASSEMBLY_CLASS(RederEngine::Experimental::Internal_SubsystemInstances);
+    REDER_ASSEMBLY_CLASS(RederEngine::Experimental::Internal_SubsystemDescriptors);
 REDER_ASSEMBLY_END()
 
 void StartRuntime()
@@ -286,6 +316,39 @@ TEST_F(XRInputTest, TrackingEventsReachScriptsOnceTheyCanTakeThem)
     tracking.Update(1);
     EXPECT_EQ(6u, InputTracking::calls.size()) << "the queue was emptied";
     SetManagedAssemblyTable(nullptr);
+}
+
+// At exit the XR layer's teardown tells scripts before its subsystems and descriptors go and after;
+// with the scripting runtime down nothing is called.
+void TearDownTheXRLayerTwice()
+{
+    using RederEngine::Experimental::s_TeardownCalls;
+    StartRuntime();
+    LoadXRModuleDouble();
+    BuildSettings* build = NewObject<BuildSettings>();
+    build->enabledVRDevices.push_back("Cardboard");
+    SetGameManagerByIndex(kManagerBuildSettings, build);
+    DescriptorRecord record{"Cardboard", {}};
+    RunRuntimeStaticInitialise();
+    RegisterXRSubsystemDescriptor(&record);
+    RunRuntimeStaticCleanUp();
+    std::string running;
+    for (const std::string& call : s_TeardownCalls)
+        running += (running.empty() ? "" : ", ") + call;
+    s_TeardownCalls.clear();
+    RunRuntimeStaticInitialise();
+    RegisterXRSubsystemDescriptor(&record);
+    while (IsRuntimeInitialized())
+        RuntimeShutdown();
+    RunRuntimeStaticCleanUp();
+    std::fprintf(stderr, "running: %s; down: %d", running.c_str(), int(s_TeardownCalls.size()));
+    std::exit(0);
+}
+
+TEST(XRLoopDeathTest, TeardownTellsScriptsBeforeAndAfterOnlyWhileTheRuntimeRuns)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(TearDownTheXRLayerTwice(), testing::ExitedWithCode(0), "running: instances 1, descriptors 0; down: 0");
 }
 
 std::vector<std::vector<uint8_t>> s_InputEvents;
