@@ -338,6 +338,8 @@ void GfxDeviceClient::DynamicBatchMesh(const Matrix4x4f& matrix, const void* ver
 {
     if (!m_Serialize)
         return m_RealDevice->DynamicBatchMesh(matrix, vertices, firstVertex, vertexCount, indices, indexCount);
+    // A replayed recording would read the mesh's arrays again, long after the caller let them go.
+    MarkNotReusable();
     WriteCommand(kGfxCmdDynamicBatchMesh);
     Write(GfxCmdDynamicBatchMesh{matrix, vertices, firstVertex, vertexCount, indices, indexCount});
     Publish();

@@ -858,6 +858,16 @@ GpuProgram* RegionCountingProgramFactory(int32_t type, const char*)
     s_RegionsBeforeProgram = s_ProgramRecorder->TraceOf({"UpdateTextureRegion"}).size();
     return new GpuProgram(type);
 }
+// The render thread signals once it stands at the gate: until then it may be waiting for data,
+// and would serve another thread's request before it has seen what the main thread published.
+Semaphore s_AtRegionGate, s_RegionGate;
+void HoldAtRegionGate(GfxDevice*, bool onDeviceThread)
+{
+    if (!onDeviceThread)
+        return;
+    s_AtRegionGate.Signal();
+    s_RegionGate.WaitForSignal();
+}
 } // namespace
 
 // A region update without bytes is published at once: the render thread runs it before it waits
@@ -867,9 +877,10 @@ TEST(GfxDeviceClient, ARegionUpdateWithoutBytesIsPublishedAtOnce)
     ThreadedDevice<> device(2);
     s_ProgramRecorder = device.recorder;
     SetGpuProgramFactory(&RegionCountingProgramFactory);
-    device.client->RunOnDeviceThread(&RenderThreadGate::Hold);
+    device.client->RunOnDeviceThread(&HoldAtRegionGate);
+    s_AtRegionGate.WaitForSignal();
     device.client->UpdateTextureRegion(9, 0, 0, 0, 1, 1, nullptr, 0, 8);
-    RenderThreadGate::Release();
+    s_RegionGate.Signal();
     GpuProgram* program = nullptr;
     std::thread other([&] { program = device.client->CreateGpuProgram(4, "code"); });
     other.join();
