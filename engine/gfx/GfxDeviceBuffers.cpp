@@ -167,7 +167,8 @@ void GfxDevice::ReleaseBaseResources()
     m_QuadIndexBuffer32Quads = 0;
 }
 
-void GfxDevice::UpdateBufferRangesMany(GfxBuffer* buffer, const GfxBufferRange* ranges, int count, uint32_t start, uint32_t end)
+// flags bit 0 says how a render thread receives the ranges; here they are read at once.
+void GfxDevice::UpdateBufferRangesMany(GfxBuffer* buffer, const GfxBufferRange* ranges, int count, uint32_t start, uint32_t end, uint32_t)
 {
     if (buffer == nullptr || end < start)
         return;

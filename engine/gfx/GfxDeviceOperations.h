@@ -86,7 +86,7 @@
     GFX_OP(void*, MapScratchBuffer, (size_t offset, GfxBuffer* buffer, size_t size), (offset, buffer, size), BASE) \
     GFX_OP(void*, BeginWholeBufferWrite, (GfxBuffer* buffer), (buffer), BASE) \
     GFX_OP(void, UpdateBufferRanges, (GfxBuffer* buffer, const void* data, int flags), (buffer, data, flags), PURE) \
-    GFX_OP(void, UpdateBufferRangesMany, (GfxBuffer* buffer, const GfxBufferRange* ranges, int count, uint32_t start, uint32_t end), (buffer, ranges, count, start, end), BASE) \
+    GFX_OP(void, UpdateBufferRangesMany, (GfxBuffer* buffer, const GfxBufferRange* ranges, int count, uint32_t start, uint32_t end, uint32_t flags), (buffer, ranges, count, start, end, flags), BASE) \
     GFX_OP(void*, BeginBufferWrite, (GfxBuffer* buffer, size_t offset, size_t size), (buffer, offset, size), PURE) \
     GFX_OP(void, EndBufferWrite, (GfxBuffer* buffer, size_t bytesWritten), (buffer, bytesWritten), PURE) \
     GFX_OP(void, DeleteBuffer, (GfxBuffer* buffer), (buffer), PURE) \

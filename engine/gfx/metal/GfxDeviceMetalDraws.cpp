@@ -346,15 +346,15 @@ void GfxDeviceMetalBase::EncodeDrawRanges(const metal::PipeKey& key, GfxBuffer* 
     MTLRenderCommandEncoder* encoder = m_Context.GetRenderEncoder();
     if (encoder == nullptr)
         return;
-    if (key.tessellation != 0)
-        return DrawPrimitives(key, indexBuffer, indexStride, streams, strides, streamCount, ranges, rangeCount, instanceShift);
     BufferMetal* indices = static_cast<BufferMetal*>(indexBuffer);
-    DeviceFrameStats& stats = GetFrameStats();
-    const int32_t frame = GetFrameCounter();
     // An index buffer without storage (its allocation failed) cannot be drawn: its vertices as a
-    // plain list would be the wrong triangles.
+    // plain list, or as patches, would be the wrong geometry.
     if (indices != nullptr && !indices->allocation.buffer)
         return;
+    if (key.tessellation != 0)
+        return DrawPrimitives(key, indexBuffer, indexStride, streams, strides, streamCount, ranges, rangeCount, instanceShift);
+    DeviceFrameStats& stats = GetFrameStats();
+    const int32_t frame = GetFrameCounter();
     for (int r = 0; r < rangeCount; ++r)
     {
         const DrawBuffersRange& range = ranges[r];

@@ -106,7 +106,10 @@ void GfxDeviceMetalBase::EncodeDraw(const metal::PipeKey& key, GfxBuffer* indexB
     if (program == nullptr || program->GetPatchKernel() == nullptr || render == nullptr)
         return;
     BufferMetal* indices = static_cast<BufferMetal*>(indexBuffer);
-    const bool indexed = indices != nullptr && indices->allocation.buffer;
+    // Indices without storage: reading the vertex stream in order would give the wrong patches.
+    if (indices != nullptr && !indices->allocation.buffer)
+        return;
+    const bool indexed = indices != nullptr;
     const uint32_t controlPointStride = program->controlPointStride, patchStride = program->patchStride;
     const uint32_t first = program->header.version >= 2 ? program->header.tessellationInputBufferIndex : key.firstVertexBufferIndex;
     StageInKeyMetal stageIn;

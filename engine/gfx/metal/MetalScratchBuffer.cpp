@@ -140,7 +140,8 @@ uint8_t* MetalScratchBuffer::Allocate(uint32_t size, ScratchAllocation* allocati
         TakeNextChunk(size);
         used = 0;
     }
-    if (m_Current->size < used + size)
+    // No buffer could be made: an empty request fits the empty chunk but has nothing to point at.
+    if (m_Current->buffer == nullptr || m_Current->size < used + size)
         return nullptr;
     if (allocation != nullptr)
     {
@@ -157,7 +158,6 @@ uint8_t* MetalScratchBuffer::Allocate(uint32_t size, ScratchAllocation* allocati
 
 void MetalScratchBuffer::Trim(int count)
 {
-    std::lock_guard<std::mutex> lock(m_Mutex);
     for (auto it = m_FreeList.begin(); it != m_FreeList.end() && count > 0;)
     {
         if (m_FreeList.size() <= m_MinimumKept || (m_Target != 0 && m_FreeList.size() <= m_Target))
@@ -179,6 +179,9 @@ void MetalScratchBuffer::Update()
     if (m_LastUpdatedFrame == frame)
         return;
     m_LastUpdatedFrame = frame;
+    // Another thread may allocate meanwhile (a threaded device's transient geometry): the chunk
+    // count, the target and the free list are shared with Allocate.
+    std::lock_guard<std::mutex> lock(m_Mutex);
     const double now = ScratchSecondsNowMetal();
     if (now - m_WindowStart >= 10.0)
     {
@@ -205,13 +208,9 @@ void MetalScratchBuffer::Update()
         m_TrimBound = int32_t(m_FreeListLimit);
         m_TrimCounter = 0;
     }
-    if (!m_Aliasable.empty())
-    {
-        std::lock_guard<std::mutex> lock(m_Mutex);
-        for (MetalRef<MTLBuffer>& buffer : m_Aliasable)
-            buffer->makeAliasable();
-        m_Aliasable.clear();
-    }
+    for (MetalRef<MTLBuffer>& buffer : m_Aliasable)
+        buffer->makeAliasable();
+    m_Aliasable.clear();
 }
 
 bool MetalScratchBuffer::TrackHeapBuffer(const ScratchAllocation& allocation)

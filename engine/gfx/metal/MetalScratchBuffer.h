@@ -75,7 +75,7 @@ public:
 private:
     void TakeNextChunk(uint32_t size);
     void MakeChunkBuffer(ScratchChunkMetal& chunk, uint32_t size);
-    void Trim(int count);
+    void Trim(int count);   // with the lock held
     void FreeChunk(ScratchChunkMetal* chunk);
 
     int32_t m_Kind;

@@ -84,7 +84,7 @@ TEST_F(GfxDeviceBuffersTest, RangesOutsideTheWrittenWindowAreSkipped)
     const uint8_t bytes[8] = {1, 2, 3, 4, 5, 6, 7, 8};
     const GfxBufferRange ranges[] = {{0, 4, bytes}, {14, 4, bytes + 4}, {12, 4, bytes + 4}};
     LogCapture capture;
-    device.UpdateBufferRangesMany(buffer, ranges, 3, 16, 32);
+    device.UpdateBufferRangesMany(buffer, ranges, 3, 16, 32, 0);
     EXPECT_EQ(1u, capture.Count());
     EXPECT_EQ(0, std::memcmp(buffer->data + 16, bytes, 4));
     EXPECT_EQ(0, std::memcmp(buffer->data + 28, bytes + 4, 4));

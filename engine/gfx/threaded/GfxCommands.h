@@ -61,6 +61,9 @@ enum GfxCommand : uint32_t
     kGfxCmdDrawBuffersWithOffsets = 10047,
     kGfxCmdScheduleBufferWriteJobs = 10048,
     kGfxCmdScheduleGeometryJobs = 10049,
+    kGfxCmdBeginDynamicBatching = 10051,
+    kGfxCmdDynamicBatchMesh = 10052,
+    kGfxCmdEndDynamicBatching = 10053,
     kGfxCmdAddBatchStatistics = 10054,
     kGfxCmdReleaseSharedMeshData = 10055,
     kGfxCmdReleaseSharedTextureData = 10056,
@@ -331,6 +334,29 @@ struct alignas(8) GfxCmdGetScratchChunk
     uint64_t stride;
 };
 static_assert(sizeof(GfxCmdGetScratchChunk) == 24);
+
+// A dynamic batch opened on the render thread; the channels travel by value.
+struct GfxCmdBeginDynamicBatching
+{
+    VertexChannelsInfo channels;
+    int32_t stride;
+    uint32_t channelMask;
+    int32_t vertexCount;
+    int32_t indexCount;
+    int32_t topology;
+};
+
+// One mesh of the open batch: its vertices and indices stay the caller's until the render thread
+// has run the command.
+struct GfxCmdDynamicBatchMesh
+{
+    Matrix4x4f matrix;
+    const void* vertices;
+    uint32_t firstVertex;
+    uint32_t vertexCount;
+    const uint16_t* indices;
+    uint32_t indexCount;
+};
 
 // Geometry jobs the render thread schedules, mapping the buffers the chunks name.
 struct GfxCmdScheduleGeometryJobs

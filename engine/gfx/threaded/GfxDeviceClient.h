@@ -177,7 +177,7 @@ public:
     void* MapScratchBuffer(size_t offset, GfxBuffer* buffer, size_t size) override;
     void* BeginWholeBufferWrite(GfxBuffer* buffer) override;
     void UpdateBufferRanges(GfxBuffer* buffer, const void* data, int flags) override;
-    void UpdateBufferRangesMany(GfxBuffer* buffer, const GfxBufferRange* ranges, int count, uint32_t start, uint32_t end) override;
+    void UpdateBufferRangesMany(GfxBuffer* buffer, const GfxBufferRange* ranges, int count, uint32_t start, uint32_t end, uint32_t flags) override;
     void* BeginBufferWrite(GfxBuffer* buffer, size_t offset, size_t size) override;
     void EndBufferWrite(GfxBuffer* buffer, size_t bytesWritten) override;
     void DeleteBuffer(GfxBuffer* buffer) override;
@@ -197,6 +197,11 @@ public:
                               GeometryJobDesc* descs, int count, const ScratchChunk* vertices, const ScratchChunk* indices) override;
     void EndGeometryJob(int* fence) override;
     void EndAllGeometryJobs() override;
+    bool BeginDynamicBatching(const VertexChannelsInfo& channels, int stride, uint32_t channelMask, int vertexCount, int indexCount,
+                              int topology) override;
+    void DynamicBatchMesh(const Matrix4x4f& matrix, const void* vertices, uint32_t firstVertex, uint32_t vertexCount, const uint16_t* indices,
+                          uint32_t indexCount) override;
+    void EndDynamicBatching(int transformType) override;
     void AddBatchStatistics() override;
     void ReleaseSharedMeshData(SharedMeshData* data) override;
     void ReleaseSharedTextureData(SharedTextureData* data) override;

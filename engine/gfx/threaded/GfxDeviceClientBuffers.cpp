@@ -1,9 +1,10 @@
 // The client's buffers, draws, graphics-job hooks, shared-data releases and skinning. Buffers are
 // created by the back end on the calling thread and named by address in later commands; writes
-// into them travel through the stream as copies. Work that a render thread would do is queued
-// only while it owns the back end: while this thread holds it, the stream has been drained and a
-// queued command would make two threads drive the back end. Geometry jobs keep the base
-// behaviour on the client: they are scheduled, finished and their writes recorded on this thread.
+// into them travel through the stream as copies (range updates by reference when the caller's
+// flags say so). Work that a render thread would do is queued only while it owns the back end:
+// while this thread holds it, the stream has been drained and a queued command would make two
+// threads drive the back end. Geometry jobs and dynamic batches are scheduled and built on the
+// render thread, in stream order.
 #include <algorithm>
 #include <cstring>
 #include "engine/core/gles/VertexAttributesGLES.h"
@@ -78,18 +79,21 @@ void GfxDeviceClient::UpdateBufferRanges(GfxBuffer* buffer, const void* data, in
         Publish();
 }
 
-void GfxDeviceClient::UpdateBufferRangesMany(GfxBuffer* buffer, const GfxBufferRange* ranges, int count, uint32_t start, uint32_t end)
+// Flags bit 0: the caller keeps the ranges array and its bytes until the render thread has run the
+// command, so only the array's address travels; otherwise both are copied into the stream.
+void GfxDeviceClient::UpdateBufferRangesMany(GfxBuffer* buffer, const GfxBufferRange* ranges, int count, uint32_t start, uint32_t end, uint32_t flags)
 {
     if (!m_Serialize)
-        return m_RealDevice->UpdateBufferRangesMany(buffer, ranges, count, start, end);
-    const uint32_t flags = 0;
+        return m_RealDevice->UpdateBufferRangesMany(buffer, ranges, count, start, end, flags);
     WriteCommand(kGfxCmdUpdateBufferRangesMany);
     Write(GfxCmdUpdateBufferRangesMany{buffer, flags, uint32_t(std::max(count, 0)), start, end});
     if (count <= 0)
         return Publish();
+    if ((flags & 1) != 0)
+        return WriteDataBlock(ranges, sizeof(GfxBufferRange) * uint64_t(count), true);
     const uint64_t total = UpdateRangesStagingSize(ranges, count);
     uint8_t stackBlock[kGfxStackStagingLimit];
-    uint8_t* staging = StagingFitsStack(total) ? stackBlock : static_cast<uint8_t*>(REDER_MALLOC(kMemDefault, size_t(total)));
+    uint8_t* staging = StagingFitsStack(total) ? stackBlock : static_cast<uint8_t*>(REDER_MALLOC(kMemTempAlloc, size_t(total)));
     uint8_t* bytes = staging + 8 * size_t(count);
     for (int i = 0; i < count; ++i)
     {
@@ -102,7 +106,7 @@ void GfxDeviceClient::UpdateBufferRangesMany(GfxBuffer* buffer, const GfxBufferR
     Write<uint64_t>(total);
     WriteDataBlock(staging, total, false);
     if (staging != stackBlock)
-        REDER_FREE(kMemDefault, staging);
+        REDER_FREE(kMemTempAlloc, staging);
 }
 
 void* GfxDeviceClient::BeginBufferWrite(GfxBuffer* buffer, size_t offset, size_t size)
@@ -273,7 +277,9 @@ void GfxDeviceClient::ScheduleGeometryJobs(int fence, GeometryJobFunction jobFun
     if (!m_Serialize)
         return m_RealDevice->ScheduleGeometryJobs(fence, jobFunction, combineFunction, setupFunction, descs, count, vertices, indices);
     // Also jobs into memory already mapped: provisional fences are resolved, and forgotten at the
-    // frame's end, in the render thread's order only.
+    // frame's end, in the render thread's order only. Resolved here, the next frame's first fence
+    // could name a slot of this frame that the render thread still has pending, and this thread
+    // would finish that job's buffer write on the back end.
     MarkNotReusable();
     // Without a combine function the caller may let its descriptions go once it has ended the job,
     // which here only records the end: the render thread schedules and ends the jobs on a copy it
@@ -309,6 +315,42 @@ void GfxDeviceClient::EndAllGeometryJobs()
     if (!m_Serialize)
         return m_RealDevice->EndAllGeometryJobs();
     WriteCommand(kGfxCmdEndAllGeometryJobs);
+    Publish();
+}
+
+// The batch is built on the render thread. Whether it opens there is not known here: with a
+// batcher the caller goes on batching, and meshes of a batch that failed to open are dropped
+// there, as the batcher drops them without a chunk.
+bool GfxDeviceClient::BeginDynamicBatching(const VertexChannelsInfo& channels, int stride, uint32_t channelMask, int vertexCount, int indexCount,
+                                           int topology)
+{
+    if (!m_Serialize)
+        return m_RealDevice->BeginDynamicBatching(channels, stride, channelMask, vertexCount, indexCount, topology);
+    if (GetGfxBatchingFunctions().beginDynamicBatching == nullptr)
+        return false;
+    WriteCommand(kGfxCmdBeginDynamicBatching);
+    Write(GfxCmdBeginDynamicBatching{channels, stride, channelMask, vertexCount, indexCount, topology});
+    return true;
+}
+
+void GfxDeviceClient::DynamicBatchMesh(const Matrix4x4f& matrix, const void* vertices, uint32_t firstVertex, uint32_t vertexCount,
+                                       const uint16_t* indices, uint32_t indexCount)
+{
+    if (!m_Serialize)
+        return m_RealDevice->DynamicBatchMesh(matrix, vertices, firstVertex, vertexCount, indices, indexCount);
+    // A replayed recording would read the mesh's arrays again, long after the caller let them go.
+    MarkNotReusable();
+    WriteCommand(kGfxCmdDynamicBatchMesh);
+    Write(GfxCmdDynamicBatchMesh{matrix, vertices, firstVertex, vertexCount, indices, indexCount});
+    Publish();
+}
+
+void GfxDeviceClient::EndDynamicBatching(int transformType)
+{
+    if (!m_Serialize)
+        return m_RealDevice->EndDynamicBatching(transformType);
+    WriteCommand(kGfxCmdEndDynamicBatching);
+    Write<uint32_t>(uint32_t(transformType));
     Publish();
 }
 

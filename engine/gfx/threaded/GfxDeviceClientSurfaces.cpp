@@ -729,7 +729,8 @@ bool GfxDeviceClient::ConvertTexture(TextureID source, int sourceElement, Textur
     return result != 0;
 }
 
-// The region's bytes are copied into the stream when there are any.
+// The region's bytes are copied into the stream when there are any; without them the command
+// alone is published.
 void GfxDeviceClient::UpdateTextureRegion(TextureID id, int mipLevel, int x, int y, int width, int height, const uint8_t* data, int size, int format)
 {
     if (!m_Serialize)
@@ -741,6 +742,8 @@ void GfxDeviceClient::UpdateTextureRegion(TextureID id, int mipLevel, int x, int
     Write(fields);
     if (bytes != 0)
         WriteDataBlock(data, uint64_t(bytes), false);
+    else
+        Publish();
 }
 
 bool GfxDeviceClient::CanBeginFrame()

@@ -107,7 +107,7 @@ void UpdateRangesFromStaging(GfxDevice& real, const GfxCmdUpdateBufferRangesMany
         bytesAt += fits ? pair[1] : 0;
     }
     if (fits)
-        real.UpdateBufferRangesMany(header.buffer, ranges, int(count), uint32_t(header.start), uint32_t(header.end));
+        real.UpdateBufferRangesMany(header.buffer, ranges, int(count), uint32_t(header.start), uint32_t(header.end), header.flags);
     else
         ErrorString("UpdateBufferRangesMany: the ranges do not fit their staging block");
     if (!onStack)
@@ -423,6 +423,19 @@ bool GfxDeviceWorker::RunResourceCommand(uint32_t id, ThreadedStreamBuffer& stre
         PublishRead(stream);
         return true;
     }
+    case kGfxCmdBeginDynamicBatching:
+    {
+        const GfxCmdBeginDynamicBatching r = ReadCommandValue<GfxCmdBeginDynamicBatching>(stream);
+        real.BeginDynamicBatching(r.channels, r.stride, r.channelMask, r.vertexCount, r.indexCount, r.topology);
+        return true;
+    }
+    case kGfxCmdDynamicBatchMesh:
+    {
+        const GfxCmdDynamicBatchMesh r = ReadCommandValue<GfxCmdDynamicBatchMesh>(stream);
+        real.DynamicBatchMesh(r.matrix, r.vertices, r.firstVertex, r.vertexCount, r.indices, r.indexCount);
+        return true;
+    }
+    case kGfxCmdEndDynamicBatching: real.EndDynamicBatching(int(ReadCommandValue<uint32_t>(stream))); return true;
     case kGfxCmdAddBatchStatistics: real.AddBatchStatistics(); return true;
     case kGfxCmdReleaseSharedMeshData:
     case kGfxCmdReleaseSharedTextureData:
@@ -787,7 +800,7 @@ bool GfxDeviceWorker::RunResourceCommand(uint32_t id, ThreadedStreamBuffer& stre
         if (header.flags & 1)
         {
             const GfxBufferRange* ranges = static_cast<const GfxBufferRange*>(ReadDataBlock(stream, 16 * uint64_t(header.count), true));
-            real.UpdateBufferRangesMany(header.buffer, ranges, int(header.count), uint32_t(header.start), uint32_t(header.end));
+            real.UpdateBufferRangesMany(header.buffer, ranges, int(header.count), uint32_t(header.start), uint32_t(header.end), header.flags);
             ReleaseDataBlock(stream);
             return true;
         }

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <atomic>
+#include <thread>
 #include "engine/gfx/GraphicsCaps.h"
 #include "engine/gfx/metal/MetalClasses.h"
 #include "engine/gfx/metal/MetalScratchBuffer.h"
@@ -170,4 +172,42 @@ TEST_F(ScratchBufferMetalTest, TessellationChunksComeFromAVolatileHeapAndAreMade
         EXPECT_FALSE(scratch.TrackHeapBuffer(plain));
     }
     caps.metal.hasHeaps = hadHeaps;
+}
+
+// On a threaded device the main thread takes transient geometry from the draw scratch buffer
+// while the render thread's frame reset measures and trims the same chunks.
+TEST_F(ScratchBufferMetalTest, AllocationsFromAnotherThreadRaceNoUpdate)
+{
+    MetalScratchBuffer scratch(0, 256, 16, 4, clock, retired);
+    std::atomic<bool> done{false};
+    std::thread main([&] {
+        // A full chunk each time: every allocation moves to the next chunk through the free list.
+        for (int i = 0; i < 20000; ++i)
+            EXPECT_NE(nullptr, scratch.Allocate(256, nullptr, 0));
+        done = true;
+    });
+    // At least ten trim checks, and frames for as long as the other thread allocates.
+    for (int frame = 0; frame < 600 || !done.load(); ++frame)
+    {
+        scratch.Update();
+        NextFrame();
+        CompleteEarlierFrames();
+    }
+    main.join();
+    EXPECT_LE(scratch.GetFreeListLength(), 16u);
+}
+
+// A chunk whose Metal buffer could not be made answers every request, an empty one too, with
+// null and leaves the caller's record alone.
+TEST_F(ScratchBufferMetalTest, AChunkWithoutABufferRefusesEvenAnEmptyRequest)
+{
+    MetalScratchBuffer scratch(0, 1024, 16, 4, clock, retired);
+    ScratchAllocation allocation;
+    allocation.offset = 77;
+    // Past 2 GiB the next power of two does not fit a chunk's size: no buffer is made.
+    EXPECT_EQ(nullptr, scratch.Allocate(0x80000001u, &allocation, 0));
+    EXPECT_EQ(nullptr, scratch.Allocate(0, &allocation, 0));
+    EXPECT_EQ(nullptr, scratch.Allocate(0, &allocation, 64));
+    EXPECT_FALSE(allocation.buffer);
+    EXPECT_EQ(77u, allocation.offset);
 }

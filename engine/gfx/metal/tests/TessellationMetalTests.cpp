@@ -219,3 +219,48 @@ TEST_F(TessellationMetalTest, ThePatchKernelGetsTheVertexConstants)
     EXPECT_TRUE(HasTessellationCall("setTexture:atIndex: 3")) << testing::PrintToString(MetalStandInEncoderCalls());
     EXPECT_EQ(0, MetalStandInValidationFailureCount());
 }
+
+// Indices whose storage was never made cannot be drawn: read as no indices, the kernel would
+// take the vertex stream in order and draw the wrong patches.
+TEST_F(TessellationMetalTest, IndicesWithoutStorageDrawNoPatches)
+{
+    std::unique_ptr<GpuProgram> vertex(MakeTessellationProgram(23, "tess"));
+    std::unique_ptr<GpuProgram> fragment(MakeTessellationProgram(24, "frag"));
+    GpuProgram* programs[6] = {nullptr, vertex.get(), fragment.get(), nullptr, nullptr, nullptr};
+    device->SetShadersThreadable(programs, nullptr, nullptr);
+    GfxBufferDesc desc;
+    desc.size = 12;
+    desc.target = kGfxBufferTargetIndex;
+    desc.stride = 2;
+    GfxBuffer* noStorage = device->CreateBuffer(desc);
+    MetalStandInClearRecords();
+    DrawBuffersRange range;
+    range.indexCount = 6;
+    range.vertexCount = 6;
+    const int stride = 16;
+    device->DrawBuffers(noStorage, 2, &vertices, &stride, 1, &range, 1, declaration);
+
+    GfxDrawListSetup setup;
+    setup.indexBuffer = noStorage;
+    setup.streamCount = 1;
+    setup.streams[0] = vertices;
+    setup.strides[0] = stride;
+    setup.declaration = declaration;
+    GfxDrawListItem item;
+    item.rangeCount = 1;
+    item.flags = kDrawListItemNextSetup;
+    GfxDrawList list;
+    list.drawCount = 1;
+    list.items = &item;
+    list.ranges = &range;
+    list.setups = &setup;
+    device->ExecuteDrawList(list);
+    for (const std::string& call : MetalStandInEncoderCalls())
+        EXPECT_EQ(std::string::npos, call.find("draw")) << call;
+
+    // The same draw with its storage made draws the patches.
+    device->InitBuffer(noStorage, nullptr, 0);
+    device->DrawBuffers(noStorage, 2, &vertices, &stride, 1, &range, 1, declaration);
+    EXPECT_TRUE(HasTessellationCall("drawPatches:patchStart:patchCount:patchIndexBuffer:patchIndexBufferOffset:instanceCount:baseInstance: 3 0 2 1 0"));
+    device->DeleteBuffer(noStorage);
+}

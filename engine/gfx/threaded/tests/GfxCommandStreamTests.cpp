@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cstring>
 #include "engine/core/logging/LogCapture.h"
 #include "engine/gfx/DynamicVBO.h"
@@ -139,7 +140,7 @@ TEST(GfxCommandStream, ManyRangesStageOnTheStackBelow2000BytesAndArriveIntact)
         desc.target = kGfxBufferTargetVertex;
         GfxBuffer* buffer = device.client->CreateBuffer(desc);
         device.client->InitBuffer(buffer, nullptr, 0);
-        device.client->UpdateBufferRangesMany(buffer, ranges, 2, 0, desc.size);
+        device.client->UpdateBufferRangesMany(buffer, ranges, 2, 0, desc.size, 0);
         device.Drain();
         EXPECT_EQ(0, std::memcmp(buffer->data, first.data(), c.rangeSize));
         EXPECT_EQ(0, std::memcmp(buffer->data + c.rangeSize, second.data(), c.rangeSize));
@@ -147,12 +148,35 @@ TEST(GfxCommandStream, ManyRangesStageOnTheStackBelow2000BytesAndArriveIntact)
     }
 }
 
+// With flags bit 0 the render thread reads the caller's ranges array and bytes, which the caller
+// keeps until then; without it they were copied when recorded.
+TEST(GfxCommandStream, ManyRangesGoByReferenceWhenTheirFlagsSaySo)
+{
+    ThreadedDevice<> device(2);
+    GfxBufferDesc desc;
+    desc.size = 8;
+    desc.target = kGfxBufferTargetVertex;
+    GfxBuffer* buffer = device.client->CreateBuffer(desc);
+    device.client->InitBuffer(buffer, nullptr, 0);
+    std::vector<uint8_t> copied(4, 1), kept(4, 2);
+    const GfxBufferRange ranges[2] = {{0, 4, copied.data()}, {4, 4, kept.data()}};
+    device.client->RunOnDeviceThread(&RenderThreadGate::Hold);
+    device.client->UpdateBufferRangesMany(buffer, &ranges[0], 1, 0, 8, 0);
+    device.client->UpdateBufferRangesMany(buffer, &ranges[1], 1, 0, 8, 1);
+    std::fill(copied.begin(), copied.end(), 3);
+    std::fill(kept.begin(), kept.end(), 4);
+    RenderThreadGate::Release();
+    device.Drain();
+    EXPECT_EQ((std::vector<uint8_t>{1, 1, 1, 1, 4, 4, 4, 4}), std::vector<uint8_t>(buffer->data, buffer->data + 8));
+    device.client->DeleteBuffer(buffer);
+}
+
 TEST(GfxCommandStream, UpdatingNoRangesWritesOnlyTheFixedPart)
 {
     ThreadedDevice<> device(1);
     device.client->BeginRecording();
     ThreadedStreamBuffer& stream = device.client->GetCurrentStream();
-    device.client->UpdateBufferRangesMany(nullptr, nullptr, 0, 0, 0);
+    device.client->UpdateBufferRangesMany(nullptr, nullptr, 0, 0, 0, 1);
     EXPECT_EQ(8 + 32, stream.GetAllocatedSize()) << "the id, 4 bytes to reach 8-alignment, the 32-byte part";
     device.client->SetTextureName(3, "Grass");
     EXPECT_EQ(8 + 32 + 4 + 8 + 8, stream.GetAllocatedSize()) << "a 5-character name takes 8 bytes";

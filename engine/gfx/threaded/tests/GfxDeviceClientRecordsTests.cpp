@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
+#include <atomic>
 #include <cstring>
 #include "engine/core/gles/VertexAttributesGLES.h"
 #include "engine/core/jobs/JobQueue.h"
 #include "engine/core/logging/LogCapture.h"
 #include "engine/gfx/GeometryJobs.h"
+#include "engine/gfx/GfxDeviceSetup.h"
 #include "engine/gfx/GpuFencePool.h"
 #include "engine/gfx/GpuQueryManager.h"
 #include "engine/gfx/GraphicsCaps.h"
@@ -473,4 +475,76 @@ TEST(GfxDeviceClientRecords, ACombineFunctionGetsTheCallersDescriptionsInEveryMo
         device.Drain();
         ShutdownJobQueues();
     }
+}
+
+namespace
+{
+// Notes buffer writes the back end finishes off the render thread.
+struct EndWriteThreadDevice : RecordingGfxDevice
+{
+    void EndBufferWrite(GfxBuffer* buffer, size_t bytesWritten) override
+    {
+        RecordingGfxDevice::EndBufferWrite(buffer, bytesWritten);
+        if (!IsRealGfxDeviceThread())
+            ++offThreadEnds;
+    }
+    std::atomic<int> offThreadEnds{0};
+};
+Semaphore& RenderThreadArrived()
+{
+    static Semaphore s_Arrived;
+    return s_Arrived;
+}
+void ArriveAndHold(GfxDevice* device, bool onDeviceThread)
+{
+    if (onDeviceThread)
+        RenderThreadArrived().Signal();
+    RenderThreadGate::Hold(device, onDeviceThread);
+}
+} // namespace
+
+// Provisional fences count again from 0 each main-thread frame, and the render thread forgets the
+// slots they name at its own frame end. Jobs into memory that is already mapped therefore go
+// through the stream too: scheduled on the main thread while the render thread is a frame behind,
+// the next frame's first fence would name the slot of this frame's pending job, and the main
+// thread would finish that job's buffer write on the back end the render thread drives.
+TEST(GfxDeviceClientRecords, JobsIntoMappedMemoryAreScheduledInStreamOrder)
+{
+    InitializeSynchronousJobQueues();
+    {
+        ThreadedDevice<EndWriteThreadDevice> device(2);
+        GfxBufferDesc desc;
+        desc.size = 48;
+        desc.target = kGfxBufferTargetVertex;
+        desc.stride = 12;
+        GfxBuffer* buffer = device.client->CreateBuffer(desc);
+        device.client->InitBuffer(buffer, nullptr, 0);
+        GeometryJobDesc job;
+        job.vertexCount = 4;
+        job.vertexStride = 12;
+        ScratchChunk unmapped;
+        unmapped.buffer = buffer;
+        device.client->ScheduleGeometryJobs(AllocGeometryJobFence(true), RecordsFillStrip, nullptr, nullptr, &job, 1, &unmapped, nullptr);
+        // The render thread has mapped the buffer and left the job pending; the main thread ends
+        // its frame and starts the next.
+        device.client->RunOnDeviceThread(&ArriveAndHold);
+        RenderThreadArrived().WaitForSignal();
+        device.client->EndAllGeometryJobs();
+        ResetGeometryJobProvisionalCounter();
+        std::vector<float> memory(12);
+        ScratchChunk mapped;
+        mapped.buffer = buffer;
+        mapped.mapped = memory.data();
+        GeometryJobDesc next = job;
+        device.client->ScheduleGeometryJobs(AllocGeometryJobFence(true), RecordsFillStrip, nullptr, nullptr, &next, 1, &mapped, nullptr);
+        RenderThreadGate::Release();
+        device.client->EndAllGeometryJobs();
+        device.Drain();
+        EXPECT_EQ(0, device.recorder->offThreadEnds.load());
+        EXPECT_EQ(11.0f, memory[11]) << "the job wrote the mapped memory";
+        EXPECT_EQ(1u, device.recorder->TraceOf({"EndBufferWrite"}).size());
+        device.client->DeleteBuffer(buffer);
+        device.Drain();
+    }
+    ShutdownJobQueues();
 }

@@ -852,6 +852,48 @@ TEST(GfxDeviceClient, VolumeUploadsAndRegionUpdatesAreQueuedWithTheirBytes)
 
 namespace
 {
+size_t s_RegionsBeforeProgram = 0;
+GpuProgram* RegionCountingProgramFactory(int32_t type, const char*)
+{
+    s_RegionsBeforeProgram = s_ProgramRecorder->TraceOf({"UpdateTextureRegion"}).size();
+    return new GpuProgram(type);
+}
+// The render thread signals once it stands at the gate: until then it may be waiting for data,
+// and would serve another thread's request before it has seen what the main thread published.
+Semaphore s_AtRegionGate, s_RegionGate;
+void HoldAtRegionGate(GfxDevice*, bool onDeviceThread)
+{
+    if (!onDeviceThread)
+        return;
+    s_AtRegionGate.Signal();
+    s_RegionGate.WaitForSignal();
+}
+} // namespace
+
+// A region update without bytes is published at once: the render thread runs it before it waits
+// for more (and serves another thread's program then), with nothing recorded after it.
+TEST(GfxDeviceClient, ARegionUpdateWithoutBytesIsPublishedAtOnce)
+{
+    ThreadedDevice<> device(2);
+    s_ProgramRecorder = device.recorder;
+    SetGpuProgramFactory(&RegionCountingProgramFactory);
+    device.client->RunOnDeviceThread(&HoldAtRegionGate);
+    s_AtRegionGate.WaitForSignal();
+    device.client->UpdateTextureRegion(9, 0, 0, 0, 1, 1, nullptr, 0, 8);
+    s_RegionGate.Signal();
+    GpuProgram* program = nullptr;
+    std::thread other([&] { program = device.client->CreateGpuProgram(4, "code"); });
+    other.join();
+    EXPECT_EQ(1u, s_RegionsBeforeProgram);
+    std::thread destroyer([&] { device.client->DestroyGpuProgram(program); });
+    destroyer.join();
+    device.Drain();
+    SetGpuProgramFactory(nullptr);
+    s_ProgramRecorder = nullptr;
+}
+
+namespace
+{
 // A back end whose clear takes half a second of the test's clock on the render thread.
 ManualClock* s_StatsClock = nullptr;
 struct SlowClearDevice : RecordingGfxDevice
@@ -901,4 +943,71 @@ TEST(GfxDeviceClient, FrameStatsTimeEachThreadIntoItsOwnField)
     }
     SetClock(nullptr);
     s_StatsClock = nullptr;
+}
+
+namespace
+{
+// What the installed batcher saw, and on which thread.
+struct BatchLog
+{
+    std::vector<std::string> calls;
+    bool allOnDeviceThread = true;
+    float translationX = 0.0f;
+    std::vector<uint16_t> indices;
+    int stride = 0;
+    uint8_t channelDimension = 0;
+};
+BatchLog s_Batch;
+void NoteBatchCall(const char* name)
+{
+    s_Batch.calls.push_back(name);
+    s_Batch.allOnDeviceThread = s_Batch.allOnDeviceThread && IsRealGfxDeviceThread();
+}
+GfxBatchingFunctions LoggingBatcher()
+{
+    GfxBatchingFunctions functions;
+    functions.beginDynamicBatching = [](GfxDevice&, const VertexChannelsInfo& channels, int stride, uint32_t, int, int, int) {
+        NoteBatchCall("Begin");
+        s_Batch.stride = stride;
+        s_Batch.channelDimension = channels.channels[0].dimension;
+        return true;
+    };
+    functions.dynamicBatchMesh = [](GfxDevice&, const Matrix4x4f& matrix, const void*, uint32_t, uint32_t, const uint16_t* indices, uint32_t indexCount) {
+        NoteBatchCall("Mesh");
+        s_Batch.translationX = matrix.m_Data[12];
+        s_Batch.indices.assign(indices, indices + indexCount);
+    };
+    functions.endDynamicBatching = [](GfxDevice&, int) { NoteBatchCall("End"); };
+    return functions;
+}
+} // namespace
+
+// Behind a render thread a dynamic batch is opened, filled and closed there, in stream order;
+// the channels and the matrix travel by value, the mesh's arrays by reference.
+TEST(GfxDeviceClient, DynamicBatchesAreBuiltOnTheRenderThread)
+{
+    ThreadedDevice<> device(2);
+    EXPECT_FALSE(device.client->BeginDynamicBatching(VertexChannelsInfo{}, 12, 1, 3, 3, 0)) << "no batcher: nothing opens";
+    SetGfxBatchingFunctions(LoggingBatcher());
+    s_Batch = BatchLog();
+    {
+        VertexChannelsInfo channels{};
+        channels.channels[0] = {0, 0, 0, 3};
+        EXPECT_TRUE(device.client->BeginDynamicBatching(channels, 12, 1, 3, 3, 0));
+    }
+    Matrix4x4f matrix;   // identity
+    matrix.m_Data[12] = 5.0f;
+    const float vertices[9] = {};
+    const uint16_t indices[3] = {0, 1, 2};
+    device.client->DynamicBatchMesh(matrix, vertices, 0, 3, indices, 3);
+    matrix.m_Data[12] = 0.0f;
+    device.client->EndDynamicBatching(0);
+    device.Drain();
+    EXPECT_EQ((std::vector<std::string>{"Begin", "Mesh", "End"}), s_Batch.calls);
+    EXPECT_TRUE(s_Batch.allOnDeviceThread);
+    EXPECT_EQ(12, s_Batch.stride);
+    EXPECT_EQ(3, s_Batch.channelDimension);
+    EXPECT_EQ(5.0f, s_Batch.translationX);
+    EXPECT_EQ((std::vector<uint16_t>{0, 1, 2}), s_Batch.indices);
+    SetGfxBatchingFunctions(GfxBatchingFunctions());
 }

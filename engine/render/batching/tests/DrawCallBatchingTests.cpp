@@ -398,6 +398,11 @@ TEST(DeviceDynamicBatchTest, EveryThreadingModeDrawsTheBatch)
         device.EndFrame();
         threaded.Drain();
         EXPECT_EQ(1u, threaded.recorder->TraceOf({"DrawBuffers"}).size()) << mode;
+        // Behind a client the batch is built, and counted, by the device the client drives; a
+        // render thread's figures arrive one synchronisation later.
+        device.SynchronizeStats();
+        threaded.Drain();
+        device.SynchronizeStats();
         EXPECT_EQ(1, device.GetFrameStats().dynamicBatches) << mode;
     }
 }
