@@ -48,6 +48,9 @@ struct PlayerModuleHooks
     void (*setPlayableGraphsPaused)(bool paused);
     // The text rendering module's caches, flushed before every object is destroyed.
     void (*flushTextCaches)();
+    // After every object the clean-up can destroy is gone: each remaining material drops the
+    // data it built for its shader.
+    void (*invalidateRemainingMaterials)();
 };
 
 PlayerModuleHooks& GetPlayerModuleHooks();

@@ -756,6 +756,8 @@ void CleanupAllObjects()
         }
         // The player settings last.
         DestroyObjects([](Object&) { return true; });
+        if (void (*invalidate)() = GetPlayerModuleHooks().invalidateRemainingMaterials)
+            invalidate();
     }
     callbacks.afterCleanupAllObjects.InvokeCallbacks();
 }
