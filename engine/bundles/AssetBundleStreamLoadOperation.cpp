@@ -7,7 +7,6 @@
 #include "engine/core/system/CoreFileSystem.h"
 #include "engine/core/system/FileUtilities.h"
 #include "engine/core/text/StringFormat.h"
-#include "engine/files/FileCopyMove.h"
 #include "engine/files/FileEntry.h"
 #include "engine/files/FileSystem.h"
 #include "engine/files/archive/Compression.h"
@@ -15,6 +14,7 @@
 #include "engine/bundles/Cache.h"
 #include "engine/bundles/CacheInfoFiles.h"
 #include "engine/bundles/CachingManager.h"
+#include "engine/player/services/CacheFileOperations.h"
 
 namespace
 {
@@ -23,25 +23,6 @@ constexpr const char* kDataFileName = "__data";
 int TargetCompression()
 {
     return GetCachingManager().GetCompressionEnabled() ? kCompressionLz4 : kCompressionNone;
-}
-
-// The source folder moves to a destination that must not exist yet.
-bool MoveFolderIntoCache(const core::string& source, const core::string& destination)
-{
-    if (PathExists(destination.c_str()))
-    {
-        ErrorString(FormatString("Unable to move cache file '%s' to '%s': destination exists", source.c_str(), destination.c_str()).c_str());
-        return false;
-    }
-    FileEntry from(source.c_str());
-    FileEntry to(destination.c_str());
-    if (!MoveFileOrDirectory(from, to, 0))
-    {
-        ErrorString(FormatString("Unable to move cache file '%s' to '%s': error code - %d", source.c_str(), destination.c_str(), int(from.error)).c_str());
-        return false;
-    }
-    SetPathFlags(destination.c_str(), 1, 0);
-    return true;
 }
 } // namespace
 
@@ -200,7 +181,7 @@ bool AssetBundleLoadFromStreamAsyncOperation::PrepareCacheFolder()
     if (cache->GetFreeSpace() >= needed || cache->FreeSpace(needed))
     {
         core::string folder = GetCachingTempFolder();
-        if (!folder.empty() && (DirectoryExists(folder.c_str()) || CreateDirectoryRecursive(folder.c_str())))
+        if (!folder.empty() && !EnsureFolderExists(folder).empty())
         {
             SetDataFolder(folder, true);
             return true;
@@ -252,7 +233,7 @@ bool AssetBundleLoadFromStreamAsyncOperation::MoveIntoCache()
     DeletePath(JoinPathNames(folder, kCacheLockFileName).c_str(), false);
 
     core::string root = m_Cache != nullptr ? m_Cache->GetPath() : core::string();
-    if (root.empty() || (!DirectoryExists(root.c_str()) && !CreateDirectoryRecursive(root.c_str())))
+    if (root.empty() || EnsureFolderExists(root).empty())
     {
         SetResult(kAssetBundleLoadCacheFailure,
                   FormatString("Couldn't create cache folder '%s' when caching AssetBundle '%s'.", folder.c_str(), GetName().c_str()).c_str());
@@ -261,10 +242,9 @@ bool AssetBundleLoadFromStreamAsyncOperation::MoveIntoCache()
     core::string destination = m_Cache->GetFolder(CacheEntryFolder(m_CacheEntryPath), false);
     if (destination.empty())
         return false;
-    core::string parent = GetParentPath(destination);
-    if (!DirectoryExists(parent.c_str()) && !CreateDirectoryRecursive(parent.c_str()))
+    if (EnsureFolderExists(GetParentPath(destination)).empty())
         return false;
-    if (!MoveFolderIntoCache(folder, destination))
+    if (!MoveCacheFile(folder, destination))
     {
         SetResult(kAssetBundleLoadCacheFailure, FormatString("Couldn't move cache data '%s' into place '%s' when caching AssetBundle '%s'.", folder.c_str(),
                                                              destination.c_str(), GetName().c_str())

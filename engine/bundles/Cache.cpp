@@ -7,6 +7,7 @@
 #include "engine/core/text/StringFormat.h"
 #include "engine/files/FileSystem.h"
 #include "engine/scripting/runtime/ManagedDateTime.h"
+#include "engine/player/services/CacheFileOperations.h"
 #include "engine/bundles/CacheInfoFiles.h"
 
 bool IsPlainRelativePath(std::string_view path)
@@ -64,7 +65,7 @@ core::string Cache::GetFolder(const core::string& relativePath, bool create)
     if (m_Path.empty() || !IsPlainRelativePath(relativePath))
         return core::string();
     core::string folder = JoinPathNames(m_Path, relativePath);
-    if (!IsPathInsideRoot(folder, m_Path) || (create && !CreateDirectoryRecursive(folder.c_str())))
+    if (!IsPathInsideRoot(folder, m_Path) || (create && EnsureFolderExists(folder).empty()))
         return core::string();
     return folder;
 }

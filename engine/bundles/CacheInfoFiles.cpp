@@ -114,35 +114,3 @@ bool ReadBundleInfo(const core::string& folder, int64_t* time, dynamic_array<cor
         files->push_back(lines[3 + size_t(i)]);
     return true;
 }
-
-bool IsPathInsideRoot(std::string_view path, std::string_view root)
-{
-    while (root.size() > 1 && root.back() == '/')
-        root.remove_suffix(1);
-    if (root.empty() || path.size() <= root.size() + 1 || path.substr(0, root.size()) != root || path[root.size()] != '/')
-        return false;
-    std::string_view rest = path.substr(root.size() + 1);
-    while (!rest.empty())
-    {
-        size_t slash = rest.find('/');
-        std::string_view component = rest.substr(0, slash);
-        if (component.empty() || component == "." || component == "..")
-            return false;
-        if (slash == std::string_view::npos)
-            break;
-        rest = rest.substr(slash + 1);
-    }
-    // A link below the root would lead a delete, create or move somewhere else on disk.
-    for (size_t end = root.size() + 1; end <= path.size(); ++end)
-    {
-        if (end < path.size() && path[end] != '/')
-            continue;
-        struct stat info;
-        std::string prefix(path.substr(0, end));
-        if (::lstat(prefix.c_str(), &info) != 0)
-            break;   // what does not exist yet is made as plain folders
-        if (S_ISLNK(info.st_mode))
-            return false;
-    }
-    return true;
-}

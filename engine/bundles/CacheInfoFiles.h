@@ -24,6 +24,3 @@ size_t WriteBundleInfo(const core::string& folder, const dynamic_array<core::str
 // when files are asked for.
 bool ReadBundleInfo(const core::string& folder, int64_t* time, dynamic_array<core::string>* files);
 
-// The path lies strictly below the root, without "." or ".." components, and none of its
-// existing components below the root is a symbolic link, so it lies there on disk too.
-bool IsPathInsideRoot(std::string_view path, std::string_view root);

@@ -15,6 +15,7 @@
 #include "engine/bundles/Cache.h"
 #include "engine/bundles/CacheInfoFiles.h"
 #include "engine/files/HostFolders.h"
+#include "engine/player/services/CacheFileOperations.h"
 
 namespace
 {
@@ -39,17 +40,6 @@ core::string LastURLComponent(const core::string& url, bool cutQueryFirst)
         text = text.substr(0, text.find('?'));
     text = GetLastPathComponent(text);
     return cutQueryFirst ? text : text.substr(0, text.find('?'));
-}
-
-// Moves a folder of the older layout to its current place; an existing target goes first.
-bool MoveFolderInto(const core::string& from, const core::string& to)
-{
-    if (PathExists(to.c_str()) && !DeletePathRecursively(to.c_str()))
-        return false;
-    core::string parent = GetParentPath(to);
-    if (!DirectoryExists(parent.c_str()) && !CreateDirectoryRecursive(parent.c_str()))
-        return false;
-    return std::rename(from.c_str(), to.c_str()) == 0;
 }
 
 void CleanupCachingManager(void*)
@@ -94,7 +84,7 @@ core::string GetLegacyCachedBundleFolderName(const core::string& url, const Hash
 core::string GetCachingTempFolder()
 {
     core::string root = TemporaryRoot();
-    if (root.empty() || !CreateDirectoryRecursive(root.c_str()))
+    if (root.empty() || EnsureFolderExists(root).empty())
     {
         ErrorString("Failed to get Caching Temp directory!");
         return core::string();
@@ -132,6 +122,7 @@ void CachingManager::ClearCaches()
     for (Cache* cache : m_Caches)
         cache->Release();
     m_Caches.clear();
+    SetCacheRoot("");
     m_CurrentCache = nullptr;
     m_DefaultCache = nullptr;
 }
@@ -143,6 +134,8 @@ void CachingManager::AddCache(const core::string& name, int64_t maximumAvailable
     m_DefaultCache = cache;
     cache->SetName(name);
     core::string root = GetCachingRoot();
+    // Cache moves and replacements write only below the folder the caches are made in.
+    SetCacheRoot(root.c_str());
     cache->SetPath(root.empty() ? root : JoinPathNames(root, name));
     cache->SetMaximumAvailableStorageSpace(maximumAvailableStorageSpace);
     cache->ReadIndex();
@@ -195,7 +188,7 @@ bool CachingManager::FindCachedBundle(const core::string& url, const core::strin
         return false;
     core::string target = JoinPathNames(m_CurrentCache->GetPath(), relative);
     if (!IsPathInsideRoot(legacyFolder, m_DefaultCache->GetPath()) || !IsPathInsideRoot(target, m_CurrentCache->GetPath()) ||
-        !MoveFolderInto(legacyFolder, target))
+        !ReplaceCacheFolder(legacyFolder, target))
         return false;
     cache = m_CurrentCache;
     folder = target;

@@ -686,10 +686,11 @@ bool ComputeShader::DispatchIndirect(uint32_t kernelIndex, uint32_t argsBufferID
     return true;
 }
 
-int32_t ComputeShaderScripting::FindKernel(ComputeShader& shader, const char* name, core::string* error)
+int32_t ComputeShaderScripting::FindKernel(ComputeShader& shader, int32_t name, core::string* error)
 {
-    const int32_t index = shader.FindKernel(GetShaderPropertyID(name));
+    const int32_t index = shader.FindKernel(name);
+    // A null name (ID -1) has no text.
     if (index < 0 && error != nullptr)
-        *error = FormatString("Kernel '%s' not found.", name);
+        *error = FormatString("Kernel '%s' not found.", name == -1 ? "" : ShaderPropertyName{name}.GetName());
     return index;
 }

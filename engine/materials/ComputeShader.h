@@ -126,6 +126,6 @@ private:
 
 namespace ComputeShaderScripting
 {
-// The kernel's index; on -1 error receives the argument exception's message.
-int32_t FindKernel(ComputeShader& shader, const char* name, core::string* error);
+// The kernel of this property-name ID; on -1 error receives the argument exception's message.
+int32_t FindKernel(ComputeShader& shader, int32_t name, core::string* error);
 }

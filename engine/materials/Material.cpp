@@ -10,6 +10,7 @@
 #include "engine/objects/ClassRegistration.h"
 #include "engine/objects/GameManager.h"
 #include "engine/objects/ObjectRegistry.h"
+#include "engine/player/PlayerModuleHooks.h"
 #include "engine/shaders/ScriptMapper.h"
 #include "engine/shaders/Shader.h"
 #include "engine/shaders/ShaderHash.h"
@@ -39,8 +40,17 @@ Material* s_DefaultMaterial = nullptr;
 Material* s_StencilWriteMaterial = nullptr;
 Material* s_EmptySlotMaterial = nullptr;
 
+void InvalidateRemainingMaterials()
+{
+    dynamic_array<Object*> materials(kMemTempAlloc);
+    CollectObjectsOfType(TypeOf<Material>(), materials, false);
+    for (Object* material : materials)
+        static_cast<Material*>(material)->InvalidateProperties();
+}
+
 void InitializeMaterialClass()
 {
+    GetPlayerModuleHooks().invalidateRemainingMaterials = &InvalidateRemainingMaterials;
     SetShaderGrabPassFunction(ApplyGrabPass);
     SetShaderMaterialsChangedFunction(Material::OnShaderDestroyed);
     GetGlobalCallbacks().engineGraphicsInitialized.RegisterCallback(CreateEmptySlotMaterial);
@@ -48,6 +58,7 @@ void InitializeMaterialClass()
 
 void CleanupMaterialClass()
 {
+    GetPlayerModuleHooks().invalidateRemainingMaterials = nullptr;
     SetShaderGrabPassFunction(nullptr);
     SetShaderMaterialsChangedFunction(nullptr);
     GetGlobalCallbacks().engineGraphicsInitialized.UnregisterCallback(CreateEmptySlotMaterial);

@@ -29,6 +29,10 @@ struct PlayerModuleHooks
     void (*updateCustomRenderTextures)();
     void (*releaseUnusedTemporaryTextures)(int32_t ageLimitFrames);
     void (*shaderHandleErrors)();
+    // The temporary render texture and buffer pools: made before the module registration of a
+    // later start in the same process, destroyed by the engine clean-up after the modules'.
+    void (*createRenderBufferPools)();
+    void (*destroyRenderBufferPools)();
     // Asynchronous device uploads of loaded textures and meshes: an object's pending upload (its
     // upload command and the fence value it carries until the upload is done), and whether a
     // command still carries a fence value. Also read by the loading thread.
@@ -44,6 +48,9 @@ struct PlayerModuleHooks
     void (*setPlayableGraphsPaused)(bool paused);
     // The text rendering module's caches, flushed before every object is destroyed.
     void (*flushTextCaches)();
+    // After every object the clean-up can destroy is gone: each remaining material drops the
+    // data it built for its shader.
+    void (*invalidateRemainingMaterials)();
 };
 
 PlayerModuleHooks& GetPlayerModuleHooks();

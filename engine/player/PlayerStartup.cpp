@@ -341,6 +341,8 @@ bool InitializeEngineNoGraphics()
         CreateAsyncReadManager();
     GetMessageHandler().NumberMessages(TypeOf<Object>());
     ResolveGameManagerTypes();
+    if (void (*create)() = GetPlayerModuleHooks().createRenderBufferPools)
+        create();
 
     ModuleRegistrationCallbacks& modules = GetModuleRegistrationCallbacks();
     if (!modules.initialized)
@@ -700,6 +702,8 @@ void CleanupEngine()
     ModuleRegistrationCallbacks& modules = GetModuleRegistrationCallbacks();
     RunModuleRegistrationOnce(modules);
     InvokeCallbackArray(modules.cleanup, nullptr);
+    if (void (*destroy)() = GetPlayerModuleHooks().destroyRenderBufferPools)
+        destroy();
     CleanupEngineGraphics();
     StopBatchDeleteThread();
     if (void (*destroy)() = GetPlayerScreenHooks().destroyScreenManager)
@@ -752,6 +756,8 @@ void CleanupAllObjects()
         }
         // The player settings last.
         DestroyObjects([](Object&) { return true; });
+        if (void (*invalidate)() = GetPlayerModuleHooks().invalidateRemainingMaterials)
+            invalidate();
     }
     callbacks.afterCleanupAllObjects.InvokeCallbacks();
 }

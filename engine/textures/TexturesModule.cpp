@@ -59,6 +59,8 @@ void RegisterTexturesModule()
     CreateRenderSurfaceRegistry();
     InstallPlayerScreenHooks();
     SetLowerResBlitTextureFunction(&PointScreenBlitTexture);
+    GetPlayerModuleHooks().createRenderBufferPools = &CreateRenderBufferManager;
+    GetPlayerModuleHooks().destroyRenderBufferPools = &DestroyRenderBufferManager;
     GetPlayerModuleHooks().releaseUnusedTemporaryTextures = &CollectTemporaryTextures;
     GetPlayerModuleHooks().applyAsyncUploadSettings = &RunAsyncUploadTimeSlice;
     QualityLevelServices& services = GetQualityLevelServices();

@@ -12,6 +12,7 @@
 #include "engine/bundles/AssetBundleFileLoadOperation.h"
 #include "engine/bundles/AssetBundleManager.h"
 #include "engine/bundles/Cache.h"
+#include "engine/player/services/CacheFileOperations.h"
 #include "engine/bundles/CachingManager.h"
 #include "engine/bundles/tests/BundleArchiveSupport.h"
 #include "engine/player/scenes/SceneManager.h"
@@ -294,6 +295,7 @@ TEST_F(AssetBundleLoadTest, StreamedBundleIsMovedIntoTheCache)
 {
     std::vector<uint8_t> archive = BundleArchive(SimpleBundleFile());
     core::string cacheRoot = GetCachingManager().GetCurrentCache()->GetPath();
+    EXPECT_EQ(GetCacheRoot(), GetCachingRoot()) << "moves are confined to the folder the caches are made in";
 
     auto* cached = NewAsyncOperation<AssetBundleLoadFromCacheAsyncOperation>(kMemDefault, core::string("https://host/x/level"));
     cached->SetCacheEntryPath("https://host/x/level/0123abcd");

@@ -14,6 +14,7 @@
 #include "engine/core/time/Clock.h"
 #include "engine/bundles/Cache.h"
 #include "engine/bundles/CacheInfoFiles.h"
+#include "engine/player/services/CacheFileOperations.h"
 #include "engine/bundles/CachingManager.h"
 #include "engine/files/FileSystem.h"
 #include "engine/scripting/runtime/ManagedDateTime.h"
@@ -247,6 +248,7 @@ TEST_F(CacheTest, EvictionSkipsFoldersInUseAndStopsWhenEnoughIsFree)
 
 TEST_F(CacheTest, ManagerFindsCachedBundlesAndMovesOlderLayouts)
 {
+    CreateFileSystem();   // the older layout's folder moves through it
     std::string folder = MakeBundleFolder(std::string("Level/") + kHashText, 8, kNow);
     CachingManager& manager = GetCachingManager();
     ASSERT_NE(manager.GetCurrentCache(), nullptr);
@@ -275,6 +277,7 @@ TEST_F(CacheTest, ManagerFindsCachedBundlesAndMovesOlderLayouts)
     manager.GetCurrentCache()->MarkInUse(found);
     manager.ReleaseInUse(found);
     EXPECT_FALSE(manager.GetCurrentCache()->ReleaseInUse(found));
+    DestroyFileSystem();
 }
 
 // Folders outside the cache folder, or reached through a link inside it, are never deleted,

@@ -181,7 +181,7 @@ TEST_F(ComputeShaderTest, BadKernelNamesAndIndicesAreRefused)
     shader->AwakeAfterLoad(kAwakeAfterLoad);   // no variant for the device: an empty one
     LogCapture log;
     core::string error;
-    EXPECT_EQ(-1, ComputeShaderScripting::FindKernel(*shader, "Missing", &error));
+    EXPECT_EQ(-1, ComputeShaderScripting::FindKernel(*shader, GetShaderPropertyID("Missing"), &error));
     EXPECT_TRUE(log.HasMessage("Kernel 'Missing' not found"));
     EXPECT_EQ(core::string("Kernel 'Missing' not found."), error);
 

@@ -26,6 +26,7 @@
 #include "engine/textures/Texture2D.h"
 #include "engine/textures/TextureStreaming.h"
 #include "engine/shaders/ShaderLabShader.h"
+#include "engine/player/PlayerModuleHooks.h"
 #include "engine/shaders/ShaderPropertyName.h"
 #include "engine/shaders/ShaderTags.h"
 
@@ -175,6 +176,20 @@ TEST_F(MaterialTest, SavedValuesSurviveAShaderChangeAndSheetOnlyValuesDoNot)
     material->SetShader(LitShader("Test/Other"));
     EXPECT_FLOAT_EQ(0.25f, material->GetFloat(PropID("_Gloss")));
     EXPECT_FLOAT_EQ(1.0f, material->GetColor(PropID("_Tint")).x);
+}
+
+// The engine's clean-up, after destroying what it can: a material still alive keeps nothing it
+// built for its shader, and builds again when it is read.
+TEST_F(MaterialTest, TheEngineCleanUpDropsWhatRemainingMaterialsBuilt)
+{
+    Material* material = Track(Material::CreateMaterial(LitShader(), 0));
+    EXPECT_FLOAT_EQ(0.5f, material->GetFloat(PropID("_Gloss")));
+    ASSERT_TRUE(material->PeekSharedData()->m_IsBuilt);
+    void (*invalidate)() = GetPlayerModuleHooks().invalidateRemainingMaterials;
+    ASSERT_NE(invalidate, nullptr) << "installed by the class's initialisation";
+    invalidate();
+    EXPECT_FALSE(material->PeekSharedData()->m_IsBuilt);
+    EXPECT_FLOAT_EQ(0.5f, material->GetFloat(PropID("_Gloss")));
 }
 
 TEST_F(MaterialTest, AcquiredDataKeepsItsValuesUntilReleased)

@@ -1,7 +1,7 @@
 #include "engine/player/services/CacheFileOperations.h"
 #include <mutex>
-#include <string_view>
-#include <unistd.h>
+#include <string>
+#include <sys/stat.h>
 #include "engine/core/logging/LogAssert.h"
 #include "engine/core/system/FileUtilities.h"
 #include "engine/core/text/StringFormat.h"
@@ -10,20 +10,16 @@
 
 namespace
 {
+std::mutex s_RootLock;
 core::string s_CacheRoot;
-
-core::string WorkingFolder()
-{
-    char buffer[4096];
-    return getcwd(buffer, sizeof(buffer)) != nullptr ? core::string(buffer) : core::string("/");
-}
 
 bool CheckDestination(const core::string& source, const core::string& destination)
 {
-    if (IsPathInsideRoot(destination, s_CacheRoot))
+    const core::string root = GetCacheRoot();
+    if (IsPathInsideRoot(destination, root))
         return true;
     core::string message = FormatString("Unable to move cache file '%s' to '%s': destination is outside the cache folder '%s'", source.c_str(),
-                                        destination.c_str(), s_CacheRoot.c_str());
+                                        destination.c_str(), root.c_str());
     ErrorString(message.c_str());
     return false;
 }
@@ -37,54 +33,46 @@ core::string ParentFolder(const core::string& path)
 
 void SetCacheRoot(const char* path)
 {
+    std::lock_guard<std::mutex> lock(s_RootLock);
     s_CacheRoot = path != nullptr ? path : "";
 }
 
-const core::string& GetCacheRoot()
+core::string GetCacheRoot()
 {
+    std::lock_guard<std::mutex> lock(s_RootLock);
     return s_CacheRoot;
 }
 
-core::string NormalizeAbsolutePath(const core::string& path)
+bool IsPathInsideRoot(std::string_view path, std::string_view root)
 {
-    core::string full = !path.empty() && path[0] == '/' ? path : WorkingFolder() + "/" + path;
-    dynamic_array<core::string> parts(kMemTempAlloc);
-    size_t start = 0;
-    while (start <= full.size())
+    while (root.size() > 1 && root.back() == '/')
+        root.remove_suffix(1);
+    if (root.empty() || path.size() <= root.size() + 1 || path.substr(0, root.size()) != root || path[root.size()] != '/')
+        return false;
+    std::string_view rest = path.substr(root.size() + 1);
+    while (!rest.empty())
     {
-        size_t end = full.find('/', start);
-        if (end == core::string::npos)
-            end = full.size();
-        core::string part(full.c_str() + start, end - start);
-        if (part == "..")
-        {
-            if (parts.empty())
-                return core::string();
-            parts.pop_back();
-        }
-        else if (!part.empty() && part != ".")
-        {
-            parts.push_back(part);
-        }
-        start = end + 1;
+        size_t slash = rest.find('/');
+        std::string_view component = rest.substr(0, slash);
+        if (component.empty() || component == "." || component == "..")
+            return false;
+        if (slash == std::string_view::npos)
+            break;
+        rest = rest.substr(slash + 1);
     }
-    core::string result;
-    for (const core::string& part : parts)
-        result += "/" + part;
-    return result.empty() ? core::string("/") : result;
-}
-
-bool IsPathInsideRoot(const core::string& path, const core::string& root)
-{
-    if (root.empty() || path.empty())
-        return false;
-    core::string normalizedRoot = NormalizeAbsolutePath(root);
-    core::string normalizedPath = NormalizeAbsolutePath(path);
-    if (normalizedRoot.empty() || normalizedPath.empty())
-        return false;
-    if (normalizedRoot != "/")
-        normalizedRoot += "/";
-    return normalizedPath.size() > normalizedRoot.size() && std::string_view(normalizedPath.c_str(), normalizedRoot.size()) == std::string_view(normalizedRoot.c_str(), normalizedRoot.size());
+    // A link below the root would lead a delete, create or move somewhere else on disk.
+    for (size_t end = root.size() + 1; end <= path.size(); ++end)
+    {
+        if (end < path.size() && path[end] != '/')
+            continue;
+        struct stat info;
+        std::string prefix(path.substr(0, end));
+        if (::lstat(prefix.c_str(), &info) != 0)
+            break;   // what does not exist yet is made as plain folders
+        if (S_ISLNK(info.st_mode))
+            return false;
+    }
+    return true;
 }
 
 core::string EnsureFolderExists(const core::string& path)
@@ -127,7 +115,7 @@ bool ReplaceCacheFolder(const core::string& source, const core::string& destinat
     if (destinationEntry.DirectoryExists() && !destinationEntry.Delete(true))
         return false;
     core::string parent = ParentFolder(destination);
-    if (!parent.empty() && !FileEntry(parent.c_str()).DirectoryExists())
-        CreateDirectoryRecursive(parent.c_str());
+    if (!parent.empty())
+        EnsureFolderExists(parent);
     return MoveCacheFile(source, destination);
 }

@@ -1,12 +1,13 @@
 // File operations of the asset-bundle cache. Moves and folder replacements only ever write inside
-// the cache root: a destination that does not lie strictly inside it (after resolving ".", ".."
-// and repeated separators) is refused with an error.
+// the cache root, which the caching manager sets where it makes its caches: a destination that
+// does not lie strictly inside it is refused with an error.
 #pragma once
+#include <string_view>
 #include "engine/core/string/CoreString.h"
 
 // The folder every cache destination must lie in; an empty root refuses every destination.
 void SetCacheRoot(const char* path);
-const core::string& GetCacheRoot();
+core::string GetCacheRoot();
 
 // The path when it names an existing folder; otherwise creates it with its missing parents
 // (serialised by a process-wide lock) and answers the path, or "" on failure.
@@ -16,8 +17,6 @@ bool MoveCacheFile(const core::string& source, const core::string& destination);
 // Deletes an existing destination folder, makes its parent, then moves the source there.
 bool ReplaceCacheFolder(const core::string& source, const core::string& destination);
 
-// The absolute path with "." and ".." resolved and one "/" between components (relative paths
-// start from the process's working folder); "" when ".." climbs above the top.
-core::string NormalizeAbsolutePath(const core::string& path);
-// True when path lies below root (never the root itself).
-bool IsPathInsideRoot(const core::string& path, const core::string& root);
+// The path lies strictly below the root, without empty, "." or ".." components, and none of its
+// existing components below the root is a symbolic link, so it lies there on disk too.
+bool IsPathInsideRoot(std::string_view path, std::string_view root);

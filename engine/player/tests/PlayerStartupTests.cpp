@@ -170,6 +170,8 @@ size_t CountObjects(const TypeRecord* type)
 }
 
 int s_FixedSteps = 0;
+size_t s_ObjectsAtMaterialInvalidation = 0;
+int s_MaterialInvalidations = 0;
 void CountFixedStep()
 {
     ++s_FixedSteps;
@@ -429,8 +431,16 @@ TEST_F(PlayerStartupTest, AHeadlessLifeFromTheStartToTheQuit)
     // is five 0.02 s steps.
     EXPECT_EQ(s_FixedSteps, 1 + 1 + 8 * 5);
 
+    // The remaining materials are asked to drop their built data once every object is destroyed.
+    GetPlayerModuleHooks().invalidateRemainingMaterials = [] {
+        ++s_MaterialInvalidations;
+        s_ObjectsAtMaterialInvalidation = CountObjects(TypeOf<Object>());
+    };
     EXPECT_TRUE(PlayerQuit(true));
     m_Quit = true;
+    GetPlayerModuleHooks().invalidateRemainingMaterials = nullptr;
+    EXPECT_EQ(s_MaterialInvalidations, 1);
+    EXPECT_EQ(s_ObjectsAtMaterialInvalidation, 0u);
     EXPECT_FALSE(IsCoreModuleInitialized());
     EXPECT_EQ(CountObjects(TypeOf<Object>()), 0u);
     EXPECT_FALSE(HasGameManagerByIndex(kManagerPlayerSettings));

@@ -154,8 +154,7 @@ void SetTextureScaleFromScript(System::Object* self, int32_t name, const icall::
 int32_t FindKernel(System::Object* self, ManagedStringRef name)
 {
     ComputeShader& shader = GetNativeSelf<ComputeShader>(self);
-    ManagedStringArgument text(name);
-    return ComputeShaderScripting::FindKernel(shader, text.Text().c_str());
+    return ComputeShaderScripting::FindKernel(shader, ShaderPropertyNameFromManagedString(name));
 }
 } // namespace
 

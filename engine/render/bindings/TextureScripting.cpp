@@ -77,7 +77,7 @@ void MaterialPropertyBlockScripting::Destroy(ShaderPropertySheet* sheet)
         sheet->Release();
 }
 
-int32_t ComputeShaderScripting::FindKernel(ComputeShader& shader, const char* name)
+int32_t ComputeShaderScripting::FindKernel(ComputeShader& shader, int32_t name)
 {
     core::string error;
     const int32_t kernel = FindKernel(shader, name, &error);

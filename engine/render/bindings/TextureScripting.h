@@ -56,8 +56,9 @@ void Destroy(ShaderPropertySheet* sheet);
 
 namespace ComputeShaderScripting
 {
-// Throws the managed ArgumentException "Kernel '<name>' not found." when there is no such kernel.
-int32_t FindKernel(ComputeShader& shader, const char* name);
+// Throws the managed ArgumentException "Kernel '<name>' not found." when the shader has no kernel
+// of this property-name ID.
+int32_t FindKernel(ComputeShader& shader, int32_t name);
 }
 
 namespace GraphicsScripting

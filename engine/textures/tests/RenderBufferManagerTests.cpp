@@ -1,6 +1,10 @@
+#include <cstdio>
+#include <cstdlib>
 #include "engine/gfx/GfxDevice.h"
 #include "engine/objects/ObjectRegistry.h"
+#include "engine/player/PlayerStartup.h"
 #include "engine/textures/RenderBufferManager.h"
+#include "engine/textures/TexturesModule.h"
 #include "engine/textures/tests/TextureFixture.h"
 
 namespace
@@ -158,5 +162,24 @@ TEST_F(RenderBufferManagerTest, BuffersAreReusedByDescriptionAndComputeUsageGets
     for (int frame = 0; frame < 16; ++frame)
         GetRenderBufferManager().Collect(15);
     EXPECT_EQ(device.TraceOf({"DeleteBuffer"}).size(), 1u);
+}
+
+// The engine's clean-up takes the pools down after the modules' clean-up: pooled buffers go back
+// to the device and nothing of the manager outlives the engine.
+TEST_F(RenderBufferManagerTest, TheEngineCleanUpDestroysThePools)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            RegisterTexturesModule();
+            RenderBufferManager::Buffers& buffers = GetRenderBufferManager().GetBuffers();
+            buffers.Release(buffers.GetTemporary(256, 0x1, 16));
+            pool().Release(Get(64, 64));
+            device.ClearTrace();
+            CleanupEngine();
+            std::fprintf(stderr, "pools %d, deleted buffers %d", int(HasRenderBufferManager()), int(device.TraceOf({"DeleteBuffer"}).size()));
+            std::exit(0);
+        },
+        testing::ExitedWithCode(0), "pools 0, deleted buffers 1");
 }
 } // namespace

@@ -50,17 +50,16 @@ protected:
     core::string m_Root;
 };
 
-TEST(CachePaths, NormalisationAndContainment)
+// Dot components are refused rather than resolved: below a link, ".." leads where the text does not.
+TEST(CachePaths, Containment)
 {
-    EXPECT_EQ(NormalizeAbsolutePath("/a//b/./c/../d/"), "/a/b/d");
-    EXPECT_EQ(NormalizeAbsolutePath("/a/../.."), "");
     struct Case
     {
         const char* path;
         bool inside;
     };
-    for (Case c : {Case{"/c/root/x", true}, Case{"/c/root/a/../x", true}, Case{"/c/root", false}, Case{"/c/root/", false},
-                   Case{"/c/root/../x", false}, Case{"/c/rootx/y", false}, Case{"/c/root/x/../../root2", false}})
+    for (Case c : {Case{"/c/root/x", true}, Case{"/c/root/a/../x", false}, Case{"/c/root", false}, Case{"/c/root/", false},
+                   Case{"/c/root/../x", false}, Case{"/c/rootx/y", false}, Case{"/c/root//x", false}, Case{"/c/root/x/../../root2", false}})
         EXPECT_EQ(IsPathInsideRoot(c.path, "/c/root/"), c.inside) << c.path;
     EXPECT_FALSE(IsPathInsideRoot("/c/root/x", ""));
 }

@@ -12,6 +12,7 @@
 #include "engine/shaders/ScriptMapper.h"
 #include "engine/shaders/Shader.h"
 #include "engine/shaders/ShaderPropertySheet.h"
+#include "engine/shaders/ShaderPropertyName.h"
 #include "engine/render/bindings/tests/BindingsTestSupport.h"
 
 namespace
@@ -172,6 +173,10 @@ TEST_F(MaterialBindingsTest, FindKernelOfAnUnknownNameThrows)
     ComputeShader* compute = NewObject<ComputeShader>();
     compute->AwakeAfterLoad(kAwakeAfterLoad);
     EXPECT_EQ(ThrownText([&] { Body<icall::ComputeShader_FindKernel>()(Managed(compute), Text("K")); }), "System.ArgumentException: Kernel 'K' not found.");
+    // A null name is ID -1: it finds nothing and enters no name into the table.
+    const int32_t before = FindShaderPropertyIDByHash(GetShaderPropertyNameHash(""));
+    EXPECT_EQ(ThrownText([&] { Body<icall::ComputeShader_FindKernel>()(Managed(compute), Text(nullptr)); }), "System.ArgumentException: Kernel '' not found.");
+    EXPECT_EQ(FindShaderPropertyIDByHash(GetShaderPropertyNameHash("")), before);
 }
 
 // The block's own reference goes; a renderer holding the sheet keeps it alive.

@@ -104,7 +104,7 @@ TEST_F(TextureScriptingTest, ManagedErrorsNameTheArgumentOrTheKernel)
 {
     ComputeShader* shader = NewObject<ComputeShader>();
     shader->AwakeAfterLoad(kAwakeAfterLoad);
-    EXPECT_EQ(Thrown([&] { ComputeShaderScripting::FindKernel(*shader, "Missing"); }), "ArgumentException: Kernel 'Missing' not found.");
+    EXPECT_EQ(Thrown([&] { ComputeShaderScripting::FindKernel(*shader, GetShaderPropertyID("Missing")); }), "ArgumentException: Kernel 'Missing' not found.");
     DestroyObject(shader);
     EXPECT_EQ(Thrown([] { GraphicsScripting::BlitMaterial(nullptr, nullptr, nullptr, 0, true); }).rfind("ArgumentNullException: ", 0), 0u);
     EXPECT_NE(Thrown([] { GraphicsScripting::BlitMaterial(nullptr, nullptr, nullptr, 0, true); }).find("mat"), std::string::npos);
