@@ -190,8 +190,26 @@ bool MemoryFileSystem::Close(FileEntry& entry)
     entry.error = kFileErrorNone;
     Mutex::AutoLock lock(m_Mutex);
     Node* node = FindNode(KeyOf(entry.path));
-    if (node != nullptr && (node->data == nullptr || node->data->GetRefCount() == 1))
+    if (node == nullptr)
+        return true;
+    if (node->data == nullptr || node->data->GetRefCount() == 1)
+    {
         node->state = kNodeClosed;
+        return true;
+    }
+    // Nodes that share the data through Copy hold references too: the data is closed once only
+    // they hold it, for every node that shares it.
+    int nodeReferences = 0;
+    for (const auto& [key, other] : m_Nodes)
+        nodeReferences += other->data == node->data ? 1 : 0;
+    if (node->data->GetRefCount() == nodeReferences)
+    {
+        for (auto& [key, other] : m_Nodes)
+        {
+            if (other->data == node->data)
+                other->state = kNodeClosed;
+        }
+    }
     return true;
 }
 

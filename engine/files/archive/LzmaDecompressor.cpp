@@ -47,9 +47,11 @@ uint64_t DictionaryCap(uint64_t uncompressedSize)
 }
 
 // Reads the properties and sets up the decoder for a stream of uncompressedSize bytes; the
-// decoder is refused when it would need more than LzmaMemoryLimit. (This also does the
+// decoder is refused when it would need more than LzmaMemoryLimit. When the size is exact, the
+// decoder stops there and checks that the stream ends there too (with or without an end mark);
+// otherwise it is a capacity and only an end mark ends the stream. (This also does the
 // probability reset that a separate initialisation step would do.)
-bool LzmaDec_Allocate(lzma_stream& stream, const uint8_t* properties, uint64_t uncompressedSize)
+bool LzmaDec_Allocate(lzma_stream& stream, const uint8_t* properties, uint64_t uncompressedSize, bool sizeIsExact)
 {
     uint32_t modes = properties[0];
     if (modes >= 9 * 5 * 5)
@@ -62,7 +64,12 @@ bool LzmaDec_Allocate(lzma_stream& stream, const uint8_t* properties, uint64_t u
     const uint32_t dictionary = uint32_t(properties[1]) | uint32_t(properties[2]) << 8 | uint32_t(properties[3]) << 16 | uint32_t(properties[4]) << 24;
     options.dict_size = uint32_t(std::min<uint64_t>(std::max<uint32_t>(dictionary, LZMA_DICT_SIZE_MIN), DictionaryCap(uncompressedSize)));
 
-    lzma_filter filters[2] = {{LZMA_FILTER_LZMA1, &options}, {LZMA_VLI_UNKNOWN, nullptr}};
+    if (sizeIsExact)
+    {
+        options.ext_flags = LZMA_LZMA1EXT_ALLOW_EOPM;
+        lzma_set_ext_size(options, uncompressedSize);
+    }
+    lzma_filter filters[2] = {{sizeIsExact ? LZMA_FILTER_LZMA1EXT : LZMA_FILTER_LZMA1, &options}, {LZMA_VLI_UNKNOWN, nullptr}};
     const uint64_t usage = lzma_raw_decoder_memusage(filters);
     if (usage == UINT64_MAX || usage > LzmaMemoryLimit(uncompressedSize))
         return false;
@@ -73,7 +80,7 @@ enum LzmaStatus
 {
     kLzmaError,
     kLzmaGoingOn,
-    kLzmaFinishedWithMark,
+    kLzmaFinished,   // an end mark, or the exact size reached where the stream ends
 };
 
 LzmaStatus LzmaDec_DecodeToBuf(lzma_stream& stream, uint8_t* output, uint64_t outputSize, const uint8_t* input, uint64_t inputSize, uint64_t& consumed, uint64_t& produced)
@@ -86,7 +93,7 @@ LzmaStatus LzmaDec_DecodeToBuf(lzma_stream& stream, uint8_t* output, uint64_t ou
     consumed = inputSize - stream.avail_in;
     produced = outputSize - stream.avail_out;
     if (result == LZMA_STREAM_END)
-        return kLzmaFinishedWithMark;
+        return kLzmaFinished;
     // No progress possible is not an error: the caller sees nothing consumed or produced.
     return result == LZMA_OK || result == LZMA_BUF_ERROR ? kLzmaGoingOn : kLzmaError;
 }
@@ -102,7 +109,7 @@ bool LzmaDecode(uint8_t* destination, uint64_t& destinationSize, const uint8_t* 
 {
     LzmaStreamState state;
     ResetStream(state, destinationSize);
-    if (!LzmaDec_Allocate(state.stream, properties, destinationSize))
+    if (!LzmaDec_Allocate(state.stream, properties, destinationSize, false))
     {
         LzmaDec_Free(state.stream);
         return false;
@@ -125,7 +132,7 @@ bool LzmaDecode(uint8_t* destination, uint64_t& destinationSize, const uint8_t* 
     sourceSize = consumed;
     destinationSize = produced;
     // Input that runs out before the output is full or an end mark is seen is a truncated block.
-    return status != kLzmaError && (full || status == kLzmaFinishedWithMark);
+    return status != kLzmaError && (full || status == kLzmaFinished);
 }
 }
 
@@ -169,9 +176,7 @@ void LzmaDecompressor::DestroyStream(void* context) const
     REDER_DELETE(state, kMemFile);
 }
 
-// The raw decoder needs no end-of-input hint: it stops where the input stops, and the caller
-// knows from the block table when the stream is complete.
-bool LzmaDecompressor::DecompressStream(void* context, const void* source, uint64_t& sourceSize, void* destination, uint64_t& destinationSize, bool) const
+bool LzmaDecompressor::DecompressStream(void* context, const void* source, uint64_t& sourceSize, void* destination, uint64_t& destinationSize, bool finish) const
 {
     LzmaStreamState* state = static_cast<LzmaStreamState*>(context);
     if (state == nullptr)
@@ -181,7 +186,7 @@ bool LzmaDecompressor::DecompressStream(void* context, const void* source, uint6
     uint64_t consumed = 0;
     if (!state->initialized)
     {
-        if (available < kLzmaPropertiesSize || !LzmaDec_Allocate(state->stream, input, state->uncompressedSize))
+        if (available < kLzmaPropertiesSize || !LzmaDec_Allocate(state->stream, input, state->uncompressedSize, true))
             return false;
         state->initialized = true;
         consumed = kLzmaPropertiesSize;
@@ -189,18 +194,23 @@ bool LzmaDecompressor::DecompressStream(void* context, const void* source, uint6
     uint8_t* output = static_cast<uint8_t*>(destination);
     const uint64_t wanted = destinationSize;
     uint64_t produced = 0;
+    LzmaStatus status = kLzmaGoingOn;
     while (produced < wanted)
     {
         uint64_t used = 0;
         uint64_t made = 0;
-        const LzmaStatus status = LzmaDec_DecodeToBuf(state->stream, output + produced, wanted - produced, input + consumed, available - consumed, used, made);
+        status = LzmaDec_DecodeToBuf(state->stream, output + produced, wanted - produced, input + consumed, available - consumed, used, made);
         if (status == kLzmaError)
             return false;
         consumed += used;
         produced += made;
-        if (status == kLzmaFinishedWithMark || (used == 0 && made == 0))
+        if (status == kLzmaFinished || (used == 0 && made == 0))
             break;
     }
+    // The caller gave the last of the input for the last of the output: a stream that needs more
+    // input, or whose output ends before the stream does, is truncated or overlong.
+    if (finish && status != kLzmaFinished)
+        return false;
     sourceSize = consumed;
     destinationSize = produced;
     return true;

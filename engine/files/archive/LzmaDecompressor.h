@@ -17,7 +17,9 @@ public:
     bool Decompress(const void* source, uint64_t& sourceSize, void* destination, uint64_t& destinationSize) const override;
     bool CreateStream(void*& context, uint64_t uncompressedSize) const override;
     void DestroyStream(void* context) const override;
-    // The first call needs at least the five property bytes and counts them as consumed.
+    // The first call needs at least the five property bytes and counts them as consumed. The
+    // stream ends at the size given to CreateStream, where it must end; with finish (the last of
+    // the input, asked for the last of the output) a stream that has not ended fails.
     bool DecompressStream(void* context, const void* source, uint64_t& sourceSize, void* destination, uint64_t& destinationSize, bool finish) const override;
 };
 

@@ -5,6 +5,7 @@
 #include <vector>
 #include "engine/core/memory/Memory.h"
 #include "engine/files/FileAccessor.h"
+#include "engine/files/FileCopyMove.h"
 #include "engine/files/FileEntry.h"
 #include "engine/files/FileSystem.h"
 #include "engine/files/MemoryFileSystem.h"
@@ -91,6 +92,28 @@ TEST_F(MemoryFiles, ACopySharesItsSourceUntilTheCopyIsWritten)
     ASSERT_TRUE(Write("mem:/t/source", "changed source"));
     EXPECT_EQ(Read("mem:/t/second"), "changed source");
     EXPECT_EQ(Read("mem:/t/copy"), "changed copy");
+}
+
+TEST_F(MemoryFiles, ASourceWrittenWhileItsCopySharesItOpensAgainOnceClosed)
+{
+    ASSERT_TRUE(Write("mem:/t/source", "original"));
+    FileEntry source("mem:/t/source");
+    FileEntry copy("mem:/t/copy");
+    ASSERT_TRUE(CopyFileOrDirectory(source, copy, 0));
+    ASSERT_TRUE(Write("mem:/t/source", "changed"));
+    EXPECT_FALSE(source.IsLocked());
+    EXPECT_EQ(Read("mem:/t/source"), "changed");
+    EXPECT_TRUE(Write("mem:/t/source", "again", kFileAppend));
+
+    // A reader of the copy still holds the shared data when the source's writer closes.
+    FileAccessor reader;
+    ASSERT_TRUE(reader.Open("mem:/t/copy", kFileRead, 0));
+    EXPECT_TRUE(Write("mem:/t/source", "third"));
+    EXPECT_TRUE(source.IsLocked());
+    reader.Close();
+    EXPECT_FALSE(source.IsLocked());
+    EXPECT_EQ(Read("mem:/t/source"), "third");
+    EXPECT_EQ(Read("mem:/t/copy"), "third");
 }
 
 TEST_F(MemoryFiles, OneWriterAtATimeAndNoReaderWhileWriting)

@@ -111,7 +111,8 @@ void RunElementHandler(const SerializationCommand& command, CommandRunState& sta
 
 void ResizeViewArray(ManagedArrayRef& view, ManagedClass* elementClass, int32_t length)
 {
-    if (view.array != nullptr && ArrayLength(view.array) == length)
+    // A list's length is its count, whatever room its item array has beyond it.
+    if (view.array != nullptr && view.length == length)
     {
         view.length = length;
         return;

@@ -52,8 +52,8 @@ struct ArrayFieldAccess
 // Runs the array command's element handler over the view (the state's array view meanwhile).
 void RunElementHandler(const SerializationCommand& command, CommandRunState& state, ManagedArrayRef& view);
 
-// Sets the view to an array of exactly length elements of the class: the view's array when its
-// length already matches, else a new one.
+// Sets the view to length elements of the class: the view's array when the view's length (a
+// list's count) already matches, else a new array of exactly length elements.
 void ResizeViewArray(ManagedArrayRef& view, ManagedClass* elementClass, int32_t length);
 
 // The nested state of a nested-object command (creating a null reference field's object).

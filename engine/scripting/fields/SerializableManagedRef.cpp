@@ -264,7 +264,9 @@ void SerializableManagedRef::Transfer(Object& host, PPtrRemapTransfer& transfer,
     if (phase == 1)
     {
         InstanceID id = m_Script;
-        if (transfer.RemapInstanceID(id))
+        transfer.RemapInstanceID(id);
+        // An unchanged script still reports itself missing, as a read of it would.
+        if (transfer.IsWritingBack())
             SetScript(host, id, nullptr);
     }
     else if (HasInstance(host))

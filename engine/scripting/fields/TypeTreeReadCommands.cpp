@@ -156,7 +156,13 @@ void ReadArray(const SerializationCommand& command, CommandRunState& state)
         return;
     const int32_t size = ManagedClassValueSize(command.valueClass);
     for (int32_t i = 0; i < view->length; ++i)
-        ReadRowValue<Row>(transfer, "data", ArrayElementAddress(view->array, i, size));
+    {
+        // A reused array holds the stored elements only: one that cannot be read or converted is
+        // a default value, not what the array held before.
+        uint8_t* element = ArrayElementAddress(view->array, i, size);
+        std::memset(element, 0, size_t(size));
+        ReadRowValue<Row>(transfer, "data", element);
+    }
     EndStoredArray(transfer);
 }
 

@@ -90,7 +90,8 @@ struct GUIStyleStateFieldValue
     void Transfer(TransferFunction& transfer)
     {
         transfer.Transfer(background, "m_Background");
-        transfer.Transfer(textColor, "m_TextColor");
+        // A float colour is a vector-like node, 0x200000 in type trees.
+        transfer.Transfer(textColor, "m_TextColor", 0x200000);
     }
 };
 
@@ -136,7 +137,7 @@ struct GUIStyleFieldValue
         transfer.Align();
         transfer.Transfer(textClipping, "m_TextClipping");
         transfer.Transfer(imagePosition, "m_ImagePosition");
-        transfer.Transfer(contentOffset, "m_ContentOffset");
+        transfer.Transfer(contentOffset, "m_ContentOffset", 0x200000);   // vector-like, as the text colours
         transfer.Transfer(fixedWidth, "m_FixedWidth");
         transfer.Transfer(fixedHeight, "m_FixedHeight");
         transfer.Transfer(stretchWidth, "m_StretchWidth");

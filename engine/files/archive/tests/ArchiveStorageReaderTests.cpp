@@ -369,6 +369,42 @@ TEST(ArchiveStorageReader, UnsupportedBlockTypesFailTheirReads)
     }
 }
 
+TEST(ArchiveStorageReader, StreamedLzmaBlockThatDoesNotEndAtItsSizeFailsItsRead)
+{
+    TempFolder folder;
+    const Bytes data = PatternBytes(3000, 17);
+    Bytes longer = data;
+    longer.insert(longer.end(), data.begin(), data.begin() + 300);
+    const Bytes whole = LzmaBlock(data);
+    const struct
+    {
+        const char* name;
+        Bytes stored;
+        bool reads;
+    } cases[] = {
+        {"whole", whole, true},
+        {"cut short", Bytes(whole.begin(), whole.end() - 40), false},
+        {"longer than its size", LzmaBlockWithoutEndMark(longer), false},
+    };
+    for (const auto& c : cases)
+    {
+        TestBlock streamed{data, kCompressionLzma, true};
+        streamed.stored = c.stored;
+        WriteBytes(folder, "s.reder3d", AssembleFs({streamed}, {}));
+        OpenedReader reader(folder.Path("s.reder3d"));
+        ASSERT_EQ(reader.result, kArchiveReadDone) << c.name;
+        bool ok = !c.reads;
+        const Bytes read = reader.Read(0, data.size(), ok);   // the whole block at once
+        EXPECT_EQ(ok, c.reads) << c.name;
+        reader.Read(2900, 50, ok);   // through a cached stream chunk
+        EXPECT_EQ(ok, c.reads) << c.name;
+        if (c.reads)
+        {
+            EXPECT_EQ(read, data);
+        }
+    }
+}
+
 TEST(ArchiveStorageReader, BlocksAreTakenByTheirSizes)
 {
     TempFolder folder;

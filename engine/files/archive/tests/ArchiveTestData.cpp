@@ -66,17 +66,19 @@ Bytes Encode(lzma_stream& stream, const Bytes& data)
 
 lzma_options_lzma SmallLzmaOptions()
 {
-    lzma_options_lzma options;
+    lzma_options_lzma options{};
     lzma_lzma_preset(&options, 6);
     options.dict_size = 1 << 20;
     return options;
 }
 }
 
-Bytes LzmaBlock(const Bytes& data)
+namespace
+{
+Bytes EncodeBlock(const Bytes& data, lzma_vli filter)
 {
     lzma_options_lzma options = SmallLzmaOptions();
-    lzma_filter filters[2] = {{LZMA_FILTER_LZMA1, &options}, {LZMA_VLI_UNKNOWN, nullptr}};
+    lzma_filter filters[2] = {{filter, &options}, {LZMA_VLI_UNKNOWN, nullptr}};
     uint8_t properties[5];
     lzma_stream stream = LZMA_STREAM_INIT;
     if (lzma_properties_encode(filters, properties) != LZMA_OK || lzma_raw_encoder(&stream, filters) != LZMA_OK)
@@ -85,6 +87,18 @@ Bytes LzmaBlock(const Bytes& data)
     const Bytes coded = Encode(stream, data);
     out.insert(out.end(), coded.begin(), coded.end());
     return out;
+}
+}
+
+Bytes LzmaBlock(const Bytes& data)
+{
+    return EncodeBlock(data, LZMA_FILTER_LZMA1);
+}
+
+Bytes LzmaBlockWithoutEndMark(const Bytes& data)
+{
+    // The extended filter's encoder leaves the end mark out unless asked for it.
+    return EncodeBlock(data, LZMA_FILTER_LZMA1EXT);
 }
 
 Bytes LzmaSizedStream(const Bytes& data)
@@ -133,6 +147,8 @@ namespace
 {
 Bytes StoredBytes(const TestBlock& block)
 {
+    if (!block.stored.empty())
+        return block.stored;
     if (block.raw)
         return block.data;
     switch (block.type)

@@ -19,6 +19,8 @@ std::string ToString(const Bytes& bytes);
 Bytes Lz4Block(const Bytes& data);
 // Five property bytes and raw LZMA data (with an end mark).
 Bytes LzmaBlock(const Bytes& data);
+// The same without the end mark: the data ends where its size says.
+Bytes LzmaBlockWithoutEndMark(const Bytes& data);
 // The stream of the older web form: properties, an 8-byte size, LZMA data.
 Bytes LzmaSizedStream(const Bytes& data);
 
@@ -47,6 +49,7 @@ struct TestBlock
     int type = 0;
     bool streamed = false;
     bool raw = false;   // stored as the data itself whatever the type (so are types without a codec)
+    Bytes stored = {};  // when not empty, the stored bytes whatever the data and type say
 };
 
 struct FsLayout

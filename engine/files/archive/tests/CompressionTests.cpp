@@ -97,17 +97,19 @@ TEST(Compression, LzmaBlockDecodesWholeOrInPieces)
     EXPECT_EQ(Decode(*decompressor, block, data.size(), ok), data);
     EXPECT_TRUE(ok);
 
-    // Fed in pieces of 1000 bytes into a 4096-byte window: the same bytes.
+    // Fed in pieces of 1000 bytes into a 4096-byte window: the same bytes. Finish goes with the
+    // last of the input asked for the last of the output, as the archive reader passes it.
     void* context = nullptr;
     ASSERT_TRUE(decompressor->CreateStream(context, data.size()));
     Bytes streamed;
     size_t fed = 0;
     while (streamed.size() < data.size())
     {
-        Bytes chunk(4096);
+        Bytes chunk(std::min<size_t>(4096, data.size() - streamed.size()));
         uint64_t available = std::min<size_t>(1000, block.size() - fed);
         uint64_t produced = chunk.size();
-        ASSERT_TRUE(decompressor->DecompressStream(context, block.data() + fed, available, chunk.data(), produced, fed + available == block.size()));
+        const bool finish = fed + available == block.size() && streamed.size() + chunk.size() == data.size();
+        ASSERT_TRUE(decompressor->DecompressStream(context, block.data() + fed, available, chunk.data(), produced, finish));
         ASSERT_TRUE(available != 0 || produced != 0);
         fed += size_t(available);
         streamed.insert(streamed.end(), chunk.begin(), chunk.begin() + long(produced));
@@ -120,6 +122,55 @@ TEST(Compression, LzmaBlockDecodesWholeOrInPieces)
     uint64_t available = 4;
     uint64_t produced = chunk.size();
     EXPECT_FALSE(decompressor->DecompressStream(context, block.data(), available, chunk.data(), produced, false));
+    decompressor->DestroyStream(context);
+    REDER_DELETE(decompressor, kMemFile);
+}
+
+TEST(Compression, AFinishedLzmaStreamMustEndAtItsSize)
+{
+    IDecompressor* decompressor = CreateDecompressor(kCompressionLzma, kMemFile);
+    const Bytes data = PatternBytes(20000, 6);
+    Bytes longer = data;
+    longer.insert(longer.end(), data.begin(), data.begin() + 500);
+    const Bytes marked = LzmaBlock(data);
+    const struct
+    {
+        const char* name;
+        Bytes block;
+        uint64_t size;   // as the block table says
+        bool decodes;
+    } cases[] = {
+        {"with an end mark", marked, data.size(), true},
+        {"without an end mark", LzmaBlockWithoutEndMark(data), data.size(), true},
+        {"cut short", Bytes(marked.begin(), marked.begin() + long(marked.size() / 2)), data.size(), false},
+        {"longer than its size", LzmaBlockWithoutEndMark(longer), data.size(), false},
+        {"longer, with an end mark", LzmaBlock(longer), data.size(), false},
+        {"an end mark before its size", marked, data.size() + 10, false},
+    };
+    for (const auto& c : cases)
+    {
+        void* context = nullptr;
+        ASSERT_TRUE(decompressor->CreateStream(context, c.size));
+        Bytes out(size_t(c.size));
+        uint64_t available = c.block.size();
+        uint64_t produced = out.size();
+        const bool decoded = decompressor->DecompressStream(context, c.block.data(), available, out.data(), produced, true);
+        EXPECT_EQ(decoded, c.decodes) << c.name;
+        if (c.decodes)
+        {
+            EXPECT_EQ(out, data) << c.name;
+        }
+        decompressor->DestroyStream(context);
+    }
+
+    // Without finish a stream cut short may still go on.
+    void* context = nullptr;
+    ASSERT_TRUE(decompressor->CreateStream(context, data.size()));
+    Bytes out(data.size());
+    uint64_t available = marked.size() / 2;
+    uint64_t produced = out.size();
+    EXPECT_TRUE(decompressor->DecompressStream(context, marked.data(), available, out.data(), produced, false));
+    EXPECT_LT(produced, data.size());
     decompressor->DestroyStream(context);
     REDER_DELETE(decompressor, kMemFile);
 }

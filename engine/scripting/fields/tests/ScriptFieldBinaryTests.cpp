@@ -163,6 +163,64 @@ TEST_F(ScriptFieldsTest, ArraysReuseOrReplaceTheManagedArray)
     EXPECT_EQ(1, holder->after);
 }
 
+// Three items added leave the list with room for four: a stored count of three reuses the item
+// array and its element objects, a count of four (the capacity) gives a new item array.
+TEST_F(ScriptFieldsTest, AListOfAnEqualCountReusesItsItemArray)
+{
+    using System::Collections::Generic::List;
+    const auto storedItems = [](int count, TypeTree& tree) {
+        ItemHolder* stored = New<ItemHolder>();
+        stored->itemList = New<List<Item>>();
+        for (int i = 0; i < count; ++i)
+        {
+            stored->itemList->Add(New<Item>());
+            (*stored->itemList)[i]->value = 10 + i;
+        }
+        BuildTree(stored, tree);
+        return Write(stored);
+    };
+    TypeTree threeTree;
+    TypeTree fourTree;
+    const dynamic_array<uint8_t> three = storedItems(3, threeTree);
+    const dynamic_array<uint8_t> four = storedItems(4, fourTree);
+    for (bool throughTree : {false, true})
+    {
+        SCOPED_TRACE(throughTree ? "type tree" : "binary");
+        const auto read = [&](System::Object* holder, const dynamic_array<uint8_t>& bytes, const TypeTree& tree) {
+            if (throughTree)
+                ReadTree(holder, tree, bytes);
+            else
+                Read(holder, bytes);
+        };
+        ItemHolder* holder = New<ItemHolder>();
+        holder->itemList = New<List<Item>>();
+        for (int i = 0; i < 3; ++i)
+            holder->itemList->Add(New<Item>());
+        ASSERT_EQ(4, holder->itemList->get_Capacity());
+        Item* first = (*holder->itemList)[0].Get();
+
+        read(holder, three, threeTree);
+        EXPECT_EQ(4, holder->itemList->get_Capacity()) << "the item array is kept";
+        EXPECT_EQ(first, (*holder->itemList)[0].Get()) << "and its element objects filled";
+        EXPECT_EQ(12, (*holder->itemList)[2]->value);
+
+        read(holder, four, fourTree);
+        ASSERT_EQ(4, holder->itemList->get_Count());
+        EXPECT_NE(first, (*holder->itemList)[0].Get()) << "another count gives a new item array";
+        EXPECT_EQ(13, (*holder->itemList)[3]->value);
+
+        ListHolder* numbers = New<ListHolder>();
+        numbers->list = New<List<int32_t>>();
+        for (int i = 0; i < 3; ++i)
+            numbers->list->Add(i);
+        TypeTree numbersTree;
+        BuildTree(numbers, numbersTree);
+        read(numbers, FromWords({3, 7, 8, 9}), numbersTree);
+        EXPECT_EQ(4, numbers->list->get_Capacity()) << "a list of values keeps its item array too";
+        EXPECT_EQ(9, (*numbers->list)[2]);
+    }
+}
+
 TEST_F(ScriptFieldsTest, ArrayCountsBeyondTheDataFailTheRead)
 {
     ArrayHolder* holder = New<ArrayHolder>();

@@ -76,6 +76,15 @@ TEST_F(ScriptFieldsTest, StoredIntReadsIntoAFloatThroughTheConverter)
     reader->values = same;
     ReadTree(reader, tree, bytes);
     EXPECT_EQ(same.Get(), reader->values.Get()) << "an array of the stored length is overwritten in place";
+
+    // Stored floats have no converter into ints: the reused array holds default values.
+    TypeTree floats;
+    BuildTree(stored, floats);
+    floats.SetTypeName(floats.Root().FindChildByPath("values.Array.data"), "float");
+    (*same)[1] = 5;
+    ReadTree(reader, floats, bytes);
+    EXPECT_EQ(same.Get(), reader->values.Get());
+    EXPECT_EQ(0, (*same)[1]);
 }
 
 TEST_F(ScriptFieldsTest, SwappedShortsAreReversed)

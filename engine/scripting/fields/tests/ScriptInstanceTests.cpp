@@ -76,6 +76,36 @@ TEST_F(ScriptFieldsTest, ReadingTheSameScriptKeepsTheInstance)
     EXPECT_EQ(12, instance->value);
 }
 
+TEST_F(ScriptFieldsTest, ARemapThatWritesBackSetsTheScriptEvenWhenItsIDIsUnchanged)
+{
+    const std::string missing = "The referenced script on this Behaviour (Game Object '<null>') is missing!";
+    auto* behaviour = NewObject<::MonoBehaviour>();
+    {
+        LogCapture log;
+        behaviour->SetScript(InstanceID(0));
+        ASSERT_TRUE(log.HasMessage(missing));
+    }
+    IdentityFunctor functor;
+    for (bool writeBack : {false, true})
+    {
+        LogCapture log;
+        PPtrRemapTransfer transfer(0, writeBack);
+        transfer.SetFunctor(&functor);
+        behaviour->RemapReferences(transfer);
+        EXPECT_EQ(writeBack, log.HasMessage(missing)) << "write-back " << writeBack;
+    }
+
+    // A script that is there keeps its instance.
+    ::MonoBehaviour& present = NewScriptComponent(IntValue::ClassOf());
+    System::Object* instance = present.GetManagedReference().GetInstance(present);
+    LogCapture log;
+    PPtrRemapTransfer transfer(0, true);
+    transfer.SetFunctor(&functor);
+    present.RemapReferences(transfer);
+    EXPECT_EQ(instance, present.GetManagedReference().GetInstance(present));
+    EXPECT_EQ(0u, log.Count());
+}
+
 TEST_F(ScriptFieldsTest, OldFieldNamesRegisteredForTheScriptClassReachItsFieldsInsideTheHost)
 {
     ::MonoBehaviour& stored = NewScriptComponent(BeforeRename::ClassOf());

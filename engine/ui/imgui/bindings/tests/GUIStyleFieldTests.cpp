@@ -150,6 +150,11 @@ TEST_F(GUIStyleFieldTest, TreesNameTheStoredFormAndReadBack)
     EXPECT_STREQ(tree.Root().FindChildByPath("style.m_Font").TypeName(), "PPtr<Font>");
     EXPECT_STREQ(tree.Root().FindChildByPath("style.m_Overflow").TypeName(), "RectOffset");
     EXPECT_STREQ(tree.Root().FindChildByPath("styles.Array.data").TypeName(), "GUIStyle");
+    // Vector-like nodes carry 0x200000: the offset and every state's text colour.
+    EXPECT_STREQ(tree.Root().FindChildByPath("style.m_ContentOffset").TypeName(), "Vector2f");
+    EXPECT_EQ(tree.Root().FindChildByPath("style.m_ContentOffset").GetNode().metaFlags & 0x200000u, 0x200000u);
+    EXPECT_EQ(tree.Root().FindChildByPath("style.m_OnFocused.m_TextColor").GetNode().metaFlags & 0x200000u, 0x200000u);
+    EXPECT_EQ(tree.Root().FindChildByPath("style.m_FixedWidth").GetNode().metaFlags & 0x200000u, 0u);
 
     Ref<GuiStyleHolder> copy = New<GuiStyleHolder>();
     ReadTree(copy.Get(), tree, Write(source.Get()));
