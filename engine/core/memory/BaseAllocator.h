@@ -33,6 +33,10 @@ public:
     virtual void ThreadInitialize(BaseAllocator* allocator) { (void)allocator; }
     virtual void ThreadCleanup() {}
     virtual void FrameMaintenance(bool finalFrame) { (void)finalFrame; }
+    // Holds (and lets go of) what Allocate and Deallocate lock, so that a thread about to suspend
+    // others knows none of them is suspended inside this allocator.
+    virtual void LockAllocations() {}
+    virtual void UnlockAllocations() {}
 
     const char* GetName() const { return m_Name; }
     int32_t GetIdentifier() const { return m_Identifier; }

@@ -282,6 +282,18 @@ void MemoryManager::ServeLabel(int32_t label, CachedAllocator* allocator)
     m_Labels[label].cacheOwner = allocator->GetIdentifier();
 }
 
+void MemoryManager::LockAllocators()
+{
+    for (int i = 0; i < m_AllocatorCount; ++i)
+        m_Allocators[i]->LockAllocations();
+}
+
+void MemoryManager::UnlockAllocators()
+{
+    for (int i = m_AllocatorCount - 1; i >= 0; --i)
+        m_Allocators[i]->UnlockAllocations();
+}
+
 void MemoryManager::AddAllocator(BaseAllocator* allocator)
 {
     if (m_AllocatorCount == kMaxAllocators)

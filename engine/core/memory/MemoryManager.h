@@ -44,6 +44,10 @@ public:
     // Ends the calling thread's temporary stack. On the main thread it also destroys every allocator:
     // afterwards the bootstrap allocator serves everything again.
     void ThreadCleanup();
+    // Every allocator's lock, taken in order and let go in reverse: held around suspending other
+    // threads, so that none is suspended holding one the suspending thread then needs.
+    void LockAllocators();
+    void UnlockAllocators();
     void FrameMaintenance(bool finalFrame);
     // Frame maintenance of the calling thread's temporary stack only.
     void ThreadTempFrameMaintenance();

@@ -40,6 +40,8 @@ public:
     int32_t GetAllocationCount() const override;
     // Hands the calling thread's cached blocks back to the system.
     void ThreadCleanup() override;
+    void LockAllocations() override { m_Mutex.Lock(); }
+    void UnlockAllocations() override { m_Mutex.Unlock(); }
     // Adds the counts of a thread that ends to the shared ones.
     void FoldThreadCounts(int64_t usedBytes, int32_t allocations);
 

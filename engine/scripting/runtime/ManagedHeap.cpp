@@ -13,6 +13,7 @@
 #include <pthread.h>
 #include <thread>
 #include "engine/core/logging/LogAssert.h"
+#include "engine/core/memory/MemoryManager.h"
 #include "engine/scripting/runtime/ManagedException.h"
 #include "engine/scripting/runtime/ManagedMetadata.h"
 #include "engine/scripting/runtime/ManagedObject.h"
@@ -282,7 +283,11 @@ void DetachCurrentThreadFromManagedHeap()
 
 void StopOtherManagedThreads()
 {
+    // A thread suspended inside an allocator would keep its lock while this thread, which goes on
+    // allocating, waits for it: none is inside one while they are all held.
+    GetMemoryManager().LockAllocators();
     GC_stop_world_external();
+    GetMemoryManager().UnlockAllocators();
 }
 
 void RestartOtherManagedThreads()

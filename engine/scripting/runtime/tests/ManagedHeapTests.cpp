@@ -4,6 +4,8 @@
 #include <mutex>
 #include <thread>
 #include <vector>
+#include "engine/core/memory/Memory.h"
+#include "engine/scripting/runtime/ManagedHeap.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
 #include "engine/scripting/runtime/tests/TestAssembly.h"
 
@@ -168,6 +170,31 @@ TEST_F(ManagedHeap, CollectionsStopThreadsThatWaitForLocksOrWereStoppedWhileBusy
     allocating.join();
     waiting.join();
     busy.join();
+}
+
+// The thread that stops the others goes on allocating native memory (the unused-asset collection
+// does): a thread stopped inside an allocator must not keep that allocator's lock from it.
+TEST_F(ManagedHeap, StoppingTheOtherThreadsLeavesTheAllocatorsFree)
+{
+    std::atomic<bool> ready{false};
+    std::atomic<bool> done{false};
+    std::thread allocating([&] {
+        AttachThreadToRuntime(GetManagedDomain());
+        ready = true;
+        // Blocks too large for a thread's cache: each one takes the allocator's lock.
+        while (!done)
+            REDER_FREE(kMemDefault, REDER_MALLOC(kMemDefault, 64 * 1024));
+    });
+    while (!ready)
+        std::this_thread::yield();
+    for (int i = 0; i < 500; ++i)
+    {
+        StopOtherManagedThreads();
+        REDER_FREE(kMemDefault, REDER_MALLOC(kMemDefault, 64 * 1024));
+        RestartOtherManagedThreads();
+    }
+    done = true;
+    allocating.join();
 }
 
 TEST_F(ManagedHeap, LocaleLeavesNumbersAlone)
