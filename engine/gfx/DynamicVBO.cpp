@@ -274,7 +274,9 @@ ScratchBufferHandle AllocateTransientGeometryBuffer(GfxDevice& device, uint32_t 
         }
         handle.buffer = chunk;
     }
-    handle.mapped = device.MapScratchBuffer(0, handle.buffer, handle.buffer->desc.size);
+    // Behind a render thread the region's size reaches the buffer there: the main thread keeps its own.
+    handle.size = handle.scratchMemory != nullptr ? uint32_t(size) : uint32_t(handle.buffer->desc.size);
+    handle.mapped = device.MapScratchBuffer(0, handle.buffer, handle.size);
     if (std::find(s_DevicesWithFrameHook.begin(), s_DevicesWithFrameHook.end(), &device) == s_DevicesWithFrameHook.end())
     {
         device.RegisterFrameCallback(&RecycleAtFrameEnd);
@@ -288,7 +290,7 @@ void EndTransientGeometryWrite(GfxDevice& device, ScratchBufferHandle& handle, u
 {
     if (handle.buffer == nullptr || handle.mapped == nullptr)
         return;
-    device.EndBufferWrite(handle.buffer, std::min<uint32_t>(bytesWritten, handle.buffer->desc.size));
+    device.EndBufferWrite(handle.buffer, std::min<uint32_t>(bytesWritten, handle.size));
     handle.mapped = nullptr;
 }
 

@@ -34,6 +34,7 @@ struct ScratchBufferHandle
     uint32_t kind = 0;
     DynamicVBOScratchMemory* scratchMemory = nullptr;   // the device's memory behind the buffer, where it has one
     void* mapped = nullptr;               // write pointer of a transient buffer
+    uint32_t size = 0;                    // bytes of a transient buffer as handed out
 };
 
 struct DynamicVBOChunk

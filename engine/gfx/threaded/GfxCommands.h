@@ -9,6 +9,8 @@
 #include "engine/gfx/GfxDevice.h"
 
 
+class DynamicVBOScratchMemory;
+
 enum GfxCommand : uint32_t
 {
     kGfxCmdFirst = 10001,
@@ -208,7 +210,8 @@ enum GfxCommand : uint32_t
     kGfxCmdInsertGPUFence = 10216,
     kGfxCmdWaitOnGPUFence = 10217,
     kGfxCmdDynamicInstances = 10218,   // ours: the instance count of the dynamic draws that follow
-    kGfxCmdLast = 10218,
+    kGfxCmdScratchMemoryChunk = 10219,   // ours: a chunk of the back end's scratch memory, or its deletion
+    kGfxCmdLast = 10219,
 };
 
 // Fixed payloads whose layout other code relies on.
@@ -334,6 +337,15 @@ struct alignas(8) GfxCmdGetScratchChunk
     uint64_t stride;
 };
 static_assert(sizeof(GfxCmdGetScratchChunk) == 24);
+
+// The back end's scratch memory points a buffer at a fresh region on the render thread; a null
+// buffer deletes the memory there.
+struct GfxCmdScratchMemoryChunk
+{
+    DynamicVBOScratchMemory* memory;
+    GfxBuffer* buffer;
+    uint64_t size;
+};
 
 // A dynamic batch opened on the render thread; the channels travel by value.
 struct GfxCmdBeginDynamicBatching

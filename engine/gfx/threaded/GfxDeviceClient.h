@@ -174,6 +174,9 @@ public:
     GfxBuffer* CreateBuffer(const GfxBufferDesc& desc) override;
     void InitBuffer(GfxBuffer* buffer, const void* data, int flags) override;
     GfxBuffer* CreateScratchBuffer(DynamicVBOScratchMemory** out, uint32_t size, uint32_t target, int mode) override;
+    // The back end's scratch memory used in stream order: points buffer at a fresh region of size
+    // bytes (null buffer: deletes the memory). Runs at once when nothing is queued behind it.
+    GfxBuffer* ScratchMemoryChunk(DynamicVBOScratchMemory* memory, GfxBuffer* buffer, uint32_t size);
     void* MapScratchBuffer(size_t offset, GfxBuffer* buffer, size_t size) override;
     void* BeginWholeBufferWrite(GfxBuffer* buffer) override;
     void UpdateBufferRanges(GfxBuffer* buffer, const void* data, int flags) override;

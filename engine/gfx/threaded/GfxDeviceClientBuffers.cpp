@@ -11,6 +11,7 @@
 #include "engine/core/logging/LogAssert.h"
 #include "engine/core/memory/Memory.h"
 #include "engine/core/text/StringFormat.h"
+#include "engine/gfx/DynamicVBO.h"
 #include "engine/gfx/GeometryJobs.h"
 #include "engine/gfx/threaded/GfxCommands.h"
 #include "engine/gfx/threaded/GfxDeviceClient.h"
@@ -42,9 +43,46 @@ void GfxDeviceClient::InitBuffer(GfxBuffer* buffer, const void* data, int flags)
         Publish();
 }
 
+namespace
+{
+// The back end's scratch memory as the main thread holds it. A chunk is cut on the render thread
+// in stream order: a reused buffer is re-pointed only after the commands that still write or draw
+// its last region, and the region carries the frame stamp of the commands that use it.
+class ClientScratchMemory final : public DynamicVBOScratchMemory
+{
+public:
+    ClientScratchMemory(GfxDeviceClient& client, DynamicVBOScratchMemory* real) : m_Client(client), m_Real(real) {}
+    ~ClientScratchMemory() override { m_Client.ScratchMemoryChunk(m_Real, nullptr, 0); }
+    GfxBuffer* GetChunk(GfxBuffer* buffer, uint32_t size) override { return m_Client.ScratchMemoryChunk(m_Real, buffer, size); }
+
+private:
+    GfxDeviceClient& m_Client;
+    DynamicVBOScratchMemory* m_Real;
+};
+} // namespace
+
 GfxBuffer* GfxDeviceClient::CreateScratchBuffer(DynamicVBOScratchMemory** out, uint32_t size, uint32_t target, int mode)
 {
-    return m_RealDevice->CreateScratchBuffer(out, size, target, mode);
+    GfxBuffer* buffer = m_RealDevice->CreateScratchBuffer(out, size, target, mode);
+    if (m_Threaded && out != nullptr && *out != nullptr)
+        *out = new ClientScratchMemory(*this, *out);
+    return buffer;
+}
+
+GfxBuffer* GfxDeviceClient::ScratchMemoryChunk(DynamicVBOScratchMemory* memory, GfxBuffer* buffer, uint32_t size)
+{
+    if (!m_Serialize)
+    {
+        if (buffer != nullptr)
+            return memory->GetChunk(buffer, size);
+        delete memory;
+        return nullptr;
+    }
+    // The main thread cannot learn whether the region was found; a buffer without one draws nothing.
+    WriteCommand(kGfxCmdScratchMemoryChunk);
+    Write(GfxCmdScratchMemoryChunk{memory, buffer, size});
+    Publish();
+    return buffer;
 }
 
 void* GfxDeviceClient::MapScratchBuffer(size_t offset, GfxBuffer* buffer, size_t size)

@@ -872,6 +872,15 @@ bool GfxDeviceWorker::RunResourceCommand(uint32_t id, ThreadedStreamBuffer& stre
         real.GetScratchChunk(r.kind, uint32_t(r.count), uint32_t(r.stride));
         return true;
     }
+    case kGfxCmdScratchMemoryChunk:
+    {
+        const GfxCmdScratchMemoryChunk r = ReadCommandValue<GfxCmdScratchMemoryChunk>(stream);
+        if (r.buffer != nullptr)
+            r.memory->GetChunk(r.buffer, uint32_t(r.size));
+        else
+            delete r.memory;
+        return true;
+    }
     case kGfxCmdDrawBuffersWithOffsets:
     {
         const GfxCmdDrawBuffersWithOffsets r = ReadCommandValue<GfxCmdDrawBuffersWithOffsets>(stream);

@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 #include <cstring>
+#include <future>
 #include <numeric>
 #include "engine/core/logging/LogCapture.h"
 #include "engine/core/memory/Memory.h"
 #include "engine/gfx/DynamicVBO.h"
 #include "engine/gfx/GeometryJobs.h"
+#include "engine/gfx/GraphicsCaps.h"
 #include "engine/gfx/metal/BufferMetal.h"
 #include "engine/gfx/metal/tests/MetalTestSupport.h"
+#include "engine/gfx/threaded/GfxDeviceClient.h"
 
 class BufferMetalTest : public MetalDeviceTest
 {
@@ -223,4 +226,64 @@ TEST_F(BufferMetalTest, DynamicChunksAreSlicesOfTheDrawScratchBuffer)
     EXPECT_EQ(0u, buffer.allocation.offset % 64);
     EXPECT_EQ(0x11, drawChunk->contents[firstOffset]) << "the first chunk is left for the GPU";
     EXPECT_EQ(0, MetalStandInValidationFailureCount());
+}
+
+namespace
+{
+std::promise<void>* s_RenderThreadGate = nullptr;
+
+void WaitAtRenderThreadGate(GfxDevice*, bool onDeviceThread)
+{
+    if (onDeviceThread)
+        s_RenderThreadGate->get_future().wait();
+}
+} // namespace
+
+// Behind a render thread, a transient buffer handed out again in the next frame is re-pointed at
+// its new slice only after the render thread has written the last frame's bytes into the old one.
+TEST(BufferMetalThreaded, AReusedTransientKeepsItsSliceUntilTheRenderThreadIsDoneWithIt)
+{
+    MetalStandInSetProfile(MetalDeviceProfile());
+    GfxDeviceMetal* metal = static_cast<GfxDeviceMetal*>(CreateGfxDeviceMetal());
+    ASSERT_NE(nullptr, metal);
+    auto* client = static_cast<GfxDeviceClient*>(CreateGfxDeviceClientOver(GfxThreadingMode(2), metal));
+    ASSERT_TRUE(client->IsThreaded());
+    auto drain = [client] {
+        client->AcquireThreadOwnership();
+        client->ReleaseThreadOwnership();
+    };
+
+    ScratchBufferHandle first = AllocateTransientGeometryBuffer(*client, kScratchVertex, 100);
+    ASSERT_NE(nullptr, first.buffer);
+    ASSERT_NE(nullptr, first.mapped);
+    drain();
+    const BufferMetal& buffer = *static_cast<BufferMetal*>(first.buffer);
+    ASSERT_TRUE(buffer.allocation.buffer);
+    MTLBuffer* metalBuffer = buffer.allocation.buffer.Get();
+    const uint32_t firstOffset = buffer.allocation.offset;
+
+    // The render thread is held before it writes this frame's bytes.
+    std::promise<void> gate;
+    s_RenderThreadGate = &gate;
+    client->RunOnDeviceThread(&WaitAtRenderThreadGate);
+    std::memset(first.mapped, 0xAA, 64);
+    EndTransientGeometryWrite(*client, first, 64);
+    client->ExecuteFrameCallbacks();
+    ScratchBufferHandle second = AllocateTransientGeometryBuffer(*client, kScratchVertex, 100);
+    ASSERT_EQ(first.buffer, second.buffer) << "the idle transient is handed out again";
+    std::memset(second.mapped, 0xBB, 64);
+    EndTransientGeometryWrite(*client, second, 64);
+    gate.set_value();
+    drain();
+    s_RenderThreadGate = nullptr;
+
+    ASSERT_EQ(metalBuffer, buffer.allocation.buffer.Get()) << "one frame: one chunk of the draw scratch buffer";
+    EXPECT_GE(buffer.allocation.offset, firstOffset + 100) << "a fresh slice";
+    const uint8_t* contents = static_cast<const uint8_t*>(metalBuffer->contents());
+    EXPECT_EQ(0xAA, contents[firstOffset]) << "the first frame's bytes are in the first frame's slice";
+    EXPECT_EQ(0xAA, contents[firstOffset + 63]);
+    EXPECT_EQ(0xBB, contents[buffer.allocation.offset]);
+    EXPECT_EQ(0xBB, contents[buffer.allocation.offset + 63]);
+    REDER_DELETE(client, kMemGfxDevice);
+    ResetGraphicsCaps();
 }
