@@ -419,6 +419,9 @@ void ProcessCoroutineYield(Coroutine* record, System::Object* yielded)
         ScheduleContinuation(record, kEndOfFrame, -1.0f);
     else if (GetCommonManagedClasses().enumerator != nullptr && ManagedClassIsSubclassOf(klass, GetCommonManagedClasses().enumerator))
     {
+        // The Current getter may have stopped this coroutine: nothing to nest on, so it ends.
+        if (record->behaviour == nullptr)
+            return;
         Coroutine* nested = nullptr;
         const bool started = CreateCoroutine(*record->behaviour, yielded, nullptr, &nested);
         if (nested != nullptr)

@@ -236,7 +236,11 @@ void MonoBehaviour::AwakeAfterLoad(AwakeMode mode)
     const bool stateMachine = IsStateMachineBehaviour();
     const bool active = IsGameObjectActiveInHierarchy();
     if ((mode & kAwakeAfterAnimation) != 0 && active && !stateMachine)
+    {
         CallMessageSlot(kScriptOnDidApplyAnimationProperties);
+        if (GetCachedPtr(instance) != this)
+            return;
+    }
     if (!stateMachine && GetEnabled() && active)
     {
         // Awake and OnEnable come with joining the managers.
@@ -347,7 +351,7 @@ void MonoBehaviour::RemoveFromManager()
         return;
     if (m_DidAwake && GetCachedPtr(instance) == this)
         CallMessageSlot(kScriptOnDisable);
-    if (m_DidAwake && GetCachedPtr(instance) == this)
+    if (GetCachedPtr(instance) == this && m_DidAwake)
         CallMessageSlot(kScriptOnDisableInternal);
     if (GetCachedPtr(instance) == this && HasStartMethod())
         if (DelayedCallManager* delayed = FindDelayedCalls())

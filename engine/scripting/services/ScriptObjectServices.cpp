@@ -55,11 +55,35 @@ const TypeRecord* FindNativeTypeForManagedClassByName(ManagedClass* klass)
 
 namespace
 {
-void DisableBehavioursOf(GameObject& gameObject)
+// An OnDisable may destroy the GameObject at once, so it is looked up again after each one;
+// false when it is gone.
+bool DisableBehavioursOf(InstanceID gameObjectID)
 {
-    for (int32_t i = 0; i < gameObject.GetComponentCount(); ++i)
-        if (Behaviour* behaviour = ObjectCast<Behaviour>(&gameObject.GetComponentAtIndex(i)))
+    for (int32_t i = 0;; ++i)
+    {
+        GameObject* gameObject = ObjectCast<GameObject>(ResolveInstanceID(gameObjectID));
+        if (gameObject == nullptr)
+            return false;
+        if (i >= gameObject->GetComponentCount())
+            return true;
+        if (Behaviour* behaviour = ObjectCast<Behaviour>(&gameObject->GetComponentAtIndex(i)))
             behaviour->SetEnabled(false);
+    }
+}
+
+void DisableBehavioursOfObjectAndChildren(InstanceID gameObjectID)
+{
+    if (!DisableBehavioursOf(gameObjectID))
+        return;
+    for (int32_t i = 0;; ++i)
+    {
+        GameObject* gameObject = ObjectCast<GameObject>(ResolveInstanceID(gameObjectID));
+        Transform* transform = gameObject != nullptr ? gameObject->GetTransform() : nullptr;
+        if (transform == nullptr || i >= transform->GetChildrenCount())
+            return;
+        if (GameObject* child = transform->GetChild(i).GetGameObjectPtr())
+            DisableBehavioursOf(child->GetInstanceID());
+    }
 }
 
 // Null, with an error, in a program that has not registered the script host class.
@@ -112,13 +136,9 @@ void DestroyObjectFromScripting(int32_t instanceID, float delay)
         {
             behaviour->SetEnabled(false);
         }
-        else if (GameObject* gameObject = ObjectCast<GameObject>(object))
+        else if (ObjectCast<GameObject>(object) != nullptr)
         {
-            DisableBehavioursOf(*gameObject);
-            if (Transform* transform = gameObject->GetTransform())
-                for (int32_t i = 0; i < transform->GetChildrenCount(); ++i)
-                    if (GameObject* child = transform->GetChild(i).GetGameObjectPtr())
-                        DisableBehavioursOf(*child);
+            DisableBehavioursOfObjectAndChildren(instanceID);
         }
     }
     object = ResolveInstanceID(instanceID);

@@ -14,6 +14,7 @@
 #include "engine/scripting/MonoManager.h"
 #include "engine/scripting/behaviours/MonoBehaviour.h"
 #include "engine/scripting/behaviours/MonoScript.h"
+#include "engine/scripting/runtime/ManagedHeap.h"
 
 namespace Scripts
 {
@@ -116,6 +117,40 @@ Ref<System::Collections::IEnumerator> Runner::Nested(int32_t frames)
     ScriptLog::Add(this, "nested done");
 }
 
+Ref<System::Object> StopsInCurrent::get_Current()
+{
+    owner->Native()->StopAllCoroutines();
+    return Ref<System::Object>(ManagedObjectStart(owner->WaitFrames(1).Get()));
+}
+
+namespace
+{
+void DestroyImmediately(SelfDestroyer& self)
+{
+    ::MonoBehaviour* native = self.Native();
+    SelfDestroyer::destroyOnDidApplyAnimationProperties = false;
+    SelfDestroyer::destroyOnDisable = false;
+    if (SelfDestroyer::destroyGameObject)
+        DestroyObjectHighLevel(native->GetGameObjectPtr());
+    else
+        DestroyObjectHighLevel(native);
+}
+} // namespace
+
+void SelfDestroyer::OnDidApplyAnimationProperties()
+{
+    ScriptLog::Add(this, "OnDidApplyAnimationProperties");
+    if (destroyOnDidApplyAnimationProperties)
+        DestroyImmediately(*this);
+}
+
+void SelfDestroyer::OnDisable()
+{
+    ScriptLog::Add(this, "OnDisable");
+    if (destroyOnDisable)
+        DestroyImmediately(*this);
+}
+
 REDER_CLASS_BEGIN(Recorder, "Game", "Recorder")
     REDER_METHOD(__internalAwake);
     REDER_METHOD(Awake);
@@ -181,6 +216,18 @@ REDER_CLASS_BEGIN(Runner, "Game", "Runner")
     REDER_METHOD(Outer);
     REDER_METHOD(Nested);
 REDER_CLASS_END()
+
+REDER_CLASS_BEGIN(StopsInCurrent, "Game", "StopsInCurrent")
+    REDER_IMPLEMENTS(System::Collections::IEnumerator);
+    REDER_FIELD(owner);
+REDER_CLASS_END()
+
+REDER_CLASS_BEGIN(SelfDestroyer, "Game", "SelfDestroyer")
+    REDER_METHOD(OnDidApplyAnimationProperties);
+    REDER_METHOD(Update);
+    REDER_METHOD(OnDisable);
+    REDER_METHOD(OnDestroy);
+REDER_CLASS_END()
 } // namespace Scripts
 
 namespace
@@ -198,6 +245,8 @@ REDER_ASSEMBLY_BEGIN(RegisterBehaviourScripts)
     REDER_ASSEMBLY_CLASS(Scripts::Outer::Middle);
     REDER_ASSEMBLY_CLASS(Scripts::Outer::Middle::Inner);
     REDER_ASSEMBLY_CLASS(Scripts::Runner);
+    REDER_ASSEMBLY_CLASS(Scripts::StopsInCurrent);
+    REDER_ASSEMBLY_CLASS(Scripts::SelfDestroyer);
 REDER_ASSEMBLY_END()
 } // namespace
 
@@ -210,6 +259,9 @@ void BehaviourTest::SetUp()
     Scripts::ScriptLog::entries.clear();
     Scripts::Recorder::onUpdate = nullptr;
     Scripts::Runner::startWaitFixedInFixedUpdate = false;
+    Scripts::SelfDestroyer::destroyOnDidApplyAnimationProperties = false;
+    Scripts::SelfDestroyer::destroyOnDisable = false;
+    Scripts::SelfDestroyer::destroyGameObject = false;
     ResetScriptingObjectModel(&RegisterScriptComponentClasses);
     Behaviour::InitializeClass();
 

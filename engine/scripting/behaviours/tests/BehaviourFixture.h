@@ -126,6 +126,32 @@ class Runner : public RederEngine::MonoBehaviour
     // FixedUpdate starts WaitFixed once when set.
     static inline bool startWaitFixedInFixedUpdate = false;
 };
+
+// An enumerator whose Current getter stops every coroutine of its owner, then yields a nested
+// enumerator of the owner's.
+class StopsInCurrent final : public System::Object, public System::Collections::IEnumerator
+{
+    REDER_CLASS(StopsInCurrent, System::Object);
+    bool MoveNext() override { return true; }
+    Ref<System::Object> get_Current() override;
+    void Reset() override {}
+    Ref<Runner> owner;
+};
+
+// Destroys its own behaviour at once, once, from the message a flag names.
+class SelfDestroyer : public RederEngine::MonoBehaviour
+{
+    REDER_CLASS(SelfDestroyer, RederEngine::MonoBehaviour);
+    void OnDidApplyAnimationProperties();
+    void Update() {}
+    void OnDisable();
+    void OnDestroy() { ScriptLog::Add(this, "OnDestroy"); }
+
+    static inline bool destroyOnDidApplyAnimationProperties = false;
+    static inline bool destroyOnDisable = false;
+    // Destroys its GameObject, not only itself, when set.
+    static inline bool destroyGameObject = false;
+};
 } // namespace Scripts
 
 class BehaviourTest : public testing::Test

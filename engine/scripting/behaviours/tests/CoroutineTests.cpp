@@ -192,6 +192,18 @@ TEST_F(CoroutineTest, StoppingAnOuterCoroutineEndsTheEnumeratorItWaitsOn)
     EXPECT_EQ(0u, m_Delayed->GetCallCount());
 }
 
+TEST_F(CoroutineTest, ACurrentGetterThatStopsItsCoroutineEndsItThoughItYieldsAnEnumerator)
+{
+    Ref<Scripts::StopsInCurrent> stopper = New<Scripts::StopsInCurrent>();
+    stopper->owner = &Script();
+    Script().StartCoroutine(Ref<System::Collections::IEnumerator>(stopper.Get()));
+    Frame();
+    Frame();
+    EXPECT_EQ(0, Count("A frames done"));
+    EXPECT_EQ(nullptr, m_Behaviour->GetCoroutineListHead());
+    EXPECT_EQ(0u, m_Delayed->GetCallCount());
+}
+
 TEST_F(CoroutineTest, AnEnumeratorThatFinishesInItsFirstStepGivesNoCoroutine)
 {
     EXPECT_EQ(nullptr, m_Behaviour->StartCoroutineFromEnumerator(ManagedObjectStart(Script().WaitFrames(0).Get())));

@@ -5,9 +5,11 @@
 #include "engine/objects/GameObject.h"
 #include "engine/objects/GameObjectUtility.h"
 #include "engine/objects/ObjectRegistry.h"
+#include "engine/objects/Transform.h"
 #include "engine/scripting/behaviours/MonoBehaviour.h"
 #include "engine/scripting/behaviours/MonoScript.h"
 #include "engine/scripting/behaviours/tests/BehaviourFixture.h"
+#include "engine/scripting/services/ScriptObjectServices.h"
 
 using Scripts::ScriptLog;
 using Strings = std::vector<std::string>;
@@ -78,6 +80,56 @@ TEST_F(MonoBehaviourTest, AScriptThatDestroysItselfInUpdateGetsNothingFurther)
     Frame();
     EXPECT_EQ((Strings{"FixedUpdate", "Update", "OnDisable", "OnDestroy"}), ScriptLog::Of("A"));
     EXPECT_FALSE(IsRegisteredInstanceID(id));
+}
+
+TEST_F(MonoBehaviourTest, AScriptThatDestroysItselfAfterAnimationIsNotAwokenAgain)
+{
+    MonoBehaviour& behaviour = AddScript(NewGameObject("A"), Scripts::SelfDestroyer::ClassOf());
+    const InstanceID id = behaviour.GetInstanceID();
+    Frame();
+    ScriptLog::entries.clear();
+    Scripts::SelfDestroyer::destroyOnDidApplyAnimationProperties = true;
+    // As the animation system tells an object its properties were animated.
+    behaviour.AwakeAfterLoad(AwakeMode(16));
+    Frame();
+    EXPECT_EQ((Strings{"OnDidApplyAnimationProperties", "OnDisable", "OnDestroy"}), ScriptLog::Of("A"));
+    EXPECT_FALSE(IsRegisteredInstanceID(id));
+}
+
+TEST_F(MonoBehaviourTest, AScriptThatDestroysItselfInOnDisableGetsNothingFurther)
+{
+    MonoBehaviour& behaviour = AddScript(NewGameObject("A"), Scripts::SelfDestroyer::ClassOf());
+    const InstanceID id = behaviour.GetInstanceID();
+    Frame();
+    ScriptLog::entries.clear();
+    Scripts::SelfDestroyer::destroyOnDisable = true;
+    behaviour.SetEnabled(false);
+    Frame();
+    EXPECT_EQ((Strings{"OnDisable", "OnDestroy"}), ScriptLog::Of("A"));
+    EXPECT_FALSE(IsRegisteredInstanceID(id));
+}
+
+TEST_F(MonoBehaviourTest, DestroyingAGameObjectWhoseOnDisableDestroysItAtOnceStopsDisabling)
+{
+    GameObject& gameObject = *CreateGameObjectWithHideFlags("A", true, 0, {"Transform"});
+    AddScript(gameObject, Scripts::SelfDestroyer::ClassOf());
+    AddScript(gameObject, Scripts::SelfDestroyer::ClassOf());
+    GameObject& child = *CreateGameObjectWithHideFlags("B", true, 0, {"Transform"});
+    child.GetTransform()->SetParent(gameObject.GetTransform());
+    AddScript(child, Scripts::Recorder::ClassOf());
+    const InstanceID id = gameObject.GetInstanceID();
+    const InstanceID childID = child.GetInstanceID();
+    Frame();
+    ScriptLog::entries.clear();
+    Scripts::SelfDestroyer::destroyOnDisable = true;
+    Scripts::SelfDestroyer::destroyGameObject = true;
+    LogCapture capture;
+    Scripting::DestroyObjectFromScripting(id, 0.0f);
+    Frame();
+    EXPECT_EQ(0u, capture.Count()) << capture.ConsoleText();
+    EXPECT_FALSE(IsRegisteredInstanceID(id));
+    EXPECT_FALSE(IsRegisteredInstanceID(childID));
+    EXPECT_EQ((Strings{"OnDisable", "OnDestroy"}), ScriptLog::Of("B")) << "the child goes with its parent";
 }
 
 TEST_F(MonoBehaviourTest, ScriptsRunInExecutionOrderThenInTheOrderTheyJoined)
