@@ -1014,6 +1014,9 @@ AudioEffectPluginRef** AudioManager::RefreshEffectPlugins(int32_t& count)
     for (AudioEffectPluginRef* entry : m_EffectPlugins)
         entry->alive = entry->kitHandle != 0;
     auto markOrAdd = [this](AudioEffectDefinition** definitions, int32_t definitionCount) {
+        // A plug-in that counts definitions but hands out no list adds none.
+        if (definitions == nullptr)
+            return;
         for (int32_t d = 0; d < definitionCount; ++d)
         {
             const AudioEffectDefinition* definition = definitions[d];
