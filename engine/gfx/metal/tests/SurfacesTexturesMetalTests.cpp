@@ -427,6 +427,8 @@ TEST_F(SurfacesTexturesMetalTest, UnsampleableCompressedFormatsAreDecodedIntoThe
 // handing out the texture it had.
 TEST_F(SurfacesTexturesMetalTest, AHostSurfaceRemadeOverNoTextureLeavesNoTextureUnderItsID)
 {
+    // The player's surfaces go back to the real device that made them.
+    SetRealGfxDevice(device);
     SetGfxDevice(device);
     MTLTextureDescriptor descriptor = MTLTextureDescriptor::texture2DDescriptorWithPixelFormat(MTLPixelFormatBGRA8Unorm, 8, 8, false);
     descriptor.usage = MTLTextureUsageRenderTarget;
@@ -451,4 +453,5 @@ TEST_F(SurfacesTexturesMetalTest, AHostSurfaceRemadeOverNoTextureLeavesNoTexture
     PlayerDestroyRenderSurface(color);
     PlayerDestroyRenderSurface(bare);
     SetGfxDevice(nullptr);
+    SetRealGfxDevice(nullptr);
 }
