@@ -1046,7 +1046,9 @@ AudioEffectPluginRef** AudioManager::RefreshEffectPlugins(int32_t& count)
     for (int32_t i = 0; i < libraries; ++i)
     {
         AudioEffectDefinition** definitions = nullptr;
-        markOrAdd(definitions, GetAudioPluginDefinitions(i, definitions));
+        // The count comes first: it fills the list the marking reads.
+        const int32_t definitionCount = GetAudioPluginDefinitions(i, definitions);
+        markOrAdd(definitions, definitionCount);
     }
     for (size_t i = 0; i < m_EffectPlugins.size();)
     {
