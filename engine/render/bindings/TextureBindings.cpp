@@ -143,9 +143,9 @@ System::ArrayBase* GetPixels(System::Object* self, int32_t x, int32_t y, int32_t
         const core::string reason = UnreadableReason(texture);
         if (!reason.empty())
             exception = MakeRederException("%s", reason.c_str());
-        else if (width < 0 || height < 0)
+        else if (width < 0 || height < 0 || int64_t(width) * int64_t(height) > INT32_MAX)
             exception = MakeArgumentException("GetPixels block size %d x %d is out of range", width, height);
-        else if (int64_t(width) * int64_t(height) <= INT32_MAX)
+        else
         {
             ManagedClass* colorClass = FindCoreModuleClass("RederEngine", "Color");
             if (colorClass == nullptr)

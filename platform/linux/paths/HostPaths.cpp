@@ -1,6 +1,5 @@
 #include "platform/linux/paths/HostPaths.h"
 
-#include <cerrno>
 #include <mutex>
 #include <pwd.h>
 #include <string>
@@ -143,7 +142,9 @@ void SetHostAssetCatalogPath(const char* path) { SetFolder(kAssetCatalog, path);
 bool HostSetExcludeFromBackup(const char* path, bool exclude)
 {
     if (exclude)
-        return setxattr(path, kBackupAttribute, "1", 1, 0) == 0;
-    // Clearing a mark that was never set is fine.
-    return removexattr(path, kBackupAttribute) == 0 || errno == ENODATA;
+    {
+        const unsigned char mark = 1;
+        return setxattr(path, kBackupAttribute, &mark, 1, 0) == 0;
+    }
+    return removexattr(path, kBackupAttribute) == 0;
 }

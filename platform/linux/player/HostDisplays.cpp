@@ -8,6 +8,7 @@
 #include "platform/ios/app/RenderingApi.h"
 #include "platform/ios/display/DisplayManager.h"
 #include "platform/ios/display/DisplaySurfaceMetal.h"
+#include "platform/ios/display/ScreenManagerIPhone.h"
 #include "platform/linux/player/FrameDump.h"
 #include "platform/linux/view/HostView.h"
 #if REDER_HAS_GLES
@@ -101,17 +102,24 @@ void HostDisplays::Present()
     FollowScreenSize();
 }
 
-// A turned interface turns the screen's buffers with it: at once when the controller recreates
-// its surface, else from the frame after the present that noticed.
+// A turned interface turns the screen's buffers with it, and a script's resolution request
+// resizes the buffers the engine renders into: at once when the controller recreates its
+// surface, else from the frame after the present that noticed.
 void HostDisplays::FollowScreenSize()
 {
     UIScreen turned;
     MainScreenOfView(m_View, turned);
-    if (turned.widthPixels == m_MainScreen->widthPixels && turned.heightPixels == m_MainScreen->heightPixels)
+    DisplayConnection& main = DisplayManager::Instance()->MainDisplay();
+    int renderWidth = 0, renderHeight = 0;
+    PlayerRenderingSurfaceSize(&renderWidth, &renderHeight);
+    const bool resized = renderWidth > 0 && renderHeight > 0 &&
+                         (uint32_t(renderWidth) != main.GetSurface()->renderWidth || uint32_t(renderHeight) != main.GetSurface()->renderHeight);
+    if (!resized && turned.widthPixels == m_MainScreen->widthPixels && turned.heightPixels == m_MainScreen->heightPixels)
         return;
     *m_MainScreen = turned;
-    DisplayConnection& main = DisplayManager::Instance()->MainDisplay();
     RenderingSurfaceParams params;
+    params.renderW = renderWidth;
+    params.renderH = renderHeight;
     params.msaaSampleCount = main.GetSurface()->sampleCount > 0 ? main.GetSurface()->sampleCount : 1;
     params.srgb = main.GetSurface()->srgbBuffers;
     params.disableDepthAndStencil = main.GetSurface()->noDepth;

@@ -140,7 +140,9 @@ TEST_F(TextureBindingsTest, PixelReadsThatCannotBeServedThrowTheTextureLayersMes
     EXPECT_EQ(ThrownText([&] { Body<icall::Texture2D_GetPixels>()(managed, 0, 0, 2, 2, 5); }),
               "RederEngine.RederException: Texture 'T' is not configured correctly to allow GetPixels");
     EXPECT_TRUE(m_Log.HasMessage("Invalid mip level"));
-    EXPECT_EQ(Body<icall::Texture2D_GetPixels>()(managed, 0, 0, 65536, 65536, 0), nullptr) << "a block too large to count answers null";
+    EXPECT_EQ(ThrownText([&] { Body<icall::Texture2D_GetPixels>()(managed, 0, 0, 65536, 65536, 0); }),
+              "System.ArgumentException: GetPixels block size 65536 x 65536 is out of range")
+        << "a block of more pixels than an array holds is refused, not answered with null";
 }
 
 TEST_F(TextureBindingsTest, FormatOfATextureWithoutImageReadsTheStoredOneWithMinusOneAsARGB32)

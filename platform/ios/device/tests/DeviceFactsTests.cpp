@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 #include <string>
+#include <sys/xattr.h>
+#include <fstream>
 #include "platform/ios/device/ApplicationInfo.h"
 #include "platform/ios/device/DeviceGeneration.h"
 #include "platform/ios/device/HostDevice.h"
@@ -9,6 +11,7 @@
 #include "platform/linux/device/DeviceProfile.h"
 #include "platform/linux/device/NetworkReachability.h"
 #include "platform/linux/device/Pasteboard.h"
+#include "tests/support/TestRunFolder.h"
 
 namespace
 {
@@ -198,5 +201,20 @@ TEST(DeviceFactsTest, BackupExclusionOfAMissingFileFailsBothWays)
     const char* missing = "/nonexistent-reder-folder/save.dat";
     EXPECT_FALSE(HostSetExcludeFromBackup(missing, true));
     EXPECT_FALSE(HostSetExcludeFromBackup(missing, false)) << "clearing a mark is not a success on a file that is not there";
+}
+
+// The mark is the single byte 1; removing it answers the system call's result, so a second
+// removal fails.
+TEST(DeviceFactsTest, BackupExclusionMarksTheFileWithTheByteOne)
+{
+    const std::string path = MakeTestFolder("backup") + "/save.dat";
+    std::ofstream(path) << "record";
+    ASSERT_TRUE(HostSetExcludeFromBackup(path.c_str(), true));
+    unsigned char mark[4] = {};
+    ASSERT_EQ(getxattr(path.c_str(), "user.com.apple.MobileBackup", mark, sizeof(mark)), 1);
+    EXPECT_EQ(mark[0], 1);
+    EXPECT_TRUE(HostSetExcludeFromBackup(path.c_str(), false));
+    EXPECT_EQ(getxattr(path.c_str(), "user.com.apple.MobileBackup", mark, sizeof(mark)), -1);
+    EXPECT_FALSE(HostSetExcludeFromBackup(path.c_str(), false)) << "there was no mark left to remove";
 }
 } // namespace
