@@ -90,7 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     text.push_back('\0');
     LogCapture quiet;
     core::string error;
-    std::unique_ptr<JsonTransferReader> reader = ParseJsonDocument(text.data(), error, 0);
+    TempJsonTransferReader reader = ParseJsonDocument(text.data(), error, 0);
     if (reader == nullptr)
         return 0;
     FuzzJsonValues values;

@@ -9,7 +9,7 @@
 #include "engine/scripting/runtime/ScriptingRuntime.h"
 
 // A class without a parameterless constructor is made zero-filled, without an error.
-System::Object* NewConstructedObject(ManagedClass* klass)
+System::Object* NewManagedObjectWithConstructor(ManagedClass* klass)
 {
     System::Object* object = klass ? NewManagedObject(klass) : nullptr;
     RunDefaultConstructor(object);
@@ -37,7 +37,7 @@ System::Object* GetOrCreateFieldObject(const SerializationCommand& command, cons
     System::Object* object = LoadField<System::Object*>(address);
     if (object == nullptr)
     {
-        object = NewConstructedObject(command.fieldClass);
+        object = NewManagedObjectWithConstructor(command.fieldClass);
         if (store)
             StoreField(address, object);
     }
@@ -89,7 +89,7 @@ void ArrayFieldAccess::Store(const ManagedArrayRef& view)
 {
     if (listClass != nullptr && list == nullptr && listFieldAddress != nullptr)
     {
-        list = NewConstructedObject(listClass);
+        list = NewManagedObjectWithConstructor(listClass);
         arrayFieldAddress = list ? reinterpret_cast<uint8_t*>(list) + listItemsOffset : nullptr;
     }
     if (arrayFieldAddress == nullptr)
@@ -161,7 +161,7 @@ CommandRunState ObjectArrayElementState(const SerializationCommand& command, con
     System::Object* object = LoadField<System::Object*>(slot);
     if (object == nullptr)
     {
-        object = NewConstructedObject(command.valueClass);
+        object = NewManagedObjectWithConstructor(command.valueClass);
         StoreField(slot, object);
     }
     element.addressesObject = true;

@@ -6,7 +6,7 @@
 #include "engine/scripting/fields/SerializationCommand.h"
 
 // A new object of the class whose parameterless constructor has run (its exception is logged).
-System::Object* NewConstructedObject(ManagedClass* klass);
+System::Object* NewManagedObjectWithConstructor(ManagedClass* klass);
 template<class T>
 T LoadField(const uint8_t* address)
 {

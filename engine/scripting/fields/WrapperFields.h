@@ -157,7 +157,7 @@ inline System::Object* WrapperInSlot(uint8_t* slot, ManagedClass* klass)
     System::Object* wrapper = LoadField<System::Object*>(slot);
     if (wrapper == nullptr)
     {
-        wrapper = NewConstructedObject(klass);
+        wrapper = NewManagedObjectWithConstructor(klass);
         StoreField(slot, wrapper);
     }
     return wrapper;

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <rapidjson/document.h>
 #include "engine/core/logging/LogAssert.h"
+#include "engine/core/memory/Memory.h"
 #include "engine/core/paths/HexEncoding.h"
 #include "engine/core/text/StringCompare.h"
 #include "engine/core/text/StringFormat.h"
@@ -670,10 +671,14 @@ void JsonTransferReader::ReadCurrent(GUIStyleFieldValue& value)
     TransferJsonStyle(*this, value);
 }
 
-std::unique_ptr<JsonTransferReader> ParseJsonDocument(char* text, core::string& error, uint32_t extraFlags)
+void TempJsonTransferReaderDelete::operator()(JsonTransferReader* reader) const
 {
-    std::unique_ptr<JsonTransferReader> reader =
-        std::make_unique<JsonTransferReader>(text, JsonParseMode::kInSitu, extraFlags | kJsonUtilityFlags);
+    REDER_DELETE(reader, kMemTempAlloc);
+}
+
+TempJsonTransferReader ParseJsonDocument(char* text, core::string& error, uint32_t extraFlags)
+{
+    TempJsonTransferReader reader(REDER_NEW(JsonTransferReader, kMemTempAlloc)(text, JsonParseMode::kInSitu, extraFlags | kJsonUtilityFlags));
     if (reader->GetParseErrorCode() != 0)
     {
         error = FormatString("JSON parse error: %s", GetJsonParseErrorMessage(reader->GetParseErrorCode()));

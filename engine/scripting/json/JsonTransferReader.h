@@ -92,6 +92,10 @@ public:
         EndRead(scope);
     }
 
+    // Fills the object's serialized fields from the current node, run from the script cache's
+    // list when one is given, else from a list built for this call.
+    void TransferManagedObject(System::Object* object, ManagedClass* klass, MonoScriptCache* scriptCache);
+
     bool LastReadFound() const { return m_Found; }
     // The "serializedVersion" of the value being read; 1 when it has none.
     int32_t GetVersion();
@@ -181,6 +185,13 @@ private:
 // The English text of a parse error code.
 const char* GetJsonParseErrorMessage(int code);
 
+// A reader in temporary memory, freed there.
+struct TempJsonTransferReaderDelete
+{
+    void operator()(JsonTransferReader* reader) const;
+};
+using TempJsonTransferReader = std::unique_ptr<JsonTransferReader, TempJsonTransferReaderDelete>;
+
 // Parses text (overwritten in place; it must outlive the reader) into a reader over a JSON
 // object. Null on failure, with the error text set.
-std::unique_ptr<JsonTransferReader> ParseJsonDocument(char* text, core::string& error, uint32_t extraFlags);
+TempJsonTransferReader ParseJsonDocument(char* text, core::string& error, uint32_t extraFlags);

@@ -34,12 +34,28 @@ int32_t JsonFixedBufferCapacity(const SerializationCommand& command, int32_t ele
     return ManagedClassValueSize(command.valueClass) / elementSize;
 }
 
+// The elements where they lie in managed memory: the writer only reads them, so nothing is copied.
 template<class T>
-void CopyJsonManagedElements(dynamic_array<T>& items, const uint8_t* source, int32_t count)
+void ViewJsonManagedElements(dynamic_array<T>& items, uint8_t* source, int32_t count)
 {
-    items.resize_initialized(size_t(count));
     if (count > 0)
-        memcpy(static_cast<void*>(items.data()), source, size_t(count) * sizeof(T));
+        items.assign_external(reinterpret_cast<T*>(source), size_t(count), size_t(count));
+}
+
+void RunJsonTransferCommands(CommandQueueKey kind, void* transfer, System::Object* object, ManagedClass* klass, MonoScriptCache* scriptCache)
+{
+    CommandRunState state{true, reinterpret_cast<uint8_t*>(object), klass, -1, nullptr, nullptr, nullptr};
+    if (const dynamic_array<SerializationCommand>* commands = GetCachedCommandQueue(scriptCache, kind))
+    {
+        RunCommandQueue(commands->data(), commands->size(), transfer, state);
+        return;
+    }
+    const SerializationCommandTable* table = GetSerializationCommandTable(kind);
+    if (table == nullptr || klass == nullptr)
+        return;
+    SerializationCommandQueue queue;
+    BuildClassCommands({klass, klass, kind, 0, table}, queue, false, nullptr);
+    RunCommandQueue(queue.commands.data(), queue.commands.size(), transfer, state);
 }
 
 // --- Writing.
@@ -57,7 +73,7 @@ void JsonWriteValueArray(const SerializationCommand& command, CommandRunState& s
     const ManagedArrayRef& view = *state.arrayView;
     dynamic_array<T> items(kMemTempAlloc);
     if (view.length > 0)
-        CopyJsonManagedElements(items, ArrayElementAddress(view.array, 0, sizeof(T)), view.length);
+        ViewJsonManagedElements(items, ArrayElementAddress(view.array, 0, sizeof(T)), view.length);
     JsonWriterOf(state).TransferArray(items, command.fieldName, command.metaFlags | ExtraMeta);
 }
 
@@ -65,7 +81,7 @@ template<class T, uint32_t ExtraMeta>
 void JsonWriteFixedBuffer(const SerializationCommand& command, CommandRunState& state)
 {
     dynamic_array<T> items(kMemTempAlloc);
-    CopyJsonManagedElements(items, state.FieldAddress(command.fieldOffset), JsonFixedBufferCapacity(command, sizeof(T)));
+    ViewJsonManagedElements(items, state.FieldAddress(command.fieldOffset), JsonFixedBufferCapacity(command, sizeof(T)));
     JsonWriterOf(state).TransferArray(items, command.fieldName, (command.metaFlags & ~kMetaFixedBuffer) | ExtraMeta);
 }
 
@@ -360,7 +376,7 @@ template<class Wrapper>
 System::Object* JsonWrapperHolding(System::Object* wrapper, ManagedClass* klass, const typename Wrapper::Value& value)
 {
     if (wrapper == nullptr)
-        wrapper = NewConstructedObject(klass);
+        wrapper = NewManagedObjectWithConstructor(klass);
     if (void* native = JsonWrapperNative(wrapper))
         Wrapper::Store(native, value);
     return wrapper;
@@ -490,6 +506,16 @@ void BuildJsonWriteTransferTable(SerializationCommandTable& table)
     handlers.nestedObject = &JsonWriteNestedObject;
     handlers.objectArrayElement = &JsonWriteObjectArrayElements;
     FillCommandTable(table, handlers);
+}
+
+void JsonTransferWriter::TransferManagedObject(System::Object* object, ManagedClass* klass, MonoScriptCache* scriptCache)
+{
+    RunJsonTransferCommands(kSerializationJsonWrite, this, object, klass, scriptCache);
+}
+
+void JsonTransferReader::TransferManagedObject(System::Object* object, ManagedClass* klass, MonoScriptCache* scriptCache)
+{
+    RunJsonTransferCommands(kSerializationJsonRead, this, object, klass, scriptCache);
 }
 
 void BuildJsonReadTransferTable(SerializationCommandTable& table)

@@ -19,6 +19,9 @@
 
 struct GUIStyleFieldValue;
 struct GUIStyleStateFieldValue;
+struct ManagedClass;
+struct MonoScriptCache;
+namespace System { class Object; }
 
 // Transfer flags.
 constexpr uint32_t kJsonPersistentIdentifiers = 0x1;   // references as file and path identifiers
@@ -105,6 +108,10 @@ public:
     void EndNamedObject();
     void SetCurrentString(const char* text);
     void WriteSerializedVersion(int32_t version);
+
+    // The object's serialized fields as members of the current value, run from the script
+    // cache's list when one is given, else from a list built for this call.
+    void TransferManagedObject(System::Object* object, ManagedClass* klass, MonoScriptCache* scriptCache);
 
     // Bit 0 of options asks for the pretty layout (four spaces a level), else compact.
     void OutputToString(core::string& output, uint32_t options) const;

@@ -1,56 +1,65 @@
 #include "engine/web/crash/CrashReport.h"
 
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
+#include <cstring>
 #include "engine/core/version/EngineVersion.h"
+#include "engine/scripting/json/JsonTransferWriter.h"
 
 namespace
 {
-using JsonWriter = rapidjson::Writer<rapidjson::StringBuffer>;
+using JsonWriter = JsonTransferWriter;
 
 void Text(JsonWriter& writer, const char* key, const std::string& value)
 {
-    writer.Key(key);
-    writer.String(value.data(), rapidjson::SizeType(value.size()));
+    core::string text(value.data(), value.size(), kMemTempAlloc);
+    writer.Transfer(text, key);
 }
 
 void Text(JsonWriter& writer, const char* key, const char* value)
 {
-    writer.Key(key);
-    writer.String(value);
+    core::string text(value, std::strlen(value), kMemTempAlloc);
+    writer.Transfer(text, key);
 }
 
 void Texts(JsonWriter& writer, const char* key, const std::vector<std::string>& values)
 {
-    writer.Key(key);
-    writer.StartArray();
+    dynamic_array<core::string> texts(kMemTempAlloc);
     for (const std::string& value : values)
-        writer.String(value.data(), rapidjson::SizeType(value.size()));
-    writer.EndArray();
+        texts.push_back(core::string(value.data(), value.size(), kMemTempAlloc));
+    writer.TransferArray(texts, key);
 }
 
 void Signed(JsonWriter& writer, const char* key, int32_t value)
 {
-    writer.Key(key);
-    writer.Int(value);
+    writer.Transfer(value, key);
 }
 
 void Unsigned(JsonWriter& writer, const char* key, uint32_t value)
 {
-    writer.Key(key);
-    writer.Uint(value);
+    writer.Transfer(value, key);
 }
 
 void Wide(JsonWriter& writer, const char* key, uint64_t value)
 {
-    writer.Key(key);
-    writer.Uint64(value);
+    writer.Transfer(value, key);
 }
 
 void Flag(JsonWriter& writer, const char* key, bool value)
 {
-    writer.Key(key);
-    writer.Bool(value);
+    writer.Transfer(value, key);
+}
+
+// An array of records: each element an object whose members the callback writes.
+template<class Items, class WriteItem>
+void Records(JsonWriter& writer, const char* key, const Items& items, WriteItem writeItem)
+{
+    writer.BeginValue(0, true);
+    for (const auto& item : items)
+    {
+        writer.BeginValue(0, false);
+        writeItem(item);
+        writer.EndValue("data");
+    }
+    writer.EndValue(key);
 }
 
 void WriteDevice(JsonWriter& w, const CrashReportDeviceFields& d)
@@ -124,25 +133,16 @@ void WritePlatform(JsonWriter& w, const CrashReportDeviceFields& d)
 
 void WriteNativeCrash(JsonWriter& w, const CrashReport& r)
 {
-    w.Key("native_crash");
-    w.StartObject();
+    w.BeginNamedObject("native_crash");
     Text(w, "signal_name", r.signalName);
     Text(w, "signal_code", r.signalCode);
     Wide(w, "signal_address", r.signalAddress);
     Wide(w, "signal_pc", r.signalPc);
-    w.Key("threads");
-    w.StartArray();
-    for (const CrashReportThread& thread : r.threads)
-    {
-        w.StartObject();
+    Records(w, "threads", r.threads, [&w](const CrashReportThread& thread) {
         Unsigned(w, "number", thread.number);
         Text(w, "name", thread.name);
         Flag(w, "crashed", thread.crashed);
-        w.Key("frames");
-        w.StartArray();
-        for (const CrashReportFrame& frame : thread.frames)
-        {
-            w.StartObject();
+        Records(w, "frames", thread.frames, [&w](const CrashReportFrame& frame) {
             Text(w, "image_uuid", frame.imageUuid);
             Text(w, "image_name", frame.imageName);
             Wide(w, "image_base_address", frame.imageBaseAddress);
@@ -152,13 +152,9 @@ void WriteNativeCrash(JsonWriter& w, const CrashReport& r)
             Wide(w, "relative_pc", frame.relativePc);
             Flag(w, "managed", frame.managed);
             Text(w, "managed_frame_desc", frame.managedFrameDescription);
-            w.EndObject();
-        }
-        w.EndArray();
-        w.EndObject();
-    }
-    w.EndArray();
-    w.EndObject();
+        });
+    });
+    w.EndNamedObject();
 }
 } // namespace
 
@@ -188,46 +184,37 @@ const char* InstallModeName(int32_t mode)
 
 std::string ReportToJson(const CrashReport& report)
 {
-    rapidjson::StringBuffer buffer;
-    JsonWriter w(buffer);
-    w.StartObject();
+    JsonWriter w(0);
     WriteDevice(w, report.device);
     WriteGraphics(w, report.device);
     WritePlatform(w, report.device);
     Unsigned(w, "counter", report.counter);
     if (report.hasManagedException)
     {
-        w.Key("managed_exception");
-        w.StartObject();
+        w.BeginNamedObject("managed_exception");
         Text(w, "type", report.exceptionType);
         Text(w, "message", report.exceptionMessage);
         Text(w, "stack_trace", report.exceptionStackTrace);
-        w.EndObject();
+        w.EndNamedObject();
     }
     if (report.hasNativeCrash)
         WriteNativeCrash(w, report);
-    w.Key("log_messages");
-    w.StartArray();
-    for (const LogMessageEntry& entry : report.logMessages)
-    {
-        w.StartObject();
+    Records(w, "log_messages", report.logMessages, [&w](const LogMessageEntry& entry) {
         Text(w, "message", entry.message);
         Wide(w, "ts", entry.timestamp);
         Unsigned(w, "frame", uint32_t(entry.frameCount));
         Signed(w, "type", entry.type);
-        w.EndObject();
-    }
-    w.EndArray();
-    w.Key("user_metadata");
-    w.StartArray();
+    });
+    w.BeginValue(0, true);
     for (const auto& [key, value] : report.userMetadata)
     {
-        w.StartObject();
+        w.BeginValue(0, false);
         Text(w, "key", key);
         Text(w, "value", value);
-        w.EndObject();
+        w.EndValue("data");
     }
-    w.EndArray();
-    w.EndObject();
-    return std::string(buffer.GetString(), buffer.GetSize());
+    w.EndValue("user_metadata");
+    core::string text(kMemTempAlloc);
+    w.OutputToString(text, 0);
+    return std::string(text.c_str(), text.size());
 }

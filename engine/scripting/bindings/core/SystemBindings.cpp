@@ -19,6 +19,8 @@ namespace system_bindings
 // One unit above 2^-23: the largest 23-bit draw rounds to exactly 1, so both ends are reached.
 constexpr float kScriptingRandomScale = 0x1.000002p-23f;
 constexpr int32_t kScriptOriginBit = kMayIgnoreLineNumber;
+// Script logs name one fixed line of this file, whichever script line logged them.
+constexpr int32_t kInternalLogLine = 45;
 
 System::String* HostTextToManaged(const char* text)
 {
@@ -69,7 +71,7 @@ void InternalLog(int32_t level, ManagedStringRef message, System::Object* contex
     ManagedStringArgument text(message);
     // Other threads never look at the context: its native object may be going away meanwhile.
     int32_t instanceID = CurrentThread::IsMainThread() ? InstanceIDOfManagedObject(context) : 0;
-    DebugStringToFile(text.Text().c_str(), __FILE__, __LINE__, LogModeOfLogType(level), instanceID);
+    DebugStringToFile(text.Text().c_str(), __FILE__, kInternalLogLine, LogModeOfLogType(level), instanceID);
 }
 
 void WriteStringToRederLog(ManagedStringRef text)

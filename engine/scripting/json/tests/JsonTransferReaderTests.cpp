@@ -13,7 +13,7 @@ struct ParsedJson
 {
     std::vector<char> buffer;
     core::string error;
-    std::unique_ptr<JsonTransferReader> reader;
+    TempJsonTransferReader reader;
 
     explicit ParsedJson(const std::string& text) : buffer(text.begin(), text.end())
     {
@@ -340,7 +340,7 @@ TEST(JsonTransfer, ReferencesTravelAsFileAndPathIdentifiersOnlyWhenAsked)
 
     std::vector<char> buffer(text.c_str(), text.c_str() + text.size() + 1);
     core::string error;
-    std::unique_ptr<JsonTransferReader> reader = ParseJsonDocument(buffer.data(), error, kJsonPersistentIdentifiers);
+    TempJsonTransferReader reader = ParseJsonDocument(buffer.data(), error, kJsonPersistentIdentifiers);
     ASSERT_NE(nullptr, reader);
     JsonObjectReference read{-1};
     reader->Transfer(read, "target");

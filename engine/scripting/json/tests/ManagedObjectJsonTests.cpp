@@ -197,9 +197,9 @@ TEST_F(ManagedObjectJsonTest, ScriptCachesHoldTheJsonLists)
     DestroySerializationCommandCache(cache);
 }
 
-// A script component's class keeps its JSON lists in its script cache: the first call builds
-// them there, and both directions run from them.
-TEST_F(ManagedObjectJsonTest, ScriptComponentsUseTheirClassCachesLists)
+// JsonUtility builds its list for each call and never takes one from a script component's
+// cache: the cache is neither read nor filled by it.
+TEST_F(ManagedObjectJsonTest, ScriptComponentsListsAreBuiltForTheCallNotTakenFromTheCache)
 {
     MonoScript* script = FindMonoScriptByClass(NumbersOnly::ClassOf());
     auto* behaviour = NewObject<::MonoBehaviour>();
@@ -208,17 +208,13 @@ TEST_F(ManagedObjectJsonTest, ScriptComponentsUseTheirClassCachesLists)
     ASSERT_NE(numbers, nullptr);
     MonoScriptCache* cache = behaviour->GetScriptCache();
     ASSERT_NE(cache, nullptr);
-    // Start from a cache without lists.
     if (void* lists = cache->serializationLayout.exchange(nullptr))
         DestroySerializationCommandCache(static_cast<SerializationCommandCache*>(lists));
     numbers->a = 7;
     EXPECT_EQ(ToJson(numbers).rfind("{\"a\":7,", 0), 0u);
-    ASSERT_NE(cache->serializationLayout.load(), nullptr) << "the write list was taken from the cache";
-    const dynamic_array<SerializationCommand>* reading = GetCachedCommandQueue(cache, kSerializationJsonRead);
-    ASSERT_NE(reading, nullptr);
-    EXPECT_EQ(reading->size(), 3u);
     EXPECT_EQ(Overwrite(numbers, "{\"a\":9}"), "");
     EXPECT_EQ(numbers->a, 9);
+    EXPECT_EQ(cache->serializationLayout.load(), nullptr) << "JsonUtility built no lists into the script cache";
     DestroyObjectHighLevel(behaviour);
 }
 

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 #include "engine/core/logging/LogCapture.h"
+#include "engine/web/crash/CrashReport.h"
 #include "engine/web/crash/CrashReportingService.h"
 #include "tests/support/NetTestServer.h"
 
@@ -41,6 +42,39 @@ protected:
     CrashReportingSettings m_Settings;
     CrashReportingService m_Service;
 };
+
+// One compact line, keys in the record's order, records inside arrays as objects.
+TEST(CrashReportJsonTest, TheRecordIsOneCompactDocumentInTableOrder)
+{
+    CrashReport report;
+    report.device.appBuild = "7";
+    report.SetManagedException("System.Exception", "boom", "Hero:Jump()");
+    report.hasNativeCrash = true;
+    report.signalName = "SIGSEGV";
+    CrashReportThread thread;
+    thread.number = 1;
+    thread.name = "main";
+    thread.crashed = true;
+    thread.frames.push_back(CrashReportFrame{});
+    thread.frames.back().imageName = "reder-player";
+    thread.frames.back().absolutePc = 0x1000;
+    report.AddThread(thread);
+    report.logMessages.push_back({"hello", 5, 3, 2});
+    report.userMetadata["level"] = "3";
+    const std::string json = ReportToJson(report);
+    EXPECT_EQ(json.rfind("{\"app_build\":\"7\",\"install_mode\":", 0), 0u) << json;
+    EXPECT_EQ(json.find('\n'), std::string::npos);
+    EXPECT_NE(json.find(",\"counter\":1,\"managed_exception\":{\"type\":\"System.Exception\",\"message\":\"boom\","
+                        "\"stack_trace\":\"Hero:Jump()\"},\"native_crash\":{\"signal_name\":\"SIGSEGV\","),
+              std::string::npos) << json;
+    EXPECT_NE(json.find("\"threads\":[{\"number\":1,\"name\":\"main\",\"crashed\":true,\"frames\":[{\"image_uuid\":\"\","
+                        "\"image_name\":\"reder-player\",\"image_base_address\":0,\"pdb_name\":\"\",\"is_user_image\":false,"
+                        "\"absolute_pc\":4096,"),
+              std::string::npos) << json;
+    EXPECT_NE(json.find("]}]},\"log_messages\":[{\"message\":\"hello\",\"ts\":5,\"frame\":3,\"type\":2}],"
+                        "\"user_metadata\":[{\"key\":\"level\",\"value\":\"3\"}]}"),
+              std::string::npos) << json;
+}
 
 TEST_F(CrashReportingTest, AnExceptionIsSentOnceAndItsRepeatsAtTheFlush)
 {

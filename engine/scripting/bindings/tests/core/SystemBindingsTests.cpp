@@ -158,6 +158,8 @@ TEST_F(SystemBindings, LogTypesMapToModes)
         EXPECT_EQ("hello", record.message);
         EXPECT_EQ(c.mode | 0x4000, record.mode) << c.level;
         EXPECT_EQ(context.GetInstanceID(), record.instanceID);
+        EXPECT_EQ(45, record.line);
+        EXPECT_THAT(record.file, testing::EndsWith("SystemBindings.cpp"));
     }
 }
 // Support of a format for one usage bit, nothing else.
