@@ -312,15 +312,6 @@ void GenerateTiledColliderBox(JobFence& fence, const SpriteTilingProperty& prope
     ScheduleJob(fence, &TileColliderBox, record);
 }
 
-bool QueryColliderRendererBounds(GameObject& gameObject, AABB& bounds)
-{
-    Renderer* renderer = gameObject.QueryComponent<Renderer>();
-    if (renderer == nullptr)
-        return false;
-    bounds = renderer->GetLocalAABB();
-    return true;
-}
-
 bool QueryColliderTilingProperty(GameObject& gameObject, SpriteTilingProperty& property)
 {
     const SpriteRenderer* renderer = gameObject.QueryComponent<SpriteRenderer>();
