@@ -3,6 +3,8 @@
 #pragma once
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include "engine/core/random/RandomState.h"
 
 typedef float Lanes[4];
 
@@ -47,23 +49,14 @@ struct SimdRandom
     }
 };
 
-inline SimdRandom InitRandomLanes(uint32_t seed)
-{
-    SimdRandom random;
-    for (uint32_t j = 0; j < 4; ++j)
-    {
-        const uint32_t s = seed + 367u * j;
-        random.x[j] = s;
-        random.y[j] = s * 1812433253u + 1u;
-        random.z[j] = s * 88293849u + 1812433254u;
-        random.w[j] = s * 1790253981u + 1900727103u;
-    }
-    return random;
-}
-
 inline void SimdRandom::Seed(uint32_t seed)
 {
-    *this = InitRandomLanes(seed);
+    RandomLanes lanes;
+    InitRandomLanes(lanes, int32_t(seed));
+    std::memcpy(x, lanes.x, sizeof(x));
+    std::memcpy(y, lanes.y, sizeof(y));
+    std::memcpy(z, lanes.z, sizeof(z));
+    std::memcpy(w, lanes.w, sizeof(w));
 }
 
 // cos(2π·t) by the shape code's polynomial (t in turns).

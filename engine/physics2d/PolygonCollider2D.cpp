@@ -28,25 +28,6 @@ constexpr float kPolygonWeldDistance2D = 0.0025f;
 // Clipper works on integers: coordinates are scaled up and truncated.
 constexpr double kPolygonClipperScale2D = 10000000.0;
 
-bool IsFinitePoint2D(const Vector2f& point)
-{
-    return std::isfinite(point.x) && std::isfinite(point.y);
-}
-
-void ZeroNonFinitePath2D(PolygonCollider2D::Path& path)
-{
-    for (Vector2f& point : path)
-        if (!IsFinitePoint2D(point))
-            point = Vector2f(0.0f, 0.0f);
-}
-
-void AssignPolygonPath2D(PolygonCollider2D::Path& path, const Vector2f* points, size_t count)
-{
-    path.clear();
-    path.assign(points, points + count);
-    ZeroNonFinitePath2D(path);
-}
-
 float PolygonCross2D(const Vector2f& a, const Vector2f& b)
 {
     return a.x * b.y - a.y * b.x;
@@ -123,19 +104,13 @@ void PolygonCollider2D::ResetToDefaults()
 {
     Super::ResetToDefaults();
     ResetTiling();
-    m_Points.paths.clear();
+    m_Points.polygon.Clear();
 }
 
 void PolygonCollider2D::CheckConsistency()
 {
     Super::CheckConsistency();
-    ZeroNonFinitePoints();
-}
-
-void PolygonCollider2D::ZeroNonFinitePoints()
-{
-    for (Path& path : m_Points.paths)
-        ZeroNonFinitePath2D(path);
+    m_Points.polygon.ZeroNonFinitePoints();
 }
 
 void PolygonCollider2D::ResetFromSurroundings()
@@ -159,23 +134,23 @@ void PolygonCollider2D::ResetFromSurroundings()
         }
         generated.GenerateEllipse(5, Vector2f(size, size), center);
     }
-    m_Points.paths.resize_initialized(generated.GetPathCount());
+    m_Points.polygon.SetPathCount(int32_t(generated.GetPathCount()));
     for (size_t i = 0; i < generated.GetPathCount(); ++i)
-        m_Points.paths[i].assign(generated.GetPath(i).begin(), generated.GetPath(i).end());
+        m_Points.polygon.SetPath(int32_t(i), generated.GetPath(i).data(), generated.GetPath(i).size());
     RefreshTilingProperty(*gameObject);
 }
 
 PolygonCollider2D::Path PolygonCollider2D::GetPoints() const
 {
-    return m_Points.paths.empty() ? Path() : m_Points.paths[0];
+    return m_Points.polygon.GetPathCount() == 0 ? Path() : m_Points.polygon.GetPath(0);
 }
 
 void PolygonCollider2D::SetPoints(const Vector2f* points, size_t count)
 {
     if (count == 0)
         return;
-    m_Points.paths.resize_initialized(1);
-    AssignPolygonPath2D(m_Points.paths[0], points, count);
+    m_Points.polygon.SetPoints(points, count);
+    m_Points.polygon.ZeroNonFinitePoints();
     Recreate(nullptr);
 }
 
@@ -186,8 +161,7 @@ void PolygonCollider2D::SetPathCount(int32_t count)
         ErrorStringObject("Path count cannot be negative.", GetInstanceID());
         return;
     }
-    m_Points.paths.resize_initialized(size_t(count));
-    ZeroNonFinitePoints();
+    m_Points.polygon.SetPathCount(count);
     Recreate(nullptr);
 }
 
@@ -195,14 +169,9 @@ void PolygonCollider2D::SetPath(int32_t index, const Vector2f* points, size_t co
 {
     if (count == 0)
         return;
-    if (index == 0 && m_Points.paths.empty())
-        m_Points.paths.resize_initialized(1);
-    if (index < 0 || size_t(index) >= m_Points.paths.size())
-    {
-        ErrorStringObject("Failed setting path. Index is out of bounds.", GetInstanceID());
+    if (!m_Points.polygon.SetPath(index, points, count))
         return;
-    }
-    AssignPolygonPath2D(m_Points.paths[size_t(index)], points, count);
+    m_Points.polygon.ZeroNonFinitePoints();
     Recreate(nullptr);
 }
 
@@ -211,9 +180,8 @@ void PolygonCollider2D::SetPolygon(const Polygon2D& polygon)
     if (polygon.GetPathCount() == 0)
         return;
     const Polygon2D::Path& source = polygon.GetPath(0);
-    if (m_Points.paths.empty())
-        m_Points.paths.resize_initialized(1);
-    AssignPolygonPath2D(m_Points.paths[0], source.data(), source.size());
+    m_Points.polygon.SetPath(0, source.data(), source.size());
+    m_Points.polygon.ZeroNonFinitePoints();
     Recreate(nullptr);
 }
 
@@ -232,7 +200,7 @@ bool PolygonCollider2D::BuildTiledPaths(Paths& out) const
 {
     Paths outline(kMemTempAlloc);
     JobFence fence;
-    GetColliderTilingHooks().generatePaths(fence, m_SpriteTilingProperty, 3, m_Points.paths, outline, kPolygonWeldDistance2D);
+    GetColliderTilingHooks().generatePaths(fence, m_SpriteTilingProperty, 3, m_Points.polygon.GetPaths(), outline, kPolygonWeldDistance2D);
     SyncFence(fence);
 
     ClipperLib::Paths subject;
@@ -278,13 +246,13 @@ bool PolygonCollider2D::GenerateShapes(dynamic_array<p2Shape*>& shapes, const Ma
     GameObject* gameObject = GetGameObjectPtr();
     if (gameObject == nullptr || !gameObject->IsActive() || GetScene() == nullptr || GetScene()->GetWorld() == nullptr)
         return false;
-    if (m_Points.paths.empty() || m_Points.paths[0].size() < 3)
+    if (m_Points.polygon.GetPathCount() == 0 || m_Points.polygon.GetPath(0).size() < 3)
     {
         SetShapeStatus(1);
         return false;
     }
     if (!UsesTiling() || GetColliderTilingHooks().generatePaths == nullptr)
-        return ConvertPathsToShapes(m_Points.paths, matrix, m_Offset, kPolygonWeldDistance2D, shapes);
+        return ConvertPathsToShapes(m_Points.polygon.GetPaths(), matrix, m_Offset, kPolygonWeldDistance2D, shapes);
     Paths tiled(kMemTempAlloc);
     if (!BuildTiledPaths(tiled))
     {

@@ -2,17 +2,16 @@
 // convex polygons of up to eight vertices; with auto tiling on a tiled or sliced sprite, the
 // sprite's tiled outline, merged into one region first.
 #pragma once
+#include "engine/core/geometry/Polygon2D.h"
 #include "engine/objects/Serialize.h"
 #include "engine/physics2d/Collider2D.h"
 #include "engine/physics2d/ColliderTilingExtension.h"
 
-class Polygon2D;
-
 // The stored path list, "m_Points" of type "Polygon2D".
 struct PolygonPaths2D
 {
-    using Path = dynamic_array<Vector2f>;
-    dynamic_array<Path> paths{kMemPhysics2D};
+    using Path = Polygon2D::Path;
+    Polygon2D polygon{kMemPhysics2D};
 
     static const char* GetTypeString() { return "Polygon2D"; }
     template<class TransferFunction>
@@ -43,8 +42,8 @@ public:
     void SetPathCount(int32_t count);
     // Index 0 of an empty list makes the first path; other indices outside the list are refused.
     void SetPath(int32_t index, const Vector2f* points, size_t count);
-    size_t GetPathCount() const { return m_Points.paths.size(); }
-    const Path& GetPath(size_t index) const { return m_Points.paths[index]; }
+    size_t GetPathCount() const { return m_Points.polygon.GetPathCount(); }
+    const Path& GetPath(size_t index) const { return m_Points.polygon.GetPath(index); }
     // The first path becomes the polygon's first path.
     void SetPolygon(const Polygon2D& polygon);
 
@@ -65,7 +64,6 @@ public:
 private:
     void OnTilingMessage(const MessageData& data);
     void OnSetPolygonMessage(const MessageData& data);
-    void ZeroNonFinitePoints();
     // The tiled outline merged by a union; false when nothing is left.
     bool BuildTiledPaths(Paths& out) const;
 
@@ -75,14 +73,14 @@ private:
 template<class TransferFunction>
 void PolygonPaths2D::Transfer(TransferFunction& transfer)
 {
-    int32_t count = int32_t(paths.size());
+    int32_t count = int32_t(polygon.GetPathCount());
     if (!transfer.BeginArray("m_Paths", "vector", count))
         return;
     if constexpr (TransferFunction::kIsReading)
     {
-        paths.clear();
+        polygon.Clear();
         if (IsStoredCountPlausible(transfer, count, sizeof(int32_t), "m_Paths"))
-            paths.resize_initialized(size_t(count));
+            polygon.SetPathCount(count);
     }
     if constexpr (TransferFunction::kIsBuildingTypeTree)
     {
@@ -91,8 +89,8 @@ void PolygonPaths2D::Transfer(TransferFunction& transfer)
     }
     else
     {
-        for (Path& path : paths)
-            TransferArray(transfer, path, "data", sizeof(Vector2f));
+        for (size_t i = 0; i < polygon.GetPathCount(); ++i)
+            TransferArray(transfer, polygon.GetWritablePath(i), "data", sizeof(Vector2f));
     }
     transfer.EndArray();
     transfer.Align();

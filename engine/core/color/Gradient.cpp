@@ -8,34 +8,40 @@ namespace
 // Key counts come from stored data too; never index past the arrays.
 int UsableCount(uint8_t count) { return count < Gradient::kMaxKeys ? count : Gradient::kMaxKeys; }
 
-// The scaled time clamped to the first and last key times; NaN goes to the first.
-float ClampToKeys(float time, const uint16_t* keyTimes, int count)
+// One walk over the keys for the four lanes. Each lane's scaled time is clamped to the first and
+// last key times (NaN to the first); from the segment of the smallest lane upwards, a lane takes
+// the first key j ≥ first whose time is not below it, and keeps it.
+void WalkKeys4(const float (&times)[4], const uint16_t* keyTimes, int count, int first, float (&clamped)[4], int (&keys)[4])
 {
-    float scaled = time * 65535.0f;
-    float first = keyTimes[0];
-    float last = keyTimes[count - 1];
-    if (!(scaled >= first))
-        return first;
-    return scaled > last ? last : scaled;
+    const float lo = keyTimes[0], hi = keyTimes[count - 1];
+    float smallest = hi;
+    for (int i = 0; i < 4; ++i)
+    {
+        const float scaled = times[i] * 65535.0f;
+        clamped[i] = !(scaled >= lo) ? lo : scaled > hi ? hi : scaled;
+        smallest = std::min(smallest, clamped[i]);
+    }
+    int j = first;
+    while (j < count - 1 && keyTimes[j] < smallest)
+        ++j;
+    for (int pending = 0xF; pending != 0; ++j)
+        for (int i = 0; i < 4; ++i)
+            if ((pending & (1 << i)) != 0 && (j == count - 1 || float(keyTimes[j]) >= clamped[i]))
+            {
+                keys[i] = j;
+                pending &= ~(1 << i);
+            }
 }
 
-// Index j ≥ 1 of the first key whose time is not below t, and the fraction from key j − 1.
-int BlendSegment(float t, const uint16_t* keyTimes, int count, float& fraction)
+// The fraction of each lane from key j − 1 to its key j; equal key times span 1e-6.
+void BlendFractions4(const float (&clamped)[4], const uint16_t* keyTimes, const int (&keys)[4], float (&fraction)[4])
 {
-    int j = 1;
-    while (j < count - 1 && keyTimes[j] < t)
-        ++j;
-    float span = std::max(float(keyTimes[j]) - float(keyTimes[j - 1]), 1e-6f);
-    fraction = std::min((t - float(keyTimes[j - 1])) / span, 1.0f);
-    return j;
-}
-
-int FixedKey(float t, const uint16_t* keyTimes, int count)
-{
-    int j = 0;
-    while (j < count - 1 && keyTimes[j] < t)
-        ++j;
-    return j;
+    for (int i = 0; i < 4; ++i)
+    {
+        const float from = keyTimes[keys[i] - 1];
+        const float span = std::max(float(keyTimes[keys[i]]) - from, 1e-6f);
+        fraction[i] = std::min((clamped[i] - from) / span, 1.0f);
+    }
 }
 } // namespace
 
@@ -126,50 +132,59 @@ void Gradient::ValidateAlphaKeys()
     m_AlphaTimes[1] = 65535;
 }
 
-void GradientEvaluateBlend4(const Gradient& gradient, const float (&times)[4], ColorRGBAf (&out)[4])
+void Gradient::EvaluateBlended4(const float (&times)[4], ColorRGBAf (&out)[4]) const
 {
-    const int colorCount = UsableCount(gradient.m_NumColorKeys);
-    const int alphaCount = UsableCount(gradient.m_NumAlphaKeys);
-    for (int i = 0; i < 4; ++i)
-    {
-        ColorRGBAf& c = out[i];
+    for (ColorRGBAf& c : out)
         c = ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f);
-        if (colorCount >= 2)
+    float clamped[4], fraction[4];
+    int keys[4];
+    const int colorCount = UsableCount(m_NumColorKeys);
+    if (colorCount >= 2)
+    {
+        WalkKeys4(times, m_ColorTimes, colorCount, 1, clamped, keys);
+        BlendFractions4(clamped, m_ColorTimes, keys, fraction);
+        for (int i = 0; i < 4; ++i)
         {
-            float fraction;
-            int j = BlendSegment(ClampToKeys(times[i], gradient.m_ColorTimes, colorCount), gradient.m_ColorTimes, colorCount, fraction);
-            const ColorRGBAf& from = gradient.m_Keys[j - 1];
-            const ColorRGBAf& to = gradient.m_Keys[j];
-            c.r = from.r + (to.r - from.r) * fraction;
-            c.g = from.g + (to.g - from.g) * fraction;
-            c.b = from.b + (to.b - from.b) * fraction;
+            const ColorRGBAf& from = m_Keys[keys[i] - 1];
+            const ColorRGBAf& to = m_Keys[keys[i]];
+            out[i].r = from.r + (to.r - from.r) * fraction[i];
+            out[i].g = from.g + (to.g - from.g) * fraction[i];
+            out[i].b = from.b + (to.b - from.b) * fraction[i];
         }
-        if (alphaCount >= 2)
-        {
-            float fraction;
-            int j = BlendSegment(ClampToKeys(times[i], gradient.m_AlphaTimes, alphaCount), gradient.m_AlphaTimes, alphaCount, fraction);
-            c.a = gradient.m_Keys[j - 1].a + (gradient.m_Keys[j].a - gradient.m_Keys[j - 1].a) * fraction;
-        }
+    }
+    const int alphaCount = UsableCount(m_NumAlphaKeys);
+    if (alphaCount >= 2)
+    {
+        WalkKeys4(times, m_AlphaTimes, alphaCount, 1, clamped, keys);
+        BlendFractions4(clamped, m_AlphaTimes, keys, fraction);
+        for (int i = 0; i < 4; ++i)
+            out[i].a = m_Keys[keys[i] - 1].a + (m_Keys[keys[i]].a - m_Keys[keys[i] - 1].a) * fraction[i];
     }
 }
 
-void GradientEvaluateFixed4(const Gradient& gradient, const float (&times)[4], ColorRGBAf (&out)[4])
+void Gradient::EvaluateFixed4(const float (&times)[4], ColorRGBAf (&out)[4]) const
 {
-    const int colorCount = UsableCount(gradient.m_NumColorKeys);
-    const int alphaCount = UsableCount(gradient.m_NumAlphaKeys);
-    for (int i = 0; i < 4; ++i)
-    {
-        ColorRGBAf& c = out[i];
+    for (ColorRGBAf& c : out)
         c = ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f);
-        if (colorCount >= 2)
+    float clamped[4];
+    int keys[4];
+    const int colorCount = UsableCount(m_NumColorKeys);
+    if (colorCount >= 2)
+    {
+        WalkKeys4(times, m_ColorTimes, colorCount, 0, clamped, keys);
+        for (int i = 0; i < 4; ++i)
         {
-            const ColorRGBAf& key = gradient.m_Keys[FixedKey(ClampToKeys(times[i], gradient.m_ColorTimes, colorCount), gradient.m_ColorTimes, colorCount)];
-            c.r = key.r;
-            c.g = key.g;
-            c.b = key.b;
+            out[i].r = m_Keys[keys[i]].r;
+            out[i].g = m_Keys[keys[i]].g;
+            out[i].b = m_Keys[keys[i]].b;
         }
-        if (alphaCount >= 2)
-            c.a = gradient.m_Keys[FixedKey(ClampToKeys(times[i], gradient.m_AlphaTimes, alphaCount), gradient.m_AlphaTimes, alphaCount)].a;
+    }
+    const int alphaCount = UsableCount(m_NumAlphaKeys);
+    if (alphaCount >= 2)
+    {
+        WalkKeys4(times, m_AlphaTimes, alphaCount, 0, clamped, keys);
+        for (int i = 0; i < 4; ++i)
+            out[i].a = m_Keys[keys[i]].a;
     }
 }
 
@@ -177,9 +192,9 @@ void Gradient::EvaluatePacked4(const float (&times)[4], ColorRGBA32 (&out)[4]) c
 {
     ColorRGBAf colors[4];
     if (m_Mode != kGradientModeBlend)
-        GradientEvaluateFixed4(*this, times, colors);
+        EvaluateFixed4(times, colors);
     else
-        GradientEvaluateBlend4(*this, times, colors);
+        EvaluateBlended4(times, colors);
     for (int i = 0; i < 4; ++i)
         out[i] = ColorRGBA32(colors[i]);
 }
@@ -190,9 +205,9 @@ ColorRGBAf Gradient::Evaluate(float time) const
     const float times[4] = {t, t, t, t};
     ColorRGBAf colors[4];
     if (m_Mode != kGradientModeBlend)
-        GradientEvaluateFixed4(*this, times, colors);
+        EvaluateFixed4(times, colors);
     else
-        GradientEvaluateBlend4(*this, times, colors);
+        EvaluateBlended4(times, colors);
     return colors[0];
 }
 

@@ -38,8 +38,10 @@ public:
     void ValidateColorKeys();
     void ValidateAlphaKeys();
 
-    friend void GradientEvaluateBlend4(const Gradient& gradient, const float (&times)[4], ColorRGBAf (&out)[4]);
-    friend void GradientEvaluateFixed4(const Gradient& gradient, const float (&times)[4], ColorRGBAf (&out)[4]);
+    // Four times at once, blended or stepped, in one walk over the keys for all four. A channel
+    // group with fewer than two keys is 1.
+    void EvaluateBlended4(const float (&times)[4], ColorRGBAf (&out)[4]) const;
+    void EvaluateFixed4(const float (&times)[4], ColorRGBAf (&out)[4]) const;
     // The mode's evaluation, packed to bytes.
     void EvaluatePacked4(const float (&times)[4], ColorRGBA32 (&out)[4]) const;
     // The scripting layer's evaluation: time clamped to [0, 1], then the mode's evaluation.
@@ -84,6 +86,13 @@ public:
         transfer.Transfer(m_NumAlphaKeys, "m_NumAlphaKeys");
         if constexpr (requires { transfer.Align(); })
             transfer.Align();
+        // Stored data may hold fewer than two keys.
+        if constexpr (requires { TransferFunction::kIsReading; })
+            if constexpr (TransferFunction::kIsReading)
+            {
+                ValidateColorKeys();
+                ValidateAlphaKeys();
+            }
     }
 
 private:
@@ -94,10 +103,6 @@ private:
     uint8_t m_NumAlphaKeys;
     int32_t m_Mode;
 };
-
-// Four times at once, blended or stepped. A channel group with fewer than two keys is 1.
-void GradientEvaluateBlend4(const Gradient& gradient, const float (&times)[4], ColorRGBAf (&out)[4]);
-void GradientEvaluateFixed4(const Gradient& gradient, const float (&times)[4], ColorRGBAf (&out)[4]);
 
 // The particle system's pre-evaluated form: colours at the merged key times with the inverse
 // time steps between them.

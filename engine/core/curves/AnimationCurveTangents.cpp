@@ -18,6 +18,17 @@ T SegmentSlope(const KeyframeTpl<T>& a, const KeyframeTpl<T>& b)
     return (b.value - a.value) / dt;
 }
 
+// An end key takes the chord of its one segment however short; two keys at one time give 0
+// rather than an infinite slope.
+template<class T>
+T EndSegmentSlope(const KeyframeTpl<T>& a, const KeyframeTpl<T>& b)
+{
+    float dt = b.time - a.time;
+    if (dt == 0.0f)
+        return CurveFill<T>(0.0f);
+    return (b.value - a.value) / dt;
+}
+
 // Joins the end of out with key by their chord: out's last out slope and key's in slope.
 template<class T>
 void AppendWithChord(dynamic_array<KeyframeTpl<T>>& out, KeyframeTpl<T> key)
@@ -42,12 +53,12 @@ void AnimationCurveTpl<T>::SmoothKeyTangents(int index, float bias)
     T slope;
     if (index == 0)
     {
-        slope = SegmentSlope(m_Curve[0], m_Curve[1]);
+        slope = EndSegmentSlope(m_Curve[0], m_Curve[1]);
         key.outWeight = CurveFill<T>(kDefaultKeyWeight);
     }
     else if (index == n - 1)
     {
-        slope = SegmentSlope(m_Curve[index - 1], m_Curve[index]);
+        slope = EndSegmentSlope(m_Curve[index - 1], m_Curve[index]);
         key.inWeight = CurveFill<T>(kDefaultKeyWeight);
     }
     else

@@ -50,16 +50,17 @@ void Polygon2D::SetPathCount(int32_t n)
     Resize(size_t(n));
 }
 
-void Polygon2D::SetPath(int32_t index, const Vector2f* points, size_t count)
+bool Polygon2D::SetPath(int32_t index, const Vector2f* points, size_t count)
 {
     if (index == 0 && m_Paths.empty())
         Resize(1);
     if (index < 0 || size_t(index) >= m_Paths.size())
     {
         ErrorString("Failed setting path. Index is out of bounds.");
-        return;
+        return false;
     }
     AssignPath(m_Paths[size_t(index)], points, count);
+    return true;
 }
 
 void Polygon2D::GenerateFromSprite(ISpriteShapeSource& sprite, const Vector2f& offset, uint8_t alphaThreshold, bool detectHoles, float detail)

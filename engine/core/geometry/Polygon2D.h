@@ -21,8 +21,8 @@ public:
     // New paths are empty, paths beyond n are freed; a negative count is refused with an error.
     void SetPathCount(int32_t n);
     // Replaces path index; index 0 of an empty list makes the first path. Any other index outside
-    // the list logs "Failed setting path. Index is out of bounds." and changes nothing.
-    void SetPath(int32_t index, const Vector2f* points, size_t count);
+    // the list logs "Failed setting path. Index is out of bounds.", changes nothing and answers false.
+    bool SetPath(int32_t index, const Vector2f* points, size_t count);
     // Rebuilds the paths from the sprite's physics shape, or from its generated outline when it
     // has none, then moves every point by offset.
     void GenerateFromSprite(ISpriteShapeSource& sprite, const Vector2f& offset, uint8_t alphaThreshold, bool detectHoles, float detail);
@@ -36,6 +36,8 @@ public:
 
     size_t GetPathCount() const { return m_Paths.size(); }
     const Path& GetPath(size_t index) const { return m_Paths[index]; }
+    // For a stored read into a path in place; the path keeps the list's label.
+    Path& GetWritablePath(size_t index) { return m_Paths[index]; }
     const Paths& GetPaths() const { return m_Paths; }
     size_t GetTotalPointCount() const;
 

@@ -14,7 +14,7 @@ public:
     virtual void GetRenderData(Matrix4x4f& outWorldMatrix, AABB& outLocalBounds) = 0;
     // World-to-local matrix of the transform in whose space the renderer's bounds are expressed.
     virtual void GetTransformWorldToLocalMatrix(Matrix4x4f& outMatrix) = 0;
-    virtual AABB GetWorldAABB() = 0;
+    virtual const AABB& GetWorldAABB() = 0;
 };
 
 // False and the empty box (zero centre and extent) for a null renderer or one whose local bounds

@@ -1,6 +1,7 @@
 #include "engine/core/math/Matrix4x4.h"
 #include <cmath>
 #include <cstdint>
+#include "engine/core/kernels/MatrixKernels.h"
 #include "engine/core/math/FloatMath.h"
 #include "engine/core/math/Rotation.h"
 
@@ -116,31 +117,16 @@ Matrix4x4f& Matrix4x4f::Translate(const Vector3f& t)
     return *this;
 }
 
-void MultiplyMatrices4x4(const Matrix4x4f* a, const Matrix4x4f* b, Matrix4x4f* r)
-{
-    for (int row = 0; row < 4; ++row)
-        for (int column = 0; column < 4; ++column)
-        {
-            float sum = a->Get(row, 0) * b->Get(0, column);
-            sum = std::fma(a->Get(row, 1), b->Get(1, column), sum);
-            sum = std::fma(a->Get(row, 2), b->Get(2, column), sum);
-            sum = std::fma(a->Get(row, 3), b->Get(3, column), sum);
-            r->Get(row, column) = sum;
-        }
-}
-
 Matrix4x4f operator*(const Matrix4x4f& a, const Matrix4x4f& b)
 {
     Matrix4x4f r;
-    MultiplyMatrices4x4(&a, &b, &r);
+    MultiplyMatrices4x4f(&a, &b, &r);
     return r;
 }
 
 Matrix4x4f& Matrix4x4f::operator*=(const Matrix4x4f& b)
 {
-    Matrix4x4f r;
-    MultiplyMatrices4x4(this, &b, &r);
-    *this = r;
+    MultiplyMatrices4x4f(this, &b, this);
     return *this;
 }
 

@@ -127,8 +127,6 @@ public:
 
 inline const Matrix4x4f Matrix4x4f::identity{};
 
-// r = a · b (r must not alias a or b).
-void MultiplyMatrices4x4(const Matrix4x4f* a, const Matrix4x4f* b, Matrix4x4f* r);
 Matrix4x4f operator*(const Matrix4x4f& a, const Matrix4x4f& b);
 // Affine product: both taken with row 3 = (0, 0, 0, 1); r's row 3 is written as such.
 void MultiplyMatrices3x4(const Matrix4x4f& a, const Matrix4x4f& b, Matrix4x4f& r);

@@ -18,13 +18,35 @@ float DistanceToSegment(const OutlineVertex& p, const OutlineVertex& a, const Ou
 constexpr float kCollinear = 1e-4f;
 constexpr float kWeldDistance = 1e-5f;
 
-// Vertices weld when they fall in the same cell of the weld grid: one hash look-up per vertex.
-uint64_t WeldKey(const Vector2f& v)
+// Welding looks a corner up among the output vertices with a tolerance on both coordinates. The
+// output vertices are kept in a grid of cells as wide as the tolerance: any vertex within it lies
+// in one of the nine cells around the corner's, and no cell holds two (they would have welded).
+struct WeldGrid
 {
-    const int64_t x = std::llround(double(v.x) / kWeldDistance);
-    const int64_t y = std::llround(double(v.y) / kWeldDistance);
-    return (uint64_t(x) << 32) ^ (uint64_t(y) & 0xFFFFFFFFu);
-}
+    core::hash_map<uint64_t, uint32_t> cells{kMemTempAlloc};
+
+    static int64_t Cell(float c) { return int64_t(std::floor(double(c) / double(kWeldDistance))); }
+    static uint64_t Key(int64_t x, int64_t y) { return (uint64_t(x) << 32) ^ (uint64_t(y) & 0xFFFFFFFFu); }
+
+    // The first output vertex within the tolerance, or -1.
+    int64_t Find(const Vector2f& v, const dynamic_array<Vector2f>& output) const
+    {
+        int64_t best = -1;
+        const int64_t cx = Cell(v.x), cy = Cell(v.y);
+        for (int64_t x = cx - 1; x <= cx + 1; ++x)
+            for (int64_t y = cy - 1; y <= cy + 1; ++y)
+            {
+                const auto found = cells.find(Key(x, y));
+                if (found == cells.end())
+                    continue;
+                const Vector2f& w = output[found->second];
+                if (std::fabs(w.x - v.x) <= kWeldDistance && std::fabs(w.y - v.y) <= kWeldDistance && (best < 0 || found->second < best))
+                    best = found->second;
+            }
+        return best;
+    }
+    void Add(const Vector2f& v, uint32_t index) { cells.insert(Key(Cell(v.x), Cell(v.y)), index); }
+};
 }
 
 void CopyCleanOutline(const dynamic_array<OutlinePath>& paths, size_t index, dynamic_array<OutlineVertex>& out)
@@ -63,14 +85,14 @@ bool TriangulateOutlines(const dynamic_array<OutlinePath>& paths, dynamic_array<
 
     const int32_t* elements = tessellator.GetElements();
     const float* vertices = tessellator.GetVertices();
-    core::hash_map<uint64_t, uint32_t> welded(kMemTempAlloc);
+    WeldGrid welded;
     for (int32_t e = 0; e < tessellator.GetElementCount() * 3; ++e)
     {
         const Vector2f v(vertices[2 * elements[e]], vertices[2 * elements[e] + 1]);
-        const auto entry = welded.insert(WeldKey(v), uint32_t(outVertices.size()));
-        const size_t found = entry.first->second;
-        if (entry.second)
+        int64_t found = welded.Find(v, outVertices);
+        if (found < 0)
         {
+            found = int64_t(outVertices.size());
             if (found > 0xFFFF)
             {
                 ErrorString("Sprite mesh has too many vertices for 16-bit indices; the outline mesh was not generated.");
@@ -78,6 +100,7 @@ bool TriangulateOutlines(const dynamic_array<OutlinePath>& paths, dynamic_array<
                 outIndices.clear();
                 return false;
             }
+            welded.Add(v, uint32_t(found));
             outVertices.push_back(v);
         }
         outIndices.push_back(uint16_t(found));

@@ -155,6 +155,24 @@ TEST(MinMaxGradientTest, GradientModesRoundTripThroughBothStoredForms)
     EXPECT_EQ(readColor.GetMaxColor(), colorOnly.GetMaxColor());
 }
 
+// A stored gradient with fewer than two keys of a kind reads back repaired to a two-key ramp.
+TEST(MinMaxGradientTest, AStoredGradientWithTooFewKeysIsRepairedOnRead)
+{
+    Gradient written = TwoKeyGradient(ColorRGBAf(1, 0, 0, 0.5f), ColorRGBAf(0, 1, 0, 0.5f), 0.25f);
+    dynamic_array<uint8_t> bytes = WriteBinaryBytes(written);
+    // Keys, colour and alpha times and the mode come before the two counts.
+    const size_t counts = 8 * sizeof(ColorRGBAf) + 2 * 8 * sizeof(uint16_t) + sizeof(int32_t);
+    bytes[counts] = 1;
+    bytes[counts + 1] = 0;
+    Gradient read;
+    ASSERT_TRUE(ReadBinaryBytes(read, bytes));
+    EXPECT_EQ(read.GetColorKeyCount(), 2);
+    EXPECT_EQ(read.GetAlphaKeyCount(), 2);
+    EXPECT_EQ(read.GetColorTime(1), 65535);
+    EXPECT_EQ(read.GetAlphaTime(1), 65535);
+    EXPECT_EQ(read.Evaluate(1.0f), ColorRGBAf(1, 0, 0, 0.5f)) << "entry 0's colour at both ends";
+}
+
 TEST(MinMaxGradientTest, ColourOverLifetimeMultipliesEachParticle)
 {
     ParticleSystemParticles particles(kMemTempAlloc);

@@ -54,12 +54,14 @@ protected:
 
 TEST(ShapeRandomTest, SeedingGivesEachLaneTheStateOfItsOwnSeed)
 {
-    const SimdRandom zero = InitRandomLanes(0);
+    SimdRandom zero;
+    zero.Seed(0);
     EXPECT_EQ(zero.x[0], 0u);
     EXPECT_EQ(zero.y[0], 1u);
     EXPECT_EQ(zero.z[0], 1812433254u);
     EXPECT_EQ(zero.w[0], 1900727103u);
-    const SimdRandom other = InitRandomLanes(367);
+    SimdRandom other;
+    other.Seed(367);
     EXPECT_EQ(zero.x[1], other.x[0]);
     EXPECT_EQ(zero.y[1], other.y[0]);
     EXPECT_EQ(zero.z[1], other.z[0]);

@@ -159,6 +159,8 @@ TEST_F(Physics2DTest, PolygonPathEditsRefuseBadInput)
     SetPathPoints(polygon, 0, SquarePath(0.0f, 0.0f, 1.0f)); // the first path of an empty list
     ASSERT_EQ(polygon.GetPathCount(), 1u);
     ASSERT_EQ(polygon.GetShapes().size(), 1u);
+    // The collider's paths are its polygon's: each under the path list's label.
+    EXPECT_EQ(polygon.GetPath(0).get_memory_label().identifier, kMemPhysics2D.identifier);
 
     LogCapture log;
     SetPathPoints(polygon, 1, SquarePath(5.0f, 5.0f, 1.0f));

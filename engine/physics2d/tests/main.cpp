@@ -4,6 +4,7 @@
 #include "engine/core/startup/RuntimeInitialize.h"
 #include "engine/physics2d/ColliderTilingHooks.h"
 #include "engine/physics2d/tests/Collision2DFixture.h"
+#include "engine/render/renderer/Renderer.h"
 #include "engine/render/sprites/SpriteColliderOutline.h"
 
 int main(int argc, char** argv)
@@ -11,7 +12,7 @@ int main(int argc, char** argv)
     InitializeMainThreadMemory();
     RunRuntimeStaticInitialise();
     // No sprite renderer starts here; the tiled collider tests need the sprite module's layout.
-    GetColliderTilingHooks() = {&GenerateTiledColliderPaths, &GenerateTiledColliderBox, &QueryColliderRendererBounds, &QueryColliderTilingProperty,
+    GetColliderTilingHooks() = {&GenerateTiledColliderPaths, &GenerateTiledColliderBox, &GetLocalRendererBounds, &QueryColliderTilingProperty,
                                &QueryColliderSpritePaths};
     InitializeSynchronousJobQueues();
     testing::InitGoogleTest(&argc, argv);

@@ -3,6 +3,7 @@
 // explicit projections, world-to-camera and world-to-clip, the culling matrix and the frustum sizes.
 #include <algorithm>
 #include <cmath>
+#include "engine/core/kernels/MatrixKernels.h"
 #include "engine/core/logging/LogAssert.h"
 #include "engine/objects/GameObject.h"
 #include "engine/objects/Transform.h"
@@ -146,7 +147,7 @@ Matrix4x4f Camera::GetCameraToWorldMatrix()
 const Matrix4x4f& Camera::GetWorldToClipMatrix()
 {
     const Matrix4x4f& projection = GetProjectionMatrix();
-    MultiplyMatrices4x4(&projection, &GetWorldToCameraMatrix(), &m_WorldToClipMatrix);
+    MultiplyMatrices4x4f(&projection, &GetWorldToCameraMatrix(), &m_WorldToClipMatrix);
     return m_WorldToClipMatrix;
 }
 

@@ -19,15 +19,6 @@ void AppendMeshFaceTriangles(const Mesh& mesh, dynamic_array<uint32_t>& indices)
         indices.insert(indices.end(), triangles.begin(), triangles.end());
     }
 }
-
-bool RendererLocalBounds(GameObject& gameObject, AABB& bounds)
-{
-    Renderer* renderer = gameObject.QueryComponent<Renderer>();
-    if (renderer == nullptr)
-        return false;
-    bounds = renderer->GetLocalAABB();
-    return true;
-}
 } // namespace
 
 void FillPhysicsRenderQueries()
@@ -39,5 +30,5 @@ void FillPhysicsRenderQueries()
     queries.meshHasVertexData = [](const Mesh& mesh) { return mesh.HasVertexData(); };
     queries.copyMeshPositions = [](const Mesh& mesh, Vector3f* out) { mesh.CopyPositionsTo(out); };
     queries.appendMeshFaceTriangles = &AppendMeshFaceTriangles;
-    queries.rendererLocalBounds = &RendererLocalBounds;
+    queries.rendererLocalBounds = &GetLocalRendererBounds;
 }

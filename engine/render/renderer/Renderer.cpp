@@ -604,6 +604,25 @@ const AABB& Renderer::GetLocalAABB()
     return m_Data.localBounds;
 }
 
+void Renderer::GetRenderData(Matrix4x4f& outWorldMatrix, AABB& outLocalBounds)
+{
+    const BaseRendererData& data = GetUpdatedRenderData();
+    outWorldMatrix = data.worldMatrix;
+    outLocalBounds = data.localBounds;
+}
+
+void Renderer::GetTransformWorldToLocalMatrix(Matrix4x4f& outMatrix)
+{
+    GameObject* gameObject = GetGameObjectPtr();
+    Transform* transform = gameObject != nullptr ? gameObject->GetTransform() : nullptr;
+    outMatrix = transform != nullptr ? transform->GetWorldToLocalMatrix() : Matrix4x4f::identity;
+}
+
+bool GetLocalRendererBounds(GameObject& gameObject, AABB& outBounds)
+{
+    return GetRendererBoundsInTransformSpace(gameObject.QueryComponent<Renderer>(), outBounds);
+}
+
 const BaseRendererData& Renderer::GetUpdatedRenderData()
 {
     GetRendererUpdateManager().UpdateRenderer(*this, GetRendererScene());

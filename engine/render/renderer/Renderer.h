@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 #include "engine/core/containers/DynamicArray.h"
+#include "engine/core/geometry/RendererBounds.h"
 #include "engine/materials/Material.h"
 #include "engine/objects/GameObject.h"
 #include "engine/objects/Transform.h"
@@ -35,6 +36,10 @@ enum RendererStateFlags : uint32_t
 
 inline constexpr uint32_t kNoSortingGroup = 0xFFFFF;
 
+// The box of the GameObject's first Renderer in the space of that renderer's Transform; false and
+// the empty box without a renderer or when its bounds are empty. Collider resets size to it.
+bool GetLocalRendererBounds(GameObject& gameObject, AABB& outBounds);
+
 // Message sent by a renderer whenever a camera starts or stops seeing it.
 extern MessageId kOnBecameVisible;
 extern MessageId kOnBecameInvisible;
@@ -62,7 +67,7 @@ struct StaticBatchInfo
     }
 };
 
-class Renderer : public Reder::Component, public BaseRenderer
+class Renderer : public Reder::Component, public BaseRenderer, public IRendererBoundsSource
 {
     REDER_DECLARE_CLASS(Renderer, Reder::Component)
     REDER_DECLARE_TRANSFER()
@@ -132,8 +137,12 @@ public:
     Matrix4x4f GetRenderingMatrix() const;
 
     // Up to date first.
-    const AABB& GetWorldAABB();
+    const AABB& GetWorldAABB() override;
     const AABB& GetLocalAABB();
+    // The world matrix and local bounds, up to date.
+    void GetRenderData(Matrix4x4f& outWorldMatrix, AABB& outLocalBounds) override;
+    // Of the GameObject's own Transform, which a batched renderer's world matrix need not follow.
+    void GetTransformWorldToLocalMatrix(Matrix4x4f& outMatrix) override;
     const BaseRendererData& GetUpdatedRenderData();
     void SetLocalAABB(const AABB& bounds) { m_Data.localBounds = bounds; }
     void MarkTransformDirty();

@@ -157,7 +157,7 @@ void SpriteRenderer::InitializeClass()
     RegisterRenderNodeCallbacks(kRendererSprite, &FillRenderNodesOfKind<kRendererSprite, &PrepareSpriteRenderNodes, false>,
                                 &FillRenderNodesOfKind<kRendererSprite, &PrepareSpriteRenderNodesThreaded, true>);
     s_TilingMessage = FindMessage("OnSpriteTilingPropertyChange");
-    GetColliderTilingHooks() = {&GenerateTiledColliderPaths, &GenerateTiledColliderBox, &QueryColliderRendererBounds, &QueryColliderTilingProperty,
+    GetColliderTilingHooks() = {&GenerateTiledColliderPaths, &GenerateTiledColliderBox, &GetLocalRendererBounds, &QueryColliderTilingProperty,
                                &QueryColliderSpritePaths};
     SetSpriteRendererSizeQuery(&QuerySpriteRendererSize);
 }

@@ -130,6 +130,7 @@ public:
     float GetAdaptiveModeThreshold() const { return m_AdaptiveModeThreshold; }
 
     AABB GetSpriteBounds(int32_t drawMode) const;
+    using Renderer::GetRenderData;
     SpriteRendererRenderData* GetRenderData();
     void PrepareRenderData();
     // Whether the render data can be drawn as it is; builds and waits for nothing (jobs ask).

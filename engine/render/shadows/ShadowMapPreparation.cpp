@@ -76,57 +76,6 @@ Matrix4x4f DeviceProjection(const Matrix4x4f& projection, bool reversedDepth)
     return p;
 }
 
-Vector3f Unproject(const Matrix4x4f& m, float x, float y, float z)
-{
-    Vector4f r = m.MultiplyVector4(Vector4f(x, y, z, 1.0f));
-    if (std::fabs(r.w) <= 1e-7f)
-        return Vector3f(0.0f, 0.0f, 0.0f);
-    return Vector3f(r.x / r.w, r.y / r.w, r.z / r.w);
-}
-
-// Sphere through four points; falls back to the centroid when they are coplanar.
-void SphereThrough(const Vector3f& a, const Vector3f& b, const Vector3f& c, const Vector3f& d, Vector3f& centre, float& radius)
-{
-    // Solve 2 (p - a) . x = |p|^2 - |a|^2 for p = b, c, d.
-    const Vector3f r0 = (b - a) * 2.0f, r1 = (c - a) * 2.0f, r2 = (d - a) * 2.0f;
-    const float k0 = SqrMagnitude(b) - SqrMagnitude(a), k1 = SqrMagnitude(c) - SqrMagnitude(a), k2 = SqrMagnitude(d) - SqrMagnitude(a);
-    const double det = double(Dot(r0, Cross(r1, r2)));
-    if (std::fabs(det) < 1e-12)
-    {
-        centre = (a + b + c + d) * 0.25f;
-        radius = std::max({Magnitude(a - centre), Magnitude(b - centre), Magnitude(c - centre), Magnitude(d - centre)});
-        return;
-    }
-    const Vector3f x = (Cross(r1, r2) * k0 + Cross(r2, r0) * k1 + Cross(r0, r1) * k2) / float(det);
-    centre = x;
-    radius = Magnitude(a - x);
-}
-
-void SliceBoundingSphere(const Vector3f corners[8], Vector3f& centre, float& radius)
-{
-    const Vector3f& a = corners[0];
-    const Vector3f& b = corners[3];
-    const Vector3f& c = corners[5];
-    const Vector3f& d = corners[7];
-    const float slack = 1e-4f;
-    auto contains = [&](const Vector3f& o, float r, const Vector3f& p) { return Magnitude(p - o) <= r * (1.0f + slack) + slack; };
-    Vector3f o = (c + d) * 0.5f;
-    float r = Magnitude(c - d) * 0.5f;
-    if (contains(o, r, a) && contains(o, r, b))
-    {
-        centre = o, radius = r;
-        return;
-    }
-    o = (a + b) * 0.5f;
-    r = Magnitude(a - b) * 0.5f;
-    if (contains(o, r, c) && contains(o, r, d))
-    {
-        centre = o, radius = r;
-        return;
-    }
-    SphereThrough(a, b, c, d, centre, radius);
-}
-
 void InvalidateSplit(ShadowSplit& split)
 {
     split.lightToWorld.SetIdentity();
@@ -170,21 +119,11 @@ void PrepareDirectionalSplit(ShadowMapJobHeader& h, int s, const MinMaxAABB& bou
         return;
     }
 
-    const Matrix4x4f& toCorners = stable ? inverseProjection : cull.clipToWorld;
-    const float clip[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
     Vector3f frustum[8];
-    for (int k = 0; k < 4; ++k)
-    {
-        frustum[k] = Unproject(toCorners, clip[k][0], clip[k][1], -1.0f);
-        frustum[k + 4] = Unproject(toCorners, clip[k][0], clip[k][1], 1.0f);
-    }
+    CalculateFrustumCorners(stable ? inverseProjection : cull.clipToWorld, frustum);
     const float u = r * h.splitFractions[s], v = r * h.splitFractions[s + 1];
     Vector3f slice[8];
-    for (int k = 0; k < 4; ++k)
-    {
-        slice[k] = frustum[k] + (frustum[k + 4] - frustum[k]) * u;
-        slice[k + 4] = frustum[k] + (frustum[k + 4] - frustum[k]) * v;
-    }
+    GetFrustumSlice(frustum, u, v, slice);
     split.splitNear = nearPlane + (farPlane - nearPlane) * u;
     split.splitFar = nearPlane + (farPlane - nearPlane) * v;
 
@@ -196,7 +135,13 @@ void PrepareDirectionalSplit(ShadowMapJobHeader& h, int s, const MinMaxAABB& bou
     {
         Vector3f c;
         float rho;
-        SliceBoundingSphere(slice, c, rho);
+        CalculateFrustumBoundingSphere(slice, c, rho);
+        // Four coplanar corners (a slice of no depth) have no sphere and nothing to shadow.
+        if (!std::isfinite(rho) || !IsFinite(c))
+        {
+            InvalidateSplit(split);
+            return;
+        }
         split.splitFar = std::min(shadowFar, rho + std::fabs(c.z));
         c = h.stableCameraToWorld.MultiplyPoint3(c);
         split.sphereCenter = c;

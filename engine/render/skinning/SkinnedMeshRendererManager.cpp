@@ -7,6 +7,7 @@
 #include <mutex>
 #include "engine/core/hash/HashFunctions.h"
 #include "engine/core/jobs/JobQueue.h"
+#include "engine/core/kernels/MatrixKernels.h"
 #include "engine/core/memory/Memory.h"
 #include "engine/objects/GameObject.h"
 #include "engine/objects/ObjectRegistry.h"
@@ -870,11 +871,12 @@ bool SkinnedMeshRendererManager::CalculateSkinMatrices(SkinnedMeshRenderer& rend
     }
     if (!CalculateBoneWorldMatrices(renderer, out, count))
         return false;
-    for (int i = 0; i < count; ++i)
-    {
-        const Matrix4x4f world = out[i];
-        out[i] = bindPoses != nullptr ? rootWorldToLocal * world * bindPoses[i] : rootWorldToLocal * world;
-    }
+    // The skin matrices are written in place over the bones' world matrices.
+    if (bindPoses != nullptr)
+        MultiplyMatrixArrayWithBase4x4f(&rootWorldToLocal, out, bindPoses, out, size_t(count));
+    else
+        for (int i = 0; i < count; ++i)
+            MultiplyMatrices4x4f(&rootWorldToLocal, &out[i], &out[i]);
     return true;
 }
 

@@ -80,15 +80,32 @@ bool TransformSpritesFast(uint32_t* destination, const Matrix4x4f& positionMatri
     return true;
 }
 
-// Positions plus up to five extra words, the extra data at the source's stride or absent.
-bool TransformPositionsFast(uint32_t* destination, const Matrix4x4f& positionMatrix, size_t count, const void* source, size_t sourceStride,
-                            const void* extra, size_t extraStride, size_t extraSize, uint32_t flags)
+// The kernel row for the source fields written: 0 positions, 1 with normals, 2 with normals and
+// tangents (the tangent after the normal); -1 for anything else.
+int StridedKernelRow(uint32_t flags)
 {
-    if (flags != 0 || extraSize >= 24 || (extra != nullptr && extraStride != sourceStride))
+    const uint32_t written = flags & ~uint32_t(kBatchSourceHasNormals);
+    if (written == 0)
+        return 0;
+    if (written == kBatchWriteSourceNormal)
+        return 1;
+    if (written == (kBatchWriteSourceNormal | kBatchWriteSourceTangent) && (flags & kBatchSourceHasNormals) != 0)
+        return 2;
+    return -1;
+}
+
+// Positions, and source normals and tangents through the same matrix, plus up to five extra
+// words, the extra data at the source's stride or absent. Mirroring and inverse-transposed normals
+// need the general path, which transforms directions apart from positions.
+bool TransformStridedFast(uint32_t* destination, const Matrix4x4f& positionMatrix, size_t count, const void* source, size_t sourceStride,
+                          const void* extra, size_t extraStride, size_t extraSize, uint32_t flags)
+{
+    const int row = StridedKernelRow(flags);
+    if (row < 0 || extraSize >= 24 || (extra != nullptr && extraStride != sourceStride))
         return false;
     const size_t column = extra != nullptr ? extraSize / 4 : 0;
     const void* end = static_cast<const uint8_t*>(source) + count * sourceStride;
-    StridedTransformKernels[column](source, end, extra, &positionMatrix, destination, sourceStride);
+    StridedTransformKernels[size_t(row) * kStridedTransformColumns + column](source, end, extra, &positionMatrix, destination, sourceStride);
     return true;
 }
 } // namespace
@@ -108,7 +125,7 @@ void BatchTransformVertices(uint32_t* destination, const Matrix4x4f& matrix, siz
     if (count == 0)
         return;
     if (TransformSpritesFast(destination, positionMatrix, count, source, sourceStride, extra, extraStride, extraSize, flags, color) ||
-        TransformPositionsFast(destination, positionMatrix, count, source, sourceStride, extra, extraStride, extraSize, flags))
+        TransformStridedFast(destination, positionMatrix, count, source, sourceStride, extra, extraStride, extraSize, flags))
         return;
     const Basis basis = BasisOf(matrix);
     const Basis normalBasis = (flags & kBatchNormalsInverseTranspose) ? InverseTranspose(basis) : basis;

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include "engine/core/jobs/JobQueue.h"
+#include "engine/core/geometry/Intersection.h"
 #include "engine/core/geometry/Polygon2D.h"
 #include "engine/objects/GameObject.h"
 #include "engine/render/renderer/Renderer.h"
@@ -90,10 +91,13 @@ void ComputeNewSlices(SpriteTilingJobRecord& record)
 }
 
 // Keeps the part of the path on one side of value along the axis, the low side when keepLow
-// (Sutherland-Hodgman); the crossings lie exactly on the line.
+// (Sutherland-Hodgman); the crossings are snapped onto the line. An edge too short to give a
+// crossing adds none.
 ColliderPath ClipAt(const ColliderPath& path, int axis, float value, bool keepLow)
 {
     ColliderPath clipped;
+    const Vector2f lineFrom = axis == 0 ? Vector2f(value, 0.0f) : Vector2f(0.0f, value);
+    const Vector2f lineTo = axis == 0 ? Vector2f(value, 1.0f) : Vector2f(1.0f, value);
     const size_t n = path.size();
     for (size_t i = 0; i < n; ++i)
     {
@@ -103,9 +107,9 @@ ColliderPath ClipAt(const ColliderPath& path, int axis, float value, bool keepLo
         const float vb = axis == 0 ? b.x : b.y;
         const bool aIn = keepLow ? va <= value : va >= value;
         const bool bIn = keepLow ? vb <= value : vb >= value;
-        if (aIn != bIn)
+        Vector2f crossing;
+        if (aIn != bIn && IntersectSegmentLine2D(a, b, lineFrom, lineTo, crossing))
         {
-            Vector2f crossing = a + (b - a) * ((value - va) / (vb - va));
             (axis == 0 ? crossing.x : crossing.y) = value;
             clipped.push_back(crossing);
         }
@@ -310,15 +314,6 @@ void GenerateTiledColliderBox(JobFence& fence, const SpriteTilingProperty& prope
         return;
     }
     ScheduleJob(fence, &TileColliderBox, record);
-}
-
-bool QueryColliderRendererBounds(GameObject& gameObject, AABB& bounds)
-{
-    Renderer* renderer = gameObject.QueryComponent<Renderer>();
-    if (renderer == nullptr)
-        return false;
-    bounds = renderer->GetLocalAABB();
-    return true;
 }
 
 bool QueryColliderTilingProperty(GameObject& gameObject, SpriteTilingProperty& property)

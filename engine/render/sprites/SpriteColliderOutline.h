@@ -16,8 +16,6 @@ void GenerateTiledColliderPaths(JobFence& fence, const SpriteTilingProperty& pro
                                 ColliderPaths& output, float tolerance);
 // Box colliders: corners[0] and corners[1] (minimum, maximum) re-laid into output[0] and output[1].
 void GenerateTiledColliderBox(JobFence& fence, const SpriteTilingProperty& property, const Vector2f* corners, Vector2f* output, float tolerance);
-// Smart resets of 2D colliders: the local bounds of the GameObject's renderer; false without one.
-bool QueryColliderRendererBounds(GameObject& gameObject, AABB& bounds);
 // The sprite renderer's tiling values as its "OnSpriteTilingPropertyChange" carries them.
 bool QueryColliderTilingProperty(GameObject& gameObject, SpriteTilingProperty& property);
 // The shown sprite's physics shape, or its outline traced from the texture (alpha 200, holes, detail 0.25).

@@ -328,3 +328,28 @@ TEST_F(RendererTest, AdditionalStreamsTakeTheDynamicTilingOutOfTheGIScaleOffset)
     renderer.SetAdditionalVertexStreams(90021);
     EXPECT_EQ(EnlightenSceneMapping::GetDynamicLightmapScaleOffset(&renderer, record), Vector4f(1.0f, 2.0f, 0.25f - 0.1f, 0.5f - 0.4f));
 }
+
+// Collider resets size a new collider to this box: the renderer's bounds in its Transform's space.
+TEST_F(RendererTest, LocalRendererBoundsAreInTheTransformsSpaceAndEmptyForAZeroBox)
+{
+    GameObject& bare = MakeGameObject("Bare", {"Transform"});
+    AABB out(Vector3f(9, 9, 9), Vector3f(9, 9, 9));
+    EXPECT_FALSE(GetLocalRendererBounds(bare, out));
+    EXPECT_EQ(out, AABB(Vector3f::zero, Vector3f::zero));
+
+    TestMesh mesh(90020);
+    mesh.bounds = AABB(Vector3f(1, 2, 0), Vector3f(0.5f, 1, 0));
+    MeshRenderer& renderer = MakeMeshRenderer();
+    renderer.SetSharedMesh(&mesh);
+    TransformOf(renderer).SetLocalPosition(Vector3f(4, 0, 0));
+    ASSERT_TRUE(GetLocalRendererBounds(renderer.GetGameObject(), out));
+    ExpectVector3(out.GetCenter(), 1, 2, 0);
+    ExpectVector3(out.GetExtent(), 0.5f, 1, 0);
+
+    // A zero box off the origin is empty wherever the transform puts it.
+    mesh.bounds = AABB(Vector3f(3, 4, 0), Vector3f::zero);
+    renderer.SetSharedMesh(nullptr);
+    renderer.SetSharedMesh(&mesh);
+    EXPECT_FALSE(GetLocalRendererBounds(renderer.GetGameObject(), out));
+    EXPECT_EQ(out, AABB(Vector3f::zero, Vector3f::zero));
+}

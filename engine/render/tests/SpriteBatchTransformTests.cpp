@@ -1,3 +1,4 @@
+#include <cstddef>
 #include <cstring>
 #include <vector>
 #include "engine/render/sprites/BatchTransformVertices.h"
@@ -148,4 +149,52 @@ TEST(SpriteBatchTransformTest, KernelPathsWriteWhatTheGeneralPathWrites)
     std::vector<uint32_t> out(4, 0xFFFFFFFF);
     BatchTransformVertices(out.data(), m, 0, source, 20, &source[0].extra, 20, 8, kBatchNegateConstants | kBatchWriteColor, 1);
     EXPECT_EQ(out, std::vector<uint32_t>(4, 0xFFFFFFFF));
+}
+
+// Source normals and tangents take the kernel rows with normals (and tangents) when the extra data
+// lies at the source stride; the general path, given the extra data apart, writes the same.
+TEST(SpriteBatchTransformTest, SourceNormalsAndTangentsWriteWhatTheGeneralPathWrites)
+{
+    struct Source
+    {
+        float position[3];
+        float normal[3];
+        float tangent[4];
+        uint32_t extra[2];
+    };
+    Source source[3];
+    std::vector<uint32_t> separate(3 * 2);
+    for (int v = 0; v < 3; ++v)
+    {
+        for (int i = 0; i < 3; ++i)
+        {
+            source[v].position[i] = float(v * 3 + i + 1);
+            source[v].normal[i] = float(i == v);
+            source[v].tangent[i] = float(i + v);
+        }
+        source[v].tangent[3] = v == 1 ? -1.0f : 1.0f;
+        source[v].extra[0] = separate[size_t(v) * 2] = 0xA0u + uint32_t(v);
+        source[v].extra[1] = separate[size_t(v) * 2 + 1] = 0xB0u + uint32_t(v);
+    }
+    Matrix4x4f m = RotationZ90();
+    m.Get(0, 0) = 2, m.Get(2, 2) = 3, m.Get(0, 3) = 5, m.Get(1, 3) = -4, m.Get(2, 3) = 1;
+    const uint8_t* base = reinterpret_cast<const uint8_t*>(source);
+    const struct
+    {
+        uint32_t flags;
+        size_t extraOffset;
+    } cases[] = {
+        {kBatchWriteSourceNormal | kBatchSourceHasNormals, offsetof(Source, extra)},
+        {kBatchWriteSourceNormal | kBatchSourceHasNormals | kBatchWriteSourceTangent, offsetof(Source, extra)},
+    };
+    for (const auto& c : cases)
+    {
+        std::vector<uint32_t> fast(48, 0xFFFFFFFF), general(48, 0xFFFFFFFF);
+        BatchTransformVertices(fast.data(), m, 3, source, sizeof(Source), base + c.extraOffset, sizeof(Source), 8, c.flags, 0);
+        BatchTransformVertices(general.data(), m, 3, source, sizeof(Source), separate.data(), 8, 8, c.flags, 0);
+        EXPECT_EQ(fast, general) << "flags " << c.flags;
+        // The first vertex's normal (1, 0, 0) goes through the matrix's first column.
+        EXPECT_EQ(AsFloat(fast[3]), 2.0f);
+        EXPECT_EQ(AsFloat(fast[4]), 1.0f);
+    }
 }

@@ -16,9 +16,9 @@ ColorRGBA32 GradientEvaluateColor32(const Gradient& gradient, float time)
     const float times[4] = {time, time, time, time};
     ColorRGBAf colors[4];
     if (gradient.GetMode() == kGradientModeBlend)
-        GradientEvaluateBlend4(gradient, times, colors);
+        gradient.EvaluateBlended4(times, colors);
     else
-        GradientEvaluateFixed4(gradient, times, colors);
+        gradient.EvaluateFixed4(times, colors);
     ColorRGBA32 result;
     result.r = GradientComponentToByte(colors[0].r);
     result.g = GradientComponentToByte(colors[0].g);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include "engine/core/color/ColorUtility.h"
+#include "engine/core/kernels/MatrixKernels.h"
 #include "engine/core/logging/LogAssert.h"
 #include "engine/gfx/GfxDevice.h"
 #include "engine/gfx/GfxDeviceSetup.h"
@@ -88,11 +89,11 @@ void SetupGUIClipDrawing(const GUIEventRecord& event, const GUIClipEntry& e, con
     const Vector2f q = ProjectGUIPoint(guiMatrix, Vector2f(-e.scrollOffset.x, -e.scrollOffset.y));
     const float left = s.x * q.x, top = s.y * q.y;
     Matrix4x4f view;
-    MultiplyMatrices4x4(&translation, &guiMatrix, &view);
+    MultiplyMatrices4x4f(&translation, &guiMatrix, &view);
     Matrix4x4f projection;
     projection.SetOrtho(left, left + e.clipRect.width / ppp, top + e.clipRect.height / ppp, top, -1.0f, 100.0f);
     Matrix4x4f combined;
-    MultiplyMatrices4x4(&projection, &view, &combined);
+    MultiplyMatrices4x4f(&projection, &view, &combined);
     Matrix4x4f inverse;
     if (!Matrix4x4f::Invert(combined, inverse))
         inverse.SetIdentity();

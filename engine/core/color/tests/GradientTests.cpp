@@ -69,7 +69,7 @@ TEST(Gradient, BlendedAndFixedEvaluation)
 
     const float times[4] = {0.25f, 0.75f, -3.0f, 2.0f};
     ColorRGBAf out[4];
-    GradientEvaluateBlend4(g, times, out);
+    g.EvaluateBlended4(times, out);
     EXPECT_NEAR(out[0].r, 0.5f, 1e-4f);
     EXPECT_NEAR(out[0].g, 0.25f, 1e-4f);
     EXPECT_EQ(out[0].a, 0.0f);
@@ -78,13 +78,51 @@ TEST(Gradient, BlendedAndFixedEvaluation)
     EXPECT_EQ(out[2], ColorRGBAf(0, 0, 0, 0));
     EXPECT_EQ(out[3], ColorRGBAf(1, 1, 1, 1));
 
-    GradientEvaluateFixed4(g, times, out);
+    g.EvaluateFixed4(times, out);
     EXPECT_EQ(out[0], ColorRGBAf(1, 0.5f, 0, 0)); // first key at or after 0.25
     EXPECT_EQ(out[1], ColorRGBAf(1, 1, 1, 1));
 
     g.SetMode(kGradientModeFixed);
     EXPECT_EQ(g.Evaluate(0.25f), ColorRGBAf(1, 0.5f, 0, 0));
     EXPECT_EQ(g.Evaluate(-1.0f), ColorRGBAf(0, 0, 0, 0));
+}
+
+// The four lanes share one walk over the keys: in any order each gets the colour it gets alone.
+TEST(Gradient, FourLanesInAnyOrderMatchOneAtATime)
+{
+    Gradient g;
+    GradientColorKey colors[8];
+    GradientAlphaKey alphas[5];
+    for (int i = 0; i < 8; ++i)
+        colors[i] = ColorKey(float(i) / 7.0f, float(i % 2), 1.0f - float(i) / 7.0f, float(i * i) / 49.0f);
+    for (int i = 0; i < 5; ++i)
+        alphas[i] = {float(i % 2), 0.1f + float(i) * 0.2f};
+    g.SetColorKeys(colors, 8);
+    g.SetAlphaKeys(alphas, 5);
+    const float lanes[][4] = {{0.9f, 0.05f, 0.5f, 0.3f}, {1.0f, 0.0f, 0.0f, 1.0f}, {0.2f, 0.2f, 0.7f, -1.0f}, {0.51f, 0.49f, 2.0f, 0.26f}};
+    for (int32_t mode : {kGradientModeBlend, kGradientModeFixed})
+    {
+        g.SetMode(mode);
+        for (const auto& times : lanes)
+        {
+            ColorRGBAf out[4];
+            if (mode == kGradientModeBlend)
+                g.EvaluateBlended4(times, out);
+            else
+                g.EvaluateFixed4(times, out);
+            for (int i = 0; i < 4; ++i)
+            {
+                const float t = times[i];
+                const float alone[4] = {t, t, t, t};
+                ColorRGBAf expected[4];
+                if (mode == kGradientModeBlend)
+                    g.EvaluateBlended4(alone, expected);
+                else
+                    g.EvaluateFixed4(alone, expected);
+                EXPECT_EQ(out[i], expected[0]) << "mode " << mode << " time " << t;
+            }
+        }
+    }
 }
 
 TEST(Gradient, EvaluatePacked4RoundsAndClamps)

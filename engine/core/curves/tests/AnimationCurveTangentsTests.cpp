@@ -42,6 +42,18 @@ TEST(AnimationCurveTangents, SmoothEndKeysOfZeroLengthSegmentsGiveSlopeZero)
     EXPECT_EQ(normal.GetKey(0).outWeight, kDefaultKeyWeight);
 }
 
+// Only the middle keys ignore too short a segment; an end key takes its chord however short.
+TEST(AnimationCurveTangents, SmoothEndKeysOfShortSegmentsTakeTheChord)
+{
+    AnimationCurve curve = CurveOf({Keyframe(1.0f, 0.0f), Keyframe(1.0f + 5e-6f, 1.0f)});
+    const float chord = 1.0f / ((1.0f + 5e-6f) - 1.0f);
+    curve.SmoothKeyTangents(0, 0.0f);
+    curve.SmoothKeyTangents(1, 0.0f);
+    EXPECT_EQ(curve.GetKey(0).outSlope, chord);
+    EXPECT_EQ(curve.GetKey(0).inSlope, chord);
+    EXPECT_EQ(curve.GetKey(1).inSlope, chord);
+}
+
 TEST(AnimationCurveTangents, AddKeySmooth)
 {
     AnimationCurve curve = CurveOf({Keyframe(0.0f, 0.0f), Keyframe(2.0f, 4.0f)});

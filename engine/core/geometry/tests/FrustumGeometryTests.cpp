@@ -111,6 +111,16 @@ TEST(FrustumGeometry, BoundingSpheresAndTheSpotPyramid)
     CalculateFrustumBoundingSphere(longFrustum, centre, radius);
     EXPECT_TRUE(CompareApproximately(centre, Vector3f(0, 0, 2), 1e-5f));
 
+    // Near corners a hundred-thousandth of the radius outside the far diagonal's sphere: that
+    // sphere is refused (no slack), and the one chosen holds every corner.
+    const float h = std::sqrt((2.0f * (1.0f + 1e-5f) * (1.0f + 1e-5f) - 1.0f) * 0.5f);
+    Vector3f tight[8];
+    for (int i = 0; i < 8; ++i)
+        tight[i] = i < 4 ? Vector3f(kCube[i].x * h, kCube[i].y * h, 0) : Vector3f(kCube[i].x, kCube[i].y, 1);
+    CalculateFrustumBoundingSphere(tight, centre, radius);
+    for (const Vector3f& corner : tight)
+        EXPECT_LE(Magnitude(corner - centre), radius * (1.0f + 1e-6f));
+
     const Vector3f points[4] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, 0, -1}};
     CalculateCircumsphere(points, centre, radius);
     EXPECT_TRUE(CompareApproximately(centre, Vector3f::zero, 1e-6f));

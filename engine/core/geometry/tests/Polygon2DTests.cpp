@@ -111,9 +111,10 @@ struct FakeRenderer : IRendererBoundsSource
     Matrix4x4f world;
     Matrix4x4f worldToLocal;
     AABB local;
+    AABB worldBounds{Vector3f(7, 7, 7), Vector3f(1, 1, 1)};
     void GetRenderData(Matrix4x4f& w, AABB& b) override { w = world, b = local; }
     void GetTransformWorldToLocalMatrix(Matrix4x4f& m) override { m = worldToLocal; }
-    AABB GetWorldAABB() override { return AABB(Vector3f(7, 7, 7), Vector3f(1, 1, 1)); }
+    const AABB& GetWorldAABB() override { return worldBounds; }
 };
 
 TEST(RendererBounds, BoundsInTheTransformsSpace)

@@ -328,6 +328,22 @@ TEST(OutlineTriangulation, OverlappingOutlinesCoverTheirUnion)
     EXPECT_EQ(centres, 1u);
 }
 
+// Corners 2e-6 apart weld wherever they lie, also on either side of a multiple of the tolerance.
+TEST(OutlineTriangulation, CornersWithinTheToleranceWeld)
+{
+    for (float gapStart : {1.000004f, 1.0000049f, 0.9999999f})
+    {
+        const float gapEnd = gapStart + 2e-6f;
+        dynamic_array<OutlinePath> paths;
+        paths.push_back(MakePath({{0, 0}, {gapStart, 0}, {gapStart, 1}, {0, 1}}, 10, 10));
+        paths.push_back(MakePath({{gapEnd, 0}, {2, 0}, {2, 1}, {gapEnd, 1}}, 10, 10));
+        dynamic_array<Vector2f> vertices;
+        dynamic_array<uint16_t> indices;
+        ASSERT_TRUE(TriangulateOutlines(paths, vertices, indices, false));
+        EXPECT_EQ(vertices.size(), 6u) << gapStart;
+    }
+}
+
 TEST(OutlineTriangulation, TracedRingTriangulates)
 {
     const std::vector<uint8_t> ring = MakeRing(false);

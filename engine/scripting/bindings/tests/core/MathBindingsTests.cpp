@@ -146,12 +146,12 @@ TEST_F(MathBindings, GradientKernelsBlendOrStep)
     Gradient gradient = TwoKeyGradient(red, blue);
     const float times[4] = {0.5f, 0.0f, 1.0f, 0.25f};
     ColorRGBAf out[4];
-    GradientEvaluateBlend4(gradient, times, out);
+    gradient.EvaluateBlended4(times, out);
     EXPECT_NEAR(0.5f, out[0].r, 1e-4f);
     EXPECT_NEAR(0.5f, out[0].b, 1e-4f);
     EXPECT_EQ(0.0f, out[0].g);
     EXPECT_NEAR(0.75f, out[3].r, 1e-4f);
-    GradientEvaluateFixed4(gradient, times, out);
+    gradient.EvaluateFixed4(times, out);
     EXPECT_EQ(1.0f, out[0].b);
     EXPECT_EQ(0.0f, out[0].r);
     EXPECT_EQ(1.0f, out[1].r);
