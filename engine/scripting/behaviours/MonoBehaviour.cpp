@@ -149,15 +149,21 @@ bool AddConvertedArgument(ManagedMethodCall& call, ManagedMethod* method, System
 TypeRecord MonoBehaviour::s_TypeRecord;
 void MonoBehaviour::RegisterClass(const char* module)
 {
-    RegisterObjectClass<MonoBehaviour, kTypeConcrete>(module, "MonoBehaviour", "", 114, &MonoBehaviour::InitializeClass, nullptr, nullptr,
-                                                      kMonoBehaviourAttributes, 1);
+    RegisterObjectClass<MonoBehaviour, kTypeConcrete>(module, "MonoBehaviour", "", 114, &MonoBehaviour::InitializeClass, nullptr,
+                                                      &MonoBehaviour::CleanupClass, kMonoBehaviourAttributes, 1);
 }
 
 void MonoBehaviour::InitializeClass()
 {
     RegisterMonoBehaviourMessageHandler();
+    CreateMonoBehaviourPropertyBinding();
     RegisterFieldRename("GUISkin", "customStyles", "m_CustomStyles");
     RegisterFieldRename("MonoBehaviour", "m_EditorClassIdentifier", "m_ScriptingClassIdentifier");
+}
+
+void MonoBehaviour::CleanupClass()
+{
+    DestroyMonoBehaviourPropertyBinding();
 }
 REDER_IMPLEMENT_TRANSFER(MonoBehaviour)
 

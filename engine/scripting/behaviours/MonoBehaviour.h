@@ -123,9 +123,11 @@ public:
     // The running coroutines, oldest first (intrusive list head).
     Coroutine*& GetCoroutineListHead() { return m_CoroutineHead; }
 
-    // The class initialise (the type registry's initialise callbacks): the native-message handler
-    // and the accepted old field names.
+    // The class initialise (the type registry's initialise callbacks): the native-message handler,
+    // the enabled flag's animation binding and the accepted old field names; the clean-up frees
+    // the binding.
     static void InitializeClass();
+    static void CleanupClass();
 
     // The slots of the per-frame messages.
     static constexpr int32_t kScriptUpdateSlot = 0;

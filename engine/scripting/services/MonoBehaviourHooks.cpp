@@ -1,5 +1,4 @@
 #include "engine/scripting/services/MonoBehaviourHooks.h"
-#include <cstring>
 #include "engine/core/logging/LogAssert.h"
 #include "engine/core/text/StringFormat.h"
 #include "engine/objects/GameObject.h"
@@ -172,6 +171,7 @@ namespace
 {
 ImageFilterRegistration s_ImageFilterRegistration = nullptr;
 const AudioFilterHooks* s_AudioFilterHooks = nullptr;
+const MonoBehaviourBindingHooks* s_BindingHooks = nullptr;
 }
 
 void ReleaseMonoBehaviourHooks(MonoBehaviour& behaviour)
@@ -255,17 +255,19 @@ void SetAudioFilterBypass(MonoBehaviour& behaviour, bool bypass)
         s_AudioFilterHooks->setBypass(behaviour, bypass);
 }
 
-float MonoBehaviourPropertyBinding::GetFloatValue(const MonoBehaviour& behaviour) const
+void SetMonoBehaviourBindingHooks(const MonoBehaviourBindingHooks* hooks)
 {
-    return behaviour.GetEnabled() ? 1.0f : 0.0f;
+    s_BindingHooks = hooks;
 }
 
-void MonoBehaviourPropertyBinding::SetFloatValue(MonoBehaviour& behaviour, float value) const
+void CreateMonoBehaviourPropertyBinding()
 {
-    behaviour.SetEnabled(value > 0.001f || value < -0.001f);
+    if (s_BindingHooks != nullptr)
+        s_BindingHooks->create();
 }
 
-bool MonoBehaviourPropertyBinding::GenerateBinding(const char* attributeName, bool isReferenceCurve) const
+void DestroyMonoBehaviourPropertyBinding()
 {
-    return !isReferenceCurve && std::strcmp(attributeName, "m_Enabled") == 0;
+    if (s_BindingHooks != nullptr)
+        s_BindingHooks->destroy();
 }

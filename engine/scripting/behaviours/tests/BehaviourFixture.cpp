@@ -87,6 +87,12 @@ Ref<System::Collections::IEnumerator> Runner::WaitNaN()
     ScriptLog::Add(this, "resumed after NaN");
 }
 
+Ref<System::Collections::IEnumerator> Runner::WaitForever()
+{
+    co_yield New<RederEngine::WaitForSeconds>(std::numeric_limits<float>::infinity());
+    ScriptLog::Add(this, "resumed after infinity");
+}
+
 Ref<System::Collections::IEnumerator> Runner::WaitFrames(int32_t frames)
 {
     for (int32_t i = 0; i < frames; ++i)
@@ -211,6 +217,7 @@ REDER_CLASS_BEGIN(Runner, "Game", "Runner")
     REDER_METHOD(YieldNulls);
     REDER_METHOD(WaitFixed);
     REDER_METHOD(WaitNaN);
+    REDER_METHOD(WaitForever);
     REDER_METHOD(WaitFrames);
     REDER_METHOD(WaitOn);
     REDER_METHOD(Outer);

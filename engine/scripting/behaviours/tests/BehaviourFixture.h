@@ -117,6 +117,7 @@ class Runner : public RederEngine::MonoBehaviour
     Ref<System::Collections::IEnumerator> YieldNulls();
     Ref<System::Collections::IEnumerator> WaitFixed();
     Ref<System::Collections::IEnumerator> WaitNaN();
+    Ref<System::Collections::IEnumerator> WaitForever();
     Ref<System::Collections::IEnumerator> WaitFrames(int32_t frames);
     Ref<System::Collections::IEnumerator> WaitOn(Ref<RederEngine::Coroutine> other, Ref<System::String> label);
     // Yields Nested(2) and goes on when it has finished.

@@ -34,22 +34,6 @@ TEST_F(MonoBehaviourHooksTest, DisabledBehavioursMissOnlyMessagesWithOption4)
     EXPECT_EQ(GetSupportedMessages(behaviour), 1u << kOnAnimatorIK.GetIndex());
 }
 
-TEST_F(MonoBehaviourHooksTest, AnimatedEnabledFlag)
-{
-    GameObject& rig = NewGameObject("rig");
-    MonoBehaviour& behaviour = AddScript(rig, managed::Listener::ClassOf());
-    MonoBehaviourPropertyBinding binding;
-    EXPECT_TRUE(binding.GenerateBinding("m_Enabled", false));
-    EXPECT_FALSE(binding.GenerateBinding("m_Enabled", true));
-    EXPECT_FALSE(binding.GenerateBinding("m_enabled", false));
-    binding.SetFloatValue(behaviour, 0.0005f);
-    EXPECT_FALSE(behaviour.GetEnabled());
-    EXPECT_EQ(binding.GetFloatValue(behaviour), 0.0f);
-    binding.SetFloatValue(behaviour, -0.002f);
-    EXPECT_TRUE(behaviour.GetEnabled());
-    EXPECT_EQ(binding.GetFloatValue(behaviour), 1.0f);
-}
-
 TEST_F(MonoBehaviourHooksTest, MethodCacheKeepsMissesAndNeverConfusesCollidingNames)
 {
     ManagedClass* klass = managed::Listener::ClassOf();
