@@ -200,13 +200,13 @@ void MonoBehaviour::CleanupBeforeDestroy()
     BaseBehaviourManager::Delist(m_GUINode);
     BaseBehaviourManager::Delist(m_RenderObjectNode);
     ReleaseMonoBehaviourHooks(*this);
-    m_ScriptReference.Release(*this);
+    m_ScriptReference.ReleaseInstance(*this);
     Super::CleanupBeforeDestroy();
 }
 
 void MonoBehaviour::ReleaseManagedInstance()
 {
-    m_ScriptReference.Release(*this);
+    m_ScriptReference.ReleaseInstance(*this);
 }
 
 const char* MonoBehaviour::GetName() const

@@ -95,7 +95,7 @@ struct MonoScriptCache
 // The registry's cache for the class (a non-zero order overwrites its execution order), else a
 // new one, registered; a null class gives a missing-class cache. The lookup and the reference
 // are taken under the registry's lock, so the answer comes with one reference that the caller
-// owns: a holder that keeps it through its own Retain (SetCache) releases the answer afterwards.
+// owns: a holder that keeps it through its own Retain (SetScriptCache) releases the answer afterwards.
 // Without a scripting manager the cache is not shared.
 MonoScriptCache* GetOrBuildScriptCache(ManagedClass* scriptClass, Object* script, int32_t executionOrder);
 

@@ -196,13 +196,14 @@ void SetImageFilterRegistered(MonoBehaviour& behaviour, bool registered)
 
 void RenderImageFilter(MonoBehaviour& behaviour, Object* source, Object* destination)
 {
-    if (!behaviour.HasInstance())
+    if (behaviour.IsStateMachineBehaviour() || !behaviour.HasInstance())
         return;
     StartIfNeeded(behaviour);
     ManagedMethod* method = behaviour.GetMethod(kScriptOnRenderImage);
     if (method == nullptr || !behaviour.HasInstance())
         return;
     ManagedMethodCall call(behaviour.GetInstance(), method);
+    call.SetLogInstanceID(behaviour.GetInstanceID());
     call.AddObject(source != nullptr ? GetOrCreateManagedObject(source) : nullptr);
     call.AddObject(destination != nullptr ? GetOrCreateManagedObject(destination) : nullptr);
     System::Object* exception = nullptr;

@@ -34,6 +34,25 @@ TEST_F(MonoBehaviourHooksTest, DisabledBehavioursMissOnlyMessagesWithOption4)
     EXPECT_EQ(GetSupportedMessages(behaviour), 1u << kOnAnimatorIK.GetIndex());
 }
 
+TEST_F(MonoBehaviourHooksTest, AnImageEffectsExceptionNamesItsBehaviourAndStateMachineBehavioursGetNoCall)
+{
+    GameObject& camera = NewGameObject("camera");
+    MonoBehaviour& effect = AddScript(camera, managed::ImageEffect::ClassOf());
+    managed::Listener::s_Calls.clear();
+    {
+        LogCapture capture;
+        RenderImageFilter(effect, nullptr, nullptr);
+        ASSERT_EQ(managed::Listener::s_Calls, (Calls{{effect.GetInstanceID(), "OnRenderImage"}}));
+        ASSERT_EQ(capture.Count(), 1u);
+        EXPECT_EQ(capture.Records()[0].instanceID, effect.GetInstanceID()) << capture.Records()[0].message;
+    }
+    managed::Listener::s_Calls.clear();
+    effect.GetScriptCache()->isStateMachineBehaviour = 1;
+    RenderImageFilter(effect, nullptr, nullptr);
+    effect.GetScriptCache()->isStateMachineBehaviour = 0;
+    EXPECT_TRUE(managed::Listener::s_Calls.empty());
+}
+
 TEST_F(MonoBehaviourHooksTest, MethodCacheKeepsMissesAndNeverConfusesCollidingNames)
 {
     ManagedClass* klass = managed::Listener::ClassOf();
