@@ -105,6 +105,12 @@ void FreeScriptCache(MonoScriptCache* cache);
 // Checks a module message method against the expected parameter classes (a parameter may also
 // be System.Object or a base of the expected class); logs and answers false when it does not fit.
 bool CheckScriptMethodParameters(ManagedMethod* method, ManagedClass* scriptClass, ManagedClass* const* expected, int32_t count, Object* script);
+// The fixed-count forms the message lookups use.
+bool CheckScriptMethodParameters(ManagedMethod* method, ManagedClass* scriptClass, ManagedClass* first, ManagedClass* second, Object* script);
+bool CheckScriptMethodParameters(ManagedMethod* method, ManagedClass* scriptClass, ManagedClass* first, ManagedClass* second, ManagedClass* third,
+                                 Object* script);
+bool CheckScriptMethodParameters(ManagedMethod* method, ManagedClass* scriptClass, ManagedClass* first, ManagedClass* second, ManagedClass* third,
+                                 ManagedClass* fourth, Object* script);
 // The method returns exactly System.Collections.IEnumerator.
 bool IsCoroutineMethod(ManagedMethod* method);
 // The warning text of a script type ("%s" for the class name); empty for 0, 1 and 2.

@@ -183,6 +183,14 @@ REDER_CLASS_BEGIN(PauseListener, "Game", "PauseListener")
     REDER_METHOD(OnApplicationPause);
 REDER_CLASS_END()
 
+REDER_CLASS_BEGIN(NamedLikeTransform, "Game", "Transform")
+REDER_CLASS_END()
+
+REDER_CLASS_BEGIN(NativeParameters, "Game", "NativeParameters")
+    REDER_METHOD(OnTransformTaken);
+    REDER_METHOD(OnBehaviourTaken);
+REDER_CLASS_END()
+
 REDER_CLASS_BEGIN(PauseAsInt, "Game", "PauseAsInt")
     REDER_METHOD(OnApplicationPause);
 REDER_CLASS_END()
@@ -245,6 +253,8 @@ REDER_ASSEMBLY_BEGIN(RegisterBehaviourScripts)
     REDER_ASSEMBLY_CLASS(Scripts::CoroutineStart);
     REDER_ASSEMBLY_CLASS(Scripts::PauseListener);
     REDER_ASSEMBLY_CLASS(Scripts::PauseAsInt);
+    REDER_ASSEMBLY_CLASS(Scripts::NamedLikeTransform);
+    REDER_ASSEMBLY_CLASS(Scripts::NativeParameters);
     REDER_ASSEMBLY_CLASS(Scripts::AbstractScript);
     REDER_ASSEMBLY_CLASS(Scripts::Settings);
     REDER_ASSEMBLY_CLASS(Scripts::Thrower);
