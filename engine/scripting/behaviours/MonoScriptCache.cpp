@@ -234,7 +234,7 @@ MonoScriptCache* NewCache(ManagedClass* scriptClass, int32_t executionOrder)
     MonoScriptCache* cache = REDER_NEW(MonoScriptCache, kMemScriptManager)();
     cache->refCount.store(1);
     cache->scriptClass = scriptClass;
-    cache->methods.set_memory_label(kMemScriptManager);
+    cache->methods.set_memory_label(kMemDynamicArray);
     cache->scriptType = kScriptTypeNotInitialized;
     cache->registryKey = ~uint64_t(reinterpret_cast<uintptr_t>(scriptClass));
     cache->isStateMachineBehaviour = 0;
