@@ -580,6 +580,16 @@ void ResetAndAwakeAfterLoad(Object& object, bool awake)
         object.AwakeAfterLoad(kAwakeAfterCreation);
 }
 
+void GetRequiredComponentsForClass(ManagedClass* klass, dynamic_array<ManagedClass*>& out)
+{
+    if (FindMonoManager() == nullptr)
+        return;
+    dynamic_array<ManagedClass*> required(kMemTempAlloc);
+    GetRequiredComponentClasses(klass, required);
+    for (ManagedClass* requiredClass : required)
+        out.push_back(requiredClass);
+}
+
 int32_t GetExecutionOrder(InstanceID instanceID)
 {
     Object* object = ResolveInstanceID(instanceID);

@@ -165,6 +165,9 @@ bool IsObjectMonoBehaviour(Object* object);
 // Reset, reset to defaults and, when asked, awake after creation.
 void ResetAndAwakeAfterLoad(Object& object, bool awake);
 // A script object's execution order from its script cache, 0 for others.
+// The component classes a script class requires, from the scripting manager's attribute cache;
+// adds nothing without a scripting manager. Used when a component is added to a GameObject.
+void GetRequiredComponentsForClass(ManagedClass* klass, dynamic_array<ManagedClass*>& out);
 int32_t GetExecutionOrder(InstanceID instanceID);
 // a's order is below b's.
 bool CompareExecutionOrder(InstanceID a, InstanceID b);

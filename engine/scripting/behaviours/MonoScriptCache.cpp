@@ -191,7 +191,7 @@ core::string MessageParameterRefusal(const MessageId& message, ManagedMethod* me
         if (manager != nullptr && manager->GetNativeTypeForManagedClass(t) == parameterType)
             return core::string();
     }
-    if (parameterType == &MessageParameterType::MonoObject)
+    if (parameterType == &MessageParameterType::ManagedObjectParameterType)
         return core::string();
     return FormatString("This message parameter has to be of type: %s\n", parameterType->className);
 }

@@ -75,7 +75,7 @@ bool AddMessageArgument(MonoBehaviour& behaviour, ManagedMethod* method, const M
         System::Object* collision = s_CollisionMessageConverter != nullptr ? s_CollisionMessageConverter(data.value) : nullptr;
         return collision != nullptr && AddManagedMessageArgument(behaviour, method, collision, call);
     }
-    else if (type == &MessageParameterType::MonoObject)
+    else if (type == &MessageParameterType::ManagedObjectParameterType)
         return AddManagedMessageArgument(behaviour, method, const_cast<System::Object*>(static_cast<const System::Object*>(data.value)), call);
     else
         call.AddObject(GetOrCreateManagedObject(const_cast<Object*>(static_cast<const Object*>(data.value))));
