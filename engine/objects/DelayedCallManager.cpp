@@ -68,11 +68,13 @@ void DelayedCallManager::ScheduleCall(DelayedCallFunction callback, Object* obje
                                       float delay, float repeatRate)
 {
     // A NaN time would break the ordering, and a repeat that does not move forward would run
-    // forever within one pass.
-    if (!std::isfinite(delay) || !std::isfinite(repeatRate) || repeatRate < 0.0f)
+    // forever within one pass. An infinite delay orders fine: it never comes due (a wait for
+    // ever that stopping still finds).
+    const bool repeats = repeatRate != 0.0f;
+    if (std::isnan(delay) || (repeats && !std::isfinite(delay)) || !std::isfinite(repeatRate) || repeatRate < 0.0f)
     {
-        ErrorString(FormatString("Delayed call refused: delay %f and repeat rate %f must be finite, the repeat rate not negative.", double(delay),
-                                 double(repeatRate))
+        ErrorString(FormatString("Delayed call refused: delay %f must be a number (finite when it repeats) and repeat rate %f finite, not negative.",
+                                 double(delay), double(repeatRate))
                         .c_str());
         if (cleanup != nullptr)
             cleanup(userData);
@@ -91,7 +93,7 @@ void DelayedCallManager::ScheduleCall(DelayedCallFunction callback, Object* obje
     call.time = base + double(delay);
     call.frame = (mode & kWaitForNextFrame) != 0 ? int32_t(time.GetFrameCount() + 1) : -1;
     call.repeatRate = repeatRate;
-    call.repeat = repeatRate != 0.0f;
+    call.repeat = repeats;
     call.userData = userData;
     call.callback = callback;
     call.cleanup = cleanup;

@@ -50,7 +50,7 @@ dynamic_array<MessageId*>& GetMessageList()
 TypeRecord MessageParameterType::Int;
 TypeRecord MessageParameterType::Bool;
 TypeRecord MessageParameterType::Float;
-TypeRecord MessageParameterType::MonoObject;
+TypeRecord MessageParameterType::ManagedObjectParameterType;
 TypeRecord MessageParameterType::Collision;
 TypeRecord MessageParameterType::Vector3f;
 TypeRecord MessageParameterType::RootMotionData;
@@ -65,7 +65,7 @@ void RegisterMessageParameterTypes()
     RegisterNonObjectType(100000, &MessageParameterType::Int, "int", "");
     RegisterNonObjectType(100001, &MessageParameterType::Bool, "bool", "");
     RegisterNonObjectType(100002, &MessageParameterType::Float, "float", "");
-    RegisterNonObjectType(100003, &MessageParameterType::MonoObject, "MonoObject", "");
+    RegisterNonObjectType(100003, &MessageParameterType::ManagedObjectParameterType, "MonoObject", "");
     RegisterNonObjectType(100004, &MessageParameterType::Collision, "Collision", "");
     RegisterNonObjectType(100005, &MessageParameterType::Vector3f, "Vector3f", "");
     RegisterNonObjectType(100006, &MessageParameterType::RootMotionData, "RootMotionData", "");

@@ -53,7 +53,7 @@ struct MessageParameterType
     static TypeRecord Int;
     static TypeRecord Bool;
     static TypeRecord Float;
-    static TypeRecord MonoObject;
+    static TypeRecord ManagedObjectParameterType; // any managed object, checked when sent
     static TypeRecord Collision;
     static TypeRecord Vector3f;
     static TypeRecord RootMotionData;

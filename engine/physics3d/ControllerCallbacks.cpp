@@ -5,7 +5,7 @@
 #include "engine/physics3d/PhysXIntegration.h"
 #include "engine/physics3d/PhysicsManager.h"
 
-MessageId kOnControllerColliderHit("OnControllerColliderHit", kMessageSendToScripts, &MessageParameterType::MonoObject, "ControllerColliderHit");
+MessageId kOnControllerColliderHit("OnControllerColliderHit", kMessageSendToScripts, &MessageParameterType::ManagedObjectParameterType, "ControllerColliderHit");
 
 using namespace physx;
 

@@ -235,7 +235,7 @@ bool MonoManager::ReleaseRegisteredScriptCache(MonoScriptCache* cache)
 void MonoManager::SetAssemblyList(const std::vector<std::string>& names, const std::vector<int32_t>& types)
 {
     m_AssemblyNames = names;
-    m_AssemblyTypes = types;
+    m_AssemblyTypes.assign(types.data(), types.data() + types.size());
 }
 
 void MonoManager::AwakeAfterLoad(AwakeMode mode)
@@ -273,7 +273,7 @@ void MonoManager::AwakeAfterLoad(AwakeMode mode)
 
 void MonoManager::OpenAssemblies()
 {
-    m_AssemblyTable.Open(m_AssemblyNames, m_AssemblyTypes);
+    m_AssemblyTable.Open(m_AssemblyNames, std::vector<int32_t>(m_AssemblyTypes.begin(), m_AssemblyTypes.end()));
     SetManagedAssemblyTable(&m_AssemblyTable);
 }
 

@@ -119,7 +119,7 @@ private:
 
     dynamic_array<PPtr<MonoScript>> m_Scripts{kMemScriptManager};
     std::vector<std::string> m_AssemblyNames;
-    std::vector<int32_t> m_AssemblyTypes;
+    dynamic_array<int32_t> m_AssemblyTypes{kMemDynamicArray};
     std::map<uint64_t, MonoScriptCache*> m_ScriptCacheRegistry;
     Mutex m_ScriptCacheRegistryMutex;
     ManagedAssemblyTable m_AssemblyTable;

@@ -99,12 +99,7 @@ public:
 
     void GetRequiredClasses(const ManagedClass& managedClass, dynamic_array<ManagedClass*>& out) override
     {
-        if (FindMonoManager() == nullptr)
-            return;
-        dynamic_array<ManagedClass*> required(kMemTempAlloc);
-        GetRequiredComponentClasses(Mutable(managedClass), required);
-        for (ManagedClass* klass : required)
-            out.push_back(klass);
+        GetRequiredComponentsForClass(Mutable(managedClass), out);
     }
 
     void BindScript(Reder::Component& scriptComponent, ManagedClass& managedClass) override

@@ -182,7 +182,23 @@ void ClearCacheScriptTables()
         s_Cache->ClearScriptTables();
 }
 
-// The first script component on the GameObject whose class is the script's or derives from it.
+BoundCurve CustomBound(const BoundProperty& bound)
+{
+    BoundCurve custom;
+    custom.boundValue = bound.customIndex;
+    custom.targetObject = bound.targetObject;
+    return custom;
+}
+
+bool StoreIfChanged(void* address, const void* value, size_t size)
+{
+    if (memcmp(address, value, size) == 0)
+        return false;
+    memcpy(address, value, size);
+    return true;
+}
+} // namespace
+
 MonoBehaviour* FindScriptComponent(GameObject& gameObject, ManagedClass* klass)
 {
     for (int32_t i = 0; i < gameObject.GetComponentCount(); ++i)
@@ -200,23 +216,6 @@ ManagedClass* ScriptClassOf(const PPtr<Object>& script)
     const MonoScript* resolved = dynamic_cast<const MonoScript*>(script.Resolve());
     return resolved != nullptr ? resolved->GetClass() : nullptr;
 }
-
-BoundCurve CustomBound(const BoundProperty& bound)
-{
-    BoundCurve custom;
-    custom.boundValue = bound.customIndex;
-    custom.targetObject = bound.targetObject;
-    return custom;
-}
-
-bool StoreIfChanged(void* address, const void* value, size_t size)
-{
-    if (memcmp(address, value, size) == 0)
-        return false;
-    memcpy(address, value, size);
-    return true;
-}
-} // namespace
 
 GenericAnimationBindingCache::~GenericAnimationBindingCache()
 {
@@ -332,11 +331,12 @@ int32_t GenericAnimationBindingCache::BindScriptOrCustom(const GenericBinding& b
         return kUnbound;
     BoundCurve bound;
     bound.targetObject = component;
-    if (custom->BindValue(*component, binding, bound) == nullptr)
+    if (custom->BindValue(*component, binding, bound) == nullptr || bound.targetObject == nullptr)
         return kUnbound;
+    // The binding may pick another component of the type (a script's own component).
     out.bindingType = binding.customType;
-    out.targetObject = component;
-    out.targetInstanceID = component->GetInstanceID();
+    out.targetObject = bound.targetObject;
+    out.targetInstanceID = bound.targetObject->GetInstanceID();
     out.customBinding = custom;
     out.customIndex = bound.boundValue;
     return out.bindingType;

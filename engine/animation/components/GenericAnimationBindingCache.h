@@ -88,6 +88,10 @@ inline constexpr int32_t kFirstCustomBindingSlot = 12;
 inline constexpr int32_t kCustomBindingSlotCount = 40;
 
 class MonoBehaviour;
+// The first script component on the GameObject whose class is the script's or derives from it.
+MonoBehaviour* FindScriptComponent(GameObject& gameObject, ManagedClass* klass);
+// The class of a MonoScript reference; null when it names none.
+ManagedClass* ScriptClassOf(const PPtr<Object>& script);
 
 class GenericAnimationBindingCache
 {

@@ -12,7 +12,9 @@
 #include "engine/scripting/ManagedMethodCall.h"
 #include "engine/scripting/ManagedObjectBinding.h"
 #include "engine/scripting/behaviours/MonoBehaviour.h"
+#include "engine/scripting/MonoManager.h"
 #include "engine/scripting/behaviours/MonoScriptCache.h"
+#include "engine/scripting/lookup/ModuleLookupTables.h"
 #include "engine/scripting/runtime/ManagedLookup.h"
 #include "engine/scripting/runtime/ManagedMetadata.h"
 
@@ -23,24 +25,9 @@ bool BehaviourSenderCanSend(const BehaviourMessageContext& context)
 
 namespace
 {
-const char* const kStateForm[] = {"RederEngine.Animator", "RederEngine.AnimatorStateInfo", "System.Int32",
-                                  "RederEngine.Animations.AnimatorControllerPlayable"};
-const char* const kStateMachineForm[] = {"RederEngine.Animator", "System.Int32", "RederEngine.Animations.AnimatorControllerPlayable"};
-
 bool IsStateMachineBehaviourBase(const ManagedClass& klass)
 {
     return klass.nameSpace == "RederEngine" && klass.name == "StateMachineBehaviour";
-}
-
-bool ParametersAre(const ManagedMethod& method, const char* const* types, size_t count)
-{
-    for (size_t i = 0; i < count; ++i)
-    {
-        const ManagedClass* type = method.parameters[i].klass;
-        if (type == nullptr || method.parameters[i].byRef || type->fullName != types[i])
-            return false;
-    }
-    return true;
 }
 
 bool DerivesFrom(const ManagedClass* klass, const ManagedClass* base)
@@ -146,13 +133,13 @@ bool SendStateMachineBehaviourMessage(const BehaviourMessageContext& context, ui
 }
 
 template<bool machineForm>
-ManagedMethod* LookupMessage(ManagedMethod* method, ManagedClass* scriptClass, Object*)
+ManagedMethod* LookupMessage(ManagedMethod* method, ManagedClass* scriptClass, Object* script)
 {
-    return method != nullptr ? FindStateMachineBehaviourMethod(scriptClass, method->name.c_str(), machineForm) : nullptr;
+    return method != nullptr ? FindStateMachineBehaviourMethod(scriptClass, method->name.c_str(), machineForm, script) : nullptr;
 }
 } // namespace
 
-ManagedMethod* FindStateMachineBehaviourMethod(ManagedClass* scriptClass, const char* name, bool stateMachineForm)
+ManagedMethod* FindStateMachineBehaviourMethod(ManagedClass* scriptClass, const char* name, bool stateMachineForm, Object* script)
 {
     ManagedMethod* found = nullptr;
     for (ManagedClass* klass = scriptClass; klass != nullptr && found == nullptr && !IsStateMachineBehaviourBase(*klass); klass = klass->parent)
@@ -164,13 +151,24 @@ ManagedMethod* FindStateMachineBehaviourMethod(ManagedClass* scriptClass, const 
             }
     if (found == nullptr)
         return nullptr;
-    const char* const* form = stateMachineForm ? kStateMachineForm : kStateForm;
-    const size_t full = stateMachineForm ? 3 : 4;
+    const LookupTableSlot* table = GetAnimationModuleLookupTable();
+    ManagedClass* animator = table[kAnimation_Animator].klass;
+    ManagedClass* playable = table[kAnimation_AnimatorControllerPlayable].klass;
+    ManagedClass* int32 = GetCommonManagedClasses().int32;
+    // The short form leaves out the trailing playable; any other count is checked against the
+    // full form, which reports it.
     const size_t count = found->parameters.size();
-    // Other parameter counts are taken as they are; the call passes what the method can take.
-    if (count != full && count != full - 1)
-        return found;
-    return ParametersAre(*found, form, count) ? found : nullptr;
+    bool fits;
+    if (stateMachineForm)
+        fits = count == 2 ? CheckScriptMethodParameters(found, scriptClass, animator, int32, script)
+                          : CheckScriptMethodParameters(found, scriptClass, animator, int32, playable, script);
+    else
+    {
+        ManagedClass* stateInfo = table[kAnimation_AnimatorStateInfo].klass;
+        fits = count == 3 ? CheckScriptMethodParameters(found, scriptClass, animator, stateInfo, int32, script)
+                          : CheckScriptMethodParameters(found, scriptClass, animator, stateInfo, int32, playable, script);
+    }
+    return fits ? found : nullptr;
 }
 
 void RegisterStateMachineBehaviourMessages()

@@ -12,6 +12,7 @@
 #include "engine/core/containers/DynamicArray.h"
 
 class Animator;
+class Object;
 class IStateMachineBehaviourSender;
 struct AnimatorStateInfo;
 struct ManagedClass;
@@ -31,8 +32,10 @@ enum StateMachineBehaviourMessage : uint32_t
 };
 
 // stateMachineForm: (Animator, Int32[, AnimatorControllerPlayable]); otherwise (Animator,
-// AnimatorStateInfo, Int32[, AnimatorControllerPlayable]). Null when none fits.
-ManagedMethod* FindStateMachineBehaviourMethod(ManagedClass* scriptClass, const char* name, bool stateMachineForm);
+// AnimatorStateInfo, Int32[, AnimatorControllerPlayable]). A parameter may also be System.Object
+// or a base of its class. Null, with a script error logged for the script's object, when the
+// method does not fit.
+ManagedMethod* FindStateMachineBehaviourMethod(ManagedClass* scriptClass, const char* name, bool stateMachineForm, Object* script = nullptr);
 // Fills slots 21-27 of the script message table.
 void RegisterStateMachineBehaviourMessages();
 

@@ -258,11 +258,11 @@ TEST_F(DelayedCallTest, WithoutACallManagerADelayedDestructionHappensAtOnce)
     EXPECT_FALSE(IsRegisteredInstanceID(doomedID));
 }
 
-TEST_F(DelayedCallTest, NonFiniteTimesAndNegativeRepeatRatesAreRefused)
+TEST_F(DelayedCallTest, NaNTimesInfiniteRepeatsAndNegativeRepeatRatesAreRefused)
 {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
-    const float refused[][2] = {{nan, 0.0f}, {inf, 0.0f}, {0.0f, -1.0f}, {0.0f, nan}};
+    const float refused[][2] = {{nan, 0.0f}, {inf, 1.0f}, {0.0f, -1.0f}, {0.0f, nan}, {0.0f, inf}};
     CallRecord record{"bad", nullptr};
     for (const auto& values : refused)
     {
@@ -273,5 +273,21 @@ TEST_F(DelayedCallTest, NonFiniteTimesAndNegativeRepeatRatesAreRefused)
         EXPECT_EQ(s_Log, (Log{"cleanup bad"}));
     }
     EXPECT_EQ(calls->GetCallCount(), 0u);
+}
+} // namespace
+
+namespace
+{
+TEST_F(DelayedCallTest, AnInfiniteDelayNeverComesDueAndHoldsUpNoOther)
+{
+    LogCapture capture;
+    CallRecord never{"never", nullptr};
+    CallRecord soon{"soon", nullptr};
+    Schedule(never, std::numeric_limits<float>::infinity());
+    Schedule(soon, 0.1f);
+    Frame(1.0e6);
+    EXPECT_EQ(Pass(), (Log{"call soon", "cleanup soon"}));
+    EXPECT_EQ(calls->GetCallCount(), 1u) << "the endless wait stays pending";
+    EXPECT_EQ(capture.Count(), 0u);
 }
 } // namespace

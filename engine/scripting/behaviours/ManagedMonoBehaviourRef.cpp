@@ -2,6 +2,7 @@
 
 #include "engine/core/logging/LogAssert.h"
 #include "engine/core/text/StringFormat.h"
+#include "engine/objects/GameManager.h"
 #include "engine/objects/GameObject.h"
 #include "engine/objects/ObjectRegistry.h"
 #include "engine/scripting/ManagedObjectBinding.h"
@@ -65,7 +66,7 @@ void ManagedMonoBehaviourRef::RebuildInstance(Object& host, ManagedClass* klass,
 
 void ManagedMonoBehaviourRef::ReportMissingScript(Object& host)
 {
-    if (GetCache() != nullptr && GetCache()->scriptClass != nullptr)
+    if (!IsWorldPlaying() || (GetCache() != nullptr && GetCache()->scriptClass != nullptr))
         return;
     Reder::Component* component = ObjectCast<Reder::Component>(&host);
     GameObject* gameObject = component ? component->GetGameObjectPtr() : nullptr;
@@ -103,7 +104,7 @@ bool ManagedMonoBehaviourRef::CanAssignScript(Object& host, InstanceID newScript
     return !IsScriptableType(scriptType);
 }
 
-bool ManagedMonoBehaviourRef::CheckClass(MonoScript* script, ManagedClass* klass) const
+bool ManagedMonoBehaviourRef::CanCreateInstance(MonoScript* script, ManagedClass* klass) const
 {
     const MonoScriptCache* cache = script ? script->GetScriptCache() : nullptr;
     const char* className = klass ? ManagedClassName(klass) : "";
@@ -120,9 +121,9 @@ bool ManagedMonoBehaviourRef::CheckClass(MonoScript* script, ManagedClass* klass
     return false;
 }
 
-void ManagedMonoBehaviourRef::SetCache(MonoScriptCache* cache)
+void ManagedMonoBehaviourRef::SetScriptCache(MonoScriptCache* cache)
 {
-    SerializableManagedRef::SetCache(cache);
+    SerializableManagedRef::SetScriptCache(cache);
     MonoScriptCache* held = GetCache();
     scriptMethods = held && !held->methods.empty() ? held->methods.data() : nullptr;
     m_MethodCount = held ? held->methods.size() : 0;

@@ -40,16 +40,16 @@ public:
     // Takes the host out of its update managers around the rebuild when it is in them.
     void RebuildInstance(Object& host, ManagedClass* klass, System::Object* instance) override;
     // "The referenced script on this Behaviour (Game Object '%s') is missing!" when there is no
-    // usable class.
+    // usable class, while the world plays (always, in the player).
     void ReportMissingScript(Object& host) override;
     // OnDisable and OnDisableINTERNAL of a ScriptableObject-kind host.
     bool DisableBeforeRelease(Object& host) override;
     core::string GetScriptErrorMessage() const override;
     // A component host refuses ScriptableObject scripts.
     bool CanAssignScript(Object& host, InstanceID newScript) const override;
-    bool CheckClass(MonoScript* script, ManagedClass* klass) const override;
+    bool CanCreateInstance(MonoScript* script, ManagedClass* klass) const override;
     bool IsAcceptedScriptType(int32_t status) const override { return status >= 0 && status <= 2; }
-    void SetCache(MonoScriptCache* cache) override;
+    void SetScriptCache(MonoScriptCache* cache) override;
 
     // The host records its address here when it embeds the reference.
     void SetHost(Object* host) { m_Host = host; }

@@ -149,15 +149,21 @@ bool AddConvertedArgument(ManagedMethodCall& call, ManagedMethod* method, System
 TypeRecord MonoBehaviour::s_TypeRecord;
 void MonoBehaviour::RegisterClass(const char* module)
 {
-    RegisterObjectClass<MonoBehaviour, kTypeConcrete>(module, "MonoBehaviour", "", 114, &MonoBehaviour::InitializeClass, nullptr, nullptr,
-                                                      kMonoBehaviourAttributes, 1);
+    RegisterObjectClass<MonoBehaviour, kTypeConcrete>(module, "MonoBehaviour", "", 114, &MonoBehaviour::InitializeClass, nullptr,
+                                                      &MonoBehaviour::CleanupClass, kMonoBehaviourAttributes, 1);
 }
 
 void MonoBehaviour::InitializeClass()
 {
     RegisterMonoBehaviourMessageHandler();
+    CreateMonoBehaviourPropertyBinding();
     RegisterFieldRename("GUISkin", "customStyles", "m_CustomStyles");
     RegisterFieldRename("MonoBehaviour", "m_EditorClassIdentifier", "m_ScriptingClassIdentifier");
+}
+
+void MonoBehaviour::CleanupClass()
+{
+    DestroyMonoBehaviourPropertyBinding();
 }
 REDER_IMPLEMENT_TRANSFER(MonoBehaviour)
 
@@ -194,13 +200,13 @@ void MonoBehaviour::CleanupBeforeDestroy()
     BaseBehaviourManager::Delist(m_GUINode);
     BaseBehaviourManager::Delist(m_RenderObjectNode);
     ReleaseMonoBehaviourHooks(*this);
-    m_ScriptReference.Release(*this);
+    m_ScriptReference.ReleaseInstance(*this);
     Super::CleanupBeforeDestroy();
 }
 
 void MonoBehaviour::ReleaseManagedInstance()
 {
-    m_ScriptReference.Release(*this);
+    m_ScriptReference.ReleaseInstance(*this);
 }
 
 const char* MonoBehaviour::GetName() const
@@ -572,6 +578,16 @@ void ResetAndAwakeAfterLoad(Object& object, bool awake)
     object.ResetFromSurroundings();
     if (awake)
         object.AwakeAfterLoad(kAwakeAfterCreation);
+}
+
+void GetRequiredComponentsForClass(ManagedClass* klass, dynamic_array<ManagedClass*>& out)
+{
+    if (FindMonoManager() == nullptr)
+        return;
+    dynamic_array<ManagedClass*> required(kMemTempAlloc);
+    GetRequiredComponentClasses(klass, required);
+    for (ManagedClass* requiredClass : required)
+        out.push_back(requiredClass);
 }
 
 int32_t GetExecutionOrder(InstanceID instanceID)

@@ -123,9 +123,11 @@ public:
     // The running coroutines, oldest first (intrusive list head).
     Coroutine*& GetCoroutineListHead() { return m_CoroutineHead; }
 
-    // The class initialise (the type registry's initialise callbacks): the native-message handler
-    // and the accepted old field names.
+    // The class initialise (the type registry's initialise callbacks): the native-message handler,
+    // the enabled flag's animation binding and the accepted old field names; the clean-up frees
+    // the binding.
     static void InitializeClass();
+    static void CleanupClass();
 
     // The slots of the per-frame messages.
     static constexpr int32_t kScriptUpdateSlot = 0;
@@ -163,6 +165,9 @@ bool IsObjectMonoBehaviour(Object* object);
 // Reset, reset to defaults and, when asked, awake after creation.
 void ResetAndAwakeAfterLoad(Object& object, bool awake);
 // A script object's execution order from its script cache, 0 for others.
+// The component classes a script class requires, from the scripting manager's attribute cache;
+// adds nothing without a scripting manager. Used when a component is added to a GameObject.
+void GetRequiredComponentsForClass(ManagedClass* klass, dynamic_array<ManagedClass*>& out);
 int32_t GetExecutionOrder(InstanceID instanceID);
 // a's order is below b's.
 bool CompareExecutionOrder(InstanceID a, InstanceID b);

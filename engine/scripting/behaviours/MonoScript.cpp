@@ -34,7 +34,7 @@ MonoScript* FindListedScript(Match match, bool loadedOnly = false)
 
 MonoScript::MonoScript(MemLabelId label)
     : TextAsset(label), m_ExecutionOrder(0), m_ScriptCache(nullptr), m_ClassName(kMemScriptManager), m_Namespace(kMemScriptManager),
-      m_AssemblyName(kMemScriptManager)
+      m_AssemblyName(kMemString)
 {
 }
 
@@ -125,7 +125,7 @@ MonoScript* AsMonoScript(Object* object)
 
 MonoScript* CreateMonoScriptForClass(ManagedClass* scriptClass)
 {
-    MonoScript* script = NewObject<MonoScript>(kMemScriptManager);
+    MonoScript* script = NewObject<MonoScript>(kMemBaseObject);
     script->ResetToDefaults();
     script->InitFromClass(scriptClass);
     if (MonoManager* manager = FindMonoManager())

@@ -14,6 +14,7 @@
 #include "engine/scripting/fields/SerializationCommand.h"
 #include "engine/scripting/lookup/ModuleLookupTables.h"
 #include "engine/scripting/runtime/ScriptingRuntime.h"
+#include "engine/scripting/services/ScriptObjectServices.h"
 
 namespace
 {
@@ -82,15 +83,13 @@ ManagedClass* ParameterClass(ManagedMethod* method, int32_t index)
 ManagedMethod* LookupOnRenderImage(ManagedMethod* method, ManagedClass* scriptClass, Object* script)
 {
     ManagedClass* renderTexture = GetCoreModuleLookupTable()[kCore_RenderTexture].klass;
-    ManagedClass* const expected[] = {renderTexture, renderTexture};
-    return CheckScriptMethodParameters(method, scriptClass, expected, 2, script) ? method : nullptr;
+    return CheckScriptMethodParameters(method, scriptClass, renderTexture, renderTexture, script) ? method : nullptr;
 }
 
 ManagedMethod* LookupOnAudioFilterRead(ManagedMethod* method, ManagedClass* scriptClass, Object* script)
 {
     const CommonManagedClasses& common = GetCommonManagedClasses();
-    ManagedClass* const expected[] = {common.floatArray, common.int32};
-    return CheckScriptMethodParameters(method, scriptClass, expected, 2, script) ? method : nullptr;
+    return CheckScriptMethodParameters(method, scriptClass, common.floatArray, common.int32, script) ? method : nullptr;
 }
 
 int32_t Classify(ManagedClass* klass)
@@ -182,7 +181,7 @@ core::string MessageParameterRefusal(const MessageId& message, ManagedMethod* me
     if (parameterType->size != 0)
     {
         // The parameter's class stands for a native class w that the message's type is or derives from.
-        const TypeRecord* w = t ? FindTypeByName(ManagedClassName(t)) : nullptr;
+        const TypeRecord* w = t ? FindNativeTypeForManagedClassByName(t) : nullptr;
         if (w != nullptr && parameterType->runtimeTypeIndex - w->runtimeTypeIndex < w->descendantCount)
             return core::string();
     }
@@ -192,7 +191,7 @@ core::string MessageParameterRefusal(const MessageId& message, ManagedMethod* me
         if (manager != nullptr && manager->GetNativeTypeForManagedClass(t) == parameterType)
             return core::string();
     }
-    if (parameterType == &MessageParameterType::MonoObject)
+    if (parameterType == &MessageParameterType::ManagedObjectParameterType)
         return core::string();
     return FormatString("This message parameter has to be of type: %s\n", parameterType->className);
 }
@@ -235,7 +234,7 @@ MonoScriptCache* NewCache(ManagedClass* scriptClass, int32_t executionOrder)
     MonoScriptCache* cache = REDER_NEW(MonoScriptCache, kMemScriptManager)();
     cache->refCount.store(1);
     cache->scriptClass = scriptClass;
-    cache->methods.set_memory_label(kMemScriptManager);
+    cache->methods.set_memory_label(kMemDynamicArray);
     cache->scriptType = kScriptTypeNotInitialized;
     cache->registryKey = ~uint64_t(reinterpret_cast<uintptr_t>(scriptClass));
     cache->isStateMachineBehaviour = 0;
@@ -347,6 +346,26 @@ bool CheckScriptMethodParameters(ManagedMethod* method, ManagedClass* scriptClas
         return false;
     }
     return true;
+}
+
+bool CheckScriptMethodParameters(ManagedMethod* method, ManagedClass* scriptClass, ManagedClass* first, ManagedClass* second, Object* script)
+{
+    ManagedClass* const expected[] = {first, second};
+    return CheckScriptMethodParameters(method, scriptClass, expected, 2, script);
+}
+
+bool CheckScriptMethodParameters(ManagedMethod* method, ManagedClass* scriptClass, ManagedClass* first, ManagedClass* second, ManagedClass* third,
+                                 Object* script)
+{
+    ManagedClass* const expected[] = {first, second, third};
+    return CheckScriptMethodParameters(method, scriptClass, expected, 3, script);
+}
+
+bool CheckScriptMethodParameters(ManagedMethod* method, ManagedClass* scriptClass, ManagedClass* first, ManagedClass* second, ManagedClass* third,
+                                 ManagedClass* fourth, Object* script)
+{
+    ManagedClass* const expected[] = {first, second, third, fourth};
+    return CheckScriptMethodParameters(method, scriptClass, expected, 4, script);
 }
 
 bool IsCoroutineMethod(ManagedMethod* method)

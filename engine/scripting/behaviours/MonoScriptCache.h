@@ -95,7 +95,7 @@ struct MonoScriptCache
 // The registry's cache for the class (a non-zero order overwrites its execution order), else a
 // new one, registered; a null class gives a missing-class cache. The lookup and the reference
 // are taken under the registry's lock, so the answer comes with one reference that the caller
-// owns: a holder that keeps it through its own Retain (SetCache) releases the answer afterwards.
+// owns: a holder that keeps it through its own Retain (SetScriptCache) releases the answer afterwards.
 // Without a scripting manager the cache is not shared.
 MonoScriptCache* GetOrBuildScriptCache(ManagedClass* scriptClass, Object* script, int32_t executionOrder);
 
@@ -105,6 +105,12 @@ void FreeScriptCache(MonoScriptCache* cache);
 // Checks a module message method against the expected parameter classes (a parameter may also
 // be System.Object or a base of the expected class); logs and answers false when it does not fit.
 bool CheckScriptMethodParameters(ManagedMethod* method, ManagedClass* scriptClass, ManagedClass* const* expected, int32_t count, Object* script);
+// The fixed-count forms the message lookups use.
+bool CheckScriptMethodParameters(ManagedMethod* method, ManagedClass* scriptClass, ManagedClass* first, ManagedClass* second, Object* script);
+bool CheckScriptMethodParameters(ManagedMethod* method, ManagedClass* scriptClass, ManagedClass* first, ManagedClass* second, ManagedClass* third,
+                                 Object* script);
+bool CheckScriptMethodParameters(ManagedMethod* method, ManagedClass* scriptClass, ManagedClass* first, ManagedClass* second, ManagedClass* third,
+                                 ManagedClass* fourth, Object* script);
 // The method returns exactly System.Collections.IEnumerator.
 bool IsCoroutineMethod(ManagedMethod* method);
 // The warning text of a script type ("%s" for the class name); empty for 0, 1 and 2.

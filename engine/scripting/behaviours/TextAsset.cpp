@@ -8,7 +8,7 @@
 REDER_IMPLEMENT_CLASS(TextAsset, "TextAsset", "", 49, kTypeConcrete)
 REDER_IMPLEMENT_TRANSFER(TextAsset)
 
-TextAsset::TextAsset(MemLabelId label) : NamedObject(label), m_Script(kMemScriptManager) {}
+TextAsset::TextAsset(MemLabelId label) : NamedObject(label), m_Script(kMemString) {}
 
 void TextAsset::SetText(const core::string& text)
 {

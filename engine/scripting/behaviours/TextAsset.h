@@ -26,5 +26,6 @@ template<class TransferFunction>
 void TextAsset::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
-    TransferString(transfer, m_Script, "m_Script", kMetaAlign | kMetaStringArray);
+    // The stored tree's flags for the text; the string aligns after its bytes.
+    TransferString(transfer, m_Script, "m_Script", 0x4000001);
 }

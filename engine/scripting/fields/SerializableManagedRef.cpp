@@ -62,7 +62,7 @@ SerializableManagedRef::~SerializableManagedRef()
     MonoScriptCache::Release(m_Cache);
 }
 
-void SerializableManagedRef::Release(Object& host)
+void SerializableManagedRef::ReleaseInstance(Object& host)
 {
     if (HasInstance(host))
         SetInstance(host, nullptr);
@@ -74,7 +74,7 @@ void SerializableManagedRef::Release(Object& host)
     }
 }
 
-void SerializableManagedRef::SetCache(MonoScriptCache* cache)
+void SerializableManagedRef::SetScriptCache(MonoScriptCache* cache)
 {
     if (cache == m_Cache)
         return;
@@ -93,12 +93,12 @@ void SerializableManagedRef::RebuildInstance(Object& host, ManagedClass* klass, 
 
 void SerializableManagedRef::RebuildInstanceWithScript(Object& host, ManagedClass* klass, System::Object* instance, MonoScript* script)
 {
-    Release(host);
+    ReleaseInstance(host);
     if (m_Cache == nullptr)
     {
         MonoScriptCache* cache = script != nullptr ? GetOrBuildScriptCache(script->GetClass(), script, script->GetExecutionOrder())
                                                    : GetOrBuildScriptCache(klass, nullptr, 0);
-        SetCache(cache);
+        SetScriptCache(cache);
         MonoScriptCache::Release(cache);
     }
     if (!IsAcceptedScriptType(GetScriptTypeStatus()))
@@ -172,7 +172,7 @@ MonoScript* SerializableManagedRef::FindScriptForClass(ManagedClass* klass) cons
         return nullptr;
     }
     MonoScript* script = FindMonoScriptByClass(klass);
-    if (script == nullptr || !CheckClass(script, klass))
+    if (script == nullptr || !CanCreateInstance(script, klass))
         return nullptr;
     if (script->GetClass() != nullptr)
         return script;
@@ -181,7 +181,7 @@ MonoScript* SerializableManagedRef::FindScriptForClass(ManagedClass* klass) cons
     return nullptr;
 }
 
-bool SerializableManagedRef::CheckClass(MonoScript* script, ManagedClass* klass) const
+bool SerializableManagedRef::CanCreateInstance(MonoScript* script, ManagedClass* klass) const
 {
     MonoScriptCache* cache = script ? script->GetScriptCache() : nullptr;
     const int32_t status = cache ? cache->scriptType : kScriptTypeStatusUnknown;

@@ -42,7 +42,7 @@ public:
         return true;
     }
     // Releases the instance (when there is one) and the cache reference.
-    virtual void Release(Object& host);
+    virtual void ReleaseInstance(Object& host);
     // Releases what the reference holds and creates the instance for the class (or binds the
     // given one). The base resolves the script from the stored script ID.
     virtual void RebuildInstance(Object& host, ManagedClass* klass, System::Object* instance);
@@ -59,11 +59,11 @@ public:
     // A query whose meaning belongs to the derived type.
     virtual int32_t QueryValue() const { return 0; }
     // Refuses abstract and incompatible classes, logging why.
-    virtual bool CheckClass(MonoScript* script, ManagedClass* klass) const;
+    virtual bool CanCreateInstance(MonoScript* script, ManagedClass* klass) const;
     virtual bool IsAcceptedScriptType(int32_t status) const { return status == -2 || status >= 0; }
     virtual SerializableManagedRef* GetSelf() { return this; }
     // Takes one reference on the cache (null clears).
-    virtual void SetCache(MonoScriptCache* cache);
+    virtual void SetScriptCache(MonoScriptCache* cache);
 
     // --- Setting the script.
     void SetScript(Object& host, InstanceID script, System::Object* instance);

@@ -1,6 +1,5 @@
 #include "engine/scripting/lookup/ModuleLookupTables.h"
 
-#include <algorithm>
 #include <cstring>
 #include <iterator>
 #include "engine/core/memory/Memory.h"
@@ -38,10 +37,9 @@ struct LookupTableInfo
 CallbackArray<> s_BuildCallbacks;
 CallbackArray<> s_FreeCallbacks;
 
-// reported: one flag per slot, set once its absence has been logged. A table built at first use
-// before the runtime load is built again by the load; an entry still missing then is not logged a
-// second time. Freeing the table (the runtime unload) clears the flags.
-void BuildTable(LookupTableSlot*& table, bool* reported, const LookupTableInfo& info)
+// Every build looks every slot up again, so a table used before the runtime load logs its
+// missing entries at first use and again when the load rebuilds it.
+void BuildTable(LookupTableSlot*& table, const LookupTableInfo& info)
 {
     if (table != nullptr)
         REDER_FREE(kMemScriptManager, table);
@@ -51,23 +49,19 @@ void BuildTable(LookupTableSlot*& table, bool* reported, const LookupTableInfo& 
     for (int32_t i = 0; i < info.slotCount; ++i)
     {
         const LookupSlotInfo& slot = info.slots[i];
-        const bool quiet = slot.quiet || reported[i];
         if (slot.methodName == nullptr)
-            table[i].klass = quiet ? FindManagedClass(info.assembly, slot.nameSpace, slot.className)
-                                   : FindManagedClassOrLogError(info.assembly, slot.nameSpace, slot.className);
+            table[i].klass = slot.quiet ? FindManagedClass(info.assembly, slot.nameSpace, slot.className)
+                                        : FindManagedClassOrLogError(info.assembly, slot.nameSpace, slot.className);
         else
-            table[i].method = quiet ? FindManagedMethod(info.assembly, slot.nameSpace, slot.className, slot.methodName)
-                                    : FindManagedMethodOrLogError(info.assembly, slot.nameSpace, slot.className, slot.methodName);
-        if (table[i].klass == nullptr && !quiet)
-            reported[i] = true;
+            table[i].method = slot.quiet ? FindManagedMethod(info.assembly, slot.nameSpace, slot.className, slot.methodName)
+                                         : FindManagedMethodOrLogError(info.assembly, slot.nameSpace, slot.className, slot.methodName);
     }
 }
 
-void FreeTable(LookupTableSlot*& table, bool* reported, int32_t slotCount)
+void FreeTable(LookupTableSlot*& table)
 {
     REDER_FREE(kMemScriptManager, table);
     table = nullptr;
-    std::fill_n(reported, slotCount, false);
 }
 } // namespace
 
@@ -75,15 +69,14 @@ void FreeTable(LookupTableSlot*& table, bool* reported, int32_t slotCount)
     namespace                                                                                  \
     {                                                                                          \
     LookupTableSlot* s_##module##Table = nullptr;                                              \
-    bool s_##module##Reported[k##module##ModuleSlotCount] = {};                                \
     }                                                                                          \
     void Build##module##ModuleLookupTable()                                                    \
     {                                                                                          \
-        BuildTable(s_##module##Table, s_##module##Reported, {assembly, k##module##Slots, k##module##ModuleSlotCount}); \
+        BuildTable(s_##module##Table, {assembly, k##module##Slots, k##module##ModuleSlotCount});   \
     }                                                                                          \
     void Free##module##ModuleLookupTable()                                                     \
     {                                                                                          \
-        FreeTable(s_##module##Table, s_##module##Reported, k##module##ModuleSlotCount);        \
+        FreeTable(s_##module##Table);                                                          \
     }                                                                                          \
     LookupTableSlot* Get##module##ModuleLookupTable()                                          \
     {                                                                                          \

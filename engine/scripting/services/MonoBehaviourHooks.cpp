@@ -1,5 +1,4 @@
 #include "engine/scripting/services/MonoBehaviourHooks.h"
-#include <cstring>
 #include "engine/core/logging/LogAssert.h"
 #include "engine/core/text/StringFormat.h"
 #include "engine/objects/GameObject.h"
@@ -76,7 +75,7 @@ bool AddMessageArgument(MonoBehaviour& behaviour, ManagedMethod* method, const M
         System::Object* collision = s_CollisionMessageConverter != nullptr ? s_CollisionMessageConverter(data.value) : nullptr;
         return collision != nullptr && AddManagedMessageArgument(behaviour, method, collision, call);
     }
-    else if (type == &MessageParameterType::MonoObject)
+    else if (type == &MessageParameterType::ManagedObjectParameterType)
         return AddManagedMessageArgument(behaviour, method, const_cast<System::Object*>(static_cast<const System::Object*>(data.value)), call);
     else
         call.AddObject(GetOrCreateManagedObject(const_cast<Object*>(static_cast<const Object*>(data.value))));
@@ -172,6 +171,7 @@ namespace
 {
 ImageFilterRegistration s_ImageFilterRegistration = nullptr;
 const AudioFilterHooks* s_AudioFilterHooks = nullptr;
+const MonoBehaviourBindingHooks* s_BindingHooks = nullptr;
 }
 
 void ReleaseMonoBehaviourHooks(MonoBehaviour& behaviour)
@@ -196,13 +196,14 @@ void SetImageFilterRegistered(MonoBehaviour& behaviour, bool registered)
 
 void RenderImageFilter(MonoBehaviour& behaviour, Object* source, Object* destination)
 {
-    if (!behaviour.HasInstance())
+    if (behaviour.IsStateMachineBehaviour() || !behaviour.HasInstance())
         return;
     StartIfNeeded(behaviour);
     ManagedMethod* method = behaviour.GetMethod(kScriptOnRenderImage);
     if (method == nullptr || !behaviour.HasInstance())
         return;
     ManagedMethodCall call(behaviour.GetInstance(), method);
+    call.SetLogInstanceID(behaviour.GetInstanceID());
     call.AddObject(source != nullptr ? GetOrCreateManagedObject(source) : nullptr);
     call.AddObject(destination != nullptr ? GetOrCreateManagedObject(destination) : nullptr);
     System::Object* exception = nullptr;
@@ -255,17 +256,19 @@ void SetAudioFilterBypass(MonoBehaviour& behaviour, bool bypass)
         s_AudioFilterHooks->setBypass(behaviour, bypass);
 }
 
-float MonoBehaviourPropertyBinding::GetFloatValue(const MonoBehaviour& behaviour) const
+void SetMonoBehaviourBindingHooks(const MonoBehaviourBindingHooks* hooks)
 {
-    return behaviour.GetEnabled() ? 1.0f : 0.0f;
+    s_BindingHooks = hooks;
 }
 
-void MonoBehaviourPropertyBinding::SetFloatValue(MonoBehaviour& behaviour, float value) const
+void CreateMonoBehaviourPropertyBinding()
 {
-    behaviour.SetEnabled(value > 0.001f || value < -0.001f);
+    if (s_BindingHooks != nullptr)
+        s_BindingHooks->create();
 }
 
-bool MonoBehaviourPropertyBinding::GenerateBinding(const char* attributeName, bool isReferenceCurve) const
+void DestroyMonoBehaviourPropertyBinding()
 {
-    return !isReferenceCurve && std::strcmp(attributeName, "m_Enabled") == 0;
+    if (s_BindingHooks != nullptr)
+        s_BindingHooks->destroy();
 }

@@ -70,19 +70,15 @@ struct AudioFilterHooks
 };
 void SetAudioFilterHooks(const AudioFilterHooks* hooks);
 
-// The animation binding of the enabled flag ("m_Enabled").
-class MonoBehaviourPropertyBinding
+// The animation binding of the enabled flag ("m_Enabled", binding kind 24) belongs to the
+// animation module: it installs the functions that create the binding and register it with the
+// module, and that free it. MonoBehaviour's class initialise and clean-up run them (nothing while
+// the module is absent).
+struct MonoBehaviourBindingHooks
 {
-public:
-    // 1 when enabled, else 0.
-    float GetFloatValue(const MonoBehaviour& behaviour) const;
-    // Enabled when the value lies outside [-0.001, 0.001]; OnEnable and OnDisable follow.
-    void SetFloatValue(MonoBehaviour& behaviour, float value) const;
-    void SetReferenceValue(MonoBehaviour&, int32_t) const {}
-    int32_t GetReferenceValue(const MonoBehaviour&) const { return 0; }
-    // Exactly "m_Enabled" on a float curve.
-    bool GenerateBinding(const char* attributeName, bool isReferenceCurve) const;
-    // The value type of the binding is boolean.
-    bool IsBooleanValue() const { return true; }
-    const char* GetString() const { return ""; }
+    void (*create)();
+    void (*destroy)();
 };
+void SetMonoBehaviourBindingHooks(const MonoBehaviourBindingHooks* hooks);
+void CreateMonoBehaviourPropertyBinding();
+void DestroyMonoBehaviourPropertyBinding();

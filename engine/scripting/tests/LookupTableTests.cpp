@@ -57,8 +57,6 @@ TEST_F(LookupTableTest, QuietSlotsLogNothingAndMethodSlotsTakeTheFirstOverload)
         LogCapture capture;
         AwakeMonoManager();
     }
-    // A table an earlier load built is built again by this one, which already reported its
-    // missing entries: freeing it starts the reports afresh.
     FreeAudioModuleLookupTable();
     LogCapture capture;
     BuildAudioModuleLookupTable();
@@ -74,7 +72,7 @@ TEST_F(LookupTableTest, QuietSlotsLogNothingAndMethodSlotsTakeTheFirstOverload)
     EXPECT_EQ(1, ManagedMethodParameterCount(focus));
 }
 
-TEST_F(LookupTableTest, AMissingEntryIsLoggedOncePerLoad)
+TEST_F(LookupTableTest, AMissingEntryIsLoggedAtEveryBuildOfItsTable)
 {
     {
         LogCapture capture;
@@ -93,12 +91,12 @@ TEST_F(LookupTableTest, AMissingEntryIsLoggedOncePerLoad)
     GetAudioModuleLookupTable();
     BuildAudioModuleLookupTable();
     GetLookupTableBuildCallbacks().InvokeCallbacks();
-    EXPECT_EQ(1, timesLogged(capture)) << "built three times, reported once";
+    EXPECT_EQ(3, timesLogged(capture)) << "first use, a rebuild and the load's rebuild each look it up";
     EXPECT_EQ(nullptr, GetAudioModuleLookupTable()[kAudio_AudioClipPlayable].klass);
 
     FreeAudioModuleLookupTable();
     GetAudioModuleLookupTable();
-    EXPECT_EQ(2, timesLogged(capture)) << "the unload ends the load: the next build reports again";
+    EXPECT_EQ(4, timesLogged(capture)) << "a get after the unload builds and reports again";
 }
 
 TEST_F(LookupTableTest, WrappersReturnOrLogTheManagedException)

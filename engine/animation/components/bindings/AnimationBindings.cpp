@@ -5,6 +5,7 @@
 #include "engine/animation/components/Animation.h"
 #include "engine/animation/components/Animator.h"
 #include "engine/animation/components/AnimatorControllerGraph.h"
+#include "engine/animation/components/MonoBehaviourPropertyBinding.h"
 #include "engine/animation/runtime/AvatarConstant.h"
 #include "engine/animation/components/RavidezAnimation.h"
 #include "engine/animation/components/RuntimeAnimatorController.h"
@@ -488,6 +489,7 @@ void RegisterAnimationModule()
 {
     InitializeLegacyAnimationModule();
     CreateAnimationModule();
+    InstallMonoBehaviourPropertyBinding();
     RegisterStateMachineBehaviourMessages();
     SetAnimationStateWrappers(&animation_bindings::WrapperOf, &animation_bindings::ReleaseWrapper);
 }
@@ -495,6 +497,7 @@ void RegisterAnimationModule()
 void CleanupAnimationModule()
 {
     SetAnimationStateWrappers(nullptr, nullptr);
+    UninstallMonoBehaviourPropertyBinding();
     DestroyAnimationModule();
     CleanupLegacyAnimationModule();
 }

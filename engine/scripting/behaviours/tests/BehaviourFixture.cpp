@@ -87,6 +87,12 @@ Ref<System::Collections::IEnumerator> Runner::WaitNaN()
     ScriptLog::Add(this, "resumed after NaN");
 }
 
+Ref<System::Collections::IEnumerator> Runner::WaitForever()
+{
+    co_yield New<RederEngine::WaitForSeconds>(std::numeric_limits<float>::infinity());
+    ScriptLog::Add(this, "resumed after infinity");
+}
+
 Ref<System::Collections::IEnumerator> Runner::WaitFrames(int32_t frames)
 {
     for (int32_t i = 0; i < frames; ++i)
@@ -177,6 +183,14 @@ REDER_CLASS_BEGIN(PauseListener, "Game", "PauseListener")
     REDER_METHOD(OnApplicationPause);
 REDER_CLASS_END()
 
+REDER_CLASS_BEGIN(NamedLikeTransform, "Game", "Transform")
+REDER_CLASS_END()
+
+REDER_CLASS_BEGIN(NativeParameters, "Game", "NativeParameters")
+    REDER_METHOD(OnTransformTaken);
+    REDER_METHOD(OnBehaviourTaken);
+REDER_CLASS_END()
+
 REDER_CLASS_BEGIN(PauseAsInt, "Game", "PauseAsInt")
     REDER_METHOD(OnApplicationPause);
 REDER_CLASS_END()
@@ -211,6 +225,7 @@ REDER_CLASS_BEGIN(Runner, "Game", "Runner")
     REDER_METHOD(YieldNulls);
     REDER_METHOD(WaitFixed);
     REDER_METHOD(WaitNaN);
+    REDER_METHOD(WaitForever);
     REDER_METHOD(WaitFrames);
     REDER_METHOD(WaitOn);
     REDER_METHOD(Outer);
@@ -238,6 +253,8 @@ REDER_ASSEMBLY_BEGIN(RegisterBehaviourScripts)
     REDER_ASSEMBLY_CLASS(Scripts::CoroutineStart);
     REDER_ASSEMBLY_CLASS(Scripts::PauseListener);
     REDER_ASSEMBLY_CLASS(Scripts::PauseAsInt);
+    REDER_ASSEMBLY_CLASS(Scripts::NamedLikeTransform);
+    REDER_ASSEMBLY_CLASS(Scripts::NativeParameters);
     REDER_ASSEMBLY_CLASS(Scripts::AbstractScript);
     REDER_ASSEMBLY_CLASS(Scripts::Settings);
     REDER_ASSEMBLY_CLASS(Scripts::Thrower);

@@ -73,6 +73,20 @@ class PauseAsInt : public RederEngine::MonoBehaviour
     void OnApplicationPause(int32_t) {}
 };
 
+// A game script that carries a native class's name.
+class NamedLikeTransform : public RederEngine::MonoBehaviour
+{
+    REDER_CLASS(NamedLikeTransform, RederEngine::MonoBehaviour);
+};
+
+// Message methods whose parameter classes stand for native classes.
+class NativeParameters : public RederEngine::MonoBehaviour
+{
+    REDER_CLASS(NativeParameters, RederEngine::MonoBehaviour);
+    void OnTransformTaken(Ref<NamedLikeTransform>) {}
+    void OnBehaviourTaken(Ref<Recorder>) {}
+};
+
 class AbstractScript : public RederEngine::MonoBehaviour
 {
     REDER_CLASS(AbstractScript, RederEngine::MonoBehaviour);
@@ -117,6 +131,7 @@ class Runner : public RederEngine::MonoBehaviour
     Ref<System::Collections::IEnumerator> YieldNulls();
     Ref<System::Collections::IEnumerator> WaitFixed();
     Ref<System::Collections::IEnumerator> WaitNaN();
+    Ref<System::Collections::IEnumerator> WaitForever();
     Ref<System::Collections::IEnumerator> WaitFrames(int32_t frames);
     Ref<System::Collections::IEnumerator> WaitOn(Ref<RederEngine::Coroutine> other, Ref<System::String> label);
     // Yields Nested(2) and goes on when it has finished.

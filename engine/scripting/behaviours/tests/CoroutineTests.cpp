@@ -100,6 +100,19 @@ TEST_F(CoroutineTest, ANaNWaitLogsAndNeverResumesWithoutHoldingUpOthers)
     EXPECT_EQ(nullptr, m_Behaviour->GetCoroutineListHead());
 }
 
+TEST_F(CoroutineTest, AnInfiniteWaitStaysPendingQuietlyUntilStopped)
+{
+    LogCapture capture;
+    m_Behaviour->StartCoroutineByName("WaitForever", nullptr);
+    for (int i = 0; i < 5; ++i)
+        Frame();
+    EXPECT_EQ(0u, capture.Count());
+    EXPECT_EQ(0, Count("A resumed after infinity"));
+    ASSERT_NE(nullptr, m_Behaviour->GetCoroutineListHead()) << "the coroutine still waits";
+    m_Behaviour->StopCoroutineByName("WaitForever");
+    EXPECT_EQ(nullptr, m_Behaviour->GetCoroutineListHead());
+}
+
 TEST_F(CoroutineTest, DisablingKeepsCoroutinesAndDeactivatingStopsThem)
 {
     m_Behaviour->StartCoroutineByName("YieldNulls", nullptr);

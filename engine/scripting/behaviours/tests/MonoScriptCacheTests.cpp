@@ -5,6 +5,8 @@
 #include "engine/core/callbacks/GlobalCallbacks.h"
 #include "engine/core/logging/LogCapture.h"
 #include "engine/objects/MessageId.h"
+#include "engine/objects/Transform.h"
+#include "engine/scripting/behaviours/MonoBehaviour.h"
 #include "engine/scripting/ManagedThreadScope.h"
 #include "engine/scripting/MonoManager.h"
 #include "engine/scripting/behaviours/MonoScriptCache.h"
@@ -14,6 +16,8 @@
 namespace
 {
 MessageId kOnApplicationPauseMessage("OnApplicationPause", kMessageSendToScripts, &MessageParameterType::Bool);
+MessageId kOnTransformTaken("OnTransformTaken", kMessageSendToScripts, TypeOf<Transform>());
+MessageId kOnBehaviourTaken("OnBehaviourTaken", kMessageSendToScripts, TypeOf<MonoBehaviour>());
 
 int s_BuiltCallbacks = 0;
 void CountBuilt(MonoScriptCache*)
@@ -85,6 +89,18 @@ TEST_F(MonoScriptCacheTest, MessageParametersAreCheckedAgainstTheMessageType)
     MonoScriptCache& refused = Build(Scripts::PauseAsInt::ClassOf());
     EXPECT_EQ(nullptr, refused.GetMethod(slot));
     EXPECT_TRUE(capture.HasMessage("Script error: OnApplicationPause\nThis message parameter has to be of type: bool\nThe message will be ignored."));
+}
+
+TEST_F(MonoScriptCacheTest, AParameterClassCountsForTheNativeClassItStandsFor)
+{
+    LogCapture capture;
+    MonoScriptCache& cache = Build(Scripts::NativeParameters::ClassOf());
+    // A game subclass of MonoBehaviour stands for the native MonoBehaviour, whatever its name.
+    EXPECT_NE(nullptr, cache.GetMethod(kScriptMessageSlotCount + kOnBehaviourTaken.GetIndex()));
+    EXPECT_EQ(nullptr, cache.GetMethod(kScriptMessageSlotCount + kOnTransformTaken.GetIndex()));
+    ASSERT_EQ(1u, capture.Count());
+    EXPECT_EQ("Script error: OnTransformTaken\nThis message parameter has to be of type: Transform\nThe message will be ignored.",
+              capture.Records()[0].message);
 }
 
 TEST_F(MonoScriptCacheTest, ClassesThatCannotBeScriptsGetAStatusAndNoMethods)

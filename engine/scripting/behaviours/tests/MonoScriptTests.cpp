@@ -8,6 +8,7 @@
 #include "engine/scripting/behaviours/tests/BehaviourFixture.h"
 #include "engine/scripting/runtime/ScriptingRuntime.h"
 #include "engine/serialize/ObjectBytes.h"
+#include "engine/serialize/TypeTreeBuildTransfer.h"
 
 namespace
 {
@@ -110,6 +111,21 @@ TEST_F(MonoScriptTest, TextAssetBytesKeepZeros)
 
     asset->SetText(core::string());
     EXPECT_EQ(0u, ManagedArrayLength(asset->CreateManagedBytes()));
+}
+
+TEST_F(MonoScriptTest, TextAssetTextIsAStringNodeWithItsStoredFlags)
+{
+    TextAsset* asset = NewObject<TextAsset>();
+    TypeTree tree;
+    BuildRunningTypeTree(*asset, tree, kTransferSerializedFile);
+    const TypeTreeIterator script = tree.Root().FindChildByPath("m_Script");
+    ASSERT_FALSE(script.IsEnd());
+    EXPECT_STREQ("string", script.TypeName());
+    EXPECT_EQ(0x4000001u, script.GetNode().metaFlags & ~uint32_t(kMetaAnyChildAligned));
+    const TypeTreeIterator array = script.FirstChild();
+    ASSERT_FALSE(array.IsEnd());
+    EXPECT_STREQ("Array", array.Name());
+    EXPECT_EQ(uint32_t(kMetaStringArray | kMetaAlign), array.GetNode().metaFlags & ~0x4000000u) << "aligned after the bytes";
 }
 
 TEST_F(MonoScriptTest, ANestedClassIsNamedWithItsEnclosingClassesAndFoundByThatName)

@@ -34,20 +34,23 @@ TEST_F(MonoBehaviourHooksTest, DisabledBehavioursMissOnlyMessagesWithOption4)
     EXPECT_EQ(GetSupportedMessages(behaviour), 1u << kOnAnimatorIK.GetIndex());
 }
 
-TEST_F(MonoBehaviourHooksTest, AnimatedEnabledFlag)
+TEST_F(MonoBehaviourHooksTest, AnImageEffectsExceptionNamesItsBehaviourAndStateMachineBehavioursGetNoCall)
 {
-    GameObject& rig = NewGameObject("rig");
-    MonoBehaviour& behaviour = AddScript(rig, managed::Listener::ClassOf());
-    MonoBehaviourPropertyBinding binding;
-    EXPECT_TRUE(binding.GenerateBinding("m_Enabled", false));
-    EXPECT_FALSE(binding.GenerateBinding("m_Enabled", true));
-    EXPECT_FALSE(binding.GenerateBinding("m_enabled", false));
-    binding.SetFloatValue(behaviour, 0.0005f);
-    EXPECT_FALSE(behaviour.GetEnabled());
-    EXPECT_EQ(binding.GetFloatValue(behaviour), 0.0f);
-    binding.SetFloatValue(behaviour, -0.002f);
-    EXPECT_TRUE(behaviour.GetEnabled());
-    EXPECT_EQ(binding.GetFloatValue(behaviour), 1.0f);
+    GameObject& camera = NewGameObject("camera");
+    MonoBehaviour& effect = AddScript(camera, managed::ImageEffect::ClassOf());
+    managed::Listener::s_Calls.clear();
+    {
+        LogCapture capture;
+        RenderImageFilter(effect, nullptr, nullptr);
+        ASSERT_EQ(managed::Listener::s_Calls, (Calls{{effect.GetInstanceID(), "OnRenderImage"}}));
+        ASSERT_EQ(capture.Count(), 1u);
+        EXPECT_EQ(capture.Records()[0].instanceID, effect.GetInstanceID()) << capture.Records()[0].message;
+    }
+    managed::Listener::s_Calls.clear();
+    effect.GetScriptCache()->isStateMachineBehaviour = 1;
+    RenderImageFilter(effect, nullptr, nullptr);
+    effect.GetScriptCache()->isStateMachineBehaviour = 0;
+    EXPECT_TRUE(managed::Listener::s_Calls.empty());
 }
 
 TEST_F(MonoBehaviourHooksTest, MethodCacheKeepsMissesAndNeverConfusesCollidingNames)

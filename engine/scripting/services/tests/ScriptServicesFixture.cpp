@@ -39,6 +39,9 @@ REDER_CLASS_BEGIN(Listener, "Game", "Listener")
     REDER_METHOD(OnJointBreak);
     REDER_METHOD(Fire6235);
 REDER_CLASS_END()
+REDER_CLASS_BEGIN(ImageEffect, "Game", "ImageEffect")
+    REDER_METHOD(OnRenderImage);
+REDER_CLASS_END()
 REDER_CLASS_BEGIN(GuiScript, "Game", "GuiScript")
     REDER_METHOD(OnGUI);
 REDER_CLASS_END()
@@ -58,6 +61,12 @@ REDER_CLASS_END()
 void Listener::Record(const std::string& text)
 {
     s_Calls.emplace_back(Native()->GetInstanceID(), text);
+}
+
+void ImageEffect::OnRenderImage(Ref<System::Object>, Ref<System::Object>)
+{
+    Listener::s_Calls.emplace_back(Native()->GetInstanceID(), "OnRenderImage");
+    ThrowNew<System::InvalidOperationException>(Str("effect failed"));
 }
 
 void AwakeMessenger::Awake()
@@ -85,6 +94,7 @@ REDER_ASSEMBLY_BEGIN(RegisterServicesGameAssembly)
     REDER_ASSEMBLY_CLASS(Boss);
     REDER_ASSEMBLY_CLASS(Crate);
     REDER_ASSEMBLY_CLASS(Listener);
+    REDER_ASSEMBLY_CLASS(ImageEffect);
     REDER_ASSEMBLY_CLASS(GuiScript);
     REDER_ASSEMBLY_CLASS(SelfDestroyer);
     REDER_ASSEMBLY_CLASS(AwakeMessenger);

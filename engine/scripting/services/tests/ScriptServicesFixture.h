@@ -72,6 +72,13 @@ class Listener : public MonoBehaviour
     static inline Calls s_Calls;
 };
 
+// Its OnRenderImage records the call, then throws.
+class ImageEffect : public MonoBehaviour
+{
+    REDER_CLASS(ImageEffect, MonoBehaviour);
+    void OnRenderImage(Ref<System::Object> source, Ref<System::Object> destination);
+};
+
 class GuiScript : public MonoBehaviour
 {
     REDER_CLASS(GuiScript, MonoBehaviour);

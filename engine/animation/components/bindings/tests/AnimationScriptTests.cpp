@@ -59,6 +59,7 @@
 #include "engine/scripting/ScriptingBridge.h"
 #include "engine/scripting/behaviours/MonoBehaviour.h"
 #include "engine/scripting/behaviours/MonoScriptCache.h"
+#include "engine/scripting/lookup/ModuleLookupTables.h"
 #include "engine/scripting/bindings/InternalCallRegistration.h"
 #include "engine/scripting/bindings/core/CoreBindings.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
@@ -81,6 +82,13 @@ class WrongBehaviour : public RE::StateMachineBehaviour
     void OnStateEnter(Ref<RE::Animator>, int32_t, int32_t) {}
     void OnStateMachineEnter(Ref<RE::Animator>, int32_t) {}
 };
+// Loosely typed parameters fit; a one-parameter OnStateExit does not.
+class LooseBehaviour : public RE::StateMachineBehaviour
+{
+    REDER_CLASS(LooseBehaviour, RE::StateMachineBehaviour);
+    void OnStateEnter(Ref<System::Object>, RE::AnimatorStateInfo, Ref<System::Object>) {}
+    void OnStateExit(Ref<RE::Animator>) {}
+};
 class MiddleBehaviour : public RE::StateMachineBehaviour
 {
     REDER_CLASS(MiddleBehaviour, RE::StateMachineBehaviour);
@@ -97,6 +105,10 @@ REDER_CLASS_END()
 REDER_CLASS_BEGIN(WrongBehaviour, "", "WrongBehaviour")
     REDER_METHOD(OnStateEnter);
     REDER_METHOD(OnStateMachineEnter);
+REDER_CLASS_END()
+REDER_CLASS_BEGIN(LooseBehaviour, "", "LooseBehaviour")
+    REDER_METHOD(OnStateEnter);
+    REDER_METHOD(OnStateExit);
 REDER_CLASS_END()
 REDER_CLASS_BEGIN(MiddleBehaviour, "", "MiddleBehaviour")
     REDER_METHOD(OnStateUpdate);
@@ -233,6 +245,7 @@ REDER_ASSEMBLY_BEGIN(RegisterBehaviourTestAssembly)
     REDER_ASSEMBLY_CLASS(ResettingBehaviour);
     REDER_ASSEMBLY_CLASS(EnterBehaviour);
     REDER_ASSEMBLY_CLASS(WrongBehaviour);
+    REDER_ASSEMBLY_CLASS(LooseBehaviour);
     REDER_ASSEMBLY_CLASS(MiddleBehaviour);
     REDER_ASSEMBLY_CLASS(DerivedBehaviour);
 REDER_ASSEMBLY_END()
@@ -466,11 +479,24 @@ TEST_F(AnimationScriptTest, ScriptsPlayControllerStatesByNameAndAskWhichStateIsC
 TEST_F(AnimationScriptTest, BehaviourMethodsAreFoundByNameAndCheckedByForm)
 {
     using namespace animation_script_tests;
+    {
+        LogCapture quiet; // the test API lacks some of the module table's classes
+        GetAnimationModuleLookupTable();
+    }
+    LogCapture capture;
     EXPECT_NE(FindStateMachineBehaviourMethod(EnterBehaviour::ClassOf(), "OnStateEnter", false), nullptr);
-    EXPECT_EQ(FindStateMachineBehaviourMethod(WrongBehaviour::ClassOf(), "OnStateEnter", false), nullptr) << "(Animator, Int32, Int32)";
     EXPECT_NE(FindStateMachineBehaviourMethod(WrongBehaviour::ClassOf(), "OnStateMachineEnter", true), nullptr);
     EXPECT_NE(FindStateMachineBehaviourMethod(DerivedBehaviour::ClassOf(), "OnStateUpdate", false), nullptr) << "inherited from a base";
     EXPECT_EQ(FindStateMachineBehaviourMethod(DerivedBehaviour::ClassOf(), "OnStateExit", false), nullptr) << "the empty base method";
+    EXPECT_NE(FindStateMachineBehaviourMethod(LooseBehaviour::ClassOf(), "OnStateEnter", false), nullptr) << "System.Object parameters";
+    EXPECT_EQ(capture.Count(), 0u);
+
+    EXPECT_EQ(FindStateMachineBehaviourMethod(WrongBehaviour::ClassOf(), "OnStateEnter", false), nullptr) << "(Animator, Int32, Int32)";
+    EXPECT_TRUE(capture.HasMessage("Script error(WrongBehaviour): OnStateEnter.\nThe function parameters have to be of type: "
+                                   "Animator and AnimatorStateInfo and Int32.\nThe function will be ignored."));
+    EXPECT_EQ(FindStateMachineBehaviourMethod(LooseBehaviour::ClassOf(), "OnStateExit", false), nullptr);
+    EXPECT_TRUE(capture.HasMessage("Script error (LooseBehaviour): OnStateExit.\nThe function must have exactly 4 parameters.\n"
+                                   "The function will be ignored."));
 }
 
 class BehaviourScriptTest : public AnimationScriptTest
