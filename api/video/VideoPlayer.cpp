@@ -49,7 +49,7 @@ template<class Handler, class... A>
 void InvokeHandler(Ref<VideoPlayer> source, Ref<Handler> VideoPlayer::*field, A... arguments)
 {
     if (!source)
-        ThrowNullReferenceException();
+        ThrowNullReferenceAccess();
     if (Ref<Handler> handler = source.Get()->*field)
         handler->Invoke(source, arguments...);
 }

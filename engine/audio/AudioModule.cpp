@@ -174,6 +174,14 @@ void ShutdownPlaybackForPlayerQuit()
         audio->OnPlayerQuit();
 }
 
+// The world switch of a single scene load, before the old scenes go: each registered media
+// object gets its tear-down call.
+void PrepareForWorldTearDown()
+{
+    if (IAudio* audio = GetAudioModuleInterface())
+        audio->NotifyMediaObjectsA();
+}
+
 void InitializeFromRegistry(void*)
 {
     InitializeAudioModule();
@@ -200,6 +208,7 @@ void InitializeAudioModule()
     PlayerModuleHooks& player = GetPlayerModuleHooks();
     player.setAudioPaused = &SetApplicationPausedByPlayer;
     player.shutdownAudioPlayback = &ShutdownPlaybackForPlayerQuit;
+    player.prepareAudioForWorldTearDown = &PrepareForWorldTearDown;
 }
 
 void ShutdownAudioModule()
@@ -212,6 +221,7 @@ void ShutdownAudioModule()
     PlayerModuleHooks& player = GetPlayerModuleHooks();
     player.setAudioPaused = nullptr;
     player.shutdownAudioPlayback = nullptr;
+    player.prepareAudioForWorldTearDown = nullptr;
     SetDirectorAudioClock(nullptr);
     InstallScriptFilterHooks(false);
     DirectorAudioClock::s_Module = nullptr;

@@ -17,7 +17,7 @@ AssetBundleLoadFromManagedStreamAsyncOperation::AssetBundleLoadFromManagedStream
 
 AssetBundleLoadFromManagedStreamAsyncOperation::~AssetBundleLoadFromManagedStreamAsyncOperation()
 {
-    ReleaseManagedObjectHandle(m_Stream);
+    m_Stream.Release();
 }
 
 FileEntry AssetBundleLoadFromManagedStreamAsyncOperation::MakeStreamEntry()
@@ -29,7 +29,7 @@ FileEntry AssetBundleLoadFromManagedStreamAsyncOperation::MakeStreamEntry()
 void AssetBundleLoadFromManagedStreamAsyncOperation::Start()
 {
     if (!m_Stream.HasTarget())
-        AcquireStrongManagedObjectHandle(m_Stream, m_StreamObject);
+        m_Stream.AcquireStrong(m_StreamObject);
     m_StreamObject = nullptr;
     ScheduleJob(&AssetBundleLoadFromManagedStreamAsyncOperation::OpenJob, this);
 }

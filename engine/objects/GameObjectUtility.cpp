@@ -141,8 +141,7 @@ bool CheckScriptRules(GameObject& gameObject, ManagedClass* scriptClass, Pending
             present = present || CoveredBy(*bridge, ManagedClassOf(*bridge, entry.type, entry.scriptClass), *required);
         for (int32_t i = 0; i < gameObject.GetComponentCount() && !present; ++i)
         {
-            Reder::Component& component = gameObject.GetComponentAtIndex(i);
-            present = CoveredBy(*bridge, ManagedClassOf(*bridge, component.GetType(), bridge->GetScriptClassOf(component)), *required);
+            present = bridge->IsComponentOfManagedClass(gameObject.GetComponentAtIndex(i), *required);
         }
         if (present)
             continue;

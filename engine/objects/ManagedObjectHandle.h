@@ -5,6 +5,7 @@
 #include <cstdint>
 
 struct ManagedObject; // a managed object of the scripting runtime
+namespace System { class Object; }
 
 enum ManagedHandleKind : int32_t
 {
@@ -20,6 +21,18 @@ struct ManagedObjectHandle
     ManagedObject* cachedObject = nullptr; // strong handles only
 
     bool HasTarget() const { return handle != -1; }
+
+    // Defined by the scripting bridge (engine/scripting/ManagedObjectBinding.cpp). Acquire does not
+    // free a handle held before: callers release first. A null object leaves no handle; kind weak
+    // takes a weak runtime handle (no cached object), any other kind a pinned strong one whose
+    // object is cached.
+    void Acquire(System::Object* object, int32_t acquiredKind);
+    void AcquireStrong(System::Object* object);
+    void AcquireWeak(System::Object* object);
+    // Frees the runtime handle, if any, and empties the handle.
+    void Release();
+    // Frees the runtime handle and leaves the fields as they are (the owner is being discarded).
+    void FreeRuntimeHandle();
 };
 
 struct ManagedObjectBridge

@@ -65,13 +65,13 @@ void RegisterMessageParameterTypes()
     RegisterNonObjectType(100000, &MessageParameterType::Int, "int", "");
     RegisterNonObjectType(100001, &MessageParameterType::Bool, "bool", "");
     RegisterNonObjectType(100002, &MessageParameterType::Float, "float", "");
-    RegisterNonObjectType(100003, &MessageParameterType::ManagedObjectParameterType, "MonoObject", "");
-    RegisterNonObjectType(100004, &MessageParameterType::Collision, "Collision", "");
-    RegisterNonObjectType(100005, &MessageParameterType::Vector3f, "Vector3f", "");
-    RegisterNonObjectType(100006, &MessageParameterType::RootMotionData, "RootMotionData", "");
-    RegisterNonObjectType(100007, &MessageParameterType::Collision2D, "Collision2D", "");
-    RegisterNonObjectType(100008, &MessageParameterType::AudioMixerLiveUpdateFloat, "AudioMixerLiveUpdateFloat", "");
-    RegisterNonObjectType(100009, &MessageParameterType::AudioMixerLiveUpdateBool, "AudioMixerLiveUpdateBool", "");
-    RegisterNonObjectType(100010, &MessageParameterType::Polygon2D, "Polygon2D", "");
     RegisterNonObjectType(100011, &MessageParameterType::Void, "void", "");
+    RegisterNonObjectType(100010, &MessageParameterType::Polygon2D, "Polygon2D", "");
+    RegisterNonObjectType(100005, &MessageParameterType::Vector3f, "Vector3f", "");
+    RegisterNonObjectType(100009, &MessageParameterType::AudioMixerLiveUpdateBool, "AudioMixerLiveUpdateBool", "");
+    RegisterNonObjectType(100008, &MessageParameterType::AudioMixerLiveUpdateFloat, "AudioMixerLiveUpdateFloat", "");
+    RegisterNonObjectType(100004, &MessageParameterType::Collision, "Collision", "");
+    RegisterNonObjectType(100007, &MessageParameterType::Collision2D, "Collision2D", "");
+    RegisterNonObjectType(100003, &MessageParameterType::ManagedObjectParameterType, "MonoObject", "");
+    RegisterNonObjectType(100006, &MessageParameterType::RootMotionData, "RootMotionData", "");
 }

@@ -30,7 +30,7 @@ void Object::AwakeAfterThreadedLoad() {}
 void Object::CheckConsistency() {}
 void Object::ResetToDefaults() {}
 void Object::ResetFromSurroundings() {}
-bool Object::ProvidesOwnManagedObject() const { return false; }
+bool Object::HostsScriptInstance() const { return false; }
 const TypeRecord* Object::GetType() const { return &s_TypeRecord; }
 const char* Object::GetName() const { return ""; }
 void Object::SetName(const char*) {}
@@ -44,7 +44,7 @@ void Object::RemapReferences(PPtrRemapTransfer&) {}
 void Object::BuildTypeTree(TypeTreeBuildTransfer&) {}
 void Object::ReadTypeTree(TypeTreeReadTransfer&) {}
 
-void Object::SetManagedObject(ManagedObject* object)
+void Object::SetCachedScriptingObject(ManagedObject* object)
 {
     const ManagedObjectBridge* bridge = GetManagedObjectBridge();
     if (bridge == nullptr)

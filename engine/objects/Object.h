@@ -44,14 +44,14 @@ public:
     virtual void CheckConsistency();
     virtual void ResetToDefaults();
     virtual void ResetFromSurroundings();
-    virtual bool ProvidesOwnManagedObject() const;
+    virtual bool HostsScriptInstance() const;
     virtual const TypeRecord* GetType() const;
     virtual const char* GetName() const;
     virtual void SetName(const char* name);
     virtual bool IsSpecialAsset() const;
     virtual void SetHideFlags(uint32_t hideFlags);
     virtual int64_t GetRuntimeMemorySize() const;
-    virtual void SetManagedObject(ManagedObject* object);
+    virtual void SetCachedScriptingObject(ManagedObject* object);
     virtual bool HasScriptLayout() const;
     virtual void BinaryWrite(BinaryWriteTransfer& transfer);
     virtual void BinaryRead(BinaryReadTransfer& transfer);

@@ -302,7 +302,7 @@ void UnregisterObject(Object* object)
     object->CleanupBeforeDestroy();
     object->SetInstanceIDInternal(0);
     if (HasGameManagerByIndex(kManagerMonoManager) && object->GetManagedObjectHandle().HasTarget())
-        object->SetManagedObject(nullptr);
+        object->SetCachedScriptingObject(nullptr);
 }
 
 void DestroyObjectUnlocked(Object* object)

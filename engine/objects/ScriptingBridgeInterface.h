@@ -43,6 +43,9 @@ public:
     virtual const char* GetClassNamespace(const ManagedClass& managedClass) = 0;
     // True for the class itself too.
     virtual bool IsSubclassOf(const ManagedClass& managedClass, const ManagedClass& base) = 0;
+    // Whether a component is, in managed terms, of the class or a subclass: a script component by its
+    // script's class, any other by the managed class kept for its native type.
+    virtual bool IsComponentOfManagedClass(Reder::Component& component, ManagedClass& managedClass) = 0;
     // False when the class has no script asset; otherwise the asset's status and name.
     virtual bool GetScriptAsset(const ManagedClass& managedClass, int32_t& status, const char*& scriptName) = 0;
     // The class itself or the base class that allows one instance per GameObject, or null.

@@ -102,15 +102,15 @@ System::Object* PhysicsManager2D::CreateCollision2D(const ContactPair2D& pair)
         if (points == nullptr || int32_t(ManagedArrayLength(points)) < count)
         {
             uint32_t length = uint32_t(points == nullptr ? std::max(kSharedContactsMinimum2D, count) : count);
-            ReleaseManagedObjectHandle(m_ReusedContacts);
+            m_ReusedContacts.Release();
             points = NewManagedArray(pointClass, length);
-            AcquireStrongManagedObjectHandle(m_ReusedContacts, points);
+            m_ReusedContacts.AcquireStrong(points);
         }
         collision = GetManagedObjectOfHandle(m_ReusedCollision);
         if (collision == nullptr)
         {
             collision = NewManagedObject(collisionClass);
-            AcquireStrongManagedObjectHandle(m_ReusedCollision, collision);
+            m_ReusedCollision.AcquireStrong(collision);
         }
     }
     else
@@ -138,6 +138,6 @@ System::Object* PhysicsManager2D::CreateCollision2D(const ContactPair2D& pair)
 
 void PhysicsManager2D::ReleaseCollisionCache()
 {
-    ReleaseManagedObjectHandle(m_ReusedCollision);
-    ReleaseManagedObjectHandle(m_ReusedContacts);
+    m_ReusedCollision.Release();
+    m_ReusedContacts.Release();
 }

@@ -87,15 +87,15 @@ System::Object* MakeCollisionObject(const CollisionRecord& record)
         if (points == nullptr || int32_t(ManagedArrayLength(points)) < count)
         {
             const uint32_t length = uint32_t(points == nullptr ? std::max(kSharedContactsMinimum, count) : count);
-            ReleaseManagedObjectHandle(s_ReusedContacts);
+            s_ReusedContacts.Release();
             points = NewManagedArray(pointClass, length);
-            AcquireStrongManagedObjectHandle(s_ReusedContacts, points);
+            s_ReusedContacts.AcquireStrong(points);
         }
         collision = GetManagedObjectOfHandle(s_ReusedCollision);
         if (collision == nullptr)
         {
             collision = NewManagedObject(collisionClass);
-            AcquireStrongManagedObjectHandle(s_ReusedCollision, collision);
+            s_ReusedCollision.AcquireStrong(collision);
         }
     }
     else
@@ -120,8 +120,8 @@ System::Object* MakeCollisionObject(const CollisionRecord& record)
 
 void ReleaseReusedCollisionObjects()
 {
-    ReleaseManagedObjectHandle(s_ReusedCollision);
-    ReleaseManagedObjectHandle(s_ReusedContacts);
+    s_ReusedCollision.Release();
+    s_ReusedContacts.Release();
 }
 
 void InstallCollisionObjectMaker()

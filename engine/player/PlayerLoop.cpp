@@ -186,7 +186,7 @@ void DestroyPlayerLoopSystems(dynamic_array<PlayerLoopSystemInternal>& loop)
 {
     for (PlayerLoopSystemInternal& entry : loop)
         if (entry.updateDelegate.HasTarget())
-            ReleaseManagedObjectHandle(entry.updateDelegate);
+            entry.updateDelegate.Release();
     loop.clear_and_free();
 }
 

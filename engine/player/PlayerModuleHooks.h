@@ -39,12 +39,16 @@ struct PlayerModuleHooks
     bool (*findPendingUpload)(const Object& object, const void*& command, uint32_t& fence);
     bool (*isUploadPending)(const void* command, uint32_t fence);
     void (*setShaderTimeValues)();
+    // The shader keyword of a name, registered when new (a plug-in reserves keywords by name).
+    int32_t (*shaderKeywordOfName)(const char* name);
     // Graphics start and clean-up.
     void (*startGraphicsModules)();           // default shaders, property sheet, built-in meshes
     void (*stopGraphicsModules)();
     // Audio and playable graphs.
     void (*setAudioPaused)(bool paused);
     void (*shutdownAudioPlayback)();
+    // A single scene load's world switch, before the old world is torn down.
+    void (*prepareAudioForWorldTearDown)();
     void (*setPlayableGraphsPaused)(bool paused);
     // The text rendering module's caches, flushed before every object is destroyed.
     void (*flushTextCaches)();

@@ -276,16 +276,18 @@ bool IsEngineRuntimeInitialized()
     return s_Life.runtimeInitialized;
 }
 
-bool PlayerStartScripting(const PlayerProgramLists& lists, const char* dataFolder, int32_t argumentCount, const char* const* arguments)
+bool PlayerStartScripting(const PlayerProgramLists& lists, const char* dataFolder)
 {
     s_Life.lists = lists;
     SetInternalCallClassList(lists.internalCallClasses, lists.internalCallClassCount);
     SetNativeClassList(lists.nativeClasses, lists.nativeClassCount);
     SetStaticModuleList(lists.staticModules, lists.staticModuleCount);
     RuntimeSetAssemblyList(lists.assemblies, lists.assemblyCount);
+    // The runtime gets the assemblies' folder for its data and configuration, and no arguments of
+    // the process: one empty text.
     core::string managed = JoinPathNames(AbsoluteFolder(dataFolder), "Managed");
-    core::string config = JoinPathNames(managed, "etc");
-    s_Life.scriptingStarted = InitializeScriptingRuntime(managed.c_str(), config.c_str(), argumentCount, arguments);
+    const char* const arguments[] = {""};
+    s_Life.scriptingStarted = InitializeScriptingRuntime(managed.c_str(), managed.c_str(), 1, arguments);
     return s_Life.scriptingStarted;
 }
 
@@ -771,7 +773,10 @@ void CleanupAfterLevelLoad()
     if (PlayerGfxDevice* device = GetPlayerGfxDevice())
         device->InvalidateState();
     if (IsRuntimeInitialized())
+    {
+        ManagedPreCollectHook();
         CollectManagedGarbage();
+    }
     if (modules.updateAllRenderers != nullptr)
         modules.updateAllRenderers();
     if (DelayedCallManager* delayed = static_cast<DelayedCallManager*>(FindGameManagerByIndex(kManagerDelayedCallManager)))

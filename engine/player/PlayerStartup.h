@@ -65,8 +65,8 @@ void CleanupEngineRuntime();
 bool IsEngineRuntimeInitialized();
 
 // Hands the lists over and starts the scripting runtime with "<data folder>/Managed" as its data
-// folder. Before PlayerInitEngineNoGraphics.
-bool PlayerStartScripting(const PlayerProgramLists& lists, const char* dataFolder, int32_t argumentCount, const char* const* arguments);
+// and configuration folder and one empty argument. Before PlayerInitEngineNoGraphics.
+bool PlayerStartScripting(const PlayerProgramLists& lists, const char* dataFolder);
 
 // Engine start without graphics: the data folder becomes the base of relative paths, the player
 // data archive "data.reder3d" is installed when present, and the early game managers are loaded

@@ -18,7 +18,7 @@ void*& CachedPtrField(System::Object* managed)
 
 void BridgeAcquireStrong(ManagedObjectHandle& handle, ManagedObject* object)
 {
-    AcquireStrongManagedObjectHandle(handle, AsRuntimeObject(object));
+    handle.AcquireStrong(AsRuntimeObject(object));
 }
 
 void BridgeClearCachedPtr(ManagedObjectHandle& handle)
@@ -28,7 +28,12 @@ void BridgeClearCachedPtr(ManagedObjectHandle& handle)
         SetCachedPtr(managed, nullptr);
 }
 
-const ManagedObjectBridge kBridge = {&BridgeAcquireStrong, &ReleaseManagedObjectHandle, &BridgeClearCachedPtr};
+void BridgeRelease(ManagedObjectHandle& handle)
+{
+    handle.Release();
+}
+
+const ManagedObjectBridge kBridge = {&BridgeAcquireStrong, &BridgeRelease, &BridgeClearCachedPtr};
 
 System::Object* BindNewObject(System::Object* managed, void* native)
 {
@@ -39,44 +44,44 @@ System::Object* BindNewObject(System::Object* managed, void* native)
 // ---------------------------------------------------------------------------------------------
 // Handles.
 
-void AcquireManagedObjectHandle(ManagedObjectHandle& handle, System::Object* object, int32_t kind)
+void ManagedObjectHandle::Acquire(System::Object* object, int32_t acquiredKind)
 {
-    handle.kind = kind;
-    handle.cachedObject = nullptr;
+    kind = acquiredKind;
+    cachedObject = nullptr;
     if (object == nullptr)
     {
-        handle.handle = -1;
+        handle = -1;
         return;
     }
-    if (kind == kManagedHandleWeak)
+    if (acquiredKind == kManagedHandleWeak)
     {
-        handle.handle = NewWeakHandle(object, false);
+        handle = NewWeakHandle(object, false);
         return;
     }
-    handle.handle = NewStrongHandle(object, true);
-    handle.cachedObject = AsObjectModelObject(object);
+    handle = NewStrongHandle(object, true);
+    cachedObject = AsObjectModelObject(object);
 }
 
-void AcquireStrongManagedObjectHandle(ManagedObjectHandle& handle, System::Object* object)
+void ManagedObjectHandle::AcquireStrong(System::Object* object)
 {
-    AcquireManagedObjectHandle(handle, object, kManagedHandleStrong);
+    Acquire(object, kManagedHandleStrong);
 }
 
-void AcquireWeakManagedObjectHandle(ManagedObjectHandle& handle, System::Object* object)
+void ManagedObjectHandle::AcquireWeak(System::Object* object)
 {
-    AcquireManagedObjectHandle(handle, object, kManagedHandleWeak);
+    Acquire(object, kManagedHandleWeak);
 }
 
-void ReleaseManagedObjectHandle(ManagedObjectHandle& handle)
+void ManagedObjectHandle::Release()
 {
-    FreeManagedObjectRuntimeHandle(handle);
-    handle = ManagedObjectHandle();
+    FreeRuntimeHandle();
+    *this = ManagedObjectHandle();
 }
 
-void FreeManagedObjectRuntimeHandle(ManagedObjectHandle& handle)
+void ManagedObjectHandle::FreeRuntimeHandle()
 {
-    if (handle.handle != -1)
-        FreeHandle(static_cast<uint32_t>(handle.handle));
+    if (handle != -1)
+        FreeHandle(static_cast<uint32_t>(handle));
 }
 
 System::Object* ManagedHandleGetTarget(uint32_t runtimeHandle)
@@ -121,7 +126,7 @@ System::Object* GetOrCreateManagedObject(Object* native)
         return nullptr;
     if (System::Object* existing = GetManagedObjectOfHandle(native->GetManagedObjectHandle()))
         return existing;
-    if (native->ProvidesOwnManagedObject())
+    if (native->HostsScriptInstance())
         return nullptr;
 
     // The table already holds each type's nearest ancestor's class; the walk only covers types
@@ -143,9 +148,9 @@ System::Object* BindManagedObjectToNative(System::Object* candidate, Object* nat
         return existing;
     // A weak handle whose object was collected: free it before taking the strong one.
     if (handle.handle != -1)
-        native->SetManagedObject(nullptr);
+        native->SetCachedScriptingObject(nullptr);
     SetCachedPtr(candidate, native);
-    native->SetManagedObject(AsObjectModelObject(candidate));
+    native->SetCachedScriptingObject(AsObjectModelObject(candidate));
     return candidate;
 }
 
@@ -170,12 +175,12 @@ System::Object* GetOrCreateTrackedReferenceObject(ManagedObjectHandle* handle, M
     {
         if (System::Object* alive = GetManagedObjectOfHandle(*handle))
             return alive;
-        ReleaseManagedObjectHandle(*handle);
+        handle->Release();
     }
     System::Object* managed = NewManagedObject(klass);
     if (managed == nullptr)
         return nullptr;
-    AcquireStrongManagedObjectHandle(*handle, managed);
+    handle->AcquireStrong(managed);
     SetCachedPtr(managed, handle);
     return managed;
 }

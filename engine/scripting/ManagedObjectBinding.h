@@ -25,17 +25,8 @@ inline ManagedObject* AsObjectModelObject(System::Object* object)
 }
 
 // ---------------------------------------------------------------------------------------------
-// Handles. Acquire does not free a handle held before: callers release first.
+// Handles: ManagedObjectHandle's operations (ManagedObjectHandle.h) are defined here.
 
-// A null object leaves no handle; kind weak takes a weak runtime handle (no cached object), any
-// other kind a pinned strong one whose object is cached.
-void AcquireManagedObjectHandle(ManagedObjectHandle& handle, System::Object* object, int32_t kind);
-void AcquireStrongManagedObjectHandle(ManagedObjectHandle& handle, System::Object* object);
-void AcquireWeakManagedObjectHandle(ManagedObjectHandle& handle, System::Object* object);
-// Frees the runtime handle, if any, and empties the handle.
-void ReleaseManagedObjectHandle(ManagedObjectHandle& handle);
-// Frees the runtime handle and leaves the fields as they are (the owner is being discarded).
-void FreeManagedObjectRuntimeHandle(ManagedObjectHandle& handle);
 // Null when a weak handle's object has been collected.
 System::Object* ManagedHandleGetTarget(uint32_t runtimeHandle);
 // Strong: the cached object; otherwise the handle's target, or null without a handle.

@@ -1,4 +1,5 @@
 #include "engine/scripting/ScriptingBridge.h"
+#include "engine/scripting/ComponentClassHelpers.h"
 #include "engine/objects/GameObject.h"
 #include "engine/objects/ScriptingBridgeInterface.h"
 #include "engine/objects/Transform.h"
@@ -95,6 +96,11 @@ public:
     const ManagedClass* GetSingleInstanceClass(const ManagedClass& managedClass) override
     {
         return FindMonoManager() != nullptr ? GetParentClassDisallowingMultipleInclusion(Mutable(managedClass)) : nullptr;
+    }
+
+    bool IsComponentOfManagedClass(Reder::Component& component, ManagedClass& managedClass) override
+    {
+        return ::IsComponentOfManagedClass(component, &managedClass);
     }
 
     void GetRequiredClasses(const ManagedClass& managedClass, dynamic_array<ManagedClass*>& out) override

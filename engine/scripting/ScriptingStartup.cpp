@@ -1,6 +1,8 @@
 #include "engine/scripting/ScriptingStartup.h"
 
 #include "engine/core/bootconfig/BootConfigParameter.h"
+#include "engine/core/commandline/CommandLine.h"
+#include "engine/core/memory/Memory.h"
 #include "engine/core/logging/LogSystem.h"
 #include "engine/core/system/HostFacts.h"
 #include "engine/core/vevov/VevovCompilerService.h"
@@ -13,7 +15,13 @@
 namespace
 {
 BootConfigParameter<bool> s_AbortOnScriptExceptionOption(kAbortOnScriptExceptionBootOption, false);
+ScriptingProfilerState* s_ProfilerState = nullptr;
 } // namespace
+
+const ScriptingProfilerState* GetScriptingProfilerState()
+{
+    return s_ProfilerState;
+}
 
 bool InitializeScriptingRuntime(const char* dataFolder, const char* configFolder, int argumentCount, const char* const* arguments)
 {
@@ -25,6 +33,8 @@ bool InitializeScriptingRuntime(const char* dataFolder, const char* configFolder
     RuntimeSetDataDirectory(dataFolder);
     RuntimeSetConfigDirectory(configFolder);
     RuntimeSetDebuggerOptions("");
+    if (s_ProfilerState == nullptr)
+        s_ProfilerState = REDER_NEW(ScriptingProfilerState, kMemScriptManager)(HasCommandLineSwitch("deepprofiling"));
     RuntimeInitialize("Reder Root Domain");
     RuntimeSetConfigName("unused_application_configuration");
     InstallManagedObjectBinding();
@@ -41,4 +51,6 @@ void ShutdownScriptingRuntime()
     UninstallScriptingBridge();
     UninstallManagedObjectBinding();
     RuntimeShutdown();
+    REDER_DELETE(s_ProfilerState, kMemScriptManager);
+    s_ProfilerState = nullptr;
 }

@@ -701,7 +701,7 @@ Object* PersistentManager::ProduceObjectOfStoredClass(SerializedFile& file, cons
     ProducingScope producing(id);
     const TypeRecord* type = nullptr;
     ScriptTypeReference script{-1, 0};
-    MemLabelId label = file.GetMemoryLabel();
+    MemLabelId label = file.GetObjectMemoryLabel();
     if (!file.GetObjectCreationInfo(identifier.localIdentifierInFile, type, script, label))
         return nullptr;
     Object* object = type != nullptr ? ::ProduceObject(type, type, id, label, kCreateObjectUnregistered) : nullptr;

@@ -117,7 +117,7 @@ void ReportSerializedFileLoadError(const char* path, uint64_t length, int32_t co
 }
 
 SerializedFile::SerializedFile(MemLabelId label)
-    : m_Types(label), m_RefCount(1), m_Label(label), m_BaseOffset(0), m_SizeLimit(0), m_Objects(label), m_Swapped(0), m_IsStream(0), m_ReportedUnreadable(0), m_Options(0), m_HasTypeTrees(0),
+    : m_Types(label), m_RefCount(1), m_Label(label), m_ObjectLabel(label), m_BaseOffset(0), m_SizeLimit(0), m_Objects(label), m_Swapped(0), m_IsStream(0), m_ReportedUnreadable(0), m_Options(0), m_HasTypeTrees(0),
       m_BuildTarget(-2), m_ScriptTypes(label), m_ExternalReferences(label), m_Source(nullptr), m_ResourceImages{}
 {
 }
@@ -796,6 +796,6 @@ bool SerializedFile::GetObjectCreationInfo(int64_t pathID, const TypeRecord*& ty
     script = ScriptTypeReference{-1, 0};
     if (record.scriptTypeIndex >= 0 && size_t(record.scriptTypeIndex) < m_ScriptTypes.size())
         script = m_ScriptTypes[size_t(record.scriptTypeIndex)];
-    label = m_Label;
+    label = m_ObjectLabel;
     return true;
 }

@@ -95,6 +95,10 @@ public:
     // Appends a file that objects of this file refer to; its local file ID is the new count.
     void AddExternalReference(const ExternalReference& reference) { m_ExternalReferences.push_back(reference); }
     MemLabelId GetMemoryLabel() const { return m_Label; }
+    // The label the file's objects are produced under; the file's own label until set (a scene
+    // gives its level file its own label).
+    void SetObjectMemoryLabel(MemLabelId label) { m_ObjectLabel = label; }
+    MemLabelId GetObjectMemoryLabel() const { return m_ObjectLabel; }
     uint32_t GetBaseOffset() const { return m_BaseOffset; }
     uint32_t GetOptions() const { return m_Options; }
     bool IsSwapped() const { return m_Swapped != 0; }
@@ -119,6 +123,7 @@ private:
     dynamic_array<StoredTypeRecord> m_Types;
     std::atomic<int32_t> m_RefCount;
     MemLabelId m_Label;
+    MemLabelId m_ObjectLabel;
     uint32_t m_BaseOffset;
     uint32_t m_SizeLimit;
     dynamic_array<ObjectEntry> m_Objects;

@@ -721,6 +721,7 @@ void RegisterShadersModuleStatic()
         callbacks.engineStartedGraphics.RegisterCallback(LoadBuiltinShadersAtGraphicsStart);
     if (!callbacks.beforeCleanupAllObjects.IsRegistered(ReleaseBuiltinShaders))
         callbacks.beforeCleanupAllObjects.RegisterCallback(ReleaseBuiltinShaders);
+    GetPlayerModuleHooks().shaderKeywordOfName = [](const char* name) -> int32_t { return GetOrCreateShaderKeyword(name); };
     GetPlayerModuleHooks().setShaderTimeValues = [] {
         SetShaderTimeValues(-1.0f);
         Shader::ProcessPendingShaderChanges();

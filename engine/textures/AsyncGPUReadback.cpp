@@ -134,7 +134,7 @@ void InvokeManagedDelegate(void* context, AsyncGPUReadbackRequest request)
 void ReleaseManagedDelegate(void* context)
 {
     ManagedObjectHandle* handle = static_cast<ManagedObjectHandle*>(context);
-    ReleaseManagedObjectHandle(*handle);
+    handle->Release();
     REDER_DELETE(handle, kMemGfxDevice);
 }
 } // namespace
@@ -392,7 +392,7 @@ AsyncReadbackCallback MakeManagedReadbackCallback(System::Object* delegate)
     if (delegate == nullptr)
         return callback;
     ManagedObjectHandle* handle = REDER_NEW(ManagedObjectHandle, kMemGfxDevice)();
-    AcquireStrongManagedObjectHandle(*handle, delegate);
+    handle->AcquireStrong(delegate);
     callback.invoke = InvokeManagedDelegate;
     callback.release = ReleaseManagedDelegate;
     callback.context = handle;

@@ -70,7 +70,7 @@ MonoManager* StartScripting()
 {
     LogCapture quiet; // the managed side's start-up talks about classes this tool never calls
     const PlayerProgramLists& lists = GetPlayerProgramLists();
-    PlayerStartScripting(lists, ".", 0, nullptr);
+    PlayerStartScripting(lists, ".");
     std::vector<std::string> names;
     std::vector<int32_t> types;
     for (size_t i = 0; i < lists.assemblyCount; ++i)

@@ -71,7 +71,7 @@ System::Object* GetAnimationStateWrapper(AnimationState& state)
 
 void ReleaseAnimationStateWrapper(AnimationState& state)
 {
-    if (state.m_ManagedHandle != 0 && s_WrapperRelease != nullptr)
+    if (state.HasTarget() && s_WrapperRelease != nullptr)
         s_WrapperRelease(state);
 }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include "engine/animation/clips/LegacyClipLink.h"
+#include "engine/objects/ManagedObjectHandle.h"
 #include "engine/core/containers/DynamicArray.h"
 #include "engine/core/string/CoreString.h"
 #include "engine/objects/PPtr.h"
@@ -26,8 +27,10 @@ enum AnimationWrapMode : int32_t
 // The wrapped time of t over [start, stop] in a wrap mode; a range of length 0 gives its start.
 float WrapTime(float start, float stop, int32_t wrapMode, float t);
 
-// The clip it plays is the link's m_Clip, which the clip nulls when it goes away.
-class AnimationState : public LegacyClipLink
+// The clip it plays is the link's m_Clip, which the clip nulls when it goes away. Scripts see the
+// state through a tracked-reference wrapper held by the state's own handle, its first part: the
+// wrapper's native pointer is the handle's address.
+class AnimationState : public ManagedObjectHandle, public LegacyClipLink
 {
 public:
     enum Flags : uint16_t
@@ -102,8 +105,6 @@ public:
     dynamic_array<const void*> m_Curves{kMemAnimation};
     // Transforms (by instance ID) this state may drive, and whether their descendants too; empty: all.
     std::map<InstanceID, bool> m_MixingTransforms;
-    // The scripting wrapper (a strong handle), made on first request.
-    uint32_t m_ManagedHandle = 0;
 
 private:
     void SetCursorState(CursorState state) { m_StateFlags = uint16_t((m_StateFlags & ~kCursorMask) | state); }

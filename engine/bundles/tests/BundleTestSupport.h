@@ -57,7 +57,7 @@ class TestScriptHost : public NamedObject
     REDER_DECLARE_TRANSFER()
 public:
     explicit TestScriptHost(MemLabelId label) : NamedObject(label) {}
-    bool ProvidesOwnManagedObject() const override { return true; }
+    bool HostsScriptInstance() const override { return true; }
     void AwakeAfterLoad(AwakeMode mode) override;
 };
 

@@ -9,3 +9,5 @@ void AddInternalCallObserver(InternalCallObserver observer);
 void RemoveInternalCallObserver(InternalCallObserver observer);
 // Called by the scripting bridge for each internal call it registers.
 void NotifyInternalCallRegistered(const char* name, const void* function);
+// The run-time clean-up (priority 1): empties the list and frees its storage.
+void CleanupInternalCallObserverList(void* userData);

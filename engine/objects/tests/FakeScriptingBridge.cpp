@@ -32,6 +32,14 @@ bool FakeScriptingBridge::IsSubclassOf(const ManagedClass& managedClass, const M
     return false;
 }
 
+bool FakeScriptingBridge::IsComponentOfManagedClass(Reder::Component& component, ManagedClass& managedClass)
+{
+    ManagedClass* own = GetScriptClassOf(component);
+    if (own == nullptr)
+        own = GetManagedClassOfNativeType(component.GetType()->className);
+    return own != nullptr && IsSubclassOf(*own, managedClass);
+}
+
 bool FakeScriptingBridge::GetScriptAsset(const ManagedClass& managedClass, int32_t& status, const char*& scriptName)
 {
     const FakeScriptClass& c = AsFake(managedClass);

@@ -51,6 +51,7 @@ public:
     const char* GetClassName(const ManagedClass& managedClass) override { return AsFake(managedClass).name.c_str(); }
     const char* GetClassNamespace(const ManagedClass& managedClass) override { return AsFake(managedClass).nameSpace.c_str(); }
     bool IsSubclassOf(const ManagedClass& managedClass, const ManagedClass& base) override;
+    bool IsComponentOfManagedClass(Reder::Component& component, ManagedClass& managedClass) override;
     bool GetScriptAsset(const ManagedClass& managedClass, int32_t& status, const char*& scriptName) override;
     const ManagedClass* GetSingleInstanceClass(const ManagedClass& managedClass) override;
     void GetRequiredClasses(const ManagedClass& managedClass, dynamic_array<ManagedClass*>& out) override;

@@ -296,7 +296,7 @@ TEST_F(ObjectRegistryTest, DestroyingReleasesTheManagedCounterpartWhenScriptingR
     SetManagedObjectBridge(&kRecordingBridge);
     s_Bridge = BridgeLog();
     Object* withoutScripting = NewObject<TestA>();
-    withoutScripting->SetManagedObject(reinterpret_cast<ManagedObject*>(0x1000));
+    withoutScripting->SetCachedScriptingObject(reinterpret_cast<ManagedObject*>(0x1000));
     DestroyObject(withoutScripting);
     EXPECT_EQ(s_Bridge.released, 0);
 
@@ -304,7 +304,7 @@ TEST_F(ObjectRegistryTest, DestroyingReleasesTheManagedCounterpartWhenScriptingR
     FakeMonoManager* monoManager = new (storage) FakeMonoManager(kMemBaseObject);
     SetGameManagerByIndex(kManagerMonoManager, monoManager);
     Object* object = NewObject<TestA>();
-    object->SetManagedObject(reinterpret_cast<ManagedObject*>(0x1000));
+    object->SetCachedScriptingObject(reinterpret_cast<ManagedObject*>(0x1000));
     EXPECT_EQ(object->GetManagedObjectHandle().kind, kManagedHandleStrong);
     DestroyObject(object);
     EXPECT_EQ(s_Bridge.cleared, 1);

@@ -1,4 +1,5 @@
 #include "engine/player/plugins/PluginHooks.h"
+#include "engine/player/PlayerModuleHooks.h"
 #include <vector>
 
 namespace
@@ -76,8 +77,12 @@ bool AnyPluginSecondMask(uint32_t number)
     return false;
 }
 
-void RederShaderCompilerExtPluginConfigure::ReserveKeyword(int32_t keyword)
+void RederShaderCompilerExtPluginConfigure::ReserveKeyword(const char* name)
 {
+    int32_t (*keywordOfName)(const char*) = GetPlayerModuleHooks().shaderKeywordOfName;
+    if (name == nullptr || keywordOfName == nullptr)
+        return;
+    const int32_t keyword = keywordOfName(name);
     if (keyword >= 0 && keyword < kShaderKeywordCount)
         m_Reserved.words[keyword / 64] |= uint64_t(1) << (keyword % 64);
 }

@@ -31,8 +31,8 @@ class RederShaderCompilerExtPluginConfigure
 {
 public:
     virtual ~RederShaderCompilerExtPluginConfigure() = default;
-    // Reserves the keyword of that index (0-255); other indices do nothing.
-    virtual void ReserveKeyword(int32_t keyword);
+    // Reserves the shader keyword of that name; a null name, or no shader module, does nothing.
+    virtual void ReserveKeyword(const char* name);
     virtual void SetProgramMask(uint32_t mask) { m_ProgramMask |= mask; }
     virtual void SetSecondMask(uint32_t mask) { m_SecondMask |= mask; }
 

@@ -50,13 +50,13 @@ void AsyncOperation::DropCompletionCallback()
 void AsyncOperation::SetManagedObject(System::Object* managed)
 {
     ReleaseManagedObject();
-    AcquireStrongManagedObjectHandle(m_ManagedObject, managed);
+    m_ManagedObject.AcquireStrong(managed);
 }
 
 void AsyncOperation::ReleaseManagedObject()
 {
     if (m_ManagedObject.HasTarget())
-        ReleaseManagedObjectHandle(m_ManagedObject);
+        m_ManagedObject.Release();
 }
 
 System::Object* AsyncOperation::GetManagedObject() const

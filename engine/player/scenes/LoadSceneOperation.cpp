@@ -14,6 +14,7 @@
 #include "engine/objects/ObjectRegistry.h"
 #include "engine/objects/TimeManager.h"
 #include "engine/objects/TypeRegistry.h"
+#include "engine/player/PlayerModuleHooks.h"
 #include "engine/player/PlayerStartup.h"
 #include "engine/player/scenes/PreloadData.h"
 #include "engine/player/scenes/RuntimeInitializeOnLoadManager.h"
@@ -22,6 +23,7 @@
 #include "engine/player/scenes/SceneScriptCalls.h"
 #include "engine/serialize/AwakeAfterLoadQueue.h"
 #include "engine/serialize/PersistentManager.h"
+#include "engine/serialize/SerializedFile.h"
 
 namespace
 {
@@ -104,6 +106,15 @@ void LoadSceneOperation::OnObjectLoadedForScene(Object& object, void* operation)
     LoadOperation::OnObjectLoaded(object, operation);
 }
 
+void LoadSceneOperation::GiveLevelFileTheScenesLabel(PersistentManager& manager)
+{
+    // The scene's objects are allocated under the scene's label, not the persistent manager's.
+    if (!manager.IsStreamLoaded(m_LevelFile.c_str()))
+        return;
+    if (SerializedFile* file = manager.GetSerializedFile(m_LevelFile.c_str()))
+        file->SetObjectMemoryLabel(m_Scene->GetMemoryLabel());
+}
+
 void LoadSceneOperation::LoadOnThread()
 {
     // Real-time GI waits for this scene's data, staged below once its objects are read.
@@ -153,6 +164,7 @@ void LoadSceneOperation::LoadOnThread()
             m_Loaded.push_back(tableID);
     }
     manager.LoadObjectList(preload.data(), preload.size(), false, &progress);
+    GiveLevelFileTheScenesLabel(manager);
     if (!sharedAssetsFile.empty())
         manager.LoadFileCompletely(sharedAssetsFile.c_str(), nullptr, nullptr, -1, 0, &progress);
     QueueForIntegration(m_Loaded.data(), m_Loaded.size());
@@ -162,6 +174,7 @@ void LoadSceneOperation::LoadOnThread()
     levelIDs.resize_initialized(loadList.size(), 0);
     {
         Mutex::AutoLock lock(manager.GetFileLock());
+        GiveLevelFileTheScenesLabel(manager);
         manager.LoadFileCompletely(m_LevelFile.c_str(), loadList.data(), levelIDs.data(), int32_t(loadList.size()),
                                     kLoadFilePreallocateIDs | kLoadFilePreallocateReferences, &progress);
     }
@@ -271,6 +284,8 @@ void LoadSceneOperation::WorldSwitch()
         object->SetHideFlags(object->GetHideFlags() | kHideFlagDontSave);
         marked.push_back(id);
     }
+    if (void (*prepareAudio)() = GetPlayerModuleHooks().prepareAudioForWorldTearDown)
+        prepareAudio();
     DestroySceneObjectsOnLoad();
     for (InstanceID id : marked)
     {

@@ -27,6 +27,8 @@ inline bool LoadSuspendsRealtimeGI(int32_t kind)
 typedef void (*SceneGIStagingFunction)(int32_t sceneHandle, const core::string& scenePath, Object* const* objects, size_t count);
 void SetSceneGIStagingFunction(SceneGIStagingFunction function);
 
+class PersistentManager;
+
 class LoadSceneOperation : public LoadOperation
 {
 public:
@@ -50,6 +52,7 @@ public:
 
 private:
     static void OnObjectLoadedForScene(Object& object, void* operation);
+    void GiveLevelFileTheScenesLabel(PersistentManager& manager);
     void WorldSwitch();
     void AwakeSequence();
 

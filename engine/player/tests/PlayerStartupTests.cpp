@@ -8,6 +8,7 @@
 #include <unistd.h>
 #include "engine/core/callbacks/GlobalCallbacks.h"
 #include "engine/core/callbacks/PlayerLoopStepTable.h"
+#include "engine/core/commandline/CommandLine.h"
 #include "engine/core/logging/LogCapture.h"
 #include "engine/core/logging/LogAssert.h"
 #include "engine/core/logging/LogSystem.h"
@@ -25,7 +26,9 @@
 #include "engine/objects/MessageHandler.h"
 #include "engine/objects/ObjectRegistry.h"
 #include "engine/objects/TimeManager.h"
+#include "engine/scripting/ScriptingStartup.h"
 #include "engine/scripting/bindings/NativeClassRegistration.h"
+#include "engine/scripting/runtime/ScriptingRuntime.h"
 #include "engine/serialize/testing/SerializedFileBuilder.h"
 #include "engine/serialize/testing/WritingIdentities.h"
 #include "engine/player/BuildSettings.h"
@@ -473,6 +476,30 @@ TEST(PlayerRuntimeDeathTest, TheRuntimeStartsAndEndsOnce)
             std::exit(0);
         },
         testing::ExitedWithCode(0), "started 1, ended 1, extractions 0");
+}
+
+// The scripting runtime is started on the assemblies' folder for both its data and its
+// configuration, with one empty argument in place of the process's, and with its profiler state.
+TEST(PlayerRuntimeDeathTest, ScriptingStartsOnTheManagedFolderWithOneEmptyArgument)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    auto startAndStop = [] {
+        static char program[] = "reder-player";
+        static char deep[] = "-deepprofiling";
+        static char* arguments[] = {program, deep};
+        StoreCommandLine(2, arguments);
+        InitializeEngineRuntime();
+        const PlayerProgramLists lists{};
+        PlayerStartScripting(lists, "/bundle/Data");
+        const ScriptingProfilerState* profiler = GetScriptingProfilerState();
+        const std::vector<std::string>& given = RuntimeGetCommandLine();
+        std::fprintf(stderr, "data %s, config %s, arguments %zu '%s', deep %d", RuntimeGetDataDirectory().c_str(), RuntimeGetConfigDirectory().c_str(),
+                     given.size(), given.empty() ? "" : given[0].c_str(), int(profiler != nullptr && profiler->deepProfiling));
+        ShutdownScriptingRuntime();
+        std::fprintf(stderr, ", after stop %d", int(GetScriptingProfilerState() != nullptr));
+        std::exit(0);
+    };
+    EXPECT_EXIT(startAndStop(), testing::ExitedWithCode(0), "data /bundle/Data/Managed, config /bundle/Data/Managed, arguments 1 '', deep 1, after stop 0");
 }
 
 // An engine clean-up after a start that never initialised: the registration's run-once step still

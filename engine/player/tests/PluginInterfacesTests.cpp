@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 #include <vector>
 #include "engine/core/logging/LogCapture.h"
+#include <string_view>
 #include "engine/player/GraphicsDeviceEvents.h"
+#include "engine/player/PlayerModuleHooks.h"
 #include "engine/player/plugins/GraphicsPluginInterface.h"
 #include "engine/player/plugins/PluginHooks.h"
 #include "engine/player/plugins/PluginInterfaceRegistry.h"
@@ -149,8 +151,15 @@ TEST_F(PluginInterfacesTest, RenderingAndShaderHooks)
     EXPECT_TRUE(AnyPluginProgramMask(35)) << "modulo 32";
     EXPECT_FALSE(AnyPluginSecondMask(3));
 
-    GetShaderCompilerExtPluginConfigure().ReserveKeyword(200);
+    // By name, through the shader module's keyword registry.
+    GetShaderCompilerExtPluginConfigure().ReserveKeyword("WATCHED");
+    GetPlayerModuleHooks().shaderKeywordOfName = [](const char* name) { return std::string_view(name) == "WATCHED" ? 200 : -1; };
+    GetShaderCompilerExtPluginConfigure().ReserveKeyword(nullptr);
     ShaderKeywordBits keywords = {};
+    keywords.words[3] = uint64_t(1) << (200 - 192);
+    EXPECT_FALSE(UsesReservedKeyword(keywords)) << "nothing without the shader module";
+    GetShaderCompilerExtPluginConfigure().ReserveKeyword("WATCHED");
+    GetPlayerModuleHooks().shaderKeywordOfName = nullptr;
     keywords.words[3] = uint64_t(1) << (200 - 192);
     EXPECT_TRUE(UsesReservedKeyword(keywords));
     keywords.words[3] = 0;

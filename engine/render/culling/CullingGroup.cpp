@@ -127,13 +127,13 @@ bool IsLiveTargetCamera(InstanceID id)
 CullingGroup::~CullingGroup()
 {
     SetEnabled(false);
-    ReleaseManagedObjectHandle(m_ManagedObject);
+    m_ManagedObject.Release();
 }
 
 void CullingGroup::SetManagedObject(System::Object* managed)
 {
-    ReleaseManagedObjectHandle(m_ManagedObject);
-    AcquireWeakManagedObjectHandle(m_ManagedObject, managed);
+    m_ManagedObject.Release();
+    m_ManagedObject.AcquireWeak(managed);
 }
 
 System::Object* CullingGroup::GetManagedObject() const

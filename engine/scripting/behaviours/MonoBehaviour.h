@@ -31,7 +31,7 @@ public:
     // Leaves every list, releases the managed instance and the cache.
     void CleanupBeforeDestroy() override;
     void AwakeAfterLoad(AwakeMode mode) override;
-    bool ProvidesOwnManagedObject() const override { return true; }
+    bool HostsScriptInstance() const override { return true; }
     // The GameObject's name when attached, else the object's own.
     const char* GetName() const override;
     void SetName(const char* name) override;

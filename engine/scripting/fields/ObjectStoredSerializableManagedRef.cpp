@@ -13,5 +13,5 @@ System::Object* ObjectStoredSerializableManagedRef::GetInstance(Object& host) co
 
 void ObjectStoredSerializableManagedRef::SetInstance(Object& host, System::Object* instance)
 {
-    host.SetManagedObject(AsObjectModelObject(instance));
+    host.SetCachedScriptingObject(AsObjectModelObject(instance));
 }

@@ -61,7 +61,7 @@ void ResolveProxy()
     proxy.klass = FindManagedClass(info.assembly, info.nameSpace, info.name);
     if (proxy.klass == nullptr)
         return;
-    AcquireStrongManagedObjectHandle(proxy.emptyArray, reinterpret_cast<System::Object*>(NewManagedArray(proxy.klass, 0)));
+    proxy.emptyArray.AcquireStrong(reinterpret_cast<System::Object*>(NewManagedArray(proxy.klass, 0)));
     if constexpr (Id == kLookupProxy_RederEngine_GUIContent)
         ResolveFields(proxy.klass, kGUIContentFields, std::size(kGUIContentFields));
     if constexpr (Id == kLookupProxy_RederEngine_Object)
@@ -73,7 +73,7 @@ void ResetProxy()
 {
     LookupProxy& proxy = s_Proxies[Id];
     proxy.klass = nullptr;
-    ReleaseManagedObjectHandle(proxy.emptyArray);
+    proxy.emptyArray.Release();
     if constexpr (Id == kLookupProxy_RederEngine_GUIContent)
         ResetFields(kGUIContentFields, std::size(kGUIContentFields));
     if constexpr (Id == kLookupProxy_RederEngine_Object)

@@ -186,7 +186,7 @@ template<class C>
 C* ManagedTarget(void* target)
 {
     if (target == nullptr)
-        ThrowNullReferenceException();
+        ThrowNullReferenceAccess();
     if constexpr (ManagedReferenceType<C>)
         return ManagedCastFromObject<C>(static_cast<System::Object*>(target));
     else

@@ -84,14 +84,19 @@ REDER_DEFAULT_MESSAGE(Collections::Generic::KeyNotFoundException, "The given key
 void ThrowManagedException(System::Exception* exception)
 {
     if (exception == nullptr)
-        ThrowNullReferenceException();
+        ThrowNullReferenceAccess();
     exception->_stackTraceString = FormatManagedStackTrace();
     throw ThrownException(exception);
 }
 
-void ThrowNullReferenceException()
+void ThrowNullReferenceAccess()
 {
     ThrowNew<System::NullReferenceException>();
+}
+
+void ThrowNullReferenceException()
+{
+    ThrowNew<System::NullReferenceException>(Str(""));
 }
 
 void ThrowInvalidCastException(const ManagedClass* from, const ManagedClass* to)

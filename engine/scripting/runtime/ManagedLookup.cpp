@@ -74,6 +74,8 @@ void ManagedAssemblyTable::Open(const std::vector<std::string>& names, const std
 int32_t ManagedAssemblyTable::IndexOf(const char* name) const
 {
     // Every class lookup by assembly comes here: the lengths reject most names without a compare.
+    if (name == nullptr)
+        return -1;
     const std::string_view wanted(name);
     for (size_t i = 0; i < m_Entries.size(); ++i)
         if (m_Entries[i].image != nullptr && (std::string_view(m_Entries[i].name) == wanted || std::string_view(m_Entries[i].stem) == wanted))

@@ -17,6 +17,9 @@
 namespace System { class Object; }
 struct ManagedClass;
 
+// A null reference used: the runtime's own NullReferenceException, with its default text.
+[[noreturn]] void ThrowNullReferenceAccess();
+// The one internal calls raise: a NullReferenceException with an empty message.
 [[noreturn]] void ThrowNullReferenceException();
 [[noreturn]] void ThrowInvalidCastException(const ManagedClass* from, const ManagedClass* to);
 
@@ -126,7 +129,7 @@ public:
     T* operator->() const
     {
         if (m_Pointer == nullptr)
-            ThrowNullReferenceException();
+            ThrowNullReferenceAccess();
         return m_Pointer;
     }
     T& operator*() const { return *operator->(); }

@@ -2,6 +2,9 @@
 
 #include <atomic>
 #include <clocale>
+#include <cwctype>
+#include <locale.h>
+#include <vector>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -90,6 +93,38 @@ ManagedAssembly* FindAssemblyBy(bool (*matches)(const ManagedImage*, const char*
         if (matches(assembly->image, text))
             return assembly;
     return nullptr;
+}
+
+// Names compare under Unicode case folding: the C library's UTF-8 character tables give each
+// code unit's lower-case form (plain ASCII folding where the system has none).
+locale_t CaseFoldingLocale()
+{
+    static const locale_t locale = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0));
+    return locale;
+}
+
+uint16_t FoldCase(uint16_t unit)
+{
+    if (unit >= 0xD800 && unit <= 0xDFFF)
+        return unit;
+    if (locale_t locale = CaseFoldingLocale())
+        return static_cast<uint16_t>(towlower_l(static_cast<wint_t>(unit), locale));
+    return unit >= 'A' && unit <= 'Z' ? static_cast<uint16_t>(unit + 32) : unit;
+}
+
+bool EqualIgnoringCase(const char* a, const char* b)
+{
+    const int32_t lengthA = static_cast<int32_t>(strlen(a)), lengthB = static_cast<int32_t>(strlen(b));
+    std::vector<uint16_t> unitsA(static_cast<size_t>(lengthA) + 1), unitsB(static_cast<size_t>(lengthB) + 1);
+    int32_t countA = 0, countB = 0;
+    if (!ConvertUTF8ToUTF16(a, lengthA, unitsA.data(), countA) || !ConvertUTF8ToUTF16(b, lengthB, unitsB.data(), countB))
+        return strcasecmp(a, b) == 0;
+    if (countA != countB)
+        return false;
+    for (int32_t i = 0; i < countA; ++i)
+        if (FoldCase(unitsA[size_t(i)]) != FoldCase(unitsB[size_t(i)]))
+            return false;
+    return true;
 }
 
 bool HasExtension(const char* name, const char* extension)
@@ -258,8 +293,8 @@ ManagedAssembly* FindManagedAssembly(const char* name)
 {
     if (name == nullptr)
         return nullptr;
-    auto byAssemblyName = [](const ManagedImage* image, const char* text) { return strcasecmp(image->assemblyName.c_str(), text) == 0; };
-    auto byFileName = [](const ManagedImage* image, const char* text) { return strcasecmp(image->fileName.c_str(), text) == 0; };
+    auto byAssemblyName = [](const ManagedImage* image, const char* text) { return EqualIgnoringCase(image->assemblyName.c_str(), text); };
+    auto byFileName = [](const ManagedImage* image, const char* text) { return EqualIgnoringCase(image->fileName.c_str(), text); };
     if (ManagedAssembly* assembly = FindAssemblyBy(byAssemblyName, name))
         return assembly;
     if (HasExtension(name, ".dll") || HasExtension(name, ".exe"))

@@ -20,14 +20,14 @@ ManagedMethod* StreamHelper(int32_t slot)
 class ScriptingManagedStream final : public ManagedStream
 {
 public:
-    ScriptingManagedStream(System::Object* stream, ManagedDomain* domain) : m_Domain(domain) { AcquireStrongManagedObjectHandle(m_Stream, stream); }
+    ScriptingManagedStream(System::Object* stream, ManagedDomain* domain) : m_Domain(domain) { m_Stream.AcquireStrong(stream); }
     ~ScriptingManagedStream() override { Release(); }
 
     bool IsValid() const override { return m_Stream.HasTarget(); }
     void Release() override
     {
-        ReleaseManagedObjectHandle(m_Stream);
-        ReleaseManagedObjectHandle(m_Buffer);
+        m_Stream.Release();
+        m_Buffer.Release();
         m_BufferData = nullptr;
     }
     bool CanRead() const override { return IsValid() && StreamHelper(kCore_ManagedStreamHelpers_ManagedStreamRead) != nullptr; }
@@ -41,7 +41,7 @@ public:
         System::ArrayBase* array = byteClass != nullptr && size > 0 ? NewManagedArray(byteClass, uint32_t(size)) : nullptr;
         if (array == nullptr)
             return false;
-        AcquireStrongManagedObjectHandle(m_Buffer, reinterpret_cast<System::Object*>(array));
+        m_Buffer.AcquireStrong(reinterpret_cast<System::Object*>(array));
         m_BufferData = static_cast<const uint8_t*>(ManagedArrayElementAddress(array, 0, 1));
         return true;
     }

@@ -99,9 +99,9 @@ TEST_F(ManagedObjectBindingTest, HandlesOfEveryKindReadTheirObject)
 {
     System::Object* object = NewManagedObject(Game::Hero::ClassOf());
     ManagedObjectHandle strong, weak, empty;
-    AcquireStrongManagedObjectHandle(strong, object);
-    AcquireWeakManagedObjectHandle(weak, object);
-    AcquireStrongManagedObjectHandle(empty, nullptr);
+    strong.AcquireStrong(object);
+    weak.AcquireWeak(object);
+    empty.AcquireStrong(nullptr);
 
     EXPECT_EQ(object, GetManagedObjectOfHandle(strong));
     EXPECT_EQ(object, AsRuntimeObject(strong.cachedObject));
@@ -112,7 +112,7 @@ TEST_F(ManagedObjectBindingTest, HandlesOfEveryKindReadTheirObject)
 
     for (ManagedObjectHandle* handle : {&strong, &weak, &empty})
     {
-        ReleaseManagedObjectHandle(*handle);
+        handle->Release();
         EXPECT_EQ(-1, handle->handle);
         EXPECT_EQ(kManagedHandleNone, handle->kind);
         EXPECT_EQ(nullptr, GetManagedObjectOfHandle(*handle));
@@ -133,6 +133,6 @@ TEST_F(ManagedObjectBindingTest, ATrackedReferenceIsMadeOnceAndPointsAtItsOwner)
     EXPECT_EQ(first, second);
     EXPECT_EQ(&state, static_cast<RederEngine::TrackedState*>(first)->m_Ptr);
     EXPECT_EQ(nullptr, GetOrCreateTrackedReferenceObject(nullptr, RederEngine::TrackedState::ClassOf()));
-    ReleaseManagedObjectHandle(state.handle);
+    state.handle.Release();
 }
 } // namespace

@@ -169,7 +169,7 @@ class FixtureScriptHost : public Object
     REDER_DECLARE_CLASS(FixtureScriptHost, Object)
 public:
     explicit FixtureScriptHost(MemLabelId label) : Object(label) {}
-    bool ProvidesOwnManagedObject() const override { return true; }
+    bool HostsScriptInstance() const override { return true; }
 };
 
 inline constexpr const char* kEngineAssembly = "RederEngine.dll";

@@ -5,6 +5,7 @@
 #include <cstring>
 #include "engine/gfx/GpuProgramFactory.h"
 #include "engine/gfx/GraphicsCaps.h"
+#include "engine/shaders/Shader.h"
 #include "engine/shaders/ShaderLabProgram.h"
 #include "engine/shaders/ShaderLabSubProgram.h"
 #include "engine/shaders/tests/ShaderAssetTestSupport.h"
@@ -99,8 +100,10 @@ TEST_F(ShaderLabProgramTest, PluginWatchedKeywordsConfirmCachedAnswers)
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
+            RegisterShadersModuleStatic();
+            GetShaderCompilerExtPluginConfigure().ReserveKeyword("VARIANT_PLUGIN_WATCHED");
+            GetShaderCompilerExtPluginConfigure().ReserveKeyword(nullptr);
             const ShaderKeyword watched = GetOrCreateShaderKeyword("VARIANT_PLUGIN_WATCHED");
-            GetShaderCompilerExtPluginConfigure().ReserveKeyword(watched);
             AddShaderCompilerPluginProgram(0, 1u << 1);   // the programs' stage
             ShaderLabProgram* program = MakeProgram({{Set({})}});
             int32_t status = -1;

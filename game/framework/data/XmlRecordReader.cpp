@@ -88,7 +88,7 @@ void XmlRecordReader::ReadEntries(const Ref<XmlNode>& section, const Ref<ItemLis
         else if (IsXmlRecordElement(element, Keys::kDictionaryElement))
         {
             if (current.Get() == nullptr)
-                ThrowNullReferenceException();
+                ThrowNullReferenceAccess();
             ReadXmlRecordFields(element, current);
             items->Add(current);
         }

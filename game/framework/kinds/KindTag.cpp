@@ -7,7 +7,7 @@
 void KindReceiver::Receive(Ref<KindMessage> message)
 {
     if (!received)
-        ThrowNullReferenceException();
+        ThrowNullReferenceAccess();
     received->Invoke(message, message->kind);
 }
 

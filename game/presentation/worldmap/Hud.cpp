@@ -331,7 +331,7 @@ void Hud::OnSlideDone()
 void Hud::ShowMap(const Ref<LevelAddress>& address, const Ref<MarkerBase>& node, bool panelActive)
 {
     if (!node)
-        ThrowNullReferenceException();
+        ThrowNullReferenceAccess();
     Ref<Hud> self = this;
     Ref<System::Action> show = System::Action::FromLambda([self, address, node, panelActive] { self->ShowNow(address, node, panelActive); });
     if (shown == 1)

@@ -496,7 +496,7 @@ int32_t ContentLoader::KindOf(const Ref<String>& name)
 Ref<ProgressReporter> ContentLoader::MakeReporter(const Ref<System::ActionOf<float>>& callback)
 {
     if (callback.Get() == nullptr)
-        ThrowNullReferenceException();
+        ThrowNullReferenceAccess();
     Ref<ProgressReporter> reporter = New<ProgressReporter>();
     reporter->callback = callback;
     progressReporters->Add(reporter);

@@ -48,7 +48,7 @@ Ref<GameObject> ManualTriggerElement::SpawnMarker(Ref<LevelSpace> space)
 {
     Ref<GameObject> spawned = AssetRegistry::SpawnAs<GameObject>(kMarkerSlot);
     if (!Object::OperatorBool(spawned))
-        ThrowNullReferenceException();
+        ThrowNullReferenceAccess();
     if (Ref<RederEngine::Collider2D> collider = spawned->GetComponent<RederEngine::Collider2D>(); Object::OperatorBool(collider))
         collider->set_isTrigger(true);
     spawned->set_layer(kMarkerLayer);
@@ -63,7 +63,7 @@ Ref<System::Array<StyleItem>> ManualTriggerElement::OfferedItems()
 {
     Ref<System::Array<StyleItem>> catalogue = StyleSettings::get_Instance()->items;
     if (!catalogue)
-        ThrowNullReferenceException();
+        ThrowNullReferenceAccess();
     Ref<System::Array<StyleItem>> offered = System::Array<StyleItem>::New(singleChoice ? 1 : 2);
     (*offered)[0] = (*catalogue)[firstItem];
     if (!singleChoice)

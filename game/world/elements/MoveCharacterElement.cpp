@@ -26,7 +26,7 @@ Ref<System::Object> MoveCharacterElement::OnInput(int32_t inputId, Ref<System::O
     Ref<LevelRuntime> level = FindLevel();
     Ref<Hero> hero = Object::OperatorBool(level) ? level->get_Hero() : nullptr;
     if (!Object::OperatorBool(hero))
-        ThrowNullReferenceException();
+        ThrowNullReferenceAccess();
     // The point as stored: the hero is placed in world space, not through a reference transform.
     hero->PlaceAt(pointX, pointY, 0.0f);
     hero->SetModelRotation(localRotation);

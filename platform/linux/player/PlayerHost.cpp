@@ -184,8 +184,7 @@ public:
 
     bool PlayerStartNoGraphics(const char*) override
     {
-        const int32_t argumentCount = int32_t(m_Host.m_ArgumentCount);
-        if (!PlayerStartScripting(m_Host.m_Lists, m_Host.m_DataFolder.c_str(), argumentCount, m_Host.m_Arguments))
+        if (!PlayerStartScripting(m_Host.m_Lists, m_Host.m_DataFolder.c_str()))
             return m_Host.Fail("scripting runtime intialization failed");
         MarkStartupStep("scripting runtime and assemblies");
         MountAssetCatalogFileSystem();

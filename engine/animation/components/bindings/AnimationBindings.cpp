@@ -25,23 +25,16 @@ namespace animation_bindings
 {
 using namespace icall;
 
-constexpr size_t kWrapperPointerOffset = 16;
-
 Animation& SelfAnimation(System::Object* self)
 {
     return GetNativeSelf<Animation>(self);
 }
 
+// The wrapper's native pointer is the address of the state's handle, which the state derives from.
 AnimationState* WrappedState(System::Object* wrapper)
 {
-    AnimationState* state = nullptr;
-    memcpy(&state, reinterpret_cast<uint8_t*>(wrapper) + kWrapperPointerOffset, sizeof(state));
-    return state;
-}
-
-void SetWrappedState(System::Object* wrapper, AnimationState* state)
-{
-    memcpy(reinterpret_cast<uint8_t*>(wrapper) + kWrapperPointerOffset, &state, sizeof(state));
+    ManagedObjectHandle* handle = static_cast<ManagedObjectHandle*>(GetCachedPtr(wrapper));
+    return handle != nullptr ? static_cast<AnimationState*>(handle) : nullptr;
 }
 
 AnimationState& SelfState(System::Object* self)
@@ -52,20 +45,13 @@ AnimationState& SelfState(System::Object* self)
     return *state;
 }
 
-// The state's wrapper, made on first request and held by a strong handle until the state goes.
+// The state's wrapper, made on first request and held by the state's strong handle until it goes.
 System::Object* StateWrapper(AnimationState* state)
 {
     if (state == nullptr)
         return nullptr;
-    if (state->m_ManagedHandle != 0)
-        return HandleTarget(state->m_ManagedHandle);
     ManagedClass* klass = FindManagedClass("RederEngine.AnimationModule.dll", "RederEngine", "AnimationState");
-    if (klass == nullptr)
-        return nullptr;
-    System::Object* wrapper = AllocateManagedObject(klass);
-    SetWrappedState(wrapper, state);
-    state->m_ManagedHandle = NewStrongHandle(wrapper, false);
-    return wrapper;
+    return klass != nullptr ? GetOrCreateTrackedReferenceObject(state, klass) : nullptr;
 }
 
 System::Object* WrapperOf(AnimationState& state)
@@ -75,10 +61,9 @@ System::Object* WrapperOf(AnimationState& state)
 
 void ReleaseWrapper(AnimationState& state)
 {
-    if (System::Object* wrapper = HandleTarget(state.m_ManagedHandle))
-        SetWrappedState(wrapper, nullptr);
-    FreeHandle(state.m_ManagedHandle);
-    state.m_ManagedHandle = 0;
+    if (System::Object* wrapper = GetManagedObjectOfHandle(state))
+        SetCachedPtr(wrapper, nullptr);
+    state.Release();
 }
 
 // ---- Animation

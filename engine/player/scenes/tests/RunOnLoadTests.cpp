@@ -5,7 +5,7 @@
 #include "engine/objects/GameObjectUtility.h"
 #include "engine/objects/ObjectRegistry.h"
 #include "engine/objects/Transform.h"
-#include "engine/player/scenes/ComponentClassHelpers.h"
+#include "engine/scripting/ComponentClassHelpers.h"
 #include "engine/player/scenes/RuntimeInitializeOnLoadManager.h"
 #include "engine/player/scenes/tests/SceneTestSupport.h"
 #include "engine/player/tests/PlayerTestSupport.h"

@@ -314,7 +314,9 @@ TEST_F(SceneManagerTest, SingleLoadReplacesTheWorldButKeepsWhatMustSurvive)
     EXPECT_EQ(flagged->GetHideFlags(), uint32_t(kHideFlagDontSave));
     EXPECT_EQ(FindGameObjectByName("Doomed"), nullptr);
     EXPECT_EQ(FindGameObjectByName("Old"), nullptr);
-    EXPECT_NE(FindGameObjectByName("New"), nullptr);
+    ASSERT_NE(FindGameObjectByName("New"), nullptr);
+    EXPECT_EQ(FindGameObjectByName("New")->GetMemoryLabel().identifier, scenes.GetSceneAt(0)->GetMemoryLabel().identifier)
+        << "scene objects are allocated under the scene's label";
 
     std::sort(s_UnloadedHandles.begin(), s_UnloadedHandles.end());
     std::vector<int32_t> expected{emptyHandle, oldHandle};
@@ -328,6 +330,27 @@ TEST_F(SceneManagerTest, SingleLoadReplacesTheWorldButKeepsWhatMustSurvive)
     EXPECT_TRUE(std::regex_search(log.ConsoleText(), std::regex("(^|\n)UnloadTime: [0-9]+\\.[0-9]{6} ms\n"))) << log.ConsoleText();
     // The unused-asset clean-up queued behind the load has run.
     EXPECT_NE(log.ConsoleText().find("unused Assets to reduce memory usage"), std::string::npos);
+}
+
+std::vector<bool>& AudioPreparedWhileOldWorldStood()
+{
+    static std::vector<bool> s_Calls;
+    return s_Calls;
+}
+
+TEST_F(SceneManagerTest, AudioPreparesForTheTearDownOfASingleLoadWhileTheOldWorldStands)
+{
+    WriteScene(0, {"Old"});
+    WriteScene(1, {"New"});
+    GetSceneManager().CreateEmptyActiveScene();
+    LoadNow(0, kLoadSceneSingle);
+    AudioPreparedWhileOldWorldStood().clear();
+    GetPlayerModuleHooks().prepareAudioForWorldTearDown = [] { AudioPreparedWhileOldWorldStood().push_back(FindGameObjectByName("Old") != nullptr); };
+    LoadNow(1, kLoadSceneAdditive);
+    EXPECT_TRUE(AudioPreparedWhileOldWorldStood().empty()) << "additive loads tear nothing down";
+    LoadNow(0, kLoadSceneSingle);
+    GetPlayerModuleHooks().prepareAudioForWorldTearDown = nullptr;
+    EXPECT_EQ(AudioPreparedWhileOldWorldStood(), std::vector<bool>{true});
 }
 
 TEST_F(SceneManagerTest, AdditiveLoadKeepsTheWorldSendsNoLevelMessageAndKeepsTheActiveScene)

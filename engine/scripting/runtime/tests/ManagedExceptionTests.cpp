@@ -184,3 +184,24 @@ TEST_F(ManagedExceptions, DestroyedEngineObjectsEqualNullButStillHoldTheirFields
     EXPECT_TRUE(object == Ref<RederEngine::Object>());
     EXPECT_EQ(nullptr, object->m_CachedPtr) << "only a real null throws: its fields stay readable";
 }
+
+TEST_F(ManagedExceptions, InternalCallsRaiseNullReferenceWithAnEmptyMessageAndNullAccessWithTheDefaultText)
+{
+    auto messageOf = [](void (*raise)()) -> std::string {
+        try
+        {
+            raise();
+        }
+        catch (const ThrownException& thrown)
+        {
+            EXPECT_NE(nullptr, thrown.As<System::NullReferenceException>().Get());
+            return thrown.GetException()->get_Message()->ToUtf8();
+        }
+        return "not thrown";
+    };
+    EXPECT_EQ("", messageOf([] { ThrowNullReferenceException(); }));
+    EXPECT_EQ("Object reference not set to an instance of an object.", messageOf([] {
+                  Ref<Node> none;
+                  none->Add(1);
+              }));
+}

@@ -179,6 +179,7 @@ TEST_F(ManagedLookup, AssembliesAnswerByTheirListedNameAndOnlyTheFirstFallsBack)
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.expected, FindManagedClass(c.assembly, c.nameSpace, c.name)) << c.assembly << " " << c.nameSpace << "." << c.name;
+    EXPECT_EQ(nullptr, m_Table.FindClass(nullptr, "RederEngine", "Finder")) << "the scripting manager passes names unchecked";
 
     SetManagedAssemblyTable(nullptr);
     EXPECT_EQ(nullptr, FindManagedClass(kCoreModule, "RederEngine", "Finder")) << "without the manager's table";

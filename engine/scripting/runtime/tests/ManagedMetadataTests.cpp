@@ -27,6 +27,13 @@ TEST_F(ManagedMetadata, AssembliesAreFoundByNameOrFileName)
     EXPECT_EQ(nullptr, FindManagedAssembly("RuntimeTests.exe"));
     EXPECT_EQ(GetCorlibImage(), ManagedAssemblyImage(FindManagedAssembly("mscorlib")));
     EXPECT_STREQ("RuntimeTests", ManagedClassAssemblyName(Node::ClassOf()));
+
+    // Case is folded beyond ASCII.
+    static ManagedAssembly* const unicode = LoadManagedAssembly({"Ärger.Σπίτι.dll", [](ManagedAssemblyBuilder&) {}});
+    ASSERT_NE(nullptr, unicode);
+    EXPECT_EQ(unicode, FindManagedAssembly("ärger.σπίτι"));
+    EXPECT_EQ(unicode, FindManagedAssembly("ÄRGER.ΣΠΊΤΙ.DLL"));
+    EXPECT_EQ(nullptr, FindManagedAssembly("Arger.Σπίτι"));
 }
 
 TEST_F(ManagedMetadata, NestedClassesAreFoundOnlyByTheirPath)

@@ -362,6 +362,13 @@ TEST_F(AnimationScriptTest, StatesReachScriptsAndGoNullWithTheirState)
     Ref<RE::AnimationState> state = managed->get_Item(Text("Slide"));
     ASSERT_TRUE(state != nullptr);
     EXPECT_EQ(state.Get(), managed->GetStateAtIndex(0).Get()) << "one wrapper per state";
+    // A tracked reference: the state's own handle holds the wrapper strongly and caches it, and the
+    // wrapper's native pointer is that handle.
+    const AnimationState& native = *animation.GetState("Slide");
+    const ManagedObjectHandle& handle = native;
+    EXPECT_EQ(handle.kind, kManagedHandleStrong);
+    EXPECT_EQ(AsRuntimeObject(handle.cachedObject), static_cast<System::Object*>(state.Get()));
+    EXPECT_EQ(GetCachedPtr(state.Get()), &handle);
     state->set_time(1.5f);
     EXPECT_FLOAT_EQ(state->get_time(), 1.5f);
     EXPECT_FLOAT_EQ(state->get_length(), 2.0f);
