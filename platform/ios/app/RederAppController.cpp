@@ -17,6 +17,7 @@
 #include "platform/ios/display/DisplayManager.h"
 #include "platform/ios/display/RenderPluginDelegate.h"
 #include "platform/ios/display/ScreenManagerIPhone.h"
+#include "platform/ios/input/GameControllers.h"
 #include "platform/ios/input/OnScreenKeyboard.h"
 #include "platform/linux/host/NotificationCenter.h"
 #include "platform/linux/host/RunLoop.h"
@@ -217,6 +218,8 @@ void RederAppController::WillTerminate()
         m_Engine.PlayerCleanup();
         engineReady = false;
     }
+    // Sensors started before the engine was ready stop too.
+    HostStopMotionSensors();
     m_Terminated = true;
     PostNotification(kApplicationWillTerminateNotification, this);
 }
@@ -586,7 +589,15 @@ void RederAppController::orientInterface(int32_t code)
     interfaceWillChangeOrientationTo(code);
     transitionToViewController(code);
     interfaceDidChangeOrientationFrom(old);
+    setStatusBarOrientation(code);
     KeyboardDelegate::FinishReorientation();
+}
+
+// The platform tells the delegate before the status bar turns.
+void RederAppController::setStatusBarOrientation(int32_t code)
+{
+    WillChangeStatusBarOrientation(code);
+    m_StatusBarOrientation = code;
 }
 
 void RederAppController::DeviceOrientationChanged(int32_t code)
@@ -703,11 +714,35 @@ void RederAppController::ReportSafeArea()
     PlayerSetSafeArea(float(x), float(y), float(w), float(h));
 }
 
+RenderingSurfaceParams MainDisplaySurfaceParams()
+{
+    RenderingSurfaceParams params;
+    params.msaaSampleCount = PlayerMSAASampleCount(1);
+    PlayerRenderingSurfaceSize(&params.renderW, &params.renderH);
+    params.srgb = PlayerIsLinearColorSpace();
+    params.wideColor = PlayerSurfaceWideColor();
+    params.metalFramebufferOnly = PlayerMetalFramebufferOnly();
+    params.metalMemorylessDepth = PlayerMemorylessDepth();
+    params.disableDepthAndStencil = PlayerDisableDepthAndStencil();
+    params.useCVTextureCache = 0;
+    return params;
+}
+
+bool RederAppController::MainSurfaceMatches(const RenderingSurfaceParams& wanted) const
+{
+    DisplayManager* manager = DisplayManager::Instance();
+    const RederDisplaySurfaceBase* surface = manager != nullptr ? manager->MainDisplay().GetSurface() : nullptr;
+    // Without displays (the null device) only the rendering size is followed.
+    if (surface == nullptr)
+        return wanted.renderW == m_RenderingWidth && wanted.renderH == m_RenderingHeight;
+    return uint32_t(wanted.renderW) == surface->renderWidth && uint32_t(wanted.renderH) == surface->renderHeight &&
+           wanted.disableDepthAndStencil == surface->noDepth && (!manager->IsMsaaSupported() || wanted.msaaSampleCount == surface->sampleCount) &&
+           wanted.srgb == surface->srgbBuffers && wanted.wideColor == surface->wideGamut && wanted.metalMemorylessDepth == surface->depthWithoutMemory;
+}
+
 void RederAppController::recreateRenderingSurfaceIfNeeded()
 {
-    int width = 0, height = 0;
-    PlayerRenderingSurfaceSize(&width, &height);
-    if (!_shouldRecreateView && width == m_RenderingWidth && height == m_RenderingHeight)
+    if (!_shouldRecreateView && MainSurfaceMatches(MainDisplaySurfaceParams()))
         return;
     recreateRenderingSurface();
 }
@@ -716,16 +751,17 @@ void RederAppController::recreateRenderingSurface()
 {
     if (graphicsReady)
     {
-        int width = 0, height = 0;
-        PlayerRenderingSurfaceSize(&width, &height);
-        m_RenderingWidth = width;
-        m_RenderingHeight = height;
+        const RenderingSurfaceParams params = MainDisplaySurfaceParams();
+        m_RenderingWidth = params.renderW;
+        m_RenderingHeight = params.renderH;
+        // The screen takes the view's size first, so a turned view gets buffers of its shape.
+        if (m_Follower)
+            m_Follower();
+        RecreateMainDisplaySurface(params);
         if (engineReady)
         {
             // The new surface gets a frame at once, not presented; a second while rotating.
             SkipPresents(true);
-            if (m_Follower)
-                m_Follower();
             if (m_Engine.IsPaused() == 0)
             {
                 HostRepaint();

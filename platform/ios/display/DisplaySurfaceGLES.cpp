@@ -167,6 +167,13 @@ RederDisplaySurfaceBase* DisplaySurfaceApiGLES::CreateRecord()
     return surface;
 }
 
+void DisplaySurfaceApiGLES::MakeContextCurrent(RederDisplaySurfaceBase& surface)
+{
+    void* context = AsGLES(surface).glContext;
+    if (context != nullptr && context != HostCurrentEAGLContext() && HostSetCurrentEAGLContext(context))
+        PlayerGLESContextChanged(context);
+}
+
 bool DisplaySurfaceApiGLES::HasPresentableBuffer(const RederDisplaySurfaceBase& surface)
 {
     return static_cast<const RederDisplaySurfaceGLES&>(surface).presentFramebuffer != 0;

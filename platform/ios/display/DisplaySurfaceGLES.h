@@ -55,6 +55,7 @@ public:
     void CreateEngineSurfaces(RederDisplaySurfaceBase& surface) override;
     void PreparePresent(RederDisplaySurfaceBase& surface) override;
     void Present(RederDisplaySurfaceBase& surface) override;
+    void MakeContextCurrent(RederDisplaySurfaceBase& surface) override;
     void ReleaseEngineSurfaces(RederDisplaySurfaceBase& surface) override;
     void DestroyRecord(RederDisplaySurfaceBase* surface) override;
 

@@ -98,24 +98,20 @@ void HostDisplays::Present()
 {
     if (DisplayManager* manager = DisplayManager::Instance())
         manager->Present();
-    FollowScreenSize();
+    if (FollowScreenSize())
+        RecreateMainDisplaySurface(MainDisplaySurfaceParams());
 }
 
 // A turned interface turns the screen's buffers with it: at once when the controller recreates
 // its surface, else from the frame after the present that noticed.
-void HostDisplays::FollowScreenSize()
+bool HostDisplays::FollowScreenSize()
 {
     UIScreen turned;
     MainScreenOfView(m_View, turned);
     if (turned.widthPixels == m_MainScreen->widthPixels && turned.heightPixels == m_MainScreen->heightPixels)
-        return;
+        return false;
     *m_MainScreen = turned;
-    DisplayConnection& main = DisplayManager::Instance()->MainDisplay();
-    RenderingSurfaceParams params;
-    params.msaaSampleCount = main.GetSurface()->sampleCount > 0 ? main.GetSurface()->sampleCount : 1;
-    params.srgb = main.GetSurface()->srgbBuffers;
-    params.disableDepthAndStencil = main.GetSurface()->noDepth;
-    RecreateMainDisplaySurface(params);
+    return true;
 }
 
 void HostDisplays::HoldFrames(bool held)

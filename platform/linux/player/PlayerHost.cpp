@@ -268,18 +268,23 @@ public:
     void PlayerLoopStep() override
     {
         SetIsNormalFrameUpdate(true);
+        SetBatchModeFlag(false);
         if (firstSceneLoaded)
         {
             PlayerLoop();
             return;
         }
         if (IsPlayerSplashFadingOrDone() && !m_FirstLoad->GetActivationAllowed())
+        {
             m_FirstLoad->SetActivationAllowed(true);
+            SplashScreenSceneLoadTimer(true);
+        }
         UpdateScenePreloading();
         if (m_FirstLoad->GetActivationAllowed() && m_FirstLoad->IsDone())
         {
             m_FirstLoad->Release();
             m_FirstLoad = nullptr;
+            SplashScreenSceneLoadTimer(false);
             FirstSceneIn();
             PlayerLoop();
             return;

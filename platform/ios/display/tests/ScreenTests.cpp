@@ -188,6 +188,8 @@ TEST_F(ScreenTest, AForcedOrientationSwapsTheViewsSides)
     EXPECT_EQ(m_Controller->contentOrientation(), 3);
     ExpectSafeArea(132, 63, 2172, 1062);
     EXPECT_GT(m_Engine.frames, frames + 1) << "the new surface gets its own frame";
+    EXPECT_EQ(m_Controller->GetStatusBarOrientation(), 3);
+    EXPECT_EQ(m_Controller->GetStatusBarOrientationMask(), 8u) << "the delegate heard of the status bar's turn";
 
     // A locked controller does not follow the device.
     m_Controller->DeviceOrientationChanged(1);
