@@ -17,6 +17,8 @@
 #include "platform/ios/display/DisplayManager.h"
 #include "platform/ios/display/RenderPluginDelegate.h"
 #include "platform/ios/display/ScreenManagerIPhone.h"
+#include "platform/ios/display/SplashScreen.h"
+#include "platform/linux/device/DeviceProfile.h"
 #include "platform/ios/input/GameControllers.h"
 #include "platform/ios/input/OnScreenKeyboard.h"
 #include "platform/linux/host/NotificationCenter.h"
@@ -511,8 +513,33 @@ int32_t RederAppController::createRootViewController()
     return code;
 }
 
+// The launch splash over the main screen, for the orientation the window shows it in.
+void RederAppController::ShowSplashScreen()
+{
+    const DeviceProfile& profile = m_View.GetProfile();
+    SplashFacts facts;
+    facts.pad = std::string_view(profile.model).substr(0, 4) == "iPad";
+    facts.supportsUpsideDown = HostSupportsUpsideDown() != 0;
+    facts.widthPoints = profile.widthPoints;
+    facts.heightPoints = profile.heightPoints;
+    int major = 0, minor = 0;
+    std::sscanf(HostSystemVersion() != nullptr ? HostSystemVersion() : "", "%d.%d", &major, &minor);
+    facts.systemVersion = major * 10000 + minor * 100;
+    facts.launchStoryboardName = LaunchStoryboardBaseName();
+    SplashScreenContext context;
+    context.bundlePath = m_BundlePath != nullptr ? m_BundlePath : "";
+    context.widthPoints = m_View.GetWidth();
+    context.heightPoints = m_View.GetHeight();
+    context.scale = m_ContentScale;
+    context.controllerOrientation = m_View.GetInterfaceOrientation();
+    context.allowed = SupportedOrientationsOfInfo();
+    context.indicatorStyle = LoadingActivityIndicatorStyleOfInfo();
+    SplashScreen::Show(facts, context);
+}
+
 void RederAppController::createUI()
 {
+    ShowSplashScreen();
     m_RootSlot = createRootViewController();
     m_HomeIndicatorHiddenShown = prefersHomeIndicatorAutoHidden();
     m_DeferredEdgesShown = preferredScreenEdgesDeferringSystemGestures();
@@ -529,6 +556,7 @@ void RederAppController::createUI()
 
 void RederAppController::showGameUI()
 {
+    SplashScreen::Remove();
     checkOrientationRequest();
     recreateRenderingSurface();
     layoutSubviews();

@@ -191,6 +191,7 @@ private:
     void layoutSubviews();
     void UpdateSurfaceSize(double width, double height);
     void ReportSafeArea();
+    void ShowSplashScreen();
     void recreateRenderingSurfaceIfNeeded();
     bool MainSurfaceMatches(const RenderingSurfaceParams& wanted) const;
     void recreateRenderingSurface();

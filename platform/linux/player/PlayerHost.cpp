@@ -33,6 +33,7 @@
 #include "engine/player/scenes/LoadSceneOperation.h"
 #include "engine/player/scenes/SceneManager.h"
 #include "engine/splash/PlayerSplash.h"
+#include "platform/ios/display/SplashScreen.h"
 #include "engine/core/random/RandomState.h"
 #include "engine/scripting/ManagedMethodCall.h"
 #include "engine/scripting/bindings/ScriptingRandom.h"
@@ -652,8 +653,8 @@ bool PlayerHost::Start()
         return false;
 #if REDER_HAS_WINDOW
     // The launch image stands in the window from when the displays show it until the first frame.
-    if (m_Window != nullptr)
-        m_Window->ShowLaunchImage(m_BundlePath, GetHostDeviceProfile());
+    if (m_Window != nullptr && SplashScreen::Instance() != nullptr)
+        m_Window->ShowLaunchImage(SplashScreen::Instance()->GetImagePath());
 #endif
     m_Controller->DidBecomeActive();
     // The run loop's first turn runs what the activation scheduled: graphics and the first scene.

@@ -24,6 +24,7 @@
 #include "platform/ios/display/DisplaySurface.h"
 #include "platform/ios/display/RenderPluginDelegate.h"
 #include "platform/ios/display/ScreenManagerIPhone.h"
+#include "platform/ios/display/SplashScreen.h"
 #include "platform/ios/input/OnScreenKeyboard.h"
 #include "platform/linux/device/DeviceProfile.h"
 #include "platform/linux/view/HostView.h"
@@ -173,6 +174,18 @@ TEST_F(ScreenTest, ATargetPixelDensityBelowTheScreensScalesTheViewDown)
     ASSERT_GT(quality->GetLevelCount(), 0);
     quality->GetLevel(quality->GetCurrentIndex()).resolutionScalingFixedDPIFactor = 0.5f;
     EXPECT_FLOAT_EQ(PlayerTargetSurfaceScale(3), 163.0f / 458.0f * 3.0f);
+}
+
+// The launch shows the splash until the game's UI replaces it.
+TEST_F(ScreenTest, TheSplashShowsFromTheLaunchUntilTheGameUI)
+{
+    m_Controller.reset(new RederAppController(m_Engine, *m_View, "/bundle", 0));
+    ASSERT_TRUE(m_Controller->DidFinishLaunching());
+    ASSERT_NE(SplashScreen::Instance(), nullptr);
+    EXPECT_EQ(SplashScreen::Instance()->GetRotationTarget(), 1);
+    m_Controller->DidBecomeActive();
+    ASSERT_TRUE(m_Controller->RunScheduled());
+    EXPECT_EQ(SplashScreen::Instance(), nullptr);
 }
 
 TEST_F(ScreenTest, AForcedOrientationSwapsTheViewsSides)
