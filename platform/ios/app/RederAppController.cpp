@@ -811,6 +811,17 @@ void HostNotifyFramerateChange(int32_t framesPerSecond)
         appController->callbackFramerateChange(framesPerSecond);
 }
 
+void HostSetIdleTimerDisabled(bool disabled)
+{
+    if (appController != nullptr)
+        appController->GetView().SetIdleTimerDisabled(disabled);
+}
+
+int HostIsIdleTimerDisabled()
+{
+    return appController != nullptr ? int(appController->GetView().IsIdleTimerDisabled()) : -1;
+}
+
 void HostQuitApplication()
 {
     if (appController != nullptr)

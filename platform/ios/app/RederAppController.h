@@ -95,6 +95,7 @@ public:
     void SetMainDisplayPresenter(std::function<void()> presenter) { m_Presenter = std::move(presenter); }
     // Called when the rendering surface is recreated, before the main display builds it.
     void SetMainDisplayFollower(std::function<void()> follower) { m_Follower = std::move(follower); }
+    HostView& GetView() { return m_View; }
     uint64_t GetPresentedFrameCount() const { return m_PresentedFrames.load(); }
     void callbackFramerateChange(int32_t target);
     int32_t GetPreferredFramesPerSecond() const { return m_PreferredFramesPerSecond; }
@@ -256,6 +257,9 @@ RederAppController* GetAppController();
 
 // The main display's surface made again with the parameters the host wants: the render delegate
 // may change them first and hears of the new surface after the engine has it.
+// The system idle timer (screen sleep) of the application's view; -1: no application yet.
+void HostSetIdleTimerDisabled(bool disabled);
+int HostIsIdleTimerDisabled();
 void RecreateMainDisplaySurface(RenderingSurfaceParams params);
 // What the player wants of the main surface: size, samples, colour space, depth.
 RenderingSurfaceParams MainDisplaySurfaceParams();

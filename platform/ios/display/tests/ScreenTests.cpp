@@ -188,6 +188,20 @@ TEST_F(ScreenTest, TheSplashShowsFromTheLaunchUntilTheGameUI)
     EXPECT_EQ(SplashScreen::Instance(), nullptr);
 }
 
+// Screen.sleepTimeout turns the view's system idle timer off (-1) and on again.
+TEST_F(ScreenTest, ASleepTimeoutOfMinusOneDisablesTheSystemIdleTimer)
+{
+    ASSERT_TRUE(Launch());
+    Screen().SetSleepTimeout(-1);
+    EXPECT_TRUE(m_View->IsIdleTimerDisabled());
+    EXPECT_EQ(Screen().GetSleepTimeout(), -1);
+    m_View->SetIdleTimerDisabled(false);
+    EXPECT_EQ(Screen().GetSleepTimeout(), 15) << "the system's timer is what is read";
+    Screen().SetSleepTimeout(-1);
+    Screen().SetSleepTimeout(30);
+    EXPECT_FALSE(m_View->IsIdleTimerDisabled());
+}
+
 TEST_F(ScreenTest, AForcedOrientationSwapsTheViewsSides)
 {
     ASSERT_TRUE(Launch());
