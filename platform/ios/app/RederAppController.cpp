@@ -24,6 +24,7 @@
 #include "platform/linux/host/NotificationCenter.h"
 #include "platform/linux/host/RunLoop.h"
 #include "platform/linux/view/HostView.h"
+#include "platform/linux/view/UIDevice.h"
 
 namespace
 {
@@ -96,6 +97,9 @@ bool RederAppController::DidFinishLaunching(const LaunchOptions& options)
     SetHostReleaseObjectFunction(&HostReleaseObject);
     if (options.localNotification != nullptr)
         PlayerKeepLaunchPayload(*options.localNotification);
+    UIDevice& device = UIDevice::currentDevice();
+    if (!device.isGeneratingDeviceOrientationNotifications())
+        device.beginGeneratingDeviceOrientationNotifications();
     if (!m_Engine.PlayerStartNoGraphics(m_BundlePath))
         return false;
     if (!selectRenderingAPI())
@@ -630,7 +634,8 @@ void RederAppController::setStatusBarOrientation(int32_t code)
 
 void RederAppController::DeviceOrientationChanged(int32_t code)
 {
-    if (code < 1 || code > 4)
+    // The device posts its turns only while it generates them.
+    if (code < 1 || code > 4 || !UIDevice::currentDevice().isGeneratingDeviceOrientationNotifications())
         return;
     m_View.SetDeviceOrientation(code);
     AttemptRotationToDeviceOrientation();

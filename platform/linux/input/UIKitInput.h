@@ -57,9 +57,17 @@ struct UITouch
     double majorRadiusTolerance = 0;
     double altitudeAngle = 0;
     double azimuthAngle = 0;
+    // A stylus's finer locations; the plain ones where none was given.
+    bool hasPreciseLocation = false;
+    CGPoint preciseLocation;
+    CGPoint precisePreviousLocation;
 
     CGPoint locationInView(const UIView*) const { return location; }
     CGPoint previousLocationInView(const UIView*) const { return previousLocation; }
+    CGPoint preciseLocationInView(const UIView*) const { return hasPreciseLocation ? preciseLocation : location; }
+    CGPoint precisePreviousLocationInView(const UIView*) const { return hasPreciseLocation ? precisePreviousLocation : previousLocation; }
+    // The stand-in's views are not turned against each other: the angle is the same in each.
+    double azimuthAngleInView(const UIView*) const { return azimuthAngle; }
 };
 
 using UITouchRef = std::shared_ptr<UITouch>;
