@@ -546,6 +546,10 @@ bool PlayerHost::Start()
     InstallDisplayHooks(hooks);
     SetPlayerHostHooks(hooks);
     SetHostJoystickNameSource(&HostGetJoystickNames);
+    RederEngine::Analytics::AnalyticsSensorHooks sensors;
+    sensors.isGyroAvailable = &IsGyroAvailable;
+    sensors.capabilityStub = &HostCapabilityStub;
+    RederEngine::Analytics::SetAnalyticsSensorHooks(sensors);
     InstallScreenManagerIPhone();
 
     m_View.reset(new HostView(GetHostDeviceProfile()));
@@ -850,6 +854,7 @@ int PlayerHost::Stop()
     UninstallPlayerFonts();
     SetPlayerHostHooks(PlayerHostHooks{});
     SetHostJoystickNameSource(nullptr);
+    RederEngine::Analytics::SetAnalyticsSensorHooks({});
     SetTouchMainView(nullptr);
     if (m_Options.platformLog)
         PlayerSetLogHandler(nullptr, nullptr);
