@@ -534,7 +534,8 @@ void RederAppController::ShowSplashScreen()
     context.bundlePath = m_BundlePath != nullptr ? m_BundlePath : "";
     context.widthPoints = m_View.GetWidth();
     context.heightPoints = m_View.GetHeight();
-    context.scale = m_ContentScale;
+    // The screen's own scale: a window may show the view at fewer pixels a point.
+    context.scale = m_View.GetNativeScale();
     context.controllerOrientation = m_View.GetInterfaceOrientation();
     context.allowed = SupportedOrientationsOfInfo();
     context.indicatorStyle = LoadingActivityIndicatorStyleOfInfo();
@@ -787,6 +788,9 @@ void RederAppController::recreateRenderingSurface()
         const RenderingSurfaceParams params = MainDisplaySurfaceParams();
         m_RenderingWidth = params.renderW;
         m_RenderingHeight = params.renderH;
+        // Frames a render thread still presents go out on the buffers they were drawn for.
+        if (engineReady)
+            m_Engine.FinishPresents();
         // The screen takes the view's size first, so a turned view gets buffers of its shape.
         if (m_Follower)
             m_Follower();

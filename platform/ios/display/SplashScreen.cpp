@@ -187,14 +187,10 @@ void SplashScreen::updateOrientation(int32_t orientation, const OrientationMask&
             m_XibPath = m_Context.bundlePath + "/" + xibName + ".nib";
         return;
     }
+    m_ImagePaths.clear();
     for (const std::string& name : LaunchImageCandidates(m_Facts.pad, mask, m_Context.widthPoints, m_Context.heightPoints, orientation, m_Context.scale))
-    {
         if (BundleHas(m_Context.bundlePath, name, "png"))
-        {
-            m_ImagePath = m_Context.bundlePath + "/" + name + ".png";
-            return;
-        }
-    }
+            m_ImagePaths.push_back(m_Context.bundlePath + "/" + name + ".png");
 }
 
 std::string LaunchStoryboardBaseName()

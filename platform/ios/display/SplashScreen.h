@@ -71,8 +71,9 @@ public:
 
     bool UsesStoryboard() const { return m_Storyboard; }
     const SplashChoice& GetChoice() const { return m_Choice; }
-    // The launch image shown; empty with a storyboard, an interface file or no image found.
-    const std::string& GetImagePath() const { return m_ImagePath; }
+    // The launch images the bundle has, best first: the first that loads is shown. None with a
+    // storyboard or an interface file.
+    const std::vector<std::string>& GetImagePaths() const { return m_ImagePaths; }
     // The launch interface file's path when it is shown.
     const std::string& GetInterfaceFilePath() const { return m_XibPath; }
     int32_t GetRotationTarget() const { return m_RotationTarget; }
@@ -89,7 +90,7 @@ private:
     SplashScreenContext m_Context;
     SplashChoice m_Choice;
     bool m_Storyboard = false;
-    std::string m_ImagePath;
+    std::vector<std::string> m_ImagePaths;
     std::string m_XibPath;
     int32_t m_RotationTarget = 1;
     double m_BoundsWidth = 0, m_BoundsHeight = 0;

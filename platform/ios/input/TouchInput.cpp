@@ -345,9 +345,6 @@ void ResetTouchInput()
     GetTouchTracker().frame = 1;
     ResetTouchSlots();
     ClearAccelerationQueue();
-    UIDevice& device = UIDevice::currentDevice();
-    if (device.isGeneratingDeviceOrientationNotifications())
-        device.endGeneratingDeviceOrientationNotifications();
 }
 
 void InitializeInputBackends()
@@ -369,6 +366,9 @@ void ShutdownInputBackends()
         return;
     ResetTouchSlots();
     ClearAccelerationQueue();
+    UIDevice& device = UIDevice::currentDevice();
+    if (device.isGeneratingDeviceOrientationNotifications())
+        device.endGeneratingDeviceOrientationNotifications();
 }
 
 bool IsLegacyTouchInputOn()

@@ -658,7 +658,7 @@ bool PlayerHost::Start()
 #if REDER_HAS_WINDOW
     // The launch image stands in the window from when the displays show it until the first frame.
     if (m_Window != nullptr && SplashScreen::Instance() != nullptr)
-        m_Window->ShowLaunchImage(SplashScreen::Instance()->GetImagePath());
+        m_Window->ShowLaunchImage(SplashScreen::Instance()->GetImagePaths());
 #endif
     m_Controller->DidBecomeActive();
     // The run loop's first turn runs what the activation scheduled: graphics and the first scene.

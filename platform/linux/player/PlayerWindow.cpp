@@ -89,16 +89,18 @@ std::vector<uint8_t> ReadPngFile(const std::string& path, uint32_t& width, uint3
 }
 } // namespace
 
-bool PlayerWindow::ShowLaunchImage(const std::string& path)
+bool PlayerWindow::ShowLaunchImage(const std::vector<std::string>& paths)
 {
-    if (path.empty())
-        return false;
-    uint32_t width = 0, height = 0;
-    const std::vector<uint8_t> rgba = ReadPngFile(path, width, height);
-    if (rgba.empty())
-        return false;
-    m_Window->Show(rgba.data(), width, height);
-    return true;
+    for (const std::string& path : paths)
+    {
+        uint32_t width = 0, height = 0;
+        const std::vector<uint8_t> rgba = ReadPngFile(path, width, height);
+        if (rgba.empty())
+            continue;
+        m_Window->Show(rgba.data(), width, height);
+        return true;
+    }
+    return false;
 }
 
 void PlayerWindow::ShownSize(uint32_t& width, uint32_t& height)

@@ -101,7 +101,7 @@ TEST_F(SplashScreenShowTest, TheBestImageTheBundleHasIsShownAndTheScreenSizeRepo
     facts.heightPoints = 736;
     facts.systemVersion = 120400;
     SplashScreen& splash = SplashScreen::Show(facts, Context(414, 736, 3));
-    EXPECT_EQ(splash.GetImagePath(), m_Bundle + "/LaunchImage~736h.png");
+    EXPECT_EQ(splash.GetImagePaths(), (std::vector<std::string>{m_Bundle + "/LaunchImage~736h.png", m_Bundle + "/LaunchImage.png"}));
     int width = 0, height = 0;
     PlayerRenderingSurfaceSize(&width, &height);
     EXPECT_EQ(width, 1242);
@@ -122,7 +122,7 @@ TEST_F(SplashScreenShowTest, AnOldPhonesLandscapeInterfaceFileTurnsTheSplashToLa
     context.indicatorStyle = 2;
     SplashScreen& splash = SplashScreen::Show(facts, context);
     EXPECT_EQ(splash.GetInterfaceFilePath(), m_Bundle + "/LaunchScreen-iPhone.nib");
-    EXPECT_TRUE(splash.GetImagePath().empty());
+    EXPECT_TRUE(splash.GetImagePaths().empty());
     EXPECT_EQ(splash.GetRotationTarget(), 3);
     EXPECT_EQ(supportedInterfaceOrientations(splash.GetChoice().mask), 8);
     EXPECT_EQ(splash.GetBoundsWidth(), 667);
@@ -140,7 +140,7 @@ TEST_F(SplashScreenShowTest, ACompiledLaunchStoryboardStandsAloneWithoutIndicato
     context.indicatorStyle = 1;
     SplashScreen& splash = SplashScreen::Show(facts, context);
     EXPECT_TRUE(splash.UsesStoryboard());
-    EXPECT_TRUE(splash.GetImagePath().empty());
+    EXPECT_TRUE(splash.GetImagePaths().empty());
     EXPECT_EQ(splash.GetIndicatorStyle(), -1);
 }
 } // namespace

@@ -213,8 +213,8 @@ TEST_F(TouchInputTest, AStylusReportsItsPreciseLocationWhenTheFlagIsSet)
 TEST_F(TouchInputTest, ShutdownStopsTheDevicesOrientationNotifications)
 {
     ASSERT_TRUE(Launch());
-    EXPECT_TRUE(UIDevice::currentDevice().isGeneratingDeviceOrientationNotifications());
     InitializeInputBackends();
+    EXPECT_TRUE(UIDevice::currentDevice().isGeneratingDeviceOrientationNotifications());
     ShutdownInputBackends();
     EXPECT_FALSE(UIDevice::currentDevice().isGeneratingDeviceOrientationNotifications());
     InitializeInputBackends();
