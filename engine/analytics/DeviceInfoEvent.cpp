@@ -42,9 +42,15 @@ void Add(rapidjson::Value& object, const char* key, T value, JsonAllocator& allo
     object.AddMember(rapidjson::StringRef(key), rapidjson::Value(value), allocator);
 }
 
+AnalyticsSensorHooks s_SensorHooks;
+
 uint32_t Sensors(const std::string& model)
 {
     uint32_t bits = (1u << 1) | (1u << 2) | (1u << 7);
+    if (s_SensorHooks.isGyroAvailable != nullptr && s_SensorHooks.isGyroAvailable())
+        bits |= 1u << 0;
+    if (s_SensorHooks.capabilityStub != nullptr && s_SensorHooks.capabilityStub() != 0)
+        bits |= 1u << 3;
     if (model.rfind("iPhone", 0) == 0)
         bits |= 1u << 5;
     return bits;
@@ -336,6 +342,11 @@ uint32_t CheckDeviceSummary(DeviceSummary& summary, const DeviceInfoEvent& event
     if (!changed || event.GetHash() == storedHash)
         return storedHash;
     return event.GetHash();
+}
+
+void SetAnalyticsSensorHooks(const AnalyticsSensorHooks& hooks)
+{
+    s_SensorHooks = hooks;
 }
 } // namespace Analytics
 } // namespace RederEngine

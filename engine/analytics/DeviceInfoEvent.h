@@ -109,6 +109,15 @@ uint32_t GraphicsFlagBits(const GraphicsFlagFacts& facts);
 // answers the device ones).
 void GatherDeviceFacts(DeviceFacts& facts);
 
+// The host input's answers for two "sensors" bits, filled by the host at start-up: bit 0 the
+// gyroscope, bit 3 the capability stub. Null entries answer 0.
+struct AnalyticsSensorHooks
+{
+    bool (*isGyroAvailable)() = nullptr;
+    int (*capabilityStub)() = nullptr;
+};
+void SetAnalyticsSensorHooks(const AnalyticsSensorHooks& hooks);
+
 // The change test's record of the last report.
 struct DeviceSummary
 {

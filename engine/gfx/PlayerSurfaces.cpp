@@ -58,6 +58,12 @@ int PlayerMSAASampleCount(int defaultCount)
     return count <= 0 ? 1 : count > 4 ? 4 : count;
 }
 
+bool PlayerSurfaceWideColor()
+{
+    const PlayerSurfaceBackEnd* backEnd = PlayerSurfaceBackEndOfApi();
+    return backEnd != nullptr && backEnd->surfaceSettingMode3 != nullptr && backEnd->surfaceSettingMode3();
+}
+
 bool PlayerIsLinearColorSpace()
 {
     return GetActiveColorSpace() == 1;

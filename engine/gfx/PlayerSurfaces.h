@@ -60,7 +60,11 @@ struct PlayerSurfaceBackEnd
     RenderSurfaceBase* (*createDummySurface)(RenderSurfaceBase* surface, int colorFlag, const PlayerSurfaceSize& size);
     void (*setRenderTarget)(const GfxRenderTargetSetup& setup);
     void (*resolve)(RenderSurfaceBase* source, RenderSurfaceBase* targetColor, RenderSurfaceBase* targetDepth);
+    // Whether the player's wide-colour surface setting applies; null where the API has none.
+    bool (*surfaceSettingMode3)();
 };
+// The selected back end's wide-colour answer; false without one.
+bool PlayerSurfaceWideColor();
 // api: 2 and 3 OpenGL ES, 4 Metal. Null removes it.
 void SetPlayerSurfaceBackEnd(int api, const PlayerSurfaceBackEnd* backEnd);
 // The host's API choice (HostSelectedRenderingApi where the host has one); tests give their own.

@@ -1,5 +1,6 @@
 #include "engine/splash/PlayerSplash.h"
 #include "engine/core/memory/Memory.h"
+#include "engine/core/time/Clock.h"
 #include "engine/gfx/GfxDevice.h"
 #include "engine/materials/Material.h"
 #include "engine/objects/ObjectRegistry.h"
@@ -22,6 +23,8 @@ constexpr const char* kSplashShaderName = "Hidden/Internal-GUITexture";
 constexpr uint32_t kSplashMaterialHideFlags = 61;
 
 Material* s_SplashMaterial = nullptr;
+double s_SceneLoadStarted = -1.0; // below 0: not timing
+double s_SceneLoadSeconds = 0.0;
 
 bool DescribeSprite(Sprite* sprite, SplashSprite& out)
 {
@@ -148,4 +151,24 @@ void SetPlayerSplashPaused(bool paused)
 {
     if (SplashSequence* splash = GetSplashSequence())
         splash->SetPaused(paused);
+}
+
+void SplashScreenSceneLoadTimer(bool start)
+{
+    const double now = GetClock().GetSeconds();
+    if (start)
+    {
+        if (s_SceneLoadStarted < 0.0)
+            s_SceneLoadStarted = now;
+        return;
+    }
+    if (s_SceneLoadStarted < 0.0)
+        return;
+    s_SceneLoadSeconds += now - s_SceneLoadStarted;
+    s_SceneLoadStarted = -1.0;
+}
+
+double GetSplashScreenSceneLoadSeconds()
+{
+    return s_SceneLoadSeconds;
 }

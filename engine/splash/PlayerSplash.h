@@ -22,3 +22,7 @@ bool IsPlayerSplashEnabled();
 bool IsPlayerSplashFinished();
 bool IsPlayerSplashFadingOrDone();
 void SetPlayerSplashPaused(bool paused);
+// Starts (true) or stops (false) timing the first scene's load while the splash shows; the time
+// of each start to its stop adds up.
+void SplashScreenSceneLoadTimer(bool start);
+double GetSplashScreenSceneLoadSeconds();

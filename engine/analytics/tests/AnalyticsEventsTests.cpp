@@ -164,6 +164,22 @@ TEST(AnalyticsDeviceInfo, GatheringReadsTheGraphicsCapabilities)
     EXPECT_NE(facts.gfx_flags & (1u << 8), 0u) << "more than one render target";
 }
 
+// The host's gyroscope and capability answers set sensor bits 0 and 3.
+TEST(AnalyticsDeviceInfo, TheHostsSensorAnswersSetTheirBits)
+{
+    DeviceFacts without;
+    GatherDeviceFacts(without);
+    EXPECT_EQ(without.sensors & 0x9u, 0u);
+    AnalyticsSensorHooks hooks;
+    hooks.isGyroAvailable = [] { return true; };
+    hooks.capabilityStub = [] { return 1; };
+    SetAnalyticsSensorHooks(hooks);
+    DeviceFacts with;
+    GatherDeviceFacts(with);
+    SetAnalyticsSensorHooks(AnalyticsSensorHooks{});
+    EXPECT_EQ(with.sensors, without.sensors | 0x9u);
+}
+
 TEST(AnalyticsDeviceInfo, FactsAndTheChangeTest)
 {
     EXPECT_STREQ(InstallModeText(1), "store");

@@ -142,7 +142,7 @@ void ResolvePlayerGLES(RenderSurfaceBase* source, RenderSurfaceBase* targetColor
     ScreenBlit(*device, convertToSRGB).BlitWhole(device->GetApi(), *device, drawn);
 }
 
-const PlayerSurfaceBackEnd kPlayerSurfaceBackEndGLES = {&CreateDummySurfacePlayerGLES, &SetRenderTargetPlayerGLES, &ResolvePlayerGLES};
+const PlayerSurfaceBackEnd kPlayerSurfaceBackEndGLES = {&CreateDummySurfacePlayerGLES, &SetRenderTargetPlayerGLES, &ResolvePlayerGLES, nullptr};
 } // namespace
 
 RenderSurfaceBase* PlayerCreateSurfaceGLES(RenderSurfaceBase* surface, int colorFlag, uint32_t texture, uint32_t renderbuffer, uint32_t glFormat,

@@ -18,6 +18,8 @@ void* HostMetalBundle();
 MTLDevice* HostMetalDevice();
 // The main display's command queue. Not retained for the caller.
 MTLCommandQueue* HostMainDisplayCommandQueue();
+// The main surface's second queue, which presents.
+MTLCommandQueue* HostMainDisplayAltCommandQueue();
 // The system version as major x 10000 + minor x 100 + patch.
 int32_t HostMetalSystemVersion();
 // Whether the main screen shows the P3 colour gamut.

@@ -170,7 +170,7 @@ void ResolvePlayerMetal(RenderSurfaceBase* source, RenderSurfaceBase* targetColo
     BlitTexture(blit, *device, sourceTexture, 0, 0, 0, 0, true);
 }
 
-const PlayerSurfaceBackEnd kPlayerSurfaceBackEndMetal = {&CreateDummySurfacePlayerMetal, &SetRenderTargetPlayerMetal, &ResolvePlayerMetal};
+const PlayerSurfaceBackEnd kPlayerSurfaceBackEndMetal = {&CreateDummySurfacePlayerMetal, &SetRenderTargetPlayerMetal, &ResolvePlayerMetal, &PlayerSurfaceSettingMode3};
 } // namespace
 
 RenderSurfaceBase* PlayerCreateColorSurfaceMTL(RenderSurfaceBase* surface, MTLTexture* texture, MTLTexture* resolveTexture, const PlayerSurfaceSize& size,

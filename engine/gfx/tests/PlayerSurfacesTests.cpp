@@ -19,7 +19,7 @@ int AnswerSurfaceTestApi()
     return 4;
 }
 
-const PlayerSurfaceBackEnd kRecordingSurfaceBackEnd = {nullptr, [](const GfxRenderTargetSetup& setup) { s_SetTargets.push_back(setup); }, nullptr};
+const PlayerSurfaceBackEnd kRecordingSurfaceBackEnd = {nullptr, [](const GfxRenderTargetSetup& setup) { s_SetTargets.push_back(setup); }, nullptr, nullptr};
 
 class PlayerSurfacesTest : public PlayerObjectTest
 {

@@ -1,5 +1,6 @@
 // The player's splash services against a persistent manager that keeps its "file" in memory.
 #include <gtest/gtest.h>
+#include "engine/core/time/Clock.h"
 #include "engine/gfx/GfxDeviceSetup.h"
 #include "engine/gfx/testing/RecordingGfxDevice.h"
 #include "engine/objects/CoreModuleClasses.h"
@@ -60,3 +61,22 @@ TEST_F(PlayerSplashTest, ReleasedTexturesOfAFileLoadAgainAndOthersStay)
     ReleaseSplashTexture(nullptr);
 }
 } // namespace
+
+// The first scene's load is timed from its activation to its end; a stop without a start and a
+// second start change nothing.
+TEST(SplashSceneLoadTimerTest, EachStartToItsStopAddsUp)
+{
+    ManualClock clock(5'000'000'000);
+    SetClock(&clock);
+    const double before = GetSplashScreenSceneLoadSeconds();
+    SplashScreenSceneLoadTimer(false);
+    SplashScreenSceneLoadTimer(true);
+    clock.AdvanceSeconds(1.5);
+    SplashScreenSceneLoadTimer(true);
+    clock.AdvanceSeconds(0.5);
+    SplashScreenSceneLoadTimer(false);
+    clock.AdvanceSeconds(3.0);
+    SplashScreenSceneLoadTimer(false);
+    EXPECT_DOUBLE_EQ(GetSplashScreenSceneLoadSeconds() - before, 2.0);
+    SetClock(nullptr);
+}

@@ -17,10 +17,14 @@
 #include "platform/ios/display/DisplayManager.h"
 #include "platform/ios/display/RenderPluginDelegate.h"
 #include "platform/ios/display/ScreenManagerIPhone.h"
+#include "platform/ios/display/SplashScreen.h"
+#include "platform/linux/device/DeviceProfile.h"
+#include "platform/ios/input/GameControllers.h"
 #include "platform/ios/input/OnScreenKeyboard.h"
 #include "platform/linux/host/NotificationCenter.h"
 #include "platform/linux/host/RunLoop.h"
 #include "platform/linux/view/HostView.h"
+#include "platform/linux/view/UIDevice.h"
 
 namespace
 {
@@ -93,6 +97,9 @@ bool RederAppController::DidFinishLaunching(const LaunchOptions& options)
     SetHostReleaseObjectFunction(&HostReleaseObject);
     if (options.localNotification != nullptr)
         PlayerKeepLaunchPayload(*options.localNotification);
+    UIDevice& device = UIDevice::currentDevice();
+    if (!device.isGeneratingDeviceOrientationNotifications())
+        device.beginGeneratingDeviceOrientationNotifications();
     if (!m_Engine.PlayerStartNoGraphics(m_BundlePath))
         return false;
     if (!selectRenderingAPI())
@@ -217,6 +224,8 @@ void RederAppController::WillTerminate()
         m_Engine.PlayerCleanup();
         engineReady = false;
     }
+    // Sensors started before the engine was ready stop too.
+    HostStopMotionSensors();
     m_Terminated = true;
     PostNotification(kApplicationWillTerminateNotification, this);
 }
@@ -508,8 +517,34 @@ int32_t RederAppController::createRootViewController()
     return code;
 }
 
+// The launch splash over the main screen, for the orientation the window shows it in.
+void RederAppController::ShowSplashScreen()
+{
+    const DeviceProfile& profile = m_View.GetProfile();
+    SplashFacts facts;
+    facts.pad = std::string_view(profile.model).substr(0, 4) == "iPad";
+    facts.supportsUpsideDown = HostSupportsUpsideDown() != 0;
+    facts.widthPoints = profile.widthPoints;
+    facts.heightPoints = profile.heightPoints;
+    int major = 0, minor = 0;
+    std::sscanf(HostSystemVersion() != nullptr ? HostSystemVersion() : "", "%d.%d", &major, &minor);
+    facts.systemVersion = major * 10000 + minor * 100;
+    facts.launchStoryboardName = LaunchStoryboardBaseName();
+    SplashScreenContext context;
+    context.bundlePath = m_BundlePath != nullptr ? m_BundlePath : "";
+    context.widthPoints = m_View.GetWidth();
+    context.heightPoints = m_View.GetHeight();
+    // The screen's own scale: a window may show the view at fewer pixels a point.
+    context.scale = m_View.GetNativeScale();
+    context.controllerOrientation = m_View.GetInterfaceOrientation();
+    context.allowed = SupportedOrientationsOfInfo();
+    context.indicatorStyle = LoadingActivityIndicatorStyleOfInfo();
+    SplashScreen::Show(facts, context);
+}
+
 void RederAppController::createUI()
 {
+    ShowSplashScreen();
     m_RootSlot = createRootViewController();
     m_HomeIndicatorHiddenShown = prefersHomeIndicatorAutoHidden();
     m_DeferredEdgesShown = preferredScreenEdgesDeferringSystemGestures();
@@ -526,6 +561,7 @@ void RederAppController::createUI()
 
 void RederAppController::showGameUI()
 {
+    SplashScreen::Remove();
     checkOrientationRequest();
     recreateRenderingSurface();
     layoutSubviews();
@@ -586,12 +622,21 @@ void RederAppController::orientInterface(int32_t code)
     interfaceWillChangeOrientationTo(code);
     transitionToViewController(code);
     interfaceDidChangeOrientationFrom(old);
+    setStatusBarOrientation(code);
     KeyboardDelegate::FinishReorientation();
+}
+
+// The platform tells the delegate before the status bar turns.
+void RederAppController::setStatusBarOrientation(int32_t code)
+{
+    WillChangeStatusBarOrientation(code);
+    m_StatusBarOrientation = code;
 }
 
 void RederAppController::DeviceOrientationChanged(int32_t code)
 {
-    if (code < 1 || code > 4)
+    // The device posts its turns only while it generates them.
+    if (code < 1 || code > 4 || !UIDevice::currentDevice().isGeneratingDeviceOrientationNotifications())
         return;
     m_View.SetDeviceOrientation(code);
     AttemptRotationToDeviceOrientation();
@@ -703,11 +748,35 @@ void RederAppController::ReportSafeArea()
     PlayerSetSafeArea(float(x), float(y), float(w), float(h));
 }
 
+RenderingSurfaceParams MainDisplaySurfaceParams()
+{
+    RenderingSurfaceParams params;
+    params.msaaSampleCount = PlayerMSAASampleCount(1);
+    PlayerRenderingSurfaceSize(&params.renderW, &params.renderH);
+    params.srgb = PlayerIsLinearColorSpace();
+    params.wideColor = PlayerSurfaceWideColor();
+    params.metalFramebufferOnly = PlayerMetalFramebufferOnly();
+    params.metalMemorylessDepth = PlayerMemorylessDepth();
+    params.disableDepthAndStencil = PlayerDisableDepthAndStencil();
+    params.useCVTextureCache = 0;
+    return params;
+}
+
+bool RederAppController::MainSurfaceMatches(const RenderingSurfaceParams& wanted) const
+{
+    DisplayManager* manager = DisplayManager::Instance();
+    const RederDisplaySurfaceBase* surface = manager != nullptr ? manager->MainDisplay().GetSurface() : nullptr;
+    // Without displays (the null device) only the rendering size is followed.
+    if (surface == nullptr)
+        return wanted.renderW == m_RenderingWidth && wanted.renderH == m_RenderingHeight;
+    return uint32_t(wanted.renderW) == surface->renderWidth && uint32_t(wanted.renderH) == surface->renderHeight &&
+           wanted.disableDepthAndStencil == surface->noDepth && (!manager->IsMsaaSupported() || wanted.msaaSampleCount == surface->sampleCount) &&
+           wanted.srgb == surface->srgbBuffers && wanted.wideColor == surface->wideGamut && wanted.metalMemorylessDepth == surface->depthWithoutMemory;
+}
+
 void RederAppController::recreateRenderingSurfaceIfNeeded()
 {
-    int width = 0, height = 0;
-    PlayerRenderingSurfaceSize(&width, &height);
-    if (!_shouldRecreateView && width == m_RenderingWidth && height == m_RenderingHeight)
+    if (!_shouldRecreateView && MainSurfaceMatches(MainDisplaySurfaceParams()))
         return;
     recreateRenderingSurface();
 }
@@ -716,16 +785,20 @@ void RederAppController::recreateRenderingSurface()
 {
     if (graphicsReady)
     {
-        int width = 0, height = 0;
-        PlayerRenderingSurfaceSize(&width, &height);
-        m_RenderingWidth = width;
-        m_RenderingHeight = height;
+        const RenderingSurfaceParams params = MainDisplaySurfaceParams();
+        m_RenderingWidth = params.renderW;
+        m_RenderingHeight = params.renderH;
+        // Frames a render thread still presents go out on the buffers they were drawn for.
+        if (engineReady)
+            m_Engine.FinishPresents();
+        // The screen takes the view's size first, so a turned view gets buffers of its shape.
+        if (m_Follower)
+            m_Follower();
+        RecreateMainDisplaySurface(params);
         if (engineReady)
         {
             // The new surface gets a frame at once, not presented; a second while rotating.
             SkipPresents(true);
-            if (m_Follower)
-                m_Follower();
             if (m_Engine.IsPaused() == 0)
             {
                 HostRepaint();
@@ -745,6 +818,17 @@ void HostNotifyFramerateChange(int32_t framesPerSecond)
 {
     if (appController != nullptr)
         appController->callbackFramerateChange(framesPerSecond);
+}
+
+void HostSetIdleTimerDisabled(bool disabled)
+{
+    if (appController != nullptr)
+        appController->GetView().SetIdleTimerDisabled(disabled);
+}
+
+int HostIsIdleTimerDisabled()
+{
+    return appController != nullptr ? int(appController->GetView().IsIdleTimerDisabled()) : -1;
 }
 
 void HostQuitApplication()

@@ -93,8 +93,9 @@ public:
     void callbackPresent(const RederFrameStats* stats);
     // How the main display presents (the window or the frame writer); none: presenting only counts.
     void SetMainDisplayPresenter(std::function<void()> presenter) { m_Presenter = std::move(presenter); }
-    // Called when the rendering surface is recreated, before the new surface's unpresented frames.
+    // Called when the rendering surface is recreated, before the main display builds it.
     void SetMainDisplayFollower(std::function<void()> follower) { m_Follower = std::move(follower); }
+    HostView& GetView() { return m_View; }
     uint64_t GetPresentedFrameCount() const { return m_PresentedFrames.load(); }
     void callbackFramerateChange(int32_t target);
     int32_t GetPreferredFramesPerSecond() const { return m_PreferredFramesPerSecond; }
@@ -148,6 +149,9 @@ public:
     // The status bar turns to an orientation code (application:willChangeStatusBarOrientation:).
     void WillChangeStatusBarOrientation(int32_t code);
     uint64_t GetStatusBarOrientationMask() const { return statusBarOrientationMask; }
+    // The application's status-bar orientation, which a forced turn sets.
+    void setStatusBarOrientation(int32_t code);
+    int32_t GetStatusBarOrientation() const { return m_StatusBarOrientation; }
     // The orientations the application window allows: all four (30) before it has a root
     // controller; the root controller's mask, with the status bar's once the engine is ready.
     uint64_t SupportedInterfaceOrientationsForWindow() const;
@@ -188,7 +192,9 @@ private:
     void layoutSubviews();
     void UpdateSurfaceSize(double width, double height);
     void ReportSafeArea();
+    void ShowSplashScreen();
     void recreateRenderingSurfaceIfNeeded();
+    bool MainSurfaceMatches(const RenderingSurfaceParams& wanted) const;
     void recreateRenderingSurface();
 
     PlayerEngine& m_Engine;
@@ -209,6 +215,7 @@ private:
     SurfaceCapabilities m_SurfaceCapabilities;
     std::function<void()> m_Presenter;
     std::function<void()> m_Follower;
+    int32_t m_StatusBarOrientation = 1;
     std::atomic<uint64_t> m_PresentedFrames{0}; // counted by the render thread's present
 
     bool m_DisplayLinkRunning = false;
@@ -250,7 +257,12 @@ RederAppController* GetAppController();
 
 // The main display's surface made again with the parameters the host wants: the render delegate
 // may change them first and hears of the new surface after the engine has it.
+// The system idle timer (screen sleep) of the application's view; -1: no application yet.
+void HostSetIdleTimerDisabled(bool disabled);
+int HostIsIdleTimerDisabled();
 void RecreateMainDisplaySurface(RenderingSurfaceParams params);
+// What the player wants of the main surface: size, samples, colour space, depth.
+RenderingSurfaceParams MainDisplaySurfaceParams();
 
 // Engine to host.
 void HostNotifyFramerateChange(int32_t framesPerSecond);

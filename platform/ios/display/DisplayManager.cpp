@@ -5,6 +5,7 @@
 #include "engine/player/PlayerDisplays.h"
 #include "platform/ios/app/RenderingApi.h"
 #include "platform/ios/display/DisplayRecords.h"
+#include "platform/linux/device/DeviceProfile.h"
 #include "platform/linux/view/HostView.h"
 #include "platform/linux/view/HostWindow.h"
 
@@ -21,6 +22,20 @@ DisplaySurfaceApi* SurfaceApiOfManager()
 {
     return s_DisplayManager != nullptr ? s_DisplayManager->GetSurfaceApi() : nullptr;
 }
+
+// An external screen's window: Linux has no second screen to show it on, so it keeps only whether
+// it shows (on the screen while shown).
+class ExternalScreenWindow final : public HostWindow
+{
+public:
+    explicit ExternalScreenWindow(UIScreen* screen) : m_Screen(screen) {}
+    void SetShown(bool shown) override { m_ShownOn = shown ? m_Screen : nullptr; }
+    void FitView(double, double) override {}
+
+private:
+    UIScreen* m_Screen;
+    UIScreen* m_ShownOn = nullptr;
+};
 } // namespace
 
 DisplayConnection::DisplayConnection(UIScreen* screen) : m_Screen(screen)
@@ -34,6 +49,24 @@ void DisplayConnection::CreateWithWindowAndView(HostWindow* window, const HostVi
     m_Window = window;
     m_View = view;
     TakeScreenSize();
+}
+
+void DisplayConnection::createView(bool showRightAway)
+{
+    if (s_DisplayManager != nullptr && &s_DisplayManager->MainDisplay() == this)
+    {
+        DisplayManagerAssert("DisplayConnection for mainScreen should be created with createWithWindow:andView:");
+        return;
+    }
+    if (m_View != nullptr)
+        return;
+    // An external screen's scale is 1: its points are its pixels.
+    m_OwnProfile = std::make_unique<DeviceProfile>(DeviceProfile{"", "", double(m_Screen->widthPixels), double(m_Screen->heightPixels), 1.0, {}, "", "", 60});
+    m_OwnView = std::make_unique<HostView>(*m_OwnProfile);
+    m_OwnWindow = std::make_unique<ExternalScreenWindow>(m_Screen);
+    CreateWithWindowAndView(m_OwnWindow.get(), m_OwnView.get());
+    if (showRightAway)
+        ShouldShowWindow(true);
 }
 
 void DisplayConnection::ShouldShowWindow(bool shown)
@@ -162,6 +195,8 @@ void DisplayConnection::RequestRenderingResolution(float width, float height)
 
 void DisplayConnection::PrepareForEngine()
 {
+    if (m_View == nullptr && s_DisplayManager != nullptr && &s_DisplayManager->MainDisplay() != this)
+        createView(true);
     if (m_Surface != nullptr && SurfaceApiOfManager()->HasPresentableBuffer(*m_Surface))
         return;
     RenderingSurfaceParams params;
@@ -173,6 +208,16 @@ void DisplayConnection::PrepareForEngine()
     RecreateSurface(params);
     // The engine asks only once its graphics device runs: screenshots may read the frame now.
     m_Surface->allowCapture = 1;
+    // Building another display's buffers left its context current.
+    const int32_t api = s_DisplayManager->GetApi();
+    if (api != apiOpenGLES2 && api != apiOpenGLES3)
+        return;
+    DisplaySurfaceApi& surfaceApi = *s_DisplayManager->GetSurfaceApi();
+    if (RederDisplaySurfaceBase* main = s_DisplayManager->MainDisplay().GetSurface())
+    {
+        surfaceApi.MakeContextCurrent(*main);
+        surfaceApi.StartFrame(*main);
+    }
 }
 
 DisplayManager& DisplayManager::Initialize(UIScreen* mainScreen, int32_t api, DisplaySurfaceApi* surfaceApi)

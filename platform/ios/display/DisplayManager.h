@@ -13,6 +13,7 @@
 
 class HostView;
 class HostWindow;
+struct DeviceProfile;
 
 class DisplayConnection
 {
@@ -28,8 +29,13 @@ public:
     // headless host's view shows nowhere). From then on the screen size is the view's bounds
     // times its scale.
     void CreateWithWindowAndView(HostWindow* window, const HostView* view);
+    // External screens only: a window over the screen and a view of its bounds at the screen's
+    // scale, when the connection has no view yet; the view shows at once when asked.
+    void createView(bool showRightAway = true);
     // Shows or hides the window, where there is one.
     void ShouldShowWindow(bool shown);
+    const HostView* GetView() const { return m_View; }
+    HostWindow* GetWindow() const { return m_Window; }
     // The record for the API it was made for (the wrong API is a programming error).
     void InitRendering();
     void RecreateSurface(const RenderingSurfaceParams& params);
@@ -42,6 +48,10 @@ private:
     void TakeScreenSize();
 
     UIScreen* m_Screen;
+    // What createView makes for an external screen.
+    std::unique_ptr<DeviceProfile> m_OwnProfile;
+    std::unique_ptr<HostView> m_OwnView;
+    std::unique_ptr<HostWindow> m_OwnWindow;
     HostWindow* m_Window = nullptr;
     const HostView* m_View = nullptr;
     RederDisplaySurfaceBase* m_Surface = nullptr;

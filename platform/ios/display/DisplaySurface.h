@@ -58,6 +58,8 @@ public:
     virtual void PreparePresent(RederDisplaySurfaceBase& surface) = 0;
     virtual void Present(RederDisplaySurfaceBase& surface) = 0;
     virtual void StartFrame(RederDisplaySurfaceBase&) {}
+    // Makes the display's context current (OpenGL ES).
+    virtual void MakeContextCurrent(RederDisplaySurfaceBase&) {}
     virtual void EndFrame(RederDisplaySurfaceBase&) {}
     virtual void ReleaseEngineSurfaces(RederDisplaySurfaceBase& surface) = 0;
     // Every buffer and surface, then the record.

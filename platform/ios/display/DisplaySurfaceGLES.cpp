@@ -12,6 +12,7 @@
 #include "platform/ios/display/RenderPluginDelegate.h"
 #include "platform/ios/display/TextureCache.h"
 #include "platform/linux/corevideo/CoreVideo.h"
+#include "platform/linux/egl/EglContexts.h"
 
 namespace
 {
@@ -162,9 +163,26 @@ DisplaySurfaceApiGLES::~DisplaySurfaceApiGLES()
 RederDisplaySurfaceBase* DisplaySurfaceApiGLES::CreateRecord()
 {
     RederDisplaySurfaceGLES* surface = new RederDisplaySurfaceGLES();
-    // The engine's context: the display shares everything with it.
-    surface->glContext = HostRenderingEAGLContext();
+    // The first record is the main display's, whose context the device renders in; every other
+    // display gets a context of its own in the launch context's share group.
+    if (!m_MainMade)
+    {
+        m_MainMade = true;
+        surface->glContext = HostMainDisplayEAGLContext();
+        return surface;
+    }
+    surface->glContext = CreateContextInLaunchShareGroup(HostSelectedRenderingApi() == 2 ? 1 : 2);
+    surface->ownsContext = surface->glContext != nullptr;
+    if (surface->glContext == nullptr)
+        surface->glContext = HostRenderingEAGLContext();
     return surface;
+}
+
+void DisplaySurfaceApiGLES::MakeContextCurrent(RederDisplaySurfaceBase& surface)
+{
+    void* context = AsGLES(surface).glContext;
+    if (context != nullptr && context != HostCurrentEAGLContext() && HostSetCurrentEAGLContext(context))
+        PlayerGLESContextChanged(context);
 }
 
 bool DisplaySurfaceApiGLES::HasPresentableBuffer(const RederDisplaySurfaceBase& surface)
@@ -619,6 +637,8 @@ void DisplaySurfaceApiGLES::DestroyRecord(RederDisplaySurfaceBase* base)
         DropSystemBuffer(surface);
         DropShownBuffer(surface);
     }
+    if (surface.ownsContext)
+        HostDestroyEAGLContext(surface.glContext);
     delete &surface;
 }
 

@@ -11,6 +11,7 @@
 struct RederDisplaySurfaceGLES : RederDisplaySurfaceBase
 {
     void* glContext = nullptr;
+    bool ownsContext = false; // a display's own context, not the device's
     uint32_t presentFramebuffer = 0, presentColorRenderbuffer = 0;
     uint32_t scaledFramebuffer = 0, scaledColorTexture = 0;
     uint32_t multisampleFramebuffer = 0, multisampleColorRenderbuffer = 0;
@@ -55,6 +56,7 @@ public:
     void CreateEngineSurfaces(RederDisplaySurfaceBase& surface) override;
     void PreparePresent(RederDisplaySurfaceBase& surface) override;
     void Present(RederDisplaySurfaceBase& surface) override;
+    void MakeContextCurrent(RederDisplaySurfaceBase& surface) override;
     void ReleaseEngineSurfaces(RederDisplaySurfaceBase& surface) override;
     void DestroyRecord(RederDisplaySurfaceBase* surface) override;
 
@@ -87,6 +89,7 @@ public:
     const DisplayPresentCountsGLES& GetCounts() const { return m_Counts; }
 
 private:
+    bool m_MainMade = false;
     void DropSystemBuffer(RederDisplaySurfaceGLES& surface);
     void DropTargetBuffers(RederDisplaySurfaceGLES& surface);
     void DropDepthBuffer(RederDisplaySurfaceGLES& surface);

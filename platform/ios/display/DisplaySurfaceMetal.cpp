@@ -109,7 +109,9 @@ RederDisplaySurfaceBase* DisplaySurfaceApiMetal::CreateRecord()
     {
         surface->commandQueue = MetalRef<MTLCommandQueue>::Adopt(surface->device->newCommandQueue());
     }
-    if (surface->device)
+    if (surface->mainDisplay)
+        surface->presentCommandQueue.Reset(HostMainDisplayAltCommandQueue());
+    else if (surface->device)
         surface->presentCommandQueue = MetalRef<MTLCommandQueue>::Adopt(surface->device->newCommandQueue());
     return surface;
 }

@@ -11,6 +11,7 @@
 #include "engine/player/QualitySettings.h"
 #include "engine/render/camera/Camera.h"
 #include "engine/render/culling/RenderManager.h"
+#include "platform/ios/app/RederAppController.h"
 
 namespace
 {
@@ -94,12 +95,14 @@ ScreenResolution ScreenManagerIPhone::GetScreenResolution() const
 
 int32_t ScreenManagerIPhone::GetSleepTimeout() const
 {
-    return s_Screen.idleTimerDisabled ? -1 : 15;
+    const int disabled = HostIsIdleTimerDisabled();
+    return (disabled < 0 ? s_Screen.idleTimerDisabled : disabled != 0) ? -1 : 15;
 }
 
 void ScreenManagerIPhone::SetSleepTimeout(int32_t timeout)
 {
     s_Screen.idleTimerDisabled = timeout == -1;
+    HostSetIdleTimerDisabled(timeout == -1);
 }
 
 ScreenRect ScreenManagerIPhone::GetSafeArea() const

@@ -1,10 +1,13 @@
 #include "platform/ios/input/OnScreenKeyboard.h"
 #include <algorithm>
 #include <memory>
+#include <string_view>
 #include "engine/core/logging/LogAssert.h"
 #include "engine/core/system/HostFacts.h"
 #include "platform/ios/input/KeyboardToolbarViews.h"
+#include "platform/linux/host/NotificationCenter.h"
 #include "platform/linux/host/RunLoop.h"
+#include "platform/linux/view/MainView.h"
 
 namespace
 {
@@ -173,10 +176,41 @@ KeyboardDelegate::KeyboardDelegate()
     // The toolbars sit over the main view: their touches are the keyboard's, not the game's.
     PlayerRegisterKeyboardToolbarItem(&m_ViewToolbar, 0);
     PlayerRegisterKeyboardToolbarItem(&m_FieldToolbar, 0);
+    NotificationCenter& center = GetDefaultNotificationCenter();
+    center.AddObserver(UIKeyboardWillShowNotification, &KeyboardDelegate::OnKeyboardNotification, this);
+    center.AddObserver(UIKeyboardDidShowNotification, &KeyboardDelegate::OnKeyboardNotification, this);
+    center.AddObserver(UIKeyboardWillHideNotification, &KeyboardDelegate::OnKeyboardNotification, this);
+    center.AddObserver(UIKeyboardDidChangeFrameNotification, &KeyboardDelegate::OnKeyboardNotification, this);
+    center.AddObserver(UITextFieldTextDidEndEditingNotification, &KeyboardDelegate::OnKeyboardNotification, this);
+}
+
+void KeyboardDelegate::OnKeyboardNotification(void* user, const Notification& notification)
+{
+    KeyboardDelegate& delegate = *static_cast<KeyboardDelegate*>(user);
+    const std::string_view name = notification.name;
+    const auto* info = static_cast<const UIKeyboardNotificationInfo*>(notification.userInfo);
+    if (name == UIKeyboardWillShowNotification)
+    {
+        // Without user info the keyboard stays where it was.
+        if (info != nullptr)
+            delegate.keyboardWillShow(info->frameEnd);
+    }
+    else if (name == UIKeyboardDidShowNotification)
+        delegate.keyboardDidShow();
+    else if (name == UIKeyboardWillHideNotification)
+        delegate.keyboardWillHide();
+    else if (name == UIKeyboardDidChangeFrameNotification)
+    {
+        if (info != nullptr)
+            delegate.keyboardDidChangeFrame(info->frameEnd);
+    }
+    else if (name == UITextFieldTextDidEndEditingNotification)
+        delegate.textInputDone();
 }
 
 KeyboardDelegate::~KeyboardDelegate()
 {
+    GetDefaultNotificationCenter().RemoveObserver(&KeyboardDelegate::OnKeyboardNotification, this);
     GetMainRunLoop().CancelMainQueueBlocks(this);
     PlayerRegisterKeyboardToolbarItem(&m_ViewToolbar, -1);
     PlayerRegisterKeyboardToolbarItem(&m_FieldToolbar, -1);
@@ -235,6 +269,13 @@ void KeyboardDelegate::show()
         view.firstResponder = true;
         editView().hidden = m_InputHidden;
         view.hidden = m_InputHidden;
+        // The edit view goes over the main view; the system keyboard comes up under it.
+        if (const HostView* main = HostMainView())
+        {
+            const EdgeInsets& insets = main->GetSafeAreaInsets();
+            setHostViewGeometry(KeyboardHostViewGeometry{main->GetHeight(), main->GetHeight(), insets.left, insets.right});
+            UIKeyboardSlideIn(main->GetWidth(), main->GetHeight());
+        }
     }
 }
 
@@ -249,10 +290,13 @@ void KeyboardDelegate::hide()
 void KeyboardDelegate::hideUIDelayed()
 {
     UITextInputView& view = input();
+    const bool wasFirstResponder = view.firstResponder;
     view.firstResponder = false;
     view.hidden = true;
     editView().hidden = true;
     systemHideKeyboard();
+    if (const HostView* main = HostMainView(); main != nullptr && wasFirstResponder)
+        UIKeyboardSlideOut(main->GetWidth(), main->GetHeight());
 }
 
 void KeyboardDelegate::systemHideKeyboard()

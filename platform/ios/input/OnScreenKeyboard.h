@@ -7,6 +7,8 @@
 #include "engine/input/HostScreenRequests.h"
 #include "platform/linux/input/UIKitInput.h"
 
+struct Notification;
+
 // The main view as the keyboard lays its input out against it: frame and bounds height, and the
 // safe-area insets at the sides.
 struct KeyboardHostViewGeometry
@@ -59,6 +61,7 @@ public:
     CGRect queryArea() const;
     void setHostViewGeometry(const KeyboardHostViewGeometry& geometry) { m_HostView = geometry; }
     void updateInputHidden();
+    static void OnKeyboardNotification(void* user, const Notification& notification);
 
     // The edit filter of both inputs: false refuses the edit as typed (the limit may still have
     // written a shortened edit).

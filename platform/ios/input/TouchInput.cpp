@@ -13,6 +13,7 @@
 #include "platform/ios/app/SystemVersionFlags.h"
 #include "platform/ios/input/GameControllers.h"
 #include "platform/ios/input/NewInputIOS.h"
+#include "platform/linux/view/UIDevice.h"
 
 namespace
 {
@@ -57,8 +58,7 @@ void TouchScreenSize(float& width, float& height)
 
 bool IsTouchStylusSupported()
 {
-    static const bool supported = HostIsIOS91OrLater() != 0 && HostSupportsStylus() != 0;
-    return supported;
+    return HostIsIOS91OrLater() != 0 && HostSupportsStylus() != 0;
 }
 
 // The Linux host has no force-sensing screen.
@@ -131,7 +131,9 @@ void UpdateTouchSlot(TouchTracker& tracker, TouchSlot& slot, const UITouch& touc
     CGPoint previous = touch.previousLocationInView(measuring);
     if (tracker.preciseStylus && IsTouchStylusSupported() && touch.type == kTouchStylus)
     {
-        record.azimuthAngle = float(touch.azimuthAngle);
+        current = touch.preciseLocationInView(measuring);
+        previous = touch.precisePreviousLocationInView(measuring);
+        record.azimuthAngle = float(touch.azimuthAngleInView(measuring));
         record.altitudeAngle = float(touch.altitudeAngle);
     }
     float x = 0, y = 0, previousX = 0, previousY = 0;
@@ -364,6 +366,9 @@ void ShutdownInputBackends()
         return;
     ResetTouchSlots();
     ClearAccelerationQueue();
+    UIDevice& device = UIDevice::currentDevice();
+    if (device.isGeneratingDeviceOrientationNotifications())
+        device.endGeneratingDeviceOrientationNotifications();
 }
 
 bool IsLegacyTouchInputOn()

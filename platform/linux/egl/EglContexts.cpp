@@ -171,6 +171,18 @@ HostGLContext HostLaunchEAGLContext(int eaglApi)
     return s_LaunchEglContext;
 }
 
+HostGLContext PlayerLaunchEAGLContext()
+{
+    std::lock_guard<std::mutex> lock(s_LaunchEglMutex);
+    return s_LaunchEglContext;
+}
+
+HostGLContext CreateContextInLaunchShareGroup(int level)
+{
+    EglHostContext* launch = static_cast<EglHostContext*>(PlayerLaunchEAGLContext());
+    return CreateEglContext(launch != nullptr ? launch->level : level, launch);
+}
+
 namespace
 {
 // The main display's context when the GL start-up glue made it (no display surface existed).

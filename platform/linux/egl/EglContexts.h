@@ -4,3 +4,7 @@
 
 // The context of the main display's GL surface, once the host has made it (null: none).
 void SetRenderingEglContext(HostGLContext context);
+// The launch context InitGLESFromHost holds (null before it), and a new context with its API and
+// share group, or of that level when there is none yet.
+HostGLContext PlayerLaunchEAGLContext();
+HostGLContext CreateContextInLaunchShareGroup(int level);

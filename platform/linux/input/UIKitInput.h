@@ -57,9 +57,17 @@ struct UITouch
     double majorRadiusTolerance = 0;
     double altitudeAngle = 0;
     double azimuthAngle = 0;
+    // A stylus's finer locations; the plain ones where none was given.
+    bool hasPreciseLocation = false;
+    CGPoint preciseLocation;
+    CGPoint precisePreviousLocation;
 
     CGPoint locationInView(const UIView*) const { return location; }
     CGPoint previousLocationInView(const UIView*) const { return previousLocation; }
+    CGPoint preciseLocationInView(const UIView*) const { return hasPreciseLocation ? preciseLocation : location; }
+    CGPoint precisePreviousLocationInView(const UIView*) const { return hasPreciseLocation ? precisePreviousLocation : previousLocation; }
+    // The stand-in's views are not turned against each other: the angle is the same in each.
+    double azimuthAngleInView(const UIView*) const { return azimuthAngle; }
 };
 
 using UITouchRef = std::shared_ptr<UITouch>;
@@ -125,3 +133,22 @@ struct UITextInputView : UIView
     std::u16string placeholder;
     CGRect frame;
 };
+
+// The system keyboard's notifications, posted on the default notification centre with the
+// application as object and a UIKeyboardNotificationInfo as user info.
+inline constexpr const char* UIKeyboardWillShowNotification = "UIKeyboardWillShowNotification";
+inline constexpr const char* UIKeyboardDidShowNotification = "UIKeyboardDidShowNotification";
+inline constexpr const char* UIKeyboardWillHideNotification = "UIKeyboardWillHideNotification";
+inline constexpr const char* UIKeyboardDidChangeFrameNotification = "UIKeyboardDidChangeFrameNotification";
+inline constexpr const char* UITextFieldTextDidEndEditingNotification = "UITextFieldTextDidEndEditingNotification";
+
+struct UIKeyboardNotificationInfo
+{
+    CGRect frameEnd; // where the keyboard ends, in the main view's points
+};
+
+// A text input became or stopped being first responder over a main view of that size (points):
+// the system keyboard slides in from the bottom edge (216 points high, 162 in landscape) or out
+// below it, posting will-show, did-change-frame and did-show, or will-hide and did-change-frame.
+void UIKeyboardSlideIn(double viewWidth, double viewHeight);
+void UIKeyboardSlideOut(double viewWidth, double viewHeight);

@@ -231,6 +231,7 @@ struct StandInSystem
 {
     StandInDevice* device = nullptr;
     StandInQueue* queue = nullptr;
+    StandInQueue* altQueue = nullptr;   // the main display's second queue, for presenting
     MetalRef<MTLTexture> drawables[3];
     int nextDrawable = 0;
     bool drawablesAvailable = true;
@@ -535,11 +536,14 @@ void MetalStandInSetProfile(const MetalDeviceProfile& profile)
     system.drawablesAvailable = true;
     if (system.queue != nullptr)
         system.queue->release();
+    if (system.altQueue != nullptr)
+        system.altQueue->release();
     if (system.device != nullptr)
         system.device->release();
     system.configured = true;
     system.device = profile.hasDevice ? new StandInDevice(profile) : nullptr;
     system.queue = profile.hasDevice ? new StandInQueue() : nullptr;
+    system.altQueue = profile.hasDevice ? new StandInQueue() : nullptr;
     s_ValidationFailures = 0;
     s_Validation = true;
     MetalStandInClearRecords();
@@ -827,6 +831,7 @@ void* HostMetalBundle()
     return System().device != nullptr ? &s_MetalFrameworkBundle : nullptr;
 }
 MTLCommandQueue* HostMainDisplayCommandQueue() { return System().queue; }
+MTLCommandQueue* HostMainDisplayAltCommandQueue() { return System().altQueue; }
 int32_t HostMetalSystemVersion() { return MetalStandInCurrentProfile().osVersion; }
 bool HostDisplayIsP3() { return MetalStandInCurrentProfile().displayP3; }
 

@@ -8,7 +8,6 @@
 #include "platform/ios/app/RenderingApi.h"
 #include "platform/ios/display/DisplayManager.h"
 #include "platform/ios/display/DisplaySurfaceMetal.h"
-#include "platform/ios/display/ScreenManagerIPhone.h"
 #include "platform/linux/player/FrameDump.h"
 #include "platform/linux/view/HostView.h"
 #if REDER_HAS_GLES
@@ -99,31 +98,20 @@ void HostDisplays::Present()
 {
     if (DisplayManager* manager = DisplayManager::Instance())
         manager->Present();
-    FollowScreenSize();
+    if (FollowScreenSize())
+        RecreateMainDisplaySurface(MainDisplaySurfaceParams());
 }
 
-// A turned interface turns the screen's buffers with it, and a script's resolution request
-// resizes the buffers the engine renders into: at once when the controller recreates its
-// surface, else from the frame after the present that noticed.
-void HostDisplays::FollowScreenSize()
+// A turned interface turns the screen's buffers with it: at once when the controller recreates
+// its surface, else from the frame after the present that noticed.
+bool HostDisplays::FollowScreenSize()
 {
     UIScreen turned;
     MainScreenOfView(m_View, turned);
-    DisplayConnection& main = DisplayManager::Instance()->MainDisplay();
-    int renderWidth = 0, renderHeight = 0;
-    PlayerRenderingSurfaceSize(&renderWidth, &renderHeight);
-    const bool resized = renderWidth > 0 && renderHeight > 0 &&
-                         (uint32_t(renderWidth) != main.GetSurface()->renderWidth || uint32_t(renderHeight) != main.GetSurface()->renderHeight);
-    if (!resized && turned.widthPixels == m_MainScreen->widthPixels && turned.heightPixels == m_MainScreen->heightPixels)
-        return;
+    if (turned.widthPixels == m_MainScreen->widthPixels && turned.heightPixels == m_MainScreen->heightPixels)
+        return false;
     *m_MainScreen = turned;
-    RenderingSurfaceParams params;
-    params.renderW = renderWidth;
-    params.renderH = renderHeight;
-    params.msaaSampleCount = main.GetSurface()->sampleCount > 0 ? main.GetSurface()->sampleCount : 1;
-    params.srgb = main.GetSurface()->srgbBuffers;
-    params.disableDepthAndStencil = main.GetSurface()->noDepth;
-    RecreateMainDisplaySurface(params);
+    return true;
 }
 
 void HostDisplays::HoldFrames(bool held)

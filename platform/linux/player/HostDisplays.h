@@ -59,7 +59,8 @@ public:
 
 private:
     void Present();
-    void FollowScreenSize();
+    // True when the screen took a new size from the view.
+    bool FollowScreenSize();
     void TakeFrame(const uint8_t* rgba, uint32_t width, uint32_t height);
     bool WantsFramePixels() const;
     bool DumpWantsFrame() const;

@@ -33,6 +33,7 @@
 #include "engine/player/scenes/LoadSceneOperation.h"
 #include "engine/player/scenes/SceneManager.h"
 #include "engine/splash/PlayerSplash.h"
+#include "platform/ios/display/SplashScreen.h"
 #include "engine/core/random/RandomState.h"
 #include "engine/scripting/ManagedMethodCall.h"
 #include "engine/scripting/bindings/ScriptingRandom.h"
@@ -267,18 +268,23 @@ public:
     void PlayerLoopStep() override
     {
         SetIsNormalFrameUpdate(true);
+        SetBatchModeFlag(false);
         if (firstSceneLoaded)
         {
             PlayerLoop();
             return;
         }
         if (IsPlayerSplashFadingOrDone() && !m_FirstLoad->GetActivationAllowed())
+        {
             m_FirstLoad->SetActivationAllowed(true);
+            SplashScreenSceneLoadTimer(true);
+        }
         UpdateScenePreloading();
         if (m_FirstLoad->GetActivationAllowed() && m_FirstLoad->IsDone())
         {
             m_FirstLoad->Release();
             m_FirstLoad = nullptr;
+            SplashScreenSceneLoadTimer(false);
             FirstSceneIn();
             PlayerLoop();
             return;
@@ -539,6 +545,10 @@ bool PlayerHost::Start()
     InstallDisplayHooks(hooks);
     SetPlayerHostHooks(hooks);
     SetHostJoystickNameSource(&HostGetJoystickNames);
+    RederEngine::Analytics::AnalyticsSensorHooks sensors;
+    sensors.isGyroAvailable = &IsGyroAvailable;
+    sensors.capabilityStub = &HostCapabilityStub;
+    RederEngine::Analytics::SetAnalyticsSensorHooks(sensors);
     InstallScreenManagerIPhone();
 
     m_View.reset(new HostView(GetHostDeviceProfile()));
@@ -646,8 +656,8 @@ bool PlayerHost::Start()
         return false;
 #if REDER_HAS_WINDOW
     // The launch image stands in the window from when the displays show it until the first frame.
-    if (m_Window != nullptr)
-        m_Window->ShowLaunchImage(m_BundlePath, GetHostDeviceProfile());
+    if (m_Window != nullptr && SplashScreen::Instance() != nullptr)
+        m_Window->ShowLaunchImage(SplashScreen::Instance()->GetImagePaths());
 #endif
     m_Controller->DidBecomeActive();
     // The run loop's first turn runs what the activation scheduled: graphics and the first scene.
@@ -843,6 +853,7 @@ int PlayerHost::Stop()
     UninstallPlayerFonts();
     SetPlayerHostHooks(PlayerHostHooks{});
     SetHostJoystickNameSource(nullptr);
+    RederEngine::Analytics::SetAnalyticsSensorHooks({});
     SetTouchMainView(nullptr);
     if (m_Options.platformLog)
         PlayerSetLogHandler(nullptr, nullptr);

@@ -64,25 +64,6 @@ void PlayerWindow::FitView(double widthPoints, double heightPoints)
 
 namespace
 {
-// "UISupportedInterfaceOrientations" of the bundle's Info.txt, names separated by commas or
-// spaces; portrait when it names none.
-OrientationMask SupportedOrientations()
-{
-    std::vector<std::string> names;
-    if (const char* value = ReadInfoValue("UISupportedInterfaceOrientations"))
-    {
-        std::string list(value);
-        std::replace(list.begin(), list.end(), ',', ' ');
-        std::istringstream in(list);
-        for (std::string name; in >> name;)
-            names.push_back(name);
-    }
-    OrientationMask mask = OrientationMaskOfInfo(names);
-    if (!mask.portrait && !mask.portraitUpsideDown && !mask.landscapeLeft && !mask.landscapeRight)
-        mask.portrait = true;
-    return mask;
-}
-
 // Empty, after a log line, for a file that is no PNG image or one larger than any screen.
 std::vector<uint8_t> ReadPngFile(const std::string& path, uint32_t& width, uint32_t& height)
 {
@@ -108,15 +89,10 @@ std::vector<uint8_t> ReadPngFile(const std::string& path, uint32_t& width, uint3
 }
 } // namespace
 
-bool PlayerWindow::ShowLaunchImage(const std::string& bundlePath, const DeviceProfile& profile)
+bool PlayerWindow::ShowLaunchImage(const std::vector<std::string>& paths)
 {
-    const bool pad = std::string(profile.model).compare(0, 4, "iPad") == 0;
-    for (const std::string& name : LaunchImageCandidates(pad, SupportedOrientations(), profile.widthPoints, profile.heightPoints, 1, profile.scale))
+    for (const std::string& path : paths)
     {
-        const std::string path = bundlePath + "/" + name + ".png";
-        std::error_code missing;
-        if (!std::filesystem::is_regular_file(path, missing))
-            continue;
         uint32_t width = 0, height = 0;
         const std::vector<uint8_t> rgba = ReadPngFile(path, width, height);
         if (rgba.empty())

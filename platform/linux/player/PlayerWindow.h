@@ -39,7 +39,8 @@ public:
     // Before the window shows: the bundle's launch image (a PNG file of one of the names the
     // splash chooses between) for the screen; false, and the window stays black, when the
     // bundle has none.
-    bool ShowLaunchImage(const std::string& bundlePath, const DeviceProfile& profile);
+    // The first of the splash's launch images (PNG files) that reads; false when none does.
+    bool ShowLaunchImage(const std::vector<std::string>& paths);
 
     X11Window& GetWindow() { return *m_Window; }
     // Window pixels per point.

@@ -13,6 +13,7 @@
 #include "platform/ios/app/SystemVersionFlags.h"
 #include "platform/ios/app/tests/HostTestSupport.h"
 #include "platform/ios/display/ScreenManagerIPhone.h"
+#include "platform/ios/input/GameControllers.h"
 #include "platform/linux/host/RunLoop.h"
 
 namespace
@@ -340,5 +341,17 @@ TEST_F(LifecycleTest, UrlsAndNotificationsReachPlugInsWithWhatThePlatformGave)
     records.completion();
     EXPECT_EQ(completions, 1);
     center.RemoveObserver(&RecordPosted, &records);
+}
+
+// Terminating before the engine is ready cleans up no engine, but the motion sensors stop.
+TEST_F(LifecycleTest, TerminatingBeforeTheEngineIsReadyStillStopsTheMotionSensors)
+{
+    m_Controller.reset(new RederAppController(m_Engine, *m_View, "/bundle", 0));
+    ASSERT_TRUE(m_Controller->DidFinishLaunching());
+    HostStartMotionSensors();
+    ASSERT_NE(HostMotionManager(), nullptr);
+    m_Controller->WillTerminate();
+    EXPECT_EQ(m_Engine.cleanups, 0);
+    EXPECT_EQ(HostMotionManager(), nullptr);
 }
 } // namespace

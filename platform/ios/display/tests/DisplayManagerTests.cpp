@@ -3,9 +3,15 @@
 #include <string>
 #include <vector>
 #include "engine/core/callbacks/GlobalCallbacks.h"
+#include "engine/gfx/GfxDeviceTypes.h"
 #include "engine/player/PlayerDisplays.h"
 #include "platform/ios/app/RederAppController.h"
 #include "platform/ios/app/RenderingApi.h"
+#include "platform/ios/app/tests/HostTestSupport.h"
+#include "engine/gfx/testing/RecordingGfxDevice.h"
+#include "engine/gfx/GfxDeviceSetup.h"
+#include "engine/textures/ScreenManager.h"
+#include "platform/ios/display/ScreenManagerIPhone.h"
 #include "platform/ios/display/DisplayManager.h"
 #include "platform/ios/display/DisplayRecords.h"
 #include "platform/ios/display/RenderPluginDelegate.h"
@@ -30,16 +36,22 @@ public:
     void CreateEngineSurfaces(RederDisplaySurfaceBase& surface) override
     {
         calls.push_back("engine");
-        surface.engineColorSurface = reinterpret_cast<RenderSurfaceBase*>(&colorMarker);
+        color.colorSurface = true;
+        color.width = surface.renderWidth;
+        color.height = surface.renderHeight;
+        surface.engineColorSurface = &color;
     }
     void PreparePresent(RederDisplaySurfaceBase&) override { calls.push_back("resolve"); }
+    void StartFrame(RederDisplaySurfaceBase& surface) override { calls.push_back(&surface == mainSurface() ? "start main" : "start"); }
+    void MakeContextCurrent(RederDisplaySurfaceBase& surface) override { calls.push_back(&surface == mainSurface() ? "current main" : "current"); }
+    static RederDisplaySurfaceBase* mainSurface() { return DisplayManager::Instance()->MainDisplay().GetSurface(); }
     void Present(RederDisplaySurfaceBase&) override { calls.push_back("present"); }
     void ReleaseEngineSurfaces(RederDisplaySurfaceBase&) override {}
     void DestroyRecord(RederDisplaySurfaceBase* surface) override { delete surface; }
 
     std::vector<std::string> calls;
     bool hasSystemBuffer = false;
-    int colorMarker = 0;
+    RenderSurfaceBase color{};
 };
 
 // Records what the display manager does to the window its view shows in.
@@ -189,6 +201,31 @@ TEST_F(DisplayManagerTest, UnchangedParametersOnlyClearThePendingFlag)
     EXPECT_TRUE(surfaceApi.calls.empty());
 }
 
+// The engine asking an external screen's size gives it a window and view of its own, shown at
+// once, and its buffers; the main display's context and frame come back after.
+TEST_F(DisplayManagerTest, PreparingAnExternalScreenMakesItsViewAndPutsTheMainDisplayBack)
+{
+    Built();
+    UIScreen external{1920, 1080};
+    Manager().ScreenDidConnect(&external);
+    int width = 0, height = 0;
+    RederDisplayManager_DisplaySystemResolution(&external, &width, &height);
+    EXPECT_EQ(width, 1920);
+    EXPECT_EQ(height, 1080);
+    DisplayConnection& display = *Manager().Display(&external);
+    ASSERT_NE(display.GetView(), nullptr);
+    EXPECT_EQ(display.GetView()->GetWidth(), 1920.0);
+    EXPECT_NE(display.GetWindow(), nullptr);
+    ASSERT_GE(surfaceApi.calls.size(), 2u);
+    EXPECT_EQ(std::vector<std::string>(surfaceApi.calls.end() - 2, surfaceApi.calls.end()), (std::vector<std::string>{"current main", "start main"}));
+
+    const HostView* view = display.GetView();
+    display.createView(true);
+    EXPECT_EQ(display.GetView(), view) << "a view is made once";
+    Manager().MainDisplay().createView(true);
+    EXPECT_EQ(Manager().MainDisplay().GetView(), nullptr) << "the main screen's view comes from the host";
+}
+
 TEST_F(DisplayManagerTest, TheEngineListsEightScreensAndKeepsSlots)
 {
     std::vector<UIScreen> screens(9, UIScreen{640, 480});
@@ -217,7 +254,7 @@ TEST_F(DisplayManagerTest, OnlyAScreenThatRenderedIsReportedDisconnected)
     EXPECT_EQ(Manager().Display(&quiet), nullptr);
     Manager().ScreenDidDisconnect(&rendered);
     ASSERT_EQ(s_DisconnectedColors.size(), 1u);
-    EXPECT_EQ(s_DisconnectedColors[0], reinterpret_cast<RenderSurfaceBase*>(&surfaceApi.colorMarker));
+    EXPECT_EQ(s_DisconnectedColors[0], &surfaceApi.color);
 }
 
 TEST_F(DisplayManagerTest, ARequestedResolutionTakesEffectAfterPresent)
@@ -257,5 +294,73 @@ TEST_F(DisplayManagerTest, ScreensPluggedInReachTheEngineWithTheirRenderingSize)
     UIScreenDisconnect(&early);
     EXPECT_EQ(HostDisplayCount(), 1);
     EXPECT_EQ(UIScreen::screens().size(), 0u);
+}
+} // namespace
+
+namespace
+{
+// The launched controller over a main display whose buffers are recorded.
+class MainSurfaceTest : public HostControllerTest
+{
+protected:
+    void SetUp() override
+    {
+        HostControllerTest::SetUp();
+        ResetPlayerDisplays();
+        SetGfxDevice(&device);
+        SetRealGfxDevice(&device);
+        screen.widthPixels = uint32_t(m_View->GetWidth() * m_View->GetScale());
+        screen.heightPixels = uint32_t(m_View->GetHeight() * m_View->GetScale());
+        DisplayManager::Initialize(&screen, apiOpenGLES3, &surfaceApi).SetMsaaSupported(true);
+        DisplayManager::Instance()->MainDisplay().CreateWithWindowAndView(nullptr, m_View.get());
+        DisplayManager::Instance()->MainDisplay().PrepareForEngine();
+    }
+    void TearDown() override
+    {
+        m_Controller.reset();
+        DisplayManager::Shutdown();
+        ResetPlayerDisplays();
+        SetGfxDevice(nullptr);
+        SetRealGfxDevice(nullptr);
+        HostControllerTest::TearDown();
+    }
+    const RederDisplaySurfaceBase& Surface() { return *DisplayManager::Instance()->MainDisplay().GetSurface(); }
+
+    RecordingGfxDevice device;
+    UIScreen screen;
+    RecordingSurfaceApi surfaceApi;
+};
+
+// A script's Screen.SetResolution reaches the main display's buffers on the next frame, and a
+// surface that matches what the player wants is left alone.
+TEST_F(MainSurfaceTest, AResolutionRequestRebuildsTheMainSurfaceAtThatSizeOnce)
+{
+    ASSERT_TRUE(Launch());
+    Tick();
+    const uint32_t screenWidth = Surface().screenWidth;
+    GetScreenManagerPtr()->RequestResolution(int32_t(screenWidth / 2), int32_t(Surface().screenHeight / 2), -1, -1);
+    surfaceApi.calls.clear();
+    Tick();
+    EXPECT_EQ(Surface().renderWidth, screenWidth / 2);
+    EXPECT_EQ(Surface().screenWidth, screenWidth) << "the screen's own buffer keeps its size";
+    EXPECT_EQ(GetScreenManagerPtr()->GetWidth(), int32_t(screenWidth / 2));
+    EXPECT_EQ(std::count(surfaceApi.calls.begin(), surfaceApi.calls.end(), "target"), 1);
+
+    surfaceApi.calls.clear();
+    Tick();
+    EXPECT_EQ(std::count(surfaceApi.calls.begin(), surfaceApi.calls.end(), "target"), 0) << "nothing to change";
+}
+
+// The surface check compares every parameter the player sets, not only the size.
+TEST_F(MainSurfaceTest, APlayerSettingTheSurfaceLacksRebuildsIt)
+{
+    ASSERT_TRUE(Launch());
+    Tick();
+    ASSERT_EQ(Surface().noDepth, 0);
+    Settings().disableDepthAndStencilBuffers = true;
+    surfaceApi.calls.clear();
+    Tick();
+    EXPECT_EQ(Surface().noDepth, 1);
+    EXPECT_EQ(std::count(surfaceApi.calls.begin(), surfaceApi.calls.end(), "depth"), 1);
 }
 } // namespace

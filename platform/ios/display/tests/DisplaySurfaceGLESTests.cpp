@@ -425,4 +425,23 @@ TEST_F(DisplaySurfaceGLESTest, AnEngineFrameSwitchesToTheMainContextAndTellsTheD
     HostDestroyEAGLContext(plugin);
     SetGLESContextHooks(GLESContextHooks{});
 }
+// An external screen's display renders in a context of its own, in the launch context's share
+// group; the main display keeps the device's, which is current again once it is prepared.
+TEST_F(DisplaySurfaceGLESTest, AnExternalDisplayHasItsOwnContextInTheLaunchShareGroup)
+{
+    Build(1, 64, 32);
+    UIScreen external{32, 16};
+    DisplayManager& manager = *DisplayManager::Instance();
+    manager.ScreenDidConnect(&external);
+    int width = 0, height = 0;
+    RederDisplayManager_DisplaySystemResolution(&external, &width, &height);
+    EXPECT_EQ(width, 32);
+    const auto& surface = static_cast<const RederDisplaySurfaceGLES&>(*manager.Display(&external)->GetSurface());
+    EXPECT_NE(surface.glContext, nullptr);
+    EXPECT_NE(surface.glContext, HostMainDisplayEAGLContext());
+    EXPECT_NE(surface.presentFramebuffer, 0u);
+    EXPECT_EQ(static_cast<const RederDisplaySurfaceGLES&>(*manager.MainDisplay().GetSurface()).glContext, HostMainDisplayEAGLContext());
+    EXPECT_EQ(HostCurrentEAGLContext(), HostMainDisplayEAGLContext());
+    manager.ScreenDidDisconnect(&external);
+}
 } // namespace

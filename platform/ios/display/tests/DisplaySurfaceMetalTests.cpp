@@ -251,6 +251,11 @@ TEST_F(DisplaySurfaceMetalTest, ANonMainDisplayPresentsOnItsOwnQueueOnlyWithoutA
     surfaceApi.Present(surface);
     ASSERT_TRUE(surface.presentCommandBuffer);
 
+    RederDisplaySurfaceMTL& main = static_cast<RederDisplaySurfaceMTL&>(*manager.MainDisplay().GetSurface());
+    EXPECT_EQ(main.presentCommandQueue.Get(), HostMainDisplayAltCommandQueue()) << "the main display presents on the host's second queue";
+    EXPECT_NE(main.presentCommandQueue.Get(), main.commandQueue.Get());
+    EXPECT_NE(surface.presentCommandQueue.Get(), HostMainDisplayAltCommandQueue());
+
     // The device still records this frame: ending the display's frame now is a programming error.
     device->Clear(1, nullptr, 1.0f, 0);
     LogCapture log;

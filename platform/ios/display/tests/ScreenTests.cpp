@@ -24,6 +24,7 @@
 #include "platform/ios/display/DisplaySurface.h"
 #include "platform/ios/display/RenderPluginDelegate.h"
 #include "platform/ios/display/ScreenManagerIPhone.h"
+#include "platform/ios/display/SplashScreen.h"
 #include "platform/ios/input/OnScreenKeyboard.h"
 #include "platform/linux/device/DeviceProfile.h"
 #include "platform/linux/view/HostView.h"
@@ -175,6 +176,32 @@ TEST_F(ScreenTest, ATargetPixelDensityBelowTheScreensScalesTheViewDown)
     EXPECT_FLOAT_EQ(PlayerTargetSurfaceScale(3), 163.0f / 458.0f * 3.0f);
 }
 
+// The launch shows the splash until the game's UI replaces it.
+TEST_F(ScreenTest, TheSplashShowsFromTheLaunchUntilTheGameUI)
+{
+    m_Controller.reset(new RederAppController(m_Engine, *m_View, "/bundle", 0));
+    ASSERT_TRUE(m_Controller->DidFinishLaunching());
+    ASSERT_NE(SplashScreen::Instance(), nullptr);
+    EXPECT_EQ(SplashScreen::Instance()->GetRotationTarget(), 1);
+    m_Controller->DidBecomeActive();
+    ASSERT_TRUE(m_Controller->RunScheduled());
+    EXPECT_EQ(SplashScreen::Instance(), nullptr);
+}
+
+// Screen.sleepTimeout turns the view's system idle timer off (-1) and on again.
+TEST_F(ScreenTest, ASleepTimeoutOfMinusOneDisablesTheSystemIdleTimer)
+{
+    ASSERT_TRUE(Launch());
+    Screen().SetSleepTimeout(-1);
+    EXPECT_TRUE(m_View->IsIdleTimerDisabled());
+    EXPECT_EQ(Screen().GetSleepTimeout(), -1);
+    m_View->SetIdleTimerDisabled(false);
+    EXPECT_EQ(Screen().GetSleepTimeout(), 15) << "the system's timer is what is read";
+    Screen().SetSleepTimeout(-1);
+    Screen().SetSleepTimeout(30);
+    EXPECT_FALSE(m_View->IsIdleTimerDisabled());
+}
+
 TEST_F(ScreenTest, AForcedOrientationSwapsTheViewsSides)
 {
     ASSERT_TRUE(Launch());
@@ -188,6 +215,8 @@ TEST_F(ScreenTest, AForcedOrientationSwapsTheViewsSides)
     EXPECT_EQ(m_Controller->contentOrientation(), 3);
     ExpectSafeArea(132, 63, 2172, 1062);
     EXPECT_GT(m_Engine.frames, frames + 1) << "the new surface gets its own frame";
+    EXPECT_EQ(m_Controller->GetStatusBarOrientation(), 3);
+    EXPECT_EQ(m_Controller->GetStatusBarOrientationMask(), 8u) << "the delegate heard of the status bar's turn";
 
     // A locked controller does not follow the device.
     m_Controller->DeviceOrientationChanged(1);

@@ -1,4 +1,8 @@
 #include <gtest/gtest.h>
+#include <filesystem>
+#include <fstream>
+#include "platform/ios/display/ScreenManagerIPhone.h"
+#include "tests/support/TestRunFolder.h"
 #include <string>
 #include <vector>
 #include "platform/ios/display/SplashScreen.h"
@@ -56,5 +60,87 @@ TEST(SplashScreenTest, WithoutUpsideDownAnUpsideDownOnlyApplicationGetsPortrait)
     const SplashChoice choice = ChooseSplash(OrientationMask{false, true, false, false}, facts);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "This device does not support UpsideDown orientation, so we switched to Portrait.\n");
     EXPECT_EQ(supportedInterfaceOrientations(choice.mask), 2);
+}
+// The splash shows the best launch image the bundle has for the screen and the orientation it
+// allows, reports the screen's size early, and turns a splash that does not rotate to where the
+// application stays.
+class SplashScreenShowTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ResetScreenRecord();
+        m_Bundle = TestRunFolder() + "/splash-bundle";
+        std::filesystem::create_directories(m_Bundle);
+    }
+    void TearDown() override
+    {
+        SplashScreen::Remove();
+        std::filesystem::remove_all(m_Bundle);
+    }
+    void Touch(const std::string& name) { std::ofstream(m_Bundle + "/" + name); }
+    SplashScreenContext Context(double width, double height, double scale)
+    {
+        SplashScreenContext context;
+        context.bundlePath = m_Bundle;
+        context.widthPoints = width;
+        context.heightPoints = height;
+        context.scale = scale;
+        context.allowed = OrientationMask{true, false, false, false};
+        return context;
+    }
+    std::string m_Bundle;
+};
+
+TEST_F(SplashScreenShowTest, TheBestImageTheBundleHasIsShownAndTheScreenSizeReportedFirst)
+{
+    Touch("LaunchImage.png");
+    Touch("LaunchImage~736h.png");
+    SplashFacts facts;
+    facts.widthPoints = 414;
+    facts.heightPoints = 736;
+    facts.systemVersion = 120400;
+    SplashScreen& splash = SplashScreen::Show(facts, Context(414, 736, 3));
+    EXPECT_EQ(splash.GetImagePaths(), (std::vector<std::string>{m_Bundle + "/LaunchImage~736h.png", m_Bundle + "/LaunchImage.png"}));
+    int width = 0, height = 0;
+    PlayerRenderingSurfaceSize(&width, &height);
+    EXPECT_EQ(width, 1242);
+    EXPECT_EQ(height, 2208);
+    EXPECT_EQ(splash.GetIndicatorStyle(), -1) << "no indicator key: no indicator";
+}
+
+TEST_F(SplashScreenShowTest, AnOldPhonesLandscapeInterfaceFileTurnsTheSplashToLandscape)
+{
+    Touch("LaunchScreen-iPhone.nib");
+    SplashFacts facts;
+    facts.widthPoints = 375;
+    facts.heightPoints = 667;
+    facts.systemVersion = 100300;
+    facts.launchStoryboardName = "LaunchScreen-iPhone";
+    SplashScreenContext context = Context(375, 667, 2);
+    context.allowed = OrientationMask{false, false, true, true};
+    context.indicatorStyle = 2;
+    SplashScreen& splash = SplashScreen::Show(facts, context);
+    EXPECT_EQ(splash.GetInterfaceFilePath(), m_Bundle + "/LaunchScreen-iPhone.nib");
+    EXPECT_TRUE(splash.GetImagePaths().empty());
+    EXPECT_EQ(splash.GetRotationTarget(), 3);
+    EXPECT_EQ(supportedInterfaceOrientations(splash.GetChoice().mask), 8);
+    EXPECT_EQ(splash.GetBoundsWidth(), 667);
+    EXPECT_EQ(splash.GetBoundsHeight(), 375);
+    EXPECT_EQ(splash.GetIndicatorStyle(), 2);
+}
+
+TEST_F(SplashScreenShowTest, ACompiledLaunchStoryboardStandsAloneWithoutIndicator)
+{
+    Touch("LaunchImage.png");
+    std::filesystem::create_directories(m_Bundle + "/Launch.storyboardc");
+    SplashFacts facts;
+    facts.launchStoryboardName = "Launch";
+    SplashScreenContext context = Context(375, 812, 3);
+    context.indicatorStyle = 1;
+    SplashScreen& splash = SplashScreen::Show(facts, context);
+    EXPECT_TRUE(splash.UsesStoryboard());
+    EXPECT_TRUE(splash.GetImagePaths().empty());
+    EXPECT_EQ(splash.GetIndicatorStyle(), -1);
 }
 } // namespace

@@ -4,7 +4,9 @@
 #include "engine/core/logging/LogCapture.h"
 #include "engine/core/system/HostFacts.h"
 #include "engine/core/time/Clock.h"
+#include "platform/linux/device/DeviceProfile.h"
 #include "platform/linux/host/RunLoop.h"
+#include "platform/linux/view/MainView.h"
 
 namespace
 {
@@ -177,6 +179,26 @@ TEST_F(OnScreenKeyboardTest, TheInputSitsAboveTheKeyboardAndTheAreaCoversBoth)
 
     keyboard.keyboardDidChangeFrame(CGRect{0, 667, 375, 267}); // slid off the bottom
     EXPECT_EQ(keyboard.queryArea().width, 0);
+}
+
+// A script's keyboard on the player's main view: the system keyboard comes up under the field,
+// whose bar sits on it, and the area the script reads covers both until the keyboard goes.
+TEST_F(OnScreenKeyboardTest, TheSystemKeyboardPlacesTheFieldOverTheMainView)
+{
+    HostView view(*FindDeviceProfile("iPhone8,1"));
+    SetHostMainView(&view);
+    KeyboardDelegate& keyboard = Open("", 0);
+    const CGRect area = keyboard.queryArea();
+    EXPECT_EQ(area.y, 667 - 216 - 40) << "the field's bar above a 216-point keyboard";
+    EXPECT_EQ(area.height, 216 + 40);
+    EXPECT_EQ(keyboard.textField().frame.width, 375 - 174);
+    EXPECT_TRUE(HostIsKeyboardActive());
+
+    keyboard.textInputDone();
+    Elapse(0.05);
+    EXPECT_EQ(keyboard.queryArea().height, 0) << "slid off the bottom";
+    EXPECT_FALSE(HostIsKeyboardActive());
+    SetHostMainView(nullptr);
 }
 
 TEST_F(OnScreenKeyboardTest, TheMovieStandInPlaysNothing)

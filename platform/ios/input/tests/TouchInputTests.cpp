@@ -1,7 +1,12 @@
+#include <cstdio>
+#include <cstdlib>
 #include "engine/core/logging/LogAssert.h"
 #include "engine/core/logging/LogCapture.h"
 #include "engine/player/PlayerSettings.h"
 #include "platform/ios/input/tests/InputHostTestSupport.h"
+#include "platform/ios/app/SystemVersionFlags.h"
+#include "platform/linux/device/DeviceProfile.h"
+#include "platform/linux/view/UIDevice.h"
 
 namespace
 {
@@ -170,5 +175,48 @@ TEST_F(TouchInputTest, PublishedTouchesDriveTheMouse)
     UpdateTouchesForFrame();
     EXPECT_TRUE(input->GetKey(323));
     EXPECT_FLOAT_EQ(input->GetMousePosition().x, 200.0f);
+}
+// With the precise-stylus flag a stylus on a device that takes one reports its precise locations
+// and its azimuth in the measuring view; without the flag the plain ones. The device's facts are
+// read once a process, so a process of its own plays the stylus device.
+TEST_F(TouchInputTest, AStylusReportsItsPreciseLocationWhenTheFlagIsSet)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    auto play = [this] {
+        static const DeviceProfile pencilPad{"iPad7,1", "iPad Pro", 1024, 1366, 2, {}, "iOS", "12.0", 120};
+        SetHostDeviceProfile(&pencilPad);
+        InitSystemVersionFlags("12.0");
+        PlayerSetInputStartFlag(1);
+        auto stylus = std::make_shared<UITouch>();
+        stylus->view = &m_MainView;
+        stylus->type = UITouchTypeStylus;
+        stylus->location = stylus->previousLocation = CGPoint{100, 200};
+        stylus->hasPreciseLocation = true;
+        stylus->preciseLocation = stylus->precisePreviousLocation = CGPoint{100.25, 200.5};
+        stylus->azimuthAngle = 0.75;
+        ProcessTouchEvents({stylus}, {stylus});
+        UpdateTouchesForFrame();
+        const Touch precise = Published(0);
+        PlayerSetInputStartFlag(0);
+        stylus->phase = UITouchPhaseMoved;
+        ProcessTouchEvents({stylus}, {stylus});
+        UpdateTouchesForFrame();
+        std::fprintf(stderr, "precise %.2f %.2f %.2f plain %.2f", precise.rawPosition.x, precise.rawPosition.y, precise.azimuthAngle,
+                     Published(0).rawPosition.x);
+        std::exit(0);
+    };
+    EXPECT_EXIT(play(), testing::ExitedWithCode(0), "precise 100.25 200.50 0.75 plain 100.00");
+}
+
+// Shutting the touch input down stops the device's orientation notifications the launch began;
+// the device's turns no longer reach the controller.
+TEST_F(TouchInputTest, ShutdownStopsTheDevicesOrientationNotifications)
+{
+    ASSERT_TRUE(Launch());
+    InitializeInputBackends();
+    EXPECT_TRUE(UIDevice::currentDevice().isGeneratingDeviceOrientationNotifications());
+    ShutdownInputBackends();
+    EXPECT_FALSE(UIDevice::currentDevice().isGeneratingDeviceOrientationNotifications());
+    InitializeInputBackends();
 }
 } // namespace

@@ -877,6 +877,17 @@ TEST_F(FountainTest, TheFountainIsInViewOnAnUprightPhone)
     EXPECT_EQ(stray, 0);
 }
 
+// Every host frame is a normal one: an engine "-batchmode" argument does not stop the frames
+// from being drawn and presented.
+TEST_F(PlayerProgramTest, AnEngineBatchModeArgumentStillPresentsEveryFrame)
+{
+    const std::string bundle = MakeBundle();
+    const std::string folder = Path("batch-frames");
+    ProcessResult result = Play({"--gfx", "metal", "--frames", "4", "--dump-frames", folder, bundle, "--", "-batchmode"});
+    ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+    EXPECT_EQ(FileNames(folder).size(), 4u);
+}
+
 // Turned to landscape, the frames turn with the screen; a relative folder is one of the working
 // directory the player was started in, not of the data folder the engine works in.
 TEST_F(PlayerProgramTest, DumpFramesFollowTheTurnedScreenIntoARelativeFolder)
