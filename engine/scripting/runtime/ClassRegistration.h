@@ -36,6 +36,7 @@
 #include <utility>
 #include <vector>
 #include "engine/scripting/runtime/InternalCall.h"
+#include "engine/scripting/runtime/ManagedArray.h"
 #include "engine/scripting/runtime/ManagedException.h"
 #include "engine/scripting/runtime/ManagedMetadata.h"
 #include "engine/scripting/runtime/ManagedNew.h"
@@ -58,6 +59,7 @@ struct ManagedClassShape
     ManagedClass* parent = nullptr;
     int32_t instanceSize = 16;
     void (*construct)(void* memory) = nullptr;
+    void (*arrayConstruct)(void* memory) = nullptr;
     bool hasFinalizer = false;
     bool pointerFree = false;
     int32_t typeCode = kManagedTypeClass;
@@ -567,6 +569,7 @@ template<class T>
 ManagedClassShape ManagedShapeOf()
 {
     ManagedClassShape shape;
+    shape.arrayConstruct = &System::Array<T>::ConstructArray;
     if constexpr (ManagedInterface<T>)
     {
         shape.kind = ManagedClassKind::Interface;

@@ -26,7 +26,11 @@ ManagedClass* MakeArrayClass(ManagedClass* elementClass, int32_t rank)
     klass->elementClass = elementClass;
     klass->instanceSize = System::ArrayBase::kElementsOffset;
     klass->flags = kTypeAttributePublic | kTypeAttributeSealed | kTypeAttributeSerializable;
-    klass->construct = [](void* memory) { ::new (memory) System::ArrayBase; };
+    // As the typed view, whether or not its ClassOf has run: the engine makes arrays of a class
+    // (query results, pixels) that C++ code then views as Array<T>.
+    klass->construct = elementClass->arrayConstruct;
+    if (klass->construct == nullptr)
+        klass->construct = [](void* memory) { ::new (memory) System::ArrayBase; };
     klass->pointerFree = elementClass->IsValueType() && elementClass->referenceOffsets.empty();
     klass->type = {klass, false, 0};
     klass->byRefType = {klass, true, 0};
@@ -83,7 +87,8 @@ System::ArrayBase* NewManagedArrayOfLength(ManagedClass* elementClass, int32_t l
 
 ManagedClass* UseArrayConstruct(ManagedClass* arrayClass, void (*construct)(void* memory))
 {
-    if (arrayClass != nullptr)
+    // A registered element class's arrays are made so already: no write for other threads to race.
+    if (arrayClass != nullptr && arrayClass->construct != construct)
         arrayClass->construct = construct;
     return arrayClass;
 }

@@ -13,7 +13,8 @@ System::ArrayBase* NewManagedArray(ManagedClass* elementClass, uint32_t length);
 // As `new T[length]` in managed code: System.OverflowException for a negative length.
 System::ArrayBase* NewManagedArrayOfLength(ManagedClass* elementClass, int32_t length);
 [[noreturn]] void ThrowArrayIndexOutOfRange();
-// Arrays of the class are made by construct from now on (the typed view's own constructor).
+// Arrays of the class are made by construct from now on (the typed view's own constructor), for
+// an element class that carries no array constructor of its own (an array class).
 ManagedClass* UseArrayConstruct(ManagedClass* arrayClass, void (*construct)(void* memory));
 
 namespace System
@@ -54,11 +55,11 @@ class Array final : public ArrayBase
 {
 public:
     using Element = ManagedSlot<T>;
-    // Arrays of T's class are made as Array<T> objects once this has run (every field or local
-    // of the type runs it first), so viewing one as Array<T> views it as its own type.
+    // Arrays of a registered class are made as Array<T> objects from its registration on; this
+    // makes arrays of an array class (jagged arrays) so once it has run.
     static ManagedClass* ClassOf()
     {
-        static ManagedClass* const klass = UseArrayConstruct(ManagedArrayClass(ManagedClassOf<T>(), 1), [](void* memory) { ::new (memory) Array; });
+        static ManagedClass* const klass = UseArrayConstruct(ManagedArrayClass(ManagedClassOf<T>(), 1), &ConstructArray);
         return klass;
     }
 
@@ -77,5 +78,7 @@ public:
     }
     Element* begin() { return static_cast<Element*>(Data()); }
     Element* end() { return begin() + get_Length(); }
+
+    static void ConstructArray(void* memory) { ::new (memory) Array; }
 };
 } // namespace System

@@ -206,6 +206,9 @@ struct ManagedClass : ManagedTypeTests
 
     // Puts the C++ vtable into zero-filled memory; null for classes that cannot be instantiated.
     void (*construct)(void* memory) = nullptr;
+    // Makes an array of the class as its typed view (System::Array<T>), which C++ code casts an
+    // engine-made array to; null for classes without a C++ type.
+    void (*arrayConstruct)(void* memory) = nullptr;
     bool hasFinalizer = false;
     bool pointerFree = false;
     // Offsets of the reference words of an instance (for a value type: within the value's bytes).

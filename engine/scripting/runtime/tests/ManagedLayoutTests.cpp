@@ -54,6 +54,17 @@ TEST_F(ManagedLayoutTest, StringsArraysAndBoxesSitWhereTheEngineReadsThem)
     EXPECT_EQ(2.5, *static_cast<double*>(UnboxManagedValue(boxed.Get())));
 }
 
+// The engine makes arrays of a class (query results, pixels) that C++ code casts to Array<T>: they
+// must be Array<T> objects even when nothing ran Array<T>::ClassOf before.
+TEST_F(ManagedLayoutTest, EngineMadeArraysAreTheirTypedViews)
+{
+    Ref<System::ArrayBase> crates = NewManagedArray(Crate::ClassOf(), 2);
+    Ref<System::ArrayBase> readings = NewManagedArray(ManagedClassOf<Reading>(), 3);
+    EXPECT_NE(nullptr, dynamic_cast<System::Array<Crate>*>(crates.Get()));
+    EXPECT_NE(nullptr, dynamic_cast<System::Array<Reading>*>(readings.Get()));
+    EXPECT_EQ(nullptr, dynamic_cast<System::Array<Point>*>(readings.Get()));
+}
+
 TEST_F(ManagedLayoutTest, NullArraysAndStringsReadAsEmpty)
 {
     EXPECT_EQ(0u, ManagedArrayLength(nullptr));

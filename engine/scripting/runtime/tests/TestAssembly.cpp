@@ -22,6 +22,10 @@ REDER_VALUE_TYPE_BEGIN(RuntimeTests::Tagged, "RuntimeTests", "Tagged")
     REDER_FIELD(tag).Attribute<System::NonSerializedAttribute>();
 REDER_VALUE_TYPE_END()
 
+REDER_VALUE_TYPE_BEGIN(RuntimeTests::Reading, "RuntimeTests", "Reading")
+    REDER_FIELD(value);
+REDER_VALUE_TYPE_END()
+
 REDER_VALUE_TYPE_BEGIN(RuntimeTests::Mood, "RuntimeTests", "Mood")
     REDER_ENUM_VALUE(Calm);
     REDER_ENUM_VALUE(Angry);
@@ -109,6 +113,10 @@ REDER_CLASS_END()
 REDER_CLASS_BEGIN(FinalizeProbe, "RuntimeTests", "FinalizeProbe")
 REDER_CLASS_END()
 
+REDER_CLASS_BEGIN(Crate, "RuntimeTests", "Crate")
+    REDER_FIELD(count);
+REDER_CLASS_END()
+
 void CharRecorder::Write(char16_t value)
 {
     if (text.Get() == nullptr)
@@ -131,10 +139,12 @@ REDER_ASSEMBLY_BEGIN(RegisterRuntimeTestsAssembly)
     REDER_ASSEMBLY_CLASS(Grumpy);
     REDER_ASSEMBLY_CLASS(SavedRecord);
     REDER_ASSEMBLY_CLASS(FinalizeProbe);
+    REDER_ASSEMBLY_CLASS(Crate);
     REDER_ASSEMBLY_CLASS(CharRecorder);
     REDER_ASSEMBLY_VALUE_TYPE(Point);
     REDER_ASSEMBLY_VALUE_TYPE(Tagged);
     REDER_ASSEMBLY_VALUE_TYPE(Mood);
+    REDER_ASSEMBLY_VALUE_TYPE(Reading);
 REDER_ASSEMBLY_END()
 
 void EnsureTestAssembly()

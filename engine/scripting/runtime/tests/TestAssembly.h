@@ -43,6 +43,19 @@ enum class Mood : int32_t
     Angry = 7,
 };
 
+// Arrays of these are made only the engine's way in the tests: no typed view's ClassOf runs first.
+struct Reading
+{
+    float value;
+};
+
+class Crate : public System::Object
+{
+    REDER_CLASS(Crate, System::Object);
+
+    int32_t count;
+};
+
 class Node : public System::Object
 {
     REDER_CLASS(Node, System::Object);
@@ -129,3 +142,4 @@ void RunOnFreshThread(const std::function<void()>& function);
 REDER_VALUE_TYPE(RuntimeTests::Point);
 REDER_VALUE_TYPE(RuntimeTests::Tagged);
 REDER_ENUM(RuntimeTests::Mood);
+REDER_VALUE_TYPE(RuntimeTests::Reading);
