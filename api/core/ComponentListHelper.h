@@ -20,8 +20,8 @@ Ref<System::Collections::Generic::List<T>> Collect(Ref<GameObject> gameObject, b
 }
 
 // The elements that are Ts, in order; a null array is empty.
-template<class T>
-Ref<System::Collections::Generic::List<T>> Filter(Ref<System::Array<System::Object>> elements)
+template<class T, class Element>
+Ref<System::Collections::Generic::List<T>> Filter(Ref<System::Array<Element>> elements)
 {
     Ref<System::Collections::Generic::List<T>> result = New<System::Collections::Generic::List<T>>();
     const int32_t count = elements.Get() != nullptr ? elements->get_Length() : 0;

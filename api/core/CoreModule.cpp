@@ -321,6 +321,13 @@ REDER_ASSEMBLY_BEGIN(RegisterRederEngineCoreModule)
     REDER_ASSEMBLY_CLASS(RederEngine::Bindings::BindingDefaultOffFlagAttribute);
     REDER_ASSEMBLY_CLASS(RederEngine::Bindings::BindingSingleFlagAttribute);
     REDER_ASSEMBLY_CLASS(RederEngine::Bindings::BindingModuleMarkerAttribute);
+    REDER_ASSEMBLY_CLASS(RederEngine::Bindings::BindingNonNullArgumentAttribute);
+    REDER_ASSEMBLY_CLASS(RederEngine::Bindings::BindingUnmarshalledArgumentAttribute);
+    REDER_ASSEMBLY_CLASS(RederEngine::Bindings::BindingWritableArgumentAttribute);
+    REDER_ASSEMBLY_CLASS(RederEngine::Bindings::BindingSkippedMemberAttribute);
+    REDER_ASSEMBLY_CLASS(RederEngine::Bindings::BindingByReferenceArgumentAttribute);
+    REDER_ASSEMBLY_CLASS(RederEngine::Bindings::BindingSerializationSafeAttribute);
+    REDER_ASSEMBLY_CLASS(RederEngine::Bindings::BindingNativeOnlyMemberAttribute);
     REDER_ASSEMBLY_CLASS(RederEngine::Events::RederAction);
     REDER_ASSEMBLY_VALUE_TYPE(RederEngine::Events::PersistentListenerMode);
     REDER_ASSEMBLY_VALUE_TYPE(RederEngine::Events::RederEventCallState);

@@ -1,5 +1,6 @@
 #include "api/core/Handheld.h"
 
+#include "api/core/math/BindingAttributes.h"
 #include "engine/scripting/bindings/TimeApplicationABI.h"
 #include "engine/scripting/bindings/TouchScreenKeyboardABI.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
@@ -39,6 +40,7 @@ namespace RederEngine::iOS
 int32_t Device::get_generation() { return InternalCall<icall::iOS_Device_get_generation>()(); }
 
 REDER_CLASS_BEGIN(Device, "RederEngine.iOS", "Device")
+    d.Attribute<Bindings::BindingConditionalAttribute>(Bindings::BindingText{"PLATFORM_IOS || PLATFORM_TVOS"});
     REDER_METHOD(get_generation);
     REDER_INTERNAL_CALL_SITE(icall::iOS_Device_get_generation);
 REDER_CLASS_END()

@@ -40,19 +40,23 @@ int32_t WholeRange(const List& list, int32_t count, const Key& key, Compare comp
 }
 
 // Keeps `kept` (index, element) pairs: the first elements fill it in order; each later element
-// replaces the pair `findSlot` names when that pair's element compares below it.
+// replaces the pair `findSlot` names when that pair's element compares below it. Keeping none
+// answers none; a finder naming no kept pair raises System.IndexOutOfRangeException.
 template<class List, class FindSlot, class Compare>
 auto SelectTop(const List& list, int32_t count, int32_t kept, FindSlot findSlot, Compare compare)
 {
     std::vector<std::pair<int32_t, std::decay_t<decltype(list[0])>>> top;
-    for (int32_t index = 0; index < count; ++index)
+    for (int32_t index = 0; index < count && kept > 0; ++index)
     {
         if (static_cast<int32_t>(top.size()) < kept)
         {
             top.emplace_back(index, list[index]);
             continue;
         }
-        auto& slot = top[static_cast<size_t>(findSlot(top))];
+        const int32_t at = findSlot(top);
+        if (at < 0 || at >= static_cast<int32_t>(top.size()))
+            ThrowNew<System::IndexOutOfRangeException>();
+        auto& slot = top[static_cast<size_t>(at)];
         if (compare(slot.second, list[index]) < 0)
             slot = {index, list[index]};
     }
@@ -93,6 +97,18 @@ Ref<System::Array<System::String>> ToTextArray(const List& list, int32_t count)
     Ref<System::Array<System::String>> texts = System::Array<System::String>::New(count);
     for (int32_t index = 0; index < count; ++index)
         (*texts)[index] = list[index]->ToString();
+    return texts;
+}
+
+// The texts of an enumerable collection's elements in its enumeration order, into an array of
+// its count; NullReferenceException for a null element.
+template<class Collection>
+Ref<System::Array<System::String>> ToTextArray(Collection& collection)
+{
+    Ref<System::Array<System::String>> texts = System::Array<System::String>::New(collection.get_Count());
+    int32_t index = 0;
+    for (auto& element : collection)
+        (*texts)[index++] = element->ToString();
     return texts;
 }
 

@@ -4,6 +4,7 @@
 #include "api/core/MonoBehaviour.h"
 #include "api/core/Transform.h"
 #include "api/core/UnhandledExceptionHandler.h"
+#include "api/core/math/BindingAttributes.h"
 #include "api/core/math/Quaternion.h"
 #include "engine/scripting/bindings/ObjectABI.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
@@ -177,7 +178,8 @@ REDER_CLASS_BEGIN(Object, "RederEngine", "Object")
     REDER_STATIC_METHOD_SIGNATURE(Instantiate, Ref<Object>(Ref<Object>, Ref<Transform>, bool));
     REDER_METHOD(Internal_InstantiateSingle);
     REDER_METHOD(EnsureArgumentNotNull);
-    REDER_STATIC_METHOD_SIGNATURE(Destroy, void(Ref<Object>, float));
+    REDER_STATIC_METHOD_SIGNATURE(Destroy, void(Ref<Object>, float))
+        .Attribute<Bindings::BindingFreeFunctionAttribute>(Bindings::BindingText{"Scripting::DestroyObjectFromScripting"});
     REDER_STATIC_METHOD_SIGNATURE(Destroy, void(Ref<Object>));
     REDER_STATIC_METHOD_SIGNATURE(DestroyImmediate, void(Ref<Object>, bool));
     REDER_STATIC_METHOD_SIGNATURE(DestroyImmediate, void(Ref<Object>));

@@ -2,6 +2,9 @@
 
 #include <bit>
 #include "api/core/Application.h"
+#include "api/core/Debug.h"
+#include "api/core/DelegateField.h"
+#include "api/core/math/BindingAttributes.h"
 #include "engine/scripting/bindings/SystemInfoABI.h"
 #include "engine/scripting/bindings/TransformABI.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
@@ -29,7 +32,8 @@ bool RectTransformCheckCorners(const Ref<System::Array<Vector3>>& corners, RectT
 {
     if (corners.Get() != nullptr && corners->get_Length() >= 4)
         return true;
-    InternalCall<icall::DebugLogHandler_Internal_Log>()(static_cast<int32_t>(LogType::Error), {Str(message).Get()}, self);
+    // Through the script logger, so a replaced handler or a disabled logger applies.
+    Debug::LogError(Ref<System::Object>(Str(message).Get()), Ref<RederEngine::Object>(self));
     return false;
 }
 } // namespace
@@ -147,14 +151,12 @@ Vector2 RectTransform::GetParentSize()
 
 void RectTransform::add_reapplyDrivenProperties(Ref<ReapplyDrivenProperties> handler)
 {
-    Ref<ReapplyDrivenProperties>& event = StaticsOf<RectTransform>().reapplyDrivenProperties;
-    event = CombineDelegates(event, handler);
+    ExchangeDelegateField(StaticsOf<RectTransform>().reapplyDrivenProperties, handler, true);
 }
 
 void RectTransform::remove_reapplyDrivenProperties(Ref<ReapplyDrivenProperties> handler)
 {
-    Ref<ReapplyDrivenProperties>& event = StaticsOf<RectTransform>().reapplyDrivenProperties;
-    event = static_cast<ReapplyDrivenProperties*>(System::Delegate::Remove(event, handler).Get());
+    ExchangeDelegateField(StaticsOf<RectTransform>().reapplyDrivenProperties, handler, false);
 }
 
 void RectTransform::SendReapplyDrivenProperties(Ref<RectTransform> driven)
@@ -167,6 +169,8 @@ REDER_CLASS_BEGIN(RectTransform::ReapplyDrivenProperties, "RederEngine", "Reappl
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(RectTransform, "RederEngine", "RectTransform")
+    d.Attribute<Bindings::BindingHeaderAttribute>(Bindings::BindingText{"engine/objects/RectTransform.h"});
+    d.Attribute<Bindings::BindingNativeClassAttribute>(Bindings::BindingText{"UI::RectTransform"});
     REDER_NESTED(ReapplyDrivenProperties);
     REDER_STATICS();
     REDER_STATIC_FIELD(reapplyDrivenProperties);
@@ -203,7 +207,7 @@ REDER_CLASS_BEGIN(RectTransform, "RederEngine", "RectTransform")
     REDER_INTERNAL_CALL_SITE(icall::RectTransform_set_pivot_Injected);
     REDER_METHOD(add_reapplyDrivenProperties);
     REDER_METHOD(remove_reapplyDrivenProperties);
-    REDER_METHOD(SendReapplyDrivenProperties);
+    REDER_METHOD(SendReapplyDrivenProperties).Attribute<Bindings::BindingRequiredByNativeAttribute>();
 REDER_CLASS_END()
 } // namespace RederEngine
 

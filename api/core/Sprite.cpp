@@ -1,5 +1,6 @@
 #include "api/core/Sprite.h"
 
+#include "api/core/math/BindingAttributes.h"
 #include "engine/scripting/bindings/SpriteABI.h"
 #include "engine/scripting/bindings/TextureABI.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
@@ -105,17 +106,19 @@ using SpriteCreate7 = Ref<Sprite>(Ref<Texture2D>, Rect, Vector2, float, uint32_t
 using SpriteCreate6 = Ref<Sprite>(Ref<Texture2D>, Rect, Vector2, float, uint32_t, int32_t);
 
 REDER_CLASS_BEGIN(Sprite, "RederEngine", "Sprite")
-    REDER_METHOD(GetPackingMode);
-    REDER_METHOD(GetPackingRotation);
-    REDER_METHOD(GetPacked);
+    d.Attribute<Bindings::BindingHeaderAttribute>(Bindings::BindingText{"engine/render/sprites/Sprite.h"});
+    d.Attribute<Bindings::BindingNativeClassAttribute>(Bindings::BindingText{"Sprite"});
+    REDER_METHOD(GetPackingMode).Access(kFieldPrivate);
+    REDER_METHOD(GetPackingRotation).Access(kFieldPrivate);
+    REDER_METHOD(GetPacked).Access(kFieldPrivate);
     REDER_METHOD(get_packed);
     REDER_METHOD(get_packingMode);
     REDER_METHOD(get_packingRotation);
-    REDER_METHOD(GetTextureRect);
+    REDER_METHOD(GetTextureRect).Access(kFieldPrivate);
     REDER_METHOD(get_textureRect);
-    REDER_METHOD(GetInnerUVs);
-    REDER_METHOD(GetOuterUVs);
-    REDER_METHOD(GetPadding);
+    REDER_METHOD(GetInnerUVs).Access(kFieldPrivate);
+    REDER_METHOD(GetOuterUVs).Access(kFieldPrivate);
+    REDER_METHOD(GetPadding).Access(kFieldPrivate);
     REDER_METHOD(get_bounds);
     REDER_METHOD(get_rect);
     REDER_METHOD(get_border);
@@ -126,7 +129,7 @@ REDER_CLASS_BEGIN(Sprite, "RederEngine", "Sprite")
     REDER_METHOD(get_vertices);
     REDER_METHOD(get_triangles);
     REDER_METHOD(get_uv);
-    REDER_METHOD(CreateSprite);
+    REDER_METHOD(CreateSprite).Access(kFieldPrivate).Attribute<Bindings::BindingFreeFunctionAttribute>(Bindings::BindingText{"SpriteCreate"});
     REDER_STATIC_METHOD_SIGNATURE(Create, SpriteCreate8);
     REDER_STATIC_METHOD_SIGNATURE(Create, SpriteCreate7);
     REDER_STATIC_METHOD_SIGNATURE(Create, SpriteCreate6);

@@ -1,5 +1,6 @@
 #include "api/core/iOSNotifications.h"
 
+#include "api/core/math/BindingAttributes.h"
 #include "engine/scripting/bindings/TimeApplicationABI.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/InternalCall.h"
@@ -27,6 +28,7 @@ void NotificationHelper::DestroyRemote(void* notification)
 }
 
 REDER_CLASS_BEGIN(LocalNotification, "RederEngine.iOS", "LocalNotification")
+    d.Attribute<Bindings::BindingConditionalAttribute>(Bindings::BindingText{"PLATFORM_IOS"});
     REDER_STATICS();
     REDER_STATIC_FIELD(referenceDateTicks);
     REDER_FIELD_ACCESS(nativeNotification, kFieldPrivate);

@@ -225,7 +225,7 @@ Ref<SequenceClip> AnimatorTrack::AddClipForAnimationClip(Ref<AnimationClip> anim
         return nullptr;
     if (animationClip->get_legacy())
         ThrowInvalidOperation("Legacy animation clips cannot be played on an animator track.");
-    Ref<SequenceClip> clip = AddClipOfType(static_cast<System::Type*>(ManagedClassTypeObject(AnimatorClipAsset::ClassOf())));
+    Ref<SequenceClip> clip = TimelineTypedCall::Invoke<AnimatorClipAsset>(*this);
     if (clip.Get() == nullptr)
         return nullptr;
     auto* asset = static_cast<AnimatorClipAsset*>(clip->get_asset().Get());

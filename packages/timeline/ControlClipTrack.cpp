@@ -4,6 +4,7 @@
 #include <limits>
 #include <string>
 #include <vector>
+#include "api/core/ComponentListHelper.h"
 #include "api/core/Debug.h"
 #include "api/core/GameObject.h"
 #include "api/core/MonoBehaviour.h"
@@ -78,8 +79,6 @@ Ref<ControlClipAsset::DirectorList> ControlClipAsset::ControlledSequenceDirector
     if (!m_ControlDirectors || m_Prefab.Get() != nullptr || resolver.Get() == nullptr)
         return controlled;
     Ref<GameObject> source = m_SourceObject.Resolve(resolver);
-    if (source.Get() == nullptr)
-        return controlled;
     Ref<DirectorList> directors = DirectorsOf(source);
     for (int32_t i = 0; i < directors->get_Count(); ++i)
         if (dynamic_cast<SequenceAsset*>((*directors)[i]->get_playableAsset().Get()) != nullptr)
@@ -89,32 +88,19 @@ Ref<ControlClipAsset::DirectorList> ControlClipAsset::ControlledSequenceDirector
 
 Ref<ControlClipAsset::DirectorList> ControlClipAsset::DirectorsOf(Ref<GameObject> source)
 {
-    Ref<DirectorList> directors = New<DirectorList>();
-    if (m_SearchHierarchy)
-        source->GetComponentsInChildren<PlayableDirector>(true, directors);
-    else
-        source->GetComponents<PlayableDirector>(directors);
-    return directors;
+    return ComponentListHelper::Collect<PlayableDirector>(source, m_SearchHierarchy);
 }
 
 Ref<ControlClipAsset::ParticleList> ControlClipAsset::ParticleSystemsOf(Ref<GameObject> source)
 {
-    Ref<ParticleList> systems = New<ParticleList>();
-    if (m_SearchHierarchy)
-        source->GetComponentsInChildren<ParticleSystem>(true, systems);
-    else
-        source->GetComponents<ParticleSystem>(systems);
-    return systems;
+    return ComponentListHelper::Collect<ParticleSystem>(source, m_SearchHierarchy);
 }
 
 Ref<ControlClipAsset::ParticleList> ControlClipAsset::ParticleRootsOf(Ref<GameObject> source)
 {
-    Ref<ParticleList> roots = New<ParticleList>();
     if (!m_SearchHierarchy)
-    {
-        source->GetComponents<ParticleSystem>(roots);
-        return roots;
-    }
+        return ComponentListHelper::Collect<ParticleSystem>(source, false);
+    Ref<ParticleList> roots = New<ParticleList>();
     auto walk = [&roots](auto& self, Ref<Transform> transform) -> void {
         if (Ref<ParticleSystem> system = transform->get_gameObject()->GetComponent<ParticleSystem>(); system.Get() != nullptr)
         {
@@ -183,7 +169,10 @@ Playable ControlClipAsset::CreatePlayable(PlayableGraph graph, Ref<GameObject> o
         }
     } mark{creating, m_Prefab};
     std::vector<Playable> playables;
+    // A destroyed source counts as none.
     Ref<GameObject> source = m_SourceObject.Resolve(graph.GetResolver());
+    if (!RederEngine::Object::OperatorBool(source))
+        source = nullptr;
     if (m_Prefab.Get() != nullptr)
     {
         Ref<PrefabInstanceDriver> driver = New<PrefabInstanceDriver>();
@@ -247,11 +236,10 @@ void ControlClipAsset::GatherProperties(Ref<PlayableDirector> director, IPreview
     if (director.Get() == nullptr || gathering.Contains(director))
         return;
     Ref<GameObject> source = m_SourceObject.Resolve(director);
-    if (source.Get() == nullptr)
+    if (!RederEngine::Object::OperatorBool(source))
         return;
     gathering.Add(director);
-    Ref<ParticleList> systems = New<ParticleList>();
-    source->GetComponentsInChildren<ParticleSystem>(true, systems);
+    Ref<ParticleList> systems = ComponentListHelper::Collect<ParticleSystem>(source, true);
     for (int32_t i = 0; i < systems->get_Count(); ++i)
     {
         sink.AddFromName((*systems)[i], Ref<System::String>(NewManagedString("randomSeed")));

@@ -8,6 +8,7 @@
 #include "api/core/PlayableAsset.h"
 #include "engine/scripting/runtime/ManagedDelegate.h"
 #include "engine/scripting/runtime/ManagedList.h"
+#include "engine/scripting/runtime/ScriptingRuntime.h"
 #include "packages/timeline/PreviewProperties.h"
 #include "packages/timeline/SequenceClip.h"
 
@@ -139,6 +140,16 @@ class SequenceTrack : public Playables::PlayableAsset, public ISerializationCall
     // Sub-objects of a hidden or unsaved owner are hidden and unsaved too (52), else not editable (1).
     static void MarkAsSubObject(Ref<RederEngine::Object> object, Ref<RederEngine::Object> owner);
 };
+
+namespace TimelineTypedCall
+{
+// The typed form of the track member that takes a clip asset type: a clip of a new T.
+template<class T>
+Ref<SequenceClip> Invoke(SequenceTrack& track)
+{
+    return track.AddClipOfType(static_cast<System::Type*>(ManagedClassTypeObject(T::ClassOf())));
+}
+} // namespace TimelineTypedCall
 
 // Sets up an output of the graph: reference object, source, port and weight 1.
 void SetUpTrackOutput(Playables::PlayableOutputHandle output, Ref<RederEngine::Object> key, Playables::Playable source, int32_t port);

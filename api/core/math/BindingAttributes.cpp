@@ -214,6 +214,7 @@ REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(BindingNamedMarkerAttribute, "RederEngine.Bindings", "BindingNamedMarkerAttribute")
     REDER_FIELD(name);
+    REDER_CONSTRUCTOR(void());
     REDER_METHOD(set_name);
 REDER_CLASS_END()
 
@@ -225,6 +226,7 @@ REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(BindingDefaultOffFlagAttribute, "RederEngine.Bindings", "BindingDefaultOffFlagAttribute")
     REDER_FIELD(value);
+    REDER_CONSTRUCTOR(void());
     REDER_METHOD(set_value);
 REDER_CLASS_END()
 
@@ -235,5 +237,19 @@ REDER_CLASS_BEGIN(BindingSingleFlagAttribute, "RederEngine.Bindings", "BindingSi
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(BindingModuleMarkerAttribute, "RederEngine.Bindings", "BindingModuleMarkerAttribute")
+    REDER_CONSTRUCTOR(void());
 REDER_CLASS_END()
+
+#define REDER_BINDING_MARKER(Name)                            \
+    REDER_CLASS_BEGIN(Name, "RederEngine.Bindings", #Name)    \
+        REDER_CONSTRUCTOR(void());                            \
+    REDER_CLASS_END()
+REDER_BINDING_MARKER(BindingNonNullArgumentAttribute)
+REDER_BINDING_MARKER(BindingUnmarshalledArgumentAttribute)
+REDER_BINDING_MARKER(BindingWritableArgumentAttribute)
+REDER_BINDING_MARKER(BindingSkippedMemberAttribute)
+REDER_BINDING_MARKER(BindingByReferenceArgumentAttribute)
+REDER_BINDING_MARKER(BindingSerializationSafeAttribute)
+REDER_BINDING_MARKER(BindingNativeOnlyMemberAttribute)
+#undef REDER_BINDING_MARKER
 } // namespace RederEngine::Bindings

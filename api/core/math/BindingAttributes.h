@@ -10,6 +10,14 @@
 
 namespace RederEngine::Bindings
 {
+// A text argument of a declared attribute: kept as the literal until the runtime makes the
+// attribute, so registration holds no managed string.
+struct BindingText
+{
+    const char* text;
+    operator Ref<System::String>() const { return Str(text); }
+};
+
 class AssetFileExtensionAttribute : public System::Attribute
 {
     REDER_CLASS(AssetFileExtensionAttribute, System::Attribute);
@@ -157,6 +165,7 @@ class BindingModulesVisibleAttribute : public System::Attribute
 class BindingNamedMarkerAttribute : public System::Attribute
 {
     REDER_CLASS(BindingNamedMarkerAttribute, System::Attribute);
+    void ctor() {}
     void set_name(Ref<System::String> value) { name = value; }
 
     Ref<System::String> name;
@@ -174,6 +183,7 @@ class BindingDefaultOnFlagAttribute : public System::Attribute
 class BindingDefaultOffFlagAttribute : public System::Attribute
 {
     REDER_CLASS(BindingDefaultOffFlagAttribute, System::Attribute);
+    void ctor() { value = false; }
     void set_value(bool flag) { value = flag; }
 
     bool value;
@@ -191,5 +201,29 @@ class BindingSingleFlagAttribute : public System::Attribute
 class BindingModuleMarkerAttribute : public System::Attribute
 {
     REDER_CLASS(BindingModuleMarkerAttribute, System::Attribute);
+    void ctor() {}
 };
+
+// Fieldless markers, one binding concept each; their presence is all the generator reads.
+#define REDER_BINDING_MARKER(Name)                \
+    class Name : public System::Attribute         \
+    {                                             \
+        REDER_CLASS(Name, System::Attribute);     \
+        void ctor() {}                            \
+    }
+// A parameter that must not be null.
+REDER_BINDING_MARKER(BindingNonNullArgumentAttribute);
+// A parameter passed to the native side as it is, without marshalling.
+REDER_BINDING_MARKER(BindingUnmarshalledArgumentAttribute);
+// A parameter the native side writes into.
+REDER_BINDING_MARKER(BindingWritableArgumentAttribute);
+// A member the generator leaves out.
+REDER_BINDING_MARKER(BindingSkippedMemberAttribute);
+// A value-type parameter passed by reference.
+REDER_BINDING_MARKER(BindingByReferenceArgumentAttribute);
+// A member safe to call while objects are being read or written.
+REDER_BINDING_MARKER(BindingSerializationSafeAttribute);
+// A member only the native side calls.
+REDER_BINDING_MARKER(BindingNativeOnlyMemberAttribute);
+#undef REDER_BINDING_MARKER
 } // namespace RederEngine::Bindings

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include "api/core/ComponentListHelper.h"
 #include "api/core/GameObject.h"
+#include "api/core/GenericFactory.h"
 #include "api/core/ListAlgorithms.h"
 #include "api/core/ObjectSerializer.h"
 #include "api/core/PlainStack.h"
@@ -88,7 +89,7 @@ TEST_F(GenericInstantiations, ComponentListsSkipWhatIsNotAskedFor)
     Ref<MoverList> movers = ComponentListHelper::Filter<ApiTests::Mover>(mixed);
     ASSERT_EQ(1, movers->get_Count());
     EXPECT_EQ((*mixed)[1].Get(), movers->get_Item(0).Get());
-    EXPECT_EQ(0, ComponentListHelper::Filter<ApiTests::Mover>(nullptr)->get_Count());
+    EXPECT_EQ(0, ComponentListHelper::Filter<ApiTests::Mover>(Ref<System::Array<System::Object>>())->get_Count());
 }
 
 TEST_F(GenericInstantiations, ObjectsBecomeBytesThroughTheirOwnConversionOrTheFormatter)
@@ -104,6 +105,15 @@ TEST_F(GenericInstantiations, ObjectsBecomeBytesThroughTheirOwnConversionOrTheFo
     EXPECT_EQ("coins", Cast<System::String>(back)->ToUtf8());
 }
 } // namespace
+
+TEST(GenericFactory, MakesWithZeroThenStoresTheArgument)
+{
+    using Names = System::Collections::Generic::List<System::String>;
+    Ref<System::Array<System::String>> storage = System::Array<System::String>::New(3);
+    Ref<Names> names = RederEngineInternal::GenericFactory<Names, &Names::_items>::Create(storage);
+    EXPECT_EQ(3, names->get_Capacity()) << "the list adopted the array";
+    EXPECT_EQ(0, names->get_Count());
+}
 
 TEST(PlainStack, IsTheBaseLibrarysStackUnderTheEngineName)
 {

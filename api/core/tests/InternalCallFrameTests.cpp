@@ -1,11 +1,17 @@
 // The internal-call frame as the API's wrappers use it, and the binding attributes' records.
 #include <gtest/gtest.h>
+#include "api/core/Handheld.h"
 #include "api/core/MonoBehaviour.h"
+#include "api/core/RectTransform.h"
+#include "api/core/Sprite.h"
 #include "api/core/math/BindingAttributes.h"
 #include "api/core/tests/MathTestSupport.h"
 #include "engine/scripting/bindings/MathABI.h"
 #include "engine/scripting/bindings/MonoBehaviourABI.h"
+#include "engine/scripting/runtime/ManagedLookup.h"
+#include "engine/scripting/runtime/ManagedMetadata.h"
 #include "engine/scripting/runtime/ManagedNew.h"
+#include "engine/scripting/runtime/ScriptingRuntime.h"
 
 using namespace RederEngine;
 using namespace MathTests;
@@ -118,5 +124,62 @@ TEST(BindingAttributes, ConstructorsSetTheirFlags)
     EXPECT_EQ("class AABB", New<BindingNativeClassAttribute>(Str("AABB"))->declaration->ToUtf8());
     EXPECT_TRUE(New<BindingDefaultOnFlagAttribute>()->value);
     EXPECT_FALSE(New<BindingDefaultOffFlagAttribute>()->value);
+}
+} // namespace
+
+namespace
+{
+// What a script's custom-attribute query of a class or a method makes.
+template<class A>
+Ref<A> DeclaredAttribute(ManagedClass* klass, const char* methodName = nullptr)
+{
+    ManagedMethod* method = methodName != nullptr ? FindManagedMethodInClass(klass, methodName, -1, kMethodLookupDeclaredOnly) : nullptr;
+    const size_t count = method != nullptr ? method->CustomAttributeCount() : klass->customAttributes.size();
+    for (size_t i = 0; i < count; ++i)
+    {
+        System::Object* exception = nullptr;
+        System::Object* made = method != nullptr ? NewManagedMethodAttribute(method, i, &exception) : NewManagedClassAttribute(klass, i, &exception);
+        if (Ref<A> attribute = As<A>(Ref<System::Object>(made)); attribute.Get() != nullptr)
+            return attribute;
+    }
+    return nullptr;
+}
+
+TEST(BindingAttributes, ApiMembersCarryTheirBindings)
+{
+    using namespace RederEngine::Bindings;
+    Ref<BindingNativeClassAttribute> native = DeclaredAttribute<BindingNativeClassAttribute>(RectTransform::ClassOf());
+    ASSERT_NE(nullptr, native.Get());
+    EXPECT_EQ("class UI::RectTransform", native->declaration->ToUtf8());
+    EXPECT_EQ("engine/render/sprites/Sprite.h", DeclaredAttribute<BindingHeaderAttribute>(Sprite::ClassOf())->header->ToUtf8());
+    EXPECT_NE(nullptr, DeclaredAttribute<BindingRequiredByNativeAttribute>(RectTransform::ClassOf(), "SendReapplyDrivenProperties").Get());
+
+    Ref<BindingFreeFunctionAttribute> destroy = DeclaredAttribute<BindingFreeFunctionAttribute>(Object::ClassOf(), "Destroy");
+    ASSERT_NE(nullptr, destroy.Get());
+    EXPECT_EQ("Scripting::DestroyObjectFromScripting", destroy->name->ToUtf8());
+    EXPECT_TRUE(destroy->freeFunction);
+
+    Ref<BindingConditionalAttribute> platform = DeclaredAttribute<BindingConditionalAttribute>(iOS::Device::ClassOf());
+    ASSERT_NE(nullptr, platform.Get());
+    EXPECT_EQ("PLATFORM_IOS || PLATFORM_TVOS", platform->condition->ToUtf8());
+    EXPECT_TRUE(platform->enabled);
+}
+
+TEST(BindingAttributes, FieldlessMarkersAreMadeByTheRuntime)
+{
+    using namespace RederEngine::Bindings;
+    for (ManagedClass* marker : {BindingNonNullArgumentAttribute::ClassOf(), BindingUnmarshalledArgumentAttribute::ClassOf(),
+                                 BindingWritableArgumentAttribute::ClassOf(), BindingSkippedMemberAttribute::ClassOf(),
+                                 BindingByReferenceArgumentAttribute::ClassOf(), BindingSerializationSafeAttribute::ClassOf(),
+                                 BindingNativeOnlyMemberAttribute::ClassOf(), BindingNamedMarkerAttribute::ClassOf(),
+                                 BindingDefaultOffFlagAttribute::ClassOf(), BindingModuleMarkerAttribute::ClassOf()})
+    {
+        System::Object* exception = nullptr;
+        System::Object* made = NewManagedObjectConstructed(marker, &exception);
+        EXPECT_EQ(nullptr, exception) << ManagedClassName(marker);
+        ASSERT_NE(nullptr, made) << ManagedClassName(marker);
+        EXPECT_TRUE(ManagedClassIsSubclassOf(made->GetManagedClass(), System::Attribute::ClassOf())) << ManagedClassName(marker);
+        EXPECT_STREQ("RederEngine.Bindings", ManagedClassNamespace(marker));
+    }
 }
 } // namespace

@@ -2,8 +2,10 @@
 // engine's internal calls.
 #include <gtest/gtest.h>
 #include <string>
+#include <thread>
 #include <vector>
 #include "api/core/Debug.h"
+#include "api/core/Display.h"
 #include "api/core/GameObject.h"
 #include "api/core/RectTransform.h"
 #include "api/core/Transform.h"
@@ -14,6 +16,7 @@
 #include "engine/scripting/bindings/ObjectABI.h"
 #include "engine/scripting/bindings/SystemInfoABI.h"
 #include "engine/scripting/bindings/TransformABI.h"
+#include "engine/scripting/runtime/ManagedHeap.h"
 #include "engine/scripting/runtime/ManagedList.h"
 #include "engine/scripting/runtime/ManagedNew.h"
 
@@ -406,5 +409,48 @@ TEST_F(ObjectApi, LocalCornersNeedFourElementsAndWriteOnlyThose)
         EXPECT_EQ(expected[i][1], (*corners)[i].y) << i;
         EXPECT_EQ(expected[i][2], (*corners)[i].z) << i;
     }
+}
+} // namespace
+
+namespace
+{
+TEST_F(ObjectApi, CornerErrorsGoThroughTheScriptLogger)
+{
+    Ref<RectTransform> rect = New<RectTransform>();
+    Ref<ScriptLogger> logger = Debug::get_logger();
+    logger->set_enabled(false);
+    rect->GetWorldCorners(nullptr);
+    logger->set_enabled(true);
+    EXPECT_TRUE(ApiTests::EngineSide::logEntries.empty()) << "a disabled logger drops it";
+    rect->GetWorldCorners(nullptr);
+    EXPECT_EQ(1u, ApiTests::EngineSide::logEntries.size());
+}
+
+TEST_F(ObjectApi, ReapplySubscribersOnSeveralThreadsLoseNoHandler)
+{
+    constexpr int kThreads = 4, kEach = 250;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([] {
+            AttachCurrentThreadToManagedHeap();
+            for (int i = 0; i < kEach; ++i)
+                RectTransform::add_reapplyDrivenProperties(RectTransform::ReapplyDrivenProperties::FromLambda([](Ref<RectTransform>) {}));
+            DetachCurrentThreadFromManagedHeap();
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    Ref<RectTransform::ReapplyDrivenProperties>& event = StaticsOf<RectTransform>().reapplyDrivenProperties;
+    EXPECT_EQ(kThreads * kEach, event->GetInvocationList()->get_Length());
+    event = nullptr;
+}
+
+TEST_F(ObjectApi, AReapplySubscriptionOfAnotherDelegateClassIsRefused)
+{
+    using Other = RederEngine::Display::DisplaysUpdatedDelegate;
+    Ref<Other> other = Other::FromLambda([] {});
+    // What a reflection call with a mistyped argument hands over.
+    Ref<RectTransform::ReapplyDrivenProperties> mistyped(reinterpret_cast<RectTransform::ReapplyDrivenProperties*>(other.Get()));
+    EXPECT_TRUE(Raises<System::InvalidCastException>([&] { RectTransform::add_reapplyDrivenProperties(mistyped); }));
+    EXPECT_EQ(nullptr, StaticsOf<RectTransform>().reapplyDrivenProperties.Get());
 }
 } // namespace

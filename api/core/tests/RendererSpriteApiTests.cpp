@@ -32,6 +32,8 @@
 #include "engine/scripting/bindings/core/CoreBindings.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedException.h"
+#include "engine/scripting/runtime/ManagedLookup.h"
+#include "engine/scripting/runtime/ManagedMetadata.h"
 #include "engine/scripting/runtime/ManagedNew.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
 #include "engine/textures/Cubemap.h"
@@ -309,6 +311,18 @@ TEST_F(RendererSpriteApiTest, PackedSpritesReportTheirRectangleOnlyInRectangleMo
         EXPECT_FLOAT_EQ(rect.m_XMin, c.x) << c.settings;
         EXPECT_FLOAT_EQ(rect.m_Width, c.width) << c.settings;
     }
+}
+
+TEST_F(RendererSpriteApiTest, TheRawPackingAndGeometryMembersAreHiddenFromScripts)
+{
+    for (const char* name : {"GetPackingMode", "GetPackingRotation", "GetPacked", "GetTextureRect", "GetInnerUVs", "GetOuterUVs", "GetPadding", "CreateSprite"})
+    {
+        ManagedMethod* method = FindManagedMethodInClass(api::Sprite::ClassOf(), name, -1, kMethodLookupDeclaredOnly);
+        ASSERT_NE(method, nullptr) << name;
+        EXPECT_EQ(method->access & kFieldAccessMask, kFieldPrivate) << name;
+    }
+    for (const char* name : {"get_packed", "get_textureRect", "Create"})
+        EXPECT_EQ(FindManagedMethodInClass(api::Sprite::ClassOf(), name, -1, kMethodLookupDeclaredOnly)->access & kFieldAccessMask, kFieldPublic) << name;
 }
 
 TEST_F(RendererSpriteApiTest, MinSizeAddsTheBorderInPairs)

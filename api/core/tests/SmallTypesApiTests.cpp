@@ -12,6 +12,7 @@
 #include "engine/scripting/bindings/SystemInfoABI.h"
 #include "engine/scripting/bindings/TimeApplicationABI.h"
 #include "engine/scripting/runtime/ManagedDateTime.h"
+#include "engine/scripting/runtime/ManagedList.h"
 #include "engine/scripting/runtime/ManagedNew.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
 
@@ -168,6 +169,22 @@ TEST(ListAlgorithms, WholeRangeSearchesAllAndSelectTopKeepsTheLargest)
     const std::vector<std::pair<int32_t, int32_t>> expected = {{5, 8}, {4, 7}, {2, 9}};
     EXPECT_EQ(expected, (std::vector<std::pair<int32_t, int32_t>>(top.begin(), top.end())));
     EXPECT_EQ(2u, SelectTop(scores, 2, 3, smallest, [](int32_t a, int32_t b) { return a - b; }).size()) << "fewer elements than kept";
+    EXPECT_TRUE(SelectTop(scores, 6, 0, smallest, [](int32_t a, int32_t b) { return a - b; }).empty()) << "keeping none";
+    auto past = [](const auto& top) { return static_cast<int32_t>(top.size()); };
+    EXPECT_THROW(SelectTop(scores, 6, 3, past, [](int32_t a, int32_t b) { return a - b; }), ThrownException) << "a finder naming no kept pair";
+}
+
+TEST(ListAlgorithms, TextArraysOverAnEnumerableFollowItsOrder)
+{
+    using RederEngineInternal::ListAlgorithms::ToTextArray;
+    Ref<System::Collections::Generic::List<System::String>> names = New<System::Collections::Generic::List<System::String>>();
+    names->Add(Str("slime"));
+    names->Add(Str("bat"));
+    Ref<System::Array<System::String>> texts = ToTextArray(*names);
+    ASSERT_EQ(2, texts->get_Length());
+    EXPECT_EQ("slime", (*texts)[0]->ToUtf8());
+    EXPECT_EQ("bat", (*texts)[1]->ToUtf8());
+    EXPECT_EQ(0, ToTextArray(*New<System::Collections::Generic::List<System::String>>())->get_Length());
 }
 
 TEST(ListAlgorithms, ArraysAreEqualElementByElement)

@@ -1,5 +1,6 @@
 #include "game/presentation/menus/LevelSupport.h"
 
+#include "api/core/ComponentListHelper.h"
 #include "api/core/GameObject.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedText.h"
@@ -50,15 +51,11 @@ bool LevelSupport::Send(const Ref<RederEngine::Component>& target, int32_t key)
 {
     if (!RederEngine::Object::OperatorBool(target))
         return false;
-    Ref<System::Array<RederEngine::MonoBehaviour>> behaviours = target->get_gameObject()->GetComponents<RederEngine::MonoBehaviour>();
-    bool taken = false;
-    for (int32_t i = 0; i < behaviours->get_Length(); ++i)
-        if (Ref<SupportReceiver> receiver = As<SupportReceiver>((*behaviours)[i]))
-        {
-            receiver->ReceiveSupport(this, GetValue(key));
-            taken = true;
-        }
-    return taken;
+    Ref<System::Collections::Generic::List<SupportReceiver>> receivers =
+        RederEngine::ComponentListHelper::Filter<SupportReceiver>(target->get_gameObject()->GetComponents<RederEngine::MonoBehaviour>());
+    for (int32_t i = 0; i < receivers->get_Count(); ++i)
+        receivers->get_Item(i)->ReceiveSupport(this, GetValue(key));
+    return receivers->get_Count() > 0;
 }
 
 REDER_CLASS_BEGIN(SupportReceiver, "", "SupportReceiver")

@@ -1,5 +1,6 @@
 // Control clips: a nested director kept in step with the clip, and a prefab whose own sequence
 // instantiates it again stopped by the recursion guard.
+#include <cmath>
 #include <cstring>
 #include "api/director/PlayableDirector.h"
 #include "engine/animation/playables/PlayableGraph.h"
@@ -106,6 +107,24 @@ TEST_F(ControlClipTest, TheSourceResolvesThroughThePlayingDirectorsReferences)
     Ref<SequenceClip> clip = track->AddClipForAsset(control);
     control->UpdateFromSource(clip, resolver);
     EXPECT_EQ(clip->get_displayName()->ToUtf8(), "Intro");
+}
+
+TEST_F(ControlClipTest, ADestroyedSourceControlsNothingAndRaisesNothing)
+{
+    PlayableDirector& owner = NewDirector();
+    PlayableDirector& nested = NewDirector();
+    nested.SetPlayableAsset(&NativeOf(NewScriptable<SequenceAsset>().Get()));
+    Ref<ControlClipAsset> control = NewScriptable<ControlClipAsset>();
+    // The stored default stands in for the source; its object goes, the managed wrapper stays.
+    control->m_SourceObject.m_DefaultValue = static_cast<RederEngine::Object*>(GetOrCreateManagedObject(&nested.GetGameObject()));
+    Ref<ManagedDirector> resolver = static_cast<ManagedDirector*>(GetOrCreateManagedObject(&owner));
+    ASSERT_EQ(control->ControlledSequenceDirectors(resolver)->get_Count(), 1);
+    DestroyObjectHighLevel(&nested.GetGameObject());
+
+    EXPECT_EQ(control->ControlledSequenceDirectors(resolver)->get_Count(), 0);
+    RederEngine::Playables::Playable made = control->CreatePlayable(graph, static_cast<RederEngine::GameObject*>(GetOrCreateManagedObject(&owner.GetGameObject())));
+    EXPECT_EQ(made.GetHandle().GetInputCount(), 0) << "no driver for what is gone";
+    EXPECT_TRUE(std::isinf(control->get_duration()));
 }
 
 TEST_F(ControlClipTest, APrefabWhoseSequenceInstantiatesItselfStopsAtTheGuard)
