@@ -9,9 +9,22 @@ UTF16String::UTF16String(const char* utf8, MemLabelId label) : m_Label(label)
     AssignUTF8(utf8, utf8 != nullptr ? int32_t(std::strlen(utf8)) : 0);
 }
 
+UTF16String::UTF16String(const uint16_t* units, int32_t length, MemLabelId label) : m_Label(label)
+{
+    CopyUnits(units, length);
+}
+
 UTF16String::UTF16String(const UTF16String& other, MemLabelId label) : m_Label(label)
 {
     CopyUnits(other.m_Characters, other.m_Length);
+}
+
+UTF16String::UTF16String(UTF16String&& other) noexcept
+    : m_Characters(other.m_Characters), m_Length(other.m_Length), m_Owns(other.m_Owns), m_Label(other.m_Label)
+{
+    other.m_Characters = nullptr;
+    other.m_Length = 0;
+    other.m_Owns = false;
 }
 
 UTF16String& UTF16String::operator=(const UTF16String& other)
@@ -22,6 +35,27 @@ UTF16String& UTF16String::operator=(const UTF16String& other)
         CopyUnits(other.m_Characters, other.m_Length);
     }
     return *this;
+}
+
+UTF16String& UTF16String::operator=(UTF16String&& other) noexcept
+{
+    if (this != &other)
+    {
+        FreeOwned();
+        m_Characters = other.m_Characters;
+        m_Length = other.m_Length;
+        m_Owns = other.m_Owns;
+        m_Label = other.m_Label;
+        other.m_Characters = nullptr;
+        other.m_Length = 0;
+        other.m_Owns = false;
+    }
+    return *this;
+}
+
+bool UTF16String::operator==(const UTF16String& other) const
+{
+    return m_Length == other.m_Length && (m_Length == 0 || std::memcmp(m_Characters, other.m_Characters, 2 * size_t(m_Length)) == 0);
 }
 
 void UTF16String::AssignUTF8(const char* bytes, int32_t byteCount)

@@ -241,7 +241,7 @@ void GUIStyle::DrawContent(GUIState& state, const Rectf& r, const GUIContent& co
     const ColorRGBAf textColor = HalveAlphaWhenDisabled(drawn.m_TextColor * (state.m_Color * state.m_ContentColor), state);
     TextRendering::CachedTextLayout* layout = nullptr;
     Vector2f textSize(0, 0);
-    if (m_ImagePosition != kImageOnly && !content.text.empty())
+    if (m_ImagePosition != kImageOnly && !content.text.IsEmpty())
     {
         layout = GetTextLayout(state, r, content, textColor);
         if (layout != nullptr)
@@ -337,7 +337,7 @@ void GUIStyle::DrawSelectionOrCursor(GUIState& state, const Rectf& r, const GUIC
     if (first == last)
     {
         Vector2f p = DrawnCursorPosition(state, r, content, first);
-        if (first == int32_t(content.text.size()) && p.x >= r.x + r.width)
+        if (first == content.text.GetLength() && p.x >= r.x + r.width)
             p.x -= 1;
         FillRect(Rectf(p.x, p.y, 1, L), state.m_Color * cursorColor);
     }
@@ -443,7 +443,7 @@ Vector2f GUIStyle::CalcSizeWithConstraints(GUIState& state, const GUIContent& co
     if (m_FixedWidth != 0 && m_FixedHeight != 0)
         return Vector2f(m_FixedWidth, m_FixedHeight);
     Vector2f text(0, 0);
-    if (!content.text.empty() && m_ImagePosition != kImageOnly)
+    if (!content.text.IsEmpty() && m_ImagePosition != kImageOnly)
         if (TextRendering::CachedTextLayout* layout = GetTextLayout(state, Rectf(0, 0, 0, 0), content, QueryTextColor(state)))
             text = Vector2f(layout->bounds.width, layout->bounds.height);
     const Vector2f image = m_ImagePosition != kTextOnly ? ImageSize(content) : Vector2f(0, 0);
@@ -497,7 +497,7 @@ Vector2f GUIStyle::CalcSizeWithConstraints(GUIState& state, const GUIContent& co
     default:
         break;
     }
-    if (m_ImagePosition != kImageOnly && content.image == 0 && content.text.empty())
+    if (m_ImagePosition != kImageOnly && content.image == 0 && content.text.IsEmpty())
         size.y = GetLineHeight();
     size.x += float(m_Padding.left + m_Padding.right);
     size.y += float(m_Padding.top + m_Padding.bottom);

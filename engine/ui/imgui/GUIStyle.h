@@ -21,7 +21,7 @@ class Font;
 
 struct GUIContent
 {
-    std::u16string text;
+    UTF16String text;
     UTF16String tooltip;
     InstanceID image = 0;
 };

@@ -37,7 +37,7 @@ void SetDefaultTextFont(FontImpl* font) { s_DefaultFont = font; }
 FontImpl* GetDefaultTextFont() { return DefaultFont(); }
 void SetDefaultTextFontSource(FontImpl* (*source)()) { s_DefaultFontSource = source; }
 
-CachedTextLayout& GetCachedTextLayout(const std::u16string& text, const CachedLayoutKey& key)
+CachedTextLayout& GetCachedTextLayout(const UTF16String& text, const CachedLayoutKey& key)
 {
     FontImpl* font = key.font != nullptr ? key.font : DefaultFont();
     const int32_t fontID = FontIDOf(font);
@@ -136,7 +136,7 @@ void CachedTextLayout::GetTextOffset(float x, float y, float w, float h, float& 
 
 void CachedTextLayout::GetCursorPosition(float x, float y, float w, float h, int32_t index, float& outX, float& outY) const
 {
-    int32_t i = index < 0 ? 0 : std::min(index, int32_t(text.size()));
+    int32_t i = index < 0 ? 0 : std::min(index, text.GetLength());
     if (4 * int64_t(i) + 4 >= 65536)
         i = 16382;
     i = std::min(i, int32_t(cursorPositions.size()) - 1);

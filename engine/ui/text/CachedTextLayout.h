@@ -5,7 +5,6 @@
 #pragma once
 #include <cstdint>
 #include <memory>
-#include <string>
 #include <vector>
 #include "engine/ui/text/TextLayout.h"
 
@@ -54,7 +53,7 @@ public:
     float pixelScale = 1;
     int32_t fontStyle = 0;
     ColorRGBA32 color;
-    std::u16string text;
+    UTF16String text;   // the entry's own copy
     std::vector<std::pair<float, float>> cursorPositions;
     int32_t lastUsedFrame = 0;
     int32_t keepFrames = 5;
@@ -76,7 +75,7 @@ public:
 };
 
 // Null font means the default font (SetDefaultTextFont).
-CachedTextLayout& GetCachedTextLayout(const std::u16string& text, const CachedLayoutKey& key);
+CachedTextLayout& GetCachedTextLayout(const UTF16String& text, const CachedLayoutKey& key);
 void AgeTextLayoutCache();
 void PurgeTextLayoutCache();
 // A font going away takes its layouts along.

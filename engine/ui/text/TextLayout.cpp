@@ -19,13 +19,15 @@ const char* const kTagNames[] = {"b", "i", "color", "size", "material", "quad", 
 constexpr int kTagNameCount = 10;
 constexpr int kMaxMaterials = 8;
 
-char16_t Lower(char16_t c) { return (c >= 'A' && c <= 'Z') ? char16_t(c + 32) : c; }
+uint16_t Lower(uint16_t c) { return (c >= 'A' && c <= 'Z') ? uint16_t(c + 32) : c; }
 
-bool MatchesAt(const std::u16string& text, size_t p, const char* name, size_t& after)
+size_t Length(const UTF16String& text) { return size_t(text.GetLength()); }
+
+bool MatchesAt(const UTF16String& text, size_t p, const char* name, size_t& after)
 {
     size_t i = 0;
     for (; name[i] != 0; ++i)
-        if (p + i >= text.size() || Lower(text[p + i]) != char16_t(name[i]))
+        if (p + i >= Length(text) || Lower(text[int32_t(p + i)]) != uint16_t(name[i]))
             return false;
     after = p + i;
     return true;
@@ -47,14 +49,14 @@ int32_t ReadInteger(const std::string& value)
     return int32_t(std::clamp<int64_t>(result, INT_MIN, INT_MAX));
 }
 
-std::string ReadTagValue(const std::u16string& text, size_t& p, bool stopAtSpace)
+std::string ReadTagValue(const UTF16String& text, size_t& p, bool stopAtSpace)
 {
     std::string value;
-    if (p >= text.size() || text[p] != '=')
+    if (p >= Length(text) || text[int32_t(p)] != '=')
         return value;
     ++p;
-    while (p < text.size() && text[p] != '>' && !(stopAtSpace && text[p] == ' '))
-        value.push_back(char(text[p++] & 0xFF));
+    while (p < Length(text) && text[int32_t(p)] != '>' && !(stopAtSpace && text[int32_t(p)] == ' '))
+        value.push_back(char(text[int32_t(p++)] & 0xFF));
     if (value.size() > 2 && (value.front() == '\'' || value.front() == '"') && value.back() == value.front())
         value = value.substr(1, value.size() - 2);
     return value;
@@ -77,38 +79,38 @@ float ReadFloat(const std::string& value)
 }
 
 // Any of the ten names followed by '=': its table index, or -1; after is left past the name.
-int MatchAttributeName(const std::u16string& text, size_t p, size_t& after)
+int MatchAttributeName(const UTF16String& text, size_t p, size_t& after)
 {
     for (int i = 0; i < kTagNameCount; ++i)
-        if (MatchesAt(text, p, kTagNames[i], after) && after < text.size() && text[after] == '=')
+        if (MatchesAt(text, p, kTagNames[i], after) && after < Length(text) && text[int32_t(after)] == '=')
             return i;
     return -1;
 }
 
 // A tag name at '<' (a '/' after it marks a closing tag): its table index, or -1; after is left
 // past the name.
-int MatchTagName(const std::u16string& text, size_t p, bool& closing, size_t& after)
+int MatchTagName(const UTF16String& text, size_t p, bool& closing, size_t& after)
 {
-    if (text[p] != '<' || p + 1 >= text.size())
+    if (text[int32_t(p)] != '<' || p + 1 >= Length(text))
         return -1;
     size_t q = p + 1;
-    closing = text[q] == '/';
+    closing = text[int32_t(q)] == '/';
     if (closing)
         ++q;
     for (int i = 0; i < kTagNameCount; ++i)
     {
-        if (!MatchesAt(text, q, kTagNames[i], after) || after >= text.size())
+        if (!MatchesAt(text, q, kTagNames[i], after) || after >= Length(text))
             continue;
-        char16_t next = text[after];
+        uint16_t next = text[int32_t(after)];
         if (next == '>' || (next == '=' && !closing) || (next == ' ' && i == 5))
             return i;
     }
     return -1;
 }
 
-void ParseQuadAttributes(const std::u16string& text, size_t& p, TextTag& tag)
+void ParseQuadAttributes(const UTF16String& text, size_t& p, TextTag& tag)
 {
-    while (p < text.size() && text[p] != '>')
+    while (p < Length(text) && text[int32_t(p)] != '>')
     {
         size_t after = 0;
         int matched = MatchAttributeName(text, p, after);
@@ -151,10 +153,10 @@ bool ValidateTagNesting(const std::vector<TextTag>& tags)
 }
 } // namespace
 
-std::vector<TextTag> ParseRichTextTags(const std::u16string& text)
+std::vector<TextTag> ParseRichTextTags(const UTF16String& text)
 {
     std::vector<TextTag> tags;
-    const size_t n = text.size();
+    const size_t n = Length(text);
     size_t p = 0;
     while (p < n)
     {
@@ -200,9 +202,10 @@ std::vector<TextTag> ParseRichTextTags(const std::u16string& text)
     return tags;
 }
 
-TextLayoutPass::TextLayoutPass(const std::u16string& text, FontImpl* font, const TextLayoutSettings& settings, std::vector<GlyphVertex>& vertices)
-    : vertices(vertices), font(font), text(text), m_N(int32_t(text.size())), m_Settings(settings)
+TextLayoutPass::TextLayoutPass(const UTF16String& text, FontImpl* font, const TextLayoutSettings& settings, std::vector<GlyphVertex>& vertices)
+    : vertices(vertices), font(font), m_N(text.GetLength()), m_Settings(settings)
 {
+    this->text.AssignExternal(text.GetCharacters(), text.GetLength());
     int32_t size = settings.size != 0 ? settings.size : (font != nullptr ? font->m_FontSize : 0);
     double base = std::floor(double(size) * double(settings.sizeRatio) + 0.5);
     // Saturated only, as for size tags: glyph lookups cap at the font size limit themselves.
@@ -272,7 +275,7 @@ void TextLayoutPass::Prepare()
             change.size = tag.size;
             changes.push_back(change);
         }
-        font->CacheCharacters(reinterpret_cast<const uint16_t*>(text.data()), m_N, baseSize, m_Settings.fontStyle, &changes, m_Settings.pixelScale);
+        font->CacheCharacters(text.GetCharacters(), m_N, baseSize, m_Settings.fontStyle, &changes, m_Settings.pixelScale);
         SetExecutionRestrictions(restrictions);
     }
 
@@ -398,7 +401,7 @@ void TextLayoutPass::Layout()
         if (!ApplyTags())
             return;
         int32_t index = charIndex;
-        uint16_t c = index == m_N ? 10 : uint16_t(text[size_t(index)]);
+        uint16_t c = index == m_N ? 10 : text[index];
         int32_t s = formatStack.back().size;
         float a = font != nullptr ? ScaledMetric(font->m_Ascent, s) : 0.0f;
         if (m_Settings.pixelCorrect)
@@ -723,21 +726,18 @@ void ComputeAnchorOffset(float width, float height, const TextBounds& bounds, in
     }
 }
 
-std::u16string Utf8ToUtf16(const std::string& utf8)
+UTF16String Utf8ToUtf16(const std::string& utf8)
 {
-    std::u16string result(utf8.size(), u'\0');
-    int32_t count = int32_t(result.size());
-    if (!utf8.empty() && ConvertUTF8ToUTF16(utf8.data(), int32_t(utf8.size()), reinterpret_cast<uint16_t*>(&result[0]), count))
-        result.resize(size_t(std::max(count, 0)));
-    else if (!utf8.empty())
+    std::vector<uint16_t> units(utf8.size());
+    int32_t count = 0;
+    if (!utf8.empty() && !ConvertUTF8ToUTF16(utf8.data(), int32_t(utf8.size()), units.data(), count))
     {
-        result.clear();
-        for (unsigned char ch : utf8)
-            result.push_back(ch < 0x80 ? char16_t(ch) : char16_t(0xFFFD));
+        // Not UTF-8: one replacement character per byte above ASCII, so the text still shows.
+        for (size_t i = 0; i < utf8.size(); ++i)
+            units[i] = (unsigned char)utf8[i] < 0x80 ? uint16_t((unsigned char)utf8[i]) : uint16_t(0xFFFD);
+        count = int32_t(utf8.size());
     }
-    else
-        result.clear();
-    return result;
+    return UTF16String(units.data(), std::max(count, 0));
 }
 
 namespace
@@ -774,7 +774,7 @@ bool TextGenerator::Populate(const std::string& utf8, FontImpl* font, const Text
     int32_t size = std::min(FloorToInt(double(fontSize) * r.scaleFactor), kMaxFontSize);
     if (bestFit)
         size = std::clamp(size, std::min(lo, hi), hi);
-    std::u16string text = Utf8ToUtf16(utf8);
+    const UTF16String text = Utf8ToUtf16(utf8);
     int32_t e = size;
 
     settings.color = r.color;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 #include "engine/core/math/Color.h"
+#include "engine/core/paths/UTF16String.h"
 #include "engine/ui/text/FontImpl.h"
 
 namespace TextRendering
@@ -48,7 +49,7 @@ struct TextBounds
 };
 
 // Parses the tags of a text; an empty list when nesting is invalid.
-std::vector<TextTag> ParseRichTextTags(const std::u16string& text);
+std::vector<TextTag> ParseRichTextTags(const UTF16String& text);
 
 struct TextLayoutSettings
 {
@@ -72,7 +73,9 @@ struct TextLayoutSettings
 class TextLayoutPass
 {
 public:
-    TextLayoutPass(const std::u16string& text, FontImpl* font, const TextLayoutSettings& settings, std::vector<GlyphVertex>& vertices);
+    // The pass borrows the text's characters: the text must outlive it.
+    TextLayoutPass(const UTF16String& text, FontImpl* font, const TextLayoutSettings& settings, std::vector<GlyphVertex>& vertices);
+    TextLayoutPass(UTF16String&& text, FontImpl* font, const TextLayoutSettings& settings, std::vector<GlyphVertex>& vertices) = delete;
 
     void Prepare();
     void Layout();
@@ -122,7 +125,7 @@ private:
     std::vector<GlyphVertex>& vertices;
     FontImpl* font;
     int32_t baseSize;
-    std::u16string text;
+    UTF16String text;   // a view of the caller's text
     int32_t m_N;
     TextLayoutSettings m_Settings;
     float tabWidth = 0;   // the tab stop distance in output units, from Prepare
@@ -197,5 +200,6 @@ public:
 };
 
 void ComputeAnchorOffset(float width, float height, const TextBounds& bounds, int32_t anchor, float pivotX, float pivotY, bool round, float& x, float& y);
-std::u16string Utf8ToUtf16(const std::string& utf8);
+// Invalid UTF-8 gives one U+FFFD per byte above ASCII.
+UTF16String Utf8ToUtf16(const std::string& utf8);
 } // namespace TextRendering

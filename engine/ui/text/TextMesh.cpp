@@ -206,7 +206,7 @@ void TextMesh::ApplyToMesh()
         ErrorString(FormatString("String too long for TextMesh (length %zu). Cutting off characters.", length).c_str());
         length = CutToWholeUtf8(m_Text.c_str(), length, kMaxTextMeshBytes);
     }
-    const std::u16string text = Utf8ToUtf16(std::string(m_Text.c_str(), length));
+    const UTF16String text = Utf8ToUtf16(std::string(m_Text.c_str(), length));
 
     CachedLayoutKey key;
     key.font = font != nullptr ? &font->GetImpl() : nullptr;

@@ -17,7 +17,7 @@ namespace
 class TextRenderingModule final : public ITextRendering
 {
 public:
-    CachedTextLayout& GetCachedTextLayout(const std::u16string& text, const CachedLayoutKey& key) override
+    CachedTextLayout& GetCachedTextLayout(const UTF16String& text, const CachedLayoutKey& key) override
     {
         return TextRendering::GetCachedTextLayout(text, key);
     }

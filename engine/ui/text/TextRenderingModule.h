@@ -14,7 +14,7 @@ class ITextRendering
 {
 public:
     virtual ~ITextRendering() = default;
-    virtual CachedTextLayout& GetCachedTextLayout(const std::u16string& text, const CachedLayoutKey& key) = 0;
+    virtual CachedTextLayout& GetCachedTextLayout(const UTF16String& text, const CachedLayoutKey& key) = 0;
     virtual void GetCursorPosition(CachedTextLayout& layout, const Rectf& rect, int32_t index, float& x, float& y) = 0;
     virtual int32_t GetCursorIndex(CachedTextLayout& layout, const Rectf& rect, float pointX, float pointY) = 0;
     virtual void PurgeTextLayoutCache() = 0;

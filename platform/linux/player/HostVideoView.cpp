@@ -293,7 +293,8 @@ void HostVideoView::DrawText(const std::string& text, const Rectf& box, float si
     settings.richText = false;
     settings.horizontalAlignment = 1;
     std::vector<TextRendering::GlyphVertex> vertices;
-    TextRendering::TextLayoutPass layout(TextRendering::Utf8ToUtf16(text), m_Font.get(), settings, vertices);
+    const UTF16String units = TextRendering::Utf8ToUtf16(text);
+    TextRendering::TextLayoutPass layout(units, m_Font.get(), settings, vertices);
     layout.LayoutAndGroup();
     m_GlyphTexture->Commit();
     const TextRendering::TextBounds bounds = layout.GetBounds();

@@ -2,6 +2,7 @@
 #include <cstring>
 #include <set>
 #include <string>
+#include <utility>
 #include "engine/core/paths/GUID.h"
 #include "engine/core/paths/HexEncoding.h"
 #include "engine/core/paths/PathUtilities.h"
@@ -161,5 +162,28 @@ TEST(UTF16String, OwnsConvertedAndCopiedTextButNotExternalText)
     EXPECT_EQ(text.GetLength(), 4);
     text.AssignUTF8("\x80", 1);   // invalid UTF-8: empty
     EXPECT_EQ(text.GetLength(), 0);
+}
+
+TEST(UTF16String, ComparesCodeUnitsAndMovesItsCharacters)
+{
+    const uint16_t managed[] = {'a', 'b', 'c'};
+    UTF16String view;
+    view.AssignExternal(managed, 3);
+    UTF16String owned("abc");
+    EXPECT_TRUE(view == owned) << "ownership and label do not count";
+    EXPECT_EQ(owned[2], 'c');
+    EXPECT_FALSE(UTF16String("ab") == owned);
+    EXPECT_FALSE(UTF16String("abd") == owned);
+    EXPECT_TRUE(UTF16String("") == UTF16String());
+
+    const uint16_t* characters = owned.GetCharacters();
+    UTF16String moved(std::move(owned));
+    EXPECT_EQ(moved.GetCharacters(), characters);
+    EXPECT_TRUE(moved.OwnsCharacters());
+    EXPECT_TRUE(owned.IsEmpty());
+    EXPECT_FALSE(owned.OwnsCharacters());
+    view = std::move(moved);
+    EXPECT_EQ(view.GetCharacters(), characters);
+    EXPECT_TRUE(view.OwnsCharacters());
 }
 }

@@ -51,14 +51,6 @@ RectABI ToABI(const Rectf& r) { return RectABI{r.x, r.y, r.width, r.height}; }
 Vector2ABI ToABI(const Vector2f& v) { return Vector2ABI{v.x, v.y}; }
 ColorRGBAf ToColor(const ColorABI* c) { return ColorRGBAf(c->r, c->g, c->b, c->a); }
 
-std::u16string ManagedText(System::Object* string)
-{
-    auto* text = static_cast<System::String*>(string);
-    if (text == nullptr)
-        return std::u16string();
-    return std::u16string(ManagedStringChars(text), size_t(ManagedStringLength(text)));
-}
-
 // An owning copy of a managed string's characters.
 UTF16String ManagedUTF16Text(System::Object* string)
 {
@@ -88,7 +80,7 @@ GUIContent& ToNativeContent(System::Object* content)
         return slot;
     }
     namespace Fields = Scripting::RederEngine::GUIContentProxy;
-    slot.text = ManagedText(FieldAt(content, Fields::Text.offset));
+    slot.text = ManagedUTF16Text(FieldAt(content, Fields::Text.offset));
     slot.tooltip = ManagedUTF16Text(FieldAt(content, Fields::Tooltip.offset));
     System::Object* image = FieldAt(content, Fields::Image.offset);
     slot.image = image != nullptr ? InstanceIDOfManagedObject(image) : 0;

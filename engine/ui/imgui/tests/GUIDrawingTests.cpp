@@ -15,6 +15,7 @@
 #include "engine/ui/tests/CanvasTestSupport.h"
 #include "engine/ui/text/CachedTextLayout.h"
 #include "engine/ui/text/tests/TextTestFonts.h"
+#include "engine/ui/text/tests/UTF16TestText.h"
 
 namespace
 {
@@ -49,7 +50,7 @@ protected:
     GUIContent Text(const char16_t* text)
     {
         GUIContent content;
-        content.text = text;
+        content.text = ToUTF16String(text);
         return content;
     }
     size_t Draws() const { return m_Device.TraceOf({"DrawBuffers"}).size(); }

@@ -67,7 +67,7 @@ TEST_F(GUIStyleTest, FixedSizesWinInCalcSize)
     style.m_FixedHeight = 12;
     style.m_Padding = RectOffset{5, 5, 5, 5};
     GUIContent content;
-    content.text = u"a long text that would measure wider";
+    content.text = "a long text that would measure wider";
     EXPECT_EQ(style.CalcSize(State(), content), Vector2f(40, 12));
     float minW = 0, maxW = 0;
     style.CalcMinMaxWidth(State(), content, minW, maxW);

@@ -8,6 +8,8 @@
 #include "engine/ui/text/Font.h"
 #include "engine/ui/text/FontImpl.h"
 #include "engine/ui/text/tests/TextTestFonts.h"
+#include "engine/ui/text/tests/UTF16TestText.h"
+#include "engine/ui/text/tests/UTF16TestText.h"
 
 using namespace TextRendering;
 using TextTestFonts::RecordingGlyphTexture;
@@ -150,7 +152,7 @@ TEST_F(GlyphCacheTest, ALayoutRequestsItsGlyphsWhereNothingMayBeDestroyedImmedia
     CachedLayoutKey key;
     key.font = &asset->GetImpl();
     key.fontSize = 120;
-    GetCachedTextLayout(Printable(60), key);
+    GetCachedTextLayout(ToUTF16String(Printable(60)), key);
     EXPECT_EQ(1, g_GlyphCacheRebuilds) << "the texture had to grow";
     EXPECT_NE(0u, g_RestrictionsAtRebuild & kRestrictImmediateDestroy);
     EXPECT_EQ(0u, GetExecutionRestrictions() & kRestrictImmediateDestroy) << "restored after the requests";

@@ -3,6 +3,7 @@
 #include "engine/core/logging/LogCapture.h"
 #include "engine/ui/text/TextLayout.h"
 #include "engine/ui/text/tests/TextTestFonts.h"
+#include "engine/ui/text/tests/UTF16TestText.h"
 
 using namespace TextRendering;
 
@@ -10,8 +11,8 @@ namespace
 {
 struct CellPass
 {
-    explicit CellPass(const std::u16string& text, TextLayoutSettings settings = TextLayoutSettings(), FontImpl* useFont = nullptr)
-        : font(TextTestFonts::MakeCellFont()), pass(text, useFont != nullptr ? useFont : font.get(), settings, vertices)
+    explicit CellPass(std::u16string_view units, TextLayoutSettings settings = TextLayoutSettings(), FontImpl* useFont = nullptr)
+        : text(ToUTF16String(units)), font(TextTestFonts::MakeCellFont()), pass(text, useFont != nullptr ? useFont : font.get(), settings, vertices)
     {
         pass.Prepare();
         pass.Layout();
@@ -28,6 +29,7 @@ struct CellPass
         pass.CopyMaterialCounts(out);
         return out;
     }
+    UTF16String text;   // the pass borrows it
     std::unique_ptr<FontImpl> font;
     std::vector<GlyphVertex> vertices;
     TextLayoutPass pass;
@@ -61,8 +63,8 @@ TEST(TextLayoutTags, BadNestingMakesTheTextLiteral)
 {
     const std::u16string cases[] = {u"</b>x", u"<b>x", u"<x>y", u"<b><i>x</b></i>"};
     for (const auto& text : cases)
-        EXPECT_TRUE(ParseRichTextTags(text).empty());
-    EXPECT_EQ(4u, ParseRichTextTags(u"<B><i>x</i></b>").size());
+        EXPECT_TRUE(ParseRichTextTags(ToUTF16String(text)).empty());
+    EXPECT_EQ(4u, ParseRichTextTags(ToUTF16String(u"<B><i>x</i></b>")).size());
 }
 
 TEST(TextLayoutTags, ColourValues)
@@ -76,7 +78,7 @@ TEST(TextLayoutTags, ColourValues)
     };
     for (const Case& c : cases)
     {
-        auto tags = ParseRichTextTags(c.text);
+        auto tags = ParseRichTextTags(ToUTF16String(c.text));
         ASSERT_EQ(2u, tags.size());
         EXPECT_EQ(c.expected.r, tags[0].color.r);
         EXPECT_EQ(c.expected.g, tags[0].color.g);

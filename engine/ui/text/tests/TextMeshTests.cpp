@@ -246,7 +246,7 @@ TEST_F(TextObjectsTest, ALayoutDrawsDynamicallyFirstThenFromItsOwnBuffers)
     Font& font = MakeGlyphFont();
     CachedLayoutKey key;
     key.font = &font.GetImpl();
-    CachedTextLayout& layout = GetCachedTextLayout(u"ab", key);
+    CachedTextLayout& layout = GetCachedTextLayout("ab", key);
     m_Device.ClearTrace();
     layout.Draw(m_Device, 0, 1); // no quads of material 1
     EXPECT_TRUE(m_Device.TraceOf({"DrawBuffers", "CreateBuffer"}).empty());
