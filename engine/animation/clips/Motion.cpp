@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include "engine/objects/MessageHandler.h"
-#include "engine/objects/ObjectRegistry.h"
 
 MessageId kDidModifyMotion("OnDidModifyMotion", 0);
 MessageId kDidDeleteMotion("OnDidDeleteMotion", 0);
@@ -74,50 +72,20 @@ void ChangeListener::Leave()
 
 Motion::~Motion() = default;
 
-void SendToLinkedUsers(const dynamic_array<InstanceID>& users, const MessageId& message)
-{
-    SendToLinkedUsers(users, message, MessageData());
-}
-
-void SendToLinkedUsers(const dynamic_array<InstanceID>& users, const MessageId& message, const MessageData& data)
-{
-    MessageHandler& handler = GetMessageHandler();
-    // The last link first; a receiver may unlink users while the message runs.
-    for (size_t i = users.size(); i > 0;)
-    {
-        i = std::min(i - 1, users.size());
-        if (i >= users.size())
-            continue;
-        Object* user = ResolveInstanceID(users[i]);
-        if (user == nullptr)
-            continue;
-        const uint32_t classIndex = user->GetRuntimeTypeIndex();
-        if (message.GetIndex() >= 0 && handler.Supports(classIndex, message.GetIndex()))
-            handler.Dispatch(classIndex, user, message.GetIndex(), data);
-    }
-}
-
 void Motion::NotifyUsers(const MessageId& message)
 {
-    SendToLinkedUsers(m_Users, message);
+    m_Users.SendMessage(message);
 }
 
 void Motion::NotifyUsers(const MessageId& message, const MessageData& data)
 {
-    SendToLinkedUsers(m_Users, message, data);
+    m_Users.SendMessage(message, data);
 }
 
-void Motion::AddObjectUser(Object& user)
+void Motion::AddObjectUser(ObjectLinkList& userList)
 {
-    if (std::find(m_Users.begin(), m_Users.end(), user.GetInstanceID()) == m_Users.end())
-        m_Users.push_back(user.GetInstanceID());
-}
-
-void Motion::RemoveObjectUser(Object& user)
-{
-    auto it = std::find(m_Users.begin(), m_Users.end(), user.GetInstanceID());
-    if (it != m_Users.end())
-        m_Users.erase(it);
+    if (!userList.IsLinkedTo(m_Users))
+        ObjectLinkList::AddMutual(userList, m_Users);
 }
 
 float Motion::GetApparentSpeed() const
@@ -130,6 +98,6 @@ float Motion::GetApparentSpeed() const
 
 void Motion::CleanupMotion()
 {
-    m_Users.clear();
+    m_Users.Clear();
     m_ChangeListeners.TearDown();
 }

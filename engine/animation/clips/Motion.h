@@ -7,16 +7,13 @@
 #include "engine/core/containers/DynamicArray.h"
 #include "engine/objects/MessageId.h"
 #include "engine/objects/NamedObject.h"
+#include "engine/objects/ObjectLinks.h"
 
 extern MessageId kDidModifyMotion;
 extern MessageId kDidDeleteMotion;
 
 class ChangeListener;
 struct MessageData;
-
-// Sends the message to every live object of the list, the last first; a receiver may shrink it.
-void SendToLinkedUsers(const dynamic_array<InstanceID>& users, const MessageId& message);
-void SendToLinkedUsers(const dynamic_array<InstanceID>& users, const MessageId& message, const MessageData& data);
 
 // The change listeners entered with one motion (or controller), in the order they were entered.
 class ChangeListenerList
@@ -77,10 +74,11 @@ public:
     // Sends the message to every linked user, the last link first; a receiver may unlink users.
     void NotifyUsers(const MessageId& message);
     void NotifyUsers(const MessageId& message, const MessageData& data);
-    // The user hears the motion's messages until it unlinks itself (or the motion goes).
-    virtual void AddObjectUser(Object& user);
-    void RemoveObjectUser(Object& user);
-    size_t GetUserCount() const { return m_Users.size(); }
+    // Links the user's list with the user list both ways (once); the user hears the motion's
+    // messages until it clears its list or the motion goes.
+    virtual void AddObjectUser(ObjectLinkList& userList);
+    size_t GetUserCount() const { return size_t(m_Users.GetCount()); }
+    const ObjectLinkList& GetUserList() const { return m_Users; }
     ChangeListenerList& GetChangeListeners() { return m_ChangeListeners; }
 
     virtual float GetAverageDuration() const { return 0.0f; }
@@ -99,6 +97,6 @@ protected:
     void CleanupMotion();
 
 private:
-    dynamic_array<InstanceID> m_Users{kMemAnimation};
+    ObjectLinkList m_Users{this};
     ChangeListenerList m_ChangeListeners;
 };

@@ -252,7 +252,7 @@ void Animator::CreateControllerPlayable()
     if (m_ControllerPlayable == nullptr)
         return;
     ApplyUpdateModeToGraph();
-    controller->AddUser(*this);
+    controller->AddUser(m_ControllerLink);
     AddBoundOutput(*new AnimatorFixedOutput(*this, *m_ControllerPlayable, 1.0f));
     if (IsAddedToManager() && IsWorldPlaying())
         m_ControllerPlayable->SetGraphPlaying(true);
@@ -270,8 +270,7 @@ void Animator::DestroyControllerPlayable()
             delete static_cast<AnimatorFixedOutput*>(own);
             break;
         }
-    if (RuntimeAnimatorController* controller = GetController())
-        controller->RemoveUser(*this);
+    m_ControllerLink.Detach();
     m_ControllerPlayable->Release();
     m_ControllerPlayable = nullptr;
     FreeSavedControllerState();
@@ -384,7 +383,7 @@ void Animator::ReleaseGenericBindings()
     m_ExposedSkeletonBinding = nullptr;
     if (m_AvatarOutput != nullptr)
         ravidez::ReleaseAvatarOutputValues(*m_AvatarOutput, m_BindingAllocator);
-    UnlinkClips();
+    m_ClipLinks.Clear();
 }
 
 // The Transform under which the avatar's skeleton matches best, the Animator's own without a
@@ -640,21 +639,8 @@ void Animator::CollectClips(dynamic_array<AnimationClip*>& clips)
     {
         if (!clip->GetEvents().empty())
             m_HasEvents = true;
-        // The clip's messages reach the Animator through these links.
-        if (std::find(m_ClipLinks.begin(), m_ClipLinks.end(), clip->GetInstanceID()) == m_ClipLinks.end())
-        {
-            clip->AddObjectUser(*this);
-            m_ClipLinks.push_back(clip->GetInstanceID());
-        }
+        clip->AddObjectUser(m_ClipLinks);
     }
-}
-
-void Animator::UnlinkClips()
-{
-    for (InstanceID id : m_ClipLinks)
-        if (AnimationClip* clip = ObjectCast<AnimationClip>(FindRegisteredObject(id)))
-            clip->RemoveObjectUser(*this);
-    m_ClipLinks.clear();
 }
 
 AnimationSetBindings* Animator::BuildOutputsAnimationSet(dynamic_array<AnimationClip*>& clips)

@@ -19,6 +19,7 @@
 #include "engine/core/math/Quaternion.h"
 #include "engine/core/math/Vector3.h"
 #include "engine/objects/Behaviour.h"
+#include "engine/objects/ObjectLinks.h"
 #include "engine/objects/PPtr.h"
 
 struct AnimationSetBindings;
@@ -275,6 +276,9 @@ public:
     bool GetHasTransformHierarchy() const { return m_HasTransformHierarchy; }
     // The avatar asset, when one is set and loaded.
     Object* GetAvatar() const { return m_Avatar.Resolve(); }
+    // Linked with the user lists of the clips it binds, and into its controller's user list.
+    const ObjectLinkList& GetClipLinks() const { return m_ClipLinks; }
+    const ObjectLink& GetControllerLink() const { return m_ControllerLink; }
     // The constant of the avatar data, which is built first when there is none yet (main thread).
     const ravidez::AvatarConstant* GetAvatarConstant();
     // The constant bound last, as it is: what jobs read.
@@ -423,7 +427,6 @@ private:
     HumanGoal* IKGoal(int32_t goal, const char* what);
     // The clips the bound outputs play; the Animator links itself into their user lists.
     void CollectClips(dynamic_array<AnimationClip*>& clips);
-    void UnlinkClips();
     AnimationSetBindings* BuildOutputsAnimationSet(dynamic_array<AnimationClip*>& clips);
     void RegisterRenderers(Transform& transform);
     void UnregisterRenderers();
@@ -461,7 +464,9 @@ private:
     // One of the bound clips has animation events; only then are events fired.
     bool m_HasEvents = false;
     int32_t m_IKPassCount = 0;
-    dynamic_array<InstanceID> m_ClipLinks{kMemAnimation};
+    // The clips' messages arrive through the clip links, the controller's through its link.
+    ObjectLinkList m_ClipLinks{this};
+    ObjectLink m_ControllerLink{this};
     JobFence m_SkinningJobFence;
     // Built at bind time: the avatar (empty without an avatar asset) and the bound animation set.
     ravidez::memory::HeapAllocator m_BindingAllocator{kMemAnimation};

@@ -39,14 +39,9 @@ void AnimatorOverrideController::Transfer(TransferFunction& transfer)
 
 void AnimatorOverrideController::LinkBase()
 {
-    if (RuntimeAnimatorController* previous = PPtr<RuntimeAnimatorController>::FromInstanceID(m_LinkedBase).Resolve())
-        previous->RemoveUser(*this);
-    m_LinkedBase = 0;
+    m_BaseLink.Detach();
     if (RuntimeAnimatorController* base = GetBase())
-    {
-        base->AddUser(*this);
-        m_LinkedBase = base->GetInstanceID();
-    }
+        base->AddUser(m_BaseLink);
 }
 
 void AnimatorOverrideController::SetBase(RuntimeAnimatorController* base)
@@ -67,9 +62,7 @@ void AnimatorOverrideController::AwakeAfterLoad(AwakeMode mode)
 
 void AnimatorOverrideController::CleanupBeforeDestroy()
 {
-    if (RuntimeAnimatorController* base = PPtr<RuntimeAnimatorController>::FromInstanceID(m_LinkedBase).Resolve())
-        base->RemoveUser(*this);
-    m_LinkedBase = 0;
+    m_BaseLink.Detach();
     MainThreadCleanup();
     Super::CleanupBeforeDestroy();
 }

@@ -53,7 +53,7 @@ private:
 
     PPtr<RuntimeAnimatorController> m_Controller;
     dynamic_array<AnimationClipOverride> m_Clips{kMemAnimation};
-    InstanceID m_LinkedBase = 0;
+    ObjectLink m_BaseLink{this};
     AnimationClipList m_SortedBaseClips{kMemAnimation};
     AnimationClipList m_EffectiveClips{kMemAnimation};
     AnimationSetBindings* m_AnimationSet = nullptr;

@@ -66,20 +66,19 @@ public:
     // controller playable.
     virtual IAnimatorSourcePlayable* CreateSourcePlayable(Animator& animator);
 
-    void AddUser(Object& user);
-    void RemoveUser(Object& user);
-    size_t GetUserCount() const { return m_Users.size(); }
-    void NotifyControllerUsers(const MessageId& message) { SendToLinkedUsers(m_Users, message); }
+    // The user's link moves into the user list; the user leaves by detaching it.
+    void AddUser(ObjectLink& link) { m_Users.Add(link); }
+    size_t GetUserCount() const { return size_t(m_Users.GetCount()); }
+    void NotifyControllerUsers(const MessageId& message) { m_Users.SendMessage(message); }
     ChangeListenerList& GetChangeListeners() { return m_Subscribers; }
-    const dynamic_array<InstanceID>& GetLinkedClips() const { return m_LinkedClips; }
+    const ObjectLinkList& GetClipLinks() const { return m_ClipLinks; }
 
 protected:
     // Users hear the change, the clip and user links go and the subscribers are torn down.
     void MainThreadCleanup();
-    void UnlinkClips();
 
 private:
-    dynamic_array<InstanceID> m_Users{kMemAnimation};
-    dynamic_array<InstanceID> m_LinkedClips{kMemAnimation};
+    ObjectLinkList m_Users{this};
+    ObjectLinkList m_ClipLinks{this};
     ChangeListenerList m_Subscribers;
 };

@@ -109,7 +109,7 @@ void PlayableDirector::TransferLegacyFields(TransferFunction& transfer)
 
 void PlayableDirector::CleanupBeforeDestroy()
 {
-    UnlinkMotions();
+    m_MotionLinks.Clear();
     ReleaseGraph();
     Super::CleanupBeforeDestroy();
 }
@@ -363,7 +363,7 @@ void PlayableDirector::ReleaseGraph()
     PlayableGraph::DestroyGraph(m_Graph);
     m_RootPlayable = kNullPlayableHandle;
     m_Graph = kNullPlayableHandle;
-    UnlinkMotions();
+    m_MotionLinks.Clear();
 }
 
 void PlayableDirector::BindOutputs()
@@ -428,7 +428,7 @@ void PlayableDirector::AddNotificationReceivers(PlayableOutput& output)
 
 void PlayableDirector::LinkMotions()
 {
-    UnlinkMotions();
+    m_MotionLinks.Clear();
     PlayableGraph* graph = PlayableGraph::FromHandle(m_Graph);
     if (graph == nullptr)
         return;
@@ -437,17 +437,8 @@ void PlayableDirector::LinkMotions()
         Motion* motion = ObjectCast<Motion>(static_cast<Object*>(playable.GetPlayedAsset()));
         if (motion == nullptr)
             return;
-        motion->AddObjectUser(*this);
-        m_MotionLinks.push_back(motion->GetInstanceID());
+        motion->AddObjectUser(m_MotionLinks);
     });
-}
-
-void PlayableDirector::UnlinkMotions()
-{
-    for (InstanceID id : m_MotionLinks)
-        if (Motion* motion = ObjectCast<Motion>(FindRegisteredObject(id)))
-            motion->RemoveObjectUser(*this);
-    m_MotionLinks.clear();
 }
 
 void PlayableDirector::SendManagedNotification(const char* method)

@@ -9,6 +9,7 @@
 #include "engine/animation/playables/PlayableHandles.h"
 #include "engine/objects/Behaviour.h"
 #include "engine/objects/BehaviourManager.h"
+#include "engine/objects/ObjectLinks.h"
 
 class PlayableOutput;
 struct MessageData;
@@ -72,7 +73,7 @@ public:
     const dynamic_array<DirectorGenericBinding>& GetGenericBindings() const { return m_SceneBindings; }
     Object* GetReferenceValue(int32_t id, bool& found) const { return m_ExposedReferences.GetReferenceValue(id, found); }
     ExposedReferenceTable& GetExposedReferences() { return m_ExposedReferences; }
-    size_t GetLinkedMotionCount() const { return m_MotionLinks.size(); }
+    size_t GetLinkedMotionCount() const { return size_t(m_MotionLinks.GetCount()); }
 
 private:
     template<class TransferFunction>
@@ -85,7 +86,6 @@ private:
     void BindOutputs();
     void AddNotificationReceivers(PlayableOutput& output);
     void LinkMotions();
-    void UnlinkMotions();
     void StartPlaying();
     void StopIfFinished();
     // The graph's state when it goes: its time and whether it played.
@@ -105,6 +105,6 @@ private:
     HPlayableGraph m_Graph = kNullPlayableHandle;
     HPlayable m_RootPlayable = kNullPlayableHandle;
     // The Motions the graph plays; each lists the director among its users.
-    dynamic_array<InstanceID> m_MotionLinks{kMemDirector};
+    ObjectLinkList m_MotionLinks{this};
     BehaviourListNode m_LateUpdateNode;
 };

@@ -121,7 +121,7 @@ TEST_F(AnimationClipAsset, RangeIsCachedUntilTheClipChanges)
 TEST_F(AnimationClipAsset, UsersHearChangesAndDeletionSubscribersHearClearsAndDestruction)
 {
     AnimationClip& clip = NewClip();
-    Reder::Component& user = NewUser();
+    ObjectLinkList& user = NewUserLinks();
     clip.AddObjectUser(user);
     clip.SetName("Run");
     EXPECT_EQ(ModifyCount(), 1);
@@ -151,7 +151,7 @@ TEST_F(AnimationClipAsset, ADestroyedClipTellsTheLegacyHookFirstAndUnlinksItsSta
     const dynamic_array<InstanceID> clips = clip.GetAnimationClips();
     ASSERT_EQ(clips.size(), 1u);
     EXPECT_EQ(clips[0], clip.GetInstanceID()) << "a clip plays itself";
-    clip.AddObjectUser(NewUser());
+    clip.AddObjectUser(NewUserLinks());
     static LegacyClipLink state;
     state.m_Clip = &clip;
     clip.GetClipUsers().push_back(&state);

@@ -155,6 +155,8 @@ void AnimationClipsTest::SetUp()
 
 void AnimationClipsTest::TearDown()
 {
+    m_UserLinkLists.clear();
+    m_UserLinks.clear();
     DestroyLeftoverObjects({m_Manager});
     DestroyObject(m_Manager);
     m_Manager = nullptr;
@@ -171,6 +173,18 @@ Reder::Component& AnimationClipsTest::NewUser()
 {
     GameObject& holder = NewGameObject("user");
     return *Add<TextMesh>(holder);
+}
+
+ObjectLinkList& AnimationClipsTest::NewUserLinks()
+{
+    m_UserLinkLists.push_back(std::make_unique<ObjectLinkList>(&NewUser()));
+    return *m_UserLinkLists.back();
+}
+
+ObjectLink& AnimationClipsTest::NewUserLink()
+{
+    m_UserLinks.push_back(std::make_unique<ObjectLink>(&NewUser()));
+    return *m_UserLinks.back();
 }
 
 int AnimationClipsTest::ModifyCount() const

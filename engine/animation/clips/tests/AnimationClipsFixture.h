@@ -2,6 +2,7 @@
 // doubles and this module's managed classes (RederEngine.AnimationEvent and event receivers), a
 // user component that counts the clip messages, and a filled muscle clip.
 #pragma once
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -88,6 +89,10 @@ protected:
     AnimationClip& NewClip();
     // A component on a GameObject that counts "OnDidModifyMotion" and "OnDidDeleteMotion".
     Reder::Component& NewUser();
+    // The user list of a new user (a motion links with it) or its single link (a controller takes
+    // it); the fixture keeps them until the test ends.
+    ObjectLinkList& NewUserLinks();
+    ObjectLink& NewUserLink();
     int ModifyCount() const;
     int DeleteCount() const;
     MonoBehaviour& AddScript(GameObject& gameObject, ManagedClass* klass);
@@ -97,5 +102,7 @@ protected:
     static ClipMuscleConstant* MakeFilledMuscleClip(RuntimeBaseAllocator& allocator);
 
     MonoManager* m_Manager = nullptr;
+    std::vector<std::unique_ptr<ObjectLinkList>> m_UserLinkLists;
+    std::vector<std::unique_ptr<ObjectLink>> m_UserLinks;
     ravidez::memory::ChainedAllocator m_Scratch{4096, kMemAnimation};
 };

@@ -987,9 +987,10 @@ TEST_F(AnimationGraphs, EventsGivenToABoundClipFireThroughItsLink)
     EXPECT_EQ(steps(), 1);
 
     // A changed avatar, like a changed clip, clears the bindings; clearing them drops the links.
-    dynamic_array<InstanceID> users(kMemTempAlloc);
-    users.push_back(animator->GetInstanceID());
-    SendToLinkedUsers(users, kDidModifyAvatar);
+    ObjectLinkList avatarUsers(nullptr);
+    ObjectLinkList animatorLinks(animator);
+    ObjectLinkList::AddMutual(avatarUsers, animatorLinks);
+    avatarUsers.SendMessage(kDidModifyAvatar);
     EXPECT_FALSE(animator->IsInitialized());
     EXPECT_EQ(clip.GetUserCount(), 0u);
     AnimatorPasses::UpdateAnimator(*animator, true, true);

@@ -203,6 +203,33 @@ TEST_F(LegacyAnimation, UnknownNamesAndIndexesChangeNothing)
     EXPECT_EQ(capture.Count(), 0u) << "a lookup alone says nothing";
 }
 
+TEST_F(LegacyAnimation, AClipTellsItsStatesOfChangesAndLeavesNoneHoldingItWhenItGoes)
+{
+    AnimationClip& walk = PositionClip("Walk", "", {{0.0f, 0.0f}, {1.0f, 1.0f}});
+    GameObject& first = NewGameObject("first");
+    GameObject& second = NewGameObject("second");
+    AnimationState& kept = *NewAnimation(first, {&walk}).GetStateAtIndex(0);
+    NewAnimation(second, {&walk});
+    ASSERT_EQ(walk.GetClipUsers().size(), 2u);
+
+    AnimationCurve longer;
+    longer.AddKey(Keyframe(0.0f, 0.0f));
+    longer.AddKey(Keyframe(3.0f, 1.0f));
+    walk.AddFloatCurve(longer, "", nullptr, "x");
+    kept.m_PendingDirty = 0;
+    walk.ClipWasModified(false);
+    EXPECT_EQ(kept.m_StopTime, 3.0f) << "the state reads the new range";
+    EXPECT_EQ(kept.m_PendingDirty & 1, 1) << "and rebinds";
+
+    DestroyObjectHighLevel(&second);
+    ASSERT_EQ(walk.GetClipUsers().size(), 1u) << "a state that goes first unlinks itself";
+    EXPECT_EQ(walk.GetClipUsers()[0], &kept);
+
+    DestroyObject(&walk);
+    EXPECT_EQ(kept.m_Clip, nullptr) << "no state holds the clip that went";
+    EXPECT_EQ(kept.m_PendingDirty & 1, 1);
+}
+
 TEST_F(LegacyAnimation, NonLegacyClipsGetNoState)
 {
     GameObject& holder = NewGameObject("modern");

@@ -338,6 +338,80 @@ TEST_F(AnimatorControllerPlayables, AnOverrideControllerPlaysItsReplacementClips
     EXPECT_EQ(CurrentState(*playable), ControllerNameHash("Idle"));
 }
 
+// Each entry of a link list has its mirror on the other side.
+void ExpectMirrored(const ObjectLinkList& list)
+{
+    for (int32_t i = 0; i < list.GetCount(); ++i)
+    {
+        const ObjectLinkList::Entry& entry = list.GetEntry(i);
+        if (entry.link != nullptr)
+        {
+            EXPECT_EQ(entry.link->GetList(), &list);
+            EXPECT_EQ(entry.link->GetPosition(), i);
+            continue;
+        }
+        ASSERT_LT(entry.backIndex, entry.list->GetCount());
+        EXPECT_EQ(entry.list->GetEntry(entry.backIndex).list, &list);
+        EXPECT_EQ(entry.list->GetEntry(entry.backIndex).backIndex, i);
+    }
+}
+
+TEST_F(AnimatorControllerPlayables, AClipTellsTheControllersAndTheAnimatorThatUseItAndLeavesNoLinkBehind)
+{
+    FixtureController& base = *NewObject<FixtureController>(kMemAnimation);
+    AnimationClip& slide = Clip({{0.0f, 0.0f}, {1.0f, 4.0f}}, true);
+    AnimationClip& fast = Clip({{0.0f, 0.0f}, {1.0f, 8.0f}}, true);
+    base.clips = {PPtr<AnimationClip>(&fast), PPtr<AnimationClip>(&slide)};
+    base.constant = *BuildControllerConstant(SlideDescription(), constantAllocator);
+    base.RegisterClipDependencies();
+    AnimatorOverrideController& controller = *NewObject<AnimatorOverrideController>(kMemAnimation);
+    controller.GetClips().push_back({PPtr<AnimationClip>(&slide), PPtr<AnimationClip>(&fast)});
+    controller.SetBase(&base);
+    animator->SetController(&controller);
+    animator->EnsureInitialized();
+    ASSERT_TRUE(animator->IsInitialized());
+    // fast: the base's own clip, the override's replacement and what the Animator binds.
+    EXPECT_EQ(fast.GetUserCount(), 3u);
+    EXPECT_EQ(slide.GetUserCount(), 1u) << "replaced: only the base links it";
+    EXPECT_EQ(base.GetUserCount(), 1u) << "the override's base link";
+    EXPECT_EQ(controller.GetUserCount(), 1u) << "the Animator's controller link";
+    for (const ObjectLinkList* list : {&fast.GetUserList(), &slide.GetUserList(), &base.GetClipLinks(), &controller.GetClipLinks(), &animator->GetClipLinks()})
+        ExpectMirrored(*list);
+
+    // A change reaches the override and the Animator; the Animator drops its links while told.
+    fast.ClipWasModified(false);
+    EXPECT_FALSE(animator->IsInitialized());
+    EXPECT_EQ(animator->GetClipLinks().GetCount(), 0);
+    EXPECT_EQ(fast.GetUserCount(), 2u);
+    ExpectMirrored(fast.GetUserList());
+    animator->EnsureInitialized();
+    ASSERT_TRUE(animator->IsInitialized());
+    EXPECT_EQ(fast.GetUserCount(), 3u);
+
+    // A user that goes first takes its links on both sides with it.
+    DestroyObject(&controller);
+    EXPECT_EQ(base.GetUserCount(), 0u);
+    EXPECT_EQ(animator->GetControllerLink().GetList(), nullptr) << "told, the Animator let its controller go";
+    EXPECT_EQ(animator->GetClipLinks().GetCount(), 0) << "and its bindings";
+    EXPECT_EQ(fast.GetUserCount(), 1u) << "the base's link alone";
+    ExpectMirrored(fast.GetUserList());
+
+    // The clip that goes tells its users and leaves none of their links pointing at it.
+    animator->SetController(&base);
+    animator->EnsureInitialized();
+    ASSERT_TRUE(animator->IsInitialized());
+    ASSERT_GT(animator->GetClipLinks().GetCount(), 0);
+    DestroyObject(&fast);
+    EXPECT_FALSE(animator->IsInitialized());
+    ASSERT_EQ(base.GetClipLinks().GetCount(), 1);
+    EXPECT_EQ(base.GetClipLinks().GetEntry(0).list, &slide.GetUserList());
+    for (int32_t i = 0; i < animator->GetClipLinks().GetCount(); ++i)
+        EXPECT_EQ(animator->GetClipLinks().GetEntry(i).list, &slide.GetUserList());
+    for (const ObjectLinkList* list : {&slide.GetUserList(), &base.GetClipLinks(), &animator->GetClipLinks()})
+        ExpectMirrored(*list);
+    animator->SetController(nullptr);
+}
+
 TEST_F(AnimatorControllerPlayables, AConsumedTriggerIsFalseAfterTheFrameAndAnUnconsumedOneStays)
 {
     AnimatorControllerPlayable& playable = Play(SlideDescription());

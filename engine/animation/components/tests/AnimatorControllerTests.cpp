@@ -161,9 +161,9 @@ TEST_F(AnimatorControllers, TheAnimationSetIsBuiltOnceAndClipChangesReachTheUser
     ASSERT_NE(set, nullptr);
     controller.AwakeAfterLoad(AwakeMode(0));
     EXPECT_EQ(controller.GetAnimationSetBindings(), set) << "built once";
-    EXPECT_EQ(controller.GetLinkedClips().size(), 1u);
+    EXPECT_EQ(controller.GetClipLinks().GetCount(), 1);
 
-    controller.AddUser(NewUser());
+    controller.AddUser(NewUserLink());
     const int before = ControllerChangeCount();
     walk.ClipWasModified(false);
     EXPECT_EQ(ControllerChangeCount(), before + 1);

@@ -75,7 +75,7 @@ TEST_F(OverrideControllers, AChangedReplacementClearsTheCachesAndTellsTheUsers)
     AnimatorOverrideController& controller = *NewObject<AnimatorOverrideController>(kMemAnimation);
     AddPair(controller, walk, sneak);
     controller.SetBase(&base);
-    controller.AddUser(NewUser());
+    controller.AddUser(NewUserLink());
     controller.Rebuild();
     EXPECT_EQ(controller.GetAnimationClips()[0], Ref(sneak));
     const int before = ControllerChangeCount();

@@ -53,6 +53,8 @@ RederEngine::Playables::Playable TestSequenceAsset::CreatePlayable(RederEngine::
     if (givesNull)
         return RederEngine::Playables::Playable::get_Null();
     RederEngine::Playables::Playable playable = RederEngine::Playables::Playable::Create(graph, 0);
+    if (clip)
+        RederEngine::Animations::AnimationClipPlayable::Create(graph, clip);
     if (animationOutput)
     {
         auto output = RederEngine::Animations::AnimationPlayableOutput::Create(graph, Ref<System::String>(NewManagedString("anim")), nullptr);
@@ -82,6 +84,7 @@ REDER_CLASS_BEGIN(TestSequenceAsset, "", "TestSequenceAsset")
     REDER_FIELD(textureOutput);
     REDER_FIELD(audioOutput);
     REDER_FIELD(length);
+    REDER_FIELD(clip);
 REDER_CLASS_END()
 
 void NoteReceiver::OnNotify(RederEngine::Playables::Playable, Ref<System::Object> notification, Ref<System::Object> context)
@@ -226,6 +229,12 @@ Object& DirectorTest::NewAsset(double length, bool givesNull, bool animationOutp
     asset->givesNull = givesNull;
     asset->animationOutput = animationOutput;
     return *static_cast<Object*>(GetCachedPtr(managed));
+}
+
+void DirectorTest::PlayClipIn(Object& asset, Object& clip)
+{
+    auto* managed = static_cast<director_tests::TestSequenceAsset*>(GetOrCreateManagedObject(&asset));
+    managed->clip = static_cast<RederEngine::AnimationClip*>(GetOrCreateManagedObject(&clip));
 }
 
 void DirectorTest::WatchNotifications(PlayableDirector& director)

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
+#include "api/animation/Animation.h"
 #include "api/core/MonoBehaviour.h"
 #include "api/core/PlayableAsset.h"
 #include "engine/animation/director/PlayableDirector.h"
@@ -24,6 +25,7 @@ class TestSequenceAsset : public RederEngine::Playables::PlayableAsset
     bool textureOutput;   // a texture output keyed by the asset
     bool audioOutput;     // an audio output keyed by the asset
     double length;
+    Ref<RederEngine::AnimationClip> clip; // played by a clip playable of its own when set
 
     RederEngine::Playables::Playable CreatePlayable(RederEngine::Playables::PlayableGraph graph, Ref<RederEngine::GameObject> owner) override;
     double get_duration() override { return length; }
@@ -63,6 +65,8 @@ protected:
     PlayableDirector& NewDirector(bool active = true);
     // A script asset of the test class; its native object.
     Object& NewAsset(double length = 2.0, bool givesNull = false, bool animationOutput = false);
+    // The asset's graph plays the clip too.
+    static void PlayClipIn(Object& asset, Object& clip);
     // Counts "play", "pause" and "stop" through the managed delegates.
     void WatchNotifications(PlayableDirector& director);
     // Advances the director's graph as a frame of the player would.

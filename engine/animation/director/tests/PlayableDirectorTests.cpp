@@ -2,9 +2,11 @@
 // stopping at the end, building and releasing its graph, and reading older stored versions.
 #include <cmath>
 #include "engine/animation/director/tests/DirectorFixture.h"
+#include "engine/animation/clips/AnimationClip.h"
 #include "engine/animation/playables/PlayableGraph.h"
 #include "engine/animation/playables/PlayableOutput.h"
 #include "engine/core/logging/LogCapture.h"
+#include "engine/objects/GameObjectUtility.h"
 #include "engine/objects/GameObject.h"
 #include "engine/objects/Serialize.h"
 #include "engine/serialize/MemoryCacheReader.h"
@@ -50,6 +52,35 @@ TEST_F(DirectorTest, PlayBuildsOneGraphWithARootOutputAndNotifiesOnce)
     EXPECT_EQ(graph->GetOutputs()[0]->GetOutputKind(), kOutputKindScript);
     EXPECT_EQ(std::vector<std::string>{"play"}, notifications);
     EXPECT_EQ(Playable::FromHandle(director.GetRootPlayableHandle())->GetDuration(), 2.0) << "the asset's duration";
+}
+
+TEST_F(DirectorTest, TheDirectorLinksTheClipsItsGraphPlaysAndADeletedClipReleasesTheGraph)
+{
+    PlayableDirector& director = NewDirector();
+    AnimationClip& clip = *NewObject<AnimationClip>(kMemAnimation);
+    Object& asset = NewAsset();
+    PlayClipIn(asset, clip);
+    director.SetPlayableAsset(&asset);
+    director.Play();
+    ASSERT_NE(GraphOf(director), nullptr);
+    EXPECT_EQ(director.GetLinkedMotionCount(), 1u);
+    EXPECT_EQ(clip.GetUserCount(), 1u);
+    director.Stop();
+    EXPECT_EQ(clip.GetUserCount(), 0u) << "a released graph drops its links on both sides";
+
+    director.Play();
+    ASSERT_EQ(clip.GetUserCount(), 1u);
+    DestroyObject(&clip);
+    EXPECT_EQ(GraphOf(director), nullptr) << "the deleted clip's message released the graph";
+    EXPECT_EQ(director.GetLinkedMotionCount(), 0u);
+
+    AnimationClip& other = *NewObject<AnimationClip>(kMemAnimation);
+    PlayClipIn(asset, other);
+    director.Play();
+    ASSERT_EQ(other.GetUserCount(), 1u);
+    DestroyObjectHighLevel(&director.GetGameObject());
+    EXPECT_EQ(other.GetUserCount(), 0u) << "a director that goes first unlinks itself";
+    DestroyObject(&other);
 }
 
 TEST_F(DirectorTest, PauseKeepsTheTimeAndStopDropsTheGraph)

@@ -1,4 +1,4 @@
-#include "engine/player/services/ObjectLinks.h"
+#include "engine/objects/ObjectLinks.h"
 #include <algorithm>
 #include "engine/objects/MessageHandler.h"
 #include "engine/objects/MessageId.h"
@@ -55,8 +55,23 @@ void ObjectLinkList::Clear()
     m_Entries.clear_and_free();
 }
 
+bool ObjectLinkList::IsLinkedTo(const ObjectLinkList& other) const
+{
+    for (const Entry& entry : m_Entries)
+        if (entry.list == &other)
+            return true;
+    return false;
+}
+
 void ObjectLinkList::SendMessage(const MessageId& message)
 {
+    SendMessage(message, MessageData());
+}
+
+void ObjectLinkList::SendMessage(const MessageId& message, const MessageData& data)
+{
+    if (message.GetIndex() < 0)
+        return;
     MessageHandler& handler = GetMessageHandler();
     for (int32_t position = GetCount() - 1; position >= 0; position = std::min(position - 1, GetCount() - 1))
     {
@@ -66,7 +81,7 @@ void ObjectLinkList::SendMessage(const MessageId& message)
             continue;
         const uint32_t classIndex = owner->GetType()->runtimeTypeIndex;
         if (handler.Supports(classIndex, message.GetIndex()))
-            handler.Dispatch(classIndex, owner, message.GetIndex(), MessageData());
+            handler.Dispatch(classIndex, owner, message.GetIndex(), data);
     }
 }
 

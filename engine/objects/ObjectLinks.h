@@ -9,6 +9,7 @@
 class MessageId;
 class Object;
 class ObjectLink;
+struct MessageData;
 
 class ObjectLinkList
 {
@@ -36,10 +37,14 @@ public:
     // The message, without data, to every partner's owner, last entry first; partners may unlink
     // themselves while being told.
     void SendMessage(const MessageId& message);
+    // The same walk for a message that carries a parameter.
+    void SendMessage(const MessageId& message, const MessageData& data);
 
     Object* GetOwner() const { return m_Owner; }
     int32_t GetCount() const { return int32_t(m_Entries.size()); }
     const Entry& GetEntry(int32_t position) const { return m_Entries[size_t(position)]; }
+    // Whether some entry links this list with the other one.
+    bool IsLinkedTo(const ObjectLinkList& other) const;
 
 private:
     Object* m_Owner;

@@ -6,7 +6,7 @@
 #include "engine/objects/MessageHandler.h"
 #include "engine/objects/ModuleInterfaces.h"
 #include "engine/objects/ObjectRegistry.h"
-#include "engine/player/services/ObjectLinks.h"
+#include "engine/objects/ObjectLinks.h"
 
 namespace links_fixture
 {
