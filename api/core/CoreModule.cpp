@@ -146,6 +146,7 @@ REDER_ASSEMBLY_BEGIN(RegisterRederEngineCoreModule)
     REDER_ASSEMBLY_VALUE_TYPE(RederEngine::SceneManagement::Scene);
     REDER_ASSEMBLY_VALUE_TYPE(RederEngine::SceneManagement::LoadSceneMode);
     REDER_ASSEMBLY_CLASS(RederEngine::SceneManagement::SceneManager);
+    REDER_ASSEMBLY_CLASS(RederEngine::SceneManagement::SceneManagerAPIInternal);
     REDER_ASSEMBLY_CLASS(RederEngine::SceneManagement::SceneManager::SceneLoadedHandler);
     REDER_ASSEMBLY_CLASS(RederEngine::SceneManagement::SceneManager::SceneUnloadedHandler);
     REDER_ASSEMBLY_CLASS(RederEngine::SceneManagement::SceneManager::ActiveSceneChangedHandler);
@@ -231,7 +232,7 @@ REDER_ASSEMBLY_BEGIN(RegisterRederEngineCoreModule)
     REDER_ASSEMBLY_CLASS(RederEngine::Serialization::ListSerializationSurrogate);
     REDER_ASSEMBLY_CLASS(RederEngine::Serialization::DictionarySerializationSurrogate);
     REDER_ASSEMBLY_CLASS(RederEngine::Serialization::GenericCollectionSurrogateSelector);
-    REDER_ASSEMBLY_CLASS(RederEngine::Networking::PlayerConnection::MessageEventArgs);
+    REDER_ASSEMBLY_CLASS(RederEngine::Networking::PlayerConnection::MessageArgs);
     REDER_ASSEMBLY_CLASS(RederEngine::Networking::PlayerConnection::INativeConnection);
     REDER_ASSEMBLY_CLASS(RederEngine::Networking::PlayerConnection::MessageSubscription);
     REDER_ASSEMBLY_CLASS(RederEngine::Networking::PlayerConnection::ConnectionEventTable);
@@ -381,7 +382,7 @@ REDER_ASSEMBLY_BEGIN(RegisterRederEngineCoreModule)
     REDER_ASSEMBLY_CLASS(RederEngine::Experimental::Rendering::IPipelineAsset);
     REDER_ASSEMBLY_CLASS(RederEngine::Experimental::Rendering::RenderPipelineManager);
     REDER_ASSEMBLY_CLASS(RederEngine::Experimental::Rendering::SupportedRenderingFeatures);
-    REDER_ASSEMBLY_CLASS(RederEngine::Experimental::Rendering::IScriptableRuntimeReflectionSystem);
+    REDER_ASSEMBLY_CLASS(RederEngine::Experimental::Rendering::IRuntimeReflectionSystem);
     REDER_ASSEMBLY_CLASS(RederEngine::Experimental::Rendering::ScriptableRuntimeReflectionSystemWrapper);
     REDER_ASSEMBLY_CLASS(RederEngine::Experimental::Rendering::ScriptableRuntimeReflectionSystemSettings);
     REDER_ASSEMBLY_CLASS(RederEngine::Experimental::Rendering::BuiltinRuntimeReflectionSystem);

@@ -6,28 +6,28 @@
 
 namespace RederEngine
 {
-void Hash128::ctor(uint32_t u32_0, uint32_t u32_1, uint32_t u32_2, uint32_t u32_3)
+void Hash128::ctor(uint32_t value0, uint32_t value1, uint32_t value2, uint32_t value3)
 {
-    m_u32_0 = u32_0;
-    m_u32_1 = u32_1;
-    m_u32_2 = u32_2;
-    m_u32_3 = u32_3;
+    part0 = value0;
+    part1 = value1;
+    part2 = value2;
+    part3 = value3;
 }
 
 bool Hash128::op_LessThan(Hash128 a, Hash128 b)
 {
-    if (a.m_u32_0 != b.m_u32_0)
-        return a.m_u32_0 < b.m_u32_0;
-    if (a.m_u32_1 != b.m_u32_1)
-        return a.m_u32_1 < b.m_u32_1;
-    if (a.m_u32_2 != b.m_u32_2)
-        return a.m_u32_2 < b.m_u32_2;
-    return a.m_u32_3 < b.m_u32_3;
+    if (a.part0 != b.part0)
+        return a.part0 < b.part0;
+    if (a.part1 != b.part1)
+        return a.part1 < b.part1;
+    if (a.part2 != b.part2)
+        return a.part2 < b.part2;
+    return a.part3 < b.part3;
 }
 
 bool Hash128::Equals(Hash128 other) const
 {
-    return m_u32_0 == other.m_u32_0 && m_u32_1 == other.m_u32_1 && m_u32_2 == other.m_u32_2 && m_u32_3 == other.m_u32_3;
+    return part0 == other.part0 && part1 == other.part1 && part2 == other.part2 && part3 == other.part3;
 }
 
 bool Hash128::Equals(Ref<System::Object> other) const
@@ -58,10 +58,10 @@ Ref<System::String> Hash128::ToString() const
 
 REDER_VALUE_TYPE_BEGIN(RederEngine::Hash128, "RederEngine", "Hash128")
     d.PointerFree();
-    REDER_FIELD_ACCESS(m_u32_0, kFieldPrivate);
-    REDER_FIELD_ACCESS(m_u32_1, kFieldPrivate);
-    REDER_FIELD_ACCESS(m_u32_2, kFieldPrivate);
-    REDER_FIELD_ACCESS(m_u32_3, kFieldPrivate);
+    REDER_FIELD_ACCESS(part0, kFieldPrivate);
+    REDER_FIELD_ACCESS(part1, kFieldPrivate);
+    REDER_FIELD_ACCESS(part2, kFieldPrivate);
+    REDER_FIELD_ACCESS(part3, kFieldPrivate);
     REDER_CONSTRUCTOR(void(uint32_t, uint32_t, uint32_t, uint32_t));
     REDER_METHOD(op_Equality);
     REDER_METHOD(op_Inequality);

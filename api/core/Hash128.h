@@ -8,14 +8,14 @@ namespace RederEngine
 {
 struct Hash128
 {
-    uint32_t m_u32_0;
-    uint32_t m_u32_1;
-    uint32_t m_u32_2;
-    uint32_t m_u32_3;
+    uint32_t part0;
+    uint32_t part1;
+    uint32_t part2;
+    uint32_t part3;
 
     static ManagedClass* ClassOf() { return Boxed<Hash128>::ClassOf(); }
 
-    void ctor(uint32_t u32_0, uint32_t u32_1, uint32_t u32_2, uint32_t u32_3);
+    void ctor(uint32_t value0, uint32_t value1, uint32_t value2, uint32_t value3);
 
     static bool op_Equality(Hash128 a, Hash128 b) { return a.Equals(b); }
     static bool op_Inequality(Hash128 a, Hash128 b) { return !a.Equals(b); }
@@ -26,7 +26,7 @@ struct Hash128
     int32_t CompareTo(Hash128 other) const;
     // 1 for null or anything but a hash.
     int32_t CompareTo(Ref<System::Object> other) const;
-    int32_t GetHashCode() const { return static_cast<int32_t>(m_u32_0 ^ m_u32_1 ^ m_u32_2 ^ m_u32_3); }
+    int32_t GetHashCode() const { return static_cast<int32_t>(part0 ^ part1 ^ part2 ^ part3); }
     // 32 lower-case hex digits, two per byte in memory order.
     Ref<System::String> ToString() const;
 };

@@ -226,6 +226,7 @@ REDER_CLASS_BEGIN(MonoBehaviour, "RederEngine", "MonoBehaviour")
     REDER_METHOD_SIGNATURE(CancelInvoke, void(Ref<System::String>));
     REDER_METHOD_SIGNATURE(IsInvoking, bool(Ref<System::String>));
     REDER_METHOD_SIGNATURE(StartCoroutine, Ref<Coroutine>(Ref<System::Collections::IEnumerator>));
+    REDER_METHOD(StartCoroutine_Auto);
     REDER_METHOD_SIGNATURE(StartCoroutine, Ref<Coroutine>(Ref<System::String>));
     REDER_METHOD_SIGNATURE(StartCoroutine, Ref<Coroutine>(Ref<System::String>, Ref<System::Object>));
     REDER_METHOD_SIGNATURE(StopCoroutine, void(Ref<System::Collections::IEnumerator>));

@@ -100,6 +100,8 @@ class MonoBehaviour : public Behaviour
     // engine started nothing (inactive game object: logged). System.NullReferenceException for a
     // null enumerator, System.ArgumentException when this is no script component.
     Ref<Coroutine> StartCoroutine(Ref<System::Collections::IEnumerator> routine);
+    // The older entry point of the same start, kept for the scripts that call it.
+    Ref<Coroutine> StartCoroutine_Auto(Ref<System::Collections::IEnumerator> routine) { return StartCoroutine(routine); }
     // Calls the method of that name (with the value as its argument) and runs a returned
     // enumerator as a coroutine. System.NullReferenceException for a null or empty name.
     Ref<Coroutine> StartCoroutine(Ref<System::String> methodName);

@@ -3,10 +3,10 @@
 #include <cstring>
 #include "api/core/Debug.h"
 #include "api/core/HideFlags.h"
+#include "engine/core/time/Clock.h"
 #include "engine/scripting/bindings/SystemInfoABI.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/InternalCall.h"
-#include "engine/scripting/runtime/ManagedDateTime.h"
 #include "engine/scripting/runtime/ManagedNew.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
 #include "engine/scripting/runtime/ManagedString.h"
@@ -69,9 +69,9 @@ void ConnectionEventTable::InvokeMessageIdSubscribers(System::Guid messageId, Re
         Debug::LogError(System::String::Concat(Str("No actions found for messageId: "), messageId.ToString()));
         return;
     }
-    Ref<MessageEventArgs> arguments = New<MessageEventArgs>();
-    arguments->playerId = playerId;
-    arguments->data = data;
+    Ref<MessageArgs> arguments = New<MessageArgs>();
+    arguments->m_PlayerId = playerId;
+    arguments->m_Data = data;
     for (int32_t index = 0; index < selected->get_Count(); ++index)
         selected->get_Item(index)->m_MessageCallback->Invoke(arguments);
 }
@@ -115,7 +115,7 @@ Ref<INativeConnection> PlayerConnection::GetNativeApi()
     return Ref<INativeConnection>(New<PlayerConnectionInternal>().Get());
 }
 
-void PlayerConnection::Register(System::Guid messageId, Ref<Events::RederAction1<Ref<MessageEventArgs>>> callback)
+void PlayerConnection::Register(System::Guid messageId, Ref<Events::RederAction1<Ref<MessageArgs>>> callback)
 {
     CheckConnectionGuid(messageId);
     Ref<MessageSubscription> subscription = m_Events->Find(messageId);
@@ -130,7 +130,7 @@ void PlayerConnection::Register(System::Guid messageId, Ref<Events::RederAction1
     subscription->m_MessageCallback->AddCallback(callback);
 }
 
-void PlayerConnection::Unregister(System::Guid messageId, Ref<Events::RederAction1<Ref<MessageEventArgs>>> callback)
+void PlayerConnection::Unregister(System::Guid messageId, Ref<Events::RederAction1<Ref<MessageArgs>>> callback)
 {
     if (Ref<MessageSubscription> subscription = m_Events->Find(messageId))
     {
@@ -170,11 +170,14 @@ bool PlayerConnection::TrySend(System::Guid messageId, Ref<System::Array<uint8_t
 bool PlayerConnection::BlockUntilReceive(System::Guid messageId, int32_t timeout)
 {
     Ref<System::Array<bool>> received = System::Array<bool>::New(1);
-    Ref<Events::RederAction1<Ref<MessageEventArgs>>> callback =
-        Events::RederAction1<Ref<MessageEventArgs>>::FromLambda([received](Ref<MessageEventArgs>) { (*received)[0] = true; });
-    const System::DateTime start = System::DateTime::get_Now();
+    Ref<Events::RederAction1<Ref<MessageArgs>>> callback =
+        Events::RederAction1<Ref<MessageArgs>>::FromLambda([received](Ref<MessageArgs>) { (*received)[0] = true; });
+    // Not DateTime.Now: it follows the engine's clock, which a fixed-step host moves only between
+    // frames, so the time-out would never pass while this loop holds the main thread.
+    const Clock& clock = GetWaitClock();
+    const uint64_t start = clock.GetNanoseconds();
     Register(messageId, callback);
-    while ((System::DateTime::get_Now().get_Ticks() - start.get_Ticks()) / 10000.0 < static_cast<double>(timeout) && !(*received)[0])
+    while (static_cast<double>(clock.GetNanoseconds() - start) / 1e6 < static_cast<double>(timeout) && !(*received)[0])
         GetNativeApi()->Poll();
     Unregister(messageId, callback);
     return (*received)[0];
@@ -212,9 +215,9 @@ void PlayerConnection::DisconnectedCallback(int32_t playerId)
     instance->m_Events->m_DisconnectionEvent->Invoke(playerId);
 }
 
-REDER_CLASS_BEGIN(MessageEventArgs, "RederEngine.Networking.PlayerConnection", "MessageEventArgs")
-    REDER_FIELD(playerId);
-    REDER_FIELD(data);
+REDER_CLASS_BEGIN(MessageArgs, "RederEngine.Networking.PlayerConnection", "MessageArgs")
+    REDER_FIELD(m_PlayerId);
+    REDER_FIELD(m_Data);
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(INativeConnection, "RederEngine.Networking.PlayerConnection", "INativeConnection")

@@ -11,14 +11,14 @@
 
 namespace RederEngine::Networking::PlayerConnection
 {
-class MessageEventArgs final : public System::Object
+class MessageArgs final : public System::Object
 {
-    REDER_CLASS(MessageEventArgs, System::Object);
-    int32_t playerId;
-    Ref<System::Array<uint8_t>> data;
+    REDER_CLASS(MessageArgs, System::Object);
+    int32_t m_PlayerId;
+    Ref<System::Array<uint8_t>> m_Data;
 };
 
-using MessageEvent = Events::RederEvent1<Ref<MessageEventArgs>>;
+using MessageEvent = Events::RederEvent1<Ref<MessageArgs>>;
 using ConnectionChangeEvent = Events::RederEvent1<int32_t>;
 
 class INativeConnection
@@ -76,8 +76,8 @@ class PlayerConnection final : public ScriptableObject
     void OnEnable();
     static Ref<INativeConnection> GetNativeApi();
     // ArgumentException for the empty GUID.
-    void Register(System::Guid messageId, Ref<Events::RederAction1<Ref<MessageEventArgs>>> callback);
-    void Unregister(System::Guid messageId, Ref<Events::RederAction1<Ref<MessageEventArgs>>> callback);
+    void Register(System::Guid messageId, Ref<Events::RederAction1<Ref<MessageArgs>>> callback);
+    void Unregister(System::Guid messageId, Ref<Events::RederAction1<Ref<MessageArgs>>> callback);
     // Calls back at once for every player already connected.
     void RegisterConnection(Ref<Events::RederAction1<int32_t>> callback);
     void RegisterDisconnection(Ref<Events::RederAction1<int32_t>> callback);

@@ -22,9 +22,9 @@ void ScriptableRuntimeReflectionSystemSettings::Statics::cctor(Statics& statics)
 
 void ScriptableRuntimeReflectionSystemSettings::set_Internal_ScriptableRuntimeReflectionSystemSettings_system(Ref<System::Object> value)
 {
-    Ref<IScriptableRuntimeReflectionSystem> system = Cast<IScriptableRuntimeReflectionSystem>(value);
+    Ref<IRuntimeReflectionSystem> system = Cast<IRuntimeReflectionSystem>(value);
     Ref<ScriptableRuntimeReflectionSystemWrapper> wrapper = StaticsOf<ScriptableRuntimeReflectionSystemSettings>().s_Instance;
-    Ref<IScriptableRuntimeReflectionSystem> previous = wrapper->implementation;
+    Ref<IRuntimeReflectionSystem> previous = wrapper->implementation;
     if (previous.Get() != nullptr && previous.Get() != system.Get())
         previous->Dispose();
     wrapper->implementation = system;
@@ -47,7 +47,8 @@ Ref<BuiltinRuntimeReflectionSystem> BuiltinRuntimeReflectionSystem::Internal_Bui
     return New<BuiltinRuntimeReflectionSystem>();
 }
 
-REDER_CLASS_BEGIN(IScriptableRuntimeReflectionSystem, "RederEngine.Experimental.Rendering", "IScriptableRuntimeReflectionSystem")
+REDER_CLASS_BEGIN(IRuntimeReflectionSystem, "RederEngine.Experimental.Rendering", "IRuntimeReflectionSystem")
+    REDER_METHOD(TickRealtimeProbes);
 REDER_CLASS_END()
 REDER_CLASS_BEGIN(ScriptableRuntimeReflectionSystemWrapper, "RederEngine.Experimental.Rendering", "ScriptableRuntimeReflectionSystemWrapper")
     REDER_FIELD_ACCESS(implementation, kFieldPrivate);
@@ -65,7 +66,7 @@ REDER_CLASS_BEGIN(ScriptableRuntimeReflectionSystemSettings, "RederEngine.Experi
     REDER_INTERNAL_CALL_SITE(icall::ScriptableRuntimeReflectionSystemSettings_ScriptingDirtyReflectionSystemInstance);
 REDER_CLASS_END()
 REDER_CLASS_BEGIN(BuiltinRuntimeReflectionSystem, "RederEngine.Experimental.Rendering", "BuiltinRuntimeReflectionSystem")
-    REDER_IMPLEMENTS(IScriptableRuntimeReflectionSystem);
+    REDER_IMPLEMENTS(IRuntimeReflectionSystem);
     REDER_CONSTRUCTOR(void());
     REDER_METHOD(TickRealtimeProbes);
     REDER_METHOD_SIGNATURE(Dispose, void());

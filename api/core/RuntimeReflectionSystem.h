@@ -7,9 +7,9 @@
 
 namespace RederEngine::Experimental::Rendering
 {
-class IScriptableRuntimeReflectionSystem : public System::IDisposable
+class IRuntimeReflectionSystem : public System::IDisposable
 {
-    REDER_INTERFACE(IScriptableRuntimeReflectionSystem);
+    REDER_INTERFACE(IRuntimeReflectionSystem);
     virtual bool TickRealtimeProbes() = 0;
 };
 
@@ -17,12 +17,12 @@ class ScriptableRuntimeReflectionSystemWrapper final : public System::Object
 {
     REDER_CLASS(ScriptableRuntimeReflectionSystemWrapper, System::Object);
     void ctor() {}
-    Ref<IScriptableRuntimeReflectionSystem> get_implementation() { return implementation; }
-    void set_implementation(Ref<IScriptableRuntimeReflectionSystem> value) { implementation = value; }
+    Ref<IRuntimeReflectionSystem> get_implementation() { return implementation; }
+    void set_implementation(Ref<IRuntimeReflectionSystem> value) { implementation = value; }
     // The engine's per-frame tick: false without an implementation.
     void Internal_ScriptableRuntimeReflectionSystemWrapper_TickRealtimeProbes(void* result);
 
-    Ref<IScriptableRuntimeReflectionSystem> implementation;
+    Ref<IRuntimeReflectionSystem> implementation;
 };
 
 class ScriptableRuntimeReflectionSystemSettings final : public System::Object
@@ -42,7 +42,7 @@ class ScriptableRuntimeReflectionSystemSettings final : public System::Object
 };
 
 // Forwards to the engine's own realtime reflection-probe update.
-class BuiltinRuntimeReflectionSystem final : public System::Object, public IScriptableRuntimeReflectionSystem
+class BuiltinRuntimeReflectionSystem final : public System::Object, public IRuntimeReflectionSystem
 {
     REDER_CLASS(BuiltinRuntimeReflectionSystem, System::Object);
     void ctor() {}

@@ -45,15 +45,21 @@ Scene SceneManager::GetSceneAt(int32_t index)
     return scene;
 }
 
+Ref<AsyncOperation> SceneManagerAPIInternal::LoadSceneAsyncNameIndexInternal(Ref<System::String> sceneName, int32_t sceneBuildIndex,
+                                                                             LoadSceneParameters parameters, bool mustCompleteNextFrame)
+{
+    icall::LoadSceneParametersABI native{parameters.m_LoadSceneMode, parameters.m_LocalPhysicsMode};
+    System::Object* operation = InternalCall<icall::SceneManagerAPIInternal_LoadSceneAsyncNameIndexInternal_Injected>()(
+        {sceneName.Get()}, sceneBuildIndex, &native, mustCompleteNextFrame);
+    return static_cast<AsyncOperation*>(operation);
+}
+
 Ref<AsyncOperation> SceneManager::LoadSceneAsyncNameIndexInternal(Ref<System::String> sceneName, int32_t sceneBuildIndex,
                                                                   LoadSceneParameters parameters, bool mustCompleteNextFrame)
 {
     if (!StaticsOf<SceneManager>().allowLoadScene)
         return nullptr;
-    icall::LoadSceneParametersABI native{parameters.m_LoadSceneMode, parameters.m_LocalPhysicsMode};
-    System::Object* operation = InternalCall<icall::SceneManagerAPIInternal_LoadSceneAsyncNameIndexInternal_Injected>()(
-        {sceneName.Get()}, sceneBuildIndex, &native, mustCompleteNextFrame);
-    return static_cast<AsyncOperation*>(operation);
+    return SceneManagerAPIInternal::LoadSceneAsyncNameIndexInternal(sceneName, sceneBuildIndex, parameters, mustCompleteNextFrame);
 }
 
 Ref<AsyncOperation> SceneManager::LoadSceneAsync(Ref<System::String> sceneName, LoadSceneMode mode)
@@ -158,6 +164,10 @@ REDER_CLASS_BEGIN(SceneManager, "RederEngine.SceneManagement", "SceneManager")
     REDER_INTERNAL_CALL_SITE(icall::SceneManager_get_sceneCount);
     REDER_INTERNAL_CALL_SITE(icall::SceneManager_GetActiveScene_Injected);
     REDER_INTERNAL_CALL_SITE(icall::SceneManager_GetSceneAt_Injected);
+REDER_CLASS_END()
+
+REDER_CLASS_BEGIN(SceneManagerAPIInternal, "RederEngine.SceneManagement", "SceneManagerAPIInternal")
+    REDER_METHOD(LoadSceneAsyncNameIndexInternal);
     REDER_INTERNAL_CALL_SITE(icall::SceneManagerAPIInternal_LoadSceneAsyncNameIndexInternal_Injected);
 REDER_CLASS_END()
 } // namespace RederEngine::SceneManagement

@@ -40,6 +40,16 @@ struct LoadSceneParameters
     int32_t m_LocalPhysicsMode;
 };
 
+// The load request's static wrapper: it hands the parameters to the engine by pointer.
+class SceneManagerAPIInternal : public System::Object
+{
+    REDER_CLASS(SceneManagerAPIInternal, System::Object);
+
+    // The engine's asynchronous operation, or null when it refused the request.
+    static Ref<AsyncOperation> LoadSceneAsyncNameIndexInternal(Ref<System::String> sceneName, int32_t sceneBuildIndex, LoadSceneParameters parameters,
+                                                               bool mustCompleteNextFrame);
+};
+
 class SceneManager : public System::Object
 {
     REDER_CLASS(SceneManager, System::Object);

@@ -66,8 +66,9 @@ Ref<System::Object> SetupCoroutine::InvokeMember(Ref<System::Object> behaviour, 
     void* arguments[1] = {argument.Get()};
     System::Object* exception = nullptr;
     System::Object* result = InvokeManagedMethod(method, behaviour.Get(), arguments, argument.Get() ? 1 : 0, &exception, true);
+    // As reflection reports it: the method's own exception, with its stack trace, as the inner one.
     if (exception != nullptr)
-        throw ThrownException(static_cast<System::Exception*>(exception)); // keeps the stack trace of the throw
+        ThrowNew<System::Reflection::TargetInvocationException>(Ref<System::Exception>(static_cast<System::Exception*>(exception)));
     return result;
 }
 

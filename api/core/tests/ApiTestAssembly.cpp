@@ -147,6 +147,16 @@ REDER_CLASS_BEGIN(CountingStream, "ApiTests", "CountingStream")
     REDER_FIELD(calls);
 REDER_CLASS_END()
 
+void RecordingConnection::Poll()
+{
+    if (++polls > 1000)
+        ThrowNew<System::InvalidOperationException>(Str("the wait never ends"));
+    if (waitClock != nullptr)
+        waitClock->Advance(1000000);
+    if (polls == deliverAtPoll)
+        RederEngine::Networking::PlayerConnection::PlayerConnection::MessageCallbackInternal(nullptr, 0, 1, deliverGuid);
+}
+
 REDER_CLASS_BEGIN(RecordingConnection, "ApiTests", "RecordingConnection")
     REDER_IMPLEMENTS(RederEngine::Networking::PlayerConnection::INativeConnection);
 REDER_CLASS_END()

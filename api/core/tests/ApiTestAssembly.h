@@ -9,6 +9,7 @@
 #include "api/core/PlayerConnection.h"
 #include "api/core/ScriptLogger.h"
 #include "api/core/Object.h"
+#include "engine/core/time/Clock.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedException.h"
 #include "engine/scripting/runtime/ManagedInterfaces.h"
@@ -95,7 +96,9 @@ class RecordingConnection final : public System::Object, public RederEngine::Net
     void DisconnectAll() override {}
     void SendMessage(System::Guid, Ref<System::Array<uint8_t>>, int32_t) override { ++sends; }
     bool TrySendMessage(System::Guid, Ref<System::Array<uint8_t>>, int32_t) override { return false; }
-    void Poll() override { ++polls; }
+    // Each poll takes a millisecond of waitClock (when set); a message for deliverGuid arrives at
+    // poll deliverAtPoll; past 1000 polls the wait never ends, which fails the test.
+    void Poll() override;
     void RegisterInternal(System::Guid) override { ++registers; }
     void UnregisterInternal(System::Guid) override { ++unregisters; }
     bool IsConnected() override { return false; }
@@ -105,6 +108,9 @@ class RecordingConnection final : public System::Object, public RederEngine::Net
     int32_t polls;
     int32_t registers;
     int32_t unregisters;
+    ManualClock* waitClock;
+    int32_t deliverAtPoll;
+    Ref<System::String> deliverGuid;
 };
 
 // An engine object whose methods events call; each call appends to `heard`.

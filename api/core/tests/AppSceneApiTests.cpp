@@ -14,6 +14,7 @@
 #include "engine/scripting/bindings/SceneManagerABI.h"
 #include "engine/scripting/bindings/TimeApplicationABI.h"
 #include "engine/scripting/runtime/ManagedHeap.h"
+#include "engine/scripting/runtime/ManagedLookup.h"
 #include "engine/scripting/runtime/ManagedNew.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
 
@@ -112,6 +113,22 @@ TEST_F(AppSceneApi, LoadingByNameCompletesNextFrameAndAnswersTheLastScene)
     StaticsOf<SceneManager>().allowLoadScene = false;
     EXPECT_EQ(nullptr, SceneManager::LoadSceneAsync(Str("level2"), LoadSceneMode::Single).Get());
     EXPECT_EQ(1u, s_AppEngine.size()) << "refused before the engine";
+}
+
+TEST_F(AppSceneApi, TheLoadWrapperHandsTheParametersToTheEngineWhateverTheGate)
+{
+    StaticsOf<SceneManager>().allowLoadScene = false; // the gate is the scene manager's
+    ManagedMethod* load = FindManagedMethodByName(SceneManagerAPIInternal::ClassOf(), "LoadSceneAsyncNameIndexInternal", 4);
+    ASSERT_NE(nullptr, load);
+    Ref<System::String> name = Str("level3");
+    int32_t buildIndex = 3;
+    LoadSceneParameters parameters{1, 2};
+    bool mustCompleteNextFrame = false;
+    void* arguments[] = {name.Get(), &buildIndex, &parameters, &mustCompleteNextFrame};
+    System::Object* exception = nullptr;
+    EXPECT_EQ(nullptr, InvokeManagedMethod(load, nullptr, arguments, 4, &exception, false)) << "the engine refused";
+    EXPECT_EQ(nullptr, exception);
+    EXPECT_EQ((std::vector<std::string>{"load level3 3 1 2 false"}), s_AppEngine);
 }
 
 TEST_F(AppSceneApi, AHandlerSubscribedTwiceRunsTwice)

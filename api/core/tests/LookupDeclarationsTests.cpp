@@ -103,6 +103,48 @@ TEST(LookupDeclarations, EveryNameTheEngineAsksForResolves)
     }
 }
 
+TEST(LookupDeclarations, ScriptsFindTheseMembersAndFieldsByTheirNames)
+{
+    const LookedUp members[] = {
+        {"RederEngine.Experimental.Rendering", "IRuntimeReflectionSystem", "TickRealtimeProbes"},
+        {"RederEngine.SceneManagement", "SceneManagerAPIInternal", "LoadSceneAsyncNameIndexInternal"},
+        {"RederEngine", "MonoBehaviour", "StartCoroutine_Auto"},
+    };
+    for (const LookedUp& name : members)
+    {
+        ManagedClass* klass = FindManagedClassInImage(CoreImage(), name.nameSpace, name.className);
+        ASSERT_NE(nullptr, klass) << name.nameSpace << "." << name.className;
+        EXPECT_NE(nullptr, FindManagedMethodByName(klass, name.methodName, -1)) << name.className << "::" << name.methodName;
+    }
+    ManagedClass* reflection = FindManagedClassInImage(CoreImage(), "RederEngine.Experimental.Rendering", "IRuntimeReflectionSystem");
+    EXPECT_TRUE(ManagedClassIsInterface(reflection));
+    EXPECT_TRUE(ManagedClassIsSubclassOf(FindManagedClassInImage(CoreImage(), "RederEngine.Experimental.Rendering", "BuiltinRuntimeReflectionSystem"), reflection));
+
+    struct Field
+    {
+        const char* nameSpace;
+        const char* className;
+        const char* fieldName;
+        int32_t offset; // from the object's start, as the serializer counts
+    };
+    const Field fields[] = {
+        {"RederEngine", "Hash128", "part0", 16},
+        {"RederEngine", "Hash128", "part1", 20},
+        {"RederEngine", "Hash128", "part2", 24},
+        {"RederEngine", "Hash128", "part3", 28},
+        {"RederEngine.Networking.PlayerConnection", "MessageArgs", "m_PlayerId", 16},
+        {"RederEngine.Networking.PlayerConnection", "MessageArgs", "m_Data", 24},
+    };
+    for (const Field& name : fields)
+    {
+        ManagedClass* klass = FindManagedClassInImage(CoreImage(), name.nameSpace, name.className);
+        ASSERT_NE(nullptr, klass) << name.className;
+        ManagedField* field = FindManagedField(klass, name.fieldName);
+        ASSERT_NE(nullptr, field) << name.className << "." << name.fieldName;
+        EXPECT_EQ(name.offset, ManagedFieldOffset(field)) << name.className << "." << name.fieldName;
+    }
+}
+
 TEST(LookupDeclarations, EachPhaseNestsItsStepTypes)
 {
     size_t steps = 0;

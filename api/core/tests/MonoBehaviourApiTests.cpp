@@ -9,6 +9,7 @@
 #include "api/core/tests/ApiTestAssembly.h"
 #include "engine/scripting/bindings/MonoBehaviourABI.h"
 #include "engine/scripting/bindings/ObjectABI.h"
+#include "engine/scripting/runtime/ManagedLookup.h"
 #include "engine/scripting/runtime/ManagedNew.h"
 
 using namespace RederEngine;
@@ -83,6 +84,29 @@ TEST_F(MonoBehaviourApi, StartCoroutinePassesTheBehaviourAndTheEnumeratorObject)
     EXPECT_TRUE(started.Get() != nullptr);
     EXPECT_EQ(ManagedObjectStart(behaviour.Get()), s_Self);
     EXPECT_EQ(ManagedObjectStart(countdown.Get()), s_Enumerator) << "the object's start, not its interface part";
+}
+
+TEST_F(MonoBehaviourApi, TheOlderEnumeratorEntryPointStartsTheSameWay)
+{
+    ManagedMethod* start = FindManagedMethodByName(MonoBehaviour::ClassOf(), "StartCoroutine_Auto", 1);
+    ASSERT_NE(nullptr, start);
+    auto call = [&](System::Object* routine) {
+        void* arguments[1] = {routine};
+        System::Object* exception = nullptr;
+        System::Object* result = InvokeManagedMethod(start, behaviour.Get(), arguments, 1, &exception, false);
+        return std::pair{result, exception};
+    };
+    auto [none, refused] = call(nullptr);
+    ASSERT_NE(nullptr, refused);
+    EXPECT_EQ(System::NullReferenceException::ClassOf(), refused->GetManagedClass());
+    EXPECT_TRUE(s_Engine.empty()) << "refused before the receiver test";
+
+    Ref<ApiTests::Countdown> countdown = New<ApiTests::Countdown>();
+    auto [started, thrown] = call(countdown.Get());
+    EXPECT_EQ(nullptr, thrown);
+    EXPECT_EQ(s_StartAnswer, started);
+    EXPECT_EQ(ManagedObjectStart(countdown.Get()), s_Enumerator);
+    EXPECT_EQ((std::vector<std::string>{"receiver?", "start enumerator"}), s_Engine);
 }
 
 TEST_F(MonoBehaviourApi, RepeatRatesAboveTheSmallestStepOrExactlyZeroAreAccepted)
@@ -162,6 +186,25 @@ TEST_F(MonoBehaviourApi, AMemberCalledByNameTakesAnArgumentOfADerivedClass)
     SetupCoroutine::InvokeMember(target, Str("Greet"), New<ApiTests::SingleWalker>());
     EXPECT_EQ(1000, target->calls);
     EXPECT_THROW(SetupCoroutine::InvokeMember(target, Str("Greet"), New<ApiTests::Behaviour>()), ThrownException) << "no parameter takes it";
+}
+
+TEST_F(MonoBehaviourApi, AnExceptionOfAMemberCalledByNameArrivesWrappedAsReflectionWrapsIt)
+{
+    try
+    {
+        SetupCoroutine::InvokeMember(New<ApiTests::Listener>(), Str("Fail"), nullptr);
+        ADD_FAILURE() << "the member's exception was swallowed";
+    }
+    catch (const ThrownException& thrown)
+    {
+        Ref<System::Exception> outer = thrown.GetException();
+        EXPECT_EQ(System::Reflection::TargetInvocationException::ClassOf(), outer->GetManagedClass());
+        ASSERT_NE(nullptr, outer->get_InnerException().Get());
+        EXPECT_EQ(System::InvalidOperationException::ClassOf(), outer->get_InnerException()->GetManagedClass());
+        EXPECT_EQ("listener failed", outer->get_InnerException()->get_Message()->ToUtf8());
+    }
+    EXPECT_TRUE(ApiTests::RaisesExactly<System::MissingMethodException>([] { SetupCoroutine::InvokeMember(New<ApiTests::Behaviour>(), Str("Absent"), nullptr); }))
+        << "a missing member is not wrapped";
 }
 
 TEST_F(MonoBehaviourApi, ACoroutineStepRefusesANullResultAddressAsAnArgumentError)

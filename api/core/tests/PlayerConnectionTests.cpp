@@ -29,14 +29,16 @@ protected:
     }
     void TearDown() override
     {
+        SetClock(nullptr);
+        SetWaitClock(nullptr);
         StaticsOf<PlayerConnection>().s_NativeApi = nullptr;
         StaticsOf<PlayerConnection>().s_Instance = nullptr;
     }
 
     static System::Guid ConnectionTestGuid() { return System::Guid::Parse(Str("0a1b2c3d-0000-4000-8000-000000000001")); }
-    static Ref<RederAction1<Ref<MessageEventArgs>>> Counter(int& count)
+    static Ref<RederAction1<Ref<MessageArgs>>> Counter(int& count)
     {
-        return RederAction1<Ref<MessageEventArgs>>::FromLambda([&count](Ref<MessageEventArgs>) { ++count; });
+        return RederAction1<Ref<MessageArgs>>::FromLambda([&count](Ref<MessageArgs>) { ++count; });
     }
 
     int connectionNative = 0;
@@ -47,17 +49,25 @@ protected:
 TEST_F(PlayerConnectionApi, OneRecordAGuidRegisteredNativelyOnce)
 {
     int first = 0, second = 0;
-    Ref<RederAction1<Ref<MessageEventArgs>>> a = Counter(first);
-    Ref<RederAction1<Ref<MessageEventArgs>>> b = Counter(second);
+    Ref<RederAction1<Ref<MessageArgs>>> a = Counter(first);
+    Ref<RederAction1<Ref<MessageArgs>>> b = Counter(second);
     connection->Register(ConnectionTestGuid(), a);
     connection->Register(ConnectionTestGuid(), b);
     EXPECT_EQ(1, native->registers);
     EXPECT_EQ(1, connection->m_Events->m_Subscribers->get_Count());
 
+    Ref<MessageArgs> heard;
+    Ref<RederAction1<Ref<MessageArgs>>> keep = RederAction1<Ref<MessageArgs>>::FromLambda([&heard](Ref<MessageArgs> arguments) { heard = arguments; });
+    connection->Register(ConnectionTestGuid(), keep);
     const char payload[] = "hi";
     PlayerConnection::MessageCallbackInternal(const_cast<char*>(payload), 2, 4, ConnectionTestGuid().ToString());
     EXPECT_EQ(1, first);
     EXPECT_EQ(1, second);
+    ASSERT_NE(nullptr, heard.Get());
+    EXPECT_EQ(4, heard->m_PlayerId);
+    ASSERT_EQ(2, heard->m_Data->get_Length());
+    EXPECT_EQ('h', (*heard->m_Data)[0]);
+    connection->Unregister(ConnectionTestGuid(), keep);
 
     connection->Unregister(ConnectionTestGuid(), a);
     EXPECT_EQ(1, connection->m_Events->m_Subscribers->get_Count()) << "one callback left";
@@ -82,6 +92,27 @@ TEST_F(PlayerConnectionApi, BlockingWithNoTimeNeverPolls)
     EXPECT_FALSE(connection->BlockUntilReceive(ConnectionTestGuid(), 0));
     EXPECT_EQ(0, native->polls);
     EXPECT_EQ(1, native->unregisters);
+    EXPECT_EQ(0, connection->m_Events->m_Subscribers->get_Count());
+}
+
+// A headless host's engine clock stands still until the next tick, which cannot come while the
+// main thread waits here; the time-out is the wait clock's.
+TEST_F(PlayerConnectionApi, BlockingEndsAtTheTimeOutWhileTheEngineClockStandsStill)
+{
+    ManualClock engineClock, waitClock;
+    SetClock(&engineClock);
+    SetWaitClock(&waitClock);
+    native->waitClock = &waitClock;
+    EXPECT_FALSE(connection->BlockUntilReceive(ConnectionTestGuid(), 5));
+    EXPECT_EQ(5, native->polls);
+    EXPECT_EQ(1, native->unregisters);
+    EXPECT_EQ(0, connection->m_Events->m_Subscribers->get_Count());
+
+    native->polls = 0;
+    native->deliverAtPoll = 2;
+    native->deliverGuid = ConnectionTestGuid().ToString();
+    EXPECT_TRUE(connection->BlockUntilReceive(ConnectionTestGuid(), 100)) << "a message ends the wait";
+    EXPECT_EQ(2, native->polls);
     EXPECT_EQ(0, connection->m_Events->m_Subscribers->get_Count());
 }
 

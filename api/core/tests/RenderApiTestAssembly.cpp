@@ -28,7 +28,7 @@ REDER_CLASS_BEGIN(TestPipelineAsset, "RenderApiTests", "TestPipelineAsset")
     REDER_FIELD(made);
 REDER_CLASS_END()
 REDER_CLASS_BEGIN(TestReflectionSystem, "RenderApiTests", "TestReflectionSystem")
-    REDER_IMPLEMENTS(RederEngine::Experimental::Rendering::IScriptableRuntimeReflectionSystem);
+    REDER_IMPLEMENTS(RederEngine::Experimental::Rendering::IRuntimeReflectionSystem);
     REDER_IMPLEMENTS(System::IDisposable);
     REDER_FIELD(disposals);
 REDER_CLASS_END()

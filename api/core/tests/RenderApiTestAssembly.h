@@ -30,7 +30,7 @@ class TestPipelineAsset final : public System::Object, public RederEngine::Exper
     Ref<TestPipeline> made;
 };
 
-class TestReflectionSystem final : public System::Object, public RederEngine::Experimental::Rendering::IScriptableRuntimeReflectionSystem
+class TestReflectionSystem final : public System::Object, public RederEngine::Experimental::Rendering::IRuntimeReflectionSystem
 {
     REDER_CLASS(TestReflectionSystem, System::Object);
     bool TickRealtimeProbes() override { return true; }

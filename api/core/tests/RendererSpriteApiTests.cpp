@@ -43,7 +43,7 @@
 namespace ReflectionScripts
 {
 // A game's own reflection system: counts the engine's ticks.
-class CountingReflectionSystem final : public System::Object, public RederEngine::Experimental::Rendering::IScriptableRuntimeReflectionSystem
+class CountingReflectionSystem final : public System::Object, public RederEngine::Experimental::Rendering::IRuntimeReflectionSystem
 {
     REDER_CLASS(CountingReflectionSystem, System::Object);
 
@@ -60,7 +60,7 @@ public:
 };
 
 REDER_CLASS_BEGIN(CountingReflectionSystem, "ReflectionScripts", "CountingReflectionSystem")
-    REDER_IMPLEMENTS(RederEngine::Experimental::Rendering::IScriptableRuntimeReflectionSystem);
+    REDER_IMPLEMENTS(RederEngine::Experimental::Rendering::IRuntimeReflectionSystem);
     REDER_CONSTRUCTOR(void());
     REDER_METHOD(TickRealtimeProbes);
     REDER_METHOD_SIGNATURE(Dispose, void());

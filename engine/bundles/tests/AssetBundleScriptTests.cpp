@@ -290,7 +290,7 @@ TEST_F(AssetBundleScriptTest, ManifestAnswersThroughTheNativeManifest)
     LogCapture log;
     EXPECT_EQ(manifest->GetDirectDependencies(Str("lake"))->get_Length(), 0);
     hash = manifest->GetAssetBundleHash(Str("lake"));
-    EXPECT_EQ(hash.m_u32_0 | hash.m_u32_1 | hash.m_u32_2 | hash.m_u32_3, 0u);
+    EXPECT_EQ(hash.part0 | hash.part1 | hash.part2 | hash.part3, 0u);
     EXPECT_TRUE(log.HasMessage("AssetBundle with name \"lake\" doesn't exist in the AssetBundleManifest."));
 
     auto* empty = static_cast<RederEngine::AssetBundleManifest*>(NewManagedObject(ModuleClass("AssetBundleManifest")));

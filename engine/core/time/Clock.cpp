@@ -16,6 +16,7 @@ void Clock::Wait(double seconds)
 
 static MonotonicClock s_MonotonicClock;
 constinit static std::atomic<Clock*> s_Clock{&s_MonotonicClock};
+constinit static std::atomic<Clock*> s_WaitClock{&s_MonotonicClock};
 
 Clock& GetClock()
 {
@@ -25,4 +26,14 @@ Clock& GetClock()
 void SetClock(Clock* clock)
 {
     s_Clock.store(clock != nullptr ? clock : &s_MonotonicClock, std::memory_order_release);
+}
+
+Clock& GetWaitClock()
+{
+    return *s_WaitClock.load(std::memory_order_acquire);
+}
+
+void SetWaitClock(Clock* clock)
+{
+    s_WaitClock.store(clock != nullptr ? clock : &s_MonotonicClock, std::memory_order_release);
 }

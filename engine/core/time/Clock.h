@@ -41,3 +41,9 @@ private:
 Clock& GetClock();
 // Installs a clock (kept by the caller, alive until replaced); null restores the monotonic clock.
 void SetClock(Clock* clock);
+
+// The clock of a wait for something outside the engine (a development tool's message): it runs on
+// while the engine's clock stands still, as a fixed-step host's does between two ticks. The
+// monotonic clock unless a test installs its own (kept by the caller; null restores it).
+Clock& GetWaitClock();
+void SetWaitClock(Clock* clock);
