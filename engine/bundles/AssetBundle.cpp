@@ -216,8 +216,8 @@ void AssetBundle::Transfer(TransferFunction& transfer)
         transfer.Transfer(m_RuntimeCompatibility, "m_RuntimeCompatibility");
         if constexpr (!TransferFunction::kIsRemapping)
         {
-            TransferString(transfer, m_AssetBundleName, "m_AssetBundleName");
-            TransferStringArray(transfer, m_Dependencies, "m_Dependencies");
+            TransferName(transfer, m_AssetBundleName, "m_AssetBundleName");
+            TransferNameArray(transfer, m_Dependencies, "m_Dependencies");
             transfer.Transfer(m_IsStreamedSceneAssetBundle, "m_IsStreamedSceneAssetBundle", kMetaAlign);
             int32_t explicitLayout = m_ExplicitDataLayout ? 1 : 0;
             transfer.Transfer(explicitLayout, "m_ExplicitDataLayout");

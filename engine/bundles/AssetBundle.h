@@ -8,6 +8,7 @@
 #include "engine/core/containers/DynamicArray.h"
 #include "engine/core/containers/HashMap.h"
 #include "engine/core/string/CoreString.h"
+#include "engine/core/string/InternedString.h"
 #include "engine/objects/NamedObject.h"
 #include "engine/objects/PPtr.h"
 #include "engine/objects/Serialize.h"
@@ -113,8 +114,8 @@ public:
     AssetMap m_FileNameWithExtensionLookup;
     core::hash_map<InstanceID, const AssetInfo*> m_AssetInfoByInstanceID;
     core::hash_map<InstanceID, const TypeRecord*> m_TypeByInstanceID;
-    core::string m_AssetBundleName;
-    dynamic_array<core::string> m_Dependencies;
+    InternedString m_AssetBundleName;
+    dynamic_array<InternedString> m_Dependencies;
     bool m_IsStreamedSceneAssetBundle = false;
     bool m_ExplicitDataLayout = false;
     int32_t m_PathFlags = kBundleShortNamesWithoutExtension | kBundleShortNamesWithExtension | kBundleLowerCaseLookup;

@@ -10,7 +10,7 @@
 #include "engine/scripting/ManagedObjectBinding.h"
 #include "engine/scripting/runtime/ScriptingRuntime.h"
 
-AssetBundleLoadAssetOperation::AssetBundleLoadAssetOperation(MemLabelId label, InstanceID bundleID, const core::string& bundleName, const char* name,
+AssetBundleLoadAssetOperation::AssetBundleLoadAssetOperation(MemLabelId label, InstanceID bundleID, const InternedString& bundleName, const char* name,
                                                              const TypeRecord* type, ManagedClass* managedClass, bool allAssets)
     : LoadOperation(label),
       m_Bundle(bundleID),

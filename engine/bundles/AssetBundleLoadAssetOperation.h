@@ -7,6 +7,7 @@
 #include <cstdint>
 #include "engine/core/containers/DynamicArray.h"
 #include "engine/core/string/CoreString.h"
+#include "engine/core/string/InternedString.h"
 #include "engine/core/threads/Mutex.h"
 #include "engine/player/scenes/LoadOperation.h"
 
@@ -19,7 +20,7 @@ public:
     // An empty name asks for the whole container. managedClass (may be null) narrows the result
     // to objects whose managed object derives from it. Queued with the preload manager at once.
     // A bundle no longer alive gives an operation that completes without assets.
-    AssetBundleLoadAssetOperation(MemLabelId label, InstanceID bundle, const core::string& bundleName, const char* name, const TypeRecord* type,
+    AssetBundleLoadAssetOperation(MemLabelId label, InstanceID bundle, const InternedString& bundleName, const char* name, const TypeRecord* type,
                                   ManagedClass* managedClass, bool allAssets);
     ~AssetBundleLoadAssetOperation() override;
 
@@ -36,7 +37,7 @@ public:
 
 private:
     InstanceID m_Bundle;
-    core::string m_BundleName;
+    InternedString m_BundleName; // shares the bundle's copy
     core::string m_AssetName;
     const TypeRecord* m_Type;
     ManagedClass* m_ManagedClass;

@@ -139,7 +139,7 @@ void AssetBundleManager::RegisterAssetBundle(AssetBundle* bundle)
     ReadWriteLock::AutoWriteLock lock(m_Lock);
     if (!bundle->m_IsStreamedSceneAssetBundle)
     {
-        SetBundleName(bundle->m_AssetBundleName, bundle);
+        SetBundleName(core::string::CreateReference(bundle->m_AssetBundleName.c_str()), bundle);
         SetBundleName(fileKey, bundle);
     }
     for (const core::string& scene : scenes)
@@ -167,7 +167,7 @@ void AssetBundleManager::UnregisterAssetBundle(AssetBundle* bundle)
     ReadWriteLock::AutoWriteLock lock(m_Lock);
     if (!bundle->m_IsStreamedSceneAssetBundle)
     {
-        EraseBundleName(bundle->m_AssetBundleName);
+        EraseBundleName(core::string::CreateReference(bundle->m_AssetBundleName.c_str()));
         EraseBundleName(fileKey);
     }
     for (const core::string& scene : scenes)
@@ -247,7 +247,7 @@ bool AssetBundleManager::ResolveSceneFilePaths(const char* scene, core::string& 
     return true;
 }
 
-AssetBundle* AssetBundleManager::FindBundleHoldingObject(InstanceID id, AssetBundle* hint, const dynamic_array<core::string>* dependencies,
+AssetBundle* AssetBundleManager::FindBundleHoldingObject(InstanceID id, AssetBundle* hint, const dynamic_array<InternedString>* dependencies,
                                                          dynamic_array<InstanceID>& preloadIDs, bool lockHeld)
 {
     if (!lockHeld)
@@ -257,7 +257,7 @@ AssetBundle* AssetBundleManager::FindBundleHoldingObject(InstanceID id, AssetBun
         answer = hint;
     for (size_t i = 0; answer == nullptr && dependencies != nullptr && i < dependencies->size(); ++i)
     {
-        const core::string& name = (*dependencies)[i];
+        const core::string name = core::string::CreateReference((*dependencies)[i].c_str());
         auto place = std::lower_bound(m_BundlesByName.begin(), m_BundlesByName.end(), name,
                                       [](const std::pair<core::string, AssetBundle*>& entry, const core::string& k) { return entry.first < k; });
         if (place != m_BundlesByName.end() && place->first == name && place->second->GetPreloadData(id, preloadIDs))
@@ -268,7 +268,7 @@ AssetBundle* AssetBundleManager::FindBundleHoldingObject(InstanceID id, AssetBun
     return answer;
 }
 
-void AssetBundleManager::CollectPreloadDependencies(AssetBundle* hint, const dynamic_array<core::string>* dependencies, dynamic_array<InstanceID>& ids,
+void AssetBundleManager::CollectPreloadDependencies(AssetBundle* hint, const dynamic_array<InternedString>* dependencies, dynamic_array<InstanceID>& ids,
                                                     bool scriptsOnly, bool lockHeld)
 {
     if (ids.empty())
@@ -277,11 +277,11 @@ void AssetBundleManager::CollectPreloadDependencies(AssetBundle* hint, const dyn
     {
         InstanceID id;
         AssetBundle* bundle;
-        const dynamic_array<core::string>* dependencies;
+        const dynamic_array<InternedString>* dependencies;
     };
     std::set<InstanceID> visited;
     dynamic_array<Work> stack(kMemTempAlloc);
-    auto seed = [&](const InstanceID* seeds, size_t count, AssetBundle* bundle, const dynamic_array<core::string>* names) {
+    auto seed = [&](const InstanceID* seeds, size_t count, AssetBundle* bundle, const dynamic_array<InternedString>* names) {
         for (size_t i = 0; i < count; ++i)
         {
             if (!visited.insert(seeds[i]).second)
@@ -351,7 +351,10 @@ bool AssetBundleInterfaceImpl::ResolveSceneFilePaths(const char* scene, core::st
 void AssetBundleInterfaceImpl::CollectPreloadDependencies(const dynamic_array<core::string>& dependencies, dynamic_array<InstanceID>& ids,
                                                           bool scriptsOnly)
 {
-    GetAssetBundleManager().CollectPreloadDependencies(nullptr, &dependencies, ids, scriptsOnly, false);
+    dynamic_array<InternedString> names(kMemTempAlloc);
+    for (const core::string& dependency : dependencies)
+        names.emplace_back().assign(dependency.c_str(), dependency.size(), kMemString);
+    GetAssetBundleManager().CollectPreloadDependencies(nullptr, &names, ids, scriptsOnly, false);
 }
 
 namespace

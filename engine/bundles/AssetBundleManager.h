@@ -9,6 +9,7 @@
 #include "engine/core/containers/DynamicArray.h"
 #include "engine/core/containers/HashMap.h"
 #include "engine/core/string/CoreString.h"
+#include "engine/core/string/InternedString.h"
 #include "engine/core/threads/Mutex.h"
 #include "engine/core/threads/ReadWriteLock.h"
 #include "engine/objects/ModuleInterfaces.h"
@@ -41,14 +42,14 @@ public:
     // Adds to ids every not-yet-loaded object their preload data pulls in, through the hint
     // bundle and the named bundles, recursively; ids ends up sorted and unique. With scriptsOnly
     // only MonoScript objects are kept.
-    void CollectPreloadDependencies(AssetBundle* hint, const dynamic_array<core::string>* dependencies, dynamic_array<InstanceID>& ids,
+    void CollectPreloadDependencies(AssetBundle* hint, const dynamic_array<InternedString>* dependencies, dynamic_array<InstanceID>& ids,
                                     bool scriptsOnly, bool lockHeld = false);
     // The same, starting from the bundle registered under the name; an unknown name logs
     // "AssetBundle '%s' was already unloaded." and leaves ids alone.
     void CollectPreloadDependenciesOfBundle(const char* bundleName, dynamic_array<InstanceID>& ids, bool scriptsOnly);
     // The bundle (the hint, else the first registered dependency) whose container knows the ID;
     // its preload slice is appended to preloadIDs. Null when none does.
-    AssetBundle* FindBundleHoldingObject(InstanceID id, AssetBundle* hint, const dynamic_array<core::string>* dependencies,
+    AssetBundle* FindBundleHoldingObject(InstanceID id, AssetBundle* hint, const dynamic_array<InternedString>* dependencies,
                                          dynamic_array<InstanceID>& preloadIDs, bool lockHeld);
 
     size_t GetBundleNameCount() const { return m_BundlesByName.size(); }

@@ -221,3 +221,31 @@ void TransferName(TransferFunction& transfer, InternedString& name, const char* 
         TransferString(transfer, text, fieldName, metaFlags);
     }
 }
+
+// A "vector" of names stored as "string"s. False when the stored data lacks the field.
+template<class TransferFunction, size_t Align>
+bool TransferNameArray(TransferFunction& transfer, dynamic_array<InternedString, Align>& array, const char* name, uint32_t metaFlags = 0)
+{
+    int32_t count = int32_t(array.size());
+    if (!transfer.BeginArray(name, "vector", count, metaFlags))
+        return false;
+    if constexpr (TransferFunction::kIsReading)
+    {
+        array.clear();
+        if (IsStoredCountPlausible(transfer, count, sizeof(int32_t), name))
+            array.resize_initialized(size_t(count));
+    }
+    if constexpr (TransferFunction::kIsBuildingTypeTree)
+    {
+        InternedString element;
+        TransferName(transfer, element, "data", 0);
+    }
+    else
+    {
+        for (InternedString& element : array)
+            TransferName(transfer, element, "data", 0);
+    }
+    transfer.EndArray();
+    transfer.Align();
+    return true;
+}

@@ -99,7 +99,7 @@ TEST_F(AssetBundleLoadAssetOperationTest, UnloadedBundleWarnsAndCompletesEmpty)
     bundle->Unload(true);
 
     LogCapture log;
-    auto* operation = NewAsyncOperation<AssetBundleLoadAssetOperation>(kMemFile, id, core::string("level"), "stone", TypeOf<TestTexture>(), nullptr, false);
+    auto* operation = NewAsyncOperation<AssetBundleLoadAssetOperation>(kMemFile, id, InternedString("level", kMemString), "stone", TypeOf<TestTexture>(), nullptr, false);
     EXPECT_TRUE(log.HasMessage("AssetBundleRequest won't complete. Asset bundle level was already unloaded."));
     EXPECT_EQ(operation->GetAsset(), nullptr);
     EXPECT_TRUE(operation->IsDone());

@@ -125,8 +125,8 @@ TEST_F(AssetBundleManagerTest, PreloadDependenciesExpandAcrossBundles)
     Manager().RegisterAssetBundle(loaded);
     AddSlice(hint, "assets/a", {1002, loaded->GetInstanceID()});
 
-    hint->m_Dependencies.push_back("missing");
-    hint->m_Dependencies.push_back("other");
+    hint->m_Dependencies.push_back(InternedString("missing", kMemString));
+    hint->m_Dependencies.push_back(InternedString("other", kMemString));
     dynamic_array<InstanceID> ids(kMemTempAlloc);
     ids.push_back(1001);
     ids.push_back(1001);

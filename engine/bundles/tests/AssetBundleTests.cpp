@@ -60,6 +60,9 @@ TEST_F(AssetBundleTest, StoredFormRoundTripsThroughASerializedFile)
     EXPECT_EQ(bundle->m_AssetBundleName, "level1");
     ASSERT_EQ(bundle->m_Dependencies.size(), 1u);
     EXPECT_EQ(bundle->m_Dependencies[0], "shared");
+    // The names are interned: a copy (such as an asset load's) shares the characters.
+    InternedString nameCopy = bundle->m_AssetBundleName;
+    EXPECT_EQ(nameCopy.c_str(), bundle->m_AssetBundleName.c_str());
     EXPECT_EQ(bundle->m_PathFlags, 7);
     EXPECT_TRUE(bundle->m_ExplicitDataLayout);
     EXPECT_EQ(bundle->GetHideFlags(), 0x3Du);

@@ -166,7 +166,7 @@ AssetBundle* BundleTest::MakeBundle(const char* name, std::vector<std::pair<cons
 {
     AssetBundle* bundle = NewObject<AssetBundle>();
     bundle->SetName(name);
-    bundle->m_AssetBundleName = name;
+    bundle->m_AssetBundleName.assign(name, kMemString);
     for (const auto& entry : container)
     {
         AssetInfo info;

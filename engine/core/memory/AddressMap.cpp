@@ -12,14 +12,6 @@ static inline uint32_t Index3(uintptr_t a) { return (uint32_t)(a >> 13) & 31; }
 static inline uint32_t Index4(uintptr_t a) { return (uint32_t)(a >> 9) & 15; }
 static inline uint32_t CellBit(uintptr_t a) { return 1u << ((a >> 4) & 31); }
 
-// Everything a lock-free reader looks at is written and read atomically.
-template<class T> static inline T Load(const T& value) { return __atomic_load_n(&value, __ATOMIC_ACQUIRE); }
-template<class T> static inline void Store(T& value, T newValue) { __atomic_store_n(&value, newValue, __ATOMIC_RELEASE); }
-
-// The chain word in front of a region list, and the list's start from its first region.
-static inline void*& RetiredLink(void* list) { return *static_cast<void**>(list); }
-static inline void* ListStart(void* regions) { return regions ? static_cast<char*>(regions) - 16 : nullptr; }
-
 AddressMap::~AddressMap()
 {
     for (int32_t r = 0; r < m_RegionCount; r++)
@@ -43,13 +35,7 @@ AddressMap::~AddressMap()
         FreeTable(l1);
     }
     DropSpares();
-    void* list = ListStart(m_Regions);
-    while (list)
-    {
-        void* retired = ListStart(RetiredLink(list));
-        LowLevelAllocator::Free(list);
-        list = retired;
-    }
+    LowLevelAllocator::Free(m_Regions);
 }
 
 template<class Table>
@@ -88,11 +74,16 @@ bool AddressMap::Reserve(Reservation& spare)
     if (!spare.tables[2]) spare.tables[2] = NewTable<Level3>();
     if (!spare.tables[3]) spare.tables[3] = NewTable<Level4>();
     bool reserved = spare.tables[0] && spare.tables[1] && spare.tables[2] && spare.tables[3];
-    if (reserved && m_RegionCount == m_RegionCapacity)
+    if (reserved && m_RegionCount + m_ReservedRegions == m_RegionCapacity)
         reserved = GrowRegions();
     if (!reserved)
+    {
         Release(spare);
-    return reserved;
+        return false;
+    }
+    m_ReservedRegions++;
+    spare.regionRoom = true;
+    return true;
 }
 
 void AddressMap::FreeSpare(int index, void* table)
@@ -118,6 +109,8 @@ void AddressMap::Release(Reservation& spare)
         else
             FreeSpare(i, spare.tables[i]);
     }
+    if (spare.regionRoom)
+        m_ReservedRegions--;
     spare = Reservation();
     if (m_RegionCount == 0)
         DropSpares();
@@ -135,46 +128,43 @@ void AddressMap::DropSpares()
 
 AddressMap::Region* AddressMap::FindRegion(uint32_t upperBits) const
 {
-    // The count first: a list is published before the count that reaches into it.
-    int32_t count = Load(m_RegionCount);
-    Region* regions = Load(m_Regions);
-    for (int32_t r = 0; r < count; r++)
-        if (regions[r].upperBits == upperBits)
-            return &regions[r];
+    for (int32_t r = 0; r < m_RegionCount; r++)
+        if (m_Regions[r].upperBits == upperBits)
+            return &m_Regions[r];
     return nullptr;
 }
 
 bool AddressMap::GrowRegions()
 {
     int32_t capacity = m_RegionCapacity ? m_RegionCapacity * 2 : 8;
-    void* list = LowLevelAllocator::Malloc(16 + sizeof(Region) * (size_t)capacity);
-    if (!list)
+    Region* regions = static_cast<Region*>((m_TableSource ? m_TableSource : LowLevelCalloc)((size_t)capacity, sizeof(Region)));
+    if (!regions)
         return false;
-    Region* regions = reinterpret_cast<Region*>(static_cast<char*>(list) + 16);
     if (m_RegionCount)
         memcpy(regions, m_Regions, sizeof(Region) * (size_t)m_RegionCount);
-    void* old = ListStart(m_Regions);
-    RetiredLink(list) = nullptr;
-    if (m_KeepTables)
-        RetiredLink(list) = m_Regions;
-    else
-        LowLevelAllocator::Free(old);
-    Store(m_Regions, regions);
+    LowLevelAllocator::Free(m_Regions);
+    m_Regions = regions;
     m_RegionCapacity = capacity;
     return true;
 }
 
 AddressMap::Region* AddressMap::AddRegion(uint32_t upperBits, Reservation* spare)
 {
-    if (m_RegionCount == m_RegionCapacity && !GrowRegions())
+    // A reservation's entry is already in the list's room; any other insert leaves those entries free.
+    const bool held = spare && spare->regionRoom;
+    if (!held && m_RegionCount + m_ReservedRegions == m_RegionCapacity && !GrowRegions())
         return nullptr;
     Level1* root = NewTable<Level1>(spare);
     if (!root)
         return nullptr;
-    Region* region = &m_Regions[m_RegionCount];
+    if (held)
+    {
+        spare->regionRoom = false;
+        m_ReservedRegions--;
+    }
+    Region* region = &m_Regions[m_RegionCount++];
     region->upperBits = upperBits;
     region->root = root;
-    Store(m_RegionCount, m_RegionCount + 1);
     return region;
 }
 
@@ -205,20 +195,18 @@ bool AddressMap::Insert(const void* p, Reservation* spare)
         if (newL2) FreeTable(newL2);
         if (newL3) FreeTable(newL3);
         if (newL4) FreeTable(newL4);
-        if (newRegion && !m_KeepTables)
+        if (newRegion)
             RemoveRegion(region);
         return false;
     }
-    if (!l2) Store(l1->children[Index1(a)], l2 = newL2);
-    if (!l3) Store(l2->children[Index2(a)], l3 = newL3);
-    if (!l4) Store(l3->children[Index3(a)], l4 = newL4);
+    if (!l2) l1->children[Index1(a)] = l2 = newL2;
+    if (!l3) l2->children[Index2(a)] = l3 = newL3;
+    if (!l4) l3->children[Index3(a)] = l4 = newL4;
 
     uint32_t& word = l4->words[Index4(a)];
     if (word & CellBit(a))
         return true;
-    __atomic_fetch_or(&word, CellBit(a), __ATOMIC_RELEASE);
-    if (m_KeepTables)
-        return true;
+    word |= CellBit(a);
     l4->count++;
     l3->count++;
     l2->count++;
@@ -239,9 +227,7 @@ bool AddressMap::Remove(const void* p)
     if (!l4 || !(l4->words[Index4(a)] & CellBit(a)))
         return false;
 
-    __atomic_fetch_and(&l4->words[Index4(a)], ~CellBit(a), __ATOMIC_RELEASE);
-    if (m_KeepTables)
-        return true;
+    l4->words[Index4(a)] &= ~CellBit(a);
     if (--l4->count == 0)
     {
         FreeTable(l4);
@@ -266,22 +252,14 @@ bool AddressMap::Remove(const void* p)
     return true;
 }
 
-const uint32_t* AddressMap::FindWindow(const void* p) const
-{
-    uintptr_t a = (uintptr_t)p;
-    const Region* region = FindRegion((uint32_t)(a >> 32));
-    if (!region)
-        return nullptr;
-    const Level2* l2 = Load(region->root->children[Index1(a)]);
-    const Level3* l3 = l2 ? Load(l2->children[Index2(a)]) : nullptr;
-    const Level4* l4 = l3 ? Load(l3->children[Index3(a)]) : nullptr;
-    return l4 ? l4->words : nullptr;
-}
-
 bool AddressMap::Contains(const void* p) const
 {
-    if (((uintptr_t)p & 15) != 0)
+    uintptr_t a = (uintptr_t)p;
+    const Region* region = (a & 15) == 0 ? FindRegion((uint32_t)(a >> 32)) : nullptr;
+    if (!region)
         return false;
-    const uint32_t* window = FindWindow(p);
-    return window && WindowHolds(window, p);
+    const Level2* l2 = region->root->children[Index1(a)];
+    const Level3* l3 = l2 ? l2->children[Index2(a)] : nullptr;
+    const Level4* l4 = l3 ? l3->children[Index3(a)] : nullptr;
+    return l4 && (l4->words[Index4(a)] & CellBit(a)) != 0;
 }

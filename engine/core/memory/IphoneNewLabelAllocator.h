@@ -9,7 +9,7 @@ class IphoneNewLabelAllocator : public BaseAllocator
 {
 public:
     explicit IphoneNewLabelAllocator(const char* name, AddressMap::TableSource tableSource = nullptr)
-        : BaseAllocator(name), m_Blocks(false, tableSource) {}
+        : BaseAllocator(name), m_Blocks(tableSource) {}
 
     void* Allocate(size_t size, size_t align) override;
     void* Reallocate(void* p, size_t size, size_t align) override;

@@ -14,7 +14,6 @@
 #include "engine/core/memory/RederDefaultAllocator.h"
 #include "engine/core/memory/StackAllocator.h"
 #include "engine/core/memory/TLSAllocator.h"
-#include "engine/core/memory/ThreadBlockCache.h"
 #include "engine/core/memory/ThreadsafeLinearAllocator.h"
 #include "engine/core/threads/CurrentThread.h"
 #include "engine/core/system/HostFacts.h"
@@ -256,32 +255,6 @@ MemLabelId MemoryManager::RemapLabel(MemLabelId label) const
     return label;
 }
 
-// A small block of a label whose allocator keeps a thread cache, straight from the calling
-// thread's list; null when the allocator's own path must decide.
-inline void* MemoryManager::AllocateFromThreadCache(size_t size, size_t align, MemLabelId label) const
-{
-    if ((uint32_t)label.identifier >= (uint32_t)kMemLabelCount || align > 16 || size - 1 >= threadcache::kLargestCachedSize)
-        return nullptr;
-    const LabelEntry& entry = m_Labels[label.identifier];
-    return entry.cacheSlot >= 0 ? threadcache::TakeBlock(entry.cacheSlot, entry.cacheOwner, size) : nullptr;
-}
-
-inline bool MemoryManager::FreeToThreadCache(void* ptr, MemLabelId label) const
-{
-    if ((uint32_t)label.identifier >= (uint32_t)kMemLabelCount)
-        return false;
-    const LabelEntry& entry = m_Labels[label.identifier];
-    return entry.cacheSlot >= 0 && threadcache::GiveBlock(entry.cacheSlot, entry.cacheOwner, ptr);
-}
-
-template<class CachedAllocator>
-void MemoryManager::ServeLabel(int32_t label, CachedAllocator* allocator)
-{
-    m_Labels[label].allocator = allocator;
-    m_Labels[label].cacheSlot = allocator->GetCacheSlot();
-    m_Labels[label].cacheOwner = allocator->GetIdentifier();
-}
-
 void MemoryManager::LockAllocators()
 {
     for (int i = 0; i < m_AllocatorCount; ++i)
@@ -351,13 +324,10 @@ void MemoryManager::InitializeMemoryManager()
     const int32_t jobBlockSize = HostPhysicalMemoryMB() < 2048 ? 262144 : 1048576;
     const int32_t jobMaxBlocks = 64;
 
-    DefaultAllocator* defaultAllocator = CreateInRegion<DefaultAllocator>("ALLOC_DEFAULT", true);
+    BaseAllocator* defaultAllocator = CreateInRegion<DefaultAllocator>("ALLOC_DEFAULT");
     AddAllocator(defaultAllocator);
-    for (int32_t label = 0; label < kMemLabelCount; label++)
-    {
-        m_Labels[label].remap = 0;
-        ServeLabel(label, defaultAllocator);
-    }
+    for (LabelEntry& entry : m_Labels)
+        entry = {defaultAllocator, 0};
 
     BaseAllocator* jobTemp = CreateInRegion<ThreadsafeLinearAllocator>(jobBlockSize, jobMaxBlocks, true, "ALLOC_TEMP_JOB");
     AddAllocator(jobTemp);
@@ -367,19 +337,19 @@ void MemoryManager::InitializeMemoryManager()
     AddAllocator(backgroundJobTemp);
     m_Labels[kMemTempBackgroundJobAllocId] = {backgroundJobTemp, 0};
 
-    // Behind operator new, so as hot as the default label: the same thread-cached allocator.
-    DefaultAllocator* newDelete = CreateInRegion<DefaultAllocator>("IOS new_delete", true);
+    // A second system-heap allocator, beside the bootstrap one.
+    BaseAllocator* newDelete = CreateInRegion<IphoneNewLabelAllocator>("IOS new_delete");
     AddAllocator(newDelete);
-    ServeLabel(kMemNewDeleteId, newDelete);
+    m_Labels[kMemNewDeleteId] = {newDelete, 0};
 
-    DefaultAllocator* gameObject = CreateInRegion<DefaultAllocator>("ALLOC_GAMEOBJECT", true);
+    BaseAllocator* gameObject = CreateInRegion<DefaultAllocator>("ALLOC_GAMEOBJECT");
     AddAllocator(gameObject);
-    ServeLabel(kMemBaseObjectId, gameObject);
+    m_Labels[kMemBaseObjectId] = {gameObject, 0};
 
-    DefaultAllocator* gfx = CreateInRegion<DefaultAllocator>("ALLOC_GFX", true);
+    BaseAllocator* gfx = CreateInRegion<DefaultAllocator>("ALLOC_GFX");
     AddAllocator(gfx);
     for (MemLabelIdentifier id : {kMemDynamicGeometryId, kMemVertexDataId, kMemImmediateGeometryId, kMemGeometryId, kMemBatchedGeometryId, kMemTextureId})
-        ServeLabel(id, gfx);
+        m_Labels[id] = {gfx, 0};
 
     m_Labels[kMemBootstrapId] = {m_BootstrapAllocator, 0};
 }
@@ -393,7 +363,6 @@ void MemoryManager::ThreadCleanup()
 
     m_ThreadAllocator = nullptr;
     m_Initialized = false;
-    // Labels leave their allocators first, so no free reaches the thread cache of one that is gone.
     for (LabelEntry& entry : m_Labels)
         entry = {m_BootstrapAllocator, 0};
     // Take each allocator off the list before destroying it, so the frees its destructor makes
@@ -479,10 +448,7 @@ void ShutdownMainThreadMemory()
 
 void* MallocWithLabel(size_t size, size_t align, MemLabelId label, int options, const char* file, int line)
 {
-    MemoryManager& manager = Manager();
-    void* p = manager.AllocateFromThreadCache(size, align, label);
-    if (p == nullptr)
-        p = manager.AllocateWithLabel(size, align, label, options, file, line);
+    void* p = Manager().AllocateWithLabel(size, align, label, options, file, line);
     if (IsMemoryLabelUsageOn())
         CountLabelAllocation(label, p);
     return p;
@@ -509,9 +475,7 @@ void FreeWithLabel(void* ptr, MemLabelId label)
 {
     if (IsMemoryLabelUsageOn())
         CountLabelFree(label, ptr);
-    MemoryManager& manager = Manager();
-    if (!ptr || !manager.FreeToThreadCache(ptr, label))
-        manager.Deallocate(ptr, label);
+    Manager().Deallocate(ptr, label);
 }
 
 void DeleteWithLabel(void* ptr, MemLabelId label)

@@ -68,23 +68,12 @@ private:
     {
         BaseAllocator* allocator;
         int32_t remap; // 0 = none
-        // A thread-cached allocator's slot and identifier, so small blocks skip the allocator's
-        // interface (-1: none).
-        int32_t cacheSlot = -1;
-        int32_t cacheOwner = 0;
     };
 
     void InitializeAllocators();
     void InitializeDebugAllocator(int guardMode);
     void InitializeMemoryManager();
     void AddAllocator(BaseAllocator* allocator);
-    template<class CachedAllocator> void ServeLabel(int32_t label, CachedAllocator* allocator);
-    inline void* AllocateFromThreadCache(size_t size, size_t align, MemLabelId label) const;
-    inline bool FreeToThreadCache(void* ptr, MemLabelId label) const;
-    friend void* MallocWithLabel(size_t, size_t, MemLabelId, int, const char*, int);
-    friend void* NewWithLabel(size_t, MemLabelId, size_t, const char*, int);
-    friend void FreeWithLabel(void*, MemLabelId);
-    friend void DeleteWithLabel(void*, MemLabelId);
     void* ReallocateIntoNewBlock(void* ptr, BaseAllocator* owner, size_t size, size_t align, MemLabelId label, const char* file, int line);
 
     bool m_AllocatorsInitialized = false;

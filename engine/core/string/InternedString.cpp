@@ -19,16 +19,10 @@ CopyHeader* HeaderOf(const char* chars)
     return reinterpret_cast<CopyHeader*>(const_cast<char*>(chars) - sizeof(CopyHeader));
 }
 
-// Copies take whole 16-byte steps, which the allocator hands out anyway: a sole owner can then
-// take a new text of up to the step's room in place. The room follows from the length alone.
-size_t BlockBytes(size_t length)
-{
-    return (length + sizeof(CopyHeader) + 1 + 15) & ~size_t(15);
-}
-
 const char* MakeChars(const char* text, size_t length, MemLabelId label)
 {
-    void* block = MallocWithLabel(BlockBytes(length), 16, label, kAllocateOptionNone, __FILE__, __LINE__);
+    // The header, the characters and their terminator.
+    void* block = MallocWithLabel(sizeof(CopyHeader) + length + 1, 16, label, kAllocateOptionNone, __FILE__, __LINE__);
     auto* header = new (block) CopyHeader{{1}, label.identifier};
     char* chars = reinterpret_cast<char*>(header + 1);
     std::memcpy(chars, text, length);
@@ -108,12 +102,11 @@ void InternedString::assign(const char* text, size_t length, MemLabelId label)
     if (owns_memory())
     {
         CopyHeader* header = HeaderOf(m_chars);
-        if (header->label == label.identifier && header->referenceCount.load(std::memory_order_acquire) == 1 &&
-            BlockBytes(length) <= BlockBytes(current))
+        // A sole owner's copy of the same length and label is the block a new copy would be.
+        if (header->label == label.identifier && header->referenceCount.load(std::memory_order_acquire) == 1 && length == current)
         {
             char* chars = const_cast<char*>(m_chars);
             std::memmove(chars, text, length);
-            chars[length] = '\0';
             return;
         }
     }

@@ -138,9 +138,29 @@ void* RationedTables(size_t count, size_t size)
     return calloc(count, size);
 }
 
+// Inserts of other blocks leave a reservation's room in the region list alone, so a record that
+// must not fail finds room even when the list can no longer grow.
+TEST(AddressMap, AReservationKeepsRoomForANewRegion)
+{
+    g_TablesLeft = 1000;
+    AddressMap map(RationedTables);
+    AddressMap::Reservation spare;
+    ASSERT_TRUE(map.Reserve(spare));
+    for (uint64_t region = 1; region <= 8; region++)
+        ASSERT_TRUE(map.Insert(Address(region, 0x100)));
+    g_TablesLeft = 0;
+    EXPECT_FALSE(map.Insert(Address(20, 0x100)));
+    EXPECT_TRUE(map.Insert(Address(21, 0x100), &spare));
+    map.Release(spare);
+    EXPECT_TRUE(map.Contains(Address(21, 0x100)));
+    for (uint64_t region : {1, 2, 3, 4, 5, 6, 7, 8, 21})
+        EXPECT_TRUE(map.Remove(Address(region, 0x100)));
+    EXPECT_EQ(0u, map.GetBookkeepingBytes());
+}
+
 TEST(AllocatorReallocate, AMoveThatCannotBeRecordedLeavesTheOldBlockOwned)
 {
-    DefaultAllocator defaultAllocator("TEST_DEFAULT", false, RationedTables);
+    DefaultAllocator defaultAllocator("TEST_DEFAULT", RationedTables);
     IphoneNewLabelAllocator systemAllocator("TEST_SYSTEM", RationedTables);
     BaseAllocator* allocators[] = {&defaultAllocator, &systemAllocator};
     for (BaseAllocator* allocator : allocators)

@@ -11,13 +11,13 @@
 #include "engine/core/commandline/CommandLine.h"
 #include "engine/core/logging/LogCapture.h"
 #include "engine/core/memory/BaseAllocator.h"
+#include "engine/core/memory/IphoneNewLabelAllocator.h"
 #include "engine/core/memory/Memory.h"
 #include "engine/core/memory/MemoryLabelUsage.h"
 #include "engine/core/memory/MemoryManager.h"
 #include "engine/core/memory/StackAllocator.h"
 #include "engine/core/memory/StlAllocator.h"
 #include "engine/core/memory/TLSAllocator.h"
-#include "engine/core/memory/ThreadBlockCache.h"
 #include "platform/linux/device/DeviceInfo.h"
 
 // ThreadSanitizer brings its own operator new and delete, so C++ allocations then bypass the labels.
@@ -262,9 +262,8 @@ TEST_F(MemoryManagerTest, PointersThatNoAllocatorOwnsAreReportedAndNeverFreed)
     REDER_FREE(kMemDefault, block);
 }
 
-// A small block freed twice waits in the thread's cache once (where freed blocks are cached): the
-// second free is reported, and the block is handed out to one caller only.
-TEST_F(MemoryManagerTest, DoubleFreeOfACachedBlockIsReportedAndNeverHandedOutTwice)
+// The second free of a block is reported, and the block is handed out to one caller only.
+TEST_F(MemoryManagerTest, DoubleFreeIsReportedAndNeverHandedOutTwice)
 {
     void* block = REDER_MALLOC(kMemDefault, 48);
     FreeWithLabel(block, kMemDefault);
@@ -277,16 +276,11 @@ TEST_F(MemoryManagerTest, DoubleFreeOfACachedBlockIsReportedAndNeverHandedOutTwi
     void* first = REDER_MALLOC(kMemDefault, 48);
     void* second = REDER_MALLOC(kMemDefault, 48);
     EXPECT_NE(first, second);
-    if (threadcache::kCacheFreedBlocks)
-    {
-        EXPECT_TRUE(first == block || second == block);
-    }
     REDER_FREE(kMemDefault, first);
     REDER_FREE(kMemDefault, second);
 }
 
-// Small blocks are carved out of larger system blocks, so resizing one must move it rather than
-// ask the system; the label's counts follow each move.
+// The label's counts follow each resize, moved or not.
 TEST_F(MemoryManagerTest, ReallocatingASmallBlockKeepsItsBytesAndCounts)
 {
     BaseAllocator* allocator = GetMemoryManager().GetAllocator(kMemDefault);
@@ -312,8 +306,8 @@ TEST_F(MemoryManagerTest, ReallocatingASmallBlockKeepsItsBytesAndCounts)
     EXPECT_EQ(usedBefore, allocator->GetUsedBytes());
 }
 
-// Blocks pass between threads (freed by another thread than the one that made them, and reused
-// from that thread's cache), yet the label's allocator counts every live block and byte exactly.
+// Blocks pass between threads (freed by another thread than the one that made them), yet the
+// label's allocator counts every live block and byte exactly.
 TEST_F(MemoryManagerTest, LabelCountsStayExactWhileEightThreadsAllocateAndFree)
 {
     const MemLabelId label = kMemTexture;
@@ -386,9 +380,33 @@ TEST_F(MemoryManagerTest, OperatorNewGoesThroughTheNewDeleteLabel)
     Wide* wide = new Wide;
     EXPECT_EQ(0u, (uintptr_t)wide % 128);
     EXPECT_STREQ("IOS new_delete", OwnerName(wide));
+    // A second system-heap allocator beside the bootstrap one, which keeps no statistics.
+    BaseAllocator* newDelete = GetMemoryManager().GetAllocator(kMemNewDelete);
+    EXPECT_NE(GetMemoryManager().GetBootstrapAllocator(), newDelete);
+    EXPECT_NE(nullptr, dynamic_cast<IphoneNewLabelAllocator*>(newDelete));
+    EXPECT_EQ(0u, newDelete->GetUsedBytes());
+    EXPECT_EQ(0, newDelete->GetAllocationCount());
     delete wide;
     delete[] array;
     delete single;
+    EXPECT_STREQ("none", OwnerName(single)) << "freed straight back to the system";
+}
+
+// A freed block goes back to the system with the map tables it alone needed, and the peak it
+// reached stays in the figures even though nobody read them while it lived.
+TEST_F(MemoryManagerTest, AFreedBlockReleasesItsTablesAndKeepsItsPeak)
+{
+    BaseAllocator* gfx = GetMemoryManager().GetAllocator(kMemTexture);
+    const uint64_t bookkeepingBefore = gfx->GetBookkeepingBytes();
+    const uint64_t usedBefore = gfx->GetUsedBytes();
+    const size_t size = (size_t)256 << 20; // a mapping of its own, in an 8 KB window no other block shares
+    void* p = REDER_MALLOC(kMemTexture, size);
+    ASSERT_NE(nullptr, p);
+    EXPECT_GE(gfx->GetBookkeepingBytes(), bookkeepingBefore + 23 + 68);
+    REDER_FREE(kMemTexture, p);
+    EXPECT_EQ(bookkeepingBefore, gfx->GetBookkeepingBytes());
+    EXPECT_EQ(usedBefore, gfx->GetUsedBytes());
+    EXPECT_GE(gfx->GetPeakUsedBytes(), usedBefore + size);
 }
 
 TEST_F(MemoryManagerTest, StlAllocatorUsesItsLabelAndAlignment)

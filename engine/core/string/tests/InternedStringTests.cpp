@@ -3,6 +3,8 @@
 #include <atomic>
 #include <cstdint>
 #include <cstring>
+#include "engine/core/memory/BaseAllocator.h"
+#include "engine/core/memory/MemoryManager.h"
 #include "engine/core/string/CommonStrings.h"
 #include "engine/core/string/InternedString.h"
 
@@ -99,6 +101,8 @@ TEST_F(InternedStringTest, OtherTextsAreCountedCopiesUnderTheGivenLabel)
     EXPECT_EQ(ReferenceCount(hero), 1);
     EXPECT_EQ(StoredLabel(hero), kMemBaseObject.identifier);
     EXPECT_EQ(reinterpret_cast<uintptr_t>(hero.c_str() - 8) % 16, 0u);
+    // Six characters, the terminator and the header.
+    EXPECT_EQ(15u, GetMemoryManager().FindOwner(hero.c_str() - 8)->GetPtrSize(hero.c_str() - 8));
     {
         InternedString copy(hero);
         EXPECT_EQ(copy.c_str(), hero.c_str());
@@ -129,24 +133,24 @@ TEST_F(InternedStringTest, AssigningItsOwnTextOrItselfKeepsTheCharacters)
     EXPECT_EQ(name, "reference");
 }
 
-// Renames that could reuse storage: only a sole owner under the same label, and only when the
-// new text fits the copy's 16-byte steps, takes the text in place.
+// Renames that could reuse storage: only a sole owner under the same label, and only with a text
+// of the same length (the block a new copy would be), takes the text in place.
 TEST_F(InternedStringTest, RenamesTakeTheCopyInPlaceOnlyWhenSoleOwnerUnderTheSameLabel)
 {
     InternedString name("barrel", kMemString);
     const char* chars = name.c_str();
     name.assign("barrel", 6, kMemTest); // its own text, whatever the label
     EXPECT_EQ(name.c_str(), chars);
-    name.assign("crate", 5, kMemString);
+    name.assign("barrow", 6, kMemString);
     EXPECT_EQ(name.c_str(), chars);
-    name.assign("barrel", 6, kMemString);
-    EXPECT_EQ(name.c_str(), chars);
-    EXPECT_EQ(name, "barrel");
+    EXPECT_EQ(name, "barrow");
     EXPECT_EQ(ReferenceCount(name), 1);
+    EXPECT_EQ(6u + 9u, GetMemoryManager().FindOwner(chars - 8)->GetPtrSize(chars - 8));
 
-    name.assign("a name of twenty-two", kMemString); // past the 16-byte step: a new copy
+    name.assign("a name of twenty-two", kMemString); // another length: a new copy of its own size
     EXPECT_NE(name.c_str(), chars);
     EXPECT_EQ(name, "a name of twenty-two");
+    EXPECT_EQ(20u + 9u, GetMemoryManager().FindOwner(name.c_str() - 8)->GetPtrSize(name.c_str() - 8));
 
     InternedString shared(name);
     const char* sharedChars = name.c_str();
