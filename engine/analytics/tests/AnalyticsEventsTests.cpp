@@ -2,6 +2,7 @@
 #include "engine/analytics/AnalyticsEvents.h"
 #include "engine/analytics/AnalyticsTime.h"
 #include "engine/analytics/DeviceInfoEvent.h"
+#include "engine/analytics/RederConnectSettings.h"
 #include "engine/gfx/GraphicsCaps.h"
 
 using namespace RederEngine::Analytics;
@@ -162,6 +163,31 @@ TEST(AnalyticsDeviceInfo, GatheringReadsTheGraphicsCapabilities)
     EXPECT_EQ(facts.max_texture_size, 8192);
     EXPECT_EQ(facts.render_target_count, 4);
     EXPECT_NE(facts.gfx_flags & (1u << 8), 0u) << "more than one render target";
+}
+
+TEST(AnalyticsDeviceInfo, CrashReportsCarryTheGraphicsCapabilities)
+{
+    GraphicsCaps& caps = GetGraphicsCaps();
+    const GraphicsCaps saved = caps;
+    caps.rendererString = "Test Renderer";
+    caps.vendorString = "Test Vendor";
+    caps.maxTextureSize = 8192;
+    caps.maxCubeMapSize = 4096;
+    caps.maxMRTs = 4;
+    caps.shaderCaps = 0x2a;
+    CrashReportDeviceFields fields;
+    FillAnalyticsCrashReportFields(fields);
+    DeviceFacts facts;
+    GatherDeviceFacts(facts);
+    caps = saved;
+    EXPECT_EQ(fields.gfx, "Test Renderer");
+    EXPECT_EQ(fields.gpuVendor, "Test Vendor");
+    EXPECT_EQ(fields.gpuMaxTextureSize, 8192);
+    EXPECT_EQ(fields.gpuMaxCubemapSize, 4096);
+    EXPECT_EQ(fields.gpuSupportedRenderTargetCount, 4);
+    EXPECT_EQ(fields.gpuShaderCaps, 0x2au) << "the capability bits, not the level";
+    EXPECT_EQ(fields.gpuTextureFormatSupport, facts.gfx_tex);
+    EXPECT_EQ(fields.gpuRenderTextureSupport, facts.gfx_rt);
 }
 
 TEST(AnalyticsDeviceInfo, FactsAndTheChangeTest)
