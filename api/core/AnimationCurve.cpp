@@ -70,6 +70,11 @@ int32_t AnimationCurve::AddKey(float time, float value)
 
 int32_t AnimationCurve::AddKey(Keyframe key)
 {
+    return AddKey_Internal(key);
+}
+
+int32_t AnimationCurve::AddKey_Internal(Keyframe key)
+{
     icall::KeyframeABI copy{key.time, key.value, key.inSlope, key.outSlope, key.weightedMode, key.inWeight, key.outWeight};
     return InternalCall<icall::AnimationCurve_AddKey_Internal_Injected>()(this, &copy);
 }
@@ -150,6 +155,7 @@ REDER_CLASS_BEGIN(AnimationCurve, "RederEngine", "AnimationCurve")
     REDER_METHOD(set_keys);
     REDER_METHOD_SIGNATURE(AddKey, int32_t(float, float));
     REDER_METHOD_SIGNATURE(AddKey, int32_t(Keyframe));
+    REDER_METHOD(AddKey_Internal);
     REDER_METHOD(get_length);
     REDER_METHOD(get_preWrapMode);
     REDER_METHOD(set_preWrapMode);

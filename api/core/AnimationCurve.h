@@ -70,6 +70,8 @@ class AnimationCurve final : public System::Object
     int32_t AddKey(float time, float value);
     // -1 when a key at that time exists.
     int32_t AddKey(Keyframe key);
+    // The key by address, as the internal call takes it.
+    int32_t AddKey_Internal(Keyframe key);
     int32_t get_length();
     WrapMode get_preWrapMode();
     void set_preWrapMode(WrapMode mode);

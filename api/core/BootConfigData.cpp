@@ -1,6 +1,8 @@
 #include "api/core/BootConfigData.h"
 
 #include "engine/core/bootconfig/BootConfigData.h"
+#include "engine/scripting/bindings/BootConfigDataABI.h"
+#include "engine/scripting/runtime/InternalCall.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedNew.h"
 #include "engine/scripting/runtime/ManagedString.h"
@@ -29,7 +31,7 @@ Ref<BootConfigData> BootConfigData::WrapBootConfigData(void* nativeHandle)
 
 Ref<BootConfigData> BootConfigData::get_Current()
 {
-    return WrapBootConfigData(&GetBootConfigData());
+    return static_cast<BootConfigData*>(InternalCall<icall::BootConfigData_get_Current>()());
 }
 
 bool BootConfigData::Contains(Ref<System::String> key)
@@ -52,5 +54,6 @@ REDER_CLASS_BEGIN(BootConfigData, "RederEngine", "BootConfigData")
     REDER_METHOD(get_Current);
     REDER_METHOD(Contains);
     REDER_METHOD(Get);
+    REDER_INTERNAL_CALL_SITE(icall::BootConfigData_get_Current);
 REDER_CLASS_END()
 } // namespace RederEngine

@@ -1,6 +1,6 @@
 // RederEngine.BootConfigData: a script's handle of the engine's boot configuration (the options of
-// "boot.config" and the command line). The engine wraps its store through WrapBootConfigData;
-// scripts reach the running engine's store through get_Current.
+// "boot.config" and the command line). Scripts reach the running engine's store through
+// get_Current, which the engine answers by wrapping its store through WrapBootConfigData.
 #pragma once
 #include "engine/scripting/runtime/ManagedObject.h"
 
@@ -12,7 +12,7 @@ class BootConfigData : public System::Object
     // A null handle raises ArgumentException.
     void ctor(void* nativeHandle);
     static Ref<BootConfigData> WrapBootConfigData(void* nativeHandle);
-    // The engine's own store, filled at program start.
+    // The engine's own store, filled at program start; null while the engine cannot wrap it.
     static Ref<BootConfigData> get_Current();
 
     // Whether the key was given, with or without values; false for a null key.

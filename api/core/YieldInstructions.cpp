@@ -22,13 +22,16 @@ bool WaitForRealtimeSeconds::get_stillWaiting()
     return false;
 }
 
+void Coroutine::ReleaseCoroutine(void* ptr)
+{
+    InternalCall<icall::Coroutine_ReleaseCoroutine>()(ptr);
+}
+
 void Coroutine::Finalize()
 {
-    if (m_Ptr == nullptr)
-        return;
     try
     {
-        InternalCall<icall::Coroutine_ReleaseCoroutine>()(m_Ptr);
+        ReleaseCoroutine(m_Ptr);
     }
     catch (const ThrownException& thrown)
     {
@@ -76,6 +79,7 @@ REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(Coroutine, "RederEngine", "Coroutine")
     REDER_FIELD_ACCESS(m_Ptr, kFieldAssembly);
+    REDER_METHOD(ReleaseCoroutine);
     REDER_INTERNAL_CALL_SITE(icall::Coroutine_ReleaseCoroutine);
 REDER_CLASS_END()
 } // namespace RederEngine

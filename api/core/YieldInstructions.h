@@ -80,7 +80,9 @@ class WaitForCondition : public ScriptedYieldInstruction
 class Coroutine : public YieldInstruction
 {
     REDER_CLASS(Coroutine, YieldInstruction);
-    // Hands the engine's coroutine back (the engine finishes the release on its main thread).
+    static void ReleaseCoroutine(void* ptr);
+    // Hands the engine's coroutine back (the engine finishes the release on its main thread);
+    // a zero handle goes too, and the engine decides what it means.
     void Finalize() override;
 
     void* m_Ptr;

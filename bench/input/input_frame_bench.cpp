@@ -71,7 +71,7 @@ void BM_InputFrame(benchmark::State& state)
     ProcessTouchEvents(touches, touches);
     UpdateTouchesForFrame();
 
-    InputManager& input = *FindInputManager();
+    InputManager& input = *GetInputManager();
     double time = 0;
     for (auto _ : state)
     {

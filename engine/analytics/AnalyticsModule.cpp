@@ -53,6 +53,7 @@ void InitializeAnalyticsModule()
     CreateAnalyticsSessionService(HostUserDefaults());
     GetAnalyticsSessionService()->SetLegacyLocation(GetPersistentDataPathApplicationSpecific().c_str(), GetAnalyticsProjectFacts().cloudProjectId);
     CreateAnalytics();
+    GetCrashReportingService().RegisterSessionStateHandler(GetAnalyticsSessionService()->StateListeners());
     ConfigureCrashReportingFromConnectSettings(GetCrashReportingService());
     InstallAnalyticsUpdateStep(&AnalyticsCoreStats::FrameHook);
     GetGlobalCallbacks().engineStartedGraphics.RegisterCallback(&ReadSettingsAfterManagersLoad);
@@ -68,6 +69,7 @@ void CleanupAnalyticsModule()
     if (RederAnalytics* analytics = GetAnalytics())
         analytics->Shutdown();
     DestroyAnalytics();
+    GetCrashReportingService().UnregisterSessionStateHandler();
     DestroyAnalyticsSessionService();
 }
 

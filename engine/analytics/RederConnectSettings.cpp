@@ -4,8 +4,10 @@
 #include "engine/analytics/AnalyticsTime.h"
 #include "engine/analytics/DeviceInfoEvent.h"
 #include "engine/core/commandline/CommandLine.h"
+#include "engine/gfx/GraphicsCaps.h"
 #include "engine/player/BuildSettings.h"
 #include "engine/player/PlayerSettings.h"
+#include "engine/textures/ScreenManager.h"
 
 namespace
 {
@@ -43,6 +45,10 @@ void ConfigureCrashReportingFromConnectSettings(CrashReportingService& service)
     const RederConnectSettings* settings = GetRederConnectSettings();
     if (!settings)
         return;
+    // The graphics facts of the moment: no device yet at module start, so API 0 there.
+    RederEngine::Analytics::DeviceFacts device;
+    RederEngine::Analytics::GatherDeviceFacts(device);
+    service.SetGraphicsFacts(device.gfx_api, device.gfx_flags);
     service.Configure(settings->crashReporting, g_ProjectFacts.cloudProjectId);
 }
 
@@ -88,4 +94,26 @@ void FillAnalyticsCrashReportFields(CrashReportDeviceFields& fields)
     fields.buildGuid = g_ProjectFacts.buildGuid;
     fields.localProjectId = WordsToHex(g_ProjectFacts.productGuid);
     fields.appId = g_ProjectFacts.cloudProjectId;
+    fields.screenSize = device.screen;
+    if (const ScreenManager* screen = GetScreenManagerPtr())
+    {
+        fields.refreshRate = screen->GetCurrentResolution().refreshRate;
+        fields.isFullscreen = screen->IsFullScreen();
+        fields.screenOrientation = screen->GetScreenOrientation();
+    }
+    fields.gpuCopyTextureSupport = device.copy_texture_support;
+    fields.gpuDeviceId = device.gfx_device_id;
+    fields.gpuVendorId = device.gfx_device_vendor_id;
+    fields.gpuDriver = device.gfx_driver;
+    fields.gpuMaxCubemapSize = device.max_cubemap_size;
+    fields.gpuMaxTextureSize = device.max_texture_size;
+    fields.gfx = device.gfx_name;
+    fields.gpuRenderTextureSupport = device.gfx_rt;
+    fields.gpuShaderCaps = uint32_t(GetGraphicsCaps().shaderCaps);
+    fields.gpuSupportedRenderTargetCount = device.render_target_count;
+    fields.gpuTextureFormatSupport = device.gfx_tex;
+    fields.gpuVendor = device.gfx_vendor;
+    fields.gpuVersion = device.gfx_ver;
+    if (const PlayerSettings* player = FindPlayerSettings())
+        fields.isWsarRemote = player->isWsaHolographicRemotingEnabled;
 }

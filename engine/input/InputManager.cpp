@@ -113,7 +113,7 @@ void InputManager::Transfer(TransferFunction& transfer)
         return;
     }
     // An axis takes at least its three string lengths, four key names and the numbers.
-    TransferArray(transfer, m_Axes, "m_Axes", 7 * sizeof(int32_t) + 6 * sizeof(int32_t));
+    TransferArrayResizingInPlace(transfer, m_Axes, "m_Axes", 7 * sizeof(int32_t) + 6 * sizeof(int32_t));
     if (TransferFunction::kIsReading && transfer.IsVersionSmallerOrEqual(1))
         AddSubmitAndCancelAxes();
 }
@@ -126,7 +126,7 @@ InputManager::InputManager(MemLabelId label) : GlobalGameManager(label)
     SetDefaultAxes();
 }
 
-InputManager* FindInputManager()
+InputManager* GetInputManager()
 {
     return static_cast<InputManager*>(FindGameManagerByIndex(kManagerInputManager));
 }
@@ -438,7 +438,7 @@ void InputManager::UpdateMouseFromTouches(int32_t display, float screenHeight)
 
 void SetKeyStateAndQueueEvent(int32_t code, bool down)
 {
-    InputManager* input = FindInputManager();
+    InputManager* input = GetInputManager();
     if (input != nullptr)
         input->SetKeyState(code, down);
     GUIEventRecord event(0);

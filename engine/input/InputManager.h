@@ -117,7 +117,7 @@ private:
 };
 
 // Game-manager slot 1; null when not loaded.
-InputManager* FindInputManager();
+InputManager* GetInputManager();
 
 // A key press or release from the host: the manager's key state (when it is loaded) and a GUI key
 // event; a pressed ASCII key also types its character.

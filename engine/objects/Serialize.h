@@ -65,8 +65,9 @@ bool IsStoredCountPlausible(TransferFunction& transfer, int32_t count, size_t mi
     return false;
 }
 
-// A "vector" field; plainCopies lets the reading kinds copy plain elements in one block.
-template<bool plainCopies, class TransferFunction, class T, size_t Align>
+// A "vector" field; plainCopies lets the reading kinds copy plain elements in one block, and
+// keepElements resizes in place, so a field the stored elements lack keeps the element's value.
+template<bool plainCopies, bool keepElements = false, class TransferFunction, class T, size_t Align>
 bool TransferVectorField(TransferFunction& transfer, dynamic_array<T, Align>& array, const char* name, size_t minElementSize, uint32_t metaFlags)
 {
     int32_t count = int32_t(array.size());
@@ -74,8 +75,10 @@ bool TransferVectorField(TransferFunction& transfer, dynamic_array<T, Align>& ar
         return false;
     if constexpr (TransferFunction::kIsReading)
     {
-        array.clear();
-        if (IsStoredCountPlausible(transfer, count, minElementSize, name))
+        bool plausible = IsStoredCountPlausible(transfer, count, minElementSize, name);
+        if (!keepElements || !plausible)
+            array.clear();
+        if (plausible)
         {
             if constexpr (plainCopies && std::is_trivially_copyable_v<T> && requires { transfer.template CanReadPlainArray<T>(size_t(0)); })
             {
@@ -113,6 +116,15 @@ template<class TransferFunction, class T, size_t Align>
 bool TransferArray(TransferFunction& transfer, dynamic_array<T, Align>& array, const char* name, size_t minElementSize, uint32_t metaFlags = 0)
 {
     return TransferVectorField<true>(transfer, array, name, minElementSize, metaFlags);
+}
+
+// A "vector" field read by resizing the array to the stored count: the first elements stay and
+// take the stored fields, new ones start as defaults, surplus ones are destroyed.
+template<class TransferFunction, class T, size_t Align>
+bool TransferArrayResizingInPlace(TransferFunction& transfer, dynamic_array<T, Align>& array, const char* name, size_t minElementSize,
+                                  uint32_t metaFlags = 0)
+{
+    return TransferVectorField<false, true>(transfer, array, name, minElementSize, metaFlags);
 }
 
 // The same field always read one element at a time, to compare with the block copies.

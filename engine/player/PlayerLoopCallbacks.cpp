@@ -129,7 +129,7 @@ void PlayerCleanupCachedData()
 
 void UpdateInputManager()
 {
-    InputManager* input = FindInputManager();
+    InputManager* input = GetInputManager();
     if (input != nullptr && IsWorldPlayingThisFrame())
         input->ProcessInput();
 }
@@ -160,7 +160,7 @@ void ScriptRunDelayedFixedFrameRate()
 
 void CheckTexFieldInput()
 {
-    InputManager* input = FindInputManager();
+    InputManager* input = GetInputManager();
     s_TextFieldInputAtFrameStart = input != nullptr && input->GetTextFieldInput();
 }
 
@@ -267,7 +267,7 @@ void UpdateResolution()
 
 void InputEndFrame()
 {
-    if (InputManager* input = FindInputManager())
+    if (InputManager* input = GetInputManager())
         input->InputEndFrame();
     // The frame's events of the new input system go to their consumer, or are dropped.
     FlushInputEvents();
@@ -286,7 +286,7 @@ void ShaderHandleErrors()
 // A text field that took the focus during this frame leaves no key or axis held.
 void ResetInputAxis()
 {
-    InputManager* input = FindInputManager();
+    InputManager* input = GetInputManager();
     if (input != nullptr && input->GetTextFieldInput() && !s_TextFieldInputAtFrameStart)
         input->ResetInputAxes();
 }

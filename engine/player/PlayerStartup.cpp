@@ -630,7 +630,7 @@ bool ProcessQuitRequest(bool forced)
 {
     if (FindGameManagerByIndex(kManagerPlayerSettings) == nullptr)
         return true;
-    InputManager* input = FindInputManager();
+    InputManager* input = GetInputManager();
     if (input != nullptr)
         input->QuitApplication(0);
     SendMessageToAllActiveGameObjects(kOnApplicationQuit, MessageData());

@@ -99,7 +99,7 @@ void ScreenManager::UpdateCursorLock()
 
 void ScreenManager::UpdateMouseInside()
 {
-    const InputManager* input = FindInputManager();
+    const InputManager* input = GetInputManager();
     if (input == nullptr)
         return;
     const Vector2f position = input->GetMousePosition();

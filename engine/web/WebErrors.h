@@ -65,9 +65,11 @@ enum HostURLError : int32_t
     kHostURLErrorNetworkConnectionLost = -1005,
     kHostURLErrorNotConnectedToInternet = -1009,
     kHostURLErrorBadServerResponse = -1011,
+    kHostURLErrorUserCancelledAuthentication = -1012,
     kHostURLErrorCannotDecodeContentData = -1016,
     kHostURLErrorInsecureConnectionRefused = -1022,
     kHostURLErrorCannotParseResponse = -1017,
+    kHostURLErrorRequestBodyStreamExhausted = -1021,
     kHostURLErrorSecureConnectionFailed = -1200,
     kHostURLErrorServerCertificateUntrusted = -1202,
 };

@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 #include "api/core/Application.h"
+#include "api/core/BootConfigData.h"
 #include "api/core/CoreModule.h"
 #include "api/core/MonoBehaviour.h"
 #include "api/core/PlayableBinding.h"
@@ -16,6 +17,7 @@
 #include "api/core/SceneManager.h"
 #include "api/core/Time.h"
 #include "api/core/YieldInstructions.h"
+#include "engine/core/bootconfig/BootConfigData.h"
 #include "engine/core/logging/LogCapture.h"
 #include "engine/core/random/RandomState.h"
 #include "engine/core/memory/MemoryManager.h"
@@ -37,6 +39,7 @@
 #include "engine/scripting/behaviours/MonoBehaviour.h"
 #include "engine/scripting/behaviours/MonoBehaviourBindings.h"
 #include "engine/scripting/behaviours/MonoScript.h"
+#include "engine/scripting/bindings/BootConfigDataBindings.h"
 #include "engine/scripting/bindings/ScriptingRandom.h"
 #include "engine/scripting/bindings/core/CoreBindings.h"
 #include "engine/scripting/json/ManagedObjectJson.h"
@@ -364,6 +367,14 @@ TEST_F(ScriptsOnTheEngine, ScriptOutputsAndPlayablesLiveInTheEnginesGraph)
     GetPlayableGraphManager().ProcessGraphCommands();
     EXPECT_FALSE(playable.GetHandle().IsValid()) << "a destroyed graph's playables are gone";
 }
+
+TEST_F(ScriptsOnTheEngine, ScriptsGetTheEnginesBootConfigurationWrappedByItsManagedFactory)
+{
+    Ref<RederEngine::BootConfigData> current = RederEngine::BootConfigData::get_Current();
+    ASSERT_NE(nullptr, current.Get());
+    EXPECT_EQ(&GetBootConfigData(), current->m_Ptr) << "the engine's own store";
+    EXPECT_NE(current.Get(), RederEngine::BootConfigData::get_Current().Get()) << "a new wrapper each time";
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -375,6 +386,7 @@ int main(int argc, char** argv)
     RuntimeInitialize("Reder Root Domain");
     LoadManagedAssembly({"Assembly-CSharp.dll", &EngineScripts::RegisterEngineScripts});
     RegisterMonoBehaviourInternalCalls();
+    RegisterBootConfigDataInternalCalls();
     RegisterTimeInternalCalls();
     RegisterObjectInternalCalls();
     RegisterScriptableObjectInternalCalls();

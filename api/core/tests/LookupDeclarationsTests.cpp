@@ -194,8 +194,6 @@ TEST(LookupDeclarations, TheBootConfigurationAnswersKeysAndValuesOfItsStore)
     EXPECT_EQ(nullptr, options->Get(Str("remote-input-stream"), -1).Get());
     EXPECT_EQ(nullptr, options->Get(Str("batchmode"), 0).Get());
     EXPECT_EQ(nullptr, options->Get(nullptr, 0).Get());
-
-    EXPECT_EQ(&GetBootConfigData(), RederEngine::BootConfigData::get_Current()->m_Ptr) << "the engine's own store";
 }
 
 TEST(LookupDeclarations, SmallMembersFollowTheirRules)

@@ -161,15 +161,17 @@ TEST_F(MonoBehaviourApi, ACoroutineTheEngineDidNotStartIsNullWithoutAnException)
     EXPECT_EQ((std::vector<std::string>{"receiver?", "start Walk", "receiver?", "start enumerator"}), s_Engine);
 }
 
-TEST_F(MonoBehaviourApi, AFinalisedCoroutineHandsItsRecordBackOnce)
+TEST_F(MonoBehaviourApi, AFinalisedCoroutineHandsItsRecordBackEvenWhenZero)
 {
     Ref<Coroutine> coroutine = New<Coroutine>();
-    coroutine->Finalize();
-    EXPECT_EQ(0, s_ReleaseCalls) << "no record, nothing to release";
     int record = 0;
+    s_Released = &record;
+    coroutine->Finalize();
+    EXPECT_EQ(1, s_ReleaseCalls) << "the engine decides what a zero handle means";
+    EXPECT_EQ(nullptr, s_Released);
     coroutine->m_Ptr = &record;
     coroutine->Finalize();
-    EXPECT_EQ(1, s_ReleaseCalls);
+    EXPECT_EQ(2, s_ReleaseCalls);
     EXPECT_EQ(&record, s_Released);
     coroutine->m_Ptr = nullptr;
 }

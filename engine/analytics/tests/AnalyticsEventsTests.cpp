@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
+#include <rapidjson/document.h>
 #include "engine/analytics/AnalyticsEvents.h"
 #include "engine/analytics/AnalyticsTime.h"
 #include "engine/analytics/DeviceInfoEvent.h"
+#include "engine/analytics/RederConnectSettings.h"
 #include "engine/gfx/GraphicsCaps.h"
+#include "tests/support/NetTestServer.h"
 
 using namespace RederEngine::Analytics;
 
@@ -178,6 +181,53 @@ TEST(AnalyticsDeviceInfo, TheHostsSensorAnswersSetTheirBits)
     GatherDeviceFacts(with);
     SetAnalyticsSensorHooks(AnalyticsSensorHooks{});
     EXPECT_EQ(with.sensors, without.sensors | 0x9u);
+}
+
+TEST(AnalyticsDeviceInfo, CrashReportsCarryTheGraphicsCapabilities)
+{
+    GraphicsCaps& caps = GetGraphicsCaps();
+    const GraphicsCaps saved = caps;
+    caps.rendererString = "Test Renderer";
+    caps.vendorString = "Test Vendor";
+    caps.maxTextureSize = 8192;
+    caps.maxCubeMapSize = 4096;
+    caps.maxMRTs = 4;
+    caps.shaderCaps = 0x2a;
+    CrashReportDeviceFields fields;
+    FillAnalyticsCrashReportFields(fields);
+    DeviceFacts facts;
+    GatherDeviceFacts(facts);
+    caps = saved;
+    EXPECT_EQ(fields.gfx, "Test Renderer");
+    EXPECT_EQ(fields.gpuVendor, "Test Vendor");
+    EXPECT_EQ(fields.gpuMaxTextureSize, 8192);
+    EXPECT_EQ(fields.gpuMaxCubemapSize, 4096);
+    EXPECT_EQ(fields.gpuSupportedRenderTargetCount, 4);
+    EXPECT_EQ(fields.gpuShaderCaps, 0x2au) << "the capability bits, not the level";
+    EXPECT_EQ(fields.gpuTextureFormatSupport, facts.gfx_tex);
+    EXPECT_EQ(fields.gpuRenderTextureSupport, facts.gfx_rt);
+}
+
+TEST(AnalyticsDeviceInfo, ConfiguringCrashReportsCapturesTheGraphicsFacts)
+{
+    NetTestServer server;
+    ASSERT_TRUE(server.Start(NetTestServer::Options()));
+    RederConnectSettings settings;
+    settings.crashReporting.enabled = true;
+    settings.crashReporting.serviceUrl = server.GetBaseUrl();
+    SetRederConnectSettings(&settings);
+    CrashReportingService service;
+    ConfigureCrashReportingFromConnectSettings(service);
+    SetRederConnectSettings(nullptr);
+    service.OnLogMessage("boom", "System.Exception", "stack", LogType::Exception);
+    ASSERT_TRUE(server.WaitForRequests(1, 20.0));
+    rapidjson::Document report;
+    report.Parse(server.GetRequests()[0].body.c_str());
+    server.Stop();
+    DeviceFacts facts;
+    GatherDeviceFacts(facts);
+    EXPECT_EQ(report["gpu_api"].GetUint(), 0u) << "no graphics device yet";
+    EXPECT_EQ(report["gpu_caps"].GetUint(), facts.gfx_flags);
 }
 
 TEST(AnalyticsDeviceInfo, FactsAndTheChangeTest)

@@ -24,7 +24,7 @@ const int32_t kMouseButtonCount = 7;
 // Input queries never fail for want of a manager: a player without one reads nothing.
 InputManager* InputOrNull()
 {
-    return FindInputManager();
+    return GetInputManager();
 }
 
 void CheckKeyCode(int32_t key)

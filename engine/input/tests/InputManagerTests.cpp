@@ -1,6 +1,8 @@
 #include <cmath>
 #include <cstring>
+#include <string>
 #include "engine/core/logging/LogCapture.h"
+#include "engine/input/KeyNames.h"
 #include "engine/input/tests/InputTestSupport.h"
 
 namespace
@@ -248,4 +250,36 @@ TEST_F(InputManagerTest, AnOverlongStoredAxisCountFailsTheReadInsteadOfAllocatin
     EXPECT_FALSE(ReadObject(*input, bytes));
     EXPECT_TRUE(input->GetAxes().empty());
     EXPECT_EQ(capture.Count(), 1u);
+}
+
+TEST_F(InputManagerTest, AButtonFieldMissingFromStoredAxesKeepsTheAxisCurrentCode)
+{
+    InputManager* stored = NewObject<InputManager>();
+    stored->GetAxes().resize_initialized(2);
+    for (InputAxis& axis : stored->GetAxes())
+    {
+        axis.positiveButton = StringToKey("space");
+        axis.negativeButton = StringToKey("escape");
+    }
+    dynamic_array<uint8_t> bytes = WriteObject(*stored);
+
+    // The stored records name their positive button otherwise, so the field is absent to the reader.
+    TypeTree tree;
+    BuildRunningTypeTree(*input, tree, 0);
+    for (uint32_t i = 0; i < tree.Nodes().size(); ++i)
+    {
+        if (std::string(tree.GetString(tree.Nodes()[i].name)) == "positiveButton")
+            tree.SetFieldName(TypeTreeIterator(&tree, i), "retiredButton");
+    }
+    MemoryCacheReader source(bytes);
+    TypeTreeReadTransfer transfer(0, kMemTempAlloc);
+    transfer.Setup(tree.Root(), &source, 0, bytes.size());
+    input->ReadTypeTree(transfer);
+    transfer.GetReader().End();
+
+    ASSERT_EQ(input->GetAxes().size(), 2u);
+    EXPECT_EQ(AxisAt(0).positiveButton, StringToKey("right"));
+    EXPECT_EQ(AxisAt(1).positiveButton, StringToKey("up"));
+    EXPECT_EQ(AxisAt(0).negativeButton, StringToKey("escape"));
+    EXPECT_EQ(AxisAt(1).negativeButton, StringToKey("escape"));
 }

@@ -57,7 +57,7 @@ void SetTimeScale(float value)
 
 void Quit(int32_t exitCode)
 {
-    if (InputManager* input = FindInputManager())
+    if (InputManager* input = GetInputManager())
         input->QuitApplication(exitCode);
 }
 

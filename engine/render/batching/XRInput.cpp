@@ -277,14 +277,14 @@ void XRLegacyInput::SetJoystickConnected(const core::string& name, bool connecte
 
 void XRLegacyInput::SetJoystickAxis(int joystick, int axis, float value)
 {
-    if (InputManager* manager = FindInputManager())
+    if (InputManager* manager = GetInputManager())
         if (joystick >= 0 && joystick < kJoystickCount && axis >= 0 && axis < kJoystickAxisCount)
             manager->SetJoystickPosition(joystick, axis, value);
 }
 
 void XRLegacyInput::SetKeyState(int key, bool pressed)
 {
-    if (InputManager* manager = FindInputManager())
+    if (InputManager* manager = GetInputManager())
         manager->SetKeyState(key, pressed);
 }
 

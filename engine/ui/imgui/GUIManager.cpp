@@ -131,7 +131,7 @@ void GUIManager::RepaintDisplay(int32_t display)
 {
     if (!IsValidDisplay(display))
         return;
-    if (InputManager* input = FindInputManager())
+    if (InputManager* input = GetInputManager())
         input->SetTextFieldInput(false);
     GUIEvent event = m_LastEvent[display];
     event.type = kGUIEventRepaint;

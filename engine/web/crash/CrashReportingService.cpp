@@ -8,6 +8,8 @@
 #include "engine/core/logging/LogSystem.h"
 #include "engine/core/system/RandomBytes.h"
 #include "engine/core/text/StringFormat.h"
+#include "engine/core/threads/CurrentThread.h"
+#include "engine/objects/TimeManager.h"
 #include "engine/web/DownloadHandler.h"
 #include "engine/web/RederWebRequest.h"
 
@@ -53,6 +55,20 @@ void FlushOnQuit()
     GetCrashReportingService().FlushReports();
 }
 
+// The time manager belongs to the main thread; logs from other threads carry frame 0.
+int32_t CurrentFrameCount()
+{
+    if (!CurrentThread::IsMainThread())
+        return 0;
+    const TimeManager* time = FindTimeManager();
+    return time != nullptr ? int32_t(time->GetFrameCount()) : 0;
+}
+
+void OnSessionStateChanged(void* service, int32_t state, uint64_t, uint64_t, uint64_t, int32_t)
+{
+    static_cast<CrashReportingService*>(service)->OnSessionState(state);
+}
+
 void OnEngineLog(const LogRecord& record, LogType type, bool)
 {
     GetCrashReportingService().OnLogMessage(record.message != nullptr ? record.message : "",
@@ -69,6 +85,9 @@ void CrashReportingService::SetGraphicsFacts(uint32_t api, uint32_t caps)
 
 void CrashReportingService::Configure(const CrashReportingSettings& settings, const std::string& cloudProjectId)
 {
+    m_Settings = settings;
+    m_CloudProjectId = cloudProjectId;
+    m_Configured = true;
     m_Enabled = settings.enabled;
     if (!m_Enabled || m_ShutOff)
         return;
@@ -137,6 +156,7 @@ void CrashReportingService::OnLogMessage(const std::string& message, const std::
         LogMessageEntry entry;
         entry.message = message;
         entry.timestamp = MillisecondsSince1970();
+        entry.frameCount = CurrentFrameCount();
         entry.type = int16_t(type);
         m_LogBuffer.Append(std::move(entry));
         return;
@@ -194,7 +214,7 @@ void CrashReportingService::ShutOff()
     FlushReports();
     m_Active = false;
     m_ShutOff = true;
-    UnregisterLogObserver();
+    UnregisterEngineCallbacks();
 }
 
 void CrashReportingService::ProcessPendingNativeCrash()
@@ -219,6 +239,36 @@ void CrashReportingService::RegisterEngineCallbacks()
     RegisterLogObserver();
     GetGlobalCallbacks().playerQuit.UnregisterCallback(&FlushOnQuit);
     GetGlobalCallbacks().playerQuit.RegisterCallback(&FlushOnQuit);
+}
+
+void CrashReportingService::UnregisterEngineCallbacks()
+{
+    UnregisterLogObserver();
+    GetGlobalCallbacks().playerQuit.UnregisterCallback(&FlushOnQuit);
+    UnregisterSessionStateHandler();
+}
+
+void CrashReportingService::RegisterSessionStateHandler(SessionStateListeners& listeners)
+{
+    UnregisterSessionStateHandler();
+    listeners.RegisterCallback(&OnSessionStateChanged, this);
+    m_SessionListeners = &listeners;
+}
+
+void CrashReportingService::UnregisterSessionStateHandler()
+{
+    if (m_SessionListeners == nullptr)
+        return;
+    m_SessionListeners->UnregisterCallback(&OnSessionStateChanged, this);
+    m_SessionListeners = nullptr;
+}
+
+void CrashReportingService::OnSessionState(int32_t state)
+{
+    if (state == 1 && m_Configured)
+        Configure(m_Settings, m_CloudProjectId);
+    else if (state == 0 || state == 2)
+        FlushReports();
 }
 
 void CrashReportingService::UnregisterLogObserver()

@@ -2,10 +2,12 @@
 // at once (its repeats are counted and sent at the next flush) and the native crash of the
 // previous run, each with the recent log messages. Uploads are fire-and-forget web requests.
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <mutex>
 #include <string>
+#include "engine/core/callbacks/CallbackArray.h"
 #include "engine/core/hash/Hash128.h"
 #include "engine/core/logging/LogAssert.h"
 #include "engine/web/crash/CrashReport.h"
@@ -25,6 +27,8 @@ public:
     using DeviceSource = void (*)(CrashReportDeviceFields& fields);
     // The previous run's native crash, once; false when there is none.
     using PendingCrashSource = bool (*)(CrashReport& report);
+    // The analytics session's state listeners: (state, session id, active time, count, reason).
+    using SessionStateListeners = CallbackArray<int32_t, uint64_t, uint64_t, uint64_t, int32_t>;
 
     static constexpr size_t kMaxStoredReports = 100;
     static constexpr uint32_t kMaxRepeats = 10000;
@@ -49,6 +53,10 @@ public:
     // The log observer, and the flush of the stored reports when the player quits.
     void RegisterEngineCallbacks();
     void UnregisterLogObserver();
+    // Session state 1 configures the service again with its last settings; 0 and 2 flush.
+    void RegisterSessionStateHandler(SessionStateListeners& listeners);
+    void UnregisterSessionStateHandler();
+    void OnSessionState(int32_t state);
 
     bool IsActive() const { return m_Active; }
     bool IsEnabled() const { return m_Enabled; }
@@ -63,9 +71,15 @@ private:
     void ShutOff();
     void ProcessPendingNativeCrash();
 
-    bool m_Active = false;
-    bool m_Enabled = false;
-    bool m_ShutOff = false;
+    void UnregisterEngineCallbacks();
+
+    // Read by the log observer on whichever thread logs.
+    std::atomic<bool> m_Active{false};
+    std::atomic<bool> m_Enabled{false};
+    std::atomic<bool> m_ShutOff{false};
+    bool m_Configured = false;
+    CrashReportingSettings m_Settings;
+    std::string m_CloudProjectId;
     std::string m_ReportsUrl;
     std::mutex m_ReportsMutex;
     std::map<Hash128, CrashReport> m_ExceptionReports;
@@ -76,6 +90,7 @@ private:
     DeviceSource m_DeviceSource = nullptr;
     PendingCrashSource m_PendingCrashSource = nullptr;
     bool m_ObserverRegistered = false;
+    SessionStateListeners* m_SessionListeners = nullptr;
 };
 
 CrashReportingService& GetCrashReportingService();

@@ -411,8 +411,9 @@ TEST_F(WebRequestLoopback, CredentialsNeverGoOverPlainHttp)
 {
     RederWebRequest* request = MakeRequest("http://user:pass@127.0.0.1:" + std::to_string(m_Server.GetPort()) + "/auth");
     Run(request);
-    EXPECT_EQ(request->GetResponseCode(), 401);
-    EXPECT_EQ(request->GetState(), kWebRequestHttpError);
+    // The challenge is cancelled rather than answered in the clear.
+    EXPECT_EQ(request->GetError(), kWebErrorUnknown);
+    EXPECT_EQ(request->GetState(), kWebRequestNetworkError);
     for (const RecordedRequest& sent : m_Server.GetRequests())
         EXPECT_EQ(sent.FindHeader("Authorization"), nullptr);
 }

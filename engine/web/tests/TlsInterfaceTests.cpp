@@ -286,7 +286,7 @@ protected:
 
     // Runs a GET against a fresh TLS server with that leaf; answers the request's error.
     int64_t Fetch(TestLeafKind leaf, const std::string& path, std::string* body = nullptr, NetTestServer* keep = nullptr,
-                  const std::string& userInfo = "", CertificateHandler* certificates = nullptr)
+                  const std::string& userInfo = "", CertificateHandler* certificates = nullptr, UploadHandler* upload = nullptr)
     {
         NetTestServer local;
         NetTestServer& server = keep != nullptr ? *keep : local;
@@ -302,6 +302,12 @@ protected:
         DownloadHandlerBuffer* handler = DownloadHandlerBuffer::Create();
         request->SetDownloadHandler(handler);
         request->SetCertificateHandler(certificates);
+        if (upload != nullptr)
+        {
+            request->SetMethod(kWebRequestMethodPost);
+            request->SetUploadHandler(upload);
+            request->SetChunkedTransfer(true);
+        }
         request->SetTimeoutMs(15000);
         request->Begin();
         bool done = request->WaitForDone(20.0);
@@ -368,5 +374,37 @@ TEST_F(HttpsLoopback, UrlCredentialsGoOnceOverTls)
     ASSERT_EQ(requests.size(), 2u);
     EXPECT_EQ(requests[0].FindHeader("Authorization"), nullptr);
     EXPECT_EQ(requests[1].CountHeader("Authorization"), 1u);
+    server.Stop();
+}
+
+TEST_F(HttpsLoopback, ACredentialChallengeTheUrlCannotAnswerEndsTheRequest)
+{
+    struct Case
+    {
+        const char* userInfo;
+        size_t requestsSent;
+    };
+    // Wrong credentials: the second challenge is cancelled. No password, or none at all: the first.
+    for (const Case& c : {Case{"user:wrong@", 2}, Case{"user:@", 1}, Case{"", 1}})
+    {
+        NetTestServer server;
+        std::string body;
+        EXPECT_EQ(Fetch(TestLeafKind::Good, "/auth", &body, &server, c.userInfo), kWebErrorUnknown) << c.userInfo;
+        EXPECT_EQ(body, "") << c.userInfo;
+        EXPECT_EQ(server.GetRequests().size(), c.requestsSent) << c.userInfo;
+        server.Stop();
+    }
+}
+
+TEST_F(HttpsLoopback, AStreamedUploadAskedForCredentialsFailsInsteadOfGoingAgainEmpty)
+{
+    NetTestServer server;
+    std::string text(1500, 'u');
+    UploadHandlerRaw* upload = UploadHandlerRaw::Create(text.data(), text.size());
+    EXPECT_EQ(Fetch(TestLeafKind::Good, "/auth", nullptr, &server, "user:pass@", nullptr, upload), kWebErrorUnknown);
+    upload->Release();
+    std::vector<RecordedRequest> requests = server.GetRequests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].body, text);
     server.Stop();
 }

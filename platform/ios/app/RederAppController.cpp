@@ -446,6 +446,11 @@ void RederAppController::WillChangeStatusBarOrientation(int32_t code)
         statusBarOrientationMask = uint64_t(1) << code;
 }
 
+uint64_t RederAppController::rootViewControllerSupportedOrientations() const
+{
+    return m_RootSlot < 0 ? 30 : uint64_t(ControllerMask(m_RootSlot));
+}
+
 uint64_t RederAppController::SupportedInterfaceOrientationsForWindow() const
 {
     if (m_RootSlot < 0)

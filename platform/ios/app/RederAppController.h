@@ -135,6 +135,8 @@ public:
     // "UIStatusBarStyleLightContent"), the player setting "hideHomeButton", and the edges of
     // "deferSystemGesturesMode" (1 top, 2 left, 4 bottom, 8 right).
     bool prefersStatusBarHidden() const;
+    // The root view controller's interface orientations (mask bits 2, 4, 8, 16).
+    uint64_t rootViewControllerSupportedOrientations() const;
     int32_t preferredStatusBarStyle() const;
     bool prefersHomeIndicatorAutoHidden() const;
     int32_t preferredScreenEdgesDeferringSystemGestures() const;

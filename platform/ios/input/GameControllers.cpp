@@ -392,7 +392,7 @@ void RotateSensorVector(int32_t orientation, float& x, float& y)
 
 void PlayerSetJoystickAxis(int32_t joystick, int32_t axis, float value)
 {
-    if (InputManager* input = FindInputManager())
+    if (InputManager* input = GetInputManager())
         input->SetJoystickPosition(joystick, axis, value);
 }
 

@@ -318,7 +318,7 @@ void UpdateTouchesForFrame()
 
     float screenWidth = 0, screenHeight = 0;
     TouchScreenSize(screenWidth, screenHeight);
-    if (InputManager* input = FindInputManager())
+    if (InputManager* input = GetInputManager())
         input->UpdateMouseFromTouches(0, screenHeight);
     HostUpdateJoysticks();
 }

@@ -301,6 +301,12 @@ void NSNotificationCenter::postNotification(const NSNotification& notification)
     }
 }
 
+AVAudioSession& AVAudioSession::sharedInstance()
+{
+    static AVAudioSession s_Session;
+    return s_Session;
+}
+
 void AVAudioSessionPostRouteChange(int32_t reason)
 {
     Post([reason] {
@@ -856,7 +862,11 @@ AVAssetReader::~AVAssetReader() = default;
 bool AVAssetReader::startReading()
 {
     if (!m_HasOutput || m_Status != AVAssetReaderStatusUnknown)
+    {
+        m_Error.localizedDescription = "Operation Stopped";
+        m_Error.localizedFailureReason = m_HasOutput ? "The reader has already started reading." : "The reader has no output to read into.";
         return false;
+    }
     m_Status = AVAssetReaderStatusReading;
     return true;
 }

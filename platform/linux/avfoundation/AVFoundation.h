@@ -394,6 +394,30 @@ inline constexpr int32_t AVAudioSessionRouteChangeReasonOldDeviceUnavailable = 2
 // Tests, and a host whose output device went: every observer hears it on the next pump.
 void AVAudioSessionPostRouteChange(int32_t reason);
 
+// The application's shared audio session: only whether it was made active is kept here.
+class AVAudioSession
+{
+public:
+    static AVAudioSession& sharedInstance();
+    bool setActive(bool active)
+    {
+        m_Active = active;
+        return true;
+    }
+    bool isActive() const { return m_Active; }
+
+private:
+    bool m_Active = false;
+};
+
+// An error as the kit reports one (its NSError, as far as the player reads it): the description
+// and, when it has one, the reason it failed.
+struct AVError
+{
+    std::string localizedDescription;
+    std::string localizedFailureReason;
+};
+
 class AVPlayerItemVideoOutput;
 class AVPlayer;
 class VP8VideoMedia;
@@ -484,6 +508,9 @@ public:
     void pause() { setRate(0.0f); }
     float rate() const { return m_Rate; }
     void setRate(float rate);
+    // No screen but the device's own exists here; the flag is kept for its readers.
+    void setAllowsExternalPlayback(bool allows) { m_AllowsExternalPlayback = allows; }
+    bool allowsExternalPlayback() const { return m_AllowsExternalPlayback; }
     CMTime currentTime() const;
     void seekToTime(CMTime time);
     // The completion runs from the kit's queue with finished true.
@@ -503,6 +530,7 @@ private:
     std::shared_ptr<AVPlayerItem> m_Item;
     std::function<void(bool)> m_ItemObserver;
     float m_Rate = 0;
+    bool m_AllowsExternalPlayback = true;
     double m_BaseSeconds = 0;
     double m_ClockAtBase = 0;
     bool m_EndTold = false;
@@ -557,9 +585,11 @@ public:
     // The track output with its pixel format; only 'BGRA' can be added.
     bool canAddOutput(OSType pixelFormat) const { return pixelFormat == kCVPixelFormatType_32BGRA; }
     void addOutput(OSType pixelFormat) { m_HasOutput = canAddOutput(pixelFormat); }
+    // False, with error() saying why, when the output is missing or reading already began.
     bool startReading();
     void cancelReading() { m_Status = AVAssetReaderStatusCancelled; }
     AVAssetReaderStatus status() const { return m_Status; }
+    const AVError& error() const { return m_Error; }
     // The next frame, or null at the end (the status becomes completed).
     CMSampleBufferRef copyNextSampleBuffer();
     // Frames handed out so far.
@@ -573,6 +603,7 @@ private:
     CMTime m_Start = kCMTimeZero;
     CMTime m_Duration;
     AVAssetReaderStatus m_Status = AVAssetReaderStatusUnknown;
+    AVError m_Error;
     bool m_HasOutput = false;
     int64_t m_SamplesRead = 0;
 };

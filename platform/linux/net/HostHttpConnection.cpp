@@ -255,7 +255,7 @@ private:
         int32_t sent = SendRequest(stream, withCredentials && https);
         if (sent != 0)
             return sent;
-        return ReadResponse(stream, withCredentials);
+        return ReadResponse(stream);
     }
 
     int32_t SendRequest(NetStream& stream, bool withCredentials)
@@ -291,7 +291,10 @@ private:
             if (firstChunk == nullptr)
                 firstLength = 0;
             if (firstLength != 0)
+            {
                 head += "Transfer-Encoding: chunked\r\n";
+                m_StreamedBodySent = true;
+            }
         }
         else if (!m_Body.empty())
         {
@@ -345,15 +348,15 @@ private:
         return 0;
     }
 
-    int32_t ReadResponse(NetStream& stream, bool triedCredentials)
+    int32_t ReadResponse(NetStream& stream)
     {
         m_Parser = HttpResponseParser(m_Method == "HEAD");
         m_HeaderList.clear();
         m_Redirected = false;
         m_InflateFailed = false;
         m_DecodedBytes = 0;
-        m_TriedCredentials = triedCredentials;
         m_WantsRetry = false;
+        m_ChallengeError = 0;
         std::vector<uint8_t> buffer(kReadBlockSize);
         int32_t result = 0;
         for (;;)
@@ -373,13 +376,17 @@ private:
             }
             if (!m_Parser.Feed(buffer.data(), received, *this))
             {
-                result = m_Redirected || m_WantsRetry ? 0 : m_InflateFailed ? kHostURLErrorCannotDecodeContentData : kHostURLErrorCannotParseResponse;
+                result = m_Redirected || m_WantsRetry || m_ChallengeError != 0 ? 0
+                         : m_InflateFailed                              ? kHostURLErrorCannotDecodeContentData
+                                                                        : kHostURLErrorCannotParseResponse;
                 break;
             }
-            if (m_Parser.IsComplete() || m_Redirected || m_WantsRetry)
+            if (m_Parser.IsComplete() || m_Redirected || m_WantsRetry || m_ChallengeError != 0)
                 break;
         }
         EndInflate();
+        if (m_ChallengeError != 0)
+            return m_ChallengeError;
         if (m_WantsRetry)
             return kRetryWithCredentials;
         if (m_Redirected)
@@ -404,9 +411,9 @@ private:
             if (HeaderCompare(header.name, "Location"))
                 location = &header;
         }
-        if (status == 401 && !m_TriedCredentials && !m_User.empty() && !m_Password.empty() && m_Url.scheme == "https")
+        if (status == 401 && HasAuthenticationChallenge())
         {
-            m_WantsRetry = true;
+            AnswerCredentialChallenge();
             return;
         }
         if (Cancelled())
@@ -443,9 +450,32 @@ private:
         }
     }
 
+    bool HasAuthenticationChallenge() const
+    {
+        for (const HeaderEntry& header : m_HeaderList)
+        {
+            if (HeaderCompare(header.name, "WWW-Authenticate"))
+                return true;
+        }
+        return false;
+    }
+
+    // The URL's credentials answer the first challenge only; any other challenge is cancelled,
+    // which ends the request without a response. Credentials never go over plain http, and a
+    // streamed body cannot be sent again: its chunks are gone.
+    void AnswerCredentialChallenge()
+    {
+        ++m_RetryCount;
+        bool usable = m_RetryCount == 1 && !m_User.empty() && !m_Password.empty() && m_Url.scheme == "https";
+        if (usable && !m_StreamedBodySent)
+            m_WantsRetry = true;
+        else
+            m_ChallengeError = usable ? kHostURLErrorRequestBodyStreamExhausted : kHostURLErrorUserCancelledAuthentication;
+    }
+
     bool OnResponseBody(const uint8_t* bytes, size_t length) override
     {
-        if (m_Redirected || m_WantsRetry || m_InflateFailed)
+        if (m_Redirected || m_WantsRetry || m_ChallengeError != 0 || m_InflateFailed)
             return false;
         if (Cancelled())
             return false;
@@ -557,7 +587,9 @@ private:
     uint32_t m_AnnouncedLength = 0;
     bool m_Redirected = false;
     bool m_WantsRetry = false;
-    bool m_TriedCredentials = false;
+    int32_t m_RetryCount = 0;           // credential challenges seen
+    int32_t m_ChallengeError = 0;       // the error a cancelled challenge ends the request with
+    bool m_StreamedBodySent = false;
     bool m_InflateFailed = false;
     bool m_Inflating = false;
     bool m_RawDeflateFallback = false;

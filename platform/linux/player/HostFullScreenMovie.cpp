@@ -1,4 +1,5 @@
 #include "platform/linux/player/HostFullScreenMovie.h"
+#include "platform/ios/app/RederAppController.h"
 #include "platform/linux/player/PlayerGame.h"
 
 #include <algorithm>
@@ -13,6 +14,22 @@ void SetCurrent(std::shared_ptr<AVKitVideoPlayback> movie)
     std::lock_guard<std::mutex> guard(s_CurrentLock);
     s_Current = std::move(movie);
 }
+
+// The player controller rotates like the game.
+uint64_t MovieControllerOrientations(const AVPlayerViewController&)
+{
+    const RederAppController* app = GetAppController();
+    return app != nullptr ? app->rootViewControllerSupportedOrientations() : 30;
+}
+
+// While a movie is current the status bar shows exactly with its controls.
+bool MovieControllerPrefersStatusBarHidden(const AVPlayerViewController&)
+{
+    if (std::shared_ptr<AVKitVideoPlayback> movie = CurrentFullScreenMovie(); movie != nullptr && movie->videoViewController() != nullptr)
+        return !movie->videoViewController()->showsPlaybackControls;
+    const RederAppController* app = GetAppController();
+    return app != nullptr ? app->prefersStatusBarHidden() : true;
+}
 }
 
 std::shared_ptr<AVKitVideoPlayback> CurrentFullScreenMovie()
@@ -25,6 +42,13 @@ AVKitVideoPlayback::AVKitVideoPlayback(std::string url, const float* bgColor, bo
     : m_Url(std::move(url)), m_ShowControls(showControls), m_VideoGravity(videoGravity), m_CancelOnTouch(cancelOnTouch)
 {
     std::copy(bgColor, bgColor + 4, m_BgColor);
+    // The class's first use replaces two answers of every player controller.
+    static const bool s_ControllerMethodsReplaced = [] {
+        AVPlayerViewController::supportedInterfaceOrientationsMethod = &MovieControllerOrientations;
+        AVPlayerViewController::prefersStatusBarHiddenMethod = &MovieControllerPrefersStatusBarHidden;
+        return true;
+    }();
+    (void)s_ControllerMethodsReplaced;
     const FullScreenVideoHost host = GetFullScreenVideoHost();
     if (host.pause)
         host.pause(1);
@@ -42,6 +66,10 @@ void AVKitVideoPlayback::actuallyStartTheMovie()
     m_ViewController->showsPlaybackControls = m_ShowControls;
     std::copy(m_BgColor, m_BgColor + 4, m_ViewController->backgroundColor);
     m_ViewController->videoGravity = m_VideoGravity;
+    m_ViewController->animationControllerForDismissedController = [this](const AVPlayerViewController& controller) {
+        animationControllerForDismissedController(controller);
+    };
+    m_ViewController->allowsPictureInPicturePlayback = false;
     const FullScreenVideoHost host = GetFullScreenVideoHost();
     m_Player = host.makePlayer ? host.makePlayer() : nullptr;
     if (m_Player == nullptr)
@@ -98,9 +126,10 @@ void AVKitVideoPlayback::handleTap()
         finish();
 }
 
-void AVKitVideoPlayback::dismissedByUser()
+void AVKitVideoPlayback::animationControllerForDismissedController(const AVPlayerViewController& controller)
 {
-    finish();
+    if (&controller == m_ViewController.get())
+        finish();
 }
 
 void AVKitVideoPlayback::finish()

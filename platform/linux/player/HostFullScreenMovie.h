@@ -22,11 +22,11 @@ public:
     void onPlayerTryResume();
     // A touch on the movie's view: with cancel-on-touch the first one ends it.
     void handleTap();
-    // The controller's own Done control.
-    void dismissedByUser();
+    // The controller's transitioning delegate: its dismissal (the Done control) ends the movie.
+    void animationControllerForDismissedController(const AVPlayerViewController& controller);
     void finish();
 
-    const AVPlayerViewController* videoViewController() const { return m_ViewController.get(); }
+    AVPlayerViewController* videoViewController() const { return m_ViewController.get(); }
     FullScreenVideoHostPlayer* videoPlayer() const { return m_Player.get(); }
     bool showControls() const { return m_ShowControls; }
     bool cancelOnTouch() const { return m_CancelOnTouch; }

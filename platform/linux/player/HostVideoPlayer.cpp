@@ -125,6 +125,8 @@ void HostVideoPlayer::prepareAsset(const std::shared_ptr<AVURLAsset>& asset, con
     {
         m_Player = std::make_unique<AVPlayer>(m_PlayerItem);
         m_Player->observeCurrentItem([this](bool hasItem) { onCurrentItem(hasItem); }, true);
+        m_Player->setAllowsExternalPlayback(false);
+        AVAudioSession::sharedInstance().setActive(true);
         m_RouteObserver = center.addObserverForName(AVAudioSessionRouteChangeNotification, nullptr, [](const NSNotification&) { AudioRouteChanged(); });
     }
     else if (m_Player->currentItem() == m_PlayerItem)
@@ -175,8 +177,7 @@ void HostVideoPlayer::playVideoPlayer()
 {
     // A stream's pictures, or a file's the reader cannot take, are not read: its view shows none
     // and the video still plays.
-    std::string error;
-    if (m_PlayerReady && m_Asset->isFileURL() && openReader(error))
+    if (m_PlayerReady && m_Asset->isFileURL() && openReader(false))
         cleanupCVTextureCache();
     play(false);
 }
@@ -246,34 +247,37 @@ bool HostVideoPlayer::prepareReader(bool textureCache)
 {
     if (!m_PlayerReady)
         return false;
-    std::string error;
-    if (!openReader(error))
-    {
-        reportError(error, "prepareReader");
+    if (!openReader(true))
         return false;
-    }
     cleanupCVTextureCache();
     if (textureCache)
         CMVideoSampling_Init(&m_VideoSampling);
     return true;
 }
 
-bool HostVideoPlayer::openReader(std::string& error)
+bool HostVideoPlayer::openReader(bool reportErrors)
 {
     cleanupAssetReader();
+    auto report = [this, reportErrors](const auto& error) {
+        if (reportErrors)
+            reportError(error, "prepareReader");
+    };
     if (!m_Asset->isFileURL())
     {
-        error = "non-file url. no video to texture.";
+        report(std::string("non-file url. no video to texture."));
         return false;
     }
+    std::string error;
     m_Reader = AVAssetReader::assetReaderWithAsset(m_Asset, &error);
+    // A reader that could not be made is told and then has no output to add, as on the device.
     if (m_Reader == nullptr)
-        return false;
-    m_Reader->setTimeRange(kCMTimeZero, m_Duration);
-    if (!m_Reader->canAddOutput(kCVPixelFormatType_32BGRA))
-        error = "canAddOutput returned false";
+        report(error);
+    else
+        m_Reader->setTimeRange(kCMTimeZero, m_Duration);
+    if (m_Reader == nullptr || !m_Reader->canAddOutput(kCVPixelFormatType_32BGRA))
+        report(std::string("canAddOutput returned false"));
     else if (m_Reader->addOutput(kCVPixelFormatType_32BGRA); !m_Reader->startReading())
-        error = "The reader could not start";
+        report(m_Reader->error());
     else
         return true;
     m_Reader.reset();
@@ -284,12 +288,9 @@ uintptr_t HostVideoPlayer::curFrameTexture()
 {
     if (m_Reader == nullptr)
         return 0;
-    // A player a route change stopped restarts once; a pause made after that holds.
+    // Once the audio route changed, a stopped player restarts at every texture query.
     if (s_AudioRouteChanged && m_Player != nullptr && m_Player->rate() == 0.0f)
-    {
         m_Player->setRate(1.0f);
-        s_AudioRouteChanged = false;
-    }
     if (!advanceToPlayerTime())
         return CMVideoSampling_CurrentTexture(&m_VideoSampling);
     size_t width = 0, height = 0;
@@ -334,6 +335,15 @@ void HostVideoPlayer::reportError(const std::string& text, const char* category)
     std::printf("[%s]Error: %s\n", category, text.c_str());
     if (std::function<void(const std::string&)> failed = onPlayerError)
         failed(text);
+}
+
+void HostVideoPlayer::reportError(const AVError& error, const char* category)
+{
+    std::printf("[%s]Error: %s\n", category, error.localizedDescription.c_str());
+    if (!error.localizedFailureReason.empty())
+        std::printf("%s\n", error.localizedFailureReason.c_str());
+    if (std::function<void(const std::string&)> failed = onPlayerError)
+        failed(error.localizedDescription);
 }
 
 void HostVideoPlayer::cleanupCVTextureCache()

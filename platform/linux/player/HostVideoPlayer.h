@@ -81,11 +81,13 @@ private:
     void becomeReadyIfBoth();
     bool play(bool toTexture);
     bool prepareReader(bool textureCache);
-    // A new reader of the asset's pictures; false with the reason when it cannot read them.
-    bool openReader(std::string& error);
+    // A new reader of the asset's pictures; false when it cannot read them (told when reportErrors).
+    bool openReader(bool reportErrors);
     // Reads on to the picture for the player's current time; true when it is a new one.
     bool advanceToPlayerTime();
     void reportError(const std::string& text, const char* category);
+    // The description, then the failure reason on a line of its own when there is one.
+    void reportError(const AVError& error, const char* category);
     void cleanupCVTextureCache();
     void cleanupAssetReader();
     void cleanupPlayer();

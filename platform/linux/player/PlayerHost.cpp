@@ -293,7 +293,7 @@ public:
     }
     int32_t GetQuitRequest(int32_t& exitCode) override
     {
-        const InputManager* input = FindInputManager();
+        const InputManager* input = GetInputManager();
         if (input == nullptr || !(input->ShouldQuit() || input->ShouldStopDisplayLink()))
             return 0;
         // Read before the quit sequence resets it.
@@ -961,7 +961,7 @@ void PlayerHost::DeliverInput(const ScriptedEvent& event)
 
 void PlayerHost::PrintTracedAxes(uint64_t frame) const
 {
-    const InputManager* input = FindInputManager();
+    const InputManager* input = GetInputManager();
     for (const std::string& name : m_Options.traceAxes)
     {
         const float value = input != nullptr ? input->GetAxis(core::string(name.c_str())) : 0.0f;

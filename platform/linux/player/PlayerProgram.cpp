@@ -132,6 +132,7 @@
 #include "engine/scripting/behaviours/MonoBehaviourBindings.h"
 #include "engine/scripting/behaviours/MonoScript.h"
 #include "engine/scripting/behaviours/TextAsset.h"
+#include "engine/scripting/bindings/BootConfigDataBindings.h"
 #include "engine/scripting/bindings/DebugLogHandlerBindings.h"
 #include "engine/scripting/bindings/InternalCallRegistration.h"
 #include "engine/scripting/bindings/core/CoreBindings.h"
@@ -274,6 +275,7 @@ const NativeClassEntry kNativeClasses[] = {
 };
 
 const InternalCallClassEntry kInternalCallClasses[] = {
+    {"RederEngine.BootConfigData", &RegisterBootConfigDataInternalCalls},
     {"RederEngine.DebugLogHandler", &RegisterDebugLogHandlerInternalCalls},
     {"RederEngine.MonoBehaviour", &RegisterMonoBehaviourInternalCalls},
     {"RederEngine.AssetBundle", &RegisterAssetBundleInternalCalls},

@@ -285,7 +285,7 @@ int32_t GetGUIDepth() { return CurrentState().m_OnGUIDepth; }
 void SetMouseUsed(bool value) { CurrentState().m_CanvasGUIState.m_IsMouseUsed = value ? 1 : 0; }
 void SetTextFieldInput(bool value)
 {
-    if (InputManager* input = FindInputManager())
+    if (InputManager* input = GetInputManager())
         input->SetTextFieldInput(value);
 }
 System::Object* GetSystemCopyBuffer() { return NewString(GetClipboardText()); }

@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 #include "engine/core/logging/LogCapture.h"
 #include "engine/web/crash/CrashReport.h"
+#include "engine/objects/GameManager.h"
+#include "engine/objects/TimeManager.h"
+#include "engine/objects/tests/ObjectModelFixture.h"
 #include "engine/web/crash/CrashReportingService.h"
 #include "tests/support/NetTestServer.h"
 
@@ -120,6 +124,8 @@ TEST_F(CrashReportingTest, ExceptionsAreKeyedByTypeOrMessageAndTheirStack)
 
 TEST_F(CrashReportingTest, TheHundredAndFirstExceptionStopsTheService)
 {
+    CrashReportingService::SessionStateListeners listeners;
+    m_Service.RegisterSessionStateHandler(listeners);
     m_Service.Configure(m_Settings, "ID");
     m_Service.OnLogMessage("repeated", "E", "0", LogType::Exception);
     for (int i = 0; i < 101; ++i)
@@ -128,6 +134,7 @@ TEST_F(CrashReportingTest, TheHundredAndFirstExceptionStopsTheService)
     std::vector<rapidjson::Document> reports = Reports(102);
     EXPECT_EQ(reports.size(), 102u);
     EXPECT_FALSE(m_Service.IsActive());
+    EXPECT_EQ(listeners.GetCount(), 0u) << "the session handler goes with the rest";
     m_Service.OnLogMessage("later", "E", "later", LogType::Exception);
     EXPECT_EQ(m_Service.GetStoredReportCount(), 0u);
     EXPECT_FALSE(m_Server.WaitForRequests(103, 0.2));
@@ -197,5 +204,53 @@ TEST_F(CrashReportingTest, ThePendingCrashIsSentOnceWhenTheServiceIsFirstEnabled
     EXPECT_STREQ(reports[0]["native_crash"]["signal_name"].GetString(), "SIGTRAP");
     EXPECT_STREQ(reports[0]["native_crash"]["threads"][0]["frames"][1]["image_name"].GetString(), "Unknown");
     EXPECT_STREQ(reports[0]["log_messages"][0]["message"].GetString(), "from the crashed run");
+}
+
+TEST_F(CrashReportingTest, SessionStatesConfigureAgainAndFlushTheRepeats)
+{
+    CrashReportingService::SessionStateListeners listeners;
+    m_Service.RegisterSessionStateHandler(listeners);
+    m_Settings.logBufferSize = 20;
+    m_Service.Configure(m_Settings, "ID");
+    m_Service.SetLogBufferSize(5);
+    listeners.InvokeCallbacks(1, 0, 0, 0, 0);
+    EXPECT_EQ(m_Service.GetLogBuffer().GetSize(), 20);
+
+    for (int32_t state : {0, 2})
+    {
+        m_Service.OnLogMessage("again", "E", std::to_string(state), LogType::Exception);
+        m_Service.OnLogMessage("again", "E", std::to_string(state), LogType::Exception);
+        listeners.InvokeCallbacks(state, 0, 0, 0, 0);
+        EXPECT_EQ(m_Service.GetStoredReportCount(), 0u) << state;
+    }
+    EXPECT_EQ(Reports(4).size(), 4u);
+    m_Service.UnregisterSessionStateHandler();
+    EXPECT_EQ(listeners.GetCount(), 0u);
+}
+
+class CrashReportFrameTest : public ObjectModelTest
+{
+};
+
+TEST_F(CrashReportFrameTest, LogEntriesCarryTheMainThreadsFrameCount)
+{
+    CrashReportingService service;
+    CrashReportingSettings settings;
+    settings.enabled = true;
+    service.Configure(settings, "ID");
+    service.OnLogMessage("before the time manager", "", "", LogType::Log);
+    TimeManager* time = NewObject<TimeManager>();
+    SetGameManagerByIndex(kManagerTimeManager, time);
+    for (int i = 0; i < 3; ++i)
+        time->Update();
+    service.OnLogMessage("on the main thread", "", "", LogType::Log);
+    std::thread([&service] { service.OnLogMessage("elsewhere", "", "", LogType::Warning); }).join();
+    SetGameManagerByIndex(kManagerTimeManager, nullptr);
+
+    std::vector<LogMessageEntry> entries = service.GetLogBuffer().GetEntries();
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(entries[0].frameCount, 0);
+    EXPECT_EQ(entries[1].frameCount, 3);
+    EXPECT_EQ(entries[2].frameCount, 0);
 }
 } // namespace

@@ -8,6 +8,8 @@
 #include "api/core/GameObject.h"
 #include "api/core/Screen.h"
 #include "engine/core/bootconfig/BootConfigData.h"
+#include "engine/scripting/bindings/BootConfigDataABI.h"
+#include "engine/scripting/runtime/InternalCall.h"
 #include "engine/scripting/runtime/ManagedHandles.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
 #include "game/services/input/TouchInputManager.h"
@@ -68,6 +70,12 @@ std::vector<uint8_t> KeyPacket(int64_t packet, int64_t section, const std::strin
 class InputStreamTest : public ::testing::Test
 {
 protected:
+    // The engine's answer to the scripts' boot configuration: its own store, wrapped.
+    static System::Object* CurrentBootConfigData() { return RederEngine::BootConfigData::WrapBootConfigData(&GetBootConfigData()).Get(); }
+    void SetUp() override
+    {
+        EnterInternalCall<icall::BootConfigData_get_Current::Function>(icall::BootConfigData_get_Current::kName, &CurrentBootConfigData);
+    }
     void TearDown() override
     {
         if (receiver.Get())

@@ -178,3 +178,31 @@ TEST_F(HostFullScreenMovieTest, TryResumeResumesOnlyAStoppedCurrentMovie)
     EXPECT_EQ(players.resumes, 1);
 }
 }
+
+namespace
+{
+TEST_F(HostFullScreenMovieTest, TheStatusBarIsHiddenExactlyWhenTheMoviesControlsAre)
+{
+    for (int32_t mode : {0, 1, 2, 3})
+    {
+        PlayReady("intro.webm", mode, 1);
+        const AVPlayerViewController* controller = CurrentFullScreenMovie()->videoViewController();
+        ASSERT_NE(controller, nullptr);
+        EXPECT_EQ(controller->prefersStatusBarHidden(), mode >= 2) << mode;
+        EXPECT_FALSE(controller->allowsPictureInPicturePlayback);
+        // No application controller here: the root's orientations are every one.
+        EXPECT_EQ(controller->supportedInterfaceOrientations(), 30u);
+    }
+}
+
+TEST_F(HostFullScreenMovieTest, TheControllersDoneControlEndsTheMovie)
+{
+    PlayReady("intro.webm", 0, 1);
+    ASSERT_EQ(paused, 1);
+    std::shared_ptr<AVKitVideoPlayback> movie = CurrentFullScreenMovie();
+    movie->videoViewController()->done();
+    EXPECT_FALSE(IsHostFullScreenMoviePlaying());
+    EXPECT_EQ(movie->videoViewController(), nullptr);
+    EXPECT_EQ(paused, 0);
+}
+} // namespace

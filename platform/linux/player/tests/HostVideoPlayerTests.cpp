@@ -206,7 +206,7 @@ TEST_F(HostVideoPlayerTest, OnlyBGRAAndHalfFloatBuffersMakeTextures)
     CVPixelBufferRelease(packed);
 }
 
-TEST_F(HostVideoPlayerTest, AfterARouteChangeATextureQueryRestartsTheStoppedPlayerOnce)
+TEST_F(HostVideoPlayerTest, AfterARouteChangeEveryTextureQueryRestartsAStoppedPlayer)
 {
     ASSERT_TRUE(player.loadVideo(Url("host-player.webm")));
     Turns(4);
@@ -215,10 +215,20 @@ TEST_F(HostVideoPlayerTest, AfterARouteChangeATextureQueryRestartsTheStoppedPlay
     HostVideoPlayer::AudioRouteChanged();
     player.curFrameTexture();
     EXPECT_TRUE(player.isPlaying());
-    // A pause made after that restart holds.
+    // The route change is never forgotten: the app's later pause is undone too.
     player.pause();
     now = 0.3;
     player.curFrameTexture();
-    EXPECT_FALSE(player.isPlaying());
+    EXPECT_TRUE(player.isPlaying());
+}
+
+TEST_F(HostVideoPlayerTest, TheNewPlayerKeepsToTheDeviceAndActivatesTheAudioSession)
+{
+    AVAudioSession::sharedInstance().setActive(false);
+    ASSERT_TRUE(player.loadVideo(Url("host-player.webm")));
+    Turns(4);
+    ASSERT_NE(player.player(), nullptr);
+    EXPECT_FALSE(player.player()->allowsExternalPlayback());
+    EXPECT_TRUE(AVAudioSession::sharedInstance().isActive());
 }
 }

@@ -515,7 +515,7 @@ void PlayerWindowTest::TouchesAndKeysReachTheEngine()
         for (uint32_t i = 0; i < GetTouchCount(); ++i)
             if (GetTouch(i, touch) && touch.fingerId == 0 && (seen.empty() || seen.back().phase != touch.phase))
                 seen.push_back({frame, touch.phase, touch.rawPosition.x, touch.rawPosition.y});
-        rightHeld = rightHeld || FindInputManager()->GetKey(275);
+        rightHeld = rightHeld || GetInputManager()->GetKey(275);
     }
     ASSERT_EQ(seen.size(), 3u);
     const int32_t phases[3] = {0, 1, 3}; // began, moved, ended
@@ -533,7 +533,7 @@ void PlayerWindowTest::TouchesAndKeysReachTheEngine()
     EXPECT_TRUE(rightHeld);
     SendKey(KeyRelease, XK_Right);
     m_Host->RunFrame();
-    EXPECT_FALSE(FindInputManager()->GetKey(275));
+    EXPECT_FALSE(GetInputManager()->GetKey(275));
 }
 
 // Closing the window ends a run that had frames left: resign, terminate, exit status 0.
