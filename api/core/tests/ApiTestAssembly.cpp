@@ -192,6 +192,16 @@ REDER_CLASS_BEGIN(StepBehaviour, "ApiTests", "StepBehaviour")
 REDER_CLASS_END()
 } // namespace ApiTests
 
+REDER_VALUE_TYPE_BEGIN(ApiTests::SmallFlag, "ApiTests", "SmallFlag")
+    REDER_ENUM_VALUE(Off);
+    REDER_ENUM_VALUE(On);
+REDER_VALUE_TYPE_END()
+
+REDER_VALUE_TYPE_BEGIN(ApiTests::WideMask, "ApiTests", "WideMask")
+    REDER_ENUM_VALUE(Low);
+    REDER_ENUM_VALUE(High);
+REDER_VALUE_TYPE_END()
+
 REDER_ASSEMBLY_BEGIN(RegisterApiTestAssembly)
     REDER_ASSEMBLY_CLASS(ApiTests::Caller);
     REDER_ASSEMBLY_CLASS(ApiTests::RecordingHandler);
@@ -209,4 +219,6 @@ REDER_ASSEMBLY_BEGIN(RegisterApiTestAssembly)
     REDER_ASSEMBLY_CLASS(ApiTests::PackedScore);
     REDER_ASSEMBLY_CLASS(ApiTests::StepAsset);
     REDER_ASSEMBLY_CLASS(ApiTests::StepBehaviour);
+    REDER_ASSEMBLY_VALUE_TYPE(ApiTests::SmallFlag);
+    REDER_ASSEMBLY_VALUE_TYPE(ApiTests::WideMask);
 REDER_ASSEMBLY_END()

@@ -209,6 +209,18 @@ bool RaisesExactly(F&& action)
     return false;
 }
 
+// Enumerations narrower and wider than 32 bits.
+enum class SmallFlag : uint8_t
+{
+    Off = 0,
+    On = 1,
+};
+enum class WideMask : int64_t
+{
+    Low = 1,
+    High = int64_t(1) << 40,
+};
+
 // What the engine side of the internal calls received.
 struct EngineSide
 {
@@ -224,6 +236,9 @@ struct EngineSide
     static void Install();
 };
 } // namespace ApiTests
+
+REDER_VALUE_TYPE(ApiTests::SmallFlag);
+REDER_VALUE_TYPE(ApiTests::WideMask);
 
 void RegisterApiTestAssembly(ManagedAssemblyBuilder& assembly);
 inline constexpr ManagedAssemblyEntry kApiTestAssembly = {"ApiTests.dll", &RegisterApiTestAssembly};
