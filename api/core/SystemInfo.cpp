@@ -78,9 +78,9 @@ bool SystemInfo::SupportsTextureFormat(TextureFormat format)
     return InternalCall<icall::SystemInfo_SupportsTextureFormatNative>()(static_cast<int32_t>(format));
 }
 
-bool SystemInfo::IsFormatSupported(int32_t format, int32_t usage)
+bool SystemInfo::IsFormatSupported(Experimental::Rendering::GraphicsFormat format, Experimental::Rendering::FormatUsage usage)
 {
-    return InternalCall<icall::SystemInfo_IsFormatSupported>()(format, usage);
+    return InternalCall<icall::SystemInfo_IsFormatSupported>()(static_cast<int32_t>(format), static_cast<int32_t>(usage));
 }
 
 REDER_CLASS_BEGIN(SystemInfo, "RederEngine", "SystemInfo")

@@ -10,6 +10,7 @@
 #include "api/core/ScriptLogger.h"
 #include "api/core/Object.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
+#include "engine/scripting/runtime/ManagedDelegate.h"
 #include "engine/scripting/runtime/ManagedException.h"
 #include "engine/scripting/runtime/ManagedInterfaces.h"
 #include "engine/scripting/runtime/ManagedStreams.h"
@@ -148,6 +149,26 @@ class Countdown final : public System::Object, public System::Collections::IEnum
     Ref<System::Object> get_Current() override { return nullptr; }
     void Reset() override {}
     int32_t left;
+};
+
+// Delegate types and the methods they are made from at run time.
+class ScoreHandler final : public DelegateOf<ScoreHandler, int32_t(int32_t)>
+{
+    REDER_CLASS(ScoreHandler, System::MulticastDelegate);
+};
+class LabelHandler final : public DelegateOf<LabelHandler, Ref<System::String>(Ref<System::String>)>
+{
+    REDER_CLASS(LabelHandler, System::MulticastDelegate);
+};
+class Scorer final : public System::Object
+{
+    REDER_CLASS(Scorer, System::Object);
+    int32_t Add(int32_t amount) { return total += amount; }
+    static int32_t Twice(int32_t value) { return value * 2; }
+    static Ref<System::String> Shout(Ref<System::String> text);
+    static int32_t Refuse(int32_t value);
+    static float Halve(float value) { return value / 2; }
+    int32_t total;
 };
 
 // A playable asset whose playable is version 6 of the graph's record; its duration is the default.

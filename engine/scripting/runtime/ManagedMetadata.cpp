@@ -326,6 +326,7 @@ void PrepareManagedClass(ManagedClass* klass, ManagedImage* image, const Managed
     klass->parent = shape.parent;
     klass->instanceSize = shape.instanceSize;
     klass->construct = shape.construct;
+    klass->bindMethod = shape.bindMethod;
     klass->hasFinalizer = shape.hasFinalizer;
     klass->pointerFree = shape.pointerFree;
     klass->typeCode = shape.typeCode;

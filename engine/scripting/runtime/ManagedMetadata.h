@@ -206,6 +206,9 @@ struct ManagedClass : ManagedTypeTests
 
     // Puts the C++ vtable into zero-filled memory; null for classes that cannot be instantiated.
     void (*construct)(void* memory) = nullptr;
+    // A delegate class: a delegate of the class calling the method on the target (null for a
+    // static method); null when the method's signature is not the delegate's.
+    System::Object* (*bindMethod)(System::Object* target, ManagedMethod* method) = nullptr;
     bool hasFinalizer = false;
     bool pointerFree = false;
     // Offsets of the reference words of an instance (for a value type: within the value's bytes).
