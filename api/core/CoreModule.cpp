@@ -29,6 +29,7 @@
 #include "api/core/math/Bounds.h"
 #include "api/core/math/Color.h"
 #include "api/core/math/FloatLimits.h"
+#include "api/core/DelegateHelpers.h"
 #include "api/core/math/IntegerRange.h"
 #include "api/core/math/Mathf.h"
 #include "api/core/math/Matrix4x4.h"
@@ -228,6 +229,9 @@ REDER_ASSEMBLY_BEGIN(RegisterRederEngineCoreModule)
     REDER_ASSEMBLY_VALUE_TYPE(RederEngine::LayerMask);
     REDER_ASSEMBLY_VALUE_TYPE(RederEngine::TextureFormat);
     REDER_ASSEMBLY_VALUE_TYPE(RederEngine::RenderTextureFormat);
+    REDER_ASSEMBLY_VALUE_TYPE(RederEngine::Experimental::Rendering::GraphicsFormat);
+    REDER_ASSEMBLY_VALUE_TYPE(RederEngine::Experimental::Rendering::FormatUsage);
+    REDER_ASSEMBLY_VALUE_TYPE(RederEngine::Experimental::Rendering::TextureCreationFlags);
     REDER_ASSEMBLY_CLASS(RederEngine::SystemInfo);
     REDER_ASSEMBLY_CLASS(RederEngine::Serialization::ListSerializationSurrogate);
     REDER_ASSEMBLY_CLASS(RederEngine::Serialization::DictionarySerializationSurrogate);
@@ -302,6 +306,7 @@ REDER_ASSEMBLY_BEGIN(RegisterRederEngineCoreModule)
     REDER_ASSEMBLY_CLASS(RederEngine::RectOffset);
     REDER_ASSEMBLY_CLASS(RederEngine::Mathf);
     REDER_ASSEMBLY_CLASS(RederEngineInternal::FloatLimits);
+    REDER_ASSEMBLY_CLASS(RederEngineInternal::DelegateHelpers);
     assembly.GenericDefinition<System::Object>("RederEngineInternal", "PlainStack`1", kTypeAttributePublic | kTypeAttributeSerializable);
     REDER_ASSEMBLY_CLASS(RederEngine::RederString);
     REDER_ASSEMBLY_CLASS(RederEngine::Bindings::AssetFileExtensionAttribute);

@@ -13,7 +13,7 @@ using Experimental::Rendering::GraphicsFormatUtility;
 
 void Cubemap::ctor(int32_t width, int32_t graphicsFormat, int32_t flags)
 {
-    if (!CheckFormatSupported(graphicsFormat, 0))
+    if (!CheckFormatSupported(static_cast<GraphicsFormat>(graphicsFormat), FormatUsage::Sample))
         return;
     Internal_Create(this, width, graphicsFormat, flags, nullptr);
 }
@@ -37,7 +37,7 @@ void Cubemap::Internal_Create(Ref<Cubemap> mono, int32_t ext, int32_t format, in
 
 void CubemapArray::ctor(int32_t width, int32_t cubemapCount, int32_t graphicsFormat, int32_t flags)
 {
-    if (!CheckFormatSupported(graphicsFormat, 0))
+    if (!CheckFormatSupported(static_cast<GraphicsFormat>(graphicsFormat), FormatUsage::Sample))
         return;
     Internal_Create(this, width, cubemapCount, graphicsFormat, flags);
 }

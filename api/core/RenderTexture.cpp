@@ -17,8 +17,6 @@ using Experimental::Rendering::GraphicsFormatUtility;
 
 // The format of render textures made without one.
 constexpr RenderTextureFormat kDefaultFormat = static_cast<RenderTextureFormat>(7);
-// Graphics formats of render textures are checked for this usage.
-constexpr int32_t kRenderUsage = 3;
 } // namespace
 
 void RenderTextureDescriptor::Statics::cctor(Statics& statics)
@@ -49,7 +47,7 @@ void RenderTexture::ctor(Ref<RenderTexture> textureToCopy)
 
 void RenderTexture::ctor(int32_t width, int32_t height, int32_t depth, int32_t graphicsFormat)
 {
-    if (!CheckFormatSupported(graphicsFormat, kRenderUsage))
+    if (!CheckFormatSupported(static_cast<GraphicsFormat>(graphicsFormat), FormatUsage::Render))
         return;
     Internal_Create(this);
     set_width(width);

@@ -69,6 +69,7 @@ REDER_CLASS_END()
 REDER_CLASS_BEGIN(RuntimeInitializeMethodAttribute, "RederEngine", "RuntimeInitializeMethodAttribute")
     REDER_FIELD_ACCESS(m_LoadType, kFieldPrivate);
     REDER_CONSTRUCTOR(void(int32_t));
+    REDER_METHOD(set_loadType).Access(kFieldPrivate);
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(SelectionMarkerAttribute, "RederEngine", "SelectionMarkerAttribute")
@@ -128,6 +129,8 @@ REDER_CLASS_BEGIN(MovedNamespaceAttribute, "RederEngine.Scripting", "MovedNamesp
     REDER_FIELD_ACCESS(m_IsInDifferentAssembly, kFieldPrivate);
     REDER_CONSTRUCTOR(void(Ref<System::String>));
     REDER_CONSTRUCTOR(void(Ref<System::String>, bool));
+    REDER_METHOD(set_previousNamespace).Access(kFieldPrivate);
+    REDER_METHOD(set_isInDifferentAssembly).Access(kFieldPrivate);
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(MarkerAttribute, "RederEngine.Scripting", "MarkerAttribute")

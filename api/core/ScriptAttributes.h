@@ -157,7 +157,8 @@ class InspectorSpaceAttribute : public System::Attribute
 class RuntimeInitializeMethodAttribute : public System::Attribute
 {
     REDER_CLASS(RuntimeInitializeMethodAttribute, System::Attribute);
-    void ctor(int32_t loadType) { m_LoadType = loadType; }
+    void ctor(int32_t loadType) { set_loadType(loadType); }
+    void set_loadType(int32_t loadType) { m_LoadType = loadType; }
 
     int32_t m_LoadType;
 };
@@ -239,9 +240,11 @@ class MovedNamespaceAttribute : public System::Attribute
     void ctor(Ref<System::String> previousNamespace) { ctor(previousNamespace, false); }
     void ctor(Ref<System::String> previousNamespace, bool isInDifferentAssembly)
     {
-        m_PreviousNamespace = previousNamespace;
-        m_IsInDifferentAssembly = isInDifferentAssembly;
+        set_previousNamespace(previousNamespace);
+        set_isInDifferentAssembly(isInDifferentAssembly);
     }
+    void set_previousNamespace(Ref<System::String> value) { m_PreviousNamespace = value; }
+    void set_isInDifferentAssembly(bool value) { m_IsInDifferentAssembly = value; }
 
     Ref<System::String> m_PreviousNamespace;
     bool m_IsInDifferentAssembly;

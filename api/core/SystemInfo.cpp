@@ -44,8 +44,20 @@ int32_t SystemInfo::get_deviceType()
 bool SystemInfo::IsDefinedEnumValue(Ref<System::Object> value)
 {
     const ManagedClass* klass = value->GetManagedClass();
-    int32_t number = 0;
-    std::memcpy(&number, UnboxManagedValue(value.Get()), sizeof(number));
+    const void* boxed = UnboxManagedValue(value.Get());
+    // Read at the enumeration's own width: members are kept as 64-bit numbers.
+    int64_t number = 0;
+    switch (klass->elementClass != nullptr ? klass->elementClass->typeCode : kManagedTypeI4)
+    {
+        case kManagedTypeI1: number = *static_cast<const int8_t*>(boxed); break;
+        case kManagedTypeU1: number = *static_cast<const uint8_t*>(boxed); break;
+        case kManagedTypeI2: number = *static_cast<const int16_t*>(boxed); break;
+        case kManagedTypeU2: number = *static_cast<const uint16_t*>(boxed); break;
+        case kManagedTypeU4: number = *static_cast<const uint32_t*>(boxed); break;
+        case kManagedTypeI8:
+        case kManagedTypeU8: std::memcpy(&number, boxed, sizeof(number)); break;
+        default: number = *static_cast<const int32_t*>(boxed); break;
+    }
     for (const auto& member : klass->enumValues)
         if (member.second == number)
             return true;
@@ -66,9 +78,9 @@ bool SystemInfo::SupportsTextureFormat(TextureFormat format)
     return InternalCall<icall::SystemInfo_SupportsTextureFormatNative>()(static_cast<int32_t>(format));
 }
 
-bool SystemInfo::IsFormatSupported(int32_t format, int32_t usage)
+bool SystemInfo::IsFormatSupported(Experimental::Rendering::GraphicsFormat format, Experimental::Rendering::FormatUsage usage)
 {
-    return InternalCall<icall::SystemInfo_IsFormatSupported>()(format, usage);
+    return InternalCall<icall::SystemInfo_IsFormatSupported>()(static_cast<int32_t>(format), static_cast<int32_t>(usage));
 }
 
 REDER_CLASS_BEGIN(SystemInfo, "RederEngine", "SystemInfo")

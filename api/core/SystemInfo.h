@@ -20,6 +20,6 @@ class SystemInfo final : public System::Object
     // ArgumentException for a value that is not a named format, without asking the engine.
     static bool HasRenderTextureFormat(RenderTextureFormat format);
     static bool SupportsTextureFormat(TextureFormat format);
-    static bool IsFormatSupported(int32_t format, int32_t usage);
+    static bool IsFormatSupported(Experimental::Rendering::GraphicsFormat format, Experimental::Rendering::FormatUsage usage);
 };
 } // namespace RederEngine

@@ -16,8 +16,16 @@ namespace
 {
 using Experimental::Rendering::GraphicsFormatUtility;
 
-// Asks the native texture for a full mip chain.
-constexpr int32_t kCreationFlagMipChain = 1;
+GraphicsFormat GraphicsFormatOf(TextureFormat format, bool isSRGB)
+{
+    return static_cast<GraphicsFormat>(GraphicsFormatUtility::GetGraphicsFormat(format, isSRGB));
+}
+
+// The mip-chain flag asks the native texture for a full chain.
+TextureCreationFlags CreationFlagsOf(bool mipChain)
+{
+    return mipChain ? TextureCreationFlags::MipChain : TextureCreationFlags::None;
+}
 
 Ref<System::Array<System::Object>> FormatArguments(Ref<System::Object> first, Ref<System::Object> second = nullptr)
 {
@@ -64,12 +72,12 @@ bool Texture::CheckFormatSupported(RenderTextureFormat format)
     return false;
 }
 
-bool Texture::CheckFormatSupported(int32_t graphicsFormat, int32_t usage)
+bool Texture::CheckFormatSupported(GraphicsFormat format, FormatUsage usage)
 {
-    if (SystemInfo::IsFormatSupported(graphicsFormat, usage))
+    if (SystemInfo::IsFormatSupported(format, usage))
         return true;
     Debug::LogErrorFormat(this, Str("Texture creation failed. Graphics format {0} does not support usage {1} on this device."),
-                          FormatArguments(Box(graphicsFormat), Box(usage)));
+                          FormatArguments(Box(format), Box(usage)));
     return false;
 }
 
@@ -85,8 +93,7 @@ void Texture2D::ctor(int32_t width, int32_t height, TextureFormat format, bool m
 {
     if (!CheckFormatSupported(format))
         return;
-    const int32_t graphicsFormat = GraphicsFormatUtility::GetGraphicsFormat(format, !linear);
-    Internal_Create(this, width, height, graphicsFormat, mipChain ? kCreationFlagMipChain : 0, nativeTexture);
+    Internal_Create(this, width, height, GraphicsFormatOf(format, !linear), CreationFlagsOf(mipChain), nativeTexture);
 }
 
 void Texture2D::ctor(int32_t width, int32_t height) { ctor(width, height, TextureFormat::RGBA32, true, false, nullptr); }
@@ -96,9 +103,9 @@ int32_t Texture2D::get_loadedMipmapLevel() { return InternalCall<icall::Texture2
 int32_t Texture2D::get_desiredMipmapLevel() { return InternalCall<icall::Texture2D_get_desiredMipmapLevel>()(this); }
 Ref<Texture2D> Texture2D::get_whiteTexture() { return static_cast<Texture2D*>(InternalCall<icall::Texture2D_get_whiteTexture>()()); }
 
-void Texture2D::Internal_Create(Ref<Texture2D> mono, int32_t width, int32_t height, int32_t format, int32_t flags, void* nativeTexture)
+void Texture2D::Internal_Create(Ref<Texture2D> mono, int32_t width, int32_t height, GraphicsFormat format, TextureCreationFlags flags, void* nativeTexture)
 {
-    if (!InternalCall<icall::Texture2D_Internal_CreateImpl>()(mono.Get(), width, height, format, flags, nativeTexture))
+    if (!InternalCall<icall::Texture2D_Internal_CreateImpl>()(mono.Get(), width, height, int32_t(format), int32_t(flags), nativeTexture))
         ThrowNew<RederException>(Str("Failed to create texture because of invalid parameters."));
 }
 
@@ -157,9 +164,9 @@ Ref<System::Array<uint8_t>> Texture2D::GetRawTextureData()
     return static_cast<System::Array<uint8_t>*>(InternalCall<icall::Texture2D_GetRawTextureData>()(this));
 }
 
-void Texture3D::ctor(int32_t width, int32_t height, int32_t depth, int32_t format, int32_t flags)
+void Texture3D::ctor(int32_t width, int32_t height, int32_t depth, GraphicsFormat format, TextureCreationFlags flags)
 {
-    if (!CheckFormatSupported(format, 0))
+    if (!CheckFormatSupported(format, FormatUsage::Sample))
         return;
     Internal_Create(this, width, height, depth, format, flags);
 }
@@ -168,20 +175,20 @@ void Texture3D::ctor(int32_t width, int32_t height, int32_t depth, TextureFormat
 {
     if (!CheckFormatSupported(format))
         return;
-    Internal_Create(this, width, height, depth, GraphicsFormatUtility::GetGraphicsFormat(format, false), mipChain ? kCreationFlagMipChain : 0);
+    Internal_Create(this, width, height, depth, GraphicsFormatOf(format, false), CreationFlagsOf(mipChain));
 }
 
 bool Texture3D::get_isReadable() { return InternalCall<icall::Texture3D_get_isReadable>()(this); }
 
-void Texture3D::Internal_Create(Ref<Texture3D> mono, int32_t width, int32_t height, int32_t depth, int32_t format, int32_t flags)
+void Texture3D::Internal_Create(Ref<Texture3D> mono, int32_t width, int32_t height, int32_t depth, GraphicsFormat format, TextureCreationFlags flags)
 {
-    if (!InternalCall<icall::Texture3D_Internal_CreateImpl>()(mono.Get(), width, height, depth, format, flags))
+    if (!InternalCall<icall::Texture3D_Internal_CreateImpl>()(mono.Get(), width, height, depth, int32_t(format), int32_t(flags)))
         ThrowNew<RederException>(Str("Failed to create 3D texture."));
 }
 
-void Texture2DArray::ctor(int32_t width, int32_t height, int32_t depth, int32_t format, int32_t flags)
+void Texture2DArray::ctor(int32_t width, int32_t height, int32_t depth, GraphicsFormat format, TextureCreationFlags flags)
 {
-    if (!CheckFormatSupported(format, 0))
+    if (!CheckFormatSupported(format, FormatUsage::Sample))
         return;
     Internal_Create(this, width, height, depth, format, flags);
 }
@@ -190,16 +197,16 @@ void Texture2DArray::ctor(int32_t width, int32_t height, int32_t depth, TextureF
 {
     if (!CheckFormatSupported(format))
         return;
-    Internal_Create(this, width, height, depth, GraphicsFormatUtility::GetGraphicsFormat(format, !linear), mipChain ? kCreationFlagMipChain : 0);
+    Internal_Create(this, width, height, depth, GraphicsFormatOf(format, !linear), CreationFlagsOf(mipChain));
 }
 
 void Texture2DArray::ctor(int32_t width, int32_t height, int32_t depth, TextureFormat format, bool mipChain) { ctor(width, height, depth, format, mipChain, false); }
 
 bool Texture2DArray::get_isReadable() { return InternalCall<icall::Texture2DArray_get_isReadable>()(this); }
 
-void Texture2DArray::Internal_Create(Ref<Texture2DArray> mono, int32_t width, int32_t height, int32_t depth, int32_t format, int32_t flags)
+void Texture2DArray::Internal_Create(Ref<Texture2DArray> mono, int32_t width, int32_t height, int32_t depth, GraphicsFormat format, TextureCreationFlags flags)
 {
-    if (!InternalCall<icall::Texture2DArray_Internal_CreateImpl>()(mono.Get(), width, height, depth, format, flags))
+    if (!InternalCall<icall::Texture2DArray_Internal_CreateImpl>()(mono.Get(), width, height, depth, int32_t(format), int32_t(flags)))
         ThrowNew<RederException>(Str("Failed to create 2D array texture because of invalid parameters."));
 }
 
@@ -214,7 +221,7 @@ REDER_CLASS_BEGIN(Texture, "RederEngine", "Texture")
     REDER_METHOD(get_texelSize);
     REDER_METHOD_SIGNATURE(CheckFormatSupported, bool(TextureFormat));
     REDER_METHOD_SIGNATURE(CheckFormatSupported, bool(RenderTextureFormat));
-    REDER_METHOD_SIGNATURE(CheckFormatSupported, bool(int32_t, int32_t));
+    REDER_METHOD_SIGNATURE(CheckFormatSupported, bool(GraphicsFormat, FormatUsage));
     REDER_METHOD(MakeNotReadableError);
     REDER_INTERNAL_CALL_SITE(icall::Texture_GetDataWidth);
     REDER_INTERNAL_CALL_SITE(icall::Texture_GetDataHeight);
@@ -254,7 +261,7 @@ REDER_CLASS_BEGIN(Texture2D, "RederEngine", "Texture2D")
     REDER_INTERNAL_CALL_SITE(icall::Texture2D_GetRawTextureData);
 REDER_CLASS_END()
 REDER_CLASS_BEGIN(Texture3D, "RederEngine", "Texture3D")
-    REDER_CONSTRUCTOR(void(int32_t, int32_t, int32_t, int32_t, int32_t));
+    REDER_CONSTRUCTOR(void(int32_t, int32_t, int32_t, GraphicsFormat, TextureCreationFlags));
     REDER_CONSTRUCTOR(void(int32_t, int32_t, int32_t, TextureFormat, bool));
     REDER_METHOD(get_isReadable);
     REDER_METHOD(Internal_Create);
@@ -262,7 +269,7 @@ REDER_CLASS_BEGIN(Texture3D, "RederEngine", "Texture3D")
     REDER_INTERNAL_CALL_SITE(icall::Texture3D_Internal_CreateImpl);
 REDER_CLASS_END()
 REDER_CLASS_BEGIN(Texture2DArray, "RederEngine", "Texture2DArray")
-    REDER_CONSTRUCTOR(void(int32_t, int32_t, int32_t, int32_t, int32_t));
+    REDER_CONSTRUCTOR(void(int32_t, int32_t, int32_t, GraphicsFormat, TextureCreationFlags));
     REDER_CONSTRUCTOR(void(int32_t, int32_t, int32_t, TextureFormat, bool, bool));
     REDER_CONSTRUCTOR(void(int32_t, int32_t, int32_t, TextureFormat, bool));
     REDER_METHOD(get_isReadable);

@@ -11,6 +11,10 @@
 
 namespace RederEngine
 {
+using Experimental::Rendering::FormatUsage;
+using Experimental::Rendering::GraphicsFormat;
+using Experimental::Rendering::TextureCreationFlags;
+
 class Texture : public Object
 {
     REDER_CLASS(Texture, Object);
@@ -29,7 +33,7 @@ class Texture : public Object
     // unsupported format logs an error and answers false.
     bool CheckFormatSupported(TextureFormat format);
     bool CheckFormatSupported(RenderTextureFormat format);
-    bool CheckFormatSupported(int32_t graphicsFormat, int32_t usage);
+    bool CheckFormatSupported(GraphicsFormat format, FormatUsage usage);
     static Ref<System::Exception> MakeNotReadableError(Ref<Texture> texture);
 };
 
@@ -44,7 +48,7 @@ class Texture2D final : public Texture
     int32_t get_desiredMipmapLevel();
     static Ref<Texture2D> get_whiteTexture();
     // RederException when the engine cannot make the texture.
-    static void Internal_Create(Ref<Texture2D> mono, int32_t width, int32_t height, int32_t format, int32_t flags, void* nativeTexture);
+    static void Internal_Create(Ref<Texture2D> mono, int32_t width, int32_t height, GraphicsFormat format, TextureCreationFlags flags, void* nativeTexture);
     bool get_isReadable() override;
 
     // Apply, SetPixel, GetPixelBilinear and SetPixels raise a RederException naming the texture
@@ -66,19 +70,19 @@ private:
 class Texture3D final : public Texture
 {
     REDER_CLASS(Texture3D, Texture);
-    void ctor(int32_t width, int32_t height, int32_t depth, int32_t format, int32_t flags);
+    void ctor(int32_t width, int32_t height, int32_t depth, GraphicsFormat format, TextureCreationFlags flags);
     void ctor(int32_t width, int32_t height, int32_t depth, TextureFormat format, bool mipChain);
     bool get_isReadable() override;
-    static void Internal_Create(Ref<Texture3D> mono, int32_t width, int32_t height, int32_t depth, int32_t format, int32_t flags);
+    static void Internal_Create(Ref<Texture3D> mono, int32_t width, int32_t height, int32_t depth, GraphicsFormat format, TextureCreationFlags flags);
 };
 
 class Texture2DArray final : public Texture
 {
     REDER_CLASS(Texture2DArray, Texture);
-    void ctor(int32_t width, int32_t height, int32_t depth, int32_t format, int32_t flags);
+    void ctor(int32_t width, int32_t height, int32_t depth, GraphicsFormat format, TextureCreationFlags flags);
     void ctor(int32_t width, int32_t height, int32_t depth, TextureFormat format, bool mipChain, bool linear);
     void ctor(int32_t width, int32_t height, int32_t depth, TextureFormat format, bool mipChain);
     bool get_isReadable() override;
-    static void Internal_Create(Ref<Texture2DArray> mono, int32_t width, int32_t height, int32_t depth, int32_t format, int32_t flags);
+    static void Internal_Create(Ref<Texture2DArray> mono, int32_t width, int32_t height, int32_t depth, GraphicsFormat format, TextureCreationFlags flags);
 };
 } // namespace RederEngine

@@ -37,3 +37,25 @@ REDER_VALUE_TYPE_BEGIN(RederEngine::RenderTextureFormat, "RederEngine", "RenderT
     for (int32_t value = 0; value <= 28; ++value)
         d.EnumValue(("Format" + std::to_string(value)).c_str(), static_cast<RederEngine::RenderTextureFormat>(value));
 REDER_VALUE_TYPE_END()
+
+REDER_VALUE_TYPE_BEGIN(RederEngine::Experimental::Rendering::GraphicsFormat, "RederEngine.Experimental.Rendering", "GraphicsFormat")
+    REDER_ENUM_VALUE(None);
+    for (int32_t value = 1; value <= 146; ++value)
+        d.EnumValue(("Format" + std::to_string(value)).c_str(), static_cast<RederEngine::Experimental::Rendering::GraphicsFormat>(value));
+REDER_VALUE_TYPE_END()
+
+REDER_VALUE_TYPE_BEGIN(RederEngine::Experimental::Rendering::FormatUsage, "RederEngine.Experimental.Rendering", "FormatUsage")
+    REDER_ENUM_VALUE(Sample);
+    REDER_ENUM_VALUE(Linear);
+    REDER_ENUM_VALUE(Render);
+    REDER_ENUM_VALUE(Blend);
+    REDER_ENUM_VALUE(RandomWrite);
+    REDER_ENUM_VALUE(MSAA2x);
+    REDER_ENUM_VALUE(MSAA4x);
+    REDER_ENUM_VALUE(MSAA8x);
+REDER_VALUE_TYPE_END()
+
+REDER_VALUE_TYPE_BEGIN(RederEngine::Experimental::Rendering::TextureCreationFlags, "RederEngine.Experimental.Rendering", "TextureCreationFlags")
+    REDER_ENUM_VALUE(None);
+    REDER_ENUM_VALUE(MipChain);
+REDER_VALUE_TYPE_END()

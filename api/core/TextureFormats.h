@@ -27,5 +27,36 @@ enum class RenderTextureFormat : int32_t
 };
 } // namespace RederEngine
 
+// The graphics-format vocabulary: formats 0 (none) to 146, the usage bits they are tested for, and
+// the flags of a texture made from one. Formats are named after their number.
+namespace RederEngine::Experimental::Rendering
+{
+enum class GraphicsFormat : int32_t
+{
+    None = 0,
+};
+
+enum class FormatUsage : int32_t
+{
+    Sample = 0,
+    Linear = 1,
+    Render = 3,
+    Blend = 4,
+    RandomWrite = 8,
+    MSAA2x = 9,
+    MSAA4x = 10,
+    MSAA8x = 11,
+};
+
+enum class TextureCreationFlags : int32_t
+{
+    None = 0,
+    MipChain = 1,
+};
+} // namespace RederEngine::Experimental::Rendering
+
 REDER_VALUE_TYPE(RederEngine::TextureFormat);
 REDER_VALUE_TYPE(RederEngine::RenderTextureFormat);
+REDER_VALUE_TYPE(RederEngine::Experimental::Rendering::GraphicsFormat);
+REDER_VALUE_TYPE(RederEngine::Experimental::Rendering::FormatUsage);
+REDER_VALUE_TYPE(RederEngine::Experimental::Rendering::TextureCreationFlags);

@@ -26,6 +26,15 @@ void RederException::ctor(Ref<System::String> message)
     _HResult = kHResult;
 }
 
+void RederException::ctor(Ref<System::Runtime::Serialization::SerializationInfo> info, System::Runtime::Serialization::StreamingContext)
+{
+    if (info.Get() == nullptr)
+        ThrowNew<System::ArgumentNullException>(Str("info"));
+    _message = As<System::String>(info->GetValue(Str("Message")));
+    _innerException = As<System::Exception>(info->GetValue(Str("InnerException")));
+    _HResult = info->GetInt32(Str("HResult"));
+}
+
 void UnhandledExceptionHandler::RegisterUECatcher()
 {
     AddUnhandledManagedExceptionHandler(&OnUnhandledException, nullptr);
@@ -69,6 +78,7 @@ void UnhandledExceptionHandler::LogExceptionChain(Ref<System::Exception> excepti
 
 REDER_CLASS_BEGIN(RederException, "RederEngine", "RederException")
     REDER_CONSTRUCTOR(void(Ref<System::String>));
+    REDER_CONSTRUCTOR(void(Ref<System::Runtime::Serialization::SerializationInfo>, System::Runtime::Serialization::StreamingContext));
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(UnhandledExceptionHandler, "RederEngine", "UnhandledExceptionHandler")

@@ -3,6 +3,7 @@
 // handed to the host's crash reporting. RederEngine.RederException is the engine's general
 // managed exception.
 #pragma once
+#include "engine/scripting/runtime/ManagedBinaryFormatter.h"
 #include "engine/scripting/runtime/ManagedException.h"
 
 namespace RederEngine
@@ -15,6 +16,9 @@ class RederException : public System::Exception
 
     void ctor();
     void ctor(Ref<System::String> message);
+    // The base exception's serialization constructor: message, inner exception and result code
+    // read back from the stored members.
+    void ctor(Ref<System::Runtime::Serialization::SerializationInfo> info, System::Runtime::Serialization::StreamingContext context);
 };
 
 class UnhandledExceptionHandler : public System::Object

@@ -1,5 +1,4 @@
 #include "engine/analytics/DeviceInfoEvent.h"
-#include <sys/utsname.h>
 #include <cstring>
 #include <xxhash.h>
 #include "engine/core/appinfo/ApplicationInfo.h"
@@ -44,14 +43,16 @@ void Add(rapidjson::Value& object, const char* key, T value, JsonAllocator& allo
 
 AnalyticsSensorHooks s_SensorHooks;
 
-uint32_t Sensors(const std::string& model)
+uint32_t Sensors()
 {
-    uint32_t bits = (1u << 1) | (1u << 2) | (1u << 7);
+    uint32_t bits = (1u << 1) | (1u << 2);
+    if (HasCapabilityTrue() != 0)
+        bits |= 1u << 7;
     if (s_SensorHooks.isGyroAvailable != nullptr && s_SensorHooks.isGyroAvailable())
         bits |= 1u << 0;
     if (s_SensorHooks.capabilityStub != nullptr && s_SensorHooks.capabilityStub() != 0)
         bits |= 1u << 3;
-    if (model.rfind("iPhone", 0) == 0)
+    if (IsIPhoneModel())
         bits |= 1u << 5;
     return bits;
 }
@@ -206,14 +207,12 @@ void GatherDeviceFacts(DeviceFacts& facts)
     facts.app_ver = application != nullptr ? application->GetVersion().c_str() : GetApplicationVersion();
     facts.model = HostDeviceModel();
     facts.device_name = HostDeviceName();
-    utsname machine;
-    if (uname(&machine) == 0 && machine.machine[0] != '\0')
-        facts.cpu = machine.machine;
+    facts.cpu = GetProcessorTypeName();
     facts.cpu_count = uint32_t(HostProcessorCount());
     facts.ram = uint32_t(HostPhysicalMemoryMB());
     facts.dpi = uint32_t(int32_t(HostScreenDpi()));
     facts.lang = GetSystemLanguageCode(systeminfo::GetSystemLanguage());
-    facts.sensors = Sensors(facts.model);
+    facts.sensors = Sensors();
     facts.ar_plugin_loaded = IsARPluginLoaded();
     facts.app_name = application != nullptr ? application->GetApplicationIdentifier().c_str() : GetApplicationIdentifier();
     facts.flags = (1u << 6) | (1u << 11) | (1u << 30) | (1u << 31);

@@ -1,4 +1,5 @@
 #include "engine/objects/TypeRegistry.h"
+#include <atomic>
 #include <cstring>
 #include "engine/core/containers/HashMap.h"
 #include "engine/core/logging/LogAssert.h"
@@ -213,8 +214,16 @@ void RegisterNonObjectType(int32_t persistentTypeID, TypeRecord* typeRecord, con
     RegisterType(registration);
 }
 
+static std::atomic<uint32_t> s_NumberingGeneration{0};
+
+uint32_t GetTypeNumberingGeneration()
+{
+    return s_NumberingGeneration.load(std::memory_order_acquire);
+}
+
 void InitializeTypeRegistry()
 {
+    s_NumberingGeneration.fetch_add(1, std::memory_order_acq_rel);
     ResetNumbering();
     dynamic_array<TreeNode> nodes(kMemTempAlloc);
     nodes.reserve(s_Registry->byPersistentID.size());

@@ -89,6 +89,8 @@ bool CheckTypeConflict(int32_t persistentTypeID, const char* className);
 
 // Numbers the class tree; runs once, after every class registered.
 void InitializeTypeRegistry();
+// Counts the numberings: tables kept by runtime type index know from it when the indices moved.
+uint32_t GetTypeNumberingGeneration();
 
 const TypeRecord* FindTypeByPersistentTypeID(int32_t persistentTypeID);
 // The placeholder of an ID that no class registered; one record per ID, from any thread.

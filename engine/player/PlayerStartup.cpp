@@ -41,6 +41,7 @@
 #include "engine/scripting/bindings/NativeClassRegistration.h"
 #include "engine/scripting/lookup/ModuleLookupTables.h"
 #include "engine/scripting/runtime/ScriptingRuntime.h"
+#include "engine/serialize/AwakeAfterLoadQueue.h"
 #include "engine/serialize/ClassIDRemapTable.h"
 #include "engine/serialize/PersistentManager.h"
 #include "engine/player/BuildSettings.h"
@@ -336,6 +337,7 @@ bool InitializeEngineNoGraphics()
     RegisterAllNativeClasses();
     RegisterPlayerClasses();
     InitializeTypeRegistry();
+    CreateTypeAwakeOrderTable();
     // Text assets (scripts among them) hold no references: the unused-asset marking skips them.
     SetUnusedAssetNoTraversalClass(FindTypeByName("TextAsset"));
     BuildClassIDRemapTable();
@@ -664,6 +666,26 @@ bool ProcessQuitRequest(bool forced)
     return true;
 }
 
+namespace
+{
+// Work other threads handed to the main thread still runs at the quit, and a thread waiting in a
+// send is released, while the engine's objects are still there; a thread that keeps posting
+// cannot hold the quit past the limit.
+constexpr int64_t kQuitPendingTasksLimitMs = 100;
+
+void ExecutePendingScriptTasks()
+{
+    if (ManagedMethod* method = CoreMethod(kCore_RederSynchronizationContext_ExecutePendingTasks))
+    {
+        int64_t limit = kQuitPendingTasksLimitMs;
+        ManagedMethodCall call(method);
+        call.AddValueByPointer(&limit);
+        System::Object* exception = nullptr;
+        call.Invoke(&exception);
+    }
+}
+} // namespace
+
 bool PlayerQuit(bool forced)
 {
     SetPlayerPauseState(kPlayerPaused);
@@ -673,6 +695,7 @@ bool PlayerQuit(bool forced)
         return false;
     }
     GetGlobalCallbacks().playerQuit.InvokeCallbacks();
+    ExecutePendingScriptTasks();
 
     DestroyScenePreloading();
     if (s_Life.hostHooks.savePlayerPreferences != nullptr)
@@ -698,6 +721,7 @@ void CleanupEngine()
         device->AcquireThreadOwnership();
     CleanupAllObjects();
     ClearClassIDRemapTable();
+    DestroyTypeAwakeOrderTable();
     GetMessageHandler().Reset();
     CallTypeCleanupCallbacks();
     // After a start that failed early the registration has not run yet: it runs now, once.

@@ -1,5 +1,6 @@
 #include "engine/serialize/AwakeAfterLoadQueue.h"
 #include <algorithm>
+#include <atomic>
 #include "engine/core/threads/Mutex.h"
 #include "engine/objects/Component.h"
 #include "engine/objects/GameManager.h"
@@ -28,31 +29,149 @@ bool IsDerivedFromNamed(const TypeRecord* type, const char* name)
     return base != nullptr && base->runtimeTypeIndex != kRuntimeTypeIndexUnassigned && type->IsDerivedFrom(base);
 }
 
-// Classes with a queue of their own; classes not registered in this build are skipped.
-int32_t FixedQueue(const TypeRecord* type)
+struct TypeAwakeOrderEntry
+{
+    // The class the entry was set for, compared by address only: after a new numbering it tells
+    // which live class the entry moves with.
+    const TypeRecord* type;
+    int32_t queue;
+    int32_t order;
+};
+
+// Loading threads read the table while the main thread may replace it: a table is never changed
+// once published; a change publishes a new one, and the old ones are freed with the table.
+struct TypeAwakeOrderTable
+{
+    dynamic_array<TypeAwakeOrderEntry> entries{kMemBaseObject};
+    uint32_t generation = 0;
+    // The table this one replaced, kept for readers that may still hold it.
+    TypeAwakeOrderTable* replaced = nullptr;
+};
+
+std::atomic<TypeAwakeOrderTable*> s_TypeAwakeOrder{nullptr};
+Mutex s_TypeAwakeOrderMutex;
+
+void SetEntry(TypeAwakeOrderTable& table, const TypeRecord* type, int32_t queue, int32_t order)
+{
+    if (type == nullptr || type->runtimeTypeIndex == kRuntimeTypeIndexUnassigned)
+        return;
+    const size_t index = type->runtimeTypeIndex;
+    if (index >= table.entries.size())
+        table.entries.resize_initialized(index + 1, TypeAwakeOrderEntry{nullptr, kAwakeQueueNotAssigned, 0});
+    table.entries[index] = {type, queue, order};
+}
+
+// Classes with a queue of their own, all with order 0; those not registered in this build are
+// skipped.
+void InitializeAwakeOrder(TypeAwakeOrderTable& table)
 {
     static const struct
     {
         const char* name;
         int32_t queue;
-    } kFixed[] = {{"Shader", 4}, {"Material", 5}, {"Canvas", 8}, {"Rigidbody", 11}, {"Rigidbody2D", 11}, {"ParticleSystem", 15}, {"Animator", 17}};
-    if (type == TypeOf<GameObject>())
-        return 1;
-    for (const auto& fixed : kFixed)
-    {
-        const TypeRecord* found = FindTypeByName(fixed.name);
-        if (found == type && found->runtimeTypeIndex != kRuntimeTypeIndexUnassigned)
-            return fixed.queue;
-    }
-    return -1;
+    } kOwnQueues[] = {{"Shader", 4}, {"Material", 5}, {"Canvas", 8}, {"Rigidbody", 11}, {"Rigidbody2D", 11}, {"ParticleSystem", 15}, {"Animator", 17}};
+    SetEntry(table, TypeOf<GameObject>(), 1, 0);
+    for (const auto& own : kOwnQueues)
+        SetEntry(table, FindTypeByName(own.name), own.queue, 0);
 }
+
+// A table for the current numbering: the classes' own queues, then every entry of the previous
+// table whose class is still registered (matched by address: a class that went is never read).
+TypeAwakeOrderTable* BuildTable(const TypeAwakeOrderTable* previous)
+{
+    TypeAwakeOrderTable* table = REDER_NEW(TypeAwakeOrderTable, kMemBaseObject)();
+    table->generation = GetTypeNumberingGeneration();
+    InitializeAwakeOrder(*table);
+    if (previous == nullptr)
+        return table;
+    for (uint32_t index = 0; index < GetRuntimeTypeCount(); ++index)
+    {
+        const TypeRecord* live = GetTypeByRuntimeTypeIndex(index);
+        for (const TypeAwakeOrderEntry& entry : previous->entries)
+            if (entry.type != nullptr && entry.type == live)
+                SetEntry(*table, live, entry.queue, entry.order);
+    }
+    return table;
+}
+
+// Under the lock.
+void Publish(TypeAwakeOrderTable* table)
+{
+    table->replaced = s_TypeAwakeOrder.exchange(table, std::memory_order_acq_rel);
+}
+
+// The table, made when there is none and made anew when the classes were numbered since.
+const TypeAwakeOrderTable& CurrentTable()
+{
+    const TypeAwakeOrderTable* table = s_TypeAwakeOrder.load(std::memory_order_acquire);
+    if (table != nullptr && table->generation == GetTypeNumberingGeneration())
+        return *table;
+    Mutex::AutoLock lock(s_TypeAwakeOrderMutex);
+    table = s_TypeAwakeOrder.load(std::memory_order_acquire);
+    if (table == nullptr || table->generation != GetTypeNumberingGeneration())
+    {
+        TypeAwakeOrderTable* made = BuildTable(table);
+        Publish(made);
+        table = made;
+    }
+    return *table;
+}
+
+const TypeAwakeOrderEntry* FindEntry(const TypeRecord* type)
+{
+    const TypeAwakeOrderTable& table = CurrentTable();
+    const size_t index = type->runtimeTypeIndex;
+    if (index >= table.entries.size() || table.entries[index].type != type)
+        return nullptr;
+    return &table.entries[index];
+}
+}
+
+void CreateTypeAwakeOrderTable()
+{
+    CurrentTable();
+}
+
+void DestroyTypeAwakeOrderTable()
+{
+    Mutex::AutoLock lock(s_TypeAwakeOrderMutex);
+    TypeAwakeOrderTable* table = s_TypeAwakeOrder.exchange(nullptr, std::memory_order_acq_rel);
+    while (table != nullptr)
+    {
+        TypeAwakeOrderTable* replaced = table->replaced;
+        REDER_DELETE(table, kMemBaseObject);
+        table = replaced;
+    }
+}
+
+void SetTypeAwakeQueueAndOrder(const TypeRecord* type, int32_t queue, int32_t order)
+{
+    if (type == nullptr || type->runtimeTypeIndex == kRuntimeTypeIndexUnassigned)
+        return;
+    const TypeAwakeOrderTable& current = CurrentTable();
+    Mutex::AutoLock lock(s_TypeAwakeOrderMutex);
+    TypeAwakeOrderTable* changed = BuildTable(&current);
+    SetEntry(*changed, type, queue, order);
+    Publish(changed);
+}
+
+int32_t GetTypeAwakeQueue(const TypeRecord* type)
+{
+    const TypeAwakeOrderEntry* entry = FindEntry(type);
+    return entry != nullptr ? entry->queue : kAwakeQueueNotAssigned;
+}
+
+int32_t GetTypeExecutionOrder(const TypeRecord* type)
+{
+    const TypeAwakeOrderEntry* entry = FindEntry(type);
+    return entry != nullptr ? entry->order : 0;
 }
 
 int32_t GetAwakeOrderQueue(const TypeRecord* type)
 {
-    int32_t fixed = FixedQueue(type);
-    if (fixed != -1)
-        return fixed;
+    const int32_t own = GetTypeAwakeQueue(type);
+    if (own != kAwakeQueueNotAssigned)
+        return own;
     if (type->runtimeTypeIndex == kRuntimeTypeIndexUnassigned)
         return 7;
     if (type->IsDerivedFrom(TypeOf<Transform>()))
@@ -186,7 +305,7 @@ void AwakeAfterLoadQueue::SortByExecutionOrder(int32_t index)
     {
         int32_t order = 0;
         if (s_ScriptExecutionOrder == nullptr || !s_ScriptExecutionOrder(*entry.object, order))
-            order = 0; // every class's own table entry has order 0
+            order = GetTypeExecutionOrder(entry.type);
         keyed.push_back({order, entry});
     }
     // Copies get decreasing IDs, so descending IDs are creation order.

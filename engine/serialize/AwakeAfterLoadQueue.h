@@ -7,12 +7,26 @@
 #include "engine/objects/Object.h"
 
 inline constexpr int32_t kAwakeOrderQueueCount = 21;
+// The table's answer for a class it holds no queue for.
+inline constexpr int32_t kAwakeQueueNotAssigned = 21;
 
-// The queue of a class: 0 to 20.
+// The class order table: by runtime type index, a class's awake queue and its default execution
+// order. It is made at engine start with the classes that have a queue of their own and freed at
+// shut-down; a use without a table makes one. When the classes are numbered anew, the table moves
+// its entries to their classes' new indices before answering.
+void CreateTypeAwakeOrderTable();
+void DestroyTypeAwakeOrderTable();
+// Ignored for a class without a runtime type index.
+void SetTypeAwakeQueueAndOrder(const TypeRecord* type, int32_t queue, int32_t order);
+// kAwakeQueueNotAssigned, and order 0, for a class without an entry.
+int32_t GetTypeAwakeQueue(const TypeRecord* type);
+int32_t GetTypeExecutionOrder(const TypeRecord* type);
+
+// The queue of a class: 0 to 20; the table's entry, else the class's kind decides.
 int32_t GetAwakeOrderQueue(const TypeRecord* type);
 
 // The execution order of a script-backed object's script: false for an object without a script,
-// which then takes its class's order (0). The scripting side installs it; null uninstalls.
+// which then takes its class's order from the table. The scripting side installs it; null uninstalls.
 typedef bool (*ScriptExecutionOrderCallback)(const Object& object, int32_t& order);
 void SetScriptExecutionOrderCallback(ScriptExecutionOrderCallback callback);
 

@@ -186,6 +186,31 @@ REDER_CLASS_BEGIN(Countdown, "ApiTests", "Countdown")
     REDER_FIELD(left);
 REDER_CLASS_END()
 
+Ref<System::String> Scorer::Shout(Ref<System::String> text)
+{
+    return Str((text->ToUtf8() + "!").c_str());
+}
+
+int32_t Scorer::Refuse(int32_t)
+{
+    ThrowNew<System::InvalidOperationException>(Str("refused"));
+}
+
+REDER_CLASS_BEGIN(ScoreHandler, "ApiTests", "ScoreHandler")
+REDER_CLASS_END()
+
+REDER_CLASS_BEGIN(LabelHandler, "ApiTests", "LabelHandler")
+REDER_CLASS_END()
+
+REDER_CLASS_BEGIN(Scorer, "ApiTests", "Scorer")
+    REDER_FIELD(total);
+    REDER_METHOD(Add);
+    REDER_METHOD(Twice);
+    REDER_METHOD(Shout);
+    REDER_METHOD(Refuse);
+    REDER_METHOD(Halve);
+REDER_CLASS_END()
+
 REDER_CLASS_BEGIN(IPackedBytes, "ApiTests", "IPackedBytes")
 REDER_CLASS_END()
 
@@ -202,6 +227,16 @@ REDER_CLASS_BEGIN(StepBehaviour, "ApiTests", "StepBehaviour")
 REDER_CLASS_END()
 } // namespace ApiTests
 
+REDER_VALUE_TYPE_BEGIN(ApiTests::SmallFlag, "ApiTests", "SmallFlag")
+    REDER_ENUM_VALUE(Off);
+    REDER_ENUM_VALUE(On);
+REDER_VALUE_TYPE_END()
+
+REDER_VALUE_TYPE_BEGIN(ApiTests::WideMask, "ApiTests", "WideMask")
+    REDER_ENUM_VALUE(Low);
+    REDER_ENUM_VALUE(High);
+REDER_VALUE_TYPE_END()
+
 REDER_ASSEMBLY_BEGIN(RegisterApiTestAssembly)
     REDER_ASSEMBLY_CLASS(ApiTests::Caller);
     REDER_ASSEMBLY_CLASS(ApiTests::RecordingHandler);
@@ -215,8 +250,13 @@ REDER_ASSEMBLY_BEGIN(RegisterApiTestAssembly)
     REDER_ASSEMBLY_CLASS(ApiTests::Listener);
     REDER_ASSEMBLY_CLASS(ApiTests::Behaviour);
     REDER_ASSEMBLY_CLASS(ApiTests::Countdown);
+    REDER_ASSEMBLY_CLASS(ApiTests::ScoreHandler);
+    REDER_ASSEMBLY_CLASS(ApiTests::LabelHandler);
+    REDER_ASSEMBLY_CLASS(ApiTests::Scorer);
     REDER_ASSEMBLY_CLASS(ApiTests::IPackedBytes);
     REDER_ASSEMBLY_CLASS(ApiTests::PackedScore);
     REDER_ASSEMBLY_CLASS(ApiTests::StepAsset);
     REDER_ASSEMBLY_CLASS(ApiTests::StepBehaviour);
+    REDER_ASSEMBLY_VALUE_TYPE(ApiTests::SmallFlag);
+    REDER_ASSEMBLY_VALUE_TYPE(ApiTests::WideMask);
 REDER_ASSEMBLY_END()

@@ -11,6 +11,7 @@
 #include "api/core/Object.h"
 #include "engine/core/time/Clock.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
+#include "engine/scripting/runtime/ManagedDelegate.h"
 #include "engine/scripting/runtime/ManagedException.h"
 #include "engine/scripting/runtime/ManagedInterfaces.h"
 #include "engine/scripting/runtime/ManagedStreams.h"
@@ -156,6 +157,26 @@ class Countdown final : public System::Object, public System::Collections::IEnum
     int32_t left;
 };
 
+// Delegate types and the methods they are made from at run time.
+class ScoreHandler final : public DelegateOf<ScoreHandler, int32_t(int32_t)>
+{
+    REDER_CLASS(ScoreHandler, System::MulticastDelegate);
+};
+class LabelHandler final : public DelegateOf<LabelHandler, Ref<System::String>(Ref<System::String>)>
+{
+    REDER_CLASS(LabelHandler, System::MulticastDelegate);
+};
+class Scorer final : public System::Object
+{
+    REDER_CLASS(Scorer, System::Object);
+    int32_t Add(int32_t amount) { return total += amount; }
+    static int32_t Twice(int32_t value) { return value * 2; }
+    static Ref<System::String> Shout(Ref<System::String> text);
+    static int32_t Refuse(int32_t value);
+    static float Halve(float value) { return value / 2; }
+    int32_t total;
+};
+
 // A playable asset whose playable is version 6 of the graph's record; its duration is the default.
 class StepAsset final : public RederEngine::Playables::PlayableAsset
 {
@@ -215,6 +236,18 @@ bool RaisesExactly(F&& action)
     return false;
 }
 
+// Enumerations narrower and wider than 32 bits.
+enum class SmallFlag : uint8_t
+{
+    Off = 0,
+    On = 1,
+};
+enum class WideMask : int64_t
+{
+    Low = 1,
+    High = int64_t(1) << 40,
+};
+
 // What the engine side of the internal calls received.
 struct EngineSide
 {
@@ -230,6 +263,9 @@ struct EngineSide
     static void Install();
 };
 } // namespace ApiTests
+
+REDER_VALUE_TYPE(ApiTests::SmallFlag);
+REDER_VALUE_TYPE(ApiTests::WideMask);
 
 void RegisterApiTestAssembly(ManagedAssemblyBuilder& assembly);
 inline constexpr ManagedAssemblyEntry kApiTestAssembly = {"ApiTests.dll", &RegisterApiTestAssembly};

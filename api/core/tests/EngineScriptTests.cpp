@@ -13,6 +13,7 @@
 #include "api/core/PlayableBinding.h"
 #include "api/core/Random.h"
 #include "api/core/RederEvent.h"
+#include "api/core/RederSynchronizationContext.h"
 #include "api/core/Resources.h"
 #include "api/core/SceneManager.h"
 #include "api/core/Time.h"
@@ -32,6 +33,7 @@
 #include "engine/animation/playables/PlayableGraphManager.h"
 #include "engine/objects/ObjectRegistry.h"
 #include "engine/objects/TimeManager.h"
+#include "engine/player/PlayerStartup.h"
 #include "engine/player/scenes/SceneManager.h"
 #include "engine/player/scenes/SceneManagerBindings.h"
 #include "engine/scripting/ManagedObjectBinding.h"
@@ -154,6 +156,30 @@ protected:
 
     std::vector<GameObject*> gameObjects;
 };
+
+// Work a worker thread posted to the main thread runs when the player quits, before the engine's
+// objects go (the quit ends the process's engine: a child process).
+TEST_F(ScriptsOnTheEngine, WorkPostedToTheMainThreadRunsAtTheQuit)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    using RederEngine::RederSynchronizationContext;
+    EXPECT_EXIT(
+        {
+            RederSynchronizationContext::InitializeSynchronizationContext();
+            Ref<RederSynchronizationContext> context = static_cast<RederSynchronizationContext*>(RederSynchronizationContext::GetCurrentContext().Get());
+            std::thread worker([context] {
+                context->PostAsync(RederSynchronizationContext::Callback::FromLambda([](Ref<System::Object>) {
+                    std::fprintf(stderr, "ran at the quit");
+                    std::exit(0);
+                }), nullptr);
+            });
+            worker.join();
+            PlayerQuit(true);
+            std::fprintf(stderr, "the quit left it queued");
+            std::exit(1);
+        },
+        testing::ExitedWithCode(0), "ran at the quit");
+}
 
 TEST_F(ScriptsOnTheEngine, ARealtimeWaitRunsOnWhileTheTimeScaleIsZero)
 {

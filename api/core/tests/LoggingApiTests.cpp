@@ -8,6 +8,7 @@
 #include "api/core/UnhandledExceptionHandler.h"
 #include "api/core/tests/ApiTestAssembly.h"
 #include "engine/scripting/runtime/ManagedCulture.h"
+#include "engine/scripting/runtime/ManagedLookup.h"
 #include "engine/scripting/runtime/ManagedNew.h"
 
 using namespace RederEngine;
@@ -125,6 +126,28 @@ TEST_F(LoggingApi, RederExceptionCarriesItsResultCode)
 {
     EXPECT_EQ(static_cast<int32_t>(0x80004003u), New<RederException>()->get_HResult());
     EXPECT_EQ(static_cast<int32_t>(0x80004003u), New<RederException>(Str("x"))->get_HResult());
+}
+
+// What a stored exception's members give back: the serialization constructor is registered, so
+// a formatter finds it by its parameter types.
+TEST_F(LoggingApi, RederExceptionIsRebuiltFromItsStoredMembers)
+{
+    using namespace System::Runtime::Serialization;
+    ManagedClass* const parameters[] = {SerializationInfo::ClassOf(), ManagedClassOf<StreamingContext>()};
+    EXPECT_NE(nullptr, FindManagedMethodWithParameterTypes(RederException::ClassOf(), ".ctor", parameters, 2));
+
+    Ref<SerializationInfo> info = New<SerializationInfo>();
+    info->AddValue(Str("Message"), Str("stored"));
+    info->AddValue(Str("InnerException"), New<System::InvalidOperationException>(Str("inner")));
+    info->AddValue(Str("HResult"), 7);
+    Ref<RederException> rebuilt = New<RederException>(info, StreamingContext{0});
+    EXPECT_EQ("stored", rebuilt->get_Message()->ToUtf8());
+    EXPECT_EQ("inner", rebuilt->get_InnerException()->get_Message()->ToUtf8());
+    EXPECT_EQ(7, rebuilt->get_HResult());
+
+    EXPECT_TRUE(ApiTests::RaisesExactly<System::ArgumentNullException>([] { New<RederException>(Ref<SerializationInfo>(), StreamingContext{0}); }));
+    EXPECT_TRUE(ApiTests::RaisesExactly<SerializationException>([] { New<RederException>(New<SerializationInfo>(), StreamingContext{0}); }))
+        << "a member missing";
 }
 
 TEST_F(LoggingApi, TheLogWriterPrintsEachWriteOnce)

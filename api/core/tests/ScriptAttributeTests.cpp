@@ -8,7 +8,9 @@
 #include "api/core/ScriptAttributes.h"
 #include "api/core/TrackedReference.h"
 #include "api/core/tests/ApiTestAssembly.h"
+#include "engine/scripting/runtime/ManagedLookup.h"
 #include "engine/scripting/runtime/ManagedNew.h"
+#include "engine/scripting/runtime/ScriptingRuntime.h"
 
 using namespace RederEngine;
 
@@ -73,6 +75,42 @@ TEST(ScriptAttributes, ConstructorsFillTheirDefaults)
     {
         EXPECT_TRUE(thrown.As<System::ArgumentException>());
     }
+}
+
+// The properties' setters are private: reached by name through the runtime, as reflection does.
+TEST(ScriptAttributes, LoadTypeAndMovedNamespaceHavePrivateSetters)
+{
+    auto setter = [](ManagedClass* klass, const char* name) {
+        ManagedMethod* method = FindManagedMethodInClass(klass, name, 1, 0);
+        EXPECT_NE(nullptr, method) << name;
+        EXPECT_EQ(kFieldPrivate, method != nullptr ? method->access : -1) << name;
+        return method;
+    };
+    Ref<RuntimeInitializeMethodAttribute> load = New<RuntimeInitializeMethodAttribute>(1);
+    ManagedMethod* setLoadType = setter(RuntimeInitializeMethodAttribute::ClassOf(), "set_loadType");
+    int32_t loadType = 4;
+    void* loadArguments[] = {&loadType};
+    System::Object* exception = nullptr;
+    if (setLoadType != nullptr)
+        InvokeManagedMethod(setLoadType, load.Get(), loadArguments, 1, &exception, false);
+    EXPECT_EQ(4, load->m_LoadType);
+
+    Ref<Scripting::MovedNamespaceAttribute> moved = New<Scripting::MovedNamespaceAttribute>(Str("Old.Place"));
+    EXPECT_FALSE(moved->m_IsInDifferentAssembly);
+    ManagedMethod* setFlag = setter(Scripting::MovedNamespaceAttribute::ClassOf(), "set_isInDifferentAssembly");
+    ManagedMethod* setNamespace = setter(Scripting::MovedNamespaceAttribute::ClassOf(), "set_previousNamespace");
+    bool flag = true;
+    void* flagArguments[] = {&flag};
+    System::String* name = Str("New.Place").Get();
+    void* nameArguments[] = {name};
+    if (setFlag != nullptr && setNamespace != nullptr)
+    {
+        InvokeManagedMethod(setFlag, moved.Get(), flagArguments, 1, &exception, false);
+        InvokeManagedMethod(setNamespace, moved.Get(), nameArguments, 1, &exception, false);
+    }
+    EXPECT_TRUE(moved->m_IsInDifferentAssembly);
+    EXPECT_EQ("New.Place", moved->m_PreviousNamespace->ToUtf8());
+    EXPECT_EQ(nullptr, exception);
 }
 
 TEST(SmallEngineTypes, CharacterAdvanceRoundsHalvesAwayFromZero)

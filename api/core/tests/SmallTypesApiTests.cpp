@@ -105,6 +105,15 @@ TEST_F(SmallTypesApi, FormatChecksRefuseUnnamedValuesBeforeTheEngine)
     EXPECT_THROW(SystemInfo::IsDefinedEnumValue(nullptr), ThrownException);
 }
 
+// The value is read at its enumeration's own width.
+TEST_F(SmallTypesApi, DefinedValuesAreTestedAtTheEnumerationsWidth)
+{
+    EXPECT_TRUE(SystemInfo::IsDefinedEnumValue(Box(ApiTests::SmallFlag::On)));
+    EXPECT_FALSE(SystemInfo::IsDefinedEnumValue(Box(static_cast<ApiTests::SmallFlag>(2))));
+    EXPECT_TRUE(SystemInfo::IsDefinedEnumValue(Box(ApiTests::WideMask::High)));
+    EXPECT_FALSE(SystemInfo::IsDefinedEnumValue(Box(static_cast<ApiTests::WideMask>((int64_t(1) << 40) | 1)))) << "not cut to 32 bits";
+}
+
 TEST_F(SmallTypesApi, TheNotificationReferenceDateIsTheStartOf2001)
 {
     EXPECT_EQ(System::DateTime(2001, 1, 1, 0, 0, 0, System::DateTimeKind::Utc).get_Ticks(),

@@ -216,6 +216,24 @@ TEST_F(TextureApi, LayeredTexturesConvertTheirFormatAsTheirKindDoes)
     EXPECT_TRUE(ApiTests::RaisesExactly<RederException>([] { New<Texture3D>(4, 4, 3000, TextureFormat::RGBA32, false); }));
 }
 
+// A graphics format the device cannot use as asked is named with the usage, and no texture is made.
+TEST_F(TextureApi, AnUnsupportedGraphicsFormatIsNamedWithItsUsage)
+{
+    EnterInternalCall<icall::SystemInfo_IsFormatSupported::Function>(icall::SystemInfo_IsFormatSupported::kName,
+                                                                    [](int32_t format, int32_t usage) { return format != 48 || usage != 0; });
+    EnterInternalCall<icall::Texture3D_Internal_CreateImpl::Function>(
+        icall::Texture3D_Internal_CreateImpl::kName, [](System::Object*, int32_t width, int32_t height, int32_t depth, int32_t format, int32_t flags) {
+            TextureSide::calls.push_back("3d " + Args({width, height, depth, format, flags}));
+            return true;
+        });
+    New<Texture3D>(4, 4, 2, static_cast<GraphicsFormat>(48), TextureCreationFlags::MipChain);
+    New<Texture3D>(4, 4, 2, static_cast<GraphicsFormat>(8), TextureCreationFlags::None);
+    EXPECT_EQ((std::vector<std::string>{"3d 4 4 2 8 0"}), TextureSide::calls);
+    ASSERT_EQ(1u, ApiTests::EngineSide::logEntries.size());
+    EXPECT_NE(std::string::npos, ApiTests::EngineSide::logEntries[0].find("Graphics format Format48 does not support usage Sample"))
+        << ApiTests::EngineSide::logEntries[0];
+}
+
 TEST_F(TextureApi, SizesCannotBeSet)
 {
     Ref<Texture2D> texture = MadeTexture(4, true);

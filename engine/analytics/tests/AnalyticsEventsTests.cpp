@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
+#include "engine/core/system/HostFacts.h"
 #include "engine/analytics/AnalyticsEvents.h"
 #include "engine/analytics/AnalyticsTime.h"
 #include "engine/analytics/DeviceInfoEvent.h"
@@ -165,6 +166,16 @@ TEST(AnalyticsDeviceInfo, GatheringReadsTheGraphicsCapabilities)
     EXPECT_EQ(facts.max_texture_size, 8192);
     EXPECT_EQ(facts.render_target_count, 4);
     EXPECT_NE(facts.gfx_flags & (1u << 8), 0u) << "more than one render target";
+}
+
+// The processor name, the iPhone test and the always-present capability are the host's answers.
+TEST(AnalyticsDeviceInfo, TheProcessorAndTheModelComeFromTheHost)
+{
+    DeviceFacts facts;
+    GatherDeviceFacts(facts);
+    EXPECT_EQ(facts.cpu, GetProcessorTypeName());
+    EXPECT_EQ((facts.sensors >> 5) & 1u, IsIPhoneModel() ? 1u : 0u);
+    EXPECT_EQ((facts.sensors >> 7) & 1u, uint32_t(HasCapabilityTrue()));
 }
 
 // The host's gyroscope and capability answers set sensor bits 0 and 3.

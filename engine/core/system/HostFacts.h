@@ -24,6 +24,14 @@ namespace systeminfo
 {
 int32_t GetSystemLanguage();
 }
+// The local architecture's name, "UNKNOWN" when the system gives none.
+std::string GetProcessorTypeName();
+// major * 10000 + minor * 100 + patch of the system version.
+int32_t GetOSVersionNumber();
+// Whether the machine model begins with "iPhone".
+bool IsIPhoneModel();
+// 1: a capability every device of the platform has.
+int HasCapabilityTrue();
 // The bundle's "CFBundleIdentifier", and "CFBundleShortVersionString" else "CFBundleVersion";
 // empty when the bundle's Info.txt lacks them.
 const std::string& GetApplicationIdentifier();

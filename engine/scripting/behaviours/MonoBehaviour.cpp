@@ -593,9 +593,11 @@ void GetRequiredComponentsForClass(ManagedClass* klass, dynamic_array<ManagedCla
 int32_t GetExecutionOrder(InstanceID instanceID)
 {
     Object* object = ResolveInstanceID(instanceID);
+    if (object == nullptr)
+        return 0;
     IManagedObjectHost* host = GetManagedObjectHost(object);
     if (host == nullptr)
-        return 0;
+        return GetTypeExecutionOrder(object->GetType());
     MonoScriptCache* cache = host->GetManagedReference().GetCache();
     return cache ? cache->executionOrder : 0;
 }

@@ -60,6 +60,7 @@ struct ManagedClassShape
     int32_t instanceSize = 16;
     void (*construct)(void* memory) = nullptr;
     void (*arrayConstruct)(void* memory) = nullptr;
+    System::Object* (*bindMethod)(System::Object* target, ManagedMethod* method) = nullptr;
     bool hasFinalizer = false;
     bool pointerFree = false;
     int32_t typeCode = kManagedTypeClass;
@@ -182,6 +183,25 @@ System::Object* ManagedResult(R&& result)
     else
         return Box<V>(result).Get();
 }
+
+// A delegate class's binder: the method must take exactly the delegate's parameters and return
+// its result class.
+template<class T, class Signature>
+struct ManagedDelegateBinder;
+template<class T, class R, class... A>
+struct ManagedDelegateBinder<T, R(A...)>
+{
+    static System::Object* Bind(System::Object* target, ManagedMethod* method)
+    {
+        const ManagedParameterInfo expected[sizeof...(A) + 1] = {ManagedParameterOf<A>()..., {nullptr, false}};
+        if (method->parameters.size() != sizeof...(A) || method->returnType.klass != ManagedReturnClassOf<R>())
+            return nullptr;
+        for (size_t i = 0; i < sizeof...(A); ++i)
+            if (method->parameters[i].klass != expected[i].klass || method->parameters[i].byRef != expected[i].byRef)
+                return nullptr;
+        return T::FromManagedMethod(target, method).Get();
+    }
+};
 
 // The object a method is called on: the value's bytes for a value type's method.
 template<class C>
@@ -591,6 +611,8 @@ ManagedClassShape ManagedShapeOf()
         else
             shape.flags |= kTypeAttributeAbstract;
         shape.hasFinalizer = !std::is_same_v<decltype(&T::Finalize), void (System::Object::*)()>;
+        if constexpr (requires { typename T::DelegateSignature; })
+            shape.bindMethod = &ManagedDelegateBinder<T, typename T::DelegateSignature>::Bind;
     }
     else
     {

@@ -2,6 +2,9 @@
 
 #include "engine/scripting/runtime/ManagedException.h"
 #include "engine/scripting/runtime/ManagedMetadata.h"
+#include "engine/scripting/runtime/ManagedString.h"
+#include "engine/scripting/runtime/ManagedType.h"
+#include "engine/scripting/runtime/ScriptingRuntime.h"
 
 namespace
 {
@@ -60,6 +63,8 @@ namespace System
 {
 ManagedMethod* Delegate::GetMethod()
 {
+    if (_function[1] == ManagedMethodDelegateTag())
+        return static_cast<ManagedMethod*>(_function[0]);
     if (_target.Get() == nullptr)
         return nullptr;
     for (ManagedClass* klass = _target->GetManagedClass(); klass != nullptr; klass = klass->parent)
@@ -67,6 +72,53 @@ ManagedMethod* Delegate::GetMethod()
             if (!method->isStatic && memcmp(method->nativeFunction, _function, sizeof(_function)) == 0)
                 return method;
     return nullptr;
+}
+
+Ref<Delegate> Delegate::CreateDelegate(Ref<Type> type, Ref<Object> target, ManagedMethod* method)
+{
+    if (type.Get() == nullptr)
+        ThrowNew<ArgumentNullException>(Str("type"));
+    if (method == nullptr)
+        ThrowNew<ArgumentNullException>(Str("method"));
+    ManagedClass* klass = type->GetClass();
+    if (klass == nullptr || !ManagedClassIsSubclassOf(klass, MulticastDelegate::ClassOf()) || klass->bindMethod == nullptr)
+        ThrowNew<ArgumentException>(Str("Type must derive from Delegate."), Str("type"));
+    // An instance method needs a target of its class; a static one takes none.
+    const bool fitsTarget = method->isStatic ? target.Get() == nullptr
+                                             : target.Get() != nullptr && ManagedObjectIsInstanceOf(target.Get(), method->klass);
+    Object* made = fitsTarget ? klass->bindMethod(target.Get(), method) : nullptr;
+    if (made == nullptr)
+        ThrowNew<ArgumentException>(Str("method arguments are incompatible"));
+    return static_cast<Delegate*>(made);
+}
+
+Ref<Delegate> Delegate::CreateDelegate(Ref<Type> type, ManagedMethod* method)
+{
+    return CreateDelegate(type, Ref<Object>(), method);
+}
+
+void* ManagedMethodDelegateTag()
+{
+    static char tag;
+    return &tag;
+}
+
+System::Object* InvokeDelegateMethod(Delegate* self, void** arguments, int32_t count)
+{
+    ManagedMethod* method = static_cast<ManagedMethod*>(self->_function[0]);
+    void* target = nullptr;
+    if (!method->isStatic)
+    {
+        // A value type's method runs on the boxed value's bytes.
+        Object* object = self->_target.Get();
+        const bool valueType = method->klass->kind == ManagedClassKind::ValueType || method->klass->kind == ManagedClassKind::Enum;
+        target = valueType && object != nullptr ? static_cast<void*>(reinterpret_cast<char*>(object) + kManagedObjectHeaderSize) : object;
+    }
+    Object* exception = nullptr;
+    Object* result = InvokeManagedMethod(method, target, arguments, count, &exception, false);
+    if (exception != nullptr)
+        Throw(Ref<Exception>(static_cast<Exception*>(exception)));
+    return result;
 }
 
 Ref<Delegate> Delegate::Combine(const Ref<Delegate>& a, const Ref<Delegate>& b)

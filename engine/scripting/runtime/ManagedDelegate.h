@@ -27,6 +27,12 @@ class Delegate : public Object
     // The registered method the delegate calls; null for a lambda or an unregistered function.
     ManagedMethod* GetMethod();
 
+    // A delegate of the type calling the method: on the target for an instance method, without
+    // one for a static method. ArgumentNullException for a null type or method; ArgumentException
+    // when the type is no delegate type or the method does not fit it or the target.
+    static Ref<Delegate> CreateDelegate(Ref<Type> type, Ref<Object> target, ManagedMethod* method);
+    static Ref<Delegate> CreateDelegate(Ref<Type> type, ManagedMethod* method);
+
     // A delegate calling a's invocation list, then b's. Null stays out; both null gives null.
     static Ref<Delegate> Combine(const Ref<Delegate>& a, const Ref<Delegate>& b);
     // source without the last occurrence of value's invocation list; null when nothing is left.
@@ -47,12 +53,29 @@ class MulticastDelegate : public Delegate
     REDER_CLASS(MulticastDelegate, Delegate);
 };
 
+// The call of a delegate made from a method: the packed arguments (object pointers, or the
+// values' addresses), the method's result as an object; its exception is thrown on.
+System::Object* InvokeDelegateMethod(System::Delegate* self, void** arguments, int32_t count);
+// Marks a delegate's second function word when the first holds a method.
+void* ManagedMethodDelegateTag();
+
 template<class T, class U>
 Ref<T> CombineDelegates(const Ref<T>& a, const Ref<U>& b)
 {
     return static_cast<T*>(Delegate::Combine(a, b).Get());
 }
 } // namespace System
+
+template<class T>
+struct DelegateRefElement
+{
+    using type = void;
+};
+template<class T>
+struct DelegateRefElement<Ref<T>>
+{
+    using type = T;
+};
 
 template<class Self, class Signature>
 class DelegateOf;
@@ -62,6 +85,17 @@ class DelegateOf<Self, R(A...)> : public System::MulticastDelegate
 {
 public:
     using Thunk = R (*)(System::Delegate* self, A... arguments);
+    using DelegateSignature = R(A...);
+
+    // Calls a registered method through the runtime: on the target, or static with none.
+    static Ref<Self> FromManagedMethod(System::Object* target, ManagedMethod* method)
+    {
+        Self* made = Make(&CallManagedMethod);
+        made->_target = target;
+        made->_function[0] = method;
+        made->_function[1] = System::ManagedMethodDelegateTag();
+        return made;
+    }
 
     template<class C>
     static Ref<Self> Bind(const Ref<C>& target, R (C::*method)(A...))
@@ -128,6 +162,32 @@ private:
         R (*function)(A...);
         memcpy(&function, self->_function, sizeof(function));
         return function(arguments...);
+    }
+
+    template<class V>
+    static void* PackedArgument(V& argument)
+    {
+        if constexpr (!std::is_void_v<typename DelegateRefElement<V>::type>)
+            return argument.Get() ? ManagedObjectStart(argument.Get()) : nullptr;
+        else if constexpr (std::is_pointer_v<V> && ManagedReferenceType<std::remove_pointer_t<V>>)
+            return argument ? ManagedObjectStart(argument) : nullptr;
+        else
+            return &argument;
+    }
+
+    static R CallManagedMethod(System::Delegate* self, A... arguments)
+    {
+        void* packed[sizeof...(A) + 1] = {PackedArgument(arguments)..., nullptr};
+        [[maybe_unused]] System::Object* result = System::InvokeDelegateMethod(self, packed, int32_t(sizeof...(A)));
+        if constexpr (!std::is_void_v<typename DelegateRefElement<R>::type>)
+            return R(ManagedDowncast<typename DelegateRefElement<R>::type>(result));
+        else if constexpr (!std::is_void_v<R>)
+        {
+            R value{};
+            if (result != nullptr)
+                memcpy(&value, reinterpret_cast<char*>(result) + kManagedObjectHeaderSize, sizeof(R));
+            return value;
+        }
     }
 
     template<class L>

@@ -327,6 +327,7 @@ void PrepareManagedClass(ManagedClass* klass, ManagedImage* image, const Managed
     klass->instanceSize = shape.instanceSize;
     klass->construct = shape.construct;
     klass->arrayConstruct = shape.arrayConstruct;
+    klass->bindMethod = shape.bindMethod;
     klass->hasFinalizer = shape.hasFinalizer;
     klass->pointerFree = shape.pointerFree;
     klass->typeCode = shape.typeCode;

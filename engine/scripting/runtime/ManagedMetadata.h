@@ -209,6 +209,9 @@ struct ManagedClass : ManagedTypeTests
     // Makes an array of the class as its typed view (System::Array<T>), which C++ code casts an
     // engine-made array to; null for classes without a C++ type.
     void (*arrayConstruct)(void* memory) = nullptr;
+    // A delegate class: a delegate of the class calling the method on the target (null for a
+    // static method); null when the method's signature is not the delegate's.
+    System::Object* (*bindMethod)(System::Object* target, ManagedMethod* method) = nullptr;
     bool hasFinalizer = false;
     bool pointerFree = false;
     // Offsets of the reference words of an instance (for a value type: within the value's bytes).

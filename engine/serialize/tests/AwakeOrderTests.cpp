@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <vector>
+#include "engine/objects/CoreModuleClasses.h"
 #include "engine/objects/GameObject.h"
 #include "engine/objects/GameObjectUtility.h"
 #include "engine/objects/ObjectRegistry.h"
 #include "engine/objects/Transform.h"
+#include "engine/objects/TypeRegistry.h"
 #include "engine/serialize/AwakeAfterLoadQueue.h"
 #include "engine/serialize/ObjectBytes.h"
 #include "engine/serialize/tests/SerializeTestSupport.h"
@@ -81,6 +83,55 @@ TEST_F(AwakeOrderTest, InstantiatedCopiesAwakeInAddedOrderAndScriptsByExecutionO
     plain.Add(*lateEarlier);
     plain.AwakeAllForInstantiation(kAwakeAfterCreation);
     EXPECT_EQ(AwakeLog(), (std::vector<InstanceID>{lateEarlier->GetInstanceID(), lateLater->GetInstanceID()}));
+}
+
+// A class's entry in the order table decides its queue over its kind, and its default order
+// sorts it among script hosts of instantiated copies.
+TEST_F(AwakeOrderTest, TheClassOrderTablePlacesAClassAndOrdersIt)
+{
+    EXPECT_EQ(1, GetTypeAwakeQueue(TypeOf<GameObject>()));
+    EXPECT_EQ(kAwakeQueueNotAssigned, GetTypeAwakeQueue(TypeOf<AwakeRenderer>())) << "placed by its kind";
+    AwakeTexture* texture = NewObject<AwakeTexture>();
+    AwakeRenderer* renderer = NewObject<AwakeRenderer>();
+    SetTypeAwakeQueueAndOrder(TypeOf<AwakeRenderer>(), 0, 0);
+    AwakeAfterLoadQueue loaded(kMemTempAlloc);
+    loaded.Add(*texture);
+    loaded.Add(*renderer);
+    loaded.AwakeAll(kAwakeAfterLoad);
+    EXPECT_EQ(AwakeLog(), (std::vector<InstanceID>{renderer->GetInstanceID(), texture->GetInstanceID()}));
+
+    AwakeLog().clear();
+    TestScriptHost* host = NewObject<TestScriptHost>();
+    AwakeRenderer* late = NewObject<AwakeRenderer>();
+    SetTypeAwakeQueueAndOrder(TypeOf<AwakeRenderer>(), 20, -5);
+    AwakeAfterLoadQueue copies(kMemTempAlloc);
+    copies.Add(*host);
+    copies.Add(*late);
+    copies.AwakeAllForInstantiation(kAwakeAfterCreation);
+    EXPECT_EQ(AwakeLog(), (std::vector<InstanceID>{late->GetInstanceID(), host->GetInstanceID()})) << "order -5 before the host's 0";
+    EXPECT_EQ(-5, GetTypeExecutionOrder(TypeOf<AwakeRenderer>()));
+}
+
+// Numbering the classes anew moves each entry with its class: no class inherits another's slot.
+TEST_F(AwakeOrderTest, TheClassOrderTableFollowsANewNumbering)
+{
+    SetTypeAwakeQueueAndOrder(TypeOf<AwakeRenderer>(), 0, 7);
+    const uint32_t oldIndex = TypeOf<AwakeRenderer>()->runtimeTypeIndex;
+    // The same classes but the collider, which sorts before the renderer among the components.
+    CleanupObjectRegistry();
+    InitializeObjectRegistry();
+    RegisterCoreModuleClasses();
+    AwakeTexture::RegisterClass("Test");
+    AwakeRenderer::RegisterClass("Test");
+    TestScriptHost::RegisterClass("Test");
+    InitializeTypeRegistry();
+    ASSERT_NE(oldIndex, TypeOf<AwakeRenderer>()->runtimeTypeIndex);
+    EXPECT_EQ(0, GetAwakeOrderQueue(TypeOf<AwakeRenderer>()));
+    EXPECT_EQ(7, GetTypeExecutionOrder(TypeOf<AwakeRenderer>()));
+    const TypeRecord* now = GetTypeByRuntimeTypeIndex(oldIndex);
+    ASSERT_NE(nullptr, now);
+    EXPECT_EQ(kAwakeQueueNotAssigned, GetTypeAwakeQueue(now)) << now->className;
+    EXPECT_EQ(1, GetAwakeOrderQueue(TypeOf<GameObject>()));
 }
 
 TEST_F(AwakeOrderTest, TransformsWithoutHierarchyGetOne)

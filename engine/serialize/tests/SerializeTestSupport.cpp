@@ -1,4 +1,6 @@
 #include "engine/serialize/tests/SerializeTestSupport.h"
+
+#include "engine/serialize/AwakeAfterLoadQueue.h"
 #include "engine/objects/CoreModuleClasses.h"
 #include <algorithm>
 #include "engine/objects/GameManager.h"
@@ -146,4 +148,6 @@ void SerializeTest::TearDown()
         SetGameManagerByIndex(slot, nullptr);
     CallTypeCleanupCallbacks();
     GetMessageHandler().Reset();
+    // As at the engine's shut-down: what a test entered does not outlive it.
+    DestroyTypeAwakeOrderTable();
 }

@@ -531,9 +531,7 @@ void RederAppController::ShowSplashScreen()
     facts.supportsUpsideDown = HostSupportsUpsideDown() != 0;
     facts.widthPoints = profile.widthPoints;
     facts.heightPoints = profile.heightPoints;
-    int major = 0, minor = 0;
-    std::sscanf(HostSystemVersion() != nullptr ? HostSystemVersion() : "", "%d.%d", &major, &minor);
-    facts.systemVersion = major * 10000 + minor * 100;
+    facts.systemVersion = GetOSVersionNumber();
     facts.launchStoryboardName = LaunchStoryboardBaseName();
     SplashScreenContext context;
     context.bundlePath = m_BundlePath != nullptr ? m_BundlePath : "";

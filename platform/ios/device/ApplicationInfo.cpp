@@ -1,4 +1,6 @@
 #include "platform/ios/device/ApplicationInfo.h"
+
+#include <cstring>
 #include <fstream>
 #include <mutex>
 #include <sstream>
@@ -174,6 +176,20 @@ const char* ReadInfoValue(const char* key)
 {
     const std::string* value = FindInfoValue(GetApplicationInfoEntries(), key);
     return value != nullptr ? value->c_str() : nullptr;
+}
+
+const char* ReadLaunchStoryboardName()
+{
+    // Kept for the life of the process, as every host answer is.
+    static const char* s_Name = nullptr;
+    static bool s_Computed = false;
+    if (!s_Computed)
+    {
+        if (const char* name = ReadInfoValue("UILaunchStoryboardName"))
+            s_Name = strdup(name);
+        s_Computed = true;
+    }
+    return s_Name;
 }
 
 const std::string& GetApplicationIdentifier()

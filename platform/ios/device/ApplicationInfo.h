@@ -34,6 +34,8 @@ InstallMode InstallModeOfProfileText(std::string_view text);
 const InfoEntries& GetApplicationInfoEntries();
 // Null when the bundle's Info.txt does not hold the key.
 const char* ReadInfoValue(const char* key);
+// "UILaunchStoryboardName" as a C string, null when missing; looked up once, a missing key too.
+const char* ReadLaunchStoryboardName();
 // "CFBundleIdentifier"; empty when missing.
 const std::string& GetApplicationIdentifier();
 // "CFBundleVersion".

@@ -1,4 +1,6 @@
 #include "platform/ios/device/SystemInfo.h"
+
+#include <atomic>
 #include <link.h>
 #include <sys/utsname.h>
 #include <cstdio>
@@ -128,7 +130,14 @@ int32_t GetSystemLanguage()
 
 int32_t GetOSVersionNumber()
 {
-    static const int32_t number = OSVersionNumberOfText(HostSystemVersion());
+    // Kept once known: a system that gave no version yet is asked again.
+    static std::atomic<int32_t> s_Number{0};
+    int32_t number = s_Number.load(std::memory_order_relaxed);
+    if (number == 0)
+    {
+        number = OSVersionNumberOfText(HostSystemVersion());
+        s_Number.store(number, std::memory_order_relaxed);
+    }
     return number;
 }
 

@@ -130,7 +130,7 @@ int32_t supportedInterfaceOrientations(const OrientationMask& mask)
 
 const char* PlayerLaunchStoryboardName()
 {
-    const char* name = ReadInfoValue("UILaunchStoryboardName");
+    const char* name = ReadLaunchStoryboardName();
     return name != nullptr ? name : "";
 }
 

@@ -9,6 +9,7 @@
 #include "engine/scripting/behaviours/MonoBehaviour.h"
 #include "engine/scripting/behaviours/MonoScript.h"
 #include "engine/scripting/behaviours/tests/BehaviourFixture.h"
+#include "engine/serialize/AwakeAfterLoadQueue.h"
 #include "engine/scripting/services/ScriptObjectServices.h"
 
 using Scripts::ScriptLog;
@@ -148,6 +149,24 @@ TEST_F(MonoBehaviourTest, ScriptsRunInExecutionOrderThenInTheOrderTheyJoined)
         if (entry.find("Update") != std::string::npos && entry.find("Fixed") == std::string::npos && entry.find("Late") == std::string::npos)
             updates.push_back(entry);
     EXPECT_EQ((Strings{"B Update", "A Update"}), updates);
+}
+
+// An object that hosts no script takes its class's default order from the class order table.
+TEST_F(MonoBehaviourTest, AnObjectWithoutAScriptTakesItsClassesDefaultOrder)
+{
+    GameObject& gameObject = NewGameObject("A");
+    MonoScript& late = ScriptFor(Scripts::Runner::ClassOf());
+    late.SetExecutionOrder(100);
+    late.Rebind();
+    const InstanceID script = AddScript(gameObject, Scripts::Runner::ClassOf()).GetInstanceID();
+    const InstanceID native = gameObject.GetInstanceID();
+    EXPECT_EQ(0, GetExecutionOrder(native));
+    SetTypeAwakeQueueAndOrder(TypeOf<GameObject>(), 1, 150);
+    EXPECT_EQ(150, GetExecutionOrder(native));
+    EXPECT_EQ(100, GetExecutionOrder(script));
+    EXPECT_TRUE(CompareExecutionOrder(script, native));
+    EXPECT_FALSE(CompareExecutionOrder(native, script));
+    DestroyTypeAwakeOrderTable();
 }
 
 TEST_F(MonoBehaviourTest, MissingAndUnfitScriptsLeaveTheComponentWithoutAnInstance)

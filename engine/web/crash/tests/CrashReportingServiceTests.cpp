@@ -7,10 +7,10 @@
 #include <utility>
 #include <vector>
 #include "engine/core/logging/LogCapture.h"
-#include "engine/web/crash/CrashReport.h"
 #include "engine/objects/GameManager.h"
 #include "engine/objects/TimeManager.h"
 #include "engine/objects/tests/ObjectModelFixture.h"
+#include "engine/web/crash/CrashReport.h"
 #include "engine/web/crash/CrashReportingService.h"
 #include "tests/support/NetTestServer.h"
 

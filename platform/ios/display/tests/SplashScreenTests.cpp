@@ -5,7 +5,9 @@
 #include "tests/support/TestRunFolder.h"
 #include <string>
 #include <vector>
+#include "platform/ios/device/ApplicationInfo.h"
 #include "platform/ios/display/SplashScreen.h"
+#include "platform/linux/paths/HostPaths.h"
 
 namespace
 {
@@ -142,5 +144,26 @@ TEST_F(SplashScreenShowTest, ACompiledLaunchStoryboardStandsAloneWithoutIndicato
     EXPECT_TRUE(splash.UsesStoryboard());
     EXPECT_TRUE(splash.GetImagePaths().empty());
     EXPECT_EQ(splash.GetIndicatorStyle(), -1);
+}
+// The bundle's Info.txt names the storyboard; it is read once for the process, so the test runs
+// in a child that starts without an answer yet.
+TEST_F(SplashScreenShowTest, TheInfoNamesTheLaunchStoryboardOnceForTheProcess)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    std::filesystem::create_directories(m_Bundle + "/Launch.storyboardc");
+    std::ofstream(m_Bundle + "/Info.txt") << "UILaunchStoryboardName=Launch.storyboard\n";
+    EXPECT_EXIT(
+        {
+            SetHostBundlePath(m_Bundle.c_str());
+            const char* first = ReadLaunchStoryboardName();
+            std::filesystem::remove(m_Bundle + "/Info.txt");
+            const bool same = ReadLaunchStoryboardName() == first;
+            SplashFacts facts;
+            facts.launchStoryboardName = LaunchStoryboardBaseName();
+            const bool storyboard = SplashScreen::Show(facts, Context(375, 812, 3)).UsesStoryboard();
+            std::fprintf(stderr, "[%s] same %d base [%s] storyboard %d", PlayerLaunchStoryboardName(), same, facts.launchStoryboardName.c_str(), storyboard);
+            std::exit(0);
+        },
+        testing::ExitedWithCode(0), "\\[Launch\\.storyboard\\] same 1 base \\[Launch\\] storyboard 1");
 }
 } // namespace
