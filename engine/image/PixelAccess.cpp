@@ -12,6 +12,28 @@
 #include "engine/image/TextureDecompression.h"
 #include "engine/image/TextureFormat.h"
 
+bool CheckPixelRectangleInBounds(int width, int height, int x, int y, int w, int h)
+{
+    if (w <= 0 || h <= 0)
+    {
+        ErrorString("Width and height must be positive");
+        return false;
+    }
+    char message[256];
+    bool outside = false;
+    // Each failing test overwrites the text: the last one is reported.
+    if (x < 0) { std::snprintf(message, 255, "Texture rectangle is out of bounds (%d < 0)", x); outside = true; }
+    if (y < 0) { std::snprintf(message, 255, "Texture rectangle is out of bounds (%d < 0)", y); outside = true; }
+    if (int64_t(x) + w > width) { std::snprintf(message, 255, "Texture rectangle is out of bounds (%d + %d > %d)", x, w, width); outside = true; }
+    if (int64_t(y) + h > height) { std::snprintf(message, 255, "Texture rectangle is out of bounds (%d + %d > %d)", y, h, height); outside = true; }
+    if (outside)
+    {
+        ErrorString(message);
+        return false;
+    }
+    return true;
+}
+
 namespace
 {
 const char* const kPixelReadUnsupportedMessage =
@@ -55,23 +77,8 @@ int WrapPixelCoordinate(int c, int size, bool clamp)
 // Every rectangle check of the reads; logs and answers false when the rectangle is refused.
 bool CheckPixelReadRectangle(int width, int height, int32_t format, int x, int y, int w, int h)
 {
-    if (w <= 0 || h <= 0)
-    {
-        ErrorString("Width and height must be positive");
+    if (!CheckPixelRectangleInBounds(width, height, x, y, w, h))
         return false;
-    }
-    char message[256];
-    bool outside = false;
-    // Each failing test overwrites the text: the last one is reported.
-    if (x < 0) { std::snprintf(message, 255, "Texture rectangle is out of bounds (%d < 0)", x); outside = true; }
-    if (y < 0) { std::snprintf(message, 255, "Texture rectangle is out of bounds (%d < 0)", y); outside = true; }
-    if (int64_t(x) + w > width) { std::snprintf(message, 255, "Texture rectangle is out of bounds (%d + %d > %d)", x, w, width); outside = true; }
-    if (int64_t(y) + h > height) { std::snprintf(message, 255, "Texture rectangle is out of bounds (%d + %d > %d)", y, h, height); outside = true; }
-    if (outside)
-    {
-        ErrorString(message);
-        return false;
-    }
     bool whole = x == 0 && y == 0 && w == width && h == height;
     if (IsPixelAccessUndecodable(format) || (IsPixelAccessPVRTCFormat(format) && !whole))
     {

@@ -20,6 +20,8 @@ void WriteImagePixel(ImageReference& image, int x, int y, bool clampX, bool clam
 ColorRGBAf ReadImagePixel(const uint8_t* pixels, int width, int height, int32_t format, bool clampX, bool clampY, int x, int y);
 ColorRGBAf SampleImageBilinear(const uint8_t* pixels, int width, int height, int32_t format, bool clampX, bool clampY, float u, float v);
 
+// The size and bounds checks of a pixel rectangle; logs the refusal and answers false.
+bool CheckPixelRectangleInBounds(int width, int height, int x, int y, int w, int h);
 bool ReadImageRect(const uint8_t* pixels, int width, int height, int32_t format, int x, int y, int w, int h, ColorRGBAf* out);
 bool ReadImageRect32(const uint8_t* pixels, int width, int height, int32_t format, int x, int y, int w, int h, ColorRGBA32* out);
 bool WriteImageRect(uint8_t* pixels, int width, int height, int32_t format, int x, int y, int w, int h, int64_t arrayLength, const ColorRGBAf* colors);

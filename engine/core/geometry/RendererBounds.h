@@ -12,7 +12,7 @@ public:
     virtual ~IRendererBoundsSource() = default;
     // Brings the renderer's transform information up to date: its world matrix and local bounds.
     virtual void GetRenderData(Matrix4x4f& outWorldMatrix, AABB& outLocalBounds) = 0;
-    // World-to-local matrix of the transform in whose space the renderer's bounds are expressed.
+    // World-to-local matrix of the object's own transform, the space a collider on it lives in.
     virtual void GetTransformWorldToLocalMatrix(Matrix4x4f& outMatrix) = 0;
     virtual const AABB& GetWorldAABB() = 0;
 };

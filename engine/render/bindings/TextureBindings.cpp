@@ -2,6 +2,7 @@
 #include <cstring>
 #include "engine/core/text/StringFormat.h"
 #include "engine/image/GraphicsFormat.h"
+#include "engine/image/PixelAccess.h"
 #include "engine/render/sprites/Sprite.h"
 #include "engine/render/sprites/SpriteAtlas.h"
 #include "engine/render/sprites/SpriteAtlasManager.h"
@@ -18,6 +19,7 @@
 #include "engine/textures/Texture2D.h"
 #include "engine/textures/Texture2DArray.h"
 #include "engine/textures/Texture3D.h"
+#include "engine/textures/TexturePixelData.h"
 #include "engine/textures/TextureStreaming.h"
 #include "engine/render/bindings/TextureScripting.h"
 
@@ -134,6 +136,16 @@ core::string UnreadableReason(Texture2D& texture)
                         texture.GetName());
 }
 
+// A block outside the largest level is refused, with the texture layer's bounds error, before
+// its colour array is made: an array for such a block may be more than the managed heap can give.
+bool BlockFitsTexture(const Texture2D& texture, int32_t x, int32_t y, int32_t width, int32_t height)
+{
+    const TexturePixelData* data = texture.GetPixelData();
+    const int levelWidth = data != nullptr ? data->GetWidth() : texture.GetDataWidth();
+    const int levelHeight = data != nullptr ? data->GetHeight() : texture.GetDataHeight();
+    return CheckPixelRectangleInBounds(levelWidth, levelHeight, x, y, width, height);
+}
+
 System::ArrayBase* GetPixels(System::Object* self, int32_t x, int32_t y, int32_t width, int32_t height, int32_t mipLevel)
 {
     Texture2D& texture = GetNativeSelf<Texture2D>(self);
@@ -145,6 +157,8 @@ System::ArrayBase* GetPixels(System::Object* self, int32_t x, int32_t y, int32_t
             exception = MakeRederException("%s", reason.c_str());
         else if (width < 0 || height < 0 || int64_t(width) * int64_t(height) > INT32_MAX)
             exception = MakeArgumentException("GetPixels block size %d x %d is out of range", width, height);
+        else if (width > 0 && height > 0 && !BlockFitsTexture(texture, x, y, width, height))
+            exception = MakeRederException("Texture '%s' is not configured correctly to allow GetPixels", texture.GetName());
         else
         {
             ManagedClass* colorClass = FindCoreModuleClass("RederEngine", "Color");

@@ -611,6 +611,8 @@ void Renderer::GetRenderData(Matrix4x4f& outWorldMatrix, AABB& outLocalBounds)
     outLocalBounds = data.localBounds;
 }
 
+// The object's own Transform even when statically batched (where rendering uses the batch's):
+// the box sizes a collider on this object, which lives in the object's space.
 void Renderer::GetTransformWorldToLocalMatrix(Matrix4x4f& outMatrix)
 {
     GameObject* gameObject = GetGameObjectPtr();

@@ -353,3 +353,36 @@ TEST_F(RendererTest, LocalRendererBoundsAreInTheTransformsSpaceAndEmptyForAZeroB
     EXPECT_FALSE(GetLocalRendererBounds(renderer.GetGameObject(), out));
     EXPECT_EQ(out, AABB(Vector3f::zero, Vector3f::zero));
 }
+
+// A statically batched renderer's box is the batched sub-mesh in the batch's space; a collider
+// reset on the object needs it in the object's own space, where the collider lives. The batch's
+// own space would put the collider at the object plus the object's offset in the batch.
+TEST_F(RendererTest, LocalRendererBoundsOfABatchedRendererAreInTheObjectsOwnSpace)
+{
+    TestMesh combined(90030);
+    MeshRenderer& renderer = MakeMeshRenderer();
+    Transform& own = TransformOf(renderer);
+    own.SetLocalPosition(Vector3f(7, 0, 0));
+    own.SetLocalScale(Vector3f(2, 2, 2));
+    GameObject& root = MakeGameObject("Root", {"Transform"});
+    root.GetTransform()->SetLocalPosition(Vector3f(0, 5, 0));
+    // A unit box of the object's mesh around its origin, as the batch stores it in the root's space.
+    combined.subMeshes = {Box(7, -5, 0, 2)};
+    renderer.SetMaterialCount(1);
+    renderer.SetStaticBatchRoot(root.GetTransform()->GetInstanceID());
+    renderer.SetStaticBatchInfo(0, 1);
+    renderer.SetSharedMesh(&combined);
+    AABB out;
+    ASSERT_TRUE(GetLocalRendererBounds(renderer.GetGameObject(), out));
+    ExpectVector3(out.GetCenter(), 0, 0, 0);
+    ExpectVector3(out.GetExtent(), 1, 1, 1);
+
+    // Without a root the batch is in world space.
+    combined.subMeshes = {Box(7, 0, 0, 2)};
+    renderer.SetStaticBatchRoot(0);
+    renderer.UpdateLocalBounds();
+    renderer.MarkTransformDirty();
+    ASSERT_TRUE(GetLocalRendererBounds(renderer.GetGameObject(), out));
+    ExpectVector3(out.GetCenter(), 0, 0, 0);
+    ExpectVector3(out.GetExtent(), 1, 1, 1);
+}

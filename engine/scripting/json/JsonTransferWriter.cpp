@@ -3,46 +3,84 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <vector>
 #include <rapidjson/document.h>
 #include <rapidjson/prettywriter.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 #include "engine/core/logging/LogAssert.h"
+#include "engine/core/memory/Memory.h"
 #include "engine/core/text/StringFormat.h"
 #include "engine/objects/ObjectRegistry.h"
 #include "engine/scripting/json/JsonStyleMembers.h"
+
+namespace jsonwriter
+{
+// RapidJSON's base allocator over the engine's memory manager: the document, its value stack and
+// the rendered text all live under the temporary label.
+class JsonTempAllocator
+{
+public:
+    static const bool kNeedFree = true;
+    void* Malloc(size_t size) { return size != 0 ? REDER_MALLOC(kMemTempAlloc, size) : nullptr; }
+    void* Realloc(void* original, size_t, size_t newSize)
+    {
+        if (newSize == 0)
+        {
+            Free(original);
+            return nullptr;
+        }
+        return REDER_REALLOC(kMemTempAlloc, original, newSize);
+    }
+    static void Free(void* ptr)
+    {
+        if (ptr != nullptr)
+            REDER_FREE(kMemTempAlloc, ptr);
+    }
+};
+
+using JsonPoolAllocator = rapidjson::MemoryPoolAllocator<JsonTempAllocator>;
+using JsonDocument = rapidjson::GenericDocument<rapidjson::UTF8<>, JsonPoolAllocator, JsonTempAllocator>;
+using JsonValue = JsonDocument::ValueType;
+using JsonStringBuffer = rapidjson::GenericStringBuffer<rapidjson::UTF8<>, JsonTempAllocator>;
+// RapidJSON's own defaults, which it keeps private.
+constexpr size_t kPoolChunkCapacity = 64 * 1024;
+constexpr size_t kParseStackCapacity = 1024;
+} // namespace jsonwriter
+using namespace jsonwriter;
 
 struct JsonTransferWriter::Document
 {
     struct OpenValue
     {
-        rapidjson::Value value;
-        core::string name;
+        JsonValue value;
+        core::string name; // under the string label
     };
 
-    rapidjson::Document document;
+    // Declared before the document, which holds pointers to them.
+    JsonTempAllocator base;
+    JsonPoolAllocator pool{kPoolChunkCapacity, &base};
+    JsonDocument document{&pool, kParseStackCapacity, &base};
     // Named objects and the values being filled; the current value is the top, else the root.
     // Entries move when the stack grows, so no pointer into it is kept.
-    std::vector<OpenValue> open;
-    dynamic_array<uint32_t> metaFlags;
+    dynamic_array<OpenValue> open{kMemTempAlloc};
+    dynamic_array<uint32_t> metaFlags{kMemTempAlloc};
 
-    rapidjson::Value& Current() { return open.empty() ? static_cast<rapidjson::Value&>(document) : open.back().value; }
-    rapidjson::Value& BelowTop() { return open.size() < 2 ? static_cast<rapidjson::Value&>(document) : open[open.size() - 2].value; }
+    JsonValue& Current() { return open.empty() ? static_cast<JsonValue&>(document) : open.back().value; }
+    JsonValue& BelowTop() { return open.size() < 2 ? static_cast<JsonValue&>(document) : open[open.size() - 2].value; }
 
-    void AppendToParent(rapidjson::Value& parent, const char* name, rapidjson::Value& value)
+    void AppendToParent(JsonValue& parent, const char* name, JsonValue& value)
     {
         if (parent.IsArray())
             parent.PushBack(value, document.GetAllocator());
         else if (parent.IsObject())
-            parent.AddMember(rapidjson::Value(name, document.GetAllocator()), value, document.GetAllocator());
+            parent.AddMember(JsonValue(name, document.GetAllocator()), value, document.GetAllocator());
         else
             ErrorString("Unexpected node type.");
     }
 };
 
 JsonTransferWriter::JsonTransferWriter(uint32_t transferFlags)
-    : m_Flags(transferFlags), m_Document(std::make_unique<Document>())
+    : m_Flags(transferFlags), m_Document(REDER_NEW(Document, kMemTempAlloc)())
 {
     m_Document->document.SetObject();
     m_Document->open.reserve(64);
@@ -50,7 +88,10 @@ JsonTransferWriter::JsonTransferWriter(uint32_t transferFlags)
     m_Document->metaFlags.push_back(0);
 }
 
-JsonTransferWriter::~JsonTransferWriter() = default;
+JsonTransferWriter::~JsonTransferWriter()
+{
+    REDER_DELETE(m_Document, kMemTempAlloc);
+}
 
 bool JsonTransferWriter::BeginValue(uint32_t metaFlags, bool array)
 {
@@ -58,7 +99,7 @@ bool JsonTransferWriter::BeginValue(uint32_t metaFlags, bool array)
         return false;
     Document& d = *m_Document;
     d.metaFlags.push_back(metaFlags | d.metaFlags.back());
-    d.open.push_back({rapidjson::Value(array ? rapidjson::kArrayType : rapidjson::kObjectType), core::string()});
+    d.open.emplace_back(JsonValue(array ? rapidjson::kArrayType : rapidjson::kObjectType), core::string());
     return true;
 }
 
@@ -73,12 +114,12 @@ void JsonTransferWriter::EndValue(const char* name)
 namespace
 {
 // Negative zero loses its sign; everything else is the library's shortest round-trip text.
-void SetJsonWriterDouble(rapidjson::Value& value, double number)
+void SetJsonWriterDouble(JsonValue& value, double number)
 {
     value.SetDouble(number == 0.0 ? 0.0 : number);
 }
 
-void SetJsonWriterString(rapidjson::Value& value, const char* chars, size_t size, rapidjson::Document& document)
+void SetJsonWriterString(JsonValue& value, const char* chars, size_t size, JsonDocument& document)
 {
     const char* nul = std::find(chars, chars + size, '\0');
     value.SetString(chars, static_cast<rapidjson::SizeType>(nul - chars), document.GetAllocator());
@@ -103,7 +144,7 @@ void UInt64ToHexBytes(uint64_t value, char (&digits)[17])
         if (!BeginValue(metaFlags, false)) \
             return; \
         Document& d = *m_Document; \
-        rapidjson::Value& current = d.Current(); \
+        JsonValue& current = d.Current(); \
         __VA_ARGS__; \
         EndValue(name); \
     }
@@ -207,7 +248,7 @@ JSON_WRITER_COMPOSITE(GUIStyleFieldValue, 0, TransferJsonStyle(*this, value))
 void JsonTransferWriter::BeginNamedObject(const char* name)
 {
     Document& d = *m_Document;
-    d.open.push_back({rapidjson::Value(rapidjson::kObjectType), core::string(name ? name : "")});
+    d.open.emplace_back(JsonValue(rapidjson::kObjectType), core::string(name ? name : ""));
 }
 
 void JsonTransferWriter::EndNamedObject()
@@ -235,17 +276,18 @@ void JsonTransferWriter::WriteSerializedVersion(int32_t version)
 void JsonTransferWriter::OutputToString(core::string& output, uint32_t options) const
 {
     // The writers take NaN and infinities (RAPIDJSON_WRITE_DEFAULT_FLAGS, set by the target).
-    rapidjson::StringBuffer buffer;
-    const rapidjson::Value& root = m_Document->document;
+    JsonTempAllocator base;
+    JsonStringBuffer buffer(&base);
+    const JsonValue& root = m_Document->document;
     if (options & 1)
     {
-        rapidjson::PrettyWriter<rapidjson::StringBuffer> writer(buffer);
+        rapidjson::PrettyWriter<JsonStringBuffer, rapidjson::UTF8<>, rapidjson::UTF8<>, JsonTempAllocator> writer(buffer, &base);
         writer.SetIndent(' ', 4);
         root.Accept(writer);
     }
     else
     {
-        rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+        rapidjson::Writer<JsonStringBuffer, rapidjson::UTF8<>, rapidjson::UTF8<>, JsonTempAllocator> writer(buffer, &base);
         root.Accept(writer);
     }
     output = core::string(buffer.GetString(), buffer.GetSize(), output.get_memory_label());

@@ -127,7 +127,7 @@ private:
     struct Document;
 
     uint32_t m_Flags;
-    std::unique_ptr<Document> m_Document;
+    Document* m_Document; // under the temporary label, as is everything it allocates
 };
 
 // Core string encodings of 64-bit values as 16 hexadecimal digits, least significant byte first.

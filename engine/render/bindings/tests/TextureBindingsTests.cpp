@@ -7,6 +7,7 @@
 #include "engine/objects/TypeRegistry.h"
 #include "engine/scripting/ManagedObjectBinding.h"
 #include "engine/scripting/bindings/TextureABI.h"
+#include "engine/scripting/runtime/ManagedHeap.h"
 #include "engine/scripting/runtime/ScriptingRuntime.h"
 #include "engine/textures/RenderTexture.h"
 #include "engine/textures/Texture2D.h"
@@ -143,6 +144,16 @@ TEST_F(TextureBindingsTest, PixelReadsThatCannotBeServedThrowTheTextureLayersMes
     EXPECT_EQ(ThrownText([&] { Body<icall::Texture2D_GetPixels>()(managed, 0, 0, 65536, 65536, 0); }),
               "System.ArgumentException: GetPixels block size 65536 x 65536 is out of range")
         << "a block of more pixels than an array holds is refused, not answered with null";
+
+    // A block outside the texture is refused before its colour array (25.6 GB here) is made.
+    const size_t heapBefore = GetManagedHeapSize();
+    EXPECT_EQ(ThrownText([&] { Body<icall::Texture2D_GetPixels>()(managed, 0, 0, 40000, 40000, 0); }),
+              "RederEngine.RederException: Texture 'T' is not configured correctly to allow GetPixels");
+    EXPECT_TRUE(m_Log.HasMessage("Texture rectangle is out of bounds (0 + 40000 > 2)"));
+    EXPECT_LT(GetManagedHeapSize(), heapBefore + (size_t(1) << 20));
+    EXPECT_EQ(ThrownText([&] { Body<icall::Texture2D_GetPixels>()(managed, 1, -3, 1, 1, 0); }),
+              "RederEngine.RederException: Texture 'T' is not configured correctly to allow GetPixels");
+    EXPECT_TRUE(m_Log.HasMessage("Texture rectangle is out of bounds (-3 < 0)"));
 }
 
 TEST_F(TextureBindingsTest, FormatOfATextureWithoutImageReadsTheStoredOneWithMinusOneAsARGB32)

@@ -2,6 +2,10 @@
 #include <cmath>
 #include <limits>
 #include "engine/core/logging/LogCapture.h"
+#include "engine/core/memory/BaseAllocator.h"
+#include "engine/core/memory/MemoryManager.h"
+#include "engine/core/memory/StackAllocator.h"
+#include "engine/core/memory/TLSAllocator.h"
 #include "engine/scripting/json/JsonTransferWriter.h"
 
 namespace
@@ -194,4 +198,44 @@ TEST(JsonTransferWriter, SetCurrentStringAndUnexpectedParent)
     bad.EndNamedObject();
     EXPECT_TRUE(capture.HasMessage("Unexpected node type."));
     EXPECT_EQ(RenderCompact(bad), "{\"s\":\"text\"}");
+}
+
+namespace
+{
+int32_t TemporaryAllocationCount()
+{
+    MemoryManager& manager = GetMemoryManager();
+    return manager.GetThreadAllocator()->GetAllocationCount() + manager.GetAllocator(kMemTempOverflow)->GetAllocationCount();
+}
+}
+
+// The document, its stacks and the rendered text are the memory manager's, under the temporary
+// label, and all go with the writer.
+TEST(JsonTransferWriter, DocumentAndStacksLiveInTemporaryMemory)
+{
+    const int32_t before = TemporaryAllocationCount();
+    std::string rendered;
+    {
+        JsonTransferWriter writer(0);
+        core::string text("a value long enough to be stored outside the JSON value itself");
+        // Deeper than the 64 entries reserved, so the value stack grows.
+        for (int i = 0; i < 80; ++i)
+        {
+            writer.BeginNamedObject("level");
+            writer.Transfer(text, "text");
+        }
+        const int32_t filled = TemporaryAllocationCount();
+        EXPECT_GE(filled, before + 3) << "the document's pool, the value stack and the meta-flag stack";
+        rendered = RenderCompact(writer);
+        EXPECT_EQ(TemporaryAllocationCount(), filled) << "the text buffer is freed once rendered";
+        for (int i = 0; i < 80; ++i)
+            writer.EndNamedObject();
+        const std::string whole = RenderCompact(writer);
+        size_t levels = 0;
+        for (size_t at = whole.find("\"level\":{\"text\":"); at != std::string::npos; at = whole.find("\"level\":{\"text\":", at + 1))
+            ++levels;
+        EXPECT_EQ(levels, 80u);
+    }
+    EXPECT_EQ(rendered, "{}") << "open entries are not part of the output";
+    EXPECT_EQ(TemporaryAllocationCount(), before);
 }
