@@ -48,6 +48,8 @@ Ref<BuiltinRuntimeReflectionSystem> BuiltinRuntimeReflectionSystem::Internal_Bui
 }
 
 REDER_CLASS_BEGIN(IRuntimeReflectionSystem, "RederEngine.Experimental.Rendering", "IRuntimeReflectionSystem")
+    // A class implementing this interface gets the disposable one in its interface table too.
+    REDER_IMPLEMENTS(System::IDisposable);
     REDER_METHOD(TickRealtimeProbes);
 REDER_CLASS_END()
 REDER_CLASS_BEGIN(ScriptableRuntimeReflectionSystemWrapper, "RederEngine.Experimental.Rendering", "ScriptableRuntimeReflectionSystemWrapper")

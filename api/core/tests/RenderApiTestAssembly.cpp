@@ -29,7 +29,6 @@ REDER_CLASS_BEGIN(TestPipelineAsset, "RenderApiTests", "TestPipelineAsset")
 REDER_CLASS_END()
 REDER_CLASS_BEGIN(TestReflectionSystem, "RenderApiTests", "TestReflectionSystem")
     REDER_IMPLEMENTS(RederEngine::Experimental::Rendering::IRuntimeReflectionSystem);
-    REDER_IMPLEMENTS(System::IDisposable);
     REDER_FIELD(disposals);
 REDER_CLASS_END()
 } // namespace RenderApiTests

@@ -155,4 +155,20 @@ TEST_F(RenderPipelineApi, TheReflectionSystemSetterDisposesOnlyAReplacedImplemen
     }
     ScriptableRuntimeReflectionSystemSettings::set_Internal_ScriptableRuntimeReflectionSystemSettings_system(nullptr);
 }
+
+// A script's `system as IDisposable`: the reflection-system interface brings the disposable one,
+// for the built-in system and for a script's own that names only the reflection-system interface.
+TEST_F(RenderPipelineApi, AReflectionSystemIsDisposable)
+{
+    Ref<System::Object> systems[] = {BuiltinRuntimeReflectionSystem::Internal_BuiltinRuntimeReflectionSystem_New(),
+                                     New<RenderApiTests::TestReflectionSystem>()};
+    for (const Ref<System::Object>& system : systems)
+    {
+        EXPECT_TRUE(ManagedObjectIsInstanceOf(system.Get(), System::IDisposable::ClassOf()));
+        Ref<System::IDisposable> disposable = As<System::IDisposable>(system);
+        ASSERT_NE(nullptr, disposable.Get());
+        disposable->Dispose();
+    }
+    EXPECT_EQ(1, static_cast<RenderApiTests::TestReflectionSystem*>(systems[1].Get())->disposals);
+}
 } // namespace

@@ -34,9 +34,10 @@ public:
     virtual void ThreadCleanup() {}
     virtual void FrameMaintenance(bool finalFrame) { (void)finalFrame; }
     // Holds (and lets go of) what Allocate and Deallocate lock, so that a thread about to suspend
-    // others knows none of them is suspended inside this allocator.
-    virtual void LockAllocations() {}
-    virtual void UnlockAllocations() {}
+    // others knows none of them is suspended inside this allocator. An allocator with a lock of its
+    // own takes it first, then these (the order of its allocation path).
+    virtual void LockAllocations() { m_StatsLock.Lock(); }
+    virtual void UnlockAllocations() { m_StatsLock.Unlock(); }
 
     const char* GetName() const { return m_Name; }
     int32_t GetIdentifier() const { return m_Identifier; }

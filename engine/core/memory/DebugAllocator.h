@@ -18,6 +18,16 @@ public:
     void Deallocate(void* p) override;
     bool Contains(const void* p) const override;
     size_t GetPtrSize(const void* p) const override;
+    void LockAllocations() override
+    {
+        m_Mutex.Lock();
+        BaseAllocator::LockAllocations();
+    }
+    void UnlockAllocations() override
+    {
+        BaseAllocator::UnlockAllocations();
+        m_Mutex.Unlock();
+    }
 
     int GetGuardMode() const { return m_GuardMode; }
 

@@ -19,6 +19,16 @@ public:
     bool Contains(const void* p) const override;
     // The system's usable size of the block.
     size_t GetPtrSize(const void* p) const override;
+    void LockAllocations() override
+    {
+        m_Mutex.Lock();
+        BaseAllocator::LockAllocations();
+    }
+    void UnlockAllocations() override
+    {
+        BaseAllocator::UnlockAllocations();
+        m_Mutex.Unlock();
+    }
 
 private:
     bool Record(void* p);

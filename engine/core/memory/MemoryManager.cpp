@@ -255,14 +255,17 @@ MemLabelId MemoryManager::RemapLabel(MemLabelId label) const
     return label;
 }
 
+// The bootstrap allocator too: every owner search ends in its Contains, which takes its lock.
 void MemoryManager::LockAllocators()
 {
     for (int i = 0; i < m_AllocatorCount; ++i)
         m_Allocators[i]->LockAllocations();
+    m_BootstrapAllocator->LockAllocations();
 }
 
 void MemoryManager::UnlockAllocators()
 {
+    m_BootstrapAllocator->UnlockAllocations();
     for (int i = m_AllocatorCount - 1; i >= 0; --i)
         m_Allocators[i]->UnlockAllocations();
 }

@@ -21,8 +21,16 @@ public:
     size_t GetPtrSize(const void* p) const override;
     // Per-block headers plus the address map's tables.
     uint64_t GetBookkeepingBytes() const override;
-    void LockAllocations() override { m_Mutex.Lock(); }
-    void UnlockAllocations() override { m_Mutex.Unlock(); }
+    void LockAllocations() override
+    {
+        m_Mutex.Lock();
+        BaseAllocator::LockAllocations();
+    }
+    void UnlockAllocations() override
+    {
+        BaseAllocator::UnlockAllocations();
+        m_Mutex.Unlock();
+    }
 
 private:
     mutable AllocatorMutex m_Mutex;

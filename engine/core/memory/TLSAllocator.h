@@ -33,6 +33,16 @@ public:
     // Unregisters, destroys and frees the calling thread's allocator.
     void ThreadCleanup() override;
     void FrameMaintenance(bool finalFrame) override;
+    void LockAllocations() override
+    {
+        m_RegistryMutex.Lock();
+        BaseAllocator::LockAllocations();
+    }
+    void UnlockAllocations() override
+    {
+        BaseAllocator::UnlockAllocations();
+        m_RegistryMutex.Unlock();
+    }
 
     Allocator* GetCurrentAllocator() const;
 

@@ -23,6 +23,16 @@ public:
     uint64_t GetUsedBytes() const override;
     // Ages the allocations: reports those four frames old, then starts the next frame.
     void FrameMaintenance(bool finalFrame) override;
+    void LockAllocations() override
+    {
+        m_BlockMutex.Lock();
+        BaseAllocator::LockAllocations();
+    }
+    void UnlockAllocations() override
+    {
+        BaseAllocator::UnlockAllocations();
+        m_BlockMutex.Unlock();
+    }
 
     // Label 3 TempOverflow (alignment 16) serves requests that no block can take.
     virtual void* AllocateOverflow(size_t size, size_t align);

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <sys/syscall.h>
 #include <unistd.h>
 #include "engine/core/logging/LogCapture.h"
 #include "engine/core/memory/AddressMap.h"
@@ -257,6 +259,52 @@ TEST(IphoneNewLabelAllocator, OwnsOnlyItsOwnBlocks)
     allocator.Deallocate(aligned);
     allocator.Deallocate(own);
     EXPECT_FALSE(allocator.Contains(own));
+}
+
+// The state letter of one of this process's threads ('S' while it waits on a lock).
+char ThreadState(long tid)
+{
+    std::string path = "/proc/self/task/" + std::to_string(tid) + "/stat";
+    FILE* file = fopen(path.c_str(), "r");
+    char line[512] = {};
+    if (file)
+    {
+        (void)!fgets(line, sizeof(line), file);
+        fclose(file);
+    }
+    const char* end = strrchr(line, ')');
+    return end && end[1] == ' ' ? end[2] : '?';
+}
+
+// The hooks held around stopping other threads: while they are, another thread's allocation waits.
+TEST(AllocatorLockHooks, HoldWhatAnAllocationLocks)
+{
+    DefaultAllocator defaults("TEST_DEFAULT");
+    IphoneNewLabelAllocator system("TEST_SYSTEM");
+    DebugAllocator debug("TEST_DEBUG", 2);
+    for (BaseAllocator* allocator : {static_cast<BaseAllocator*>(&defaults), static_cast<BaseAllocator*>(&system),
+                                     static_cast<BaseAllocator*>(&debug)})
+    {
+        std::atomic<long> tid{0};
+        std::atomic<bool> allocated{false};
+        void* block = nullptr;
+        allocator->LockAllocations();
+        std::thread other([&] {
+            tid = syscall(SYS_gettid);
+            block = allocator->Allocate(64, 16);
+            allocated = true;
+        });
+        while (tid == 0)
+            std::this_thread::yield();
+        // It either finishes (the hooks hold nothing) or comes to wait on the lock.
+        while (!allocated && ThreadState(tid) != 'S')
+            std::this_thread::yield();
+        EXPECT_FALSE(allocated) << allocator->GetName();
+        allocator->UnlockAllocations();
+        other.join();
+        EXPECT_TRUE(allocator->Contains(block)) << allocator->GetName();
+        allocator->Deallocate(block);
+    }
 }
 
 TEST(DebugAllocator, BlocksEndAtTheGuardPage)

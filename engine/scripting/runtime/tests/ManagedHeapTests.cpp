@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 #include <time.h>
+#include <unistd.h>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -173,28 +176,64 @@ TEST_F(ManagedHeap, CollectionsStopThreadsThatWaitForLocksOrWereStoppedWhileBusy
 }
 
 // The thread that stops the others goes on allocating native memory (the unused-asset collection
-// does): a thread stopped inside an allocator must not keep that allocator's lock from it.
-TEST_F(ManagedHeap, StoppingTheOtherThreadsLeavesTheAllocatorsFree)
+// does): a thread stopped inside an allocator must not keep that allocator's lock from it. use runs
+// in a loop on a managed thread of its own, and on the stopping thread while the others are stopped.
+// A deadlock ends the process with a message rather than hanging the test: the watchdog is not
+// attached to the runtime, so it is not stopped with the others.
+template<class Use>
+void StopTheOtherThreadsAroundOneThatAllocates(Use use)
 {
     std::atomic<bool> ready{false};
     std::atomic<bool> done{false};
     std::thread allocating([&] {
         AttachThreadToRuntime(GetManagedDomain());
         ready = true;
-        // Blocks too large for a thread's cache: each one takes the allocator's lock.
         while (!done)
-            REDER_FREE(kMemDefault, REDER_MALLOC(kMemDefault, 64 * 1024));
+            use();
     });
     while (!ready)
         std::this_thread::yield();
+
+    std::mutex finishedMutex;
+    std::condition_variable finishedSignal;
+    bool finished = false;
+    std::thread watchdog([&] {
+        std::unique_lock<std::mutex> lock(finishedMutex);
+        if (!finishedSignal.wait_for(lock, std::chrono::minutes(2), [&] { return finished; }))
+        {
+            static const char kMessage[] = "the stopping thread waits for an allocator lock a stopped thread holds\n";
+            (void)!write(2, kMessage, sizeof(kMessage) - 1);
+            _exit(1);
+        }
+    });
     for (int i = 0; i < 500; ++i)
     {
         StopOtherManagedThreads();
-        REDER_FREE(kMemDefault, REDER_MALLOC(kMemDefault, 64 * 1024));
+        use();
         RestartOtherManagedThreads();
     }
+    {
+        std::lock_guard<std::mutex> lock(finishedMutex);
+        finished = true;
+    }
+    finishedSignal.notify_one();
+    watchdog.join();
     done = true;
     allocating.join();
+}
+
+TEST_F(ManagedHeap, StoppingTheOtherThreadsLeavesTheAllocatorsFree)
+{
+    StopTheOtherThreadsAroundOneThatAllocates([] { REDER_FREE(kMemDefault, REDER_MALLOC(kMemDefault, 64 * 1024)); });
+}
+
+// operator new and delete have an allocator of their own (label NewDelete).
+TEST_F(ManagedHeap, StoppingTheOtherThreadsLeavesNewAndDeleteFree)
+{
+    StopTheOtherThreadsAroundOneThatAllocates([] {
+        char* volatile block = new char[256];
+        delete[] block;
+    });
 }
 
 TEST_F(ManagedHeap, LocaleLeavesNumbersAlone)
