@@ -1,15 +1,15 @@
 #include "platform/ios/app/HostLog.h"
 #include <atomic>
 #include <cstdio>
-#include <fstream>
 #include <memory>
 #include <mutex>
-#include <sstream>
+#include <unistd.h>
 #include <vector>
 #include "engine/core/logging/LogAssert.h"
 #include "engine/core/logging/LogSystem.h"
 #include "engine/core/version/EngineVersion.h"
 #include "platform/linux/host/NotificationCenter.h"
+#include "platform/linux/host/ProcessRecord.h"
 
 namespace
 {
@@ -32,9 +32,7 @@ bool CallInstalledLogHandler(int32_t, const char* format, va_list arguments)
 
 int PrintThroughPlatformLog(void*, const char* format, va_list arguments)
 {
-    char line[4096];
-    std::vsnprintf(line, sizeof(line), format, arguments);
-    PlatformLog("%s", line);
+    PlatformLogv(format, arguments);
     return 1;
 }
 } // namespace
@@ -62,36 +60,16 @@ void LogVersionBanner()
                 "Release", "native");
 }
 
-bool IsTracedInProcessStatus(std::string_view status)
-{
-    constexpr std::string_view kKey = "TracerPid:";
-    size_t at = status.find(kKey);
-    // The key starts a line.
-    while (at != std::string_view::npos && at != 0 && status[at - 1] != '\n')
-        at = status.find(kKey, at + 1);
-    if (at == std::string_view::npos)
-        return false;
-    size_t i = at + kKey.size();
-    while (i < status.size() && (status[i] == ' ' || status[i] == '\t'))
-        ++i;
-    bool traced = false;
-    for (; i < status.size() && status[i] >= '0' && status[i] <= '9'; ++i)
-        traced = traced || status[i] != '0';
-    return traced;
-}
-
 bool isDebuggerAttachedToConsole()
 {
-    std::ifstream file("/proc/self/status");
+    ProcessRecord record;
     // The host's own process record is always there; not reading it is an internal error.
-    if (!file.is_open())
+    if (!ReadProcessRecord(int32_t(getpid()), record))
     {
         AssertString("junk == 0");
         return false;
     }
-    std::ostringstream text;
-    text << file.rdbuf();
-    return IsTracedInProcessStatus(text.str());
+    return (record.p_flag & P_TRACED) != 0;
 }
 
 bool InstallPlatformLogHandlerUnlessDebugged()

@@ -3,7 +3,6 @@
 // (a debugger shows the engine's own console output).
 #pragma once
 #include <cstdarg>
-#include <string_view>
 
 // Receives every engine log line (a format and its arguments); answers nonzero when it printed
 // the line, so that the engine's console does not print it again.
@@ -15,10 +14,8 @@ void PlayerSetLogHandler(PlayerLogHandler handler, void* user);
 // 'native'", through the platform log.
 void LogVersionBanner();
 
-// Whether a tracer (a debugger) is attached, from the "TracerPid:" line of a process status text;
-// a text without the line counts as not traced.
-bool IsTracedInProcessStatus(std::string_view status);
-// The same for this process; a status that cannot be read counts as not traced.
+// Whether the traced flag of this process's own record is set (a debugger is attached); a record
+// that cannot be read counts as not traced.
 bool isDebuggerAttachedToConsole();
 // The platform-log handler, installed when no debugger is attached. Answers whether it was.
 bool InstallPlatformLogHandlerUnlessDebugged();

@@ -57,7 +57,6 @@ const char kUsage[] =
     "                               with --window, none headless)\n"
     "  --audio-device NAME          the ALSA device to play on (default: \"default\")\n"
     "  --abort-on-script-exception  abort when a script exception is not handled\n"
-    "  --platform-log               engine log lines go to the platform log (standard error)\n"
     "                               unless a debugger is attached, as on a device\n"
     "  --persistent-data-path DIR   the game's own files (default: XDG data folder)\n"
     "  --caches-path DIR            caches that may be thrown away (default: XDG cache folder)\n"
@@ -188,11 +187,11 @@ HostOptionsResult ParseHostOptions(int argc, const char* const* argv, HostOption
                 return HostOptionsResult::Error;
             return HostOptionsResult::Help;
         }
-        if (name == "--window" || name == "--abort-on-script-exception" || name == "--platform-log")
+        if (name == "--window" || name == "--abort-on-script-exception")
         {
             if (!noValue())
                 return HostOptionsResult::Error;
-            (name == "--window" ? options.window : name == "--platform-log" ? options.platformLog : options.abortOnScriptException) = true;
+            (name == "--window" ? options.window : options.abortOnScriptException) = true;
             continue;
         }
         if (name == "--trace-sound" || name == "--show-fps" || name == "--startup-steps")

@@ -43,7 +43,6 @@ struct HostOptions
     std::vector<std::string> traceRects;    // UI objects whose screen rectangles are printed after every frame
     bool traceSound = false;                // the sound kit's calls printed after every frame
     bool abortOnScriptException = false;
-    bool platformLog = false;               // engine log lines through the platform log
     // Empty: the XDG defaults.
     std::string persistentDataPath;
     std::string cachesPath;

@@ -40,3 +40,9 @@ void PlatformLog(const char* format, ...)
     const size_t length = std::strlen(line);
     std::fprintf(stderr, length > 0 && line[length - 1] == '\n' ? "%s" : "%s\n", line);
 }
+
+void PlatformLogv(const char* format, va_list arguments)
+{
+    std::vfprintf(stdout, format, arguments);
+    std::fflush(stdout);
+}

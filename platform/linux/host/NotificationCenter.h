@@ -2,6 +2,7 @@
 // observe notifications by name ("kRederViewDidAppear" ...) and the host posts them on the main
 // thread, each observer called in the order it was added.
 #pragma once
+#include <cstdarg>
 #include <string>
 #include <vector>
 
@@ -36,5 +37,10 @@ private:
 
 NotificationCenter& GetDefaultNotificationCenter();
 
-// The platform log: one line on standard error, a newline added when the text has none.
+// The platform log: the host's own lines go on standard error, one a call, a newline added when the
+// text has none.
 void PlatformLog(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// The platform log's form for the engine's console lines (the host's log handler): they print on
+// standard output, where the engine's own console prints them, exactly as given, because some
+// come in pieces (a line written in parts) and readers of the player's output expect them there.
+void PlatformLogv(const char* format, va_list arguments) __attribute__((format(printf, 1, 0)));

@@ -499,14 +499,14 @@ bool PlayerHost::Start()
     // Clip playbacks then wait for the decode of each due frame instead of skipping.
     VideoClipPlayback::SetWaitForDueFrames(m_Options.fixedStepFPS != 0);
     PlayerInitStartupTime();
-    if (m_Options.platformLog)
-        InstallPlatformLogHandlerUnlessDebugged();
     HostOptions paths = m_Options;
     paths.bundlePath = m_BundlePath;
     ApplyHostPathOptions(paths);
     SetUpCrashCapture();
     ApplyBuildFeatureSettings();
     InitSystemVersionFlags(HostSystemVersion());
+    // Under a debugger the engine's own console output stays.
+    InstallPlatformLogHandlerUnlessDebugged();
     ApplyHostNetworkOptions(m_Options);
     GameKitStandIn::ApplyHostOption(m_Options.gamekit);
     SetScriptedReachability(m_Options.reachability);
@@ -855,8 +855,7 @@ int PlayerHost::Stop()
     SetHostJoystickNameSource(nullptr);
     RederEngine::Analytics::SetAnalyticsSensorHooks({});
     SetTouchMainView(nullptr);
-    if (m_Options.platformLog)
-        PlayerSetLogHandler(nullptr, nullptr);
+    PlayerSetLogHandler(nullptr, nullptr);
     GetMainRunLoop().Reset();
     SetClock(nullptr);
     MarkStartupStep("clean-up");

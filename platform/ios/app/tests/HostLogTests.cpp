@@ -1,23 +1,48 @@
 #include <gtest/gtest.h>
+#include <sys/ptrace.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <string>
 #include "engine/core/logging/LogAssert.h"
+#include "engine/core/logging/LogSystem.h"
 #include "engine/core/version/EngineVersion.h"
 #include "platform/ios/app/HostLog.h"
 
 namespace
 {
-TEST(HostLogTest, OnlyANonZeroTracerIsADebugger)
+// Unless traced, the handler takes the engine's lines and prints them on standard output itself:
+// with the engine's own printer silenced they still print.
+TEST(HostLogTest, AnUntracedHostPrintsEngineLinesThroughThePlatformLog)
 {
-    struct Case
+    ASSERT_FALSE(isDebuggerAttachedToConsole()) << "tests run without a debugger";
+    ASSERT_TRUE(InstallPlatformLogHandlerUnlessDebugged());
+    SetStandardOutputStream(nullptr);
+    testing::internal::CaptureStdout();
+    PrintConsole("WARNING: Shader ");
+    PrintConsole("%s\n", "unsupported");
+    const std::string out = testing::internal::GetCapturedStdout();
+    PlayerSetLogHandler(nullptr, nullptr);
+    SetStandardOutputStream(stdout);
+    EXPECT_EQ(out, "WARNING: Shader unsupported\n") << "pieces of a line stay one line";
+}
+
+// A traced child (its parent its tracer) keeps the engine's own console output.
+TEST(HostLogTest, ATracedHostInstallsNoHandler)
+{
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
     {
-        const char* status;
-        bool traced;
-    };
-    for (const Case& c : {Case{"Name:\tgame\nTracerPid:\t0\nUid:\t1000\n", false}, Case{"Name:\tgame\nTracerPid:\t4242\n", true},
-                          Case{"TracerPid: 17", true}, Case{"Name:\tTracerPid:\t9\nTracerPid:\t0\n", false}, Case{"Name:\tgame\n", false},
-                          Case{"TracerPid:\tx1\n", false}, Case{"", false}})
-        EXPECT_EQ(IsTracedInProcessStatus(c.status), c.traced) << c.status;
-    EXPECT_FALSE(isDebuggerAttachedToConsole()) << "tests run without a debugger";
+        if (ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0)
+            _exit(3);
+        _exit(isDebuggerAttachedToConsole() && !InstallPlatformLogHandlerUnlessDebugged() ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 3)
+        GTEST_SKIP() << "this machine refuses tracing";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the traced child saw itself traced and installed nothing";
 }
 
 struct HandledLines

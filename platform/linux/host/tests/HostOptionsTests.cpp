@@ -26,12 +26,11 @@ TEST(HostOptions, ArgumentLinesGiveTheirOptions)
     EXPECT_EQ(options.GetFixedStepFPS(), 60u);
     EXPECT_EQ(options.graphics, HostGraphicsBackend::Null);
     EXPECT_FALSE(options.abortOnScriptException);
-    EXPECT_FALSE(options.platformLog);
     EXPECT_EQ(options.deviceModel, "iPhone10,3");
     EXPECT_EQ(options.language, "");
 
     ASSERT_EQ(Parse({"--frames", "120", "--fixed-step=30", "--gfx", "gles3", "--script", "in.txt", "--dump-frames", "out",
-                     "--abort-on-script-exception", "--platform-log", "--persistent-data-path", "/p", "--caches-path=/c", "--preferences-path", "/q",
+                     "--abort-on-script-exception", "--persistent-data-path", "/p", "--caches-path=/c", "--preferences-path", "/q",
                      "game/Data", "--", "-batchmode", "-x"},
                     options, error),
               HostOptionsResult::Run)
@@ -43,7 +42,6 @@ TEST(HostOptions, ArgumentLinesGiveTheirOptions)
     EXPECT_EQ(options.dumpFramesPath, "out");
     EXPECT_TRUE(options.dumpFramesAt.empty());
     EXPECT_TRUE(options.abortOnScriptException);
-    EXPECT_TRUE(options.platformLog);
     EXPECT_EQ(options.persistentDataPath, "/p");
     EXPECT_EQ(options.cachesPath, "/c");
     EXPECT_EQ(options.preferencesPath, "/q");

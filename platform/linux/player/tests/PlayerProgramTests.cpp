@@ -1007,9 +1007,10 @@ TEST_F(PlayerProgramTest, ScriptedLifeCycleEventsPrintTheirTraceLines)
     EXPECT_EQ(ReadFile(preferences).rfind("{\"reder.player_session_count\":\"1\",\"reder.player_sessionid\":\"", 0), 0u) << ReadFile(preferences);
 }
 
-// The host's own log and, with --platform-log, the engine's lines go to standard error; the
-// life-cycle trace and the summary stay on standard output.
-TEST_F(PlayerProgramTest, ThePlatformLogTakesTheEngineLinesWhenAsked)
+// The host's own log goes to standard error; the engine's lines, which the host's log handler
+// prints through the platform log, stay on standard output with the life-cycle trace and the
+// summary.
+TEST_F(PlayerProgramTest, TheHostLogsOnStandardErrorAndTheEngineOnStandardOutput)
 {
     const std::string bundle = MakeBundle();
     std::ofstream(Path("urls.txt")) << "@2 open-url reder://level/3 com.example.app\n@3 local-notification Come back\n";
@@ -1017,13 +1018,9 @@ TEST_F(PlayerProgramTest, ThePlatformLogTakesTheEngineLinesWhenAsked)
     ASSERT_EQ(plain.exitCode, 0) << plain.out << plain.err;
     EXPECT_EQ(plain.err.rfind("Built from '2018.4/staging' branch, Version '2018.4.36f1 (6cd387d23174)'", 0), 0u) << plain.err;
     EXPECT_NE(plain.out.find("Loading player data from "), std::string::npos);
-
-    ProcessResult logged = Play({"--platform-log", "--frames", "5", bundle});
-    ASSERT_EQ(logged.exitCode, 0) << logged.out << logged.err;
-    EXPECT_EQ(logged.out.find("Loading player data from "), std::string::npos) << logged.out;
-    EXPECT_NE(logged.err.find("Loading player data from "), std::string::npos) << logged.err;
-    EXPECT_NE(logged.out.find("-> applicationDidFinishLaunching()\n"), std::string::npos);
-    EXPECT_EQ(SummaryLine(logged.out).rfind("reder-player: 5 frames", 0), 0u);
+    EXPECT_EQ(plain.err.find("Loading player data from "), std::string::npos) << plain.err;
+    EXPECT_NE(plain.out.find("-> applicationDidFinishLaunching()\n"), std::string::npos);
+    EXPECT_EQ(SummaryLine(plain.out).rfind("reder-player: 5 frames", 0), 0u);
 }
 
 // Scripted keys, touches and key commands reach the input manager's axes: "right" held from frame
