@@ -1,5 +1,6 @@
 #include "engine/textures/Texture2D.h"
 #include <algorithm>
+#include <cstring>
 #include "engine/core/logging/LogAssert.h"
 #include "engine/gfx/GfxDevice.h"
 #include "engine/gfx/GfxDeviceSetup.h"
@@ -8,9 +9,14 @@
 #include "engine/image/GraphicsFormat.h"
 #include "engine/image/ImageMips.h"
 #include "engine/image/ImageReference.h"
+#include "engine/image/PixelAccess.h"
 #include "engine/image/TextureDecompression.h"
 #include "engine/image/TextureFormat.h"
 #include "engine/objects/ObjectRegistry.h"
+#include "engine/scripting/ScriptingExceptions.h"
+#include "engine/scripting/runtime/ManagedArray.h"
+#include "engine/scripting/runtime/ManagedLookup.h"
+#include "engine/scripting/runtime/ScriptingRuntime.h"
 #include "engine/serialize/PersistentManager.h"
 #include "engine/serialize/TransferImplement.h"
 #include "engine/shaders/ShaderPassContext.h"
@@ -667,6 +673,66 @@ void Texture2DScripting::SetPixels(Texture2D& texture, int x, int y, int width, 
                                    int element)
 {
     texture.SetPixels(x, y, width, height, colorCount, colors, mipLevel, element);
+}
+
+namespace
+{
+// A block outside the largest level is refused, with the texture layer's bounds error, before
+// its colour array is made: an array for such a block may be more than the managed heap can give.
+bool BlockFitsTexture(const Texture2D& texture, int x, int y, int width, int height)
+{
+    const TexturePixelData* data = texture.GetPixelData();
+    const int levelWidth = data != nullptr ? data->GetWidth() : texture.GetDataWidth();
+    const int levelHeight = data != nullptr ? data->GetHeight() : texture.GetDataHeight();
+    return CheckPixelRectangleInBounds(levelWidth, levelHeight, x, y, width, height);
+}
+}
+
+System::ArrayBase* Texture2DScripting::GetPixels(Texture2D& texture, int x, int y, int width, int height, int mipLevel, int image,
+                                                 System::Exception** exception)
+{
+    if (!texture.IsReadable())
+    {
+        *exception = MakeRederException("Texture '%s' is not readable, the texture memory can not be accessed from scripts. You can make the texture "
+                                        "readable in the Texture Import Settings.",
+                                        texture.GetName());
+        return nullptr;
+    }
+    // More pixels than a managed array holds is a caller's error, reported rather than answered with null.
+    if (width < 0 || height < 0 || int64_t(width) * int64_t(height) > INT32_MAX)
+    {
+        *exception = MakeArgumentException("GetPixels block size %d x %d is out of range", width, height);
+        return nullptr;
+    }
+    if (width > 0 && height > 0 && !BlockFitsTexture(texture, x, y, width, height))
+    {
+        *exception = MakeRederException("Texture '%s' is not configured correctly to allow GetPixels", texture.GetName());
+        return nullptr;
+    }
+    ManagedClass* colorClass = FindManagedClass("RederEngine.CoreModule.dll", "RederEngine", "Color");
+    if (colorClass == nullptr)
+    {
+        *exception = MakeArgumentException("Cannot unmarshal. No scripting class type for element!");
+        return nullptr;
+    }
+    const uint32_t count = uint32_t(width) * uint32_t(height);
+    System::ArrayBase* array = NewManagedArray(colorClass, count);
+    ColorRGBAf* pixels = count > 0 ? static_cast<ColorRGBAf*>(ManagedArrayElementAddress(array, 0, int32_t(sizeof(ColorRGBAf)))) : nullptr;
+    if (!texture.GetPixels(x, y, width, height, mipLevel, pixels, image))
+    {
+        *exception = MakeRederException("Texture '%s' is not configured correctly to allow GetPixels", texture.GetName());
+        return nullptr;
+    }
+    return array;
+}
+
+System::ArrayBase* Texture2DScripting::GetRawTextureData(Texture2D& texture)
+{
+    dynamic_array<uint8_t> bytes = texture.GetRawTextureData();
+    System::ArrayBase* array = NewManagedArray(ManagedClassOf<uint8_t>(), uint32_t(bytes.size()));
+    if (!bytes.empty())
+        std::memcpy(ManagedArrayElementAddress(array, 0, 1), bytes.data(), bytes.size());
+    return array;
 }
 
 struct Texture2D::StoredFields

@@ -7,6 +7,11 @@
 
 class ImageReference;
 class TexturePixelData;
+namespace System
+{
+class ArrayBase;
+class Exception;
+}
 
 enum Texture2DCreationFlags : uint32_t
 {
@@ -158,4 +163,9 @@ namespace Texture2DScripting
 Texture2D* Create(int width, int height, uint32_t graphicsFormat, uint32_t flags, void* nativeTexture);
 // Texture2D.SetPixels: the colours into the rectangle of the level and element.
 void SetPixels(Texture2D& texture, int x, int y, int width, int height, const ColorRGBAf* colors, int64_t colorCount, int mipLevel, int element);
+// Texture2D.GetPixels: a new managed Color array of the block of the level and image; null with the
+// script exception stored in the slot when the pixels cannot be read.
+System::ArrayBase* GetPixels(Texture2D& texture, int x, int y, int width, int height, int mipLevel, int image, System::Exception** exception);
+// Texture2D.GetRawTextureData: a new managed byte array holding the first image, all its levels.
+System::ArrayBase* GetRawTextureData(Texture2D& texture);
 }

@@ -1,17 +1,13 @@
 #include "engine/render/bindings/TextureBindings.h"
 #include <cstring>
-#include "engine/core/text/StringFormat.h"
 #include "engine/image/GraphicsFormat.h"
-#include "engine/image/PixelAccess.h"
 #include "engine/render/sprites/Sprite.h"
 #include "engine/render/sprites/SpriteAtlas.h"
 #include "engine/render/sprites/SpriteAtlasManager.h"
 #include "engine/scripting/ManagedObjectBinding.h"
-#include "engine/scripting/ScriptingExceptions.h"
 #include "engine/scripting/bindings/BindingFrame.h"
 #include "engine/scripting/bindings/InternalCallRegistration.h"
 #include "engine/scripting/bindings/TextureABI.h"
-#include "engine/scripting/runtime/ManagedArray.h"
 #include "engine/textures/BuiltinTextures.h"
 #include "engine/textures/Cubemap.h"
 #include "engine/textures/CubemapArray.h"
@@ -19,7 +15,6 @@
 #include "engine/textures/Texture2D.h"
 #include "engine/textures/Texture2DArray.h"
 #include "engine/textures/Texture3D.h"
-#include "engine/textures/TexturePixelData.h"
 #include "engine/textures/TextureStreaming.h"
 #include "engine/render/bindings/TextureScripting.h"
 
@@ -119,64 +114,14 @@ void SetPixels(System::Object* self, int32_t x, int32_t y, int32_t width, int32_
 
 System::ArrayBase* GetRawTextureData(System::Object* self)
 {
-    dynamic_array<uint8_t> bytes = GetNativeSelf<Texture2D>(self).GetRawTextureData();
-    System::ArrayBase* array = NewManagedArray(ManagedClassOf<uint8_t>(), uint32_t(bytes.size()));
-    if (!bytes.empty())
-        std::memcpy(ManagedArrayElementAddress(array, 0, 1), bytes.data(), bytes.size());
-    return array;
-}
-
-// Why the texture's pixels cannot be read, as the texture layer words it; empty when they can.
-core::string UnreadableReason(Texture2D& texture)
-{
-    if (texture.IsReadable())
-        return core::string();
-    return FormatString("Texture '%s' is not readable, the texture memory can not be accessed from scripts. You can make the texture readable in "
-                        "the Texture Import Settings.",
-                        texture.GetName());
-}
-
-// A block outside the largest level is refused, with the texture layer's bounds error, before
-// its colour array is made: an array for such a block may be more than the managed heap can give.
-bool BlockFitsTexture(const Texture2D& texture, int32_t x, int32_t y, int32_t width, int32_t height)
-{
-    const TexturePixelData* data = texture.GetPixelData();
-    const int levelWidth = data != nullptr ? data->GetWidth() : texture.GetDataWidth();
-    const int levelHeight = data != nullptr ? data->GetHeight() : texture.GetDataHeight();
-    return CheckPixelRectangleInBounds(levelWidth, levelHeight, x, y, width, height);
+    return Texture2DScripting::GetRawTextureData(GetNativeSelf<Texture2D>(self));
 }
 
 System::ArrayBase* GetPixels(System::Object* self, int32_t x, int32_t y, int32_t width, int32_t height, int32_t mipLevel)
 {
     Texture2D& texture = GetNativeSelf<Texture2D>(self);
     System::Exception* exception = nullptr;
-    System::ArrayBase* array = nullptr;
-    {
-        const core::string reason = UnreadableReason(texture);
-        if (!reason.empty())
-            exception = MakeRederException("%s", reason.c_str());
-        else if (width < 0 || height < 0 || int64_t(width) * int64_t(height) > INT32_MAX)
-            exception = MakeArgumentException("GetPixels block size %d x %d is out of range", width, height);
-        else if (width > 0 && height > 0 && !BlockFitsTexture(texture, x, y, width, height))
-            exception = MakeRederException("Texture '%s' is not configured correctly to allow GetPixels", texture.GetName());
-        else
-        {
-            ManagedClass* colorClass = FindCoreModuleClass("RederEngine", "Color");
-            if (colorClass == nullptr)
-                exception = MakeArgumentException("Cannot unmarshal. No scripting class type for element!");
-            else
-            {
-                const uint64_t count = uint64_t(width) * uint64_t(height);
-                array = NewManagedArray(colorClass, uint32_t(count));
-                ColorRGBAf* pixels = count > 0 ? static_cast<ColorRGBAf*>(ManagedArrayElementAddress(array, 0, int32_t(sizeof(ColorRGBAf)))) : nullptr;
-                if (!texture.GetPixels(x, y, width, height, mipLevel, pixels, 0))
-                {
-                    exception = MakeRederException("Texture '%s' is not configured correctly to allow GetPixels", texture.GetName());
-                    array = nullptr;
-                }
-            }
-        }
-    }
+    System::ArrayBase* array = Texture2DScripting::GetPixels(texture, x, y, width, height, mipLevel, 0, &exception);
     RaiseExceptionSlot(exception);
     return array;
 }

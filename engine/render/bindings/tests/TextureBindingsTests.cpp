@@ -6,6 +6,7 @@
 #include "engine/objects/ObjectRegistry.h"
 #include "engine/objects/TypeRegistry.h"
 #include "engine/scripting/ManagedObjectBinding.h"
+#include "engine/scripting/bindings/BindingFrame.h"
 #include "engine/scripting/bindings/TextureABI.h"
 #include "engine/scripting/runtime/ManagedHeap.h"
 #include "engine/scripting/runtime/ScriptingRuntime.h"
@@ -154,6 +155,23 @@ TEST_F(TextureBindingsTest, PixelReadsThatCannotBeServedThrowTheTextureLayersMes
     EXPECT_EQ(ThrownText([&] { Body<icall::Texture2D_GetPixels>()(managed, 1, -3, 1, 1, 0); }),
               "RederEngine.RederException: Texture 'T' is not configured correctly to allow GetPixels");
     EXPECT_TRUE(m_Log.HasMessage("Texture rectangle is out of bounds (-3 < 0)"));
+}
+
+// The script call always reads image 0; the engine function also takes the image, and an image the
+// texture lacks fails through the slot like any other refused read.
+TEST_F(TextureBindingsTest, PixelReadOfAnImageTheTextureLacksFailsThroughTheSlot)
+{
+    System::Object* managed = NewScriptTexture(2, 2);
+    auto* texture = static_cast<Texture2D*>(GetCachedPtr(managed));
+    texture->SetName("T");
+    System::Exception* exception = nullptr;
+    System::ArrayBase* pixels = Texture2DScripting::GetPixels(*texture, 0, 0, 2, 2, 0, 0, &exception);
+    EXPECT_EQ(exception, nullptr);
+    EXPECT_EQ(ManagedArrayLength(pixels), 4u);
+
+    EXPECT_EQ(Texture2DScripting::GetPixels(*texture, 0, 0, 2, 2, 0, 1, &exception), nullptr);
+    EXPECT_TRUE(m_Log.HasMessage("GetPixels called on an undefined image (valid values are 0 - 0"));
+    EXPECT_EQ(ThrownText([&] { RaiseExceptionSlot(exception); }), "RederEngine.RederException: Texture 'T' is not configured correctly to allow GetPixels");
 }
 
 TEST_F(TextureBindingsTest, FormatOfATextureWithoutImageReadsTheStoredOneWithMinusOneAsARGB32)
