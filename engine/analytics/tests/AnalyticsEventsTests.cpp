@@ -6,6 +6,9 @@
 #include "engine/analytics/DeviceInfoEvent.h"
 #include "engine/analytics/RederConnectSettings.h"
 #include "engine/gfx/GraphicsCaps.h"
+#include "engine/objects/GameManager.h"
+#include "engine/player/BuildSettings.h"
+#include "engine/player/PlayerSettings.h"
 #include "tests/support/NetTestServer.h"
 
 using namespace RederEngine::Analytics;
@@ -223,6 +226,11 @@ TEST(AnalyticsDeviceInfo, ConfiguringCrashReportsCapturesTheGraphicsFacts)
 {
     NetTestServer server;
     ASSERT_TRUE(server.Start(NetTestServer::Options()));
+    // Reports carry device fields only once the game's settings are loaded.
+    BuildSettings build(kMemTempAlloc);
+    PlayerSettings player(kMemTempAlloc);
+    SetGameManagerByIndex(kManagerBuildSettings, &build);
+    SetGameManagerByIndex(kManagerPlayerSettings, &player);
     RederConnectSettings settings;
     settings.crashReporting.enabled = true;
     settings.crashReporting.serviceUrl = server.GetBaseUrl();
@@ -231,6 +239,8 @@ TEST(AnalyticsDeviceInfo, ConfiguringCrashReportsCapturesTheGraphicsFacts)
     ConfigureCrashReportingFromConnectSettings(service);
     SetRederConnectSettings(nullptr);
     service.OnLogMessage("boom", "System.Exception", "stack", LogType::Exception);
+    SetGameManagerByIndex(kManagerBuildSettings, nullptr);
+    SetGameManagerByIndex(kManagerPlayerSettings, nullptr);
     ASSERT_TRUE(server.WaitForRequests(1, 20.0));
     rapidjson::Document report;
     report.Parse(server.GetRequests()[0].body.c_str());

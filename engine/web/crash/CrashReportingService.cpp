@@ -10,6 +10,8 @@
 #include "engine/core/text/StringFormat.h"
 #include "engine/core/threads/CurrentThread.h"
 #include "engine/objects/TimeManager.h"
+#include "engine/player/BuildSettings.h"
+#include "engine/player/PlayerSettings.h"
 #include "engine/web/DownloadHandler.h"
 #include "engine/web/RederWebRequest.h"
 
@@ -79,6 +81,7 @@ void OnEngineLog(const LogRecord& record, LogType type, bool)
 
 void CrashReportingService::SetGraphicsFacts(uint32_t api, uint32_t caps)
 {
+    std::lock_guard<std::mutex> lock(m_ReportsMutex);
     m_GpuApi = api;
     m_GpuCaps = caps;
 }
@@ -91,7 +94,10 @@ void CrashReportingService::Configure(const CrashReportingSettings& settings, co
     m_Enabled = settings.enabled;
     if (!m_Enabled || m_ShutOff)
         return;
-    m_ReportsUrl = FormatString("%s/api/v2/projects/%s/reports", settings.serviceUrl.c_str(), cloudProjectId.c_str()).c_str();
+    {
+        std::lock_guard<std::mutex> lock(m_ReportsMutex);
+        m_ReportsUrl = FormatString("%s/api/v2/projects/%s/reports", settings.serviceUrl.c_str(), cloudProjectId.c_str()).c_str();
+    }
     SetLogBufferSize(settings.logBufferSize);
     if (!m_Active)
     {
@@ -108,8 +114,12 @@ bool CrashReportingService::SetLogBufferSize(int32_t size)
     return false;
 }
 
+// Called under the reports lock, which guards the graphics facts.
 void CrashReportingService::FillReportDeviceFields(CrashReport& report, bool withLogs)
 {
+    // Without the game's build and player settings the report keeps what it has.
+    if (FindBuildSettings() == nullptr || FindPlayerSettings() == nullptr)
+        return;
     CrashReportDeviceFields fields;
     if (m_DeviceSource != nullptr)
         m_DeviceSource(fields);
@@ -131,12 +141,14 @@ void CrashReportingService::SendReport(const CrashReport& report)
     t_Sending = true;
     PrintConsole("Uploading Crash Report\n");
     std::string json = ReportToJson(report);
+    // A configuration on another thread may be replacing the URL.
+    const std::string url = GetReportsUrl();
     RederWebRequest* request = RederWebRequest::Create();
     if (request != nullptr)
     {
         UploadHandlerRaw* upload = UploadHandlerRaw::Create(json.data(), json.size());
         upload->SetContentType("application/json");
-        request->SetUrl(m_ReportsUrl);
+        request->SetUrl(url);
         request->SetMethod(1);
         request->SetRequestHeader("Content-Type", "application/json");
         request->SetUploadHandler(upload);
@@ -223,7 +235,10 @@ void CrashReportingService::ProcessPendingNativeCrash()
     if (m_PendingCrashSource == nullptr || !m_PendingCrashSource(report))
         return;
     report.device.clientReportId = NewClientReportId();
-    FillReportDeviceFields(report, false);
+    {
+        std::lock_guard<std::mutex> lock(m_ReportsMutex);
+        FillReportDeviceFields(report, false);
+    }
     SendReport(report);
 }
 
@@ -277,6 +292,12 @@ void CrashReportingService::UnregisterLogObserver()
         return;
     GetGlobalCallbacks().logMessage.UnregisterCallback(&OnEngineLog);
     m_ObserverRegistered = false;
+}
+
+std::string CrashReportingService::GetReportsUrl()
+{
+    std::lock_guard<std::mutex> lock(m_ReportsMutex);
+    return m_ReportsUrl;
 }
 
 size_t CrashReportingService::GetStoredReportCount()

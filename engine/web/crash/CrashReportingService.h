@@ -60,7 +60,7 @@ public:
 
     bool IsActive() const { return m_Active; }
     bool IsEnabled() const { return m_Enabled; }
-    const std::string& GetReportsUrl() const { return m_ReportsUrl; }
+    std::string GetReportsUrl();
     LogMessageBuffer& GetLogBuffer() { return m_LogBuffer; }
     const std::map<std::string, std::string>& GetUserMetadata() const { return m_UserMetadata; }
     size_t GetStoredReportCount();
@@ -80,8 +80,9 @@ private:
     bool m_Configured = false;
     CrashReportingSettings m_Settings;
     std::string m_CloudProjectId;
-    std::string m_ReportsUrl;
+    // Guards the URL and the graphics facts too: reports go out on whichever thread logs.
     std::mutex m_ReportsMutex;
+    std::string m_ReportsUrl;
     std::map<Hash128, CrashReport> m_ExceptionReports;
     LogMessageBuffer m_LogBuffer;
     std::map<std::string, std::string> m_UserMetadata;

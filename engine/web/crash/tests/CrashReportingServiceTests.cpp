@@ -2,6 +2,7 @@
 // flood limit and the previous run's crash, against a loopback server.
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <utility>
@@ -10,6 +11,9 @@
 #include "engine/objects/GameManager.h"
 #include "engine/objects/TimeManager.h"
 #include "engine/objects/tests/ObjectModelFixture.h"
+#include "engine/player/BuildSettings.h"
+#include "engine/player/PlayerClasses.h"
+#include "engine/player/PlayerSettings.h"
 #include "engine/web/crash/CrashReport.h"
 #include "engine/web/crash/CrashReportingService.h"
 #include "tests/support/NetTestServer.h"
@@ -18,16 +22,25 @@ namespace
 {
 constexpr double kReportWaitSeconds = 20.0;
 
-class CrashReportingTest : public ::testing::Test
+// A game's managers are loaded: the build and player settings exist.
+class CrashReportingTest : public ObjectModelTest
 {
 protected:
+    void RegisterTestClasses() override { RegisterPlayerClasses(); }
     void SetUp() override
     {
+        ObjectModelTest::SetUp();
+        SetGameManagerByIndex(kManagerBuildSettings, NewObject<BuildSettings>());
+        SetGameManagerByIndex(kManagerPlayerSettings, NewObject<PlayerSettings>());
         ASSERT_TRUE(m_Server.Start(NetTestServer::Options()));
         m_Settings.enabled = true;
         m_Settings.serviceUrl = m_Server.GetBaseUrl();
     }
-    void TearDown() override { m_Server.Stop(); }
+    void TearDown() override
+    {
+        m_Server.Stop();
+        ObjectModelTest::TearDown();
+    }
 
     // The JSON bodies of the first count requests, once they arrived.
     std::vector<rapidjson::Document> Reports(size_t count)
@@ -226,6 +239,69 @@ TEST_F(CrashReportingTest, SessionStatesConfigureAgainAndFlushTheRepeats)
     EXPECT_EQ(Reports(4).size(), 4u);
     m_Service.UnregisterSessionStateHandler();
     EXPECT_EQ(listeners.GetCount(), 0u);
+}
+
+void FillTestDeviceFields(CrashReportDeviceFields& fields)
+{
+    fields.appBuild = "7";
+    fields.cpuCount = 4;
+}
+
+// Without either settings manager a report keeps what it was made with: no device fields, no logs.
+TEST_F(CrashReportingTest, WithoutBuildOrPlayerSettingsReportsGoOutWithEmptyDeviceFields)
+{
+    m_Service.SetDeviceSource(&FillTestDeviceFields);
+    m_Service.SetGraphicsFacts(5, 6);
+    m_Service.Configure(m_Settings, "ID");
+    m_Service.OnLogMessage("before", "", "", LogType::Log);
+    BuildSettings* build = FindBuildSettings();
+    PlayerSettings* player = FindPlayerSettings();
+    struct Case
+    {
+        bool build, player;
+    };
+    const Case cases[] = {{false, false}, {true, false}, {false, true}, {true, true}};
+    for (size_t i = 0; i < std::size(cases); ++i)
+    {
+        SetGameManagerByIndex(kManagerBuildSettings, cases[i].build ? build : nullptr);
+        SetGameManagerByIndex(kManagerPlayerSettings, cases[i].player ? player : nullptr);
+        m_Service.OnLogMessage("boom", "E", std::to_string(i), LogType::Exception);
+    }
+    std::vector<rapidjson::Document> reports = Reports(std::size(cases));
+    ASSERT_EQ(reports.size(), std::size(cases));
+    for (const rapidjson::Document& report : reports)
+    {
+        const bool filled = report["managed_exception"]["stack_trace"] == "3";
+        SCOPED_TRACE(report["managed_exception"]["stack_trace"].GetString());
+        EXPECT_STREQ(report["app_build"].GetString(), filled ? "7" : "");
+        EXPECT_EQ(report["cpu_count"].GetInt(), filled ? 4 : 0);
+        EXPECT_EQ(report["gpu_api"].GetUint(), filled ? 5u : 0u);
+        EXPECT_EQ(report["gpu_caps"].GetUint(), filled ? 6u : 0u);
+        EXPECT_EQ(report["client_ts"].GetUint64() != 0, filled);
+        EXPECT_EQ(report["log_messages"].Size(), filled ? 1u : 0u);
+        EXPECT_EQ(report["client_report_id"].GetStringLength(), 32u) << "made with the record";
+    }
+}
+
+// Configurations (session state 1) while other threads log exceptions: the URL and graphics facts
+// are shared with the senders. Only a thread sanitizer build sees a fault here.
+TEST_F(CrashReportingTest, ConfiguringAgainWhileAnotherThreadReportsSharesTheUrlSafely)
+{
+    m_Service.Configure(m_Settings, "ID");
+    constexpr int kExceptions = 10;
+    std::thread logger([this] {
+        for (int i = 0; i < kExceptions; ++i)
+            m_Service.OnLogMessage("boom", "E", std::to_string(i), LogType::Exception);
+    });
+    for (int i = 0; i < kExceptions; ++i)
+    {
+        m_Service.SetGraphicsFacts(uint32_t(i), 0);
+        m_Service.Configure(m_Settings, "ID");
+    }
+    logger.join();
+    EXPECT_EQ(Reports(kExceptions).size(), size_t(kExceptions));
+    for (const RecordedRequest& request : m_Server.GetRequests())
+        EXPECT_EQ(request.target, "/api/v2/projects/ID/reports");
 }
 
 class CrashReportFrameTest : public ObjectModelTest
