@@ -29,8 +29,9 @@ int HostSelectedRenderingApi();
 // their own); without a source it answers 3.
 void SetSelectedRenderingApiSource(int (*source)());
 // Prepares the host's GL for the device at a context level: keeps the launch context (ES 2.0 for
-// level 1, else ES 3.0) and makes the main display's context current, made at that level when the
-// host has none yet. False when no context can be made.
+// level 1, else ES 3.0), has the main display make its record and context (at that level), makes
+// that context current and has the cameras with the automatic aspect recompute it. False when no
+// context can be made.
 bool InitGLESFromHost(int level);
 // At device destruction: the main display's context made by InitGLESFromHost goes.
 void ReleaseGLESHostResources();

@@ -80,6 +80,12 @@ void OnDeviceEventPlayerGLES(int32_t eventType)
 {
     if (eventType == kGraphicsDeviceEventShutdown)
         ReleaseScreenBlit();
+    // A starting device begins without a program: any record left is another device's.
+    if (eventType == kGraphicsDeviceEventInitialize)
+    {
+        s_ScreenBlit = BlitProgramGLES{};
+        s_ScreenBlitDevice = nullptr;
+    }
 }
 
 BlitProgramGLES& ScreenBlit(GfxDeviceGLES& device, bool convertToSRGB)

@@ -110,6 +110,8 @@ bool RederAppController::DidFinishLaunching(const LaunchOptions& options)
     m_View.SetContentScale(ScreenScaleOf(m_View.GetScale()));
     m_ContentScale = m_View.GetScale();
     UpdateSurfaceSize(m_View.GetWidth(), m_View.GetHeight());
+    if (m_Launcher)
+        m_Launcher(RederSelectedRenderingAPI());
     createUI();
     PostNotification(kApplicationDidFinishLaunchingNotification, this);
     return true;

@@ -91,6 +91,9 @@ public:
     // The device presented a frame: the displays present it unless the frame is one not to show
     // or the application is inactive.
     void callbackPresent(const RederFrameStats* stats);
+    // Creates the display manager and the main display over the window and the main view, at
+    // launch, for the selected API; none: the host has no displays.
+    void SetMainDisplayLauncher(std::function<void(int32_t api)> launcher) { m_Launcher = std::move(launcher); }
     // How the main display presents (the window or the frame writer); none: presenting only counts.
     void SetMainDisplayPresenter(std::function<void()> presenter) { m_Presenter = std::move(presenter); }
     // Called when the rendering surface is recreated, before the main display builds it.
@@ -215,6 +218,7 @@ private:
     bool m_InTick = false;
     bool m_SnapshotShown = false;
     SurfaceCapabilities m_SurfaceCapabilities;
+    std::function<void(int32_t)> m_Launcher;
     std::function<void()> m_Presenter;
     std::function<void()> m_Follower;
     int32_t m_StatusBarOrientation = 1;

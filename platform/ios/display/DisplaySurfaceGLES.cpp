@@ -163,12 +163,13 @@ DisplaySurfaceApiGLES::~DisplaySurfaceApiGLES()
 RederDisplaySurfaceBase* DisplaySurfaceApiGLES::CreateRecord()
 {
     RederDisplaySurfaceGLES* surface = new RederDisplaySurfaceGLES();
-    // The first record is the main display's, whose context the device renders in; every other
-    // display gets a context of its own in the launch context's share group.
+    // The first record is the main display's, whose context the device renders in (the glue keeps
+    // it, since the device's clean-up outlives the record); every other display gets a context of
+    // its own in the launch context's share group.
     if (!m_MainMade)
     {
         m_MainMade = true;
-        surface->glContext = HostMainDisplayEAGLContext();
+        surface->glContext = MakeMainDisplayEAGLContext();
         return surface;
     }
     surface->glContext = CreateContextInLaunchShareGroup(HostSelectedRenderingApi() == 2 ? 1 : 2);

@@ -46,6 +46,8 @@ public:
     using FrameRead = std::function<void(uint32_t width, uint32_t height)>;
 
     explicit DisplaySurfaceApiGLES(bool packedDepthStencil = true);
+    // OpenGL ES 2 learns it from the device's extensions, after the main display's record exists.
+    void SetPackedDepthStencil(bool packedDepthStencil) { m_PackedDepthStencil = packedDepthStencil; }
     ~DisplaySurfaceApiGLES() override;
 
     RederDisplaySurfaceBase* CreateRecord() override;

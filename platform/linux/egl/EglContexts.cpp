@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <mutex>
 #include "platform/linux/egl/EglContexts.h"
+#include "platform/linux/view/MainDisplayRendering.h"
 
 namespace
 {
@@ -185,8 +186,11 @@ HostGLContext CreateContextInLaunchShareGroup(int level)
 
 namespace
 {
-// The main display's context when the GL start-up glue made it (no display surface existed).
+// The main display's context, which the glue makes and releases: it outlives the display's record,
+// since the device's clean-up still renders in it.
 HostGLContext s_GlueMadeRenderingContext = nullptr;
+// The context level of the device starting (0 before InitGLESFromHost).
+int s_DeviceContextLevel = 0;
 int (*s_SelectedRenderingApiSource)() = nullptr;
 } // namespace
 
@@ -200,25 +204,40 @@ int HostSelectedRenderingApi()
     return s_SelectedRenderingApiSource != nullptr ? s_SelectedRenderingApiSource() : 3;
 }
 
+HostGLContext MakeMainDisplayEAGLContext()
+{
+    if (HostGLContext existing = HostRenderingEAGLContext())
+        return existing;
+    EglHostContext* launch = static_cast<EglHostContext*>(PlayerLaunchEAGLContext());
+    const int level = s_DeviceContextLevel != 0 ? s_DeviceContextLevel : launch != nullptr ? launch->level : 2;
+    HostGLContext context = HostCreateEAGLContext(level, launch);
+    if (context == nullptr)
+        return nullptr;
+    SetRenderingEglContext(context);
+    s_GlueMadeRenderingContext = context;
+    return context;
+}
+
 bool InitGLESFromHost(int level)
 {
     HostGLContext launch = HostLaunchEAGLContext(level == 1 ? 2 : 3);
     if (launch == nullptr)
         return false;
-    HostGLContext rendering = HostRenderingEAGLContext();
-    if (rendering == nullptr)
-    {
-        rendering = HostCreateEAGLContext(level, launch);
-        if (rendering == nullptr)
-            return false;
-        SetRenderingEglContext(rendering);
-        s_GlueMadeRenderingContext = rendering;
-    }
-    return HostSetCurrentEAGLContext(rendering);
+    s_DeviceContextLevel = level;
+    HostInitMainDisplayRendering();
+    HostGLContext context = HostMainDisplayEAGLContext();
+    // A host without display records (the device's own tests): the glue makes the context itself.
+    if (context == nullptr)
+        context = MakeMainDisplayEAGLContext();
+    if (context == nullptr || !HostSetCurrentEAGLContext(context))
+        return false;
+    HostResetCameraAspects();
+    return true;
 }
 
 void ReleaseGLESHostResources()
 {
+    s_DeviceContextLevel = 0;
     if (s_GlueMadeRenderingContext == nullptr)
         return;
     HostDestroyEAGLContext(s_GlueMadeRenderingContext);

@@ -8,3 +8,6 @@ void SetRenderingEglContext(HostGLContext context);
 // share group, or of that level when there is none yet.
 HostGLContext PlayerLaunchEAGLContext();
 HostGLContext CreateContextInLaunchShareGroup(int level);
+// The main display's context: made on first ask in the launch context's share group, at the
+// level of the device starting; the glue keeps it until the device goes (ReleaseGLESHostResources).
+HostGLContext MakeMainDisplayEAGLContext();

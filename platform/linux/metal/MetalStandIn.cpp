@@ -769,13 +769,19 @@ void MetalAutorelease(MTLObject* object)
 
 // The host functions of the Metal back end.
 
-void HostInitMainDisplayRendering()
+namespace
+{
+// The host's first use of Metal (loading the framework, asking for the device, preparing a display
+// before the device exists) configures the stand-in for the host's profile.
+StandInSystem& ConfiguredSystem()
 {
     if (!System().configured)
         MetalStandInSetProfile(MetalStandInProfileForHost());
+    return System();
 }
+} // namespace
 
-MTLDevice* HostMetalDevice() { return System().device; }
+MTLDevice* HostMetalDevice() { return ConfiguredSystem().device; }
 
 struct objc_class
 {
@@ -825,13 +831,10 @@ Class MetalBundleClassNamed(void* bundle, const char* name)
 
 void* HostMetalBundle()
 {
-    // Loading the framework is the host's first use of Metal, as preparing the display is.
-    if (!System().configured)
-        MetalStandInSetProfile(MetalStandInProfileForHost());
-    return System().device != nullptr ? &s_MetalFrameworkBundle : nullptr;
+    return ConfiguredSystem().device != nullptr ? &s_MetalFrameworkBundle : nullptr;
 }
-MTLCommandQueue* HostMainDisplayCommandQueue() { return System().queue; }
-MTLCommandQueue* HostMainDisplayAltCommandQueue() { return System().altQueue; }
+MTLCommandQueue* HostMainDisplayCommandQueue() { return ConfiguredSystem().queue; }
+MTLCommandQueue* HostMainDisplayAltCommandQueue() { return ConfiguredSystem().altQueue; }
 int32_t HostMetalSystemVersion() { return MetalStandInCurrentProfile().osVersion; }
 bool HostDisplayIsP3() { return MetalStandInCurrentProfile().displayP3; }
 

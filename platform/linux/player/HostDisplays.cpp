@@ -3,13 +3,16 @@
 #include <vector>
 #include "engine/gfx/PlayerSurfaces.h"
 #include "engine/gfx/metal/PlayerSurfacesMetal.h"
+#include "engine/render/culling/RenderManager.h"
 #include "platform/ios/app/GLESContext.h"
 #include "platform/ios/app/RederAppController.h"
 #include "platform/ios/app/RenderingApi.h"
 #include "platform/ios/display/DisplayManager.h"
 #include "platform/ios/display/DisplaySurfaceMetal.h"
 #include "platform/linux/player/FrameDump.h"
+#include "platform/linux/player/StartupSteps.h"
 #include "platform/linux/view/HostView.h"
+#include "platform/linux/view/MainDisplayRendering.h"
 #if REDER_HAS_GLES
 #include "engine/gfx/gles/DeferredPresentGLES.h"
 #include "platform/ios/display/DisplaySurfaceGLES.h"
@@ -22,6 +25,23 @@ void MainScreenOfView(const HostView& view, UIScreen& screen)
     screen.widthPixels = uint32_t(std::lround(view.GetWidth() * view.GetScale()));
     screen.heightPixels = uint32_t(std::lround(view.GetHeight() * view.GetScale()));
 }
+
+// HostInitMainDisplayRendering: the main display's initRendering.
+void InitMainDisplayRendering()
+{
+    DisplayManager* manager = DisplayManager::Instance();
+    if (manager == nullptr)
+        return;
+    manager->MainDisplay().InitRendering();
+    if (manager->MainDisplay().GetSurface() != nullptr)
+        MarkStartupStep("main display's surface record");
+}
+
+void ResetCameraAspects()
+{
+    if (RenderManager* cameras = GetRenderManagerPtr())
+        cameras->ResetAspectOfOnscreenCameras();
+}
 } // namespace
 
 HostDisplays::HostDisplays(HostView& view, RederAppController& controller, std::string dumpFolder, std::vector<uint32_t> dumpOnly, FrameViewer viewer,
@@ -32,22 +52,24 @@ HostDisplays::HostDisplays(HostView& view, RederAppController& controller, std::
 {
     MainScreenOfView(m_View, *m_MainScreen);
     UIScreenConnect(m_MainScreen.get());
+    m_Controller.SetMainDisplayLauncher([this](int32_t api) { Launch(api); });
 }
 
 HostDisplays::~HostDisplays()
 {
+    m_Controller.SetMainDisplayLauncher(nullptr);
     Release();
     UIScreenDisconnect(m_MainScreen.get());
 }
 
-void HostDisplays::StartGraphics(int32_t api)
+void HostDisplays::Launch(int32_t api)
 {
     if (!m_DumpFolder.empty())
         m_FrameDump.reset(new FrameDump(m_DumpFolder, m_DumpOnly, m_DumpHeldOnly));
 #if REDER_HAS_GLES
     if (api == apiOpenGLES2 || api == apiOpenGLES3)
     {
-        auto* gles = new DisplaySurfaceApiGLES(SurfaceCapabilitiesForApi(api).packedDepthStencilSupported);
+        auto* gles = new DisplaySurfaceApiGLES();
         if (m_FrameDump || m_Viewer)
             gles->SetFrameSink([this](const uint8_t* rgba, uint32_t width, uint32_t height) { TakeFrame(rgba, width, height); },
                                [this] { return WantsFramePixels(); });
@@ -75,16 +97,36 @@ void HostDisplays::StartGraphics(int32_t api)
         if (m_FrameDump || m_Viewer)
             metal->SetFrameSink([this](const uint8_t* rgba, uint32_t width, uint32_t height) { TakeFrame(rgba, width, height); });
         m_SurfaceApi.reset(metal);
-        RegisterPlayerSurfacesMetal();
-        // The device ends and starts the displays' frames around its own.
-        ConnectMetalDisplayFrames(true);
     }
     if (!m_SurfaceApi)
         return;
     MainScreenOfView(m_View, *m_MainScreen);
     DisplayManager& manager = DisplayManager::Initialize(m_MainScreen.get(), api, m_SurfaceApi.get());
-    manager.SetMsaaSupported(SurfaceCapabilitiesForApi(api).msaaSupported);
     manager.MainDisplay().CreateWithWindowAndView(m_Window, &m_View);
+    // The graphics device's start has the main display make its record.
+    HostMainDisplayHooks hooks;
+    hooks.initRendering = &InitMainDisplayRendering;
+    hooks.resetCameraAspects = &ResetCameraAspects;
+    SetHostMainDisplayHooks(hooks);
+}
+
+void HostDisplays::StartGraphics(int32_t api)
+{
+    if (!m_SurfaceApi)
+        return;
+    DisplayManager& manager = *DisplayManager::Instance();
+#if REDER_HAS_GLES
+    if (api == apiOpenGLES2 || api == apiOpenGLES3)
+        static_cast<DisplaySurfaceApiGLES&>(*m_SurfaceApi).SetPackedDepthStencil(SurfaceCapabilitiesForApi(api).packedDepthStencilSupported);
+#endif
+    if (api == apiMetal)
+    {
+        RegisterPlayerSurfacesMetal();
+        // The device ends and starts the displays' frames around its own.
+        ConnectMetalDisplayFrames(true);
+    }
+    MainScreenOfView(m_View, *m_MainScreen);
+    manager.SetMsaaSupported(SurfaceCapabilitiesForApi(api).msaaSupported);
     manager.MainDisplay().ShouldShowWindow(true);
     manager.updateDisplayListCacheInReder();
     manager.MainDisplay().PrepareForEngine();
@@ -127,6 +169,7 @@ void HostDisplays::Release()
 {
     if (!m_SurfaceApi)
         return;
+    SetHostMainDisplayHooks(HostMainDisplayHooks{});
     m_Controller.SetMainDisplayPresenter(nullptr);
     m_Controller.SetMainDisplayFollower(nullptr);
     ConnectMetalDisplayFrames(false);

@@ -44,9 +44,13 @@ public:
         m_ViewerMemory = std::move(memory);
         m_ViewerRead = std::move(read);
     }
+    // At launch (the controller calls it): the display manager and the main display over the
+    // window and the view, whose record the graphics device's start has made. Nothing for an API
+    // without display surfaces (the null device).
+    void Launch(int32_t api);
     // After the graphics device started: builds the main display's surfaces over the view (at
     // its scale, which launching settled), shows its window and hands the surfaces to the
-    // engine. Nothing for an API without display surfaces (the null device).
+    // engine.
     void StartGraphics(int32_t api);
     // Frames presented from now on are written to the dump folder (start-up's are not).
     void StartFrameDump() { m_DumpStarted = true; }

@@ -21,6 +21,7 @@
 #include "platform/ios/display/DisplaySurfaceGLES.h"
 #include "platform/ios/display/TextureCache.h"
 #include "platform/linux/corevideo/CoreVideo.h"
+#include "platform/linux/view/MainDisplayRendering.h"
 
 namespace
 {
@@ -443,5 +444,59 @@ TEST_F(DisplaySurfaceGLESTest, AnExternalDisplayHasItsOwnContextInTheLaunchShare
     EXPECT_EQ(static_cast<const RederDisplaySurfaceGLES&>(*manager.MainDisplay().GetSurface()).glContext, HostMainDisplayEAGLContext());
     EXPECT_EQ(HostCurrentEAGLContext(), HostMainDisplayEAGLContext());
     manager.ScreenDidDisconnect(&external);
+}
+
+// What the device's start did, in its order.
+struct DeviceStartSeen
+{
+    bool recordMade = false;
+    void* contextCurrentAtRecord = nullptr;
+    void* contextCurrentAtCameras = nullptr;
+    int cameraRefreshes = 0;
+};
+DeviceStartSeen s_DeviceStart;
+
+// The device starts on a host whose main display exists already: the display makes its record
+// and context, that context becomes the device's and is current, and only then do the cameras
+// refresh their automatic aspect. The record does not own the context: the device still renders
+// in it after the displays are gone.
+TEST(DisplaySurfaceGLESStart, TheDeviceStartHasTheMainDisplayMakeItsRecordAndContextFirst)
+{
+    s_DeviceStart = DeviceStartSeen{};
+    UIScreen screen{64, 32};
+    DisplaySurfaceApiGLES surfaceApi;
+    DisplayManager::Initialize(&screen, apiOpenGLES3, &surfaceApi);
+    HostMainDisplayHooks hooks;
+    hooks.initRendering = [] {
+        DisplayManager::Instance()->MainDisplay().InitRendering();
+        s_DeviceStart.recordMade = DisplayManager::Instance()->MainDisplay().GetSurface() != nullptr;
+        s_DeviceStart.contextCurrentAtRecord = HostCurrentEAGLContext();
+    };
+    hooks.resetCameraAspects = [] {
+        ++s_DeviceStart.cameraRefreshes;
+        s_DeviceStart.contextCurrentAtCameras = HostCurrentEAGLContext();
+    };
+    SetHostMainDisplayHooks(hooks);
+    GfxDeviceGLES* device = MakeTestDeviceGLES(kGfxRendererOpenGLES3x);
+    SetHostMainDisplayHooks(HostMainDisplayHooks{});
+    if (device == nullptr)
+    {
+        DisplayManager::Shutdown();
+        GTEST_SKIP() << "no Mesa GL context on this machine";
+    }
+    const auto* record = static_cast<const RederDisplaySurfaceGLES*>(DisplayManager::Instance()->MainDisplay().GetSurface());
+    ASSERT_TRUE(s_DeviceStart.recordMade);
+    ASSERT_NE(record->glContext, nullptr);
+    EXPECT_EQ(record->glContext, HostMainDisplayEAGLContext());
+    EXPECT_EQ(HostCurrentEAGLContext(), record->glContext) << "the device's context";
+    EXPECT_FALSE(record->ownsContext);
+    EXPECT_NE(s_DeviceStart.contextCurrentAtRecord, record->glContext) << "made current only after the record";
+    EXPECT_EQ(s_DeviceStart.cameraRefreshes, 1);
+    EXPECT_EQ(s_DeviceStart.contextCurrentAtCameras, record->glContext);
+    void* const main = record->glContext;
+    DisplayManager::Shutdown();
+    EXPECT_EQ(HostMainDisplayEAGLContext(), main) << "the record does not own it";
+    DestroyTestDeviceGLES(device);
+    EXPECT_EQ(HostMainDisplayEAGLContext(), nullptr) << "the glue releases it with the device";
 }
 } // namespace

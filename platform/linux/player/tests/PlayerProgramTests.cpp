@@ -553,6 +553,38 @@ std::vector<std::string> PresentingBackEnds()
     return backEnds;
 }
 
+// The graphics device's start has the main display make its surface record (and, for OpenGL ES,
+// its context), so the record is there before the device and the engine's graphics start on it;
+// the null device has no displays. Each back end still presents its frames.
+TEST_F(PlayerProgramTest, TheMainDisplaysRecordIsMadeAsTheGraphicsDeviceStarts)
+{
+    const std::string bundle = MakeBundle();
+    std::vector<std::string> backEnds = PresentingBackEnds();
+#if REDER_HAS_GLES
+    backEnds.push_back("gles2");
+#endif
+    backEnds.push_back("null");
+    for (const std::string& gfx : backEnds)
+    {
+        const ProcessResult played = Play({"--gfx", gfx, "--frames", "2", "--startup-steps", bundle});
+        ASSERT_EQ(played.exitCode, 0) << gfx << played.out << played.err;
+        EXPECT_EQ(SummaryLine(played.out).rfind("reder-player: 2 frames", 0), 0u) << gfx << SummaryLine(played.out);
+        const std::string table = played.out.substr(played.out.find("startup steps (from the player's main)"));
+        const size_t record = table.find("\n  main display's surface record ");
+        const size_t device = table.find("\n  graphics device ");
+        const size_t engineGraphics = table.find("\n  engine graphics, remaining managers ");
+        ASSERT_NE(device, std::string::npos) << table;
+        if (gfx == "null")
+        {
+            EXPECT_EQ(record, std::string::npos) << table;
+            continue;
+        }
+        ASSERT_NE(record, std::string::npos) << gfx << table;
+        EXPECT_LT(record, device) << gfx << table;
+        EXPECT_LT(device, engineGraphics) << gfx << table;
+    }
+}
+
 // The text-mesh sample on the back ends that present: the built-in font's glyphs come out as
 // bright anti-aliased shapes in the middle of the screen, and nothing else is bright.
 TEST_F(PlayerProgramTest, TheTextMeshSampleDrawsItsTextInTheBuiltinFont)
