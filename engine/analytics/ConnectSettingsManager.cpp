@@ -1,5 +1,4 @@
 #include "engine/analytics/ConnectSettingsManager.h"
-#include <algorithm>
 #include "engine/serialize/TransferImplement.h"
 
 REDER_IMPLEMENT_CLASS(ConnectSettingsManager, "RederConnectSettings", "", 310, kTypeConcrete)
@@ -58,8 +57,8 @@ RederConnectSettings ConnectSettingsManager::ToRecord() const
     settings.analytics.initializeOnStartup = analyticsInitializeOnStartup;
     settings.crashReporting.enabled = crashReportingEnabled;
     settings.crashReporting.serviceUrl = crashReportingUrl.c_str();
-    // The buffer's own limits apply to stored sizes too.
-    settings.crashReporting.logBufferSize = std::clamp(crashReportingLogBufferSize, 0, int32_t(LogMessageBuffer::kMaxSize));
+    // Passed as stored: the crash reporting service refuses a size it cannot hold.
+    settings.crashReporting.logBufferSize = crashReportingLogBufferSize;
     return settings;
 }
 

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <rapidjson/document.h>
 #include <chrono>
 #include <cstdlib>
 #include <thread>
@@ -13,8 +14,12 @@
 #include "engine/analytics/tests/MemoryUserDefaults.h"
 #include "engine/core/callbacks/GlobalCallbacks.h"
 #include "engine/core/jobs/BackgroundJobQueue.h"
+#include "engine/core/logging/LogCapture.h"
 #include "engine/core/system/TimeTicks.h"
 #include "engine/core/time/Clock.h"
+#include "engine/objects/GameManager.h"
+#include "engine/player/BuildSettings.h"
+#include "engine/player/PlayerSettings.h"
 #include "engine/web/crash/CrashReportingService.h"
 #include "tests/support/NetTestServer.h"
 #include "tests/support/TestRunFolder.h"
@@ -373,15 +378,24 @@ TEST(AnalyticsModuleStartUp, TheStoredConnectSettingsApplyOnceTheManagersHaveLoa
     manager.enabled = true;
     manager.configUrl = "http://127.0.0.1:1/config";
     manager.analyticsEnabled = true;
-    manager.crashReportingLogBufferSize = 99;
+    manager.crashReportingEnabled = true;
+    manager.crashReportingLogBufferSize = 60;
     SetGameManagerByIndex(kManagerRederConnectSettings, &manager);
     EXPECT_FALSE(HasRederConnectSettings()) << "nothing before the managers are in";
+    LogCapture capture;
+    const int32_t sizeBefore = GetCrashReportingService().GetLogBuffer().GetSize();
     GetGlobalCallbacks().engineStartedGraphics.InvokeCallbacks();
     ASSERT_TRUE(HasRederConnectSettings());
     EXPECT_TRUE(GetRederConnectSettings()->enabled);
     EXPECT_TRUE(GetRederConnectSettings()->analytics.enabled);
     EXPECT_EQ(GetRederConnectSettings()->configUrl, "http://127.0.0.1:1/config");
-    EXPECT_EQ(GetRederConnectSettings()->crashReporting.logBufferSize, LogMessageBuffer::kMaxSize);
+    // A stored size of 60 reaches the crash reporting service, which refuses it and keeps its buffer.
+    EXPECT_EQ(GetRederConnectSettings()->crashReporting.logBufferSize, 60);
+    EXPECT_TRUE(GetCrashReportingService().IsEnabled());
+    EXPECT_TRUE(capture.HasMessage("logBufferSize must be less than or equal to 50"));
+    EXPECT_EQ(GetCrashReportingService().GetLogBuffer().GetSize(), sizeBefore);
+    manager.crashReportingEnabled = false;
+    GetGlobalCallbacks().engineStartedGraphics.InvokeCallbacks();
     SetGameManagerByIndex(kManagerRederConnectSettings, nullptr);
     CleanupAnalyticsModule();
     SetRederConnectSettings(nullptr);
@@ -467,4 +481,38 @@ TEST_F(AnalyticsService, AChangedCloudProjectStartsTheServiceAgainUnderTheNewId)
     EXPECT_EQ(service.Count("analytics.appStop.v1"), 1u);
     EXPECT_EQ(service.Count("analytics.appStart.v1"), 2u);
     EXPECT_EQ(m_Server.GetRequestCount(), 2u);
+}
+
+// Under a fixed-step clock the crash reports' times follow the engine's clock, as analytics events do.
+TEST(AnalyticsCrashReportTime, LogEntriesAndReportsCarryTheClientTimeStamp)
+{
+    ManualClock clock;
+    SetClock(&clock);
+    ResetAnalyticsClocks(kUnixEpochTicks + 1700000000ll * kTicksPerSecond);
+    NetTestServer server;
+    ASSERT_TRUE(server.Start(NetTestServer::Options()));
+    CrashReportingService service;
+    service.SetClientTimestampSource(&CurrentTimeMilliseconds);
+    service.SetDeviceSource(&FillAnalyticsCrashReportFields);
+    BuildSettings build(kMemTempAlloc);
+    PlayerSettings player(kMemTempAlloc);
+    SetGameManagerByIndex(kManagerBuildSettings, &build);
+    SetGameManagerByIndex(kManagerPlayerSettings, &player);
+    CrashReportingSettings settings;
+    settings.enabled = true;
+    settings.serviceUrl = server.GetBaseUrl();
+    service.Configure(settings, "ID");
+    const uint64_t start = 1700000000000ull;
+    service.OnLogMessage("first step", "", "", LogType::Log);
+    clock.Advance(250000000);
+    service.OnLogMessage("boom", "E", "stack", LogType::Exception);
+    SetGameManagerByIndex(kManagerBuildSettings, nullptr);
+    SetGameManagerByIndex(kManagerPlayerSettings, nullptr);
+    ASSERT_TRUE(server.WaitForRequests(1, 20.0));
+    rapidjson::Document report;
+    report.Parse(server.GetRequests()[0].body.c_str());
+    EXPECT_EQ(report["log_messages"][0]["ts"].GetUint64(), start);
+    EXPECT_EQ(report["client_ts"].GetUint64(), start + 250);
+    server.Stop();
+    SetClock(nullptr);
 }

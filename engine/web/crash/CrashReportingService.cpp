@@ -1,11 +1,11 @@
 #include "engine/web/crash/CrashReportingService.h"
 
-#include <chrono>
 #include <cstring>
 #include <vector>
 #include "engine/core/callbacks/GlobalCallbacks.h"
 #include "engine/core/hash/SpookyHash.h"
 #include "engine/core/logging/LogSystem.h"
+#include "engine/core/modules/ModuleRegistration.h"
 #include "engine/core/system/RandomBytes.h"
 #include "engine/core/text/StringFormat.h"
 #include "engine/core/threads/CurrentThread.h"
@@ -19,12 +19,6 @@ namespace
 {
 // Logs made while a report goes out (the upload line, web request errors) are not reported.
 thread_local bool t_Sending = false;
-
-uint64_t MillisecondsSince1970()
-{
-    using namespace std::chrono;
-    return uint64_t(duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count());
-}
 
 Hash128 ExceptionKey(const std::string& message, const std::string& typeText, const std::string& stackTrace)
 {
@@ -55,6 +49,11 @@ std::string NewClientReportId()
 void FlushOnQuit()
 {
     GetCrashReportingService().FlushReports();
+}
+
+void ShutdownAtEngineCleanup(void*)
+{
+    GetCrashReportingService().Shutdown();
 }
 
 // The time manager belongs to the main thread; logs from other threads carry frame 0.
@@ -123,7 +122,9 @@ void CrashReportingService::FillReportDeviceFields(CrashReport& report, bool wit
     CrashReportDeviceFields fields;
     if (m_DeviceSource != nullptr)
         m_DeviceSource(fields);
-    fields.clientTimestamp = MillisecondsSince1970();
+    // The device source's own stamp stands.
+    if (fields.clientTimestamp == 0)
+        fields.clientTimestamp = ClientTimestamp();
     fields.gpuApi = m_GpuApi;
     fields.gpuCaps = m_GpuCaps;
     // The report keeps the identity it was made with.
@@ -167,7 +168,7 @@ void CrashReportingService::OnLogMessage(const std::string& message, const std::
     {
         LogMessageEntry entry;
         entry.message = message;
-        entry.timestamp = MillisecondsSince1970();
+        entry.timestamp = ClientTimestamp();
         entry.frameCount = CurrentFrameCount();
         entry.type = int16_t(type);
         m_LogBuffer.Append(std::move(entry));
@@ -254,6 +255,33 @@ void CrashReportingService::RegisterEngineCallbacks()
     RegisterLogObserver();
     GetGlobalCallbacks().playerQuit.UnregisterCallback(&FlushOnQuit);
     GetGlobalCallbacks().playerQuit.RegisterCallback(&FlushOnQuit);
+    ModuleCallbackArray& cleanup = GetModuleRegistrationCallbacks().cleanup;
+    cleanup.UnregisterCallback(&ShutdownAtEngineCleanup);
+    cleanup.RegisterCallback(&ShutdownAtEngineCleanup);
+}
+
+void CrashReportingService::Shutdown()
+{
+    m_Active = false;
+    m_Enabled = false;
+    m_ShutOff = false;
+    m_Configured = false;
+    UnregisterEngineCallbacks();
+    GetModuleRegistrationCallbacks().cleanup.UnregisterCallback(&ShutdownAtEngineCleanup);
+    {
+        std::lock_guard<std::mutex> lock(m_ReportsMutex);
+        m_ExceptionReports.clear();
+        m_UserMetadata.clear();
+        m_ReportsUrl.clear();
+        m_GpuApi = 0;
+        m_GpuCaps = 0;
+    }
+    m_LogBuffer.Release();
+}
+
+uint64_t CrashReportingService::ClientTimestamp() const
+{
+    return m_ClientTimestampSource != nullptr ? m_ClientTimestampSource() : 0;
 }
 
 void CrashReportingService::UnregisterEngineCallbacks()

@@ -27,6 +27,8 @@ public:
     using DeviceSource = void (*)(CrashReportDeviceFields& fields);
     // The previous run's native crash, once; false when there is none.
     using PendingCrashSource = bool (*)(CrashReport& report);
+    // Milliseconds since 1970 as the engine's clock moves them, the time stamp reports carry.
+    using ClientTimestampSource = uint64_t (*)();
     // The analytics session's state listeners: (state, session id, active time, count, reason).
     using SessionStateListeners = CallbackArray<int32_t, uint64_t, uint64_t, uint64_t, int32_t>;
 
@@ -37,6 +39,7 @@ public:
 
     void SetDeviceSource(DeviceSource source) { m_DeviceSource = source; }
     void SetPendingCrashSource(PendingCrashSource source) { m_PendingCrashSource = source; }
+    void SetClientTimestampSource(ClientTimestampSource source) { m_ClientTimestampSource = source; }
     // The graphics API and capability mask reports carry.
     void SetGraphicsFacts(uint32_t api, uint32_t caps);
 
@@ -50,8 +53,13 @@ public:
     int32_t FlushReports();
     // The engine's log listener registration (once, however often it is asked).
     void RegisterLogObserver();
-    // The log observer, and the flush of the stored reports when the player quits.
+    // The log observer, the flush of the stored reports when the player quits, and the end of the
+    // service at engine clean-up.
     void RegisterEngineCallbacks();
+    // Engine shutdown: inactive, every handler unregistered, stored reports, metadata and log
+    // entries freed. The object itself stays for a crash handler that still reads it; a later
+    // start configures it as new.
+    void Shutdown();
     void UnregisterLogObserver();
     // Session state 1 configures the service again with its last settings; 0 and 2 flush.
     void RegisterSessionStateHandler(SessionStateListeners& listeners);
@@ -72,6 +80,7 @@ private:
     void ProcessPendingNativeCrash();
 
     void UnregisterEngineCallbacks();
+    uint64_t ClientTimestamp() const;
 
     // Read by the log observer on whichever thread logs.
     std::atomic<bool> m_Active{false};
@@ -90,6 +99,7 @@ private:
     uint32_t m_GpuCaps = 0;
     DeviceSource m_DeviceSource = nullptr;
     PendingCrashSource m_PendingCrashSource = nullptr;
+    ClientTimestampSource m_ClientTimestampSource = nullptr;
     bool m_ObserverRegistered = false;
     SessionStateListeners* m_SessionListeners = nullptr;
 };

@@ -58,3 +58,11 @@ bool LogMessageBuffer::IsWrapped() const
     std::lock_guard<std::mutex> lock(m_Mutex);
     return m_Wrapped;
 }
+
+void LogMessageBuffer::Release()
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    std::vector<LogMessageEntry>().swap(m_Entries);
+    m_WritePosition = 0;
+    m_Wrapped = false;
+}

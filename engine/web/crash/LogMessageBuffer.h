@@ -22,6 +22,8 @@ public:
     // Oldest first.
     std::vector<LogMessageEntry> GetEntries() const;
     bool IsWrapped() const;
+    // Frees every entry: size 0 until the next SetSize.
+    void Release();
     // For a crash handler only: the entries oldest first, without the lock and without allocating.
     template<class Visit>
     void ForEachUnlocked(Visit visit) const

@@ -45,6 +45,7 @@
 #include "engine/player/PlayerSettings.h"
 #include "engine/web/RederWebRequest.h"
 #include "engine/web/crash/CrashReportingService.h"
+#include "engine/analytics/AnalyticsTime.h"
 #include "engine/analytics/DeviceInfoEvent.h"
 #include "engine/analytics/RederConnectSettings.h"
 #include "engine/core/system/HostFacts.h"
@@ -475,6 +476,7 @@ void SetUpCrashCapture()
     SetUpCrashReporting();
     GetCrashReportingService().SetPendingCrashSource(&LoadPendingCrashReport);
     GetCrashReportingService().SetDeviceSource(&FillPlayerCrashReportDeviceFields);
+    GetCrashReportingService().SetClientTimestampSource(&CurrentTimeMilliseconds);
     GetCrashReportingService().RegisterEngineCallbacks();
 }
 } // namespace

@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 #include "engine/core/logging/LogCapture.h"
+#include "engine/core/callbacks/GlobalCallbacks.h"
+#include "engine/core/modules/ModuleRegistration.h"
 #include "engine/objects/GameManager.h"
 #include "engine/objects/TimeManager.h"
 #include "engine/objects/tests/ObjectModelFixture.h"
@@ -22,6 +24,11 @@ namespace
 {
 constexpr double kReportWaitSeconds = 20.0;
 
+uint64_t TestClientTimestamp()
+{
+    return 1700000000000ull;
+}
+
 // A game's managers are loaded: the build and player settings exist.
 class CrashReportingTest : public ObjectModelTest
 {
@@ -35,6 +42,7 @@ protected:
         ASSERT_TRUE(m_Server.Start(NetTestServer::Options()));
         m_Settings.enabled = true;
         m_Settings.serviceUrl = m_Server.GetBaseUrl();
+        m_Service.SetClientTimestampSource(&TestClientTimestamp);
     }
     void TearDown() override
     {
@@ -281,6 +289,38 @@ TEST_F(CrashReportingTest, WithoutBuildOrPlayerSettingsReportsGoOutWithEmptyDevi
         EXPECT_EQ(report["log_messages"].Size(), filled ? 1u : 0u);
         EXPECT_EQ(report["client_report_id"].GetStringLength(), 32u) << "made with the record";
     }
+}
+
+// The engine's clean-up ends the service: nothing more is reported and nothing stays registered.
+TEST_F(CrashReportingTest, AfterEngineShutdownALoggedExceptionSendsNoReport)
+{
+    CrashReportingService& service = GetCrashReportingService();
+    CrashReportingService::SessionStateListeners listeners;
+    service.RegisterEngineCallbacks();
+    service.RegisterSessionStateHandler(listeners);
+    service.Configure(m_Settings, "ID");
+    service.OnLogMessage("before", "", "", LogType::Log);
+    service.OnLogMessage("stored", "E", "stack", LogType::Exception);
+    ASSERT_EQ(Reports(1).size(), 1u);
+    ASSERT_TRUE(service.IsActive());
+
+    InvokeCallbackArray(GetModuleRegistrationCallbacks().cleanup, nullptr);
+    EXPECT_FALSE(service.IsActive());
+    EXPECT_EQ(service.GetStoredReportCount(), 0u);
+    EXPECT_EQ(service.GetLogBuffer().GetSize(), 0);
+    EXPECT_EQ(listeners.GetCount(), 0u);
+    const LogRecord record{"late", "E", "late stack", "", 0, "", 0, 0, 0, 0, true, nullptr};
+    GetGlobalCallbacks().logMessage.InvokeCallbacks(record, LogType::Exception, false);
+    service.OnLogMessage("later", "E", "other stack", LogType::Exception);
+    GetGlobalCallbacks().playerQuit.InvokeCallbacks();
+    EXPECT_EQ(service.GetStoredReportCount(), 0u);
+    EXPECT_EQ(m_Server.GetRequests().size(), 1u);
+
+    // A later start configures it as new.
+    service.Configure(m_Settings, "ID");
+    EXPECT_TRUE(service.IsActive());
+    EXPECT_EQ(service.GetLogBuffer().GetSize(), LogMessageBuffer::kDefaultSize);
+    service.Shutdown();
 }
 
 // Configurations (session state 1) while other threads log exceptions: the URL and graphics facts
