@@ -158,24 +158,6 @@ ShaderTexturePropertyName MaterialTextureName(int32_t id)
     return name;
 }
 
-void SetMaterialSheetTexture(ShaderPropertySheet& sheet, int32_t id, const Texture* texture, const Vector2f* scale, const Vector2f* offset)
-{
-    if (texture == nullptr)
-    {
-        if (scale != nullptr)
-            sheet.SetTextureWithScaleOffset(MaterialTextureName(id), nullptr, *scale, *offset);
-        else
-            sheet.SetTextureFromObject(MaterialTextureName(id), nullptr);
-        return;
-    }
-    MaterialTextureSource source(texture);
-    const ShaderTextureSource* pointer = &source;
-    if (scale != nullptr)
-        sheet.SetTextureWithScaleOffset(MaterialTextureName(id), pointer, *scale, *offset);
-    else
-        sheet.SetTextureFromObject(MaterialTextureName(id), pointer);
-}
-
 Material* CreateMaterialThroughFactory(uint32_t hideFlags)
 {
     Material* material = NewObject<Material>();
@@ -199,6 +181,24 @@ Material* FindOrCreateBuiltinMaterial(Material*& cached, const char* shaderName)
     return cached;
 }
 } // namespace
+
+void SetMaterialSheetTexture(ShaderPropertySheet& sheet, int32_t id, const Texture* texture, const Vector2f* scale, const Vector2f* offset)
+{
+    if (texture == nullptr)
+    {
+        if (scale != nullptr)
+            sheet.SetTextureWithScaleOffset(MaterialTextureName(id), nullptr, *scale, *offset);
+        else
+            sheet.SetTextureFromObject(MaterialTextureName(id), nullptr);
+        return;
+    }
+    MaterialTextureSource source(texture);
+    const ShaderTextureSource* pointer = &source;
+    if (scale != nullptr)
+        sheet.SetTextureWithScaleOffset(MaterialTextureName(id), pointer, *scale, *offset);
+    else
+        sheet.SetTextureFromObject(MaterialTextureName(id), pointer);
+}
 
 // ---- saved properties ----
 

@@ -217,6 +217,10 @@ private:
 // as key); the caller has added the material's keywords to the context.
 int32_t ApplyPassForMaterial(const SharedMaterialData& data, ShaderLabPass& pass, ShaderPassContext& context, Shader* shader, ShaderLabSubProgram* out[6]);
 
+// Sets a texture property on a sheet as a material does: the texture with its texel size and HDR
+// decode values, and with a scale and offset when given; a null texture clears the property.
+void SetMaterialSheetTexture(ShaderPropertySheet& sheet, int32_t id, const Texture* texture, const Vector2f* scale, const Vector2f* offset);
+
 // Made at graphics start: what renderers draw in their empty material slots.
 void CreateEmptySlotMaterial();
 

@@ -7,6 +7,7 @@
 #include "engine/core/math/Rect.h"
 #include "engine/core/text/StringFormat.h"
 #include "engine/gfx/GfxDevice.h"
+#include "engine/gfx/GfxDeviceMatrixHelpers.h"
 #include "engine/gfx/GfxDeviceHelpers.h"
 #include "engine/gfx/GpuFencePool.h"
 #include "engine/gfx/GpuQueryManager.h"
@@ -901,6 +902,7 @@ bool CommandBufferRun::Execute(uint32_t kind)
             m_Device.SetViewMatrix(r.view);
         else
             m_Device.UpdateViewProjectionMatrix();
+        RefreshDeviceClipPlanes(m_Device);
         return true;
     }
     case kCommandDepthBias:
@@ -1434,6 +1436,7 @@ void ExecuteCommandBuffer(const RenderingCommandBuffer& buffer, const CommandBuf
     device.SetProjectionMatrix(projection);
     device.SetViewMatrix(view);
     device.SetWorldMatrix(world);
+    RefreshDeviceClipPlanes(device);
 }
 
 void ExecuteCommandBuffersForEvent(const CommandBufferEventLists& lists, int event, int32_t mask, const CommandBufferExecution& execution)

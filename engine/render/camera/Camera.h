@@ -419,6 +419,9 @@ public:
     bool GetTargetIsHDR() const { return m_TargetIsHDR; }
     bool ActivateTarget();
     RectInt GetRenderRect();
+    // Whether the current target is an intermediate texture of the render loop: neither the target
+    // texture nor the owner of the first target surface.
+    bool DrawsIntoIntermediateTexture() const;
     void SetCameraShaderConstants(ShaderPassContext& state, const CameraRenderMatrices& matrices);
     void Clear(bool colorOnly);
     void RenderSkybox();

@@ -205,12 +205,21 @@ PerformRenderFunction& Camera::DefaultPerformRenderFunction()
     return s_Function;
 }
 
-void Camera::RenderGUILayer(ShaderPassContext& state, uint32_t)
+void Camera::RenderGUILayer(ShaderPassContext& state, uint32_t flags)
 {
     GameObject* gameObject = GetGameObjectPtr();
     GUILayer* layer = gameObject != nullptr ? gameObject->QueryComponent<GUILayer>() : nullptr;
-    if (layer != nullptr && layer->GetEnabled())
-        layer->Render(GetCullingMask(), state, GetScreenPixelRect(true));
+    if (layer == nullptr || !layer->GetEnabled())
+        return;
+    // A stereo render lays its GUI out in the eye viewport the device holds.
+    Rectf rect = GetScreenPixelRect(true);
+    GfxDevice* device = GetGfxDevice();
+    if (device != nullptr && (flags & (kRenderFlagSinglePassStereo | kRenderFlagMultiview | kRenderFlagInstancedStereo)) != 0)
+    {
+        const RectInt viewport = device->GetViewport();
+        rect = Rectf(float(viewport.x), float(viewport.y), float(viewport.width), float(viewport.height));
+    }
+    layer->Render(GetCullingMask(), state, rect);
 }
 
 void Camera::Render(CullResults& results, ShaderPassContext& state, uint32_t flags, PerformRenderFunction& perform,
@@ -626,9 +635,9 @@ void Camera::SetupTargetAndViewport()
         if (!m_CurrentTargetTexture->IsCreated())
             m_CurrentTargetTexture->Create();
     }
-    ActivateTarget();
+    const bool backBuffer = ActivateTarget();
     if (device != nullptr)
-        device->SetViewport(GetRenderRect());
+        device->SetViewport(backBuffer ? GetPixelRectInt(true) : GetRenderRect());
 }
 
 bool Camera::ActivateTarget()
@@ -649,8 +658,17 @@ bool Camera::ActivateTarget()
     return true;
 }
 
+bool Camera::DrawsIntoIntermediateTexture() const
+{
+    const RenderTexture* current = m_CurrentTargetTexture;
+    return current != nullptr && current != GetTargetTexture() && current != m_TargetBufferTextures[0];
+}
+
 RectInt Camera::GetRenderRect()
 {
+    // The render loop's intermediate texture holds only this camera's view: all of it is drawn.
+    if (DrawsIntoIntermediateTexture())
+        return RectInt(0, 0, m_CurrentTargetTexture->GetScaledWidth(), m_CurrentTargetTexture->GetScaledHeight());
     return GetPixelRectInt(true);
 }
 

@@ -127,11 +127,13 @@ void DrawLightVolume(GfxDevice& device, Camera& camera, const Matrix4x4f& worldT
     if (mesh != nullptr)
     {
         device.SetViewMatrix(worldToCamera);
+        RefreshDeviceClipPlanes(device);
         DrawMeshWithMatrix(channels, *mesh, 0, LightVolumeMatrix(*light.light));
         return;
     }
     LoadUnitOrthoProjection(device, -1.0f, camera.GetFar());
     device.SetViewMatrix(Matrix4x4f::identity);
+    RefreshDeviceClipPlanes(device);
     DrawCameraRectQuad(device, channels, camera, Rectf(0.0f, 0.0f, 1.0f, 1.0f), camera.GetNear() * 1.001f);
 }
 

@@ -210,6 +210,7 @@ RenderTexture* RenderDeferredReflections(RenderLoopContext& context, ShaderPassC
     GfxRasterState frontFaces;
     frontFaces.cullMode = 1;
     const DeviceRasterState* cullFront = device->CreateRasterState(frontFaces);
+    const DeviceRasterState* defaultRaster = device->CreateRasterState(GfxRasterState());
     device->SetStencilState(device->CreateStencilState(GfxStencilState()), 0);
     const DeviceStencilState* probeStencil = CreateDeferredStencilState(*device, DeferredProbeStencil(false));
     const DeviceStencilState* markedStencil = CreateDeferredStencilState(*device, DeferredProbeStencil(true));
@@ -282,8 +283,11 @@ RenderTexture* RenderDeferredReflections(RenderLoopContext& context, ShaderPassC
             if (channels == -1)
                 continue;
             SetReflectionBlend(*device, material, 5, 10);
-            // G-buffer pixels only: after a marked volume the current stencil would pass none.
+            // G-buffer pixels only: after a marked volume the current stencil would pass none. After
+            // a volume holding the camera, Greater and front faces would keep the quad off the screen.
             device->SetStencilState(probeStencil, 0x80);
+            device->SetDepthState(depthAlways);
+            device->SetRasterState(defaultRaster);
             if (device->GetInvertProjection())
                 device->SetForcedCullMode(0);
             DrawReflectionQuad(*device, uint32_t(channels), *camera);

@@ -677,8 +677,10 @@ void RenderDeferredLight(DeferredLightStage& stage, const ActiveLight& active, i
                              Vector4f(fade[0], fade[1], baked ? fade[2] : 0.0f, baked ? fade[3] : 0.0f));
 
     const uint32_t excluded = LightExcludedLayersStencil(active.cullingMask, stage.lightLayerStencil);
-    if (geometry.markedVolume)
-        MarkLightVolume(device, stage.camera, stage.worldToCamera, material, 0, passContext, active, *mesh, excluded);
+    // The marks come from the stencil-write pass alone: a light shader's own clip would lose some.
+    Material* marker = geometry.markedVolume ? Material::GetStencilWriteMaterial() : nullptr;
+    if (marker != nullptr)
+        MarkLightVolume(device, stage.camera, stage.worldToCamera, *marker, 0, passContext, active, *mesh, excluded);
 
     const BlendFactors blend = DeferredLightBlend(stage.hdr);
     material.SetFloat(GetShaderPropertyID("_SrcBlend"), float(blend.source));

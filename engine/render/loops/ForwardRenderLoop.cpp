@@ -746,6 +746,14 @@ void ForwardShaderRenderLoop::SetupShadowMask(const ForwardShaderRenderLoopScrat
     SetupShadowMaskForDraw(chunk.shadowmask, *light, false, *lightmapData, indices, builtins, keywords);
 }
 
+// The node's lightmaps and their keywords; a scene without lightmap data switches them off.
+void ForwardShaderRenderLoop::BindNodeLightmaps(const RenderNode& node, BuiltinShaderParamValues& builtins, ShaderKeywordSet& keywords) const
+{
+    static const LightmapSettingsSharedData s_NoLightmaps;
+    const LightmapIndices indices{node.rendererData.lightmapIndex, node.rendererData.lightmapIndexDynamic};
+    BindLightmaps(lightmapData != nullptr ? *lightmapData : s_NoLightmaps, indices, builtins, keywords, false);
+}
+
 void ForwardShaderRenderLoop::DrawChunk(const ForwardShaderRenderLoopScratch& chunk) const
 {
     ShaderPassContext passContext;
@@ -940,6 +948,7 @@ void ForwardShaderRenderLoop::DrawChunk(const ForwardShaderRenderLoopScratch& ch
             ClearLightConstants(builtins, passContext.keywords);
             perObject.ForgetMainLightColor();
         }
+        BindNodeLightmaps(node, builtins, passContext.keywords);
 
         batcher.SetupPass(passContext, *material, object.shader, *pass.pass, pass.GetPassIndex(), GetRenderNodeDrawFlags(node), multiPass, false, 0,
                           nullptr);

@@ -158,6 +158,7 @@ public:
     // The shadow record with a cached map for a light, main or additional; null without one.
     const ShadowedLightRecord* FindShadowRecord(const ActiveLight* light) const;
     void SetupReceiverShadows(const ActiveLight* light, bool receives, BuiltinShaderParamValues& builtins, ShaderPassContext& passContext) const;
+    void BindNodeLightmaps(const RenderNode& node, BuiltinShaderParamValues& builtins, ShaderKeywordSet& keywords) const;
     void SetupShadowMask(const ForwardShaderRenderLoopScratch& chunk, const LightData* light, const RenderNode& node, BuiltinShaderParamValues& builtins,
                          ShaderKeywordSet& keywords) const;
     void GetNodeReflectionProbes(const RenderNode& node, uint32_t nodeIndex, ReflectionProbeRecord& record) const;

@@ -2,6 +2,7 @@
 #include <cstring>
 #include <utility>
 #include "engine/core/logging/LogAssert.h"
+#include "engine/core/startup/RuntimeInitialize.h"
 #include "engine/core/text/StringFormat.h"
 #include "engine/gfx/DynamicVBO.h"
 #include "engine/gfx/GfxDevice.h"
@@ -14,6 +15,7 @@
 #include "engine/shaders/ScriptMapper.h"
 #include "engine/shaders/Shader.h"
 #include "engine/shaders/ShaderPassContext.h"
+#include "engine/shaders/ShaderPropertySheet.h"
 #include "engine/shaders/ShaderPropertyName.h"
 #include "engine/textures/RenderTexture.h"
 #include "engine/textures/TextureRenderServices.h"
@@ -28,7 +30,8 @@ const char* const kBlitShaderNames[kBuiltinBlitMaterialCount] = {
     "Hidden/BlitToDepth_MSAA", "Hidden/VR/BlitTexArraySliceToDepth", "Hidden/VR/BlitTexArraySliceToDepth_MSAA",
 };
 
-Material* s_BlitMaterials[kBuiltinBlitMaterialCount] = {};
+// By instance ID: the engine's shut-down destroys the materials, and a later start makes new ones.
+InstanceID s_BlitMaterials[kBuiltinBlitMaterialCount] = {};
 StaticVertexFormat s_BlitVertexFormat(kBlitVertexChannels);
 
 bool UsesDepthSlice(const RenderTexture& texture)
@@ -65,17 +68,10 @@ Material* GetBlitMaterial(int index)
 {
     if (index < 0 || index >= kBuiltinBlitMaterialCount)
         return nullptr;
-    if (s_BlitMaterials[index] != nullptr)
-        return s_BlitMaterials[index];
-    ScriptMapper* mapper = GetScriptMapper();
-    Shader* shader = mapper != nullptr ? mapper->FindShader(core::string(kBlitShaderNames[index])) : nullptr;
-    if (shader == nullptr)
-    {
+    Material* material = GetOrCreateShaderMaterial(s_BlitMaterials[index], kBlitShaderNames[index], kBlitMaterialHideFlags);
+    if (material == nullptr)
         ErrorString("Unable to blit. Shader is not yet initialized!");
-        return nullptr;
-    }
-    s_BlitMaterials[index] = Material::CreateMaterial(shader, kBlitMaterialHideFlags);
-    return s_BlitMaterials[index];
+    return material;
 }
 
 Material* GetConvertTextureMaterial()
@@ -85,13 +81,19 @@ Material* GetConvertTextureMaterial()
 
 void CleanupBlitMaterials()
 {
-    for (Material*& material : s_BlitMaterials)
+    for (InstanceID& id : s_BlitMaterials)
     {
-        if (material != nullptr)
-            DestroyObject(material);
-        material = nullptr;
+        if (IsRegisteredInstanceID(id))
+            DestroyObject(ResolveInstanceID(id));
+        id = 0;
     }
 }
+
+namespace
+{
+// Cleaned before the object registry (priority 0) goes.
+RuntimeInitializeAndCleanup s_BlitMaterialCache(nullptr, [](void*) { CleanupBlitMaterials(); }, 1);
+} // namespace
 
 void BlitTexture(ShaderPassContext& context, Texture* source, RenderTexture* destination, int depthSlice, const Vector2f& scale,
                  const Vector2f& offset, uint32_t flags)
@@ -162,11 +164,12 @@ void BlitWithShader(ShaderPassContext& context, Texture* source, RenderTexture* 
     for (int i = 0; i < 4; ++i)
         context.keywords.words[i] |= materialKeywords.words[i];
 
+    // The source goes in a sheet of the blit's own: a user's material keeps its "_MainTex".
+    ShaderPropertySheet sheet(kMemTempAlloc);
     if ((flags & kBlitSetMainTexture) != 0)
     {
         static const int32_t kMainTex = GetShaderPropertyID("_MainTex");
-        material.SetTexture(kMainTex, source);
-        material.SetTextureScaleAndOffset(kMainTex, scale, offset);
+        SetMaterialSheetTexture(sheet, kMainTex, source, &scale, &offset);
     }
 
     BlitVertex quad[4];
@@ -178,6 +181,7 @@ void BlitWithShader(ShaderPassContext& context, Texture* source, RenderTexture* 
     {
         if (material.SetPass(p, context) == -1)
             continue;
+        device->SetShaderPropertiesCopied(sheet);
         DynamicVBOChunk chunk;
         if (!vbo.AcquireChunk(sizeof(BlitVertex), 4, 0, 0, kPrimitiveQuads, chunk))
             break;

@@ -293,7 +293,12 @@ void CleanupMotionVectorMaterial()
 
 MotionVectorMatrices ComputeMotionVectorMatrices(Camera& camera)
 {
-    return {camera.GetPreviousViewProjection(), camera.GetNonJitteredProjectionMatrix() * camera.GetWorldToCameraMatrix()};
+    // In the device's own clip space, as the draws project their positions.
+    Matrix4x4f projection = camera.GetNonJitteredProjectionMatrix();
+    GfxDevice* real = GetRealGfxDevice();
+    if (GfxDevice* device = real != nullptr ? real : GetGfxDevice())
+        device->CalculateDeviceProjection(projection, GetGraphicsCaps().usesOpenGLTextureCoords, device->GetInvertProjection());
+    return {camera.GetPreviousViewProjection(), projection * camera.GetWorldToCameraMatrix()};
 }
 
 void StoreCameraPreviousMatrices(Camera& camera, const MotionVectorMatrices& matrices)

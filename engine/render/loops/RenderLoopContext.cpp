@@ -80,6 +80,11 @@ void RenderLoopContext::SetupCameraState(Camera& source)
 {
     worldToCamera = source.GetWorldToCameraMatrix();
     pixelRect = source.GetScreenPixelRect(true);
+    if (source.DrawsIntoIntermediateTexture())
+    {
+        const RectInt whole = source.GetRenderRect();
+        pixelRect = Rectf(0.0f, 0.0f, float(whole.width), float(whole.height));
+    }
     cameraPosition = source.GetCameraToWorldMatrix().GetPosition();
     int32_t mode = source.GetTransparencySortMode();
     sortAxis = source.GetTransparencySortAxis();

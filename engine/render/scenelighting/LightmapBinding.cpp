@@ -162,7 +162,8 @@ void SetLightmapDecodeValues(const Vector4f& staticDecode, const Vector4f& dynam
 
 void SetDeviceWorldMatrix(const Matrix4x4f& matrix, int transformType)
 {
-    GetGfxDevice()->SetWorldMatrixAndType(matrix, transformType);
+    if (GfxDevice* device = GetGfxDevice())
+        device->SetWorldMatrixAndType(matrix, transformType);
 }
 
 bool GetSoftVegetation()

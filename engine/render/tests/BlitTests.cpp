@@ -121,6 +121,46 @@ TEST_F(BlitTest, DeviceStateAndKeywordsComeBackAfterTheBlit)
     m_Device.SetSinglePassStereo(0);
 }
 
+TEST_F(BlitTest, AUserMaterialKeepsItsOwnMainTextureAfterABlit)
+{
+    const int32_t mainTex = GetShaderPropertyID("_MainTex");
+    Material* material = Track(Material::CreateMaterial(ShaderWithPasses("User", 1, "_MainTex"), 0));
+    RenderTexture* own = MakeTarget(2);
+    material->SetTexture(mainTex, own);
+    material->SetTextureScaleAndOffset(mainTex, Vector2f(3, 3), Vector2f(0.5f, 0.5f));
+    RenderTexture* source = MakeTarget(8);
+    RenderTexture* target = MakeTarget(4);
+
+    m_Device.ClearTrace();
+    BlitWithMaterial(m_Context, source, target, 0, *material, -1, kBlitSetRenderTarget, -1, Vector2f(2, 1), Vector2f(0, 0.25f));
+
+    // The source reached the draw through the blit's own sheet...
+    EXPECT_EQ(Draws(), 1u);
+    EXPECT_EQ(m_Device.TraceOf({"SetShaderPropertiesCopied"}).size(), 1u);
+    // ...and the material still samples its own texture where it did.
+    EXPECT_EQ(material->GetTexture(mainTex), own);
+    EXPECT_EQ(material->GetTextureScaleAndOffset(mainTex), Vector4f(3, 3, 0.5f, 0.5f));
+}
+
+TEST_F(BlitTest, AMaterialDestroyedAtShutDownIsMadeAnewOnTheNextStart)
+{
+    m_Mapper->AddShader(*ShaderWithPasses("Hidden/BlitCopy", 1), "Hidden/BlitCopy");
+    Material* first = GetBlitMaterial(kBlitCopy);
+    ASSERT_NE(first, nullptr);
+    const InstanceID firstID = first->GetInstanceID();
+    // The engine's shut-down destroys every object, the cached material among them.
+    DestroyObject(first);
+
+    Material* second = GetBlitMaterial(kBlitCopy);
+    ASSERT_NE(second, nullptr);
+    const InstanceID secondID = second->GetInstanceID();
+    EXPECT_NE(secondID, firstID);
+    EXPECT_TRUE(IsRegisteredInstanceID(secondID));
+    // The run-time clean-up empties the cache and frees what is left in it.
+    CleanupBlitMaterials();
+    EXPECT_FALSE(IsRegisteredInstanceID(secondID));
+}
+
 TEST_F(BlitTest, BuiltinMaterialsAreLookedUpUntilTheirShaderExists)
 {
     RenderTexture* source = MakeTarget(2);

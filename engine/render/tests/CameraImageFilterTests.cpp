@@ -92,6 +92,29 @@ TEST_F(CameraImageFilterTest, ACameraWithFiltersRendersIntoItsStackTargetAndFilt
 
 namespace
 {
+RectInt s_ViewportAtPostRender;
+RenderTexture* s_TargetAtPostRender = nullptr;
+
+// A camera on the right half of the screen draws into the whole of its intermediate texture.
+TEST_F(CameraImageFilterTest, APartialViewportFillsTheWholeIntermediate)
+{
+    Camera& camera = MakeCamera("Main");
+    camera.SetNormalizedViewportRect(Rectf(0.5f, 0.0f, 0.5f, 1.0f));
+    camera.AddImageFilter({&camera, FinalFilter, false, kImageFilterAfterEverything});
+    GetCameraRenderHooks().afterRender = [](Camera& drawn) {
+        s_ViewportAtPostRender = GetGfxDevice()->GetViewport();
+        s_TargetAtPostRender = drawn.GetCurrentTargetTexture();
+    };
+    camera.StandaloneRender(0, nullptr, core::string());
+    GetCameraRenderHooks().afterRender = nullptr;
+
+    ASSERT_NE(s_TargetAtPostRender, nullptr);
+    EXPECT_EQ(s_TargetAtPostRender, s_CameraFilterCalls.at(0).source);
+    const RectInt whole(0, 0, s_TargetAtPostRender->GetScaledWidth(), s_TargetAtPostRender->GetScaledHeight());
+    EXPECT_EQ(s_ViewportAtPostRender, whole);
+    EXPECT_NE(camera.GetPixelRectInt(true).x, 0);
+}
+
 TEST_F(CameraImageFilterTest, AStackedCameraThatDoesNotClearStartsItsIntermediateWithTheTarget)
 {
     ScriptMapper* mapper = NewObject<ScriptMapper>();

@@ -37,6 +37,7 @@
 #include "engine/shaders/ShaderLabPass.h"
 #include "engine/shaders/ShaderLabShader.h"
 #include "engine/textures/Texture2D.h"
+#include "engine/shaders/SerializedShader.h"
 #include "engine/render/tests/DeferredLoopTestSupport.h"
 #include "engine/shaders/ShaderPassContext.h"
 #include "engine/textures/RenderBufferManager.h"
@@ -417,6 +418,42 @@ TEST_F(DeferredExecuteTest, LightVolumesAreMarkedAndDrawnByWhereTheyLie)
     ASSERT_EQ(draws.size(), 6u);
     for (const std::string& draw : draws)
         EXPECT_EQ(draw.substr(0, 5), "quad ") << draw;
+}
+
+// The marks come from the built-in stencil-write material, not the light shader: the mark applies
+// the stencil-write pass.
+TEST_F(DeferredExecuteTest, LightVolumesAreMarkedWithTheStencilWriteMaterial)
+{
+    UseDeferredShader({-1, -1});
+    Camera& camera = TextureCamera();
+    AddNode(Vector3f(0, 0, 5), {MakeMaterial(LitShader("Lit", {{kDeferred}}))});
+    AddLight(kLightPoint, 0).light->range = 4.0f; // between the planes: marked
+    UseVolumeMeshes();
+    Material* marker = Material::GetStencilWriteMaterial();
+    ASSERT_NE(marker, nullptr);
+    Shader* markerShader = marker->GetShader();
+    SerializedShader parsed;
+    parsed.m_Name = "Hidden/Internal-StencilWrite";
+    SerializedPass& pass = parsed.m_SubShaders.emplace_back().m_Passes.emplace_back();
+    for (int stage : {1, 2})
+    {
+        pass.m_ProgramMask |= 1u << stage;
+        pass.m_Programs[stage].m_SubPrograms.emplace_back().m_GpuProgramType = 5;
+    }
+    pass.m_State.stencilRef.val = 7; // the stencil-write pass's own reference shows its use
+    Shader* positionsOnly = Track(NewObject<Shader>());
+    *positionsOnly->GetParsedForm() = parsed;
+    positionsOnly->Parse();
+    positionsOnly->SelectSubShaders();
+    marker->SetShader(positionsOnly);
+    const bool ran = Execute(camera);
+    marker->SetShader(markerShader);
+    ASSERT_TRUE(ran);
+
+    const std::vector<std::string> trace = m_Device.TraceOf({"DrawBuffers", "SetStencilReference"});
+    const auto firstDraw = std::find_if(trace.begin(), trace.end(), [](const std::string& line) { return line.rfind("DrawBuffers", 0) == 0; });
+    EXPECT_NE(std::find(trace.begin(), firstDraw, "SetStencilReference(7)"), firstDraw);
+    EXPECT_EQ(std::count_if(trace.begin(), trace.end(), [](const std::string& line) { return line.rfind("DrawBuffers", 0) == 0; }), 3); // mark, light, final
 }
 
 // A light with a shadow index draws with the camera's cached shadow map when quality "shadows" is

@@ -101,6 +101,23 @@ protected:
         return "SetRasterState(#" + std::to_string(m_Device.PointerNumber(m_Device.CreateRasterState(state))) + ")";
     }
 
+    std::string DepthAlways()
+    {
+        GfxDepthState state;
+        state.depthWrite = 0;
+        state.depthFunc = 8;
+        return "SetDepthState(#" + std::to_string(m_Device.PointerNumber(m_Device.CreateDepthState(state))) + ")";
+    }
+    std::string DefaultRaster() { return "SetRasterState(#" + std::to_string(m_Device.PointerNumber(m_Device.CreateRasterState(GfxRasterState()))) + ")"; }
+    // The last line of the operation traced before the last quad's vertices.
+    std::string LastBeforeLastQuad(const std::string& operation) const
+    {
+        const std::vector<std::string>& trace = m_Device.GetTrace();
+        auto quad = std::find_if(trace.rbegin(), trace.rend(), [](const std::string& line) { return line.rfind("ImmediateVertex", 0) == 0; });
+        auto found = std::find_if(quad, trace.rend(), [&](const std::string& line) { return line.rfind(operation, 0) == 0; });
+        return found != trace.rend() ? *found : std::string();
+    }
+
     RenderTexture* m_LightTarget = nullptr;
     RenderTexture* m_Reflections = nullptr;
     std::vector<GameObject*> m_ProbeObjects;
@@ -187,6 +204,19 @@ TEST_F(DeferredReflectionsTest, EachProbeVolumeTakesItsGeometryFromTheCameraPlan
     EXPECT_TRUE(Traced(StencilOf(true, 0x90)));
     // The stencil is off again at the end.
     EXPECT_EQ(Stencils().back().substr(Stencils().back().size() - 4), ", 0)");
+}
+
+// A scene-spanning probe drawn after one that holds the camera still covers the screen.
+TEST_F(DeferredReflectionsTest, AQuadProbeAfterAVolumeHoldingTheCameraTestsNoDepth)
+{
+    UseReflectionsShader(1);
+    AddProbe(Vector3f(0, 0, 0), 10.0f, 0);
+    AddProbe(Vector3f(0, 0, 0), 4000.0f, 2);
+    ASSERT_TRUE(Run());
+    ASSERT_EQ(Quads(), 1u);
+    ASSERT_TRUE(Traced(DepthGreater()));
+    EXPECT_EQ(LastBeforeLastQuad("SetDepthState"), DepthAlways());
+    EXPECT_EQ(LastBeforeLastQuad("SetRasterState"), DefaultRaster());
 }
 
 // Two passes add the reflections to the HDR light target (one, one) or multiply them into the

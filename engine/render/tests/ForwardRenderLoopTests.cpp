@@ -640,6 +640,38 @@ TEST_F(ForwardLightsTest, AnAdditiveShadowMaskLightBindsTheNodesBakedMask)
     EXPECT_EQ(lightmaps.referenceCount.load(), 1);
 }
 
+int s_LightmapAtDraw = -1, s_DirectionalityAtDraw = -1;
+void RecordLightmapDraw(const RenderNodeQueue&, uint32_t, uint32_t, int)
+{
+    const BuiltinShaderParamValues& params = GetGfxDevice()->GetBuiltinParams();
+    s_LightmapAtDraw = params.textures[kBuiltinTextureLightmap].textureID;
+    s_DirectionalityAtDraw = params.textures[kBuiltinTextureLightmapInd].textureID;
+}
+
+// A lightmapped node drawn forward samples the lightmap of its own index.
+TEST_F(ForwardLightsTest, ALightmappedNodeDrawsWithItsLightmap)
+{
+    m_Camera = &MakeCamera("Main");
+    RenderNode& node = AddLitNode(Vector3f(0, 0, 5), MakeMaterial(LitShader("Test/Lit", {{kPassForwardBase}})));
+    node.rendererData.lightmapIndex = 1;
+    node.drawCallback = RecordLightmapDraw;
+    ForwardShaderRenderLoop& loop = Prepare(true);
+    LightmapSettingsSharedData lightmaps;
+    lightmaps.referenceCount = 2;   // the test's own and the loop's
+    lightmaps.lightmapTextureIDs.emplace_back().ids[0] = 11;
+    LightmapTextureIDs& second = lightmaps.lightmapTextureIDs.emplace_back();
+    second.ids[0] = 55;
+    second.ids[1] = 56;
+    loop.lightmapData = &lightmaps;
+    s_LightmapAtDraw = s_DirectionalityAtDraw = -1;
+    DrawAll(loop);
+
+    EXPECT_EQ(s_LightmapAtDraw, 55);
+    EXPECT_EQ(s_DirectionalityAtDraw, 56);
+    delete m_Loop;
+    m_Loop = nullptr;
+}
+
 // With light probes in the scene, a node in a proxy volume draws its base pass and its shadowed
 // light's additive pass with the volume, and the unshadowed light's pass with none.
 TEST_F(ForwardLightsTest, AdditiveLightsWithShadowsUseTheNodesProxyVolumeAndOthersNone)

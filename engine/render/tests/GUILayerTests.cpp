@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
+#include "engine/gfx/GfxDeviceSetup.h"
+#include "engine/gfx/testing/RecordingGfxDevice.h"
 #include "engine/objects/GameObjectUtility.h"
 #include "engine/render/layers/GUIElement.h"
 #include "engine/render/layers/GUILayer.h"
@@ -17,11 +19,16 @@ class GUITestElement : public GUIElement
     REDER_DECLARE_TRANSFER()
 public:
     explicit GUITestElement(MemLabelId label) : GUIElement(label) {}
-    void RenderGUIElement(const Rectf&, ShaderPassContext&) override { s_Drawn.push_back(GetName()); }
+    void RenderGUIElement(const Rectf& rect, ShaderPassContext&) override
+    {
+        s_Drawn.push_back(GetName());
+        s_LastRect = rect;
+    }
     Rectf GetScreenRect(const Rectf&) override { return screenRect; }
 
     Rectf screenRect;
     static inline std::vector<std::string> s_Drawn;
+    static inline Rectf s_LastRect;
 };
 
 template<class TransferFunction>
@@ -109,6 +116,34 @@ TEST_F(GUILayerTest, ACameraDrawsItsGUILayerOnlyWhileTheLayerIsEnabled)
     m_Layer->SetEnabled(false);
     m_Camera->StandaloneRender(0, nullptr, "");
     EXPECT_TRUE(GUITestElement::s_Drawn.empty());
+}
+
+// A stereo render lays the GUI out in the device's viewport, any other in the camera's rectangle.
+TEST_F(GUILayerTest, StereoRendersLayTheGUIOutInTheDeviceViewport)
+{
+    RecordingGfxDevice device;
+    SetGfxDevice(&device);
+    MakeElement("shown", Rectf(), 0);
+    m_Camera->SetNormalizedViewportRect(Rectf(0.5f, 0.0f, 0.5f, 1.0f));
+    // What the eye set-up leaves on the device by the time the GUI draws.
+    GetCameraRenderHooks().afterRender = [](Camera&) { GetGfxDevice()->SetViewport(RectInt(1, 2, 30, 40)); };
+    const Rectf screen = m_Camera->GetScreenPixelRect(true);
+    struct Case
+    {
+        uint32_t flags;
+        Rectf expected;
+    };
+    for (const Case& c : {Case{0u, screen}, Case{kRenderFlagSinglePassStereo, Rectf(1, 2, 30, 40)}, Case{kRenderFlagMultiview, Rectf(1, 2, 30, 40)},
+                          Case{kRenderFlagInstancedStereo, Rectf(1, 2, 30, 40)}})
+    {
+        SCOPED_TRACE(c.flags);
+        GUITestElement::s_LastRect = Rectf();
+        m_Camera->StandaloneRender(c.flags, nullptr, "");
+        EXPECT_EQ(GUITestElement::s_LastRect, c.expected);
+    }
+    GetCameraRenderHooks().afterRender = nullptr;
+    SetGfxDevice(nullptr);
+    EXPECT_NE(screen, Rectf(1, 2, 30, 40));
 }
 
 TEST_F(GUILayerTest, HitTestsAreHalfOpenTopmostFirstAndSkipLayer2)

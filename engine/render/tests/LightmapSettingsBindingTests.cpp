@@ -1,4 +1,6 @@
 #include "engine/gfx/BuiltinShaderParams.h"
+#include "engine/gfx/GfxDeviceSetup.h"
+#include "engine/gfx/testing/RecordingGfxDevice.h"
 #include "engine/render/scenelighting/LightmapBinding.h"
 #include "engine/render/scenelighting/LightmapSettings.h"
 #include "engine/shaders/ShaderKeywords.h"
@@ -166,4 +168,18 @@ TEST(LightmapBindingTest, DecodeValuesGoToTheirOwnProperties)
     const ShaderPropertySheet& sheet = context.properties;
     EXPECT_EQ(sheet.GetVector(sheet.FindVector(GetShaderPropertyID("reder_Lightmap_HDR"))), Vector4f(5, 1, 0, 0));
     EXPECT_EQ(sheet.GetVector(sheet.FindVector(GetShaderPropertyID("reder_DynamicLightmap_HDR"))), Vector4f(1, 0.4545454f, 0, 0));
+}
+
+// Without a graphics device the world matrix has nowhere to go, and nothing is touched.
+TEST(LightmapBindingTest, TheWorldMatrixNeedsADevice)
+{
+    ASSERT_EQ(GetGfxDevice(), nullptr);
+    SetDeviceWorldMatrix(Matrix4x4f::identity, 1);
+    RecordingGfxDevice device;
+    SetGfxDevice(&device);
+    Matrix4x4f moved;
+    moved.SetTranslate(Vector3f(1, 2, 3));
+    SetDeviceWorldMatrix(moved, 1);
+    EXPECT_EQ(device.GetWorldMatrix(), moved);
+    SetGfxDevice(nullptr);
 }

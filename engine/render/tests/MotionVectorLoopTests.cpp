@@ -88,6 +88,15 @@ protected:
         return node;
     }
 
+    // The stored view-projection is the non-jittered one in the clip space the device draws in.
+    void ExpectPreviousIsTheDrawnViewProjection(Camera& camera)
+    {
+        m_Device.SetProjectionMatrix(camera.GetNonJitteredProjectionMatrix());
+        const Matrix4x4f drawn = m_Device.GetDeviceProjectionMatrix() * camera.GetWorldToCameraMatrix();
+        for (int i = 0; i < 16; ++i)
+            EXPECT_FLOAT_EQ(camera.GetPreviousViewProjection().m_Data[i], drawn.m_Data[i]);
+    }
+
     GraphicsCaps m_SavedCaps;
     GraphicsSettings* m_Settings = nullptr;
     bool m_OwnsPool = false;
@@ -116,9 +125,22 @@ TEST_F(MotionVectorLoopTest, OnlyMovedForcedOrMotionShadedObjectsDrawAfterTheCam
     EXPECT_EQ(m_Device.TraceOf({"ImmediateVertex"}).size(), 4u);
     EXPECT_EQ(m_Device.TraceOf({"DrawProcedural"}), (std::vector<std::string>{DrawOf(1), DrawOf(2), DrawOf(4)}));
     EXPECT_NE(PublishedMotionTexture(), 0);
-    const Matrix4x4f current = camera.GetNonJitteredProjectionMatrix() * camera.GetWorldToCameraMatrix();
-    for (int i = 0; i < 16; ++i)
-        EXPECT_FLOAT_EQ(camera.GetPreviousViewProjection().m_Data[i], current.m_Data[i]);
+    ExpectPreviousIsTheDrawnViewProjection(camera);
+}
+
+TEST_F(MotionVectorLoopTest, TheViewProjectionIsInTheDeviceClipSpace)
+{
+    UseMotionVectorShader({kMotionVectors, -1, -1});
+    // Depth 0..1, as on Metal, then -1..1 as on OpenGL ES.
+    GetGraphicsCaps().usesOpenGLTextureCoords = false;
+    Camera& camera = MakeCamera("Main");
+    camera.SetDepthTextureMode(kDepthTextureModeDepth | kDepthTextureModeMotionVectors);
+    Execute(camera);
+
+    ExpectPreviousIsTheDrawnViewProjection(camera);
+    GetGraphicsCaps().usesOpenGLTextureCoords = true;
+    Execute(camera);
+    ExpectPreviousIsTheDrawnViewProjection(camera);
 }
 
 TEST_F(MotionVectorLoopTest, NothingRendersWithoutTheDepthBitOrWithATwoPassShader)

@@ -31,10 +31,17 @@ protected:
         SetGfxDevice(nullptr);
         SetRealGfxDevice(nullptr);
     }
-    Shader* ShaderWithPasses(const char* name, int passCount)
+    // With textureProperty, the shader also declares that texture property.
+    Shader* ShaderWithPasses(const char* name, int passCount, const char* textureProperty = nullptr)
     {
         SerializedShader parsed;
         parsed.m_Name = name;
+        if (textureProperty != nullptr)
+        {
+            SerializedProperty& texture = parsed.m_PropInfo.m_Props.emplace_back();
+            texture.m_Name = textureProperty;
+            texture.m_Type = kSerializedPropertyTexture;
+        }
         SerializedSubShader& subShader = parsed.m_SubShaders.emplace_back();
         for (int i = 0; i < passCount; ++i)
         {

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
 #include "engine/core/logging/LogCapture.h"
 #include "engine/core/logging/LogSystem.h"
+#include "engine/gfx/GfxDeviceMatrixHelpers.h"
 #include "engine/gfx/GfxDeviceSetup.h"
 #include "engine/gfx/GpuFencePool.h"
 #include "engine/gfx/GpuQueryManager.h"
@@ -454,6 +456,51 @@ TEST_F(CommandBufferTargetTest, PluginBlitsHandTheirTexturesToTheCallback)
     EXPECT_EQ(destination->GetColorSurface(), s_PluginParams.surface);
     EXPECT_EQ(9u, s_PluginParams.extra[0]);
     EXPECT_EQ(1u | (2ull << 32), s_PluginParams.extra[1]);
+}
+
+GfxDevice* s_ClipPlaneDevice = nullptr;
+Vector4f s_NearPlaneAtEvent, s_NearPlaneOfMatrices;
+Vector4f NearPlaneOf(GfxDevice& device)
+{
+    Plane planes[6];
+    ExtractProjectionPlanes(device.GetDeviceProjectionMatrix() * device.GetViewMatrix(), planes);
+    return Vector4f(planes[4].normal.x, planes[4].normal.y, planes[4].normal.z, planes[4].distance);
+}
+void RecordNearClipPlane(int)
+{
+    s_NearPlaneAtEvent = s_ClipPlaneDevice->GetBuiltinParams().vectors[kBuiltinVectorCameraWorldClipPlanes + 4];
+    s_NearPlaneOfMatrices = NearPlaneOf(*s_ClipPlaneDevice);
+}
+
+TEST_F(CommandBufferTest, ViewProjectionMatricesMoveTheCameraClipPlanesForLaterCommands)
+{
+    const Vector4f& nearPlane = device.GetBuiltinParams().vectors[kBuiltinVectorCameraWorldClipPlanes + 4];
+    struct
+    {
+        Matrix4x4f projection, view;
+        uint8_t hasProjection, hasView;
+    } matrices{};
+    static_assert(sizeof(matrices) == 132);
+    matrices.projection.SetOrtho(-1, 1, -1, 1, 0.5f, 10);
+    matrices.view.SetTranslate(Vector3f(0, 0, -3));
+    matrices.hasProjection = matrices.hasView = 1;
+    buffer->Append(kCommandViewProjection, matrices);
+    struct
+    {
+        GfxPluginEventCallback callback;
+        int32_t eventID;
+    } event{&RecordNearClipPlane, 1};
+    buffer->Append(kCommandPluginEvent, event, true);
+    s_ClipPlaneDevice = &device;
+    s_NearPlaneAtEvent = Vector4f(0, 0, 0, 0);
+
+    Run();
+
+    // Commands after the matrices see the planes of those matrices (a depth plane facing along z).
+    EXPECT_EQ(s_NearPlaneAtEvent, s_NearPlaneOfMatrices);
+    EXPECT_GT(std::abs(s_NearPlaneAtEvent.z), 0.5f);
+    // After the buffer the planes follow the restored matrices again.
+    EXPECT_EQ(nearPlane, NearPlaneOf(device));
 }
 
 void TextureUpdateForTest(int, void*)
