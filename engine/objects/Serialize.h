@@ -161,34 +161,6 @@ bool TransferString(TransferFunction& transfer, core::string& text, const char* 
     return true;
 }
 
-// A "vector" of "string". False when the stored data lacks the field.
-template<class TransferFunction, size_t Align>
-bool TransferStringArray(TransferFunction& transfer, dynamic_array<core::string, Align>& array, const char* name, uint32_t metaFlags = 0)
-{
-    int32_t count = int32_t(array.size());
-    if (!transfer.BeginArray(name, "vector", count, metaFlags))
-        return false;
-    if constexpr (TransferFunction::kIsReading)
-    {
-        array.clear();
-        if (IsStoredCountPlausible(transfer, count, sizeof(int32_t), name))
-            array.resize_initialized(size_t(count));
-    }
-    if constexpr (TransferFunction::kIsBuildingTypeTree)
-    {
-        core::string element;
-        TransferString(transfer, element, "data");
-    }
-    else
-    {
-        for (core::string& element : array)
-            TransferString(transfer, element, "data");
-    }
-    transfer.EndArray();
-    transfer.Align();
-    return true;
-}
-
 // An object name stored as a "string"; a name read from a stream is kept under the string label.
 template<class TransferFunction>
 void TransferName(TransferFunction& transfer, InternedString& name, const char* fieldName, uint32_t metaFlags = 0)
@@ -234,9 +206,22 @@ void TransferName(TransferFunction& transfer, InternedString& name, const char* 
     }
 }
 
-// A "vector" of names stored as "string"s. False when the stored data lacks the field.
-template<class TransferFunction, size_t Align>
-bool TransferNameArray(TransferFunction& transfer, dynamic_array<InternedString, Align>& array, const char* name, uint32_t metaFlags = 0)
+// One "data" element of a vector of strings, held as a string or as a name.
+template<class TransferFunction>
+void TransferStringElement(TransferFunction& transfer, core::string& element)
+{
+    TransferString(transfer, element, "data");
+}
+
+template<class TransferFunction>
+void TransferStringElement(TransferFunction& transfer, InternedString& element)
+{
+    TransferName(transfer, element, "data");
+}
+
+// A "vector" of "string", held as strings or as names. False when the stored data lacks the field.
+template<class TransferFunction, class Element, size_t Align>
+bool TransferStringArray(TransferFunction& transfer, dynamic_array<Element, Align>& array, const char* name, uint32_t metaFlags = 0)
 {
     int32_t count = int32_t(array.size());
     if (!transfer.BeginArray(name, "vector", count, metaFlags))
@@ -249,15 +234,22 @@ bool TransferNameArray(TransferFunction& transfer, dynamic_array<InternedString,
     }
     if constexpr (TransferFunction::kIsBuildingTypeTree)
     {
-        InternedString element;
-        TransferName(transfer, element, "data", 0);
+        Element element;
+        TransferStringElement(transfer, element);
     }
     else
     {
-        for (InternedString& element : array)
-            TransferName(transfer, element, "data", 0);
+        for (Element& element : array)
+            TransferStringElement(transfer, element);
     }
     transfer.EndArray();
     transfer.Align();
     return true;
+}
+
+// A "vector" of names stored as "string"s. False when the stored data lacks the field.
+template<class TransferFunction, size_t Align>
+bool TransferNameArray(TransferFunction& transfer, dynamic_array<InternedString, Align>& array, const char* name, uint32_t metaFlags = 0)
+{
+    return TransferStringArray(transfer, array, name, metaFlags);
 }

@@ -57,6 +57,28 @@ protected:
     uint64_t m_BookkeepingBytes = 0;
 };
 
+// An allocator whose allocation path takes a mutex of its own, then the statistics: the lock hooks
+// hold both, in that order, and let go in reverse.
+class MutexGuardedAllocator : public BaseAllocator
+{
+public:
+    using BaseAllocator::BaseAllocator;
+
+    void LockAllocations() override
+    {
+        m_Mutex.Lock();
+        BaseAllocator::LockAllocations();
+    }
+    void UnlockAllocations() override
+    {
+        BaseAllocator::UnlockAllocations();
+        m_Mutex.Unlock();
+    }
+
+protected:
+    mutable AllocatorMutex m_Mutex;
+};
+
 // The effective alignment of a request: at least 16, and always a power of two (a value that is
 // not one is raised to the next). Zero means "too large" (above 2^63).
 inline size_t EffectiveAlignment(size_t align)

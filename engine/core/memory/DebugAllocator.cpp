@@ -24,7 +24,7 @@ static DebugBlockHeader ReadDebugHeader(const void* p)
 }
 
 DebugAllocator::DebugAllocator(const char* name, int guardMode)
-    : BaseAllocator(name), m_PageSize((size_t)sysconf(_SC_PAGESIZE)), m_Granularity(m_PageSize), m_GuardMode(guardMode)
+    : MutexGuardedAllocator(name), m_PageSize((size_t)sysconf(_SC_PAGESIZE)), m_Granularity(m_PageSize), m_GuardMode(guardMode)
 {
     // One page shows where the system places mappings; blocks go just past it.
     void* probe = mmap(nullptr, m_PageSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);

@@ -3,10 +3,9 @@
 // block's range is not handed out again at once and a use after free faults too.
 #pragma once
 #include <atomic>
-#include "engine/core/memory/AllocatorLocks.h"
 #include "engine/core/memory/BaseAllocator.h"
 
-class DebugAllocator : public BaseAllocator
+class DebugAllocator : public MutexGuardedAllocator
 {
 public:
     // Guard modes: 0 none, 1 read-only last page, 2 inaccessible last page.
@@ -18,17 +17,6 @@ public:
     void Deallocate(void* p) override;
     bool Contains(const void* p) const override;
     size_t GetPtrSize(const void* p) const override;
-    void LockAllocations() override
-    {
-        m_Mutex.Lock();
-        BaseAllocator::LockAllocations();
-    }
-    void UnlockAllocations() override
-    {
-        BaseAllocator::UnlockAllocations();
-        m_Mutex.Unlock();
-    }
-
     int GetGuardMode() const { return m_GuardMode; }
 
 private:
@@ -38,6 +26,5 @@ private:
     size_t m_PageSize;
     size_t m_Granularity;
     int m_GuardMode;
-    AllocatorMutex m_Mutex;
     std::atomic<uintptr_t> m_NextAddress{0};
 };

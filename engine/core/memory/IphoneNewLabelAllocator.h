@@ -5,11 +5,11 @@
 #include "engine/core/memory/AddressMap.h"
 #include "engine/core/memory/BaseAllocator.h"
 
-class IphoneNewLabelAllocator : public BaseAllocator
+class IphoneNewLabelAllocator : public MutexGuardedAllocator
 {
 public:
     explicit IphoneNewLabelAllocator(const char* name, AddressMap::TableSource tableSource = nullptr)
-        : BaseAllocator(name), m_Blocks(tableSource) {}
+        : MutexGuardedAllocator(name), m_Blocks(tableSource) {}
 
     void* Allocate(size_t size, size_t align) override;
     void* Reallocate(void* p, size_t size, size_t align) override;
@@ -19,21 +19,9 @@ public:
     bool Contains(const void* p) const override;
     // The system's usable size of the block.
     size_t GetPtrSize(const void* p) const override;
-    void LockAllocations() override
-    {
-        m_Mutex.Lock();
-        BaseAllocator::LockAllocations();
-    }
-    void UnlockAllocations() override
-    {
-        BaseAllocator::UnlockAllocations();
-        m_Mutex.Unlock();
-    }
-
 private:
     bool Record(void* p);
     bool Unrecord(void* p);
 
-    mutable AllocatorMutex m_Mutex;
     AddressMap m_Blocks;
 };

@@ -51,7 +51,7 @@ static size_t SystemSize(size_t size, size_t align)
 
 template<class LowLevel>
 RederDefaultAllocator<LowLevel>::RederDefaultAllocator(const char* name, AddressMap::TableSource tableSource)
-    : BaseAllocator(name), m_AddressMap(tableSource)
+    : MutexGuardedAllocator(name), m_AddressMap(tableSource)
 {
 }
 

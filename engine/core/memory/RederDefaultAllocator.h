@@ -7,7 +7,7 @@
 #include "engine/core/memory/BaseAllocator.h"
 
 template<class LowLevel>
-class RederDefaultAllocator : public BaseAllocator
+class RederDefaultAllocator : public MutexGuardedAllocator
 {
 public:
     explicit RederDefaultAllocator(const char* name, AddressMap::TableSource tableSource = nullptr);
@@ -21,18 +21,6 @@ public:
     size_t GetPtrSize(const void* p) const override;
     // Per-block headers plus the address map's tables.
     uint64_t GetBookkeepingBytes() const override;
-    void LockAllocations() override
-    {
-        m_Mutex.Lock();
-        BaseAllocator::LockAllocations();
-    }
-    void UnlockAllocations() override
-    {
-        BaseAllocator::UnlockAllocations();
-        m_Mutex.Unlock();
-    }
-
 private:
-    mutable AllocatorMutex m_Mutex;
     AddressMap m_AddressMap;
 };

@@ -17,7 +17,7 @@ static constinit thread_local ThreadAllocatorSlot t_ThreadAllocator = {0, nullpt
 
 template<class Allocator>
 TLSAllocator<Allocator>::TLSAllocator(const char* name)
-    : BaseAllocator(name), m_Generation(s_TLSAllocatorGenerations.fetch_add(1) + 1)
+    : MutexGuardedAllocator(name), m_Generation(s_TLSAllocatorGenerations.fetch_add(1) + 1)
 {
     if (s_TLSAllocatorInstances.fetch_add(1) != 0)
         ErrorString("Only one instance of the TLS allocator is allowed because of TLS implementation");
@@ -34,7 +34,7 @@ template<class Allocator>
 TLSAllocator<Allocator>::~TLSAllocator()
 {
     {
-        AllocatorLockGuard<AllocatorMutex> guard(m_RegistryMutex);
+        AllocatorLockGuard<AllocatorMutex> guard(m_Mutex);
         for (Allocator*& allocator : m_Registry)
         {
             if (!allocator)
@@ -93,7 +93,7 @@ template<class Allocator>
 template<class Getter>
 uint64_t TLSAllocator<Allocator>::Sum(Getter getter) const
 {
-    AllocatorLockGuard<AllocatorMutex> guard(m_RegistryMutex);
+    AllocatorLockGuard<AllocatorMutex> guard(m_Mutex);
     uint64_t sum = 0;
     for (const Allocator* allocator : m_Registry)
         if (allocator)
@@ -135,7 +135,7 @@ template<class Allocator>
 void TLSAllocator<Allocator>::ThreadInitialize(BaseAllocator* allocator)
 {
     t_ThreadAllocator = {m_Generation, allocator};
-    AllocatorLockGuard<AllocatorMutex> guard(m_RegistryMutex);
+    AllocatorLockGuard<AllocatorMutex> guard(m_Mutex);
     for (Allocator*& slot : m_Registry)
     {
         if (!slot)
@@ -154,7 +154,7 @@ void TLSAllocator<Allocator>::ThreadCleanup()
         return;
     t_ThreadAllocator = {0, nullptr};
     {
-        AllocatorLockGuard<AllocatorMutex> guard(m_RegistryMutex);
+        AllocatorLockGuard<AllocatorMutex> guard(m_Mutex);
         for (Allocator*& slot : m_Registry)
             if (slot == allocator)
                 slot = nullptr;

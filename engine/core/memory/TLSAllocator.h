@@ -5,7 +5,7 @@
 #include "engine/core/memory/BaseAllocator.h"
 
 template<class Allocator>
-class TLSAllocator : public BaseAllocator
+class TLSAllocator : public MutexGuardedAllocator
 {
 public:
     explicit TLSAllocator(const char* name);
@@ -33,17 +33,6 @@ public:
     // Unregisters, destroys and frees the calling thread's allocator.
     void ThreadCleanup() override;
     void FrameMaintenance(bool finalFrame) override;
-    void LockAllocations() override
-    {
-        m_RegistryMutex.Lock();
-        BaseAllocator::LockAllocations();
-    }
-    void UnlockAllocations() override
-    {
-        BaseAllocator::UnlockAllocations();
-        m_RegistryMutex.Unlock();
-    }
-
     Allocator* GetCurrentAllocator() const;
 
     static constexpr int kMaxRegisteredThreads = 128;
@@ -53,7 +42,6 @@ private:
 
     // Tells this instance's thread slots from those a destroyed one left behind.
     uint64_t m_Generation;
-    mutable AllocatorMutex m_RegistryMutex;
     // Live thread allocators, for the statistics; null = free slot. A thread past the 128th is
     // served but not listed.
     Allocator* m_Registry[kMaxRegisteredThreads] = {};

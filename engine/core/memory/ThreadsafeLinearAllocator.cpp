@@ -34,7 +34,7 @@ static uint64_t MarkerOf(uint64_t info) { return (info >> 32) & 0xFFFFFF; }
 static uint32_t FrameSlot(uint32_t frame) { return frame & 15; }
 
 ThreadsafeLinearAllocator::ThreadsafeLinearAllocator(int32_t blockSize, int32_t maxBlockCount, bool frameChecks, const char* name)
-    : BaseAllocator(name),
+    : MutexGuardedAllocator(name),
       m_BlockSize(blockSize > 0 ? blockSize : 1),
       m_MaxRequest((int32_t)std::min<int64_t>((int64_t)m_BlockSize * 8, INT32_MAX)),
       m_MaxBlockCount(std::clamp(maxBlockCount, 0, 256)),
@@ -45,13 +45,13 @@ ThreadsafeLinearAllocator::ThreadsafeLinearAllocator(int32_t blockSize, int32_t 
         m_MaxBlockCount = 0;
     for (int32_t i = 0; i < m_MaxBlockCount; i++)
         new (&m_Blocks[i]) Block();
-    AllocatorLockGuard<AllocatorMutex> guard(m_BlockMutex);
+    AllocatorLockGuard<AllocatorMutex> guard(m_Mutex);
     AcquireBlock(0);
 }
 
 ThreadsafeLinearAllocator::~ThreadsafeLinearAllocator()
 {
-    AllocatorLockGuard<AllocatorMutex> guard(m_BlockMutex);
+    AllocatorLockGuard<AllocatorMutex> guard(m_Mutex);
     for (int64_t i = 0; i < m_BlockCount.load(); i++)
         LowLevelAllocator::Free(m_Blocks[i].memory.load());
     LowLevelAllocator::Free(m_Blocks);
@@ -156,7 +156,7 @@ void* ThreadsafeLinearAllocator::Allocate(size_t size, size_t align)
             }
             // It did not fit: take the reservation back, or count it as lost when another thread
             // moved the offset meanwhile, then move on to another block.
-            AllocatorLockGuard<AllocatorMutex> guard(m_BlockMutex);
+            AllocatorLockGuard<AllocatorMutex> guard(m_Mutex);
             uint64_t expected = old + added;
             if (!block.offsetAndCount.compare_exchange_strong(expected, old))
             {
@@ -230,7 +230,7 @@ void ThreadsafeLinearAllocator::Deallocate(void* p)
     if ((word >> 32) == 0 && m_CurrentBlock.load() < 0)
     {
         // Every block was full: the one that just emptied takes over.
-        AllocatorLockGuard<AllocatorMutex> guard(m_BlockMutex);
+        AllocatorLockGuard<AllocatorMutex> guard(m_Mutex);
         if (m_CurrentBlock.load() < 0 && ResetIfEmpty(block))
             m_CurrentBlock.store(&block - m_Blocks);
     }
@@ -289,7 +289,7 @@ size_t ThreadsafeLinearAllocator::GetPtrSize(const void* p) const
 
 uint64_t ThreadsafeLinearAllocator::GetUsedBytes() const
 {
-    AllocatorLockGuard<AllocatorMutex> guard(m_BlockMutex);
+    AllocatorLockGuard<AllocatorMutex> guard(m_Mutex);
     uint64_t used = 0;
     for (int64_t i = 0; i < m_BlockCount.load(); i++)
     {

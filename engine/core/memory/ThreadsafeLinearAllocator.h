@@ -4,7 +4,7 @@
 #include <atomic>
 #include "engine/core/memory/BaseAllocator.h"
 
-class ThreadsafeLinearAllocator : public BaseAllocator
+class ThreadsafeLinearAllocator : public MutexGuardedAllocator
 {
 public:
     // The block index is kept in 8 bits: at most 256 blocks.
@@ -23,17 +23,6 @@ public:
     uint64_t GetUsedBytes() const override;
     // Ages the allocations: reports those four frames old, then starts the next frame.
     void FrameMaintenance(bool finalFrame) override;
-    void LockAllocations() override
-    {
-        m_BlockMutex.Lock();
-        BaseAllocator::LockAllocations();
-    }
-    void UnlockAllocations() override
-    {
-        BaseAllocator::UnlockAllocations();
-        m_BlockMutex.Unlock();
-    }
-
     // Label 3 TempOverflow (alignment 16) serves requests that no block can take.
     virtual void* AllocateOverflow(size_t size, size_t align);
     virtual void DeallocateOverflow(void* p);
@@ -67,7 +56,6 @@ private:
     int32_t m_BlockSize;
     int32_t m_MaxRequest;
     int32_t m_MaxBlockCount;
-    mutable AllocatorMutex m_BlockMutex;
     std::atomic<int32_t> m_FrameCounter{0};
     std::atomic<int32_t> m_FrameAllocations[16] = {};
     bool m_FrameChecks;
