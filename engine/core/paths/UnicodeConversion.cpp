@@ -62,8 +62,16 @@ UnicodeConversionResult ConvertUTF8ToUTF16Units(const uint8_t*& source, const ui
         for (int i = 0; i < trailing; ++i)
             value = (value << 6) | (*s++ & 0x3Fu);
 
-        // Text outside the Basic Multilingual Plane is replaced, never written as a surrogate pair.
-        *t++ = value < 0x10000 ? uint16_t(value) : uint16_t(0xFFFD);
+        if (value < 0x10000)
+        {
+            *t++ = uint16_t(value);
+        }
+        else
+        {
+            value -= 0x10000;
+            *t++ = uint16_t(0xD800 + (value >> 10));
+            *t++ = uint16_t(0xDC00 + (value & 0x3FF));
+        }
     }
     source = s;
     target = t;

@@ -139,16 +139,16 @@ TEST(UTF16String, OwnsConvertedAndCopiedTextButNotExternalText)
     EXPECT_FALSE(empty.OwnsCharacters());
 
     UTF16String text("h\xC3\xA9\xF0\x9F\x98\x80");
-    ASSERT_EQ(text.GetLength(), 3);
+    ASSERT_EQ(text.GetLength(), 4);
     EXPECT_TRUE(text.OwnsCharacters());
     EXPECT_EQ(text.GetCharacters()[1], 0xE9);
-    EXPECT_EQ(text.GetCharacters()[2], 0xFFFD);
+    EXPECT_EQ(text.GetCharacters()[3], 0xDE00);
 
     const UTF16String copy(text, kMemTempAlloc);
     EXPECT_TRUE(copy.OwnsCharacters());
     EXPECT_NE(copy.GetCharacters(), text.GetCharacters());
     EXPECT_EQ(copy.GetLabel(), kMemTempAlloc);
-    EXPECT_EQ(std::memcmp(copy.GetCharacters(), text.GetCharacters(), 6), 0);
+    EXPECT_EQ(std::memcmp(copy.GetCharacters(), text.GetCharacters(), 8), 0);
 
     const uint16_t managed[] = {'a', 'b'};
     text.AssignExternal(managed, 2);
@@ -159,7 +159,7 @@ TEST(UTF16String, OwnsConvertedAndCopiedTextButNotExternalText)
 
     text = copy;
     EXPECT_TRUE(text.OwnsCharacters());
-    EXPECT_EQ(text.GetLength(), 3);
+    EXPECT_EQ(text.GetLength(), 4);
     text.AssignUTF8("\x80", 1);   // invalid UTF-8: empty
     EXPECT_EQ(text.GetLength(), 0);
 }

@@ -29,23 +29,15 @@ std::string ToUTF8(const std::vector<uint16_t>& units, bool* ok = nullptr)
 
 TEST(UnicodeConversion, RoundTripsEveryEncodingLength)
 {
-    // 1, 2, 3 and 4 byte sequences; a surrogate pair encodes as 4 bytes.
+    // 1, 2, 3 and 4 byte sequences; the 4-byte one becomes a surrogate pair.
     const std::string text = "A\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80";
-    const std::vector<uint16_t> units = {0x41, 0xE9, 0x20AC, 0xD83D, 0xDE00};
+    const std::vector<uint16_t> expected = {0x41, 0xE9, 0x20AC, 0xD83D, 0xDE00};
     bool ok = false;
-    EXPECT_EQ(ToUTF8(units, &ok), text);
+    EXPECT_EQ(ToUTF16(text, &ok), expected);
     EXPECT_TRUE(ok);
-    EXPECT_EQ(ToUTF16("A\xC3\xA9\xE2\x82\xAC", &ok), (std::vector<uint16_t>{0x41, 0xE9, 0x20AC}));
+    EXPECT_EQ(ToUTF8(expected, &ok), text);
     EXPECT_TRUE(ok);
-}
-
-TEST(UnicodeConversion, TextOutsideTheBasicPlaneBecomesOneReplacementUnit)
-{
-    bool ok = false;
-    EXPECT_EQ(ToUTF16("\xF0\x9F\x98\x80", &ok), (std::vector<uint16_t>{0xFFFD}));   // U+1F600
-    EXPECT_TRUE(ok);
-    EXPECT_EQ(ToUTF16("a\xF4\x8F\xBF\xBF" "b"), (std::vector<uint16_t>{'a', 0xFFFD, 'b'}));   // U+10FFFF
-    EXPECT_EQ(ToUTF16("\xF0\x90\x80\x80"), (std::vector<uint16_t>{0xFFFD}));   // U+10000
+    EXPECT_EQ(ToUTF16("\xF4\x8F\xBF\xBF"), (std::vector<uint16_t>{0xDBFF, 0xDFFF}));   // U+10FFFF
 }
 
 TEST(UnicodeConversion, IllegalUTF8FailsWithCountZero)

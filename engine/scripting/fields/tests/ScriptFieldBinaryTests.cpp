@@ -31,8 +31,7 @@ TEST_F(ScriptFieldsTest, StringsAreCountBytesAndPadding)
 }
 
 // Short ASCII text takes a path of its own: around its length limit and beside text that is
-// not ASCII, every string is stored as its UTF-8 bytes and reads back unit for unit, except
-// text outside the basic plane, which reads back as U+FFFD.
+// not ASCII, every string is stored as its UTF-8 bytes and reads back unit for unit.
 TEST_F(ScriptFieldsTest, StringsOfEveryLengthAndAlphabetRoundTripAsUtf8)
 {
     const std::u16string texts[] = {u"", u"abc", std::u16string(256, u'x'), std::u16string(257, u'y'), u"caf\u00e9", u"\u65e5\u672c",
@@ -54,8 +53,7 @@ TEST_F(ScriptFieldsTest, StringsOfEveryLengthAndAlphabetRoundTripAsUtf8)
         StringHolder* copy = New<StringHolder>();
         Read(copy, bytes);
         ASSERT_TRUE(copy->text.Get() != nullptr);
-        const std::u16string expected = text == u"\U0001F600!" ? std::u16string(u"\uFFFD!") : text;
-        EXPECT_EQ(std::u16string(copy->text->Chars(), size_t(copy->text->get_Length())), expected);
+        EXPECT_EQ(std::u16string(copy->text->Chars(), size_t(copy->text->get_Length())), text);
     }
 }
 
