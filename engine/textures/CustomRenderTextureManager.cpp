@@ -474,7 +474,6 @@ void DestroyCustomRenderTextureManager()
 
 void InstallCustomRenderTextures()
 {
-    CreateCustomRenderTextureManager();
     GetPlayerModuleHooks().updateCustomRenderTextures = []() {
         if (CustomRenderTextureManager* manager = GetCustomRenderTextureManager())
             manager->Update(false);

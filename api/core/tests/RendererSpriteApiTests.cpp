@@ -59,6 +59,24 @@ public:
     bool disposed = false;
 };
 
+// A broken one: every tick throws.
+class ThrowingReflectionSystem final : public System::Object, public RederEngine::Experimental::Rendering::IRuntimeReflectionSystem
+{
+    REDER_CLASS(ThrowingReflectionSystem, System::Object);
+
+public:
+    void ctor() {}
+    bool TickRealtimeProbes() override { ThrowNew<System::InvalidOperationException>(Str("probe tick broke")); }
+    void Dispose() override {}
+};
+
+REDER_CLASS_BEGIN(ThrowingReflectionSystem, "ReflectionScripts", "ThrowingReflectionSystem")
+    REDER_IMPLEMENTS(RederEngine::Experimental::Rendering::IRuntimeReflectionSystem);
+    REDER_CONSTRUCTOR(void());
+    REDER_METHOD(TickRealtimeProbes);
+    REDER_METHOD_SIGNATURE(Dispose, void());
+REDER_CLASS_END()
+
 REDER_CLASS_BEGIN(CountingReflectionSystem, "ReflectionScripts", "CountingReflectionSystem")
     REDER_IMPLEMENTS(RederEngine::Experimental::Rendering::IRuntimeReflectionSystem);
     REDER_CONSTRUCTOR(void());
@@ -68,6 +86,7 @@ REDER_CLASS_END()
 
 REDER_ASSEMBLY_BEGIN(RegisterReflectionScripts)
     REDER_ASSEMBLY_CLASS(CountingReflectionSystem);
+    REDER_ASSEMBLY_CLASS(ThrowingReflectionSystem);
 REDER_ASSEMBLY_END()
 } // namespace ReflectionScripts
 
@@ -416,5 +435,16 @@ TEST_F(RendererSpriteApiTest, TheEngineTicksTheReflectionSystemTheScriptsSet)
 
     SetBuiltinReflectionSystem();
     EXPECT_TRUE(own->disposed) << "the replaced system is disposed";
+
+    // A system that throws is reported each frame, and the frame goes on.
+    ScriptableRuntimeReflectionSystemSettings::set_Internal_ScriptableRuntimeReflectionSystemSettings_system(New<ReflectionScripts::ThrowingReflectionSystem>());
+    LogCapture log;
+    TickReflectionProbesBeforeRender();
+    TickReflectionProbesBeforeRender();
+    size_t reported = 0;
+    for (const std::string& message : log.Messages())
+        reported += message.find("probe tick broke") != std::string::npos ? 1 : 0;
+    EXPECT_EQ(2u, reported) << log.ConsoleText();
+    SetBuiltinReflectionSystem();
 }
 } // namespace

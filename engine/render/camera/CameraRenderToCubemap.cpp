@@ -272,17 +272,19 @@ bool Camera::RenderToCubemap(Texture* texture, uint32_t faceMask, void* pipeline
         }
         SetWorldToCameraMatrix(worldToCamera);
 
+        // Asked for explicitly: the hidden camera of a probe is disabled yet renders each face whole.
+        const uint32_t faceFlags = kRenderFlagExplicitlyRequested | kRenderFlagSetRenderTarget;
         if (scriptablePipeline)
         {
             UpdateVelocity();
-            RenderScriptablePipeline(state, kRenderFlagSetRenderTarget, reinterpret_cast<void (*)(void*)>(pipelineCallback), userData);
+            RenderScriptablePipeline(state, faceFlags, reinterpret_cast<void (*)(void*)>(pipelineCallback), userData);
         }
         else
         {
             CullResults results;
             CullWithReplacement(nullptr, core::string(), results);
             UpdateVelocity();
-            Render(results, state, kRenderFlagSetRenderTarget, DefaultPerformRenderFunction(), nullptr);
+            Render(results, state, faceFlags, DefaultPerformRenderFunction(), nullptr);
             ClearCameraIntermediateRenderers(GetInstanceID());
         }
         if (stereoEye != kCameraEyeNone)

@@ -31,7 +31,7 @@ System::Object* GetCamera_Internal(const icall::ScriptableRenderContextABI* self
 
 void DisposeCullingGroup(System::Object* self)
 {
-    delete &GetWrapperSelf<CullingGroup>(self);
+    CullingGroup::Dispose(&GetWrapperSelf<CullingGroup>(self));
 }
 
 void CullingGroupFinalizerFailure(System::Object* self)

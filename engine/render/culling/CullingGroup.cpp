@@ -188,6 +188,18 @@ void CullingGroup::FinalizerFailure(CullingGroup* group)
     s_CullingGroupManager->m_Finalized.push_back(group);
 }
 
+void CullingGroup::Dispose(CullingGroup* group)
+{
+    if (s_CullingGroupManager == nullptr || s_CullingGroupManager->m_SendingGroup != group)
+    {
+        delete group;
+        return;
+    }
+    s_CullingGroupManager->m_SendingGroup = nullptr;
+    std::lock_guard<std::mutex> lock(s_CullingGroupManager->m_FinalizedMutex);
+    s_CullingGroupManager->m_Finalized.push_back(group);
+}
+
 CullingGroupManager::~CullingGroupManager()
 {
     DestroyFinalizedGroups();
@@ -295,8 +307,11 @@ void CullingGroupManager::SendEvents(CullingGroup& group)
     const int32_t count = group.m_SphereCount;
     std::vector<CullingGroupStateChange> events;
     events.reserve(size_t(count));
-    // First the spheres that became visible, then every other change.
-    for (int batch = 0; batch < 2; ++batch)
+    CullingGroup* const outer = m_SendingGroup;
+    m_SendingGroup = &group;
+    // First the spheres that became visible, then every other change; a group disposed by its
+    // handler gets no more.
+    for (int batch = 0; batch < 2 && m_SendingGroup == &group; ++batch)
     {
         events.clear();
         for (int32_t i = 0; i < count; ++i)
@@ -310,6 +325,7 @@ void CullingGroupManager::SendEvents(CullingGroup& group)
         }
         group.InvokeSendEvents(events.data(), int32_t(events.size()));
     }
+    m_SendingGroup = outer;
 }
 
 CullingGroupManager* GetCullingGroupManager()

@@ -62,6 +62,9 @@ public:
     // A managed group finalised without Dispose: logged here and destroyed by the next cull on
     // the main thread, since the main thread may be walking the group list right now.
     static void FinalizerFailure(CullingGroup* group);
+    // The script's Dispose: deleted at once, unless the group's own events are being sent; then
+    // the sending stops and the group goes with the finalised ones at the next cull.
+    static void Dispose(CullingGroup* group);
 
 private:
     friend class CullingGroupManager;
@@ -104,6 +107,8 @@ private:
 
     std::vector<CullingGroup*> m_Groups;
     CullingGroupSendEventsFunction m_SendEvents = nullptr;
+    // The group whose events are being sent; cleared when its handler disposes it.
+    CullingGroup* m_SendingGroup = nullptr;
     std::mutex m_FinalizedMutex;
     std::vector<CullingGroup*> m_Finalized;
 };

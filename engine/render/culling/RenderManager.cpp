@@ -1,6 +1,7 @@
 #include "engine/render/culling/RenderManager.h"
 #include <algorithm>
 #include "engine/core/memory/Memory.h"
+#include "engine/core/startup/RuntimeInitialize.h"
 #include "engine/objects/GameObject.h"
 #include "engine/objects/ObjectRegistry.h"
 #include "engine/objects/TimeManager.h"
@@ -341,6 +342,9 @@ bool IsUploadPending(const void* command, uint32_t fence)
 {
     return !GetAsyncUploadManager().IsUploadComplete({static_cast<AsyncUploadRequest*>(const_cast<void*>(command)), fence});
 }
+
+// The engine's clean-up walk, after every object: the manager and the player hooks it installed go.
+RuntimeInitializeAndCleanup s_RenderManagerCleanUp(nullptr, [](void*) { DestroyRenderManager(); });
 } // namespace
 
 void CreateRenderManager()

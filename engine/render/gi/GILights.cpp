@@ -59,7 +59,8 @@ Hash128 ComputeLightHash(const LightData& light)
     chain.Feed(matrixHash.bytes, sizeof(matrixHash.bytes));
 
     // Every property whose change must reach the solve.
-    const int32_t fixed[] = {Rounded(light.GetRangeOrArea()), Rounded(light.areaSize.y), Rounded(light.intensity), Rounded(light.spotAngle),
+    const bool area = light.type == kLightRectangle || light.type == kLightDisc;
+    const int32_t fixed[] = {Rounded(area ? light.areaSize.x : light.range), Rounded(light.areaSize.y), Rounded(light.intensity), Rounded(light.spotAngle),
         light.shadowType, light.cookieID, light.lightmappingMode};
     chain.Feed(fixed, sizeof(fixed));
     const float colour[4] = {light.color.r, light.color.g, light.color.b, light.color.a};

@@ -19,8 +19,13 @@ void LightData::Release()
 
 void LightData::Precalc()
 {
-    linearColor = ColorRGBAf(color.r * intensity, color.g * intensity, color.b * intensity, color.a * intensity);
-    shaderColor = linearColor;
+    // The colour as the settings and the colour space want it: in linear space the gamma colour
+    // must not reach the shaders.
+    const GraphicsSettings* settings = FindGraphicsSettings();
+    UpdateRenderingColor(settings != nullptr && settings->GetLightsUseLinearIntensity(), GetActiveColorSpace() == 1);
+    // Intensities up to 0.005 never reach the cut-off: no range instead of the root of a negative.
+    const float reach = intensity / 0.005f - 1.0f;
+    areaRange = reach > 0.0f ? std::sqrt(reach) * std::max(areaSize.x, areaSize.y) * 0.5f : 0.0f;
     const float halfAngle = std::clamp(spotAngle, 0.0001f, 179.9f) * 0.5f * 0.017453292f;
     spotCotangent = 1.0f / std::tan(halfAngle);
     // The sphere around the cone: its far cap reaches range / cos(half angle) from the apex.
@@ -56,9 +61,6 @@ void LightData::Precalculate(bool linearIntensity)
     spotInvCosHalfAngle = static_cast<float>(1.0 / std::cos(halfAngle));
     if (type > kLightDisc)
         ErrorStringObject("Unsupported light type", instanceID);
-    // Intensities up to 0.005 never reach the cut-off: no range instead of the root of a negative.
-    const float reach = intensity / 0.005f - 1.0f;
-    areaRange = reach > 0.0f ? std::sqrt(reach) * std::max(areaSize.x, areaSize.y) * 0.5f : 0.0f;
 }
 
 uint8_t* LightData::EnsureRawData()
@@ -218,8 +220,8 @@ void LightManager::UpdateSharedTransform(size_t index, const Matrix4x4f& localTo
 {
     LightData* light = LightData::MakeSharedDataUnique(m_Lights[index]);
     m_Lights[index] = light;
+    // Only the matrices follow the transform: colour and cone stay as their settings made them.
     light->SetTransformMatrices(localToWorld);
-    light->Precalc();
 }
 
 void LightData::SetTransformMatrices(const Matrix4x4f& transformLocalToWorld)

@@ -91,8 +91,9 @@ struct LightCasterWork
 };
 
 // The kernels' view of one light: its caster planes against the camera's masks, then the filter
-// of its kind with the camera's shadow distance and the light's layer distances.
-void SetupCasterKernels(LightCasterWork& work, const ShadowCasterScene& scene)
+// of its kind with the camera's shadow distance and the light's layer distances. Lightmapped
+// casters are left out where the light's shadows from them are baked.
+void SetupCasterKernels(LightCasterWork& work, const LightData& light, const ShadowCasterScene& scene)
 {
     const CasterCullingPlanes& planes = work.cull->planes;
     SceneCullingParameters& parameters = work.parameters;
@@ -118,7 +119,7 @@ void SetupCasterKernels(LightCasterWork& work, const ShadowCasterScene& scene)
     filter.cullValues = &values;
     filter.layerCullDistances = work.volume.layerDistances;
     filter.layerMask = work.cull->cullingMask;
-    filter.skipLightmapped = scene.skipLightmappedCasters;
+    filter.skipLightmapped = GetShadowCasterFilter(light, scene.skipLightmappedCasters);
     filter.sphereCenter = work.volume.sphere.center;
     filter.sphereRadius = work.volume.sphere.radius;
     std::copy(work.volume.spotPlanes, work.volume.spotPlanes + 6, filter.spotPlanes);
@@ -232,7 +233,7 @@ void CullShadowCasters(const ActiveLights& lights, const ShadowCullData& data, c
         lightWork->cull = &cull;
         lightWork->data = data;
         MakeLightVolume(light, data, lightWork->volume);
-        SetupCasterKernels(*lightWork, scene);
+        SetupCasterKernels(*lightWork, *light.light, scene);
         std::copy(scene.lists, scene.lists + kShadowCasterListCount, lightWork->lists);
         lightWork->customCull = scene.customCull;
         lightWork->customCullUserData = scene.customCullUserData;

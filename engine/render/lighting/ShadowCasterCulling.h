@@ -34,7 +34,7 @@ struct ShadowCasterScene
     // The camera's scene mask and the LOD levels active for it, as in the renderer culling.
     uint64_t sceneMask = 1ull << 63;
     const LODDataSet* lodDataSets = nullptr;
-    // Additional lights may leave lightmapped renderers out of their casters.
+    // Whether lightmapped renderers are left out of the casters where a light leaves it open.
     bool skipLightmappedCasters = false;
     // Runs on each range after the built-in tests, as in the renderer culling.
     CustomCullingCallback customCull = nullptr;

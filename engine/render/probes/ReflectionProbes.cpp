@@ -6,6 +6,7 @@
 #include "engine/core/color/ColorUtility.h"
 #include "engine/core/hash/SpookyHash.h"
 #include "engine/core/logging/LogAssert.h"
+#include "engine/core/startup/RuntimeInitialize.h"
 #include "engine/core/text/StringFormat.h"
 #include "engine/gfx/GfxDevice.h"
 #include "engine/gfx/GfxDeviceSetup.h"
@@ -91,6 +92,10 @@ void AppendBytes(dynamic_array<uint8_t>& bytes, const T& value)
     const uint8_t* raw = reinterpret_cast<const uint8_t*>(&value);
     bytes.insert(bytes.end(), raw, raw + sizeof(T));
 }
+
+// The engine's clean-up walk, after every object: the manager, its pooled states, the anchor
+// manager and the low-memory callback go.
+RuntimeInitializeAndCleanup s_ReflectionProbesCleanUp(nullptr, [](void*) { DestroyReflectionProbes(); });
 } // namespace
 
 ReflectionProbeCaptureFunctions& GetReflectionProbeCaptureFunctions()

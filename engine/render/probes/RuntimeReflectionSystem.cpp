@@ -1,5 +1,6 @@
 #include "engine/render/probes/RuntimeReflectionSystem.h"
 #include "engine/core/callbacks/GlobalCallbacks.h"
+#include "engine/scripting/ManagedMethodCall.h"
 #include "engine/scripting/lookup/LookupCallWrappers.h"
 
 namespace
@@ -13,6 +14,15 @@ bool s_Dirty = true;
 // The managed side is asked only once the scripts are loaded: an earlier ask would build the
 // lookup tables before their classes exist.
 bool s_ScriptsLoaded = false;
+
+// A managed exception is logged and the call yields nothing.
+bool Succeeded(System::Object* exception)
+{
+    if (exception == nullptr)
+        return true;
+    LogManagedException(exception, 0);
+    return false;
+}
 } // namespace
 
 void InstallBuiltinReflectionSystem()
@@ -28,8 +38,11 @@ void SetBuiltinReflectionSystem()
     s_Dirty = true;
     System::Object* exception = nullptr;
     System::Object* system = BuiltinRuntimeReflectionSystemProxy::Internal_BuiltinRuntimeReflectionSystem_New(&exception);
-    if (system != nullptr && exception == nullptr)
+    if (Succeeded(exception) && system != nullptr)
+    {
         ScriptableRuntimeReflectionSystemSettingsProxy::set_Internal_ScriptableRuntimeReflectionSystemSettings_system(system, &exception);
+        Succeeded(exception);
+    }
 }
 
 void RefreshReflectionSystemInstance()
@@ -39,7 +52,7 @@ void RefreshReflectionSystemInstance()
         return;
     System::Object* exception = nullptr;
     System::Object* instance = ScriptableRuntimeReflectionSystemSettingsProxy::get_Internal_ScriptableRuntimeReflectionSystemSettings_instance(&exception);
-    s_Instance = exception == nullptr ? instance : nullptr;
+    s_Instance = Succeeded(exception) ? instance : nullptr;
 }
 
 ReflectionSystemHandle GetReflectionSystemInstance()
@@ -60,7 +73,7 @@ bool TickRealtimeProbes(ReflectionSystemHandle instance)
     System::Object* exception = nullptr;
     ScriptableRuntimeReflectionSystemWrapperProxy::Internal_ScriptableRuntimeReflectionSystemWrapper_TickRealtimeProbes(static_cast<System::Object*>(instance),
                                                                                                                         &result, &exception);
-    return exception == nullptr && result;
+    return Succeeded(exception) && result;
 }
 
 void MarkReflectionSystemDirty()

@@ -505,19 +505,17 @@ void SpriteRenderer::KeepVisualSize()
     transform->SetLocalScale(scale);
 }
 
-void SpriteRenderer::PrepareRenderData()
+bool SpriteRenderer::PrepareRenderData()
 {
     if (m_CachedSprite == nullptr)
-        return;
+        return false;
     if (m_DrawMode == kSpriteDrawModeSimple)
-    {
-        m_CachedSprite->PrepareRenderData();
-        return;
-    }
+        return m_CachedSprite->PrepareRenderData();
     SyncFence(m_GenerationFence);
     m_GenerationPending = false;
     m_SlicedMesh->UploadGfxBuffers();
     RefreshSlicedView();
+    return true;
 }
 
 bool SpriteRenderer::IsRenderDataReady() const
@@ -628,9 +626,8 @@ uint32_t SpriteRenderer::FillRenderNode(RenderNodeQueue& queue, const RenderNode
         return ~0u;
     }
     UpdateSpriteBinding(true);
-    if (m_CachedSprite == nullptr)
+    if (m_CachedSprite == nullptr || !PrepareRenderData())
         return ~0u;
-    PrepareRenderData();
     SpriteRendererRenderData* data = GetRenderData();
     if (data == nullptr || !IsDrawableSpriteData(*data, m_CachedSprite->GetSpriteInstanceID()))
         return ~0u;
@@ -668,9 +665,9 @@ uint32_t SpriteRenderer::FillQueue(const RendererQueueFillContext& context, cons
                 continue;
             }
         }
-        else
+        else if (!renderer.PrepareRenderData())
         {
-            renderer.PrepareRenderData();
+            continue;
         }
         SpriteRendererRenderData* data = renderer.GetRenderData();
         if (data == nullptr || !IsDrawableSpriteData(*data, renderer.m_CachedSprite->GetSpriteInstanceID()))

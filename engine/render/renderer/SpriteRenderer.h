@@ -132,7 +132,7 @@ public:
     AABB GetSpriteBounds(int32_t drawMode) const;
     using Renderer::GetRenderData;
     SpriteRendererRenderData* GetRenderData();
-    void PrepareRenderData();
+    bool PrepareRenderData();
     // Whether the render data can be drawn as it is; builds and waits for nothing (jobs ask).
     bool IsRenderDataReady() const;
     SpriteRendererRenderData* GetSlicedRenderData() const { return m_SlicedRenderData; }

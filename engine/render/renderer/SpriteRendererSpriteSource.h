@@ -68,7 +68,8 @@ public:
     // The box that stays put around the pivot whatever the flips.
     virtual AABB GetSymmetricBounds(bool flipX, bool flipY) const { return GetBounds(flipX, flipY); }
     virtual SpriteRendererRenderData& GetRenderData() = 0;
-    virtual void PrepareRenderData() = 0;
+    // False when the data cannot be made ready (no texture to draw from): nothing is drawn.
+    virtual bool PrepareRenderData() = 0;
     virtual bool IsRenderDataReady() const = 0;
     virtual void AddUser(SpriteRenderer& renderer) = 0;
     virtual void RemoveUser(SpriteRenderer& renderer) = 0;

@@ -21,6 +21,7 @@
 #include "engine/textures/BuiltinTextures.h"
 #include "engine/shaders/ShaderPassContext.h"
 #include "engine/textures/Cubemap.h"
+#include "engine/textures/CustomRenderTextureManager.h"
 #include "engine/textures/CubemapSHProjection.h"
 #include "engine/textures/Texture.h"
 #include "engine/textures/Texture2D.h"
@@ -153,6 +154,7 @@ void RenderSettings::InitializeClass()
     if (!GetGlobalCallbacks().activeSceneChanged.IsRegistered(&ApplyActiveRenderSettings))
         GetGlobalCallbacks().activeSceneChanged.RegisterCallback(&ApplyActiveRenderSettings);
     SetTexturesReloadedCallback(&MarkAllSpritesDirty);
+    CreateCustomRenderTextureManager();
 }
 
 void RenderSettings::PostInitializeClass()
@@ -165,6 +167,7 @@ void RenderSettings::CleanupClass()
     GetGlobalCallbacks().activeSceneChanged.UnregisterCallback(&ApplyActiveRenderSettings);
     SetTexturesReloadedCallback(nullptr);
     ResetBuiltinTextures();
+    DestroyCustomRenderTextureManager();
 }
 
 void SetLightHaloAndFlareRefresher(LightHaloAndFlareRefresher refresher)

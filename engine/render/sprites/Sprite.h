@@ -135,7 +135,7 @@ public:
     AABB GetBounds(bool flipX, bool flipY) const override { return GetBounds(flipX, flipY, false); }
     AABB GetSymmetricBounds(bool flipX, bool flipY) const override { return GetBounds(flipX, flipY, true); }
     SpriteRendererRenderData& GetRenderData() override;
-    void PrepareRenderData() override { PrepareRenderingData(true); }
+    bool PrepareRenderData() override { return PrepareRenderingData(true); }
     bool IsRenderDataReady() const override;
     void AddUser(SpriteRenderer& renderer) override;
     void RemoveUser(SpriteRenderer& renderer) override;

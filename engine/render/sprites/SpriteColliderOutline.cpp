@@ -14,8 +14,10 @@ namespace
 {
 constexpr float kSamePointDistanceSquared = 1e-10f;
 constexpr float kLineTolerance = 1e-6f;
-// Tiles of one slice beyond this are not laid out: a tiny sprite over a huge renderer.
-constexpr double kMaxTilesPerSlice = 4096.0;
+// Tiles of one slice beyond what the renderer's own mesh can hold (four vertices a tile) are not
+// laid out: the renderer refuses that size too, and a tiny sprite over a huge renderer would
+// otherwise copy its outline without bound.
+constexpr double kMaxTilesPerSlice = double(kMaxSlicedTiledVertices / 4);
 
 // The border lines of the old layout: x of the two vertical lines, y of the two horizontal ones,
 // and each axis's outer start.

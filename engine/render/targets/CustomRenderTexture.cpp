@@ -29,16 +29,25 @@ ShaderPassContext& PassContext()
     return s_Context;
 }
 
+// The manager's blit material, by ID: at shut-down the object clean-up destroys it before the
+// manager goes, and the manager must not destroy it again.
+InstanceID s_BlitCopyMaterial = 0;
+
 void* CreateBlitCopyMaterial()
 {
     ScriptMapper* mapper = GetScriptMapper();
     Shader* shader = mapper != nullptr ? mapper->FindShader(core::string("Hidden/BlitCopy")) : nullptr;
-    return shader != nullptr ? Material::CreateMaterial(shader, kSecondBufferHideFlags) : nullptr;
+    Material* material = shader != nullptr ? Material::CreateMaterial(shader, kSecondBufferHideFlags) : nullptr;
+    s_BlitCopyMaterial = material != nullptr ? material->GetInstanceID() : 0;
+    return material;
 }
 
 void DestroyMaterial(void* material)
 {
-    DestroyObject(static_cast<Material*>(material));
+    Object* live = FindRegisteredObject(s_BlitCopyMaterial);
+    if (live != nullptr && live == static_cast<Material*>(material))
+        DestroyObject(live);
+    s_BlitCopyMaterial = 0;
 }
 
 void SetMaterialVector(void* material, int32_t name, const Vector4f& value)

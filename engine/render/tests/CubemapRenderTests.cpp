@@ -6,6 +6,7 @@
 #include "engine/image/TextureFormat.h"
 #include "engine/objects/GameManager.h"
 #include "engine/objects/Transform.h"
+#include "engine/render/batching/RenderingCommandBuffer.h"
 #include "engine/player/GraphicsSettings.h"
 #include "engine/render/loops/CameraStack.h"
 #include "engine/render/tests/CameraRenderTestSupport.h"
@@ -141,6 +142,29 @@ TEST_F(CubemapRenderTest, ForwardOnlyPathsRenderTheFacesWithPathOne)
     caps.hasDeferredLighting = savedLighting;
     caps.hasDeferredShading = savedShading;
     SetGameManagerByIndex(kManagerGraphicsSettings, nullptr);
+}
+
+// A probe's hidden camera is disabled: each face is still an asked-for render, with the work
+// after the scene (here the command buffers after everything).
+TEST_F(CubemapRenderTest, ADisabledCameraRendersEachFaceToTheEnd)
+{
+    Camera& camera = MakeProbeCamera();
+    RenderingCommandBuffer* buffer = RenderingCommandBuffer::Create(kMemDefault);
+    struct
+    {
+        float color[4];
+        float depth;
+        int32_t flags, stencil;
+    } clear = {{0.75f, 0.75f, 0.75f, 1.0f}, 1.0f, 3, 0};
+    buffer->Append(kCommandClear, clear);
+    camera.GetRenderEvents().Add(20, buffer, -1);
+    buffer->Release();
+    m_Device.ClearTrace();
+    ASSERT_TRUE(camera.RenderToCubemap(MakeCubemap(16), 0x3F));
+    size_t afterEverything = 0;
+    for (const std::string& line : m_Device.GetTrace())
+        afterEverything += line.rfind("Clear(3, (0.75", 0) == 0 ? 1 : 0;
+    EXPECT_EQ(afterEverything, 6u);
 }
 
 TEST_F(CubemapRenderTest, SupersamplingRendersLargerFacesAndReducesThem)

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 #include <string>
+#include "engine/objects/GameManager.h"
+#include "engine/render/scenelighting/RenderSettings.h"
 #include "engine/render/targets/CustomRenderTexture.h"
+#include "engine/shaders/ScriptMapper.h"
+#include "engine/textures/CustomRenderTextureManager.h"
 #include "engine/render/tests/RenderShaderSupport.h"
 #include "engine/shaders/ShaderPropertyName.h"
 #include "engine/textures/RenderTexture.h"
@@ -212,11 +216,12 @@ TEST_F(CustomRenderTextureTest, InitializationMaterialNeedsSourceOneAndAMaterial
     EXPECT_FALSE(texture.UsesInitializationMaterial());
 }
 
-// A game's frame: the player installs the manager and the services; a custom texture with an
-// update material is initialised and drawn by the "UpdateCustomRenderTextures" step, and forgotten
-// once destroyed.
+// A game's frame: the render settings' class set-up makes the manager, the player installs the
+// services; a custom texture with an update material is initialised and drawn by the
+// "UpdateCustomRenderTextures" step, and forgotten once destroyed.
 TEST_F(CustomRenderTextureTest, ThePlayersFrameStepDrawsTheUpdateMaterialIntoTheTexture)
 {
+    RenderSettings::InitializeClass();
     InstallCustomRenderTextures();
     InstallCustomRenderTextureUpdates();
     CustomRenderTexture* texture = MakeUntracked("Water", 64, 32);
@@ -245,7 +250,38 @@ TEST_F(CustomRenderTextureTest, ThePlayersFrameStepDrawsTheUpdateMaterialIntoThe
     GetCustomRenderTextureManager()->Update(true);
     EXPECT_TRUE(m_Device.TraceOf({"DrawProcedural"}).empty());
     GetPlayerModuleHooks().updateCustomRenderTextures = nullptr;
-    DestroyCustomRenderTextureManager();
+    RenderSettings::CleanupClass();
+    EXPECT_EQ(GetCustomRenderTextureManager(), nullptr);
+    SetCustomRenderTextureServices(CustomRenderTextureServices());
+}
+
+// Shut-down: the object clean-up destroys the manager's blit material, then the render settings'
+// class clean-up frees the manager without touching it again.
+TEST_F(CustomRenderTextureTest, TheManagerGoesAtShutDownAfterItsBlitMaterial)
+{
+    ScriptMapper* mapper = Track(NewObject<ScriptMapper>());
+    mapper->AddShader(*ShaderWithPasses("Hidden/BlitCopy", 1), "Hidden/BlitCopy");
+    SetGameManagerByIndex(kManagerScriptMapper, mapper);
+    RenderSettings::InitializeClass();
+    InstallCustomRenderTextureUpdates();
+    CustomRenderTexture* source = MakeTexture("Source", 16, 16);
+    CustomRenderTexture* texture = MakeUntracked("Painted", 16, 16);
+    texture->m_InitTexture = source->GetInstanceID();
+    texture->AwakeAfterLoad(kAwakeAfterCreation);
+    GetCustomRenderTextureManager()->Update(true);
+    dynamic_array<Object*> materials(kMemTempAlloc);
+    CollectObjectsOfType(TypeOf<Material>(), materials, false);
+    Material* blit = nullptr;
+    for (Object* object : materials)
+        if (std::string(static_cast<Material*>(object)->GetShader()->GetName()) == "Hidden/BlitCopy")
+            blit = static_cast<Material*>(object);
+    ASSERT_NE(blit, nullptr);
+
+    DestroyObject(texture);
+    DestroyObject(blit);
+    RenderSettings::CleanupClass();
+    EXPECT_EQ(GetCustomRenderTextureManager(), nullptr);
+    SetGameManagerByIndex(kManagerScriptMapper, nullptr);
     SetCustomRenderTextureServices(CustomRenderTextureServices());
 }
 

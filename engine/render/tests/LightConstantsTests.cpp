@@ -85,15 +85,15 @@ TEST(LightConstants, PackedLightDataPerTypeAndColourSpace)
     light.range = 5.0f;
     light.color = ColorRGBAf(0.5f, 0.5f, 0.5f, 0.5f);
     light.Precalc();
+    // The linear colour goes out as it is in linear space, taken back to gamma otherwise.
     PackedLightData packed;
     PackLightData(light, 0, packed);
-    const float gamma = 1.055f * std::pow(0.5f, 1.0f / 2.4f) - 0.055f;
-    EXPECT_FLOAT_EQ(packed.color.x, gamma);
+    EXPECT_NEAR(packed.color.x, 0.5f, 1e-4f);
     EXPECT_FLOAT_EQ(packed.color.w, 0.5f);
     EXPECT_FLOAT_EQ(packed.attenuation, 1.0f);
     EXPECT_EQ(packed.spotValue, -1.0f);
     PackLightData(light, 1, packed);
-    EXPECT_FLOAT_EQ(packed.color.x, 0.5f);
+    EXPECT_NEAR(packed.color.x, 0.21404f, 1e-4f);
 
     LightData odd = LightData();
     odd.type = LightType(6);

@@ -148,3 +148,48 @@ TEST_F(LightTransformTest, LightsFollowTheirTransformThroughTheManagersChangeSys
     manager.RemoveLight(light);
     DestroyObjectHighLevel(gameObject);
 }
+
+// In linear space the shaders get the colour taken to linear; moving the light keeps it, and a
+// light made from settings alone (as particle lights are) gets it too.
+TEST_F(LightTransformTest, AMovedLightKeepsItsLinearColour)
+{
+    SetActiveColorSpaceQuery([] { return int32_t(1); });
+    LightManager& manager = GetLightManager();
+    GameObject* gameObject = CreateGameObject("Lamp", {"Transform"});
+    Transform& transform = *gameObject->GetTransform();
+    LightData* light = new LightData();
+    light->color = ColorRGBAf(0.5f, 0.5f, 0.5f, 1.0f);
+    light->intensity = 2.0f;
+    manager.AddLight(light, &transform);
+    light->Release();
+    manager.UpdateRenderingColors(false);
+    const float linear = 0.21404f * 4.5948f;
+    ExpectColor(manager.GetLights().back()->shaderColor, linear, linear, linear, 4.5948f);
+
+    transform.SetPosition(Vector3f(4, 5, 6));
+    manager.ProcessChangedTransforms();
+    light = manager.GetLights().back();
+    EXPECT_EQ(Vector3f(4, 5, 6), light->GetPosition());
+    ExpectColor(light->shaderColor, linear, linear, linear, 4.5948f);
+
+    LightData particle;
+    particle.color = ColorRGBAf(0.5f, 0.5f, 0.5f, 1.0f);
+    particle.intensity = 2.0f;
+    particle.Precalc();
+    ExpectColor(particle.shaderColor, linear, linear, linear, 4.5948f);
+    SetActiveColorSpaceQuery(nullptr);
+    manager.RemoveLight(light);
+    DestroyObjectHighLevel(gameObject);
+}
+
+TEST(LightDataDerived, AreaLightsReachAsFarAsTheirAreaRange)
+{
+    LightData light;
+    light.type = kLightRectangle;
+    light.areaSize = Vector3f(2, 1, 0);
+    light.range = 3.0f;
+    light.Precalc();
+    EXPECT_NEAR(light.GetRangeOrArea(), std::sqrt(199.0f), 1e-3f);
+    light.type = kLightPoint;
+    EXPECT_EQ(light.GetRangeOrArea(), 3.0f);
+}

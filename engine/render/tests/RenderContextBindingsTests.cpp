@@ -8,6 +8,7 @@
 #include "engine/render/camera/RenderContextHandout.h"
 #include "engine/render/camera/ScriptableRenderContextBindings.h"
 #include "engine/render/culling/CullingGroup.h"
+#include "engine/render/loops/SceneCullingKernels.h"
 #include "engine/scripting/ManagedObjectBinding.h"
 #include "engine/scripting/bindings/RenderContextABI.h"
 #include "engine/render/bindings/tests/BindingsTestSupport.h"
@@ -102,5 +103,30 @@ TEST_F(RenderContextBindingsTest, CullingGroupsAreDisposedAtOnceOrByTheMainThrea
 
     EXPECT_EQ(ThrownText([] { Body<icall::CullingGroup_DisposeInternal>()(NewWrapper(nullptr)); }),
               "System.ArgumentNullException: Value cannot be null.\nParameter name: _reder_self");
+}
+
+// A script's handler disposing its own group in the first batch: the second batch is not sent to
+// the disposed group, which the next cull frees.
+TEST_F(RenderContextBindingsTest, AGroupDisposedByItsOwnEventsGetsNoMore)
+{
+    static int s_Batches;
+    s_Batches = 0;
+    CreateCullingGroupManager();
+    GetCullingGroupManager()->SetSendEventsFunction([](CullingGroup& group, const CullingGroupStateChange*, int32_t) {
+        ++s_Batches;
+        Body<icall::CullingGroup_DisposeInternal>()(NewWrapper(&group));
+    });
+    Camera* camera = NewObject<Camera>();
+    auto* group = new CullingGroup();
+    group->SetTargetCamera(camera->GetInstanceID());
+    group->SetEnabled(true);
+    SceneCullingParameters parameters;
+    GetCullingGroupManager()->CullAndSendEvents(parameters, camera->GetInstanceID(), JobFence());
+    EXPECT_EQ(s_Batches, 1);
+    GetCullingGroupManager()->CullAndSendEvents(parameters, camera->GetInstanceID(), JobFence());
+    EXPECT_EQ(s_Batches, 1);
+    EXPECT_TRUE(GetCullingGroupManager()->GetGroups().empty());
+    DestroyCullingGroupManager();
+    DestroyObject(camera);
 }
 } // namespace

@@ -1,7 +1,9 @@
+#include "engine/core/startup/RuntimeInitialize.h"
 #include "engine/gfx/GraphicsCaps.h"
 #include "engine/render/camera/CameraModule.h"
 #include "engine/objects/Transform.h"
 #include "engine/player/PlayerModuleHooks.h"
+#include "engine/render/probes/ReflectionProbes.h"
 #include "engine/render/tests/CameraRenderTestSupport.h"
 #include "engine/textures/RenderBufferManager.h"
 #include "engine/textures/RenderTexture.h"
@@ -172,4 +174,18 @@ TEST_F(RenderManagerTest, ThePlayerFrameHooksReachTheManager)
     EXPECT_EQ(CamerasWith("FireOnPreRender"), (Names{"Main"}));
     DestroyRenderManager();
     EXPECT_EQ(GetPlayerModuleHooks().renderFrameCameras, nullptr);
+}
+
+// The engine's clean-up walk at shut-down takes the render manager with its player hooks and the
+// reflection probe manager down; the next start makes them again.
+TEST(RenderManagerLifetime, TheEngineCleanUpDestroysTheRenderAndProbeManagers)
+{
+    CreateRenderManager();
+    CreateReflectionProbes();
+    ASSERT_NE(GetPlayerModuleHooks().renderFrameCameras, nullptr);
+    RunRuntimeStaticCleanUp();
+    EXPECT_EQ(GetRenderManagerPtr(), nullptr);
+    EXPECT_EQ(FindReflectionProbes(), nullptr);
+    EXPECT_EQ(GetPlayerModuleHooks().renderFrameCameras, nullptr);
+    RunRuntimeStaticInitialise();
 }

@@ -126,7 +126,11 @@ public:
         return AABB(Vector3f(x, y, 0.0f), Vector3f(size.x * 0.5f, size.y * 0.5f, 0.0f));
     }
     SpriteRendererRenderData& GetRenderData() override { return renderData; }
-    void PrepareRenderData() override { renderData.Upload(); }
+    bool PrepareRenderData() override
+    {
+        renderData.Upload();
+        return true;
+    }
     bool IsRenderDataReady() const override { return renderData.hasDeviceBuffers; }
     void AddUser(SpriteRenderer& renderer) override { users.push_back(&renderer); }
     void RemoveUser(SpriteRenderer& renderer) override { std::erase(users, &renderer); }

@@ -281,6 +281,68 @@ TEST(ShadowCasterCulling, CastersPassTheCamerasNodeTestsAndTheLightsFilter)
     EXPECT_EQ(culls[0].visible[0], (std::vector<uint32_t>{0, 4}));
 }
 
+// A light whose shadows from lightmapped renderers are baked leaves those renderers out.
+TEST(ShadowCasterCulling, LightsWithBakedShadowsSkipLightmappedCasters)
+{
+    LightData* point = new LightData();
+    point->type = kLightPoint;
+    point->range = 5.0f;
+    ActiveLights lights;
+    lights.lights.push_back(ActiveLight());
+    lights.lights[0].light = point;
+    lights.lights[0].type = kLightPoint;
+    lights.lights[0].castsShadows = true;
+    lights.lights[0].boundingSphere = {Vector3f::zero, 5.0f};
+    ShadowCullData data;
+    data.shadowDistance = 100.0f;
+    data.shadowRangeFar = 100.0f;
+    data.orthographic = true;
+    const float big = 1000.0f;
+    Plane planes[6] = {Plane(Vector3f(1, 0, 0), big), Plane(Vector3f(-1, 0, 0), big), Plane(Vector3f(0, 1, 0), big),
+                       Plane(Vector3f(0, -1, 0), big), Plane(Vector3f(0, 0, 1), big), Plane(Vector3f(0, 0, -1), big)};
+    std::copy(planes, planes + 6, data.shadowCullPlanes);
+    CasterSceneRenderer plain, lightmapped;
+    lightmapped.GetRendererData().rendererData.lightmapIndex = 0;
+    std::vector<SceneNode> nodes(2);
+    nodes[0].renderer = &plain;
+    nodes[1].renderer = &lightmapped;
+    for (SceneNode& node : nodes)
+        node.flags = 1u << kSceneNodeCastShadowsShift;
+    std::vector<AABB> bounds(2, AABB(Vector3f(1, 0, 0), Vector3f(0.5f, 0.5f, 0.5f)));
+    ShadowCasterScene scene;
+    scene.lists[0] = {nodes.data(), bounds.data(), 2};
+    struct Case
+    {
+        int32_t bakeType, mixedMode, bakedShadowIndex, casterMode;
+        bool sceneFlag;
+        size_t casters;
+    };
+    const Case kCases[] = {
+        {0, 0, -1, 0, true, 2},   // real-time: no baked shadows
+        {1, 1, 0, 0, false, 1},   // mixed, mode 1
+        {2, 0, 0, 0, false, 1},   // baked
+        {1, 0, 0, 1, false, 1},   // mixed, non-lightmapped casters only
+        {1, 0, 0, 2, true, 2},    // mixed, every caster
+        {1, 0, 0, 0, true, 1},    // mixed, left to the scene
+        {1, 0, 0, 0, false, 2},
+    };
+    for (const Case& c : kCases)
+    {
+        SCOPED_TRACE(testing::Message() << c.bakeType << c.mixedMode << c.bakedShadowIndex << c.casterMode << c.sceneFlag);
+        point->bakingOutput.lightmapBakeType = c.bakeType;
+        point->bakingOutput.mixedLightingMode = c.mixedMode;
+        point->bakedShadowIndex = c.bakedShadowIndex;
+        point->shadowCasterMode = c.casterMode;
+        scene.skipLightmappedCasters = c.sceneFlag;
+        std::vector<ShadowCasterCull> culls;
+        CullShadowCasters(lights, data, scene, JobFence(), culls);
+        SyncShadowCasterCulls(culls);
+        ASSERT_EQ(culls.size(), 1u);
+        EXPECT_EQ(culls[0].visible[0].size(), c.casters);
+    }
+    point->Release();
+}
+
 TEST(ShadowCascades, CasterInsideTheFirstSplitSphereGetsOnlyThatCascade)
 {
     ShadowCullData data;

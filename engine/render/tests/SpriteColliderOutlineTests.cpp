@@ -117,6 +117,17 @@ TEST(SpriteColliderOutline, APartialTileClipsItsCopy)
     EXPECT_NEAR(spans[2].second, 3.5f, 1e-5f);   // cut at the half tile
 }
 
+TEST(SpriteColliderOutline, EveryTileTheRendererCanDrawGetsItsCopy)
+{
+    // 70 × 70 centre tiles: more than a few thousand, fewer than the renderer's mesh holds.
+    const ColliderPaths piece = Paths({{{1.1f, 1.1f}, {1.9f, 1.1f}, {1.9f, 1.9f}, {1.1f, 1.9f}}});
+    ColliderPaths output;
+    JobFence fence;
+    GenerateTiledColliderPaths(fence, NineSlice(Vector2f(72, 72), 2), 3, piece, output, 0.0025f);
+    SyncFence(fence);
+    EXPECT_EQ(output.size(), 4900u);
+}
+
 TEST(SpriteColliderOutline, BoxesKeepTheirPlaceInTheirRegions)
 {
     struct Case { Vector2f min, max, wantMin, wantMax; };

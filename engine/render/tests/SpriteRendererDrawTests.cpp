@@ -355,6 +355,26 @@ TEST_F(SpriteDrawTest, PivotSortPointKeepsTheBoxAroundTheFlippedPivot)
     EXPECT_FLOAT_EQ(bounds.GetExtent().y, 1.0f);
 }
 
+TEST_F(SpriteDrawTest, ASpriteWhoseTextureIsGoneGetsNoNodeUnlessItMayDrawWithoutOne)
+{
+    Sprite& sprite = MakeSprite(100, 50);
+    SpriteRenderer& renderer = MakeRenderer(sprite);
+    DestroyObject(FindRegisteredObject(m_Assets[0]));
+    SceneNode entry;
+    entry.renderer = &renderer;
+    m_Queue.nodes.resize_initialized(1);
+    RendererQueueFillContext context;
+    context.queue = &m_Queue;
+    context.allocator = &m_Buffer;
+    uint32_t consumed = 0;
+    EXPECT_EQ(SpriteRenderer::PrepareSpriteRenderNodes(context, &entry, 1, consumed, 0), 0u);
+    EXPECT_EQ(consumed, 1u);
+    EXPECT_EQ(Fill(renderer, 0), ~0u);
+
+    sprite.GetSpriteRenderData().settingsRaw |= kSpritePreparableWithoutTexture;
+    EXPECT_EQ(SpriteRenderer::PrepareSpriteRenderNodes(context, &entry, 1, consumed, 0), 1u);
+}
+
 TEST_F(SpriteDrawTest, JobFillDefersRenderersWhoseDataIsNotReady)
 {
     Sprite& ready = MakeSprite(100, 50);
