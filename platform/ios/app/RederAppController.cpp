@@ -586,9 +586,12 @@ void RederAppController::showGameUI()
 void RederAppController::transitionToViewController(int32_t slot)
 {
     const int32_t fromOrientation = ClampOrientation(m_ViewOrientation);
+    // The old controller's view leaves the window, the new one's comes in.
     PostNotification("kRederViewWillDisappear", this);
+    PostNotification("kRederViewDidDisappear", this);
     m_RootSlot = slot;
     m_SlotCreated[slot] = true;
+    PostNotification("kRederViewWillAppear", this);
     // The window takes the screen's bounds for the new controller.
     m_View.SetInterfaceOrientation(ControllerOrientation(slot));
     layoutSubviews();

@@ -209,7 +209,10 @@ public:
         MarkStartupStep("engine graphics, remaining managers");
         m_Host.m_Displays->StartGraphics(api);
         InitializeInputBackends();
-        HostStartMotionSensors();
+        // The sensors feed only the legacy input; a game on the new input system alone reads none.
+        const PlayerSettings* settings = FindPlayerSettings();
+        if (settings == nullptr || !settings->disableOldInputManagerSupport)
+            HostStartMotionSensors();
         MarkStartupStep("displays and input");
         return !IsPlayerExitRequested();
     }

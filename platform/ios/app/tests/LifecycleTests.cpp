@@ -354,4 +354,36 @@ TEST_F(LifecycleTest, TerminatingBeforeTheEngineIsReadyStillStopsTheMotionSensor
     EXPECT_EQ(m_Engine.cleanups, 0);
     EXPECT_EQ(HostMotionManager(), nullptr);
 }
+
+// The root controller's appearance as plug-ins hear it.
+struct AppearanceNames
+{
+    AppearanceNames()
+    {
+        for (const char* name : {"kRederViewWillAppear", "kRederViewDidAppear", "kRederViewWillDisappear", "kRederViewDidDisappear"})
+            GetDefaultNotificationCenter().AddObserver(name, &Record, this);
+    }
+    ~AppearanceNames() { GetDefaultNotificationCenter().RemoveObserver(&Record, this); }
+    static void Record(void* user, const Notification& notification)
+    {
+        static_cast<AppearanceNames*>(user)->names.push_back(notification.name);
+    }
+    std::vector<std::string> names;
+};
+
+TEST_F(LifecycleTest, ARootSwapPostsTheOldControllersDisappearanceThenTheNewOnesAppearance)
+{
+    AppearanceNames posted;
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(Launch());
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(posted.names, (std::vector<std::string>{"kRederViewWillAppear", "kRederViewDidAppear"})) << "the game UI shown";
+
+    posted.names.clear();
+    static_cast<ScreenManagerIPhone*>(GetScreenManagerPtr())->RequestOrientation(3);
+    Tick();
+    ASSERT_EQ(m_Controller->GetRootControllerSlot(), 3);
+    EXPECT_EQ(posted.names,
+              (std::vector<std::string>{"kRederViewWillDisappear", "kRederViewDidDisappear", "kRederViewWillAppear", "kRederViewDidAppear"}));
+}
 } // namespace

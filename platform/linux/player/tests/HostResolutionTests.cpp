@@ -1,68 +1,17 @@
 // A script's resolution request, through the player in this process: the surface the engine
 // renders into takes the requested size from the next frame on.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
+#include <iterator>
 #include <memory>
-#include <sstream>
 #include <string>
-#include <vector>
 #include "api/core/Screen.h"
 #include "platform/ios/display/DisplayManager.h"
 #include "platform/ios/display/ScreenManagerIPhone.h"
 #include "platform/linux/host/HostOptions.h"
 #include "platform/linux/player/PlayerHost.h"
 #include "platform/linux/player/PlayerProgram.h"
+#include "platform/linux/player/tests/HostInProcess.h"
 #include "tests/support/TestRunFolder.h"
-
-namespace
-{
-std::string ReadText(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// The sample bundle, made by the bundle tool into the folder.
-bool MakeSampleBundle(const std::string& root)
-{
-    std::string text = ReadText(REDER_SAMPLE_DESCRIPTION);
-    const std::string relative = "default-resources ../";
-    if (size_t at = text.find(relative); at != std::string::npos)
-        text.replace(at, relative.size(), "default-resources " + std::filesystem::path(REDER_SAMPLE_DESCRIPTION).parent_path().string() + "/../");
-    std::ofstream(root + "/sample.txt") << text;
-    for (const char* image : {"plate.png", "checker.png"})
-        std::filesystem::copy_file(std::filesystem::path(REDER_SAMPLE_DESCRIPTION).parent_path() / image, root + "/" + image,
-                                   std::filesystem::copy_options::skip_existing);
-    const std::string command = std::string(REDER_MAKE_BUNDLE) + " " + root + "/sample.txt " + root + "/bundle > " + root + "/make.out 2>&1";
-    return std::system(command.c_str()) == 0;
-}
-
-// The engine starts once in a process: the run is a child's, its failures printed as they happen.
-template<class Body>
-void InChildProcess(Body body)
-{
-    std::fflush(stdout);
-    std::fflush(stderr);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0)
-    {
-        body();
-        std::fflush(stdout);
-        std::fflush(stderr);
-        _exit(testing::Test::HasFailure() ? 1 : 0);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the run in the child failed (its failures are above)";
-}
-} // namespace
 
 TEST(HostResolution, ScreenSetResolutionResizesTheSurfaceTheEngineRendersInto)
 {
