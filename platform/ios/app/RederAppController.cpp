@@ -64,6 +64,8 @@ RederAppController::~RederAppController()
     GetMainRunLoop().CancelMainQueueBlocks(this);
     if (appController == this)
         appController = nullptr;
+    if (m_RootSlot >= 0 && &HostRootViewController() == rootViewController())
+        SetHostRootViewController(nullptr);
 }
 
 RederAppController* GetAppController()
@@ -524,6 +526,15 @@ int32_t RederAppController::createRootViewController()
     return code;
 }
 
+void RederAppController::SetRootSlot(int32_t slot)
+{
+    m_RootSlot = slot;
+    m_SlotCreated[slot] = true;
+    if (!_viewControllerForOrientation[slot])
+        _viewControllerForOrientation[slot] = std::make_unique<RederViewController>();
+    SetHostRootViewController(_viewControllerForOrientation[slot].get());
+}
+
 // The launch splash over the main screen, for the orientation the window shows it in.
 void RederAppController::ShowSplashScreen()
 {
@@ -550,7 +561,7 @@ void RederAppController::ShowSplashScreen()
 void RederAppController::createUI()
 {
     ShowSplashScreen();
-    m_RootSlot = createRootViewController();
+    SetRootSlot(createRootViewController());
     m_HomeIndicatorHiddenShown = prefersHomeIndicatorAutoHidden();
     m_DeferredEdgesShown = preferredScreenEdgesDeferringSystemGestures();
     m_View.SetInterfaceOrientation(ControllerOrientation(m_RootSlot));
@@ -570,8 +581,8 @@ void RederAppController::showGameUI()
     checkOrientationRequest();
     recreateRenderingSurface();
     layoutSubviews();
-    PostNotification("kRederViewWillAppear", this);
-    PostNotification("kRederViewDidAppear", this);
+    PostNotification("kRederViewWillAppear", rootViewController());
+    PostNotification("kRederViewDidAppear", rootViewController());
     updateAppOrientation(ControllerOrientation(m_RootSlot));
     engineReady = true;
     // One frame that is not presented, then a normal one.
@@ -587,15 +598,14 @@ void RederAppController::transitionToViewController(int32_t slot)
 {
     const int32_t fromOrientation = ClampOrientation(m_ViewOrientation);
     // The old controller's view leaves the window, the new one's comes in.
-    PostNotification("kRederViewWillDisappear", this);
-    PostNotification("kRederViewDidDisappear", this);
-    m_RootSlot = slot;
-    m_SlotCreated[slot] = true;
-    PostNotification("kRederViewWillAppear", this);
+    PostNotification("kRederViewWillDisappear", rootViewController());
+    PostNotification("kRederViewDidDisappear", rootViewController());
+    SetRootSlot(slot);
+    PostNotification("kRederViewWillAppear", rootViewController());
     // The window takes the screen's bounds for the new controller.
     m_View.SetInterfaceOrientation(ControllerOrientation(slot));
     layoutSubviews();
-    PostNotification("kRederViewDidAppear", this);
+    PostNotification("kRederViewDidAppear", rootViewController());
     const int32_t content = ControllerOrientation(slot);
     willRotateToOrientation(content, fromOrientation);
     didRotate();
@@ -725,13 +735,13 @@ void RederAppController::didRotate()
 
 void RederAppController::layoutSubviews()
 {
-    PostNotification("kRederViewWillLayoutSubviews", this);
+    PostNotification("kRederViewWillLayoutSubviews", rootViewController());
     const double width = m_View.GetWidth();
     const double height = m_View.GetHeight();
     if (width != m_SurfaceWidth || height != m_SurfaceHeight)
         _shouldRecreateView = true;
     UpdateSurfaceSize(width, height);
-    PostNotification("kRederViewDidLayoutSubviews", this);
+    PostNotification("kRederViewDidLayoutSubviews", rootViewController());
 }
 
 void RederAppController::UpdateSurfaceSize(double width, double height)

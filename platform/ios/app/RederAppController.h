@@ -8,7 +8,9 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include "platform/ios/app/GLESContext.h"
+#include "platform/linux/gamekit/GameKitStandIn.h"
 
 class HostView;
 struct RederDisplaySurfaceBase;
@@ -48,6 +50,20 @@ public:
     // Returns once every frame submitted so far has been presented: a threaded device presents
     // on its render thread, after the frame's loop step returned.
     virtual void FinishPresents() {}
+};
+
+// One controller of the five slots; what it presents goes through the window.
+class RederViewController final : public UIRootViewController
+{
+public:
+    void presentViewController(const UIViewControllerRef& controller, bool animated, std::function<void()> completion) override
+    {
+        HostWindowPresenter().presentViewController(controller, animated, std::move(completion));
+    }
+    void dismissViewControllerAnimated(bool animated, std::function<void()> completion) override
+    {
+        HostWindowPresenter().dismissViewControllerAnimated(animated, std::move(completion));
+    }
 };
 
 class RederAppController
@@ -131,6 +147,8 @@ public:
     int32_t contentOrientation() const { return m_ViewOrientation; }
     // 0 auto-rotating, 1-4 locked to that orientation code.
     int32_t GetRootControllerSlot() const { return m_RootSlot; }
+    // The current root view controller (nullptr before the UI exists); the view notifications' object.
+    RederViewController* rootViewController() const { return m_RootSlot < 0 ? nullptr : _viewControllerForOrientation[m_RootSlot].get(); }
     uint64_t GetEngineFrameCount() const { return m_EngineFrames; }
 
     // The status bar and the home indicator, recorded for the root controller (nothing draws
@@ -182,6 +200,7 @@ private:
     void createUI();
     void showGameUI();
     int32_t createRootViewController();
+    void SetRootSlot(int32_t slot);
     // The interface mask of the controller in a slot.
     int32_t ControllerMask(int32_t slot) const;
     int32_t ControllerOrientation(int32_t slot) const;
@@ -237,6 +256,7 @@ private:
 
     // Controllers: slot 0 auto-rotating, 1-4 locked; created on demand.
     bool m_SlotCreated[5] = {};
+    std::unique_ptr<RederViewController> _viewControllerForOrientation[5];
     int32_t m_RootSlot = -1;
     int32_t _curOrientation = 0;
 

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <cstring>
 #include <deque>
@@ -205,10 +206,26 @@ void SetUpSample(World& world)
 }
 } // namespace
 
-UIRootViewController& HostRootViewController()
+namespace
+{
+std::atomic<UIRootViewController*> s_HostRoot{nullptr};
+}
+
+void SetHostRootViewController(UIRootViewController* controller)
+{
+    s_HostRoot.store(controller);
+}
+
+UIRootViewController& HostWindowPresenter()
 {
     static RootViewController* root = new RootViewController();
     return *root;
+}
+
+UIRootViewController& HostRootViewController()
+{
+    UIRootViewController* host = s_HostRoot.load();
+    return host != nullptr ? *host : HostWindowPresenter();
 }
 
 bool NSBundleLoadFramework(const char* path)

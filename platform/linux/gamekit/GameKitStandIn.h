@@ -31,6 +31,12 @@ struct GameKitSampleScore
     int64_t value;
 };
 
+// The host window's current root view controller (nullptr: none, the stand-in's own answers);
+// HostRootViewController answers it.
+void SetHostRootViewController(UIRootViewController* controller);
+// The window's one-view-at-a-time presentation, which every root view controller presents through.
+UIRootViewController& HostWindowPresenter();
+
 namespace GameKitStandIn
 {
 // The host's --gamekit option (none, offline or sample): that mode, completions on the queue thread.

@@ -367,8 +367,10 @@ struct AppearanceNames
     static void Record(void* user, const Notification& notification)
     {
         static_cast<AppearanceNames*>(user)->names.push_back(notification.name);
+        static_cast<AppearanceNames*>(user)->objects.push_back(notification.object);
     }
     std::vector<std::string> names;
+    std::vector<const void*> objects;
 };
 
 TEST_F(LifecycleTest, ARootSwapPostsTheOldControllersDisappearanceThenTheNewOnesAppearance)
@@ -378,12 +380,22 @@ TEST_F(LifecycleTest, ARootSwapPostsTheOldControllersDisappearanceThenTheNewOnes
     ASSERT_TRUE(Launch());
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(posted.names, (std::vector<std::string>{"kRederViewWillAppear", "kRederViewDidAppear"})) << "the game UI shown";
+    const void* oldRoot = m_Controller->rootViewController();
+    ASSERT_NE(oldRoot, nullptr);
+    EXPECT_NE(oldRoot, static_cast<const void*>(m_Controller.get())) << "not the application controller";
+    EXPECT_EQ(posted.objects, (std::vector<const void*>{oldRoot, oldRoot}));
+    EXPECT_EQ(static_cast<const void*>(&HostRootViewController()), oldRoot) << "what Game Center presents on";
 
     posted.names.clear();
+    posted.objects.clear();
     static_cast<ScreenManagerIPhone*>(GetScreenManagerPtr())->RequestOrientation(3);
     Tick();
     ASSERT_EQ(m_Controller->GetRootControllerSlot(), 3);
     EXPECT_EQ(posted.names,
               (std::vector<std::string>{"kRederViewWillDisappear", "kRederViewDidDisappear", "kRederViewWillAppear", "kRederViewDidAppear"}));
+    const void* newRoot = m_Controller->rootViewController();
+    EXPECT_NE(newRoot, oldRoot);
+    EXPECT_EQ(posted.objects, (std::vector<const void*>{oldRoot, oldRoot, newRoot, newRoot}));
+    EXPECT_EQ(static_cast<const void*>(&HostRootViewController()), newRoot);
 }
 } // namespace
