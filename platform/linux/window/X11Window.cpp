@@ -3,29 +3,16 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
-#if REDER_HAS_XSHM
-#include <X11/extensions/XShm.h>
-#include <sys/ipc.h>
-#include <sys/shm.h>
-#endif
 #include <poll.h>
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 
-// A frame in the visual's pixel layout at the window's size; in memory the X server reads
-// itself when it offers shared memory.
+// A frame in the visual's pixel layout at the window's size, sent to the X server when shown.
 struct WindowImage
 {
     XImage* image = nullptr;
-#if REDER_HAS_XSHM
-    XShmSegmentInfo segment{};
-#endif
-    bool shared = false;
-    // Put into the window by shared memory and not yet known to be read: no writes until a round
-    // trip says the server is past it.
-    bool inFlight = false;
 };
 
 struct X11Window::State
@@ -37,7 +24,6 @@ struct X11Window::State
     int depth = 0;
     uint32_t width = 0;
     uint32_t height = 0;
-    bool sharedMemory = false;   // the server offers MIT-SHM and takes our segments
     // The frame on the screen (front) and the one being painted, so an exposure while a frame is
     // painted shows the last whole one.
     WindowImage images[2];
@@ -171,80 +157,17 @@ bool IsAutoRepeatRelease(Display* display, const XKeyEvent& release)
     return next.type == KeyPress && next.xkey.time == release.time && next.xkey.keycode == release.keycode;
 }
 
-#if REDER_HAS_XSHM
-// Attaching a segment fails on a server that cannot reach our memory (another machine's): the
-// error arrives through the error handler, which is the process's, so it is swapped only around
-// the attach.
-bool s_AttachFailed = false;
-int NoteAttachError(Display*, XErrorEvent*)
-{
-    s_AttachFailed = true;
-    return 0;
-}
-
-bool MakeSharedImage(Display* display, Visual* visual, int depth, uint32_t width, uint32_t height, WindowImage& out)
-{
-    XShmSegmentInfo& segment = out.segment;
-    XImage* image = XShmCreateImage(display, visual, unsigned(depth), ZPixmap, nullptr, &segment, width, height);
-    if (image == nullptr)
-        return false;
-    segment.shmid = shmget(IPC_PRIVATE, size_t(image->bytes_per_line) * image->height, IPC_CREAT | 0600);
-    if (segment.shmid < 0)
-    {
-        XDestroyImage(image);
-        return false;
-    }
-    segment.shmaddr = image->data = static_cast<char*>(shmat(segment.shmid, nullptr, 0));
-    segment.readOnly = False;
-    bool attached = segment.shmaddr != reinterpret_cast<char*>(-1);
-    if (attached)
-    {
-        XSync(display, False);
-        s_AttachFailed = false;
-        int (*previous)(Display*, XErrorEvent*) = XSetErrorHandler(&NoteAttachError);
-        attached = XShmAttach(display, &segment) != 0;
-        XSync(display, False);
-        XSetErrorHandler(previous);
-        attached = attached && !s_AttachFailed;
-    }
-    // Marked for removal at once: it goes when both sides have detached, even after a crash.
-    shmctl(segment.shmid, IPC_RMID, nullptr);
-    if (!attached)
-    {
-        if (segment.shmaddr != reinterpret_cast<char*>(-1))
-            shmdt(segment.shmaddr);
-        image->data = nullptr;
-        XDestroyImage(image);
-        return false;
-    }
-    out.image = image;
-    out.shared = true;
-    return true;
-}
-#endif
 
 void MakePlainImage(Display* display, Visual* visual, int depth, uint32_t width, uint32_t height, WindowImage& out)
 {
     char* pixels = static_cast<char*>(std::calloc(size_t(width) * height, 4));
     out.image = XCreateImage(display, visual, unsigned(depth), ZPixmap, 0, pixels, width, height, 32, 0);
-    out.shared = false;
 }
 
-void DestroyImage(Display* display, WindowImage& image)
+void DestroyImage(WindowImage& image)
 {
     if (image.image == nullptr)
         return;
-#if REDER_HAS_XSHM
-    if (image.shared)
-    {
-        XShmDetach(display, &image.segment);
-        XSync(display, False);
-        shmdt(image.segment.shmaddr);
-        image.image->data = nullptr;
-    }
-#else
-    (void)display;
-#endif
     XDestroyImage(image.image); // frees a plain image's pixels too
     image = WindowImage{};
 }
@@ -272,10 +195,6 @@ std::unique_ptr<X11Window> X11Window::Open(const std::string& title, uint32_t wi
     state->depth = found.depth;
     state->width = std::max<uint32_t>(width, 1);
     state->height = std::max<uint32_t>(height, 1);
-#if REDER_HAS_XSHM
-    // Only a server on this machine can read our memory; one elsewhere gets the pixels sent.
-    state->sharedMemory = XShmQueryExtension(display) != 0;
-#endif
 
     XSetWindowAttributes attributes{};
     attributes.colormap = XCreateColormap(display, RootWindow(display, screen), found.visual, AllocNone);
@@ -327,7 +246,7 @@ X11Window::~X11Window()
 {
     State& s = *m_State;
     for (WindowImage& image : s.images)
-        DestroyImage(s.display, image);
+        DestroyImage(image);
     XDestroyWindow(s.display, s.window);
     XCloseDisplay(s.display);
 }
@@ -409,30 +328,17 @@ void X11Window::MakeImages()
         return;
     for (WindowImage& image : s.images)
     {
-        DestroyImage(s.display, image);
-#if REDER_HAS_XSHM
-        if (s.sharedMemory && !MakeSharedImage(s.display, s.visual, s.depth, s.width, s.height, image))
-            s.sharedMemory = false;
-        if (image.image != nullptr)
-            continue;
-#endif
+        DestroyImage(image);
         MakePlainImage(s.display, s.visual, s.depth, s.width, s.height, image);
     }
 }
 
-// The image the next frame is painted into, once the server no longer reads it.
+// The image the next frame is painted into.
 XImage* X11Window::BackImage()
 {
     State& s = *m_State;
     MakeImages();
-    WindowImage& back = s.images[1 - s.front];
-    if (back.inFlight)
-    {
-        XSync(s.display, False);
-        for (WindowImage& image : s.images)
-            image.inFlight = false;
-    }
-    return back.image;
+    return s.images[1 - s.front].image;
 }
 
 // The frame, scaled to the window by its nearest pixels, into the back image.
@@ -508,15 +414,6 @@ void X11Window::Repaint()
     if (front.image == nullptr || s.hidden)
         return;
     GC gc = DefaultGC(s.display, DefaultScreen(s.display));
-#if REDER_HAS_XSHM
-    if (front.shared)
-    {
-        XShmPutImage(s.display, s.window, gc, front.image, 0, 0, 0, 0, s.width, s.height, False);
-        front.inFlight = true;
-        XFlush(s.display);
-        return;
-    }
-#endif
     XPutImage(s.display, s.window, gc, front.image, 0, 0, 0, 0, s.width, s.height);
     XFlush(s.display);
 }
@@ -525,9 +422,6 @@ void X11Window::Poll(std::vector<WindowEvent>& out)
 {
     State& s = *m_State;
     XSync(s.display, False);
-    // The server has handled every image put before the round trip.
-    for (WindowImage& image : s.images)
-        image.inFlight = false;
     while (XPending(s.display) > 0)
     {
         XEvent event;
@@ -621,11 +515,6 @@ void X11Window::WaitUntil(uint64_t deadlineNanoseconds)
         if (poll(&connection, 1, int(std::min<uint64_t>(milliseconds, 1000))) > 0 && (connection.revents & (POLLERR | POLLHUP)) != 0)
             return;
     }
-}
-
-bool X11Window::SharesMemoryWithServer() const
-{
-    return m_State->images[m_State->front].shared;
 }
 
 std::vector<uint8_t> X11Window::ReadBack() const

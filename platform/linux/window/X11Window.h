@@ -73,8 +73,6 @@ public:
     void WaitUntil(uint64_t deadlineNanoseconds);
     // The window's contents as the server holds them: RGBA, top row first.
     std::vector<uint8_t> ReadBack() const;
-    // Frames reach the server through shared memory (a server on this machine with MIT-SHM).
-    bool SharesMemoryWithServer() const;
 
 private:
     struct State;
