@@ -668,7 +668,7 @@ RectInt Camera::GetRenderRect()
 {
     // The render loop's intermediate texture holds only this camera's view: all of it is drawn.
     if (DrawsIntoIntermediateTexture())
-        return RectInt(0, 0, m_CurrentTargetTexture->GetScaledWidth(), m_CurrentTargetTexture->GetScaledHeight());
+        return RectInt{0, 0, m_CurrentTargetTexture->GetScaledWidth(), m_CurrentTargetTexture->GetScaledHeight()};
     return GetPixelRectInt(true);
 }
 
