@@ -161,6 +161,8 @@ private:
                               uint32_t outputIndex);
     // False (and nothing filled) when the render data holds nothing to draw.
     bool FillSpriteNode(RenderNode& node, PagedBuffer& allocator, SpriteRendererRenderData& data);
+    // Warns, and answers true, when the renderer has more than one material: it then draws nothing.
+    bool WarnOfExtraMaterials() const;
 
     SpriteRendererSpriteSource* m_CachedSprite = nullptr;
     SpriteReference m_Sprite;

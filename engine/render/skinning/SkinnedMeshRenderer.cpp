@@ -996,6 +996,7 @@ uint32_t SkinnedMeshRenderer::FillRenderNode(RenderNodeQueue& queue, const Rende
     SyncGeometryJob();
     const uint32_t index = Renderer::FillRenderNode(queue, context);
     RenderNode& node = queue.nodes[index];
+    node.geometryID = mesh->GetGeometryID();
     void* memory = context.allocator->Reserve(int32_t(sizeof(SkinnedNodeDrawData)));
     if (memory != nullptr)
         node.drawData = new (memory) SkinnedNodeDrawData{MeshRenderingData(*mesh, nullptr, m_SkinnedBuffer, m_PreviousSkinnedBuffer)};

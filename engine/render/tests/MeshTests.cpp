@@ -2,6 +2,7 @@
 #include <cstring>
 #include <limits>
 #include <vector>
+#include "engine/core/callbacks/GlobalCallbacks.h"
 #include "engine/core/logging/LogCapture.h"
 #include "engine/core/memory/Memory.h"
 #include "engine/core/text/StringFormat.h"
@@ -619,6 +620,10 @@ TEST_F(MeshTest, StaticVertexFormatsAreResolvedWhenTheGraphicsCapsAreFinal)
     packed[kMeshChannelPosition] = {0, 0, kVertexFmtFloat32, 3};
     packed[kMeshChannelUV0] = {0, 12, kVertexFmtFloat32, 2};
     EXPECT_EQ(mask.GetVertexFormat(), GetMeshVertexFormatManager().GetVertexFormat(packed));
+    // The device going away leaves them unresolved until the next one starts.
+    GetGlobalCallbacks().graphicsShutdown.InvokeCallbacks();
+    EXPECT_FALSE(layout.IsResolved());
+    EXPECT_FALSE(mask.IsResolved());
 }
 
 TEST_F(MeshTest, AComputeStreamThatCannotBeMadeHandsItsIdentifierBack)
@@ -661,6 +666,20 @@ TEST_F(MeshTest, AComputeStreamThatCannotBeMadeHandsItsIdentifierBack)
         DestroyObject(*it);
     m_Meshes.clear();
     SetGfxDevice(&m_Device);
+}
+
+TEST_F(MeshTest, AMeshsRecordsLiveUnderItsOwnLabelAcrossUnsharing)
+{
+    Mesh* mesh = NewObject<Mesh>(kMemSprites);
+    m_Meshes.push_back(mesh);
+    EXPECT_EQ(kMemSprites.identifier, mesh->GetSharedMeshData().GetMemoryLabel().identifier);
+    EXPECT_EQ(kMemSprites.identifier, mesh->GetGPUData()->GetMemoryLabel().identifier);
+    SharedMeshGeometry* held = mesh->AcquireSharedMeshData(); // a render node's reference
+    const Vector3f positions[1] = {};
+    mesh->SetPositions(positions, 1);
+    EXPECT_NE(held, &mesh->GetSharedMeshData());
+    EXPECT_EQ(kMemSprites.identifier, mesh->GetSharedMeshData().GetMemoryLabel().identifier);
+    SharedGfxData::Release(held);
 }
 
 TEST_F(MeshTest, AMetricIndexPastTheTwoLogsAndAnswersOne)
