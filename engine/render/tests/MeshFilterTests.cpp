@@ -122,6 +122,19 @@ TEST_F(MeshFilterTest, ASharedMeshWithoutVertexBytesIsLeftToItsOtherUsers)
     EXPECT_EQ(0, shared->GetOwnerInstanceID());
     EXPECT_STREQ("Owner", instance->GetName());
     EXPECT_EQ(filter->GetInstanceID(), instance->GetOwnerInstanceID());
+
+    // A loaded asset that dropped its CPU copy after upload still draws for every other filter.
+    Mesh* asset = TriangleMesh("Asset");
+    asset->m_IsReadable = false;
+    asset->AwakeAfterLoad(kAwakeAfterLoad);
+    ASSERT_FALSE(asset->HasVertexData());
+    GameObject* other = Track(CreateGameObject("Other", {}));
+    AddFilter(*other)->SetSharedMesh(asset);
+    filter->SetSharedMesh(asset);
+    EXPECT_NE(asset, Track(filter->GetInstantiatedMesh()));
+    EXPECT_STREQ("Asset", asset->GetName());
+    EXPECT_EQ(3u, asset->GetVertexCount());
+    EXPECT_NE(nullptr, asset->GetGPUData()->GetVertexBuffer(0).buffer);
 }
 
 TEST_F(MeshFilterTest, DestroyingTheGameObjectTakesTheMeshFromTheRendererFirst)

@@ -250,6 +250,12 @@ TEST_F(SpriteDrawTest, DeformedSpritesDrawTheirBuffersWithColourAndFlipPropertie
     ASSERT_TRUE(GetSpriteDrawBuffers(DataOf(0), 0x11, buffers));
     EXPECT_NE(buffers.streams[0], deform);
     EXPECT_EQ(buffers.range.indexCount, 6u);
+    // A pass that reads normals gets them from the device's default stream, bound after the sprite's.
+    SpriteDrawBuffers lit;
+    ASSERT_TRUE(GetSpriteDrawBuffers(DataOf(0), 0x13, lit));
+    ASSERT_EQ(lit.streamCount, buffers.streamCount + 1);
+    EXPECT_EQ(lit.streams[buffers.streamCount], device.GetDefaultVertexBuffer(0, int(DataOf(0).mesh->GetVertexCount())));
+    EXPECT_NE(lit.declaration, buffers.declaration);
     m_Queue.Clear();
     device.DeleteBuffer(deform);
 }
