@@ -2,7 +2,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include "engine/core/callbacks/GlobalCallbacks.h"
 #include "engine/core/jobs/JobQueue.h"
+#include "engine/gfx/GfxDevice.h"
+#include "engine/gfx/GfxDeviceSetup.h"
 #include "engine/objects/GameObject.h"
 #include "engine/objects/MessageHandler.h"
 #include "engine/objects/RectTransform.h"
@@ -52,6 +55,19 @@ GfxStencilState MakeMaskStencilState(uint8_t compare)
 }
 
 const GfxStencilState s_MaskStencilStates[3] = {GfxStencilState(), MakeMaskStencilState(4), MakeMaskStencilState(5)};
+// The device states made from them while a graphics device exists, and that device.
+const DeviceStencilState* s_DeviceMaskStencilStates[3] = {};
+const GfxDevice* s_MaskStencilDevice = nullptr;
+
+void CreateMaskStencilStatesOnGraphicsInit()
+{
+    SpriteRenderer::CreateMaskStencilStates();
+}
+
+void ReleaseMaskStencilStatesOnGraphicsShutdown()
+{
+    SpriteRenderer::ReleaseMaskStencilStates();
+}
 
 void UpdateSpriteTransforms(RendererUpdateContext& context, const TransformAccess* accesses, uint32_t count)
 {
@@ -161,10 +177,17 @@ void SpriteRenderer::InitializeClass()
     GetColliderTilingHooks() = {&GenerateTiledColliderPaths, &GenerateTiledColliderBox, &GetLocalRendererBounds, &QueryColliderTilingProperty,
                                &QueryColliderSpritePaths};
     SetSpriteRendererSizeQuery(&QuerySpriteRendererSize);
+    GetGlobalCallbacks().graphicsInitialized.RegisterCallback(CreateMaskStencilStatesOnGraphicsInit);
+    GetGlobalCallbacks().graphicsShutdown.RegisterCallback(ReleaseMaskStencilStatesOnGraphicsShutdown);
+    // A device made before the class was registered has started already.
+    CreateMaskStencilStates();
 }
 
 void SpriteRenderer::CleanupClass()
 {
+    GetGlobalCallbacks().graphicsShutdown.UnregisterCallback(ReleaseMaskStencilStatesOnGraphicsShutdown);
+    GetGlobalCallbacks().graphicsInitialized.UnregisterCallback(CreateMaskStencilStatesOnGraphicsInit);
+    ReleaseMaskStencilStates();
     GetRendererUpdateManager().UnregisterKind(kRendererSprite);
     RegisterRenderNodeCallbacks(kRendererSprite, nullptr, nullptr);
     s_TilingMessage = nullptr;
@@ -175,6 +198,30 @@ void SpriteRenderer::CleanupClass()
 const GfxStencilState& SpriteRenderer::GetMaskInteractionStencilState(int32_t interaction)
 {
     return s_MaskStencilStates[interaction >= 0 && interaction < 3 ? interaction : 0];
+}
+
+void SpriteRenderer::CreateMaskStencilStates()
+{
+    GfxDevice* device = GetGfxDevice();
+    if (device == nullptr)
+        return;
+    s_MaskStencilDevice = device;
+    for (int32_t interaction = 0; interaction < 3; ++interaction)
+        s_DeviceMaskStencilStates[interaction] = device->CreateStencilState(s_MaskStencilStates[interaction]);
+}
+
+void SpriteRenderer::ReleaseMaskStencilStates()
+{
+    s_MaskStencilDevice = nullptr;
+    for (const DeviceStencilState*& state : s_DeviceMaskStencilStates)
+        state = nullptr;
+}
+
+const DeviceStencilState* SpriteRenderer::GetMaskStencilState(const GfxDevice& device, int32_t interaction)
+{
+    if (&device != s_MaskStencilDevice || interaction < 0 || interaction > 2)
+        return nullptr;
+    return s_DeviceMaskStencilStates[interaction];
 }
 
 void SpriteRenderer::RegisterSlicedRenderData(SpriteRendererRenderData* record)

@@ -147,6 +147,11 @@ public:
 
     // The stencil state of a mask interaction (0, 1 or 2).
     static const GfxStencilState& GetMaskInteractionStencilState(int32_t interaction);
+    // The device's states of the three descriptions, made when the graphics device starts and
+    // dropped when it shuts down; null for another device or before it started.
+    static void CreateMaskStencilStates();
+    static void ReleaseMaskStencilStates();
+    static const DeviceStencilState* GetMaskStencilState(const GfxDevice& device, int32_t interaction);
     static void RegisterSlicedRenderData(SpriteRendererRenderData* record);
     static void UnregisterSlicedRenderData(SpriteRendererRenderData* record);
     static bool IsSlicedRenderDataRegistered(const SpriteRendererRenderData* record);

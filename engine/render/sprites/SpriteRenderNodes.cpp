@@ -172,6 +172,8 @@ const DeviceStencilState* CreateSpriteMaskStencilState(GfxDevice& device, int32_
 {
     if (interaction < 0 || interaction > 2)
         return nullptr;
+    if (const DeviceStencilState* made = SpriteRenderer::GetMaskStencilState(device, interaction))
+        return made;
     return device.CreateStencilState(SpriteRenderer::GetMaskInteractionStencilState(interaction));
 }
 

@@ -223,7 +223,11 @@ TEST_F(MeshFilterTest, TheRendererDrawsTheFiltersMeshThroughNodesThatHoldItsGeom
     EXPECT_EQ(3, mesh->GetSharedMeshData().GetRefCount()); // the node's data and batching's
     m_Device.ClearTrace();
     GetMeshRendererNodeCallbacks().draw(queue, 0, 0, 0);
-    EXPECT_EQ(1u, m_Device.TraceOf({"DrawBuffers"}).size());
+    // A command buffer's sub-mesh below zero draws the first one.
+    GetMeshRendererNodeCallbacks().draw(queue, 0, 0, -1);
+    const std::vector<std::string> draws = m_Device.TraceOf({"DrawBuffers"});
+    ASSERT_EQ(2u, draws.size());
+    EXPECT_EQ(draws[0], draws[1]);
     GetMeshRendererNodeCallbacks().cleanup(queue, 0);
     EXPECT_EQ(1, mesh->GetSharedMeshData().GetRefCount());
 
