@@ -331,7 +331,8 @@ void RenderBatchedMeshes(GfxDevice& device, const BatchRun& run)
             {
                 const RenderNode& next = nodes[run.entries[end].node];
                 const BatchMeshData* nextMesh = NodeBatchDrawData(next);
-                if (next.staticBatchID != staticBatch || nextMesh == nullptr || !SameStaticLayout(*nextMesh, *mesh, run.channelMask))
+                if (next.staticBatchID != staticBatch || next.geometryID != node.geometryID || nextMesh == nullptr ||
+                    !SameStaticLayout(*nextMesh, *mesh, run.channelMask))
                     break;
                 const BatchSubMesh& sub = ClampedSubMesh(*nextMesh, run.entries[end].subMesh);
                 const uint32_t added = sub.indexCount + (sub.topology == 1 ? 3u : 0u);

@@ -155,9 +155,11 @@ void SelectLODs(InstanceID camera, CullResults& results)
     parameters.orthographicSize = lod.orthoSize;
     const float deltaTime = GetGameManagerByIndex(kManagerTimeManager) != nullptr ? GetTimeManager().GetDeltaTime() : 0.0f;
     const LODCameraResults selection = manager->ComputeCameraLODs(camera, parameters, deltaTime);
-    results.lodDataSet.activeLevelMasks = selection.masks;
-    results.lodDataSet.fades = selection.fades;
-    results.sceneCullingParameters.lodDataSets = &results.lodDataSet;
+    results.lodDataSets.resize_initialized(std::max<size_t>(GetLODGroupManagerCount(), size_t(manager->GetManagerIndex()) + 1));
+    LODDataSet& set = results.lodDataSets[size_t(manager->GetManagerIndex())];
+    set.activeLevelMasks = selection.masks;
+    set.fades = selection.fades;
+    results.sceneCullingParameters.lodDataSets = results.lodDataSets.data();
 }
 } // namespace
 

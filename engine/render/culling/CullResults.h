@@ -132,8 +132,8 @@ struct CullResults
     JobFence reflectionProbeFence;
     CullingParameters cullingParameters;
     SceneCullingParameters sceneCullingParameters;
-    // The camera's LOD selection (the global manager's set), read by culling and node filling.
-    LODDataSet lodDataSet;
+    // The camera's LOD selection, one set per LOD group manager index, read by culling and node filling.
+    dynamic_array<LODDataSet> lodDataSets;
     // Per node list, the indices the visibility jobs kept.
     IndexList visible[kCullListCount];
     dynamic_array<WillRenderObjectEntry> willRenderObject;

@@ -35,18 +35,19 @@ VersionedIndexAllocator& GetMeshIDGenerator()
     return generator;
 }
 
-// The label of shared mesh data, as the memory manager serves it.
-static MemLabelId SharedMeshDataLabel()
+// The mesh's own label, as the memory manager serves it: the mesh's records live under it.
+static MemLabelId SharedMeshDataLabel(MemLabelId label)
 {
-    return GetMemoryManager().RemapLabel(kMemGeometry);
+    return GetMemoryManager().RemapLabel(label);
 }
 
 Mesh::Mesh(MemLabelId label)
     : NamedObject(label)
 {
-    m_SharedData = REDER_NEW(SharedMeshGeometry, SharedMeshDataLabel())(SharedMeshDataLabel());
+    const MemLabelId records = SharedMeshDataLabel(label);
+    m_SharedData = REDER_NEW(SharedMeshGeometry, records)(records);
     m_SharedData->m_SubMeshes.push_back(SubMesh());
-    m_GPUData = REDER_NEW(MeshGPUData, kMemGeometry)(kMemGeometry);
+    m_GPUData = REDER_NEW(MeshGPUData, records)(records);
 }
 
 Mesh::~Mesh()
@@ -102,7 +103,8 @@ void Mesh::UnshareMeshData()
 {
     if (m_SharedData->GetRefCount() == 1)
         return;
-    SharedMeshGeometry* copy = REDER_NEW(SharedMeshGeometry, SharedMeshDataLabel())(SharedMeshDataLabel(), *m_SharedData);
+    const MemLabelId records = SharedMeshDataLabel(GetMemoryLabel());
+    SharedMeshGeometry* copy = REDER_NEW(SharedMeshGeometry, records)(records, *m_SharedData);
     SharedGfxData::Release(m_SharedData);
     m_SharedData = copy;
 }

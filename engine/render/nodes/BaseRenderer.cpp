@@ -105,6 +105,8 @@ void BaseRenderer::InitRenderNode(const BaseRenderer& renderer, RenderNode& node
     node.afterProxyVolumeIndex = 0;
     node.meshDataWord = 0;
     node.kindByte = 0;
+    node.lodMask = 0;
+    node.geometryID = 0;
     node.callbackKind[0] = 0;
     node.callbackKind[1] = 0;
     node.lightProbeProxyVolumeIndex = 0xFFFF;

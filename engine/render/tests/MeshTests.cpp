@@ -2,6 +2,7 @@
 #include <cstring>
 #include <limits>
 #include <vector>
+#include "engine/core/callbacks/GlobalCallbacks.h"
 #include "engine/core/logging/LogCapture.h"
 #include "engine/core/memory/Memory.h"
 #include "engine/core/text/StringFormat.h"
@@ -12,6 +13,7 @@
 #include "engine/render/mesh/Mesh.h"
 #include "engine/render/mesh/MeshRenderingData.h"
 #include "engine/render/mesh/MeshVertexFormat.h"
+#include "engine/render/skinning/SkinningDispatch.h"
 #include "gtest/gtest.h"
 
 namespace
@@ -474,6 +476,26 @@ TEST_F(MeshTest, StripsUploadTheirTriangleListCopy)
     EXPECT_EQ(kPrimitiveTriangles, range.topology);
 }
 
+TEST_F(MeshTest, ADrawOfASubMeshOutsideTheListDrawsTheNearestOne)
+{
+    Mesh& mesh = LineOfVertices(6);
+    mesh.SetSubMeshCount(2, false);
+    const uint32_t first[3] = {0, 1, 2};
+    const uint32_t second[6] = {3, 4, 5, 3, 5, 4};
+    mesh.SetIndices(0, kPrimitiveTriangles, first, 3, false, 0);
+    mesh.SetIndices(1, kPrimitiveTriangles, second, 6, false, 0);
+    mesh.UploadMeshData();
+    MeshRenderingData node(mesh, nullptr, nullptr, nullptr);
+    struct Case { int subMesh; uint32_t indexCount; };
+    for (const Case& c : {Case{-1, 3}, Case{-32768, 3}, Case{1, 6}, Case{9, 6}})
+    {
+        MeshBuffers buffers;
+        MeshDrawRange range;
+        ASSERT_TRUE(node.GetDrawBuffers(buffers, ChannelBit(0), c.subMesh, range)) << c.subMesh;
+        EXPECT_EQ(c.indexCount, range.indexCount) << c.subMesh;
+    }
+}
+
 TEST_F(MeshTest, ANonReadableMeshDropsItsCPUVerticesUnlessKeptOrSkinned)
 {
     struct Case
@@ -598,6 +620,66 @@ TEST_F(MeshTest, StaticVertexFormatsAreResolvedWhenTheGraphicsCapsAreFinal)
     packed[kMeshChannelPosition] = {0, 0, kVertexFmtFloat32, 3};
     packed[kMeshChannelUV0] = {0, 12, kVertexFmtFloat32, 2};
     EXPECT_EQ(mask.GetVertexFormat(), GetMeshVertexFormatManager().GetVertexFormat(packed));
+    // The device going away leaves them unresolved until the next one starts.
+    GetGlobalCallbacks().graphicsShutdown.InvokeCallbacks();
+    EXPECT_FALSE(layout.IsResolved());
+    EXPECT_FALSE(mask.IsResolved());
+}
+
+TEST_F(MeshTest, AComputeStreamThatCannotBeMadeHandsItsIdentifierBack)
+{
+    struct RefusingDevice : RecordingGfxDevice
+    {
+        bool refuse = false;
+        GfxBuffer* CreateBuffer(const GfxBufferDesc& desc) override
+        {
+            return refuse && (desc.target & kGfxBufferTargetStructured) != 0 ? nullptr : RecordingGfxDevice::CreateBuffer(desc);
+        }
+    } device;
+    SetGfxDevice(&device);
+    const int32_t savedCaps = GetGraphicsCaps().gpuSkinningCaps;
+    GetGraphicsCaps().gpuSkinningCaps = kGPUSkinningCompute;
+    Mesh& mesh = LineOfVertices(3);
+    const BoneWeights4 weights[3] = {};
+    mesh.SetBoneWeights(weights, 3);
+    const size_t streams = mesh.GetSharedMeshData().m_VertexData.GetStream(1).channelMask != 0 ? 2 : 1;
+    // A new identifier for a buffer that is never made, then one inherited from a buffer replaced by one that is not.
+    device.refuse = true;
+    mesh.UploadMeshData();
+    EXPECT_EQ(device.TraceOf({"CreateComputeBufferID"}).size(), streams);
+    EXPECT_EQ(device.TraceOf({"FreeComputeBufferID"}).size(), streams);
+    device.refuse = false;
+    mesh.MarkDynamic(); // every stream made again
+    mesh.UploadMeshData();
+    ASSERT_NE(nullptr, mesh.GetGPUData()->GetVertexBuffer(0).buffer);
+    device.ClearTrace();
+    device.refuse = true;
+    const Vector3f positions[4] = {};
+    mesh.SetPositions(positions, 4);
+    mesh.UploadMeshData();
+    EXPECT_EQ(nullptr, mesh.GetGPUData()->GetVertexBuffer(0).buffer);
+    EXPECT_TRUE(device.TraceOf({"CreateComputeBufferID"}).empty());
+    EXPECT_EQ(device.TraceOf({"FreeComputeBufferID"}).size(), streams);
+    GetGraphicsCaps().gpuSkinningCaps = savedCaps;
+    // Buffers made on this test's device go with it.
+    for (auto it = m_Meshes.rbegin(); it != m_Meshes.rend(); ++it)
+        DestroyObject(*it);
+    m_Meshes.clear();
+    SetGfxDevice(&m_Device);
+}
+
+TEST_F(MeshTest, AMeshsRecordsLiveUnderItsOwnLabelAcrossUnsharing)
+{
+    Mesh* mesh = NewObject<Mesh>(kMemSprites);
+    m_Meshes.push_back(mesh);
+    EXPECT_EQ(kMemSprites.identifier, mesh->GetSharedMeshData().GetMemoryLabel().identifier);
+    EXPECT_EQ(kMemSprites.identifier, mesh->GetGPUData()->GetMemoryLabel().identifier);
+    SharedMeshGeometry* held = mesh->AcquireSharedMeshData(); // a render node's reference
+    const Vector3f positions[1] = {};
+    mesh->SetPositions(positions, 1);
+    EXPECT_NE(held, &mesh->GetSharedMeshData());
+    EXPECT_EQ(kMemSprites.identifier, mesh->GetSharedMeshData().GetMemoryLabel().identifier);
+    SharedGfxData::Release(held);
 }
 
 TEST_F(MeshTest, AMetricIndexPastTheTwoLogsAndAnswersOne)
