@@ -27,6 +27,7 @@ void SharedRendererScene::Release()
         return;
     queue.Clear();
     secondQueue.Clear();
+    activeLights.Clear();
     REDER_DELETE(this, kMemTempJobAlloc);
 }
 
@@ -55,6 +56,7 @@ void CullResults::SyncFences()
     SyncFence(gatheringFence);
     SyncFence(lightCullingFence);
     SyncFence(reflectionProbeFence);
+    SyncShadowCasterCulls(shadowCasters);
 }
 
 void CullResults::AllocateIndexBuffer(IndexList& buffer, int32_t count)
@@ -101,6 +103,7 @@ SharedRendererScene* CullResults::GetOrCreateSharedRendererScene()
     sharedScene = REDER_NEW(SharedRendererScene, kMemTempJobAlloc)();
     sharedScene->lightProbes.Init(FindLightmapSettings(), FindRenderSettings());
     PrepareCameraRenderNodeQueue(*this, kRenderNodeQueueProjectors | kRenderNodeQueueLightmapData, sharedScene->queue, &sharedScene->lightProbes);
+    sharedScene->activeLights.CopyFrom(activeLights);
     sharedScene->visibleReflectionProbes.assign(visibleReflectionProbes.begin(), visibleReflectionProbes.end());
     if (assignPerObjectData)
         AssignReflectionProbes(sharedScene->queue, sharedScene->visibleReflectionProbes, sharedScene->reflectionProbeAssignments);

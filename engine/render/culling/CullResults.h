@@ -94,8 +94,10 @@ struct SharedRendererScene
     void Release();
 
     std::atomic<int32_t> refCount{1};
-    RenderNodeQueue queue;
-    RenderNodeQueue secondQueue;
+    RenderNodeQueue queue{kMemTempJobAlloc};
+    RenderNodeQueue secondQueue{kMemTempJobAlloc};
+    // The cull's lights, each held once more: draw jobs read them after the results are gone.
+    ActiveLights activeLights;
     dynamic_array<VisibleReflectionProbe> visibleReflectionProbes;
     // Per node of queue, the probes it blends (filled when the results ask for assignment).
     ReflectionProbeAssignments reflectionProbeAssignments;

@@ -236,7 +236,9 @@ void ForwardShaderRenderLoop::Prepare(dynamic_array<RenderObjectEntry>& list, Cu
     NodeLightingContext lighting;
     lighting.hasLightProbes = sceneHasLightProbes;
     lighting.hasLightProbeTetrahedra = lightmaps != nullptr && lightmaps->HasLightProbeData();
-    BuildNodeLightLists(*context, results.activeLights);
+    // Draw jobs keep pointers into the lights: the shared scene's copy outlives the results.
+    const ActiveLights& activeLights = context->sharedScene != nullptr ? context->sharedScene->activeLights : results.activeLights;
+    BuildNodeLightLists(*context, activeLights);
     const PerObjectLightIndices& lightLists = context->lightLists;
     std::vector<LightImportance> candidates;
     for (size_t i = 0; i < objects.size(); ++i)
@@ -315,7 +317,7 @@ void ForwardShaderRenderLoop::Prepare(dynamic_array<RenderObjectEntry>& list, Cu
             for (int32_t e = GetObjectLightListStart(lightLists, entry.nodeIndex); e < last; ++e)
                 candidates.push_back(LightImportance{uint32_t(lightLists.entries[size_t(e)].lightIndex), lightLists.entries[size_t(e)].key});
         }
-        BuildForwardLightsBlock(candidates, results.activeLights, request, object, false, record);
+        BuildForwardLightsBlock(candidates, activeLights, request, object, false, record);
 
         if (shadowsActive && (node.rendererData.m_RendererFlags & kRendererReceiveShadows) != 0 && insideShadowDistance)
         {

@@ -308,11 +308,13 @@ bool PrepareLightShadowMap(CullResults& results, const ActiveLight& light, const
     LightData* data = light.light;
     if (prepared.header != nullptr || GetGfxDevice() == nullptr || data == nullptr || !results.hasShadowCullData || receiverBounds.IsEmpty())
         return false;
-    // Caster culls are kept by active-light index; a light outside the list has no casters.
-    const std::vector<ActiveLight>& lights = results.activeLights.lights;
-    for (size_t i = 0; i < lights.size(); ++i)
-        if (&lights[i] == &light)
-            GatherShadowCasterNodes(results, int(i), prepared.casters);
+    // Caster culls are kept by active-light index (the shared scene's copy keeps the indices); a
+    // light outside the lists has no casters.
+    const ActiveLights* sets[2] = {&results.activeLights, results.sharedScene != nullptr ? &results.sharedScene->activeLights : nullptr};
+    for (const ActiveLights* set : sets)
+        for (size_t i = 0; set != nullptr && i < set->lights.size(); ++i)
+            if (&set->lights[i] == &light)
+                GatherShadowCasterNodes(results, int(i), prepared.casters);
 
     ShadowMapRequest request;
     request.cullData = &results.shadowCullData;
