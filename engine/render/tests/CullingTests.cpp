@@ -298,7 +298,9 @@ protected:
 
 TEST_F(DrawMeshTest, LayerAndSubMeshOutOfRangeFallBackToZero)
 {
+    const size_t pooled = MeshIntermediateRenderer::GetPooledCount();
     Draw(mesh, 1, 40);
+    EXPECT_EQ(MeshIntermediateRenderer::GetPooledCount(), pooled + 1) << "each draw takes a block of the pool";
     MeshIntermediateRenderer* renderer = LastSceneRenderer();
     ASSERT_NE(renderer, nullptr);
     EXPECT_EQ(renderer->GetLayer(), 0);
@@ -313,6 +315,7 @@ TEST_F(DrawMeshTest, LayerAndSubMeshOutOfRangeFallBackToZero)
     }
     IntermediateRenderers::Clear(GetSceneIntermediateRenderers(), 0);
     EXPECT_EQ(LastSceneRenderer(), nullptr);
+    EXPECT_EQ(MeshIntermediateRenderer::GetPooledCount(), pooled) << "clearing the list gives the blocks back";
 }
 
 TEST_F(DrawMeshTest, TheQueuedDrawKeepsItsOwnCopyOfThePropertyBlock)
@@ -336,12 +339,14 @@ TEST_F(DrawMeshTest, ADrawAfterCullingIsRefusedWithTheError)
         if (method == "FireOnPreRender")
             Draw(mesh, 0, 0);
     };
+    const size_t pooled = MeshIntermediateRenderer::GetPooledCount();
     LogCapture log;
     RenderFrame();
     EXPECT_TRUE(log.HasMessage("Unable to add Renderer to the Scene after Culling.\nPossible cause: A Camera callback, such as "
                                "OnPreRender, called Graphics.DrawMesh.\nSolution: If this is the cause, move the callback to earlier "
                                "in the frame, to in OnPreCull, for example."));
     EXPECT_TRUE(GetSceneIntermediateRenderers().nodes.empty());
+    EXPECT_EQ(MeshIntermediateRenderer::GetPooledCount(), pooled) << "a refused draw gives its block back";
 
     // Cleared for the next frame, the list takes draws again, also from OnPreCull.
     IntermediateRenderers::Clear(GetSceneIntermediateRenderers(), 0);
