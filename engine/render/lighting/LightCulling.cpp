@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include "engine/core/callbacks/GlobalCallbacks.h"
 #include "engine/core/geometry/FrustumGeometry.h"
 #include "engine/core/geometry/Intersection.h"
 #include "engine/core/jobs/JobQueue.h"
@@ -42,19 +43,16 @@ GatheredLights::~GatheredLights()
         light->Release();
 }
 
-namespace
-{
-std::vector<LightTypeCallback> g_LightTypeCallbacks;
-}
-
 void RegisterLightTypeCallback(LightTypeCallback callback)
 {
-    g_LightTypeCallbacks.push_back(callback);
+    GetGlobalCallbacks().lightTypeCulling.RegisterCallback(callback);
 }
 
 void UnregisterLightTypeCallback(LightTypeCallback callback)
 {
-    g_LightTypeCallbacks.erase(std::remove(g_LightTypeCallbacks.begin(), g_LightTypeCallbacks.end(), callback), g_LightTypeCallbacks.end());
+    CallbackArray<const LightCullingView&, LightType, std::vector<ActiveLight>&>& callbacks = GetGlobalCallbacks().lightTypeCulling;
+    if (callbacks.IsRegistered(callback))
+        callbacks.UnregisterCallback(callback);
 }
 
 bool IsLightRelevant(const LightData& light, uint32_t cullingMask)
@@ -396,8 +394,7 @@ void SetupActiveLight(const LightCullingView& view, LightData& light, const Ligh
 
 void InvokeLightTypeCallbacks(const LightCullingView& view, LightType type, std::vector<ActiveLight>& extra)
 {
-    for (LightTypeCallback callback : g_LightTypeCallbacks)
-        callback(view, type, extra);
+    GetGlobalCallbacks().lightTypeCulling.InvokeCallbacks(view, type, extra);
 }
 
 void CollectExtraLights(const LightCullingView& view, ExtraLights& out)
