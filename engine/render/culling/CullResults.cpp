@@ -28,6 +28,8 @@ void SharedRendererScene::Release()
     queue.Clear();
     secondQueue.Clear();
     activeLights.Clear();
+    if (lightmapData != nullptr)
+        lightmapData->Release();
     REDER_DELETE(this, kMemTempJobAlloc);
 }
 
@@ -101,7 +103,10 @@ SharedRendererScene* CullResults::GetOrCreateSharedRendererScene()
         return sharedScene;
     SyncFences();
     sharedScene = REDER_NEW(SharedRendererScene, kMemTempJobAlloc)();
-    sharedScene->lightProbes.Init(FindLightmapSettings(), FindRenderSettings());
+    LightmapSettings* lightmaps = FindLightmapSettings();
+    sharedScene->lightProbes.Init(lightmaps, FindRenderSettings());
+    if (lightmaps != nullptr)
+        sharedScene->lightmapData = lightmaps->AcquireSharedData();
     PrepareCameraRenderNodeQueue(*this, kRenderNodeQueueProjectors | kRenderNodeQueueLightmapData, sharedScene->queue, &sharedScene->lightProbes);
     sharedScene->activeLights.CopyFrom(activeLights);
     sharedScene->visibleReflectionProbes.assign(visibleReflectionProbes.begin(), visibleReflectionProbes.end());

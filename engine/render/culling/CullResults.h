@@ -104,6 +104,9 @@ struct SharedRendererScene
     ReflectionProbeSnapshot reflectionProbes;
     // The scene's light probes as the queue's renderers interpolate from them.
     LightProbeContext lightProbes;
+    // The lightmap settings as they were when the scene was made (one reference; null without
+    // lightmap settings).
+    struct LightmapSettingsSharedData* lightmapData = nullptr;
     // Each sorting group's place and sort key as this frame's groups update left them.
     dynamic_array<SortingGroupInfo> sortingGroups;
 };

@@ -214,7 +214,13 @@ void ForwardShaderRenderLoop::Prepare(dynamic_array<RenderObjectEntry>& list, Cu
     LightmapSettings* lightmaps = FindLightmapSettings();
     sceneHasLightProbes = lightmaps != nullptr && lightmaps->HasLightProbes();
     // Draw jobs read the frame's lightmap block; the main thread copies before it writes again.
-    if (lightmaps != nullptr && lightmapData == nullptr)
+    if (lightmapData == nullptr && context->sharedScene != nullptr && context->sharedScene->lightmapData != nullptr)
+    {
+        // The snapshot the scene took with its nodes.
+        lightmapData = context->sharedScene->lightmapData;
+        lightmapData->referenceCount.fetch_add(1, std::memory_order_relaxed);
+    }
+    else if (lightmaps != nullptr && lightmapData == nullptr)
         lightmapData = lightmaps->AcquireSharedData();
     proxyVolumes = GetLightProbeProxyVolumeManager();
     const QualitySetting* quality = CurrentQualityLevel();

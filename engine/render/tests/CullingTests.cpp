@@ -7,6 +7,7 @@
 #include "engine/objects/Transform.h"
 #include "engine/player/GraphicsSettings.h"
 #include "engine/render/culling/IntermediateRenderer.h"
+#include "engine/render/lighting/LightData.h"
 #include "engine/render/mesh/Mesh.h"
 #include "engine/render/tests/CameraRenderTestSupport.h"
 #include "engine/shaders/ShaderPropertyName.h"
@@ -215,6 +216,9 @@ TEST_F(CullingTest, TheSharedSceneIsMadeOnceAndOutlivesTheResultsWhileReferenced
     }
     Camera& camera = ForwardCamera();
     AddBox(Vector3f(0, 0, 5), 0);
+    LightData* sun = new LightData();
+    sun->type = kLightDirectional;
+    GetLightManager().AddLight(sun);
     SharedRendererScene* kept = nullptr;
     {
         CullResults results;
@@ -227,7 +231,14 @@ TEST_F(CullingTest, TheSharedSceneIsMadeOnceAndOutlivesTheResultsWhileReferenced
     }
     EXPECT_EQ(kept->refCount.load(), 1);
     EXPECT_EQ(kept->queue.nodes.size(), 1u);
+    // The scene holds its own reference on each of the cull's lights.
+    GetLightManager().RemoveLight(sun);
+    ASSERT_EQ(kept->activeLights.lights.size(), 1u);
+    EXPECT_EQ(kept->activeLights.lights[0].light, sun);
+    EXPECT_EQ(sun->refCount.load(), 2) << "the test's and the scene's";
     kept->Release();
+    EXPECT_EQ(sun->refCount.load(), 1);
+    sun->Release();
 }
 
 TEST_F(CullingTest, RendererUpdateCallbacksSeeTheVisibleRenderersOfTheirKindBeforeDrawing)
