@@ -5,6 +5,7 @@
 #include "engine/core/jobs/JobQueue.h"
 #include "engine/core/jobs/ParallelFor.h"
 #include "engine/core/memory/Memory.h"
+#include "engine/render/loops/RenderLoopContext.h"
 #include "engine/render/renderer/Renderer.h"
 #include "engine/render/renderer/RendererScene.h"
 #include "engine/render/scenelighting/LightmapSettings.h"
@@ -109,6 +110,7 @@ SharedRendererScene* CullResults::GetOrCreateSharedRendererScene()
         sharedScene->lightmapData = lightmaps->AcquireSharedData();
     PrepareCameraRenderNodeQueue(*this, kRenderNodeQueueProjectors | kRenderNodeQueueLightmapData, sharedScene->queue, &sharedScene->lightProbes);
     sharedScene->activeLights.CopyFrom(activeLights);
+    BuildNodeLightLists(sharedScene->queue, sharedScene->activeLights, sharedScene->lightLists);
     sharedScene->visibleReflectionProbes.assign(visibleReflectionProbes.begin(), visibleReflectionProbes.end());
     if (assignPerObjectData)
         AssignReflectionProbes(sharedScene->queue, sharedScene->visibleReflectionProbes, sharedScene->reflectionProbeAssignments);

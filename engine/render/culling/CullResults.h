@@ -10,6 +10,7 @@
 #include "engine/core/jobs/JobTypes.h"
 #include "engine/core/math/Matrix4x4.h"
 #include "engine/render/lighting/LightCulling.h"
+#include "engine/render/lighting/ObjectLightLists.h"
 #include "engine/render/lighting/ShadowCasterCulling.h"
 #include "engine/render/lighting/ShadowCullData.h"
 #include "engine/render/loops/ProbeLighting.h"
@@ -98,6 +99,8 @@ struct SharedRendererScene
     RenderNodeQueue secondQueue{kMemTempJobAlloc};
     // The cull's lights, each held once more: draw jobs read them after the results are gone.
     ActiveLights activeLights;
+    // Per node of queue, the lights that reach it, best first.
+    PerObjectLightIndices lightLists;
     dynamic_array<VisibleReflectionProbe> visibleReflectionProbes;
     // Per node of queue, the probes it blends (filled when the results ask for assignment).
     ReflectionProbeAssignments reflectionProbeAssignments;

@@ -187,7 +187,6 @@ void FinishLightCulling(void* userData)
 // culled by jobs whose finishing job signals the light-culling fence.
 void CullSceneLights(CullResults& results)
 {
-    SyncFence(results.lightCullingFence);
     ActiveLights& lights = results.activeLights;
     lights.Clear();
     // Lights other systems add belong to renderers this camera sees: the gathering must be done.
@@ -351,6 +350,8 @@ void CopyVisibleReflectionProbes(CullResults& results)
 
 void CullScene(CullResults& results)
 {
+    // A light culling of an earlier pass over these results may still write its records.
+    SyncFence(results.lightCullingFence);
     results.willRenderObject.clear();
     for (dynamic_array<BaseRenderer*>& renderers : results.visibleByType)
         renderers.clear();

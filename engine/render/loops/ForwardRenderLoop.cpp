@@ -242,10 +242,11 @@ void ForwardShaderRenderLoop::Prepare(dynamic_array<RenderObjectEntry>& list, Cu
     NodeLightingContext lighting;
     lighting.hasLightProbes = sceneHasLightProbes;
     lighting.hasLightProbeTetrahedra = lightmaps != nullptr && lightmaps->HasLightProbeData();
-    // Draw jobs keep pointers into the lights: the shared scene's copy outlives the results.
+    // Draw jobs keep pointers into the lights: the shared scene's copy outlives the results. The
+    // scene also holds each node's light list.
+    static const PerObjectLightIndices s_NoLightLists;
     const ActiveLights& activeLights = context->sharedScene != nullptr ? context->sharedScene->activeLights : results.activeLights;
-    BuildNodeLightLists(*context, activeLights);
-    const PerObjectLightIndices& lightLists = context->lightLists;
+    const PerObjectLightIndices& lightLists = context->sharedScene != nullptr ? context->sharedScene->lightLists : s_NoLightLists;
     std::vector<LightImportance> candidates;
     for (size_t i = 0; i < objects.size(); ++i)
     {
