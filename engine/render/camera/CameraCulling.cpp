@@ -137,6 +137,7 @@ void SetupSceneCullingParameters(CullResults& results, RendererScene& scene, con
     out.renderers[kCullListSceneIntermediate] = ViewOf(shared);
     out.renderers[kCullListCameraIntermediate] = ViewOf(own);
     out.cullLights = results.cullLights;
+    out.cullReflectionProbes = true;
 }
 // Which level each LOD group shows to this camera, and the fades of its cross-fades.
 void SelectLODs(InstanceID camera, CullResults& results)

@@ -160,5 +160,5 @@ void RegisterCameraModule()
     FlareManager::Create();
     LightProbeProxyVolumeManager::Create();
     CreateReflectionProbes();
-    InstallBuiltinReflectionSystem();
+    RegisterRuntimeReflectionSystem();
 }

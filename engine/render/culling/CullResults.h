@@ -10,6 +10,7 @@
 #include "engine/core/jobs/JobTypes.h"
 #include "engine/core/math/Matrix4x4.h"
 #include "engine/render/lighting/LightCulling.h"
+#include "engine/render/lighting/ObjectLightLists.h"
 #include "engine/render/lighting/ShadowCasterCulling.h"
 #include "engine/render/lighting/ShadowCullData.h"
 #include "engine/render/loops/ProbeLighting.h"
@@ -94,14 +95,21 @@ struct SharedRendererScene
     void Release();
 
     std::atomic<int32_t> refCount{1};
-    RenderNodeQueue queue;
-    RenderNodeQueue secondQueue;
+    RenderNodeQueue queue{kMemTempJobAlloc};
+    RenderNodeQueue secondQueue{kMemTempJobAlloc};
+    // The cull's lights, each held once more: draw jobs read them after the results are gone.
+    ActiveLights activeLights;
+    // Per node of queue, the lights that reach it, best first.
+    PerObjectLightIndices lightLists;
     dynamic_array<VisibleReflectionProbe> visibleReflectionProbes;
     // Per node of queue, the probes it blends (filled when the results ask for assignment).
     ReflectionProbeAssignments reflectionProbeAssignments;
     ReflectionProbeSnapshot reflectionProbes;
     // The scene's light probes as the queue's renderers interpolate from them.
     LightProbeContext lightProbes;
+    // The lightmap settings as they were when the scene was made (one reference; null without
+    // lightmap settings).
+    struct LightmapSettingsSharedData* lightmapData = nullptr;
     // Each sorting group's place and sort key as this frame's groups update left them.
     dynamic_array<SortingGroupInfo> sortingGroups;
 };

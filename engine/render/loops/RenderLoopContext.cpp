@@ -234,12 +234,9 @@ void BuildRenderObjectLists(RenderLoopContext& context, Shader* replacementShade
     }
 }
 
-void BuildNodeLightLists(RenderLoopContext& context, const ActiveLights& lights)
+void BuildNodeLightLists(const RenderNodeQueue& nodes, const ActiveLights& lights, PerObjectLightIndices& out)
 {
-    if (context.lightListsBuilt)
-        return;
-    context.lightListsBuilt = true;
-    const uint32_t nodeCount = context.nodes != nullptr ? context.nodes->preparedCount : 0;
+    const uint32_t nodeCount = nodes.preparedCount;
     if (nodeCount == 0 || lights.lights.empty())
         return;
     // The active lights already come in the five groups the lists expect.
@@ -267,7 +264,7 @@ void BuildNodeLightLists(RenderLoopContext& context, const ActiveLights& lights)
     std::vector<RendererCullRecord> renderers(nodeCount);
     for (uint32_t i = 0; i < nodeCount; ++i)
     {
-        const RenderNode& node = context.nodes->nodes[i];
+        const RenderNode& node = nodes.nodes[i];
         RendererCullRecord& record = renderers[i];
         record.localToWorld = node.worldMatrix;
         record.worldBox = node.worldBounds;
@@ -278,8 +275,8 @@ void BuildNodeLightLists(RenderLoopContext& context, const ActiveLights& lights)
         record.layer = uint32_t(node.layer);
     }
     // Path 1: every node gets a list, whatever the camera's path, since only the forward loop reads them.
-    BuildPerObjectLightLists(1, 8, renderers.data(), nodeCount, groups, context.lightLists);
-    SyncFence(context.lightLists.fence);
+    BuildPerObjectLightLists(1, 8, renderers.data(), nodeCount, groups, out);
+    SyncFence(out.fence);
 }
 
 bool OpaqueSortUsesCoarseDistance(int opaqueSortMode, bool gpuRemovesHiddenSurfaces)

@@ -109,10 +109,6 @@ struct RenderLoopContext
     dynamic_array<RenderObjectEntry> opaque;
     dynamic_array<RenderObjectEntry> transparent;
     CameraRenderLoop* owner = nullptr;
-    // Per prepared node, the lights that reach it, best first (built once, on first use, by
-    // BuildNodeLightLists); empty offsets when there were no lights or nodes.
-    PerObjectLightIndices lightLists;
-    bool lightListsBuilt = false;
 
     // Only Release destroys a context.
     ~RenderLoopContext();
@@ -124,9 +120,9 @@ void ReleaseRenderLoopContext(CameraRenderLoop& holder);
 // Entries for every node of the prepared range and each of its material slots. With a
 // replacement shader a slot whose material has no matching subshader is skipped.
 void BuildRenderObjectLists(RenderLoopContext& context, Shader* replacementShader = nullptr, int32_t replacementTag = 0);
-// The context's per-node light lists over the prepared nodes and the cull's active lights; a
-// second call does nothing. Every node gets a list: the forward loop draws it.
-void BuildNodeLightLists(RenderLoopContext& context, const ActiveLights& lights);
+// Per prepared node of the queue, the lights that reach it, best first; empty offsets when there
+// are no lights or nodes. Every node gets a list: the forward loop draws it.
+void BuildNodeLightLists(const RenderNodeQueue& nodes, const ActiveLights& lights, PerObjectLightIndices& out);
 
 // Coarse distance buckets for front-to-back sorting, or for the default mode on GPUs that do not
 // remove hidden surfaces themselves; never for mode 2 (no distance sort).

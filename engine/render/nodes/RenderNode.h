@@ -148,7 +148,9 @@ struct RenderNode
 // register their fences; the queue waits for them before its nodes are released or reused.
 struct RenderNodeQueue
 {
-    RenderNodeQueue();
+    // The node array, page allocator and fence list take the label (a camera's queue lives as long
+    // as one frame's jobs: the temporary-job label).
+    explicit RenderNodeQueue(MemLabelId label = kMemRenderer);
     ~RenderNodeQueue();
     RenderNodeQueue(const RenderNodeQueue&) = delete;
     RenderNodeQueue& operator=(const RenderNodeQueue&) = delete;

@@ -68,7 +68,7 @@ void OnParentHierarchyChanged(const TransformAccess* accesses, uint32_t count)
             if (renderer == nullptr)
                 continue;
             for (int entry = 0; entry < renderer->GetSortingGroupSlotCount(); ++entry)
-                renderer->SetSortingGroupID(kNoSortingGroup);
+                renderer->SetSortingGroupID(kNoSortingGroup, entry);
         }
     }
 }

@@ -400,7 +400,8 @@ TEST_F(ForwardRenderLoopTest, BasePassesGetTheAmbientSHAndTheMainLightScaledByIt
     m_Results.activeLights.hasMainLight = true;
     ForwardShaderRenderLoop& loop = Prepare(true);
     ASSERT_NE(loop.GetLightRecord(0), nullptr);
-    EXPECT_EQ(loop.GetLightRecord(0)->mainLight, &active);
+    EXPECT_EQ(loop.GetLightRecord(0)->mainLight->light, active.light);
+    EXPECT_EQ(loop.GetLightRecord(0)->mainLight, &m_Results.sharedScene->activeLights.lights[0]) << "the shared scene's copy";
     EXPECT_GT(loop.GetLightRecord(0)->mainLightOcclusion, 0.0f);
     JobFence sorted = loop.ScheduleOpaqueSort(true);
     SyncFence(sorted);
@@ -593,7 +594,7 @@ TEST_F(ForwardLightsTest, EachAdditiveLightBindsItsOwnCachedShadowMap)
     loop.loopFlags |= kForwardLoopShadows;
     loop.additionalShadows.clear();
     // The dimmer light (drawn second) has a map; the brighter one (drawn first) has none.
-    for (ActiveLight& light : m_Results.activeLights.lights)
+    for (ActiveLight& light : m_Results.sharedScene->activeLights.lights)
     {
         ShadowedLightRecord& record = loop.additionalShadows.emplace_back();
         record.light = &light;
@@ -1047,7 +1048,7 @@ TEST_F(ForwardRenderLoopTest, ShadowMaskDistanceModeFadesTheBakedOcclusionIn)
         for (int i = 0; i < 3; ++i)
         {
             ASSERT_NE(m_Loop->GetLightRecord(i), nullptr);
-            ASSERT_EQ(m_Loop->GetLightRecord(i)->mainLight, &active);
+            ASSERT_EQ(m_Loop->GetLightRecord(i)->mainLight->light, active.light);
             EXPECT_NEAR(m_Loop->GetLightRecord(i)->mainLightOcclusion, c.occlusion[i], 1e-5f) << i;
         }
         delete m_Loop;
