@@ -159,7 +159,7 @@ GfxBuffer* ReserveScratchChunk(GfxDevice& device, uint32_t kind, uint32_t count,
             // The chunk is a fresh region of the device's memory; the buffer may change.
             if (bytes > 0xFFFFFFFFull)
                 return nullptr;
-            handle.buffer = handle.scratchMemory->GetChunk(handle.buffer, uint32_t(bytes));
+            handle.buffer = handle.scratchMemory->AllocateFromScratch(handle.buffer, uint32_t(bytes));
             if (handle.buffer == nullptr)
             {
                 DeleteHandleBuffer(device, handle);
@@ -264,7 +264,7 @@ ScratchBufferHandle AllocateTransientGeometryBuffer(GfxDevice& device, uint32_t 
     // A buffer over scratch memory takes a fresh region of it each time it is handed out.
     if (handle.scratchMemory != nullptr)
     {
-        GfxBuffer* chunk = handle.scratchMemory->GetChunk(handle.buffer, uint32_t(size));
+        GfxBuffer* chunk = handle.scratchMemory->AllocateFromScratch(handle.buffer, uint32_t(size));
         if (chunk == nullptr)
         {
             s_FreeTransients.push_back(TransientBuffer{&device, handle});
