@@ -162,6 +162,8 @@ void RunDynamicBatchJob(GeometryJobDesc* desc)
     const DynamicBatch& batch = *reinterpret_cast<const DynamicBatch*>(uintptr_t(desc->userData));
     uint8_t* vertices = static_cast<uint8_t*>(desc->vertexOut);
     uint16_t* indices = static_cast<uint16_t*>(desc->indexOut);
+    if (vertices == nullptr || indices == nullptr)
+        return;
     uint32_t written = 0;
     for (int m = 0; m < batch.meshCount; ++m)
     {

@@ -577,6 +577,29 @@ bool SkinnedMeshRenderer::ScheduleAnimatorMatrices(JobFence& fence, Matrix4x4f* 
     return true;
 }
 
+bool SkinnedMeshRenderer::GetAnimatorSkinningJob(SkinMatricesRequest& job) const
+{
+    if (!HasAnimatorSkinning())
+        return false;
+    job = SkinMatricesRequest();
+    job.animator = m_Animator;
+    job.boneIndices = m_AnimatorBoneIndices.data();
+    job.ownIndex = m_AnimatorOwnIndex;
+    job.count = int32_t(m_AnimatorBoneIndices.size());
+    job.outputKind = 1;
+    return true;
+}
+
+bool SkinnedMeshRenderer::RunAnimatorSkinningJob(const SkinMatricesRequest& job)
+{
+    if (s_Animation == nullptr || job.animator == nullptr)
+        return false;
+    JobFence animatorJobs = s_Animation->GetAnimatorFence(job.animator);
+    SyncFence(animatorJobs);
+    s_Animation->AnimatorSkinningJob(job);
+    return true;
+}
+
 bool SkinnedMeshRenderer::ComputeAnimatorBoneWorldMatrices(Matrix4x4f* out, int count)
 {
     JobFence fence;

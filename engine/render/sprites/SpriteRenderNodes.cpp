@@ -275,6 +275,12 @@ bool GetSpriteDrawBuffers(const SpriteRenderNodeData& data, uint32_t channelMask
     return true;
 }
 
+bool GetSpriteNodeDrawBuffers(const RenderNodeQueue& queue, uint32_t nodeIndex, uint32_t channelMask, SpriteDrawBuffers& out)
+{
+    const SpriteRenderNodeData* data = NodeData(queue, nodeIndex);
+    return data != nullptr && GetSpriteDrawBuffers(*data, channelMask, out);
+}
+
 void DrawSpriteRenderNodeDeformed(const RenderNodeQueue& queue, uint32_t nodeIndex, uint32_t channelMask, int /*subsetIndex*/)
 {
     GfxDevice* device = GetGfxDevice();

@@ -5,6 +5,7 @@
 #include "engine/core/callbacks/GlobalCallbacks.h"
 #include "engine/core/logging/LogCapture.h"
 #include "engine/core/memory/Memory.h"
+#include "engine/core/startup/RuntimeStaticPointer.h"
 #include "engine/core/text/StringFormat.h"
 #include "engine/gfx/GfxDeviceSetup.h"
 #include "engine/gfx/GraphicsCaps.h"
@@ -391,10 +392,18 @@ TEST_F(MeshTest, ANodeKeepsTheGeometryItTookAndCopiesAreTheirOwn)
     EXPECT_EQ(1, mesh.GetSharedMeshData().GetRefCount());
 
     SharedMeshGeometry& source = mesh.GetSharedMeshData();
+    // An array swapped in under another label: the copy's array takes that label too.
+    source.m_BindPoses.clear_and_free();
+    source.m_BindPoses.set_memory_label(kMemAnimation);
+    source.m_BindPoses.push_back(Matrix4x4f::identity);
     for (int i = 0; i < 4; ++i)
         source.AddRef();
     SharedMeshGeometry copy(kMemGeometry, source);
     EXPECT_EQ(1, copy.GetRefCount());
+    EXPECT_EQ(kMemAnimation.identifier, copy.m_BindPoses.get_memory_label().identifier);
+    EXPECT_EQ(source.m_IndexBuffer.get_memory_label().identifier, copy.m_IndexBuffer.get_memory_label().identifier);
+    ASSERT_EQ(1u, copy.m_BindPoses.size());
+    EXPECT_NE(source.m_BindPoses.data(), copy.m_BindPoses.data());
     EXPECT_EQ(source.m_VertexData.GetDataSize(), copy.m_VertexData.GetDataSize());
     EXPECT_EQ(0, std::memcmp(source.m_VertexData.GetData(), copy.m_VertexData.GetData(), size_t(copy.m_VertexData.GetDataSize())));
     EXPECT_NE(source.m_VertexData.GetData(), copy.m_VertexData.GetData());
@@ -404,12 +413,34 @@ TEST_F(MeshTest, ANodeKeepsTheGeometryItTookAndCopiesAreTheirOwn)
         SharedGfxData::Release(&source);
 }
 
+const RuntimeStaticPointer* FindRuntimeStatic(const char* area, const char* name)
+{
+    for (RuntimeStaticCallbacksNode* node = GetRuntimeStaticList().head; node != nullptr; node = node->next)
+    {
+        auto* record = static_cast<RuntimeStaticPointer*>(node->userData);
+        // Only run-time statics keep their own node inside the record they hand as user data.
+        if (record != nullptr && &record->node == node && std::strcmp(record->areaName, area) == 0 && std::strcmp(record->objectName, name) == 0)
+            return record;
+    }
+    return nullptr;
+}
+
+// Both generators are run-time statics, made by the start-up walk and gone after the clean-up walk.
+TEST(MeshIDGeneratorTests, MeshAndSpriteIDsComeFromRenderingRunTimeStatics)
+{
+    const RuntimeStaticPointer* meshes = FindRuntimeStatic("Rendering", "MeshIDGenerator");
+    ASSERT_NE(meshes, nullptr);
+    EXPECT_EQ(meshes->pointer.load(), static_cast<void*>(&GetMeshIDGenerator()));
+    EXPECT_NE(FindRuntimeStatic("Rendering", "SpriteIDGenerator"), nullptr);
+}
+
 TEST(MeshIDGeneratorTests, TheLastFreedIDComesBackWithItsVersionAdvanced)
 {
     VersionedIndexAllocator& ids = GetMeshIDGenerator();
     const uint32_t first = ids.Allocate();
     const uint32_t second = ids.Allocate();
-    EXPECT_EQ((first & 0xFFFFFF) + 1, second & 0xFFFFFF);
+    // Earlier tests leave freed IDs behind: only distinct, never the order of a fresh generator.
+    EXPECT_NE(first & 0xFFFFFF, second & 0xFFFFFF);
     ids.Free(first & 0xFFFFFF);
     const uint32_t again = ids.Allocate();
     EXPECT_EQ(first & 0xFFFFFF, again & 0xFFFFFF);

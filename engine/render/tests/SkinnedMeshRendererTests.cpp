@@ -1277,7 +1277,7 @@ TEST_F(SkinnedMeshCacheTest, ReparentingASharedRootDropsBothCaches)
     EXPECT_TRUE(manager.HasCache(first));
 }
 
-TEST_F(SkinnedMeshCacheTest, AnimatorDrivenRenderersCacheTheirRootUnlessUpdatedOffscreen)
+TEST_F(SkinnedMeshCacheTest, AnimatorDrivenRenderersCacheTheirRootAndOffscreenOnesTheirBoneBoxes)
 {
     AnimatorDouble& animator = AnimatorDouble::Install();
     SkinnedMeshRendererManager& manager = SkinnedMeshRendererManager::Get();
@@ -1306,10 +1306,21 @@ TEST_F(SkinnedMeshCacheTest, AnimatorDrivenRenderersCacheTheirRootUnlessUpdatedO
     SyncFence(fence);
     EXPECT_FALSE(animator.requests.empty());
 
-    // The binding going away drops the cache; offscreen updates keep the renderer's own update.
+    // The binding going away drops the cache.
     renderer.OnAnimatorEvent(3);
     EXPECT_FALSE(manager.HasCache(renderer));
+
+    // Updated offscreen: one box per bind pose, carried by the bone matrices the module writes
+    // (the double puts every bone at x = 10).
     renderer.SetUpdateWhenOffscreen(true);
+    renderer.BindToAnimator();
     BuildCaches();
-    EXPECT_FALSE(manager.HasCache(renderer));
+    ASSERT_TRUE(manager.HasCache(renderer));
+    animator.requests.clear();
+    rig.SetPosition(Vector3f(0, 5, 0));
+    BuildCaches();
+    ASSERT_FALSE(animator.requests.empty());
+    EXPECT_EQ(animator.requests.back().outputKind, 1);
+    EXPECT_EQ(animator.requests.back().count, 2);
+    ExpectVector3(renderer.GetRenderDataInternal().worldBounds.GetCenter(), 10, 0, 0);
 }
