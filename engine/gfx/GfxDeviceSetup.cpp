@@ -251,4 +251,5 @@ void DestroyGfxDevice()
     DestroyRendererRegistry();
     DestroyGpuQueryManager();
     ResetGeometryJobProvisionalCounter();
+    GetGlobalCallbacks().gfxDeviceShutdown.InvokeCallbacks();
 }

@@ -24,6 +24,8 @@ struct GlobalCallbacks
     CallbackArray<> beforeGfxDeviceInitialize;
     // The graphics capabilities are final.
     CallbackArray<> graphicsInitialized;
+    // The graphics device is gone (raised by its shut-down).
+    CallbackArray<> gfxDeviceShutdown;
     // The scripting manager finished its set-up, scripting assemblies loaded.
     CallbackArray<> didLoadScriptingAssemblies;
     // The scripting domain is about to unload: drop managed references kept natively.
