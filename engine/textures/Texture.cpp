@@ -183,6 +183,11 @@ Texture* LookupTextureByID(TextureID id)
     return found != gTextureIDMap->end() ? found->second : nullptr;
 }
 
+bool Texture::CopyToImage(ImageReference&, CopyMode) const
+{
+    return false;
+}
+
 bool Texture::BeginStreamedDataRead(int firstMip, uint32_t)
 {
     if (m_StreamData.path.empty())

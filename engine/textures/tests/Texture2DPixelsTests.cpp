@@ -3,6 +3,7 @@
 #include "engine/image/TextureDecompression.h"
 #include "engine/image/TextureFormat.h"
 #include "engine/objects/ObjectRegistry.h"
+#include "engine/textures/RenderTexture.h"
 #include "engine/textures/Texture2D.h"
 #include "engine/textures/TexturePixelData.h"
 #include "engine/textures/tests/TextureFixture.h"
@@ -131,3 +132,25 @@ TEST_F(Texture2DPixelsTest, WritesNeverReachARecordSharedWithAnotherTexture)
     EXPECT_EQ(pixels[0].r, 255);
     EXPECT_EQ(pixels[1].r, 255);
 }
+
+namespace
+{
+// Any texture copies its first image into an image through the base; kinds without CPU pixels
+// (render textures) and a texture whose pixels went with its upload answer false.
+TEST_F(Texture2DPixelsTest, CopyToImageCarriesTheFirstImagesTopLevel)
+{
+    Texture2D* texture = MakePixelTexture(4, 4, kTexFormatRGBA32);
+    texture->SetPixel(0, 1, 2, ColorRGBAf(1, 0, 0, 1));
+    const Texture& base = *texture;
+    ImageBuffer copy(4, 4, kTexFormatRGBA32);
+    ASSERT_TRUE(base.CopyToImage(copy, CopyMode::Copy));
+    EXPECT_EQ(copy.GetRowPtr(2)[4], 255);
+    EXPECT_EQ(copy.GetRowPtr(2)[5], 0);
+
+    texture->SetIsReadable(false);
+    texture->UploadImages();
+    EXPECT_FALSE(base.CopyToImage(copy, CopyMode::Copy));
+    RenderTexture* target = NewObject<RenderTexture>(kMemTexture);
+    EXPECT_FALSE(static_cast<const Texture&>(*target).CopyToImage(copy, CopyMode::Copy));
+}
+} // namespace
