@@ -52,6 +52,7 @@ void DeviceFrameStats::Reset()
 void DeviceFrameStats::ResetMainThreadPart()
 {
     shadowCasters = 0;
+    grabs = 0;
     spareTicks2 = 0;
     clearTicks = 0;
     mainThreadSeconds = 0.0f;

@@ -29,6 +29,7 @@ struct DeviceFrameStats
     uint64_t dynamicBatchTicks;
     // Main-thread part.
     int32_t shadowCasters;
+    int32_t grabs;   // copies of the active target into render textures
     uint64_t spareTicks2;
     uint64_t clearTicks;
     // Persistent part.

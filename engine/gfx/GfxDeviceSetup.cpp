@@ -252,4 +252,5 @@ void DestroyGfxDevice()
     DestroyRendererRegistry();
     DestroyGpuQueryManager();
     ResetGeometryJobProvisionalCounter();
+    GetGlobalCallbacks().gfxDeviceShutdown.InvokeCallbacks();
 }

@@ -7,7 +7,7 @@
 
 namespace
 {
-// No Crunch kit on Linux: opening works, the information query fails.
+// Before the host installs its kit: opening works, the information query fails.
 class UnavailableCrunchDecoder : public CrunchDecoder
 {
 public:

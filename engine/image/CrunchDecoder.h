@@ -1,5 +1,6 @@
 // The Crunch decoder kit's interface and the unpacking of crunched texture data into plain
-// compressed levels. Linux has no Crunch kit: its decoder refuses every texture.
+// compressed levels. The host installs the kit's decoder at start-up; until then every crunched
+// texture is refused.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -30,7 +31,7 @@ public:
     virtual bool Close(void* context) = 0;
 };
 
-// The active decoder: the platform's unless a test set another (null restores it).
+// The active decoder: the one the host or a test set (null restores the refusing one).
 CrunchDecoder& GetCrunchDecoder();
 void SetCrunchDecoder(CrunchDecoder* decoder);
 

@@ -290,19 +290,17 @@ uint64_t ComputeImageByteSize(int width, int height, GraphicsFormat format)
     if (width <= 0 || height <= 0)
         return 0;
     const FormatDescription& d = kGraphicsFormatTable[format];
-    // PVRTC stores 64-bit blocks of 8x4 (2 bpp) or 4x4 (4 bpp) pixels, and an image takes at least
-    // the table's block (16x8 or 8x8).
-    if (format >= 110 && format <= 117)
-    {
-        uint64_t bitsPerPixel = uint64_t(d.blockSize) * 8 / d.blockWidth / d.blockHeight;
-        uint64_t packetWidth = bitsPerPixel == 2 ? 8 : 4;
-        uint64_t w = uint64_t(std::max<int>(width, d.blockWidth));
-        uint64_t h = uint64_t(std::max<int>(height, d.blockHeight));
-        return (w + packetWidth - 1) / packetWidth * ((h + 3) / 4) * 8;
-    }
     int minimum = GetMinimumDimension(format);
     uint64_t w = uint64_t(std::max(width, minimum));
     uint64_t h = uint64_t(std::max(height, minimum));
+    // PVRTC by its bits per pixel over at least one table block. ETC and EAC are counted in whole
+    // 4x4 blocks below: a bits-per-pixel size (13 bytes for 5x5) would not hold the blocks a
+    // decoder reads.
+    if (format >= 110 && format <= 117)
+    {
+        uint64_t bitsPerPixel = uint64_t(d.blockSize) * 8 / d.blockWidth / d.blockHeight;
+        return (bitsPerPixel * std::max<uint64_t>(w, d.blockWidth) * std::max<uint64_t>(h, d.blockHeight) + 7) / 8;
+    }
     if ((d.flags & kFormatCompressed) == 0)
         return w * h * d.blockSize;
     return (w + d.blockWidth - 1) / d.blockWidth * ((h + d.blockHeight - 1) / d.blockHeight) * d.blockSize;

@@ -61,7 +61,9 @@ uint32_t PixelFloatToBits(float f, uint32_t maximum)
 }
 uint8_t PixelFloatToByte(float f) { return uint8_t(PixelFloatToBits(f, 255)); }
 
-bool IsPixelAccessUndecodable(int32_t f) { return (f >= 10 && f <= 12) || (f >= 24 && f <= 29); }
+// Crunched data (28, 29, 64, 65) is a whole-chain stream, not blocks at block offsets: it cannot
+// be read a region at a time.
+bool IsPixelAccessUndecodable(int32_t f) { return (f >= 10 && f <= 12) || (f >= 24 && f <= 29) || f == 64 || f == 65; }
 bool IsPixelAccessPVRTCFormat(int32_t f) { return f >= 30 && f <= 33; }
 
 int WrapPixelCoordinate(int c, int size, bool clamp)
@@ -108,36 +110,17 @@ bool HasPixelLayout(int32_t f)
     return (f >= 1 && f <= 9) || (f >= 13 && f <= 20) || f == 22 || f == 23 || f == 62 || f == 63 || (f >= 1000 && f <= 1002);
 }
 
-ColorRGBA32 ReadPixelColor32(const uint8_t* p, int32_t format)
+namespace
 {
-    switch (format)
-    {
-        case kTexFormatAlpha8: return ColorRGBA32(255, 255, 255, p[0]);
-        case kTexFormatARGB4444: { uint32_t v = LoadPixelAccessWord(p); return ColorRGBA32(PixelExpand4To8(v >> 8), PixelExpand4To8(v >> 4), PixelExpand4To8(v), PixelExpand4To8(v >> 12)); }
-        case kTexFormatRGBA4444: { uint32_t v = LoadPixelAccessWord(p); return ColorRGBA32(PixelExpand4To8(v >> 12), PixelExpand4To8(v >> 8), PixelExpand4To8(v >> 4), PixelExpand4To8(v)); }
-        case kTexFormatRGB24: return ColorRGBA32(p[0], p[1], p[2], 255);
-        case kTexFormatBGR24: return ColorRGBA32(p[2], p[1], p[0], 255);
-        case kTexFormatRGBA32: return ColorRGBA32(p[0], p[1], p[2], p[3]);
-        case kTexFormatARGB32: return ColorRGBA32(p[1], p[2], p[3], p[0]);
-        case kTexFormatBGRA32: return ColorRGBA32(p[2], p[1], p[0], p[3]);
-        case kTexFormatABGR32: return ColorRGBA32(p[3], p[2], p[1], p[0]);
-        case kTexFormatRGB565: { uint32_t v = LoadPixelAccessWord(p); return ColorRGBA32(PixelExpand5To8(v >> 11), PixelExpand6To8(v >> 5), PixelExpand5To8(v), 255); }
-        case kTexFormatR16: return ColorRGBA32(p[1], 255, 255, 255);
-        case kTexFormatRG16: return ColorRGBA32(p[0], p[1], 255, 255);
-        case kTexFormatR8: return ColorRGBA32(p[0], 255, 255, 255);
-        case kTexFormatLuminance8: return ColorRGBA32(p[0], p[0], p[0], 255);
-        case kTexFormatARGB1555: { uint32_t v = LoadPixelAccessWord(p); return ColorRGBA32(PixelExpand5To8(v >> 10), PixelExpand5To8(v >> 5), PixelExpand5To8(v), (v & 0x8000) ? 255 : 0); }
-        default: return ColorRGBA32(ReadPixelColor(p, format));
-    }
-}
+// The per-pixel conversions, inlined into each format's loop so that the rectangle calls switch on
+// the format once, not once per pixel.
+#define REDER_PIXEL_INLINE [[gnu::always_inline]] inline
 
-ColorRGBAf ReadPixelColor(const uint8_t* p, int32_t format)
+// Formats wider than a byte a channel, or packed; the byte formats are ReadTexel32's.
+REDER_PIXEL_INLINE ColorRGBAf ReadWideTexel(const uint8_t* p, int32_t format)
 {
     switch (format)
     {
-        case kTexFormatAlpha8: case kTexFormatRGB24: case kTexFormatRGBA32: case kTexFormatARGB32: case kTexFormatBGR24:
-        case kTexFormatBGRA32: case kTexFormatRG16: case kTexFormatR8: case kTexFormatABGR32: case kTexFormatLuminance8:
-            return ReadPixelColor32(p, format).ToColorRGBAf();
         case kTexFormatARGB4444: { uint32_t v = LoadPixelAccessWord(p); return ColorRGBAf(((v >> 8) & 15) / 15.0f, ((v >> 4) & 15) / 15.0f, (v & 15) / 15.0f, (v >> 12) / 15.0f); }
         case kTexFormatRGBA4444: { uint32_t v = LoadPixelAccessWord(p); return ColorRGBAf((v >> 12) / 15.0f, ((v >> 8) & 15) / 15.0f, ((v >> 4) & 15) / 15.0f, (v & 15) / 15.0f); }
         case kTexFormatRGB565: { uint32_t v = LoadPixelAccessWord(p); return ColorRGBAf((v >> 11) / 31.0f, ((v >> 5) & 63) / 63.0f, (v & 31) / 31.0f, 1.0f); }
@@ -158,7 +141,42 @@ ColorRGBAf ReadPixelColor(const uint8_t* p, int32_t format)
     }
 }
 
-bool WritePixelColor(uint8_t* p, int32_t format, const ColorRGBAf& c)
+REDER_PIXEL_INLINE ColorRGBA32 ReadTexel32(const uint8_t* p, int32_t format)
+{
+    switch (format)
+    {
+        case kTexFormatAlpha8: return ColorRGBA32(255, 255, 255, p[0]);
+        case kTexFormatARGB4444: { uint32_t v = LoadPixelAccessWord(p); return ColorRGBA32(PixelExpand4To8(v >> 8), PixelExpand4To8(v >> 4), PixelExpand4To8(v), PixelExpand4To8(v >> 12)); }
+        case kTexFormatRGBA4444: { uint32_t v = LoadPixelAccessWord(p); return ColorRGBA32(PixelExpand4To8(v >> 12), PixelExpand4To8(v >> 8), PixelExpand4To8(v >> 4), PixelExpand4To8(v)); }
+        case kTexFormatRGB24: return ColorRGBA32(p[0], p[1], p[2], 255);
+        case kTexFormatBGR24: return ColorRGBA32(p[2], p[1], p[0], 255);
+        case kTexFormatRGBA32: return ColorRGBA32(p[0], p[1], p[2], p[3]);
+        case kTexFormatARGB32: return ColorRGBA32(p[1], p[2], p[3], p[0]);
+        case kTexFormatBGRA32: return ColorRGBA32(p[2], p[1], p[0], p[3]);
+        case kTexFormatABGR32: return ColorRGBA32(p[3], p[2], p[1], p[0]);
+        case kTexFormatRGB565: { uint32_t v = LoadPixelAccessWord(p); return ColorRGBA32(PixelExpand5To8(v >> 11), PixelExpand6To8(v >> 5), PixelExpand5To8(v), 255); }
+        case kTexFormatR16: return ColorRGBA32(p[1], 255, 255, 255);
+        case kTexFormatRG16: return ColorRGBA32(p[0], p[1], 255, 255);
+        case kTexFormatR8: return ColorRGBA32(p[0], 255, 255, 255);
+        case kTexFormatLuminance8: return ColorRGBA32(p[0], p[0], p[0], 255);
+        case kTexFormatARGB1555: { uint32_t v = LoadPixelAccessWord(p); return ColorRGBA32(PixelExpand5To8(v >> 10), PixelExpand5To8(v >> 5), PixelExpand5To8(v), (v & 0x8000) ? 255 : 0); }
+        default: return ColorRGBA32(ReadWideTexel(p, format));
+    }
+}
+
+REDER_PIXEL_INLINE ColorRGBAf ReadTexel(const uint8_t* p, int32_t format)
+{
+    switch (format)
+    {
+        case kTexFormatAlpha8: case kTexFormatRGB24: case kTexFormatRGBA32: case kTexFormatARGB32: case kTexFormatBGR24:
+        case kTexFormatBGRA32: case kTexFormatRG16: case kTexFormatR8: case kTexFormatABGR32: case kTexFormatLuminance8:
+            return ReadTexel32(p, format).ToColorRGBAf();
+        default:
+            return ReadWideTexel(p, format);
+    }
+}
+
+REDER_PIXEL_INLINE bool WriteTexel(uint8_t* p, int32_t format, const ColorRGBAf& c)
 {
     switch (format)
     {
@@ -192,6 +210,12 @@ bool WritePixelColor(uint8_t* p, int32_t format, const ColorRGBAf& c)
     }
 }
 
+} // namespace
+
+ColorRGBA32 ReadPixelColor32(const uint8_t* p, int32_t format) { return ReadTexel32(p, format); }
+ColorRGBAf ReadPixelColor(const uint8_t* p, int32_t format) { return ReadTexel(p, format); }
+bool WritePixelColor(uint8_t* p, int32_t format, const ColorRGBAf& c) { return WriteTexel(p, format, c); }
+
 void WriteImagePixel(ImageReference& image, int x, int y, bool clampX, bool clampY, const ColorRGBAf& color)
 {
     if (image.GetImageData() == nullptr)
@@ -205,7 +229,7 @@ void WriteImagePixel(ImageReference& image, int x, int y, bool clampX, bool clam
 
 bool IsPartiallyDecodableFormat(int32_t f)
 {
-    return f == 34 || (f >= 41 && f <= 59) || f == 64 || f == 65 || IsPixelAccessPVRTCFormat(f);
+    return f == 34 || (f >= 41 && f <= 59) || IsPixelAccessPVRTCFormat(f);
 }
 
 ColorRGBAf ReadImagePixel(const uint8_t* pixels, int width, int height, int32_t format, bool clampX, bool clampY, int x, int y)
@@ -269,20 +293,112 @@ ColorRGBAf SampleImageBilinear(const uint8_t* pixels, int width, int height, int
     return (c[0] * (1.0f - fx) + c[1] * fx) * (1.0f - fy) + (c[2] * (1.0f - fx) + c[3] * fx) * fy;
 }
 
-// The uncompressed formats a rectangle read serves; others log why not.
-static bool IsPixelRectReadable(const uint8_t* pixels, int32_t format)
+namespace
+{
+template<int32_t F, int B>
+struct PixelFormatTag
+{
+    static constexpr int32_t format = F;
+    static constexpr int bytesPerPixel = B;
+};
+
+// The uncompressed formats a rectangle read serves, each with its pixel size; false for others.
+template<class Visit>
+bool VisitRectReadFormat(int32_t format, Visit&& visit)
 {
     switch (format)
     {
-        case kTexFormatAlpha8: case kTexFormatRGB24: case kTexFormatRGBA32: case kTexFormatARGB32: case kTexFormatBGRA32:
-        case kTexFormatRGB565: case kTexFormatR16: case kTexFormatRHalf: case kTexFormatRGBAHalf: case kTexFormatRGBAFloat:
-        case kTexFormatRGB9e5Float: case kTexFormatR8:
-            return pixels != nullptr;
-        default:
-            ErrorString(kPixelReadUnsupportedMessage);
-            return false;
+        case kTexFormatAlpha8: visit(PixelFormatTag<kTexFormatAlpha8, 1>()); return true;
+        case kTexFormatRGB24: visit(PixelFormatTag<kTexFormatRGB24, 3>()); return true;
+        case kTexFormatRGBA32: visit(PixelFormatTag<kTexFormatRGBA32, 4>()); return true;
+        case kTexFormatARGB32: visit(PixelFormatTag<kTexFormatARGB32, 4>()); return true;
+        case kTexFormatBGRA32: visit(PixelFormatTag<kTexFormatBGRA32, 4>()); return true;
+        case kTexFormatRGB565: visit(PixelFormatTag<kTexFormatRGB565, 2>()); return true;
+        case kTexFormatR16: visit(PixelFormatTag<kTexFormatR16, 2>()); return true;
+        case kTexFormatRHalf: visit(PixelFormatTag<kTexFormatRHalf, 2>()); return true;
+        case kTexFormatRGBAHalf: visit(PixelFormatTag<kTexFormatRGBAHalf, 8>()); return true;
+        case kTexFormatRGBAFloat: visit(PixelFormatTag<kTexFormatRGBAFloat, 16>()); return true;
+        case kTexFormatRGB9e5Float: visit(PixelFormatTag<kTexFormatRGB9e5Float, 4>()); return true;
+        case kTexFormatR8: visit(PixelFormatTag<kTexFormatR8, 1>()); return true;
+        default: return false;
     }
 }
+
+// The formats a rectangle write serves.
+template<class Visit>
+bool VisitRectWriteFormat(int32_t format, Visit&& visit)
+{
+    switch (format)
+    {
+        case kTexFormatAlpha8: visit(PixelFormatTag<kTexFormatAlpha8, 1>()); return true;
+        case kTexFormatRGB24: visit(PixelFormatTag<kTexFormatRGB24, 3>()); return true;
+        case kTexFormatRGBA32: visit(PixelFormatTag<kTexFormatRGBA32, 4>()); return true;
+        case kTexFormatARGB32: visit(PixelFormatTag<kTexFormatARGB32, 4>()); return true;
+        case kTexFormatRGB565: visit(PixelFormatTag<kTexFormatRGB565, 2>()); return true;
+        case kTexFormatRGHalf: visit(PixelFormatTag<kTexFormatRGHalf, 4>()); return true;
+        case kTexFormatRGBAHalf: visit(PixelFormatTag<kTexFormatRGBAHalf, 8>()); return true;
+        case kTexFormatRG16: visit(PixelFormatTag<kTexFormatRG16, 2>()); return true;
+        case kTexFormatR8: visit(PixelFormatTag<kTexFormatR8, 1>()); return true;
+        case kTexFormatR16: visit(PixelFormatTag<kTexFormatR16, 2>()); return true;
+        case kTexFormatRHalf: visit(PixelFormatTag<kTexFormatRHalf, 2>()); return true;
+        case kTexFormatRFloat: visit(PixelFormatTag<kTexFormatRFloat, 4>()); return true;
+        case kTexFormatRGFloat: visit(PixelFormatTag<kTexFormatRGFloat, 8>()); return true;
+        case kTexFormatRGBAFloat: visit(PixelFormatTag<kTexFormatRGBAFloat, 16>()); return true;
+        case kTexFormatRGB9e5Float: visit(PixelFormatTag<kTexFormatRGB9e5Float, 4>()); return true;
+        default: return false;
+    }
+}
+
+bool IsRectWriteFormat(int32_t format)
+{
+    return VisitRectWriteFormat(format, [](auto) {});
+}
+
+template<class Tag>
+void ReadRect32Loop(const uint8_t* pixels, int width, int x, int y, int w, int h, ColorRGBA32* out)
+{
+    constexpr int bpp = Tag::bytesPerPixel;
+    for (int j = 0; j < h; ++j)
+    {
+        const uint8_t* row = pixels + (int64_t(y + j) * width + x) * bpp;
+        ColorRGBA32* dst = out + int64_t(j) * w;
+        if constexpr (Tag::format == kTexFormatRGBA32)
+            std::memcpy(dst, row, size_t(w) * 4);
+        else
+            for (int i = 0; i < w; ++i)
+                dst[i] = ReadTexel32(row + int64_t(i) * bpp, Tag::format);
+    }
+}
+
+template<class Tag>
+void ReadRectLoop(const uint8_t* pixels, int width, int x, int y, int w, int h, ColorRGBAf* out)
+{
+    constexpr int bpp = Tag::bytesPerPixel;
+    for (int j = 0; j < h; ++j)
+    {
+        const uint8_t* row = pixels + (int64_t(y + j) * width + x) * bpp;
+        ColorRGBAf* dst = out + int64_t(j) * w;
+        if constexpr (Tag::format == kTexFormatRGBAFloat)
+            std::memcpy(dst, row, size_t(w) * 16);
+        else
+            for (int i = 0; i < w; ++i)
+                dst[i] = ReadTexel(row + int64_t(i) * bpp, Tag::format);
+    }
+}
+
+template<class Tag>
+void WriteRectLoop(uint8_t* pixels, int width, int x, int y, int w, int h, const ColorRGBAf* colors)
+{
+    constexpr int bpp = Tag::bytesPerPixel;
+    for (int j = 0; j < h; ++j)
+    {
+        uint8_t* row = pixels + (int64_t(y + j) * width + x) * bpp;
+        const ColorRGBAf* src = colors + int64_t(j) * w;
+        for (int i = 0; i < w; ++i)
+            WriteTexel(row + int64_t(i) * bpp, Tag::format, src[i]);
+    }
+}
+} // namespace
 
 bool ReadImageRect32(const uint8_t* pixels, int width, int height, int32_t format, int x, int y, int w, int h, ColorRGBA32* out)
 {
@@ -290,20 +406,14 @@ bool ReadImageRect32(const uint8_t* pixels, int width, int height, int32_t forma
         return false;
     if (IsPartiallyDecodableFormat(format))
         return ReadPixelCompressedRect32(pixels, width, height, format, x, y, w, h, out);
-    if (!IsPixelRectReadable(pixels, format))
-        return false;
-    int bpp = GetBytesPerPixel(format);
-    for (int j = 0; j < h; ++j)
+    if (!VisitRectReadFormat(format, [](auto) {}))
     {
-        const uint8_t* row = pixels + (int64_t(y + j) * width + x) * bpp;
-        ColorRGBA32* dst = out + int64_t(j) * w;
-        if (format == kTexFormatRGBA32)
-            std::memcpy(dst, row, size_t(w) * 4);
-        else
-            for (int i = 0; i < w; ++i)
-                dst[i] = ReadPixelColor32(row + int64_t(i) * bpp, format);
+        ErrorString(kPixelReadUnsupportedMessage);
+        return false;
     }
-    return true;
+    if (pixels == nullptr)
+        return false;
+    return VisitRectReadFormat(format, [&](auto tag) { ReadRect32Loop<decltype(tag)>(pixels, width, x, y, w, h, out); });
 }
 
 bool ReadImageRect(const uint8_t* pixels, int width, int height, int32_t format, int x, int y, int w, int h, ColorRGBAf* out)
@@ -325,33 +435,22 @@ bool ReadImageRect(const uint8_t* pixels, int width, int height, int32_t format,
         region.Free();
         return true;
     }
-    if (!IsPixelRectReadable(pixels, format))
-        return false;
-    int bpp = GetBytesPerPixel(format);
-    for (int j = 0; j < h; ++j)
+    if (!VisitRectReadFormat(format, [](auto) {}))
     {
-        const uint8_t* row = pixels + (int64_t(y + j) * width + x) * bpp;
-        ColorRGBAf* dst = out + int64_t(j) * w;
-        if (format == kTexFormatRGBAFloat)
-            std::memcpy(dst, row, size_t(w) * 16);
-        else
-            for (int i = 0; i < w; ++i)
-                dst[i] = ReadPixelColor(row + int64_t(i) * bpp, format);
+        ErrorString(kPixelReadUnsupportedMessage);
+        return false;
     }
-    return true;
+    if (pixels == nullptr)
+        return false;
+    return VisitRectReadFormat(format, [&](auto tag) { ReadRectLoop<decltype(tag)>(pixels, width, x, y, w, h, out); });
 }
 
 bool WriteImageRect(uint8_t* pixels, int width, int height, int32_t format, int x, int y, int w, int h, int64_t arrayLength, const ColorRGBAf* colors)
 {
-    switch (format)
+    if (!IsRectWriteFormat(format))
     {
-        case kTexFormatAlpha8: case kTexFormatRGB24: case kTexFormatRGBA32: case kTexFormatARGB32: case kTexFormatRGB565:
-        case kTexFormatRGHalf: case kTexFormatRGBAHalf: case kTexFormatRG16: case kTexFormatR8: case kTexFormatR16:
-        case kTexFormatRHalf: case kTexFormatRFloat: case kTexFormatRGFloat: case kTexFormatRGBAFloat: case kTexFormatRGB9e5Float:
-            break;
-        default:
-            ErrorString(kPixelWriteUnsupportedMessage);
-            return false;
+        ErrorString(kPixelWriteUnsupportedMessage);
+        return false;
     }
     if (w <= 0 || h <= 0)
     {
@@ -370,15 +469,7 @@ bool WriteImageRect(uint8_t* pixels, int width, int height, int32_t format, int 
     }
     if (pixels == nullptr)
         return false;
-    int bpp = GetBytesPerPixel(format);
-    for (int j = 0; j < h; ++j)
-    {
-        uint8_t* row = pixels + (int64_t(y + j) * width + x) * bpp;
-        const ColorRGBAf* src = colors + int64_t(j) * w;
-        for (int i = 0; i < w; ++i)
-            WritePixelColor(row + int64_t(i) * bpp, format, src[i]);
-    }
-    return true;
+    return VisitRectWriteFormat(format, [&](auto tag) { WriteRectLoop<decltype(tag)>(pixels, width, x, y, w, h, colors); });
 }
 
 void DecodedRegion::Free()
@@ -390,9 +481,9 @@ void DecodedRegion::Free()
 DecodedRegion DecodeCompressedRegion(const uint8_t* pixels, int width, int height, int32_t format, int x, int y, int w, int h)
 {
     DecodedRegion region;
-    int32_t plain = GetUncrunchedFormat(format);
+    const int32_t plain = format;
     bool whole = x == 0 && y == 0 && w == width && h == height;
-    if (pixels == nullptr || width <= 0 || height <= 0)
+    if (pixels == nullptr || width <= 0 || height <= 0 || !IsPartiallyDecodableFormat(format))
         return region;
     if (whole || IsPixelAccessPVRTCFormat(plain))
     {

@@ -84,8 +84,8 @@ public:
     int32_t GetUsageMode() const override { return m_Texture.GetLightmapFormat(); }
     int32_t GetColorSpaceValue() const override { return m_Texture.GetActiveTextureColorSpace(); }
     bool CannotBeSampled() const override { return m_Texture.CannotBeSampled(); }
-    int32_t GetVRUsage() const override { return m_Texture.GetBindingVariant(); }
-    int32_t IsBindMS() const override { return m_Texture.IsBoundMultisampled(); }
+    int32_t GetVRUsage() const override { return m_Texture.GetVRUsage(); }
+    int32_t IsBindMS() const override { return m_Texture.IsBindMS() ? 1 : 0; }
 
 private:
     const Texture& m_Texture;

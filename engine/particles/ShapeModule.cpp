@@ -176,7 +176,7 @@ void ShapeModule::PrepareTexture()
     if (width <= 0 || height <= 0)
         return;
     texturePixels.resize_uninitialized(size_t(width) * size_t(height));
-    if (!texture->GetPixels32(0, 0, width, height, 0, texturePixels.data(), 0))
+    if (!texture->GetLevelPixels32(0, texturePixels.data(), int64_t(width) * height))
     {
         WarningStringObject(FormatString("Particle System Shape Module could not read the pixels of texture '%s'", texture->GetName()).c_str(),
                             texture->GetInstanceID());

@@ -252,7 +252,8 @@ void ReadbackRequest::Init(uint32_t size)
 {
     Release();
     m_Capacity = size;
-    m_Data = size <= sizeof(m_Inline) ? static_cast<void*>(m_Inline) : REDER_MALLOC_ALIGNED(kMemGfxDevice, size, 16);
+    m_DataLabel = kMemGfxDevice;
+    m_Data = size <= sizeof(m_Inline) ? static_cast<void*>(m_Inline) : REDER_MALLOC_ALIGNED(m_DataLabel, size, 16);
     if (GfxDevice* device = GetGfxDevice())
         m_DeviceData = device->CreateAsyncReadbackData();
 }
@@ -367,7 +368,7 @@ void ReadbackRequest::Release()
         m_DeviceData = nullptr;
     }
     if (m_Data != nullptr && m_Data != m_Inline)
-        REDER_FREE(kMemGfxDevice, m_Data);
+        REDER_FREE(m_DataLabel, m_Data);
     m_Data = nullptr;
     m_Desc = ReadbackDesc();
     m_LayerSize = 0;

@@ -6,6 +6,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include "engine/core/memory/MemLabel.h"
 #include "engine/gfx/GfxDeviceTypes.h"
 #include "engine/objects/ManagedObjectHandle.h"
 
@@ -74,6 +75,7 @@ private:
     GfxAsyncReadbackData* m_DeviceData = nullptr;
     ReadbackDesc m_Desc;
     void* m_Data = nullptr;
+    MemLabelId m_DataLabel = kMemGfxDevice;   // of a heap block (requests above 64 bytes)
     uint32_t m_LayerSize = 0;
     uint32_t m_Capacity = 0;
     alignas(16) uint8_t m_Inline[64];

@@ -6,7 +6,7 @@ namespace
 constexpr int kLightmapBakeTypeRealtime = 4;
 
 GISettings s_GISettings;
-GISettingsRefresher s_GISettingsRefresher = nullptr;
+GISettingsSource s_GISettingsSource = nullptr;
 
 // The active render pipeline's answer; a call that cannot be made leaves it false.
 bool IsRealtimeBakeSupported()
@@ -24,15 +24,17 @@ void ResetGISettings(GISettings& settings)
     settings = GISettings();
 }
 
-void SetGISettingsRefresher(GISettingsRefresher refresher)
+void SetGISettingsSource(GISettingsSource source)
 {
-    s_GISettingsRefresher = refresher;
+    s_GISettingsSource = source;
 }
 
 GISettings& GetGISettings()
 {
-    if (s_GISettingsRefresher != nullptr)
-        s_GISettingsRefresher(s_GISettings);
+    if (s_GISettingsSource != nullptr)
+        if (GISettings* settings = s_GISettingsSource())
+            return *settings;
+    ResetGISettings(s_GISettings);
     return s_GISettings;
 }
 

@@ -17,10 +17,10 @@ struct GISettings
 
 void ResetGISettings(GISettings& settings);
 
-// The record of the lightmap settings; the refresher they install (null: none) brings it up to
-// date first.
-typedef void (*GISettingsRefresher)(GISettings& settings);
-void SetGISettingsRefresher(GISettingsRefresher refresher);
+// The record of the active lightmap settings, through the source they install (null: none). It
+// answers null without lightmap settings; the reset values stand in then.
+typedef GISettings* (*GISettingsSource)();
+void SetGISettingsSource(GISettingsSource source);
 GISettings& GetGISettings();
 
 // Both ask the active render pipeline (the managed "IsLightmapBakeTypeSupportedByRef") whether it

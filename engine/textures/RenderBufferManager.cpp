@@ -257,16 +257,25 @@ GfxBuffer* RenderBufferManager::Buffers::GetTemporary(uint64_t size, uint32_t us
         m_Entries.Deallocate(entry);
         return buffer;
     }
-    GfxDevice& device = *GetGfxDevice();
+    // Device buffers hold 32-bit sizes; a larger one would come back under another key.
+    GfxDevice* device = GetGfxDevice();
+    if (device == nullptr || size > UINT32_MAX)
+        return nullptr;
     GfxBufferDesc desc;
     desc.size = uint32_t(size);
     desc.target = usage;
     desc.stride = stride;
     desc.usage = 0;
     if (usage & 0x1F0)
-        desc.bufferID = device.CreateComputeBufferID();
-    GfxBuffer* buffer = device.CreateBuffer(desc);
-    device.InitBuffer(buffer, nullptr, 0);
+        desc.bufferID = device->CreateComputeBufferID();
+    GfxBuffer* buffer = device->CreateBuffer(desc);
+    if (buffer == nullptr)
+    {
+        if (desc.bufferID != 0)
+            device->FreeComputeBufferID(desc.bufferID);
+        return nullptr;
+    }
+    device->InitBuffer(buffer, nullptr, 0);
     return buffer;
 }
 

@@ -1020,8 +1020,8 @@ void GrabIntoSurface(RenderSurfaceBase* destination, RenderSurfaceBase* depth, i
         return;
     }
     GfxDevice& device = RTDevice();
-    // The device counts the grab in its frame statistics.
     device.GrabIntoRenderTexture(destination, depth, x, y, width, height);
+    device.GetFrameStats().grabs++;
 }
 
 void RenderTexture::GrabPixels(int x, int y, int width, int height)
@@ -1033,7 +1033,7 @@ void RenderTexture::GrabPixels(int x, int y, int width, int height)
     GrabIntoSurface(destination, m_DepthSurface, x, y, width, height);
 }
 
-REDER_IMPLEMENT_CLASS(LowerResBlitTexture, "LowerResBlitTexture", "", 1480, kTypeConcrete)
+REDER_IMPLEMENT_CLASS(LowerResBlitTexture, "LowerResBlitTexture", "", 1480428607, kTypeConcrete)
 
 LowerResBlitTexture::LowerResBlitTexture(MemLabelId label) : Texture(label)
 {

@@ -98,16 +98,12 @@ public:
     bool IsReadable() const override { return true; }
     void ReleaseDeviceData(bool) override {}
     void RestoreDeviceData() override {}
-    bool HasDepthFormat() const { return IsDepthRTFormat(m_Desc.colorFormat); }
-    bool IsMemoryless() const;
-    // The surface it would be sampled from (depth for depth formats, colour otherwise) is
-    // memoryless: it lives only in tile memory and cannot be bound.
-    bool CannotBeSampled() const override { return IsMemoryless(); }
-    int32_t GetBindingVariant() const override { return m_Desc.vrUsage; }
-    int32_t IsBoundMultisampled() const override { return IsBindMS() ? 1 : 0; }
-    bool IsBindMS() const { return (m_Desc.flags & kRTBindMS) != 0; }
-    bool IsRandomWrite() const { return (m_Desc.flags & kRTRandomWrite) != 0; }
-    int GetVRUsage() const { return m_Desc.vrUsage; }
+    bool HasDepthFormat() const override { return IsDepthRTFormat(m_Desc.colorFormat); }
+    // The surface it would be sampled from (depth for depth formats, colour otherwise) is memoryless.
+    bool IsMemoryless() const override;
+    bool IsBindMS() const override { return (m_Desc.flags & kRTBindMS) != 0; }
+    bool IsRandomWrite() const override { return (m_Desc.flags & kRTRandomWrite) != 0; }
+    int GetVRUsage() const override { return m_Desc.vrUsage; }
     virtual bool IsDepthBoundMS() const { return m_DepthBoundMS; }
 
     // createFlags bit 0 skips validation (the pool validated already).

@@ -234,8 +234,6 @@ void CaptureScreenshotImplementation::CaptureNow()
     {
         ScreenshotWriteRequest* request = new ScreenshotWriteRequest{s_Pending.path, image};
         // One write at a time, in request order.
-        if (s_Writer == nullptr)
-            s_Writer = new Thread();
         s_Writer->WaitForExit(false);
         if (s_Writer->Run(WriteScreenshotOnThread, request) != 0)
             WriteScreenshotOnThread(request);
@@ -347,6 +345,7 @@ void InitializeScreenCaptureModule()
     if (s_Implementation != nullptr)
         return;
     s_Implementation = new CaptureScreenshotImplementation();
+    s_Writer = new Thread();
     SetCaptureScreenshotInterface(s_Implementation);
     InstallCaptureStep(UpdateCaptureScreenshot);
 }

@@ -106,12 +106,24 @@ void ScreenManager::UpdateMouseInside()
     SetMouseInside(position.x >= 0.0f && position.y >= 0.0f && position.x < float(GetWidth()) && position.y < float(GetHeight()));
 }
 
+namespace
+{
+DisplayRenderingSizeQuery gDisplayRenderingSizeQuery = nullptr;
+}
+
+void SetDisplayRenderingSizeQuery(DisplayRenderingSizeQuery query)
+{
+    gDisplayRenderingSizeQuery = query;
+}
+
 ScreenRect ScreenManager::GetDisplayRect(int display) const
 {
-    // This system drives one display.
-    if (display != 0)
+    if (display == 0)
+        return ScreenRect{0, 0, float(GetWidth()), float(GetHeight())};
+    int32_t width = 0, height = 0;
+    if (gDisplayRenderingSizeQuery == nullptr || !gDisplayRenderingSizeQuery(display, &width, &height))
         return ScreenRect();
-    return ScreenRect{0, 0, float(GetWidth()), float(GetHeight())};
+    return ScreenRect{0, 0, float(width), float(height)};
 }
 
 void ScreenManager::SetOrientationsFromPlayerSettings()

@@ -58,11 +58,14 @@ public:
     virtual int32_t GetWidth() const = 0;
     virtual int32_t GetHeight() const = 0;
     virtual ScreenRect GetSafeArea() const;
+    // Screen areas the display does not show (notches); this screen has none.
+    virtual void GetCutouts(dynamic_array<ScreenRect>& cutouts) const { cutouts.clear(); }
     // The requested values again, or the current ones where nothing is requested (vSync changes).
     void ReapplyResolution();
     virtual float GetDPI() const { return 0.0f; }
     bool IsFullScreen() const { return GetFullScreenMode() != 3; }
     virtual int32_t GetFullScreenMode() const { return m_FullScreenMode; }
+    virtual bool IsStereoscopic() const { return false; }
     virtual void RequestOrientation(int32_t orientation) { m_RequestedOrientation = orientation; }
     virtual int32_t GetScreenOrientation() const { return m_ScreenOrientation; }
     virtual void SetScreenOrientation(int32_t orientation) { m_ScreenOrientation = orientation; }
@@ -87,7 +90,7 @@ public:
     void SetOrientationsFromPlayerSettings();
     // "defaultScreenOrientation" 0-3 asks for 1, 2, 4, 3; 4 for automatic rotation (5).
     void RequestDefaultOrientation(int32_t setting);
-    // Made on first request; lives as long as the manager.
+    // Made on first request (the host asks at graphics start); lives as long as the manager.
     LowerResBlitTexture* GetLowerResBlitTexture();
 
 protected:
@@ -110,6 +113,11 @@ private:
     int32_t m_RequestedOrientation = 0;
     LowerResBlitTexture* m_LowerResBlitTexture = nullptr;
 };
+
+// The host's display record of a display other than the main one: its rendering size, false when
+// the host has no such display. The host installs it; without it those displays have no rectangle.
+using DisplayRenderingSizeQuery = bool (*)(int32_t display, int32_t* width, int32_t* height);
+void SetDisplayRenderingSizeQuery(DisplayRenderingSizeQuery query);
 
 // Null outside the engine's life.
 ScreenManager* GetScreenManagerPtr();

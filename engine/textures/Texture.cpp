@@ -183,6 +183,11 @@ Texture* LookupTextureByID(TextureID id)
     return found != gTextureIDMap->end() ? found->second : nullptr;
 }
 
+bool Texture::CopyToImage(ImageReference&, CopyMode) const
+{
+    return false;
+}
+
 bool Texture::BeginStreamedDataRead(int firstMip, uint32_t)
 {
     if (m_StreamData.path.empty())
@@ -212,13 +217,14 @@ bool Texture::UploadFromStreamedData()
     if (IsStreamedDataReadDone())
         return true;
     AsyncUploadSettings settings = GetCurrentAsyncUploadSettings();
-    // Another texture's load may wake the wait: only this texture's own flag ends it.
+    // Another texture's load may wake the wait: only this texture's own flag ends it. Without a
+    // device nothing moves the read on: the data is not in, and the caller uploads from memory.
     while (m_StreamedDataRead.load(std::memory_order_acquire) == 0 || !IsStreamedDataReadDone())
     {
-        if (GfxDevice* device = GetGfxDevice())
-            device->WaitForAsyncUpload(m_StreamFence.request, reinterpret_cast<void*>(uintptr_t(m_StreamFence.version)), &settings);
-        else
-            break;
+        GfxDevice* device = GetGfxDevice();
+        if (device == nullptr)
+            return false;
+        device->WaitForAsyncUpload(m_StreamFence.request, reinterpret_cast<void*>(uintptr_t(m_StreamFence.version)), &settings);
     }
     return true;
 }

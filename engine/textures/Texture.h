@@ -12,6 +12,8 @@
 #include "engine/textures/GLTextureSettings.h"
 
 class GfxDevice;
+class ImageReference;
+enum class CopyMode : int32_t;
 struct AsyncUploadRequest;
 struct AsyncTextureLoadRequest;
 
@@ -80,12 +82,19 @@ public:
     virtual void FillUploadCommand(AsyncTextureLoadRequest&) const {}
     virtual bool UploadFromStreamedData();
     virtual bool IsReadable() const { return true; }
-    // What binding asks before it samples the texture; only render textures answer otherwise.
-    virtual bool CannotBeSampled() const { return false; }
-    virtual int32_t GetBindingVariant() const { return 0; }
-    virtual int32_t IsBoundMultisampled() const { return 0; }
+    // Render textures answer these from their descriptor; every other kind is plain.
+    virtual bool HasDepthFormat() const { return false; }
+    virtual bool IsMemoryless() const { return false; }
+    virtual bool IsBindMS() const { return false; }
+    virtual bool IsRandomWrite() const { return false; }
+    virtual int GetVRUsage() const { return 0; }
+    // What binding asks before it samples the texture: a memoryless one lives only in tile memory.
+    bool CannotBeSampled() const { return IsMemoryless(); }
     virtual void ReleaseDeviceData(bool force) = 0;
     virtual void RestoreDeviceData() = 0;
+    // The first image's top level copied into the destination by the copy mode; false without
+    // CPU pixels (kinds without any answer false).
+    virtual bool CopyToImage(ImageReference& destination, CopyMode mode) const;
 
     TextureID GetTextureID() const { return m_TexID; }
     const GLTextureSettings& GetSettings() const { return m_TextureSettings; }

@@ -22,6 +22,7 @@
 #include "engine/shaders/ShaderPassContext.h"
 #include "engine/shaders/TextureSource.h"
 #include "engine/textures/AsyncUploadManager.h"
+#include "engine/textures/TextureLoadJobs.h"
 #include "engine/textures/TexturePixelData.h"
 #include "engine/textures/TextureStreaming.h"
 
@@ -130,6 +131,8 @@ int32_t Texture2D::GetTextureFormat() const
 void Texture2D::ResetToDefaults()
 {
     Super::ResetToDefaults();
+    if (TextureStreamingManager* streaming = GetTextureStreamingManager(); streaming != nullptr && m_StreamingSlot != -1)
+        streaming->RemoveTexture(*this);
     m_TextureSettings = GLTextureSettings();
     m_StreamingMipmaps = false;
     m_StreamingMipmapsPriority = 0;
@@ -296,6 +299,10 @@ bool Texture2D::InitStorage(int width, int height, int32_t format, uint32_t flag
             format = kTexFormatETC2_RGBA8Crunched;
     }
 
+    // The streaming manager's record describes the old storage: leave it, and join again below.
+    TextureStreamingManager* streaming = GetTextureStreamingManager();
+    if (streaming != nullptr && m_StreamingSlot != -1)
+        streaming->RemoveTexture(*this);
     if ((flags & kTexCreateKeepDeviceData) == 0)
         ReleaseDeviceData(true);
     ReleasePixelData();
@@ -317,6 +324,8 @@ bool Texture2D::InitStorage(int width, int height, int32_t format, uint32_t flag
     m_TexelSizeX = deviceWidth > 0 ? 1.0f / float(deviceWidth) : 1.0f;
     m_TexelSizeY = deviceHeight > 0 ? 1.0f / float(deviceHeight) : 1.0f;
     UpdateSizeFlags();
+    if (streaming != nullptr)
+        streaming->AddTexture(*this);
     return true;
 }
 
@@ -617,11 +626,25 @@ void Texture2D::RestoreDeviceData()
         UploadFromStreamedData();
 }
 
+// A streamed texture starts at the level the streaming manager wants (the last one when it does
+// not know the texture yet), within the streaming limit; any other at the global mip skip.
+int Texture2D::GetFirstStreamedMip() const
+{
+    const int last = std::max(m_MipCount - 1, 0);
+    const TextureStreamingManager* streaming = GetTextureStreamingManager();
+    if (m_StreamingMipmaps && streaming != nullptr && streaming->IsRunning())
+    {
+        const int wanted = streaming->GetDesiredMip(*this);
+        return std::clamp(std::min(wanted < 0 ? last : wanted, streaming->GetMaximumReduction()), 0, last);
+    }
+    return std::clamp(GetGlobalMipSkip(), 0, last);
+}
+
 void Texture2D::AwakeAfterThreadedLoad()
 {
     Super::AwakeAfterThreadedLoad();
     if (!m_StreamData.path.empty())
-        BeginStreamedDataRead(std::clamp(GetGlobalMipSkip(), 0, std::max(m_MipCount - 1, 0)), 0);
+        BeginStreamedDataRead(GetFirstStreamedMip(), 0);
 }
 
 void Texture2D::AwakeAfterLoad(AwakeMode mode)
@@ -630,11 +653,26 @@ void Texture2D::AwakeAfterLoad(AwakeMode mode)
     if ((int32_t(mode) & 0x20) != 0)
         return;
     if (!m_StreamData.path.empty() && m_StreamFence.request == nullptr)
-        BeginStreamedDataRead(std::clamp(GetGlobalMipSkip(), 0, std::max(m_MipCount - 1, 0)), 0);
+        BeginStreamedDataRead(GetFirstStreamedMip(), 0);
     if (!UploadFromStreamedData() && m_PixelData != nullptr)
         UploadImages();
     if (TextureStreamingManager* streaming = GetTextureStreamingManager())
         streaming->AddTexture(*this);
+}
+
+bool Texture2D::CopyToImage(ImageReference& destination, CopyMode mode) const
+{
+    if (m_PixelData == nullptr || m_PixelData->GetData() == nullptr)
+        return false;
+    TextureImageSource source;
+    source.data = m_PixelData->GetData();
+    source.imageSize = m_PixelData->GetImageSize();
+    source.width = m_PixelData->GetWidth();
+    source.height = m_PixelData->GetHeight();
+    source.format = m_PixelData->GetFormat();
+    source.mipCount = m_PixelData->GetMipCount();
+    source.imageCount = m_PixelData->GetImageCount();
+    return ExtractTextureImage(source, destination, int(mode), false, 0);
 }
 
 bool Texture2D::UploadFromStreamedData()

@@ -66,6 +66,10 @@ public:
     void SetIsReadable(bool readable) { m_IsReadable = readable; }
     void ReleaseDeviceData(bool force) override;
     void RestoreDeviceData() override;
+    // Compressed and crunched pixels are decoded first.
+    bool CopyToImage(ImageReference& destination, CopyMode mode) const override;
+    // The level the streamed read of a loaded texture starts from.
+    int GetFirstStreamedMip() const;
 
     virtual void UploadImages();
     virtual bool InitStorage(int width, int height, int32_t format, uint32_t flags, int imageCount, int mipCount, void* nativeTexture = nullptr);

@@ -56,7 +56,6 @@ void RegisterTexturesModule()
 {
     CreateAsyncUploadManager();
     CreateRenderBufferManager();
-    CreateRenderSurfaceRegistry();
     InstallPlayerScreenHooks();
     SetLowerResBlitTextureFunction(&PointScreenBlitTexture);
     GetPlayerModuleHooks().createRenderBufferPools = &CreateRenderBufferManager;
@@ -66,6 +65,12 @@ void RegisterTexturesModule()
     QualityLevelServices& services = GetQualityLevelServices();
     services.setAnisotropicMode = &SetAnisotropicMode;
     services.setGlobalMipSkip = &SetGlobalMipSkip;
-    if (!GetGlobalCallbacks().afterLevelLoad.IsRegistered(&ApplyQualityAfterLevelLoad))
-        GetGlobalCallbacks().afterLevelLoad.RegisterCallback(&ApplyQualityAfterLevelLoad);
+    GlobalCallbacks& callbacks = GetGlobalCallbacks();
+    if (!callbacks.afterLevelLoad.IsRegistered(&ApplyQualityAfterLevelLoad))
+        callbacks.afterLevelLoad.RegisterCallback(&ApplyQualityAfterLevelLoad);
+    // Render surfaces belong to one device: their owners are known from its start to its end.
+    if (!callbacks.graphicsInitialized.IsRegistered(&CreateRenderSurfaceRegistry))
+        callbacks.graphicsInitialized.RegisterCallback(&CreateRenderSurfaceRegistry);
+    if (!callbacks.gfxDeviceShutdown.IsRegistered(&DestroyRenderSurfaceRegistry))
+        callbacks.gfxDeviceShutdown.RegisterCallback(&DestroyRenderSurfaceRegistry);
 }

@@ -31,6 +31,8 @@ struct GlobalCallbacks
     CallbackArray<> graphicsInitialized;
     // The graphics device is about to be destroyed: drop what was resolved for it.
     CallbackArray<> graphicsShutdown;
+    // The graphics device is gone (raised by its shut-down).
+    CallbackArray<> gfxDeviceShutdown;
     // The scripting manager finished its set-up, scripting assemblies loaded.
     CallbackArray<> didLoadScriptingAssemblies;
     // The scripting domain is about to unload: drop managed references kept natively.

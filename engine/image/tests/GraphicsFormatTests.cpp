@@ -82,8 +82,10 @@ TEST(GraphicsFormat, ImageByteSizesCountWholeBlocks)
     struct Case { int width, height, depth; GraphicsFormat format; uint64_t bytes; };
     const Case cases[] = {
         {0, 16, 1, 8, 0}, {16, -1, 1, 97, 0}, {1, 1, 1, 97, 8}, {5, 5, 1, 97, 32}, {3, 3, 2, 8, 72}, {1, 1, 1, 129, 16},
-        // ETC, EAC and PVRTC count real blocks: 2x2 ETC blocks, one 16x8 PVRTC 2bpp block.
-        {5, 5, 1, 118, 32}, {4, 4, 1, 110, 32}, {4, 4, 1, 113, 32}, {20, 8, 1, 111, 48}, {6, 6, 1, 124, 64},
+        // PVRTC by bits per pixel over the image raised to the table block's largest side.
+        {4, 4, 1, 110, 64}, {20, 8, 1, 111, 80}, {4, 4, 1, 113, 32}, {32, 32, 1, 117, 512},
+        // ETC and EAC count whole blocks (2x2 blocks for 5x5), never fewer bytes than a decoder reads.
+        {5, 5, 1, 118, 32}, {6, 6, 1, 124, 64},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ComputeImageByteSize(c.width, c.height, c.depth, c.format), c.bytes) << c.width << "x" << c.height << " of " << c.format;

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -157,6 +158,54 @@ TEST(PixelAccess, CompressedRectanglesDecodeWholeBlocks)
     EXPECT_EQ(out[0], ColorRGBA32(2, 2, 2, 255));
     EXPECT_EQ(out[5 * 6 + 5], ColorRGBA32(17 + 2, 17 + 2, 34 + 2, 255));
     EXPECT_EQ(ReadImagePixel(etc.data(), 12, 12, kTexFormatETC2_RGB, true, true, 11, 4).r, (34 + 2) / 255.0f);
+}
+
+// Each format's rectangle loop steps by its own pixel size: a written rectangle reads back, pixel
+// by pixel, where the single-pixel reader finds it.
+TEST(PixelAccess, RectangleLoopsStepByEachFormatsPixelSize)
+{
+    const int32_t formats[] = {kTexFormatAlpha8, kTexFormatRGB24, kTexFormatRGBA32, kTexFormatARGB32, kTexFormatRGB565,
+        kTexFormatRGHalf, kTexFormatRGBAHalf, kTexFormatRG16, kTexFormatR8, kTexFormatR16, kTexFormatRHalf,
+        kTexFormatRFloat, kTexFormatRGFloat, kTexFormatRGBAFloat, kTexFormatRGB9e5Float};
+    ColorRGBAf colors[6];
+    for (int i = 0; i < 6; ++i)
+        colors[i] = ColorRGBAf(i / 5.0f, 1.0f - i / 5.0f, 0.5f, i & 1 ? 1.0f : 0.0f);
+    for (int32_t format : formats)
+    {
+        SCOPED_TRACE(format);
+        const int bpp = GetBytesPerPixel(format);
+        std::vector<uint8_t> pixels(size_t(4 * 3 * bpp), 0);
+        ASSERT_TRUE(WriteImageRect(pixels.data(), 4, 3, format, 1, 1, 3, 2, 6, colors));
+        std::vector<ColorRGBAf> floats(6);
+        std::vector<ColorRGBA32> bytes(6);
+        const bool readable = ReadImageRect(pixels.data(), 4, 3, format, 1, 1, 3, 2, floats.data());
+        EXPECT_EQ(readable, ReadImageRect32(pixels.data(), 4, 3, format, 1, 1, 3, 2, bytes.data()));
+        for (int i = 0; i < 6; ++i)
+        {
+            const uint8_t* pixel = pixels.data() + ((1 + i / 3) * 4 + 1 + i % 3) * bpp;
+            if (!readable)
+                continue;
+            EXPECT_EQ(floats[size_t(i)], ReadPixelColor(pixel, format)) << i;
+            EXPECT_EQ(bytes[size_t(i)], ReadPixelColor32(pixel, format)) << i;
+        }
+        EXPECT_EQ(std::count(pixels.begin(), pixels.begin() + 4 * bpp, uint8_t(0)), 4 * bpp);   // row 0 untouched
+    }
+}
+
+// Crunched data is a stream over the whole chain: reading it as blocks at block offsets would
+// answer garbage and run past the end of the smaller buffer.
+TEST(PixelAccess, CrunchedDataIsNotReadAsBlocks)
+{
+    std::vector<uint8_t> crunched(16, 0);
+    std::vector<ColorRGBA32> out(12 * 12);
+    LogCapture log;
+    for (int32_t format : {kTexFormatETC_RGB4Crunched, kTexFormatETC2_RGBA8Crunched})
+    {
+        EXPECT_FALSE(IsPartiallyDecodableFormat(format));
+        EXPECT_FALSE(ReadImageRect32(crunched.data(), 12, 12, format, 4, 8, 4, 4, out.data()));
+        EXPECT_EQ(DecodeCompressedRegion(crunched.data(), 12, 12, format, 4, 8, 4, 4).pixels, nullptr);
+    }
+    EXPECT_TRUE(log.HasMessage("Cannot access pixel data of compressed texture formats which cannot be partially decompressed (such as Crunch)."));
 }
 
 TEST(PixelAccess, DecodeConstants)

@@ -317,4 +317,17 @@ TEST_F(ParticleRendererTest, AnUnreadableShapeTextureIsReportedOncePerChange)
     module.m_Texture.id = readable.GetInstanceID();
     module.PrepareTexture();
     EXPECT_EQ(CountOf(log, error), 1u);
+
+    // An unreadable texture without pixels (its device texture is all there is): the module says so
+    // in its own words only (the whole-level read adds no script-facing readability message).
+    Texture2D& external = Make<Texture2D>();
+    ASSERT_TRUE(external.InitStorage(2, 2, kTexFormatRGBA32, kTexCreateExternal, 1, 1));
+    external.SetIsReadable(false);
+    module.m_Texture.id = external.GetInstanceID();
+    module.PrepareTexture();
+    EXPECT_EQ(CountOf(log, error), 2u);
+    EXPECT_TRUE(module.texturePixels.empty());
+    EXPECT_EQ(CountOf(log, "Texture '' is not readable, the texture memory can not be accessed from scripts. You can make the texture readable in "
+                           "the Texture Import Settings."),
+              0u);
 }

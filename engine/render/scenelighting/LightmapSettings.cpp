@@ -26,10 +26,10 @@ LightmapSettingsSharedData* NewSharedData()
 }
 
 // The GI queries read the active scene's record.
-void RefreshGISettings(GISettings& settings)
+GISettings* ActiveGISettings()
 {
-    if (LightmapSettings* manager = FindLightmapSettings())
-        settings = manager->GetSharedData().giSettings;
+    LightmapSettings* manager = FindLightmapSettings();
+    return manager != nullptr ? &manager->GetGISettings() : nullptr;
 }
 } // namespace
 
@@ -56,13 +56,13 @@ void LightmapSettings::ReleaseSharedData()
 
 void LightmapSettings::InitializeClass()
 {
-    SetGISettingsRefresher(RefreshGISettings);
+    SetGISettingsSource(ActiveGISettings);
     InstallLightmapMergingCallbacks();
 }
 
 void LightmapSettings::CleanupClass()
 {
-    SetGISettingsRefresher(nullptr);
+    SetGISettingsSource(nullptr);
     UninstallLightmapMergingCallbacks();
 }
 
@@ -76,8 +76,7 @@ void LightmapSettings::ResetToDefaults()
 {
     m_UseShadowmask = true;
     UnshareSharedData();
-    GISettings defaults;
-    m_SharedData->giSettings = defaults;
+    ResetGISettings(m_SharedData->giSettings);
 }
 
 const LightmapSettingsSharedData& LightmapSettings::GetSharedData()

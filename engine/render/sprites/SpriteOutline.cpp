@@ -66,7 +66,7 @@ void GenerateSpriteOutline(const SpriteOutlineRequest& request)
     {
         dynamic_array<ColorRGBA32> pixels(kMemTempAlloc);
         pixels.resize_uninitialized(size_t(W) * size_t(H));
-        if (!texture->GetPixels32(0, 0, W, H, 0, pixels.data(), 0))
+        if (!texture->GetLevelPixels32(0, pixels.data(), int64_t(W) * H))
         {
             ErrorStringObject("Sprite outline generation failed - could not read texture pixel data. Did you forget to make the texture readable?",
                               texture->GetInstanceID());

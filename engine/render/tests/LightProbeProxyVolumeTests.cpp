@@ -121,6 +121,20 @@ protected:
     std::vector<std::unique_ptr<LightProbeProxyVolume>> m_Volumes;
 };
 
+// The GI settings the renderers ask are the lightmap settings' own record; without lightmap
+// settings the reset values answer, not those of the last manager.
+TEST_F(LightProbeProxyVolumeTest, TheGISettingsAreTheLightmapSettingsOwnRecord)
+{
+    GetGISettings().m_EnableRealtimeLightmaps = false;
+    EXPECT_FALSE(m_LightmapSettings->GetGISettings().m_EnableRealtimeLightmaps);
+    EXPECT_EQ(&GetGISettings(), &m_LightmapSettings->GetGISettings());
+    SetGameManagerByIndex(kManagerLightmapSettings, nullptr);
+    EXPECT_TRUE(GetGISettings().m_EnableRealtimeLightmaps);
+    SetGameManagerByIndex(kManagerLightmapSettings, m_LightmapSettings);
+    m_LightmapSettings->ResetToDefaults();
+    EXPECT_TRUE(GetGISettings().m_EnableRealtimeLightmaps);
+}
+
 TEST_F(LightProbeProxyVolumeTest, AutomaticResolutionRoundsToTheNearestPowerOfTwoWithClampedDensity)
 {
     struct Case

@@ -400,6 +400,7 @@ TEST_F(AsyncUploadTest, StreamedTexturesUploadOnceFromTheirResourceFile)
     Slice();
     EXPECT_EQ(device.uploads.size(), 1u);
 
+
     info.path = "mem:/tex/missing.resS";
     texture->SetStreamData(info);
     ASSERT_TRUE(texture->BeginStreamedDataRead(0, 0));
@@ -422,6 +423,16 @@ TEST_F(AsyncUploadTest, StreamedTexturesUploadOnceFromTheirResourceFile)
     EXPECT_FALSE(texture->BeginStreamedDataRead(0, 0));
     EXPECT_FALSE(texture->UploadFromStreamedData());
     EXPECT_TRUE(log.HasMessage("No texture data available. Please mark the texture readable or don't instantiate it."));
+
+    // Without a device nothing moves a read on: the upload is not reported as done.
+    info.path = "mem:/tex/pixels.resS";
+    info.offset = 100;
+    texture->SetStreamData(info);
+    ASSERT_TRUE(texture->BeginStreamedDataRead(0, 0));
+    SetGfxDevice(nullptr);
+    EXPECT_FALSE(texture->UploadFromStreamedData());
+    SetGfxDevice(&device);
+    Slice();
 }
 
 TEST_F(AsyncUploadTest, TexturesDestroyedDuringTheirLoadGiveUpTheirIDsAfterIt)

@@ -1,6 +1,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include "engine/gfx/GfxDevice.h"
+#include "engine/gfx/GfxDeviceSetup.h"
 #include "engine/objects/ObjectRegistry.h"
 #include "engine/player/PlayerStartup.h"
 #include "engine/textures/RenderBufferManager.h"
@@ -162,6 +163,17 @@ TEST_F(RenderBufferManagerTest, BuffersAreReusedByDescriptionAndComputeUsageGets
     for (int frame = 0; frame < 16; ++frame)
         GetRenderBufferManager().Collect(15);
     EXPECT_EQ(device.TraceOf({"DeleteBuffer"}).size(), 1u);
+}
+
+// A request the device cannot serve gets no buffer: none without a device, none whose size the
+// device's 32-bit size would cut (it would come back under another key).
+TEST_F(RenderBufferManagerTest, BufferRequestsTheDeviceCannotServeGetNone)
+{
+    RenderBufferManager::Buffers& buffers = GetRenderBufferManager().GetBuffers();
+    EXPECT_EQ(buffers.GetTemporary(uint64_t(1) << 32, 0x1, 16), nullptr);
+    SetGfxDevice(nullptr);
+    EXPECT_EQ(buffers.GetTemporary(256, 0x10, 16), nullptr);
+    SetGfxDevice(&device);
 }
 
 // The engine's clean-up takes the pools down after the modules' clean-up: pooled buffers go back

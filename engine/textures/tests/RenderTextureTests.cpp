@@ -1,10 +1,14 @@
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include "engine/core/callbacks/GlobalCallbacks.h"
 #include "engine/core/logging/LogCapture.h"
 #include "engine/gfx/GfxDeviceHelpers.h"
 #include "engine/gfx/GfxDeviceSetup.h"
 #include "engine/objects/ObjectRegistry.h"
 #include "engine/serialize/ObjectBytes.h"
 #include "engine/textures/RenderTexture.h"
+#include "engine/textures/TexturesModule.h"
 #include "engine/textures/tests/TextureFixture.h"
 
 namespace
@@ -244,6 +248,47 @@ TEST_F(RenderTextureTest, GrabPixelsClipsTheRectangleToTheTexture)
     const std::vector<std::string> grabs = device.TraceOf({"GrabIntoRenderTexture"});
     ASSERT_EQ(grabs.size(), 1u);
     EXPECT_NE(grabs[0].find(", 0, 0, 64, 20)"), std::string::npos) << grabs[0];
+}
+
+TEST_F(RenderTextureTest, AGrabIsCountedInTheFrameStatisticsUnlessRefused)
+{
+    RenderTexture* texture = MakeRT(64, 64);
+    device.GetFrameStats().Reset();
+    texture->GrabPixels(0, 0, 64, 64);
+    EXPECT_EQ(device.GetFrameStats().grabs, 1);
+    RenderTexture* memoryless = MakeRT(64, 64);
+    RenderTextureDesc desc = memoryless->GetRenderTextureDesc();
+    desc.memoryless = kRTMemorylessColor;
+    memoryless->SetRenderTextureDesc(desc);
+    memoryless->GrabPixels(0, 0, 64, 64);
+    EXPECT_TRUE(log.HasMessage("Cannot grab pixels into RenderTexture from memoryless texture. Remove memoryless flag from Texture."));
+    EXPECT_EQ(device.GetFrameStats().grabs, 1);
+    device.GetFrameStats().Reset();
+    EXPECT_EQ(device.GetFrameStats().grabs, 0);
+}
+
+// The registry of surface owners follows the device: made when its capabilities are final, gone
+// at its shut-down, so a restarted device starts with an empty one.
+TEST_F(RenderTextureTest, TheSurfaceRegistryLivesFromDeviceStartToDeviceShutDown)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            DestroyRenderSurfaceRegistry();
+            RegisterTexturesModule();
+            RenderTexture* texture = MakeRT(16, 16);
+            texture->Create();
+            const bool beforeStart = FindRenderTextureOfSurface(texture->GetColorSurface()) != nullptr;
+            texture->Release();
+            GetGlobalCallbacks().graphicsInitialized.InvokeCallbacks();
+            texture->Create();
+            const bool started = FindRenderTextureOfSurface(texture->GetColorSurface()) == texture;
+            GetGlobalCallbacks().gfxDeviceShutdown.InvokeCallbacks();
+            const bool afterShutdown = FindRenderTextureOfSurface(texture->GetColorSurface()) != nullptr;
+            std::fprintf(stderr, "before %d started %d after %d", int(beforeStart), int(started), int(afterShutdown));
+            std::exit(0);
+        },
+        testing::ExitedWithCode(0), "before 0 started 1 after 0");
 }
 
 TEST_F(RenderTextureTest, GenerateMipsRefusesTexturesThatGenerateThemThemselves)

@@ -2,6 +2,7 @@
 #include "engine/input/InputManager.h"
 #include "engine/objects/GameManager.h"
 #include "engine/objects/ObjectRegistry.h"
+#include "engine/objects/TypeRegistry.h"
 #include "engine/player/PlayerSettings.h"
 #include "engine/textures/RenderTexture.h"
 #include "engine/textures/ScreenManager.h"
@@ -42,6 +43,11 @@ TEST_F(ScreenManagerTest, ANewManagerHasNothingPendingOrAllowed)
     EXPECT_EQ(screen.GetAllowedOrientations(), 0u);
     EXPECT_FALSE(screen.HasPendingResolution());
     EXPECT_FALSE(screen.Update());
+    EXPECT_FALSE(screen.IsStereoscopic());
+    dynamic_array<ScreenRect> cutouts(kMemTempAlloc);
+    cutouts.push_back(ScreenRect{1, 2, 3, 4});
+    screen.GetCutouts(cutouts);
+    EXPECT_TRUE(cutouts.empty());
 }
 
 TEST_F(ScreenManagerTest, APendingResolutionIsAppliedOnceWithTheCurrentValuesForWhatWasNotAsked)
@@ -107,6 +113,7 @@ TEST_F(ScreenManagerTest, TheLowerResolutionBlitTextureIsMadeOnceAndHidden)
     ASSERT_NE(texture, nullptr);
     EXPECT_EQ(screen.GetLowerResBlitTexture(), texture);
     EXPECT_EQ(texture->GetHideFlags(), 61u);
+    EXPECT_EQ(FindTypeByPersistentTypeID(1480428607), TypeOf<LowerResBlitTexture>()) << "the registration table's ID";
     texture->SetFrameBuffer(320, 240);
     EXPECT_EQ(texture->GetDataWidth(), 320);
     EXPECT_FLOAT_EQ(texture->GetTexelSizeX(), 1.0f / 320.0f);

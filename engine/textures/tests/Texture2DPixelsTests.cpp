@@ -1,11 +1,16 @@
+#include <cstring>
 #include <vector>
 #include "engine/image/ImageReference.h"
 #include "engine/image/TextureDecompression.h"
 #include "engine/image/TextureFormat.h"
+#include "engine/image/CrunchDecoder.h"
 #include "engine/objects/ObjectRegistry.h"
+#include "engine/serialize/ObjectBytes.h"
+#include "engine/textures/RenderTexture.h"
 #include "engine/textures/Texture2D.h"
 #include "engine/textures/TexturePixelData.h"
 #include "engine/textures/tests/TextureFixture.h"
+#include "platform/linux/crunch/CrunchKit.h"
 
 using Texture2DPixelsTest = TextureTest;
 
@@ -131,3 +136,73 @@ TEST_F(Texture2DPixelsTest, WritesNeverReachARecordSharedWithAnotherTexture)
     EXPECT_EQ(pixels[0].r, 255);
     EXPECT_EQ(pixels[1].r, 255);
 }
+
+namespace
+{
+// Any texture copies its first image into an image through the base; kinds without CPU pixels
+// (render textures) and a texture whose pixels went with its upload answer false.
+TEST_F(Texture2DPixelsTest, CopyToImageCarriesTheFirstImagesTopLevel)
+{
+    Texture2D* texture = MakePixelTexture(4, 4, kTexFormatRGBA32);
+    texture->SetPixel(0, 1, 2, ColorRGBAf(1, 0, 0, 1));
+    const Texture& base = *texture;
+    ImageBuffer copy(4, 4, kTexFormatRGBA32);
+    ASSERT_TRUE(base.CopyToImage(copy, CopyMode::Copy));
+    EXPECT_EQ(copy.GetRowPtr(2)[4], 255);
+    EXPECT_EQ(copy.GetRowPtr(2)[5], 0);
+
+    texture->SetIsReadable(false);
+    texture->UploadImages();
+    EXPECT_FALSE(base.CopyToImage(copy, CopyMode::Copy));
+    RenderTexture* target = NewObject<RenderTexture>(kMemTexture);
+    EXPECT_FALSE(static_cast<const Texture&>(*target).CopyToImage(copy, CopyMode::Copy));
+}
+} // namespace
+
+namespace
+{
+// A stored 4 x 4 texture whose one ETC block (individual mode, one 4-bit colour, table 0, every
+// pixel index 0) is crunched by the platform's kit: every pixel is the colour x 17 + 2.
+Texture2D* ReadCrunchedETCTexture(uint32_t r4, uint32_t g4, uint32_t b4)
+{
+    const uint64_t word = uint64_t(r4) << 60 | uint64_t(r4) << 56 | uint64_t(g4) << 52 | uint64_t(g4) << 48 | uint64_t(b4) << 44 | uint64_t(b4) << 40;
+    uint8_t block[8];
+    for (int i = 0; i < 8; ++i)
+        block[i] = uint8_t(word >> (56 - 8 * i));
+    std::vector<uint8_t> crunched;
+    EXPECT_TRUE(EncodeCrunchedTexture(10, 4, 4, 1, 1, block, sizeof(block), crunched));
+    Texture2D* source = MakePixelTexture(4, 4, kTexFormatRGBA32);
+    dynamic_array<uint8_t> plain(kMemTempAlloc);
+    EXPECT_TRUE(WriteObjectToBytes(*source, plain, 0));
+    // Name, fallback and downscale take 12 bytes; the image size is at 20, the format at 24 and
+    // the image data's size at 80, its bytes from 84, then the streaming record.
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    bytes.assign(plain.begin(), plain.begin() + 84);
+    const int32_t size = int32_t(crunched.size()), format = kTexFormatETC_RGB4Crunched;
+    std::memcpy(bytes.data() + 20, &size, 4);
+    std::memcpy(bytes.data() + 24, &format, 4);
+    std::memcpy(bytes.data() + 80, &size, 4);
+    for (uint8_t byte : crunched)
+        bytes.push_back(byte);
+    bytes.resize_initialized((bytes.size() + 3) / 4 * 4 + 12, 0);
+    Texture2D* texture = NewObject<Texture2D>();
+    EXPECT_TRUE(ReadObjectFromBytes(*texture, bytes, 0));
+    return texture;
+}
+
+// Whole-level reads decrunch (sprite outlines and particle shapes read textures so); rectangle
+// reads refuse crunched data with the script-facing message.
+TEST_F(Texture2DPixelsTest, AWholeLevelReadDecrunchesWhereARectangleReadRefuses)
+{
+    SetCrunchDecoder(&GetCrunchKitDecoder());
+    Texture2D* texture = ReadCrunchedETCTexture(3, 5, 7);
+    std::vector<ColorRGBA32> pixels(16);
+    ASSERT_TRUE(texture->GetLevelPixels32(0, pixels.data(), 16));
+    EXPECT_EQ(pixels[0], ColorRGBA32(3 * 17 + 2, 5 * 17 + 2, 7 * 17 + 2, 255));
+    EXPECT_EQ(pixels[15], pixels[0]);
+    EXPECT_FALSE(texture->GetPixels32(0, 0, 4, 4, 0, pixels.data(), 0));
+    EXPECT_TRUE(log.HasMessage("Texture '' is crunch compressed, crunch compressed textures can not be accessed from scripts. You can disable crunch "
+                               "compression in the Texture Import Settings."));
+    SetCrunchDecoder(nullptr);
+}
+} // namespace

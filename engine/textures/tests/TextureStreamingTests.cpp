@@ -176,6 +176,24 @@ TEST_F(TextureStreamingTest, TexturesThatCannotStreamCountAsNonStreamedMemory)
     EXPECT_EQ(manager->GetTable().GetTextureCount(), 0);
 }
 
+// Creation leaves the global manager with the old storage and joins it again with the new, so its
+// memory count follows a re-created texture; a reset leaves it.
+TEST_F(TextureStreamingTest, CreatingStorageLeavesAndJoinsTheGlobalManager)
+{
+    CreateTextureStreamingManager();
+    TextureStreamingManager& global = *GetTextureStreamingManager();
+    global.SetActive(true);
+    Texture2D* texture = MakeTexture(64, false);
+    EXPECT_GE(texture->GetStreamingSlot(), 0);
+    EXPECT_EQ(global.GetStats().nonStreamedMemory, texture->GetRuntimeMemorySize());
+    ASSERT_TRUE(texture->InitStorage(16, 16, kTexFormatRGBA32, 0, 1, 1));
+    EXPECT_EQ(global.GetStats().nonStreamedMemory, texture->GetRuntimeMemorySize());
+    texture->ResetToDefaults();
+    EXPECT_EQ(texture->GetStreamingSlot(), -1);
+    EXPECT_EQ(global.GetStats().nonStreamedMemory, 0);
+    DestroyTextureStreamingManager();
+}
+
 TEST_F(TextureStreamingTest, UnseenTexturesEndAtTheMaximumReductionAndSeenOnesAtFullDetail)
 {
     Start(64.0f);

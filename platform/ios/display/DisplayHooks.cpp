@@ -29,4 +29,5 @@ void InstallDisplayHooks(PlayerHostHooks& hooks)
 {
     hooks.displayCount = &PlayerDisplayCount;
     UI::GetCanvasHostHooks().displayRenderingSize = &CanvasDisplaySize;
+    SetDisplayRenderingSizeQuery(&HostDisplayRenderingSize);
 }

@@ -4,6 +4,6 @@
 
 struct PlayerHostHooks;
 
-// Fills the display count of the player's hooks (the caller sets them) and the canvases' display
-// size hook.
+// Fills the display count of the player's hooks (the caller sets them), the canvases' display
+// size hook and the screen manager's display-record query.
 void InstallDisplayHooks(PlayerHostHooks& hooks);

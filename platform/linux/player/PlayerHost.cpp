@@ -206,6 +206,9 @@ public:
         MarkStartupStep("graphics device");
         if (!PlayerInitEngineGraphics())
             return m_Host.Fail("gfx intialization failed");
+        // Frames of a lower resolution reach the screen through this texture; it lives from here on.
+        if (ScreenManager* screen = GetScreenManagerPtr())
+            screen->GetLowerResBlitTexture();
         MarkStartupStep("engine graphics, remaining managers");
         m_Host.m_Displays->StartGraphics(api);
         InitializeInputBackends();

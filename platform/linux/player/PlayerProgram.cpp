@@ -1,4 +1,5 @@
 #include "platform/linux/player/PlayerProgram.h"
+#include "platform/linux/crunch/CrunchKit.h"
 #include <iterator>
 #include <vector>
 #include "api/assetbundle/AssetBundle.h"
@@ -433,6 +434,7 @@ int32_t ReadQualityPreference(const char* key, int32_t defaultValue)
 void RegisterTexturesModuleStatic()
 {
     RegisterTexturesModule();
+    SetCrunchDecoder(&GetCrunchKitDecoder());
     InstallTextureStreaming();
     InstallRendererTextureStreaming();
     InstallCustomRenderTextures();
@@ -443,6 +445,9 @@ void RegisterTexturesModuleStatic()
     InstallPooledGrabPassEnvironment();
     SetQualityPreferenceQuery(&ReadQualityPreference);
 }
+
+// The readback manager goes with the engine: pending requests finish, nodes and manager are freed.
+RuntimeInitializeAndCleanup s_AsyncReadbackCleanUp(nullptr, [](void*) { AsyncGPUReadbackManager::Destroy(); });
 
 // Wind, tree wind and the terrain, tree and effect registrations: made once the property-name,
 // keyword and tag tables exist; the run-time clean-up walk releases them.

@@ -59,6 +59,7 @@ protected:
         ResetPlayerDisplays();
         SetPlayerHostHooks(PlayerHostHooks{});
         UI::GetCanvasHostHooks().displayRenderingSize = nullptr;
+        SetDisplayRenderingSizeQuery(nullptr);
         CanvasTest::TearDown();
         DestroyRenderManager();
     }
@@ -106,6 +107,12 @@ TEST_F(DisplayHooksTest, ACanvasOnAConnectedScreenTakesThatScreensRenderingSize)
     EXPECT_EQ(GetPlayerHostHooks().displayCount(), 2);
     EXPECT_EQ(LaidOutSize(external), Vector2f(1920, 1080));
     EXPECT_EQ(LaidOutSize(main), Vector2f(800, 600));
+    // The screen manager answers the second display from its record too (the immediate-mode GUI
+    // and the splash screen draw by it).
+    const ScreenRect rect = GetScreenManagerPtr()->GetDisplayRect(1);
+    EXPECT_EQ(rect.width, 1920.0f);
+    EXPECT_EQ(rect.height, 1080.0f);
+    EXPECT_EQ(GetScreenManagerPtr()->GetDisplayRect(3).width, 0.0f) << "no such display";
     EXPECT_EQ(OverlayViewports(1), std::vector<std::string>{"SetViewport((0,0,1920,1080))"});
     EXPECT_EQ(m_Device.TraceOf({"DrawBuffers"}).size(), 1u) << "only the external screen's canvas";
     // Its projection spans the external screen.
