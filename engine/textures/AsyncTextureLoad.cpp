@@ -64,13 +64,6 @@ namespace
 constexpr uint32_t kShaderCaps2DArray = 0x400;
 constexpr uint32_t kShaderCapsCubeArray = 0x2000;
 
-enum TextureLoadFlags : uint8_t
-{
-    kTextureLoadColorSpaceMask = 3,
-    kTextureLoadConvert = 1 << 2,
-    kTextureLoadPaddedCopy = 1 << 3,
-};
-
 uint32_t PackTextureSettings(const Texture& texture)
 {
     const GLTextureSettings& s = texture.GetSettings();
@@ -88,6 +81,7 @@ GLTextureSettings UnpackTextureSettings(const AsyncTextureLoadRequest& request)
     s.m_WrapV = int32_t((request.settingsWord >> 27) & 3);
     s.m_WrapW = int32_t((request.settingsWord >> 29) & 3);
     s.m_MipBias = request.mipBias;
+    ValidateFilterModeForTextureFormat(s, request.format);
     return s;
 }
 
@@ -202,7 +196,8 @@ bool UploadVolumeOrCubeTextureData(GfxDevice& device, const AsyncTextureLoadRequ
     const GraphicsCaps& caps = GetGraphicsCaps();
     const int format = int(GetGraphicsFormat(request.format, (request.flags & kTextureLoadColorSpaceMask) == 1));
     const int images = std::max(request.imageCount, 1);
-    const int elementSize = int(std::min<uint64_t>(request.dataSize / uint32_t(images), INT32_MAX));
+    const uint64_t element = request.elementSize != 0 ? request.elementSize : request.dataSize / uint32_t(images);
+    const int elementSize = int(std::min<uint64_t>(element, INT32_MAX));
     const int mipCount = std::max(request.mipCount, 1);
     switch (dimension)
     {
@@ -213,7 +208,8 @@ bool UploadVolumeOrCubeTextureData(GfxDevice& device, const AsyncTextureLoadRequ
         break;
     case kTexDimCube:
         device.DeleteTexture(request.textureID);
-        device.UploadTextureCube(request.textureID, request.data, int(std::min<uint64_t>(request.dataSize / 6, INT32_MAX)), request.width, format, mipCount, 1);
+        device.UploadTextureCube(request.textureID, request.data, int(std::min<uint64_t>(request.elementSize != 0 ? request.elementSize : request.dataSize / 6, INT32_MAX)),
+                                 request.width, format, mipCount, 1);
         break;
     case kTexDim2DArray:
         if ((caps.shaderCaps & kShaderCaps2DArray) == 0)
@@ -229,7 +225,8 @@ bool UploadVolumeOrCubeTextureData(GfxDevice& device, const AsyncTextureLoadRequ
         return false;
     }
     const bool npot = !IsPowerOfTwoLoadSize(request.width) || !IsPowerOfTwoLoadSize(request.height);
-    UnpackTextureSettings(request).Apply(device, request.textureID, dimension, mipCount > 1, request.flags & kTextureLoadColorSpaceMask, 2, npot);
+    UnpackTextureSettings(request).Apply(device, request.textureID, dimension, (request.flags & kTextureLoadHasMipLevels) != 0,
+                                         request.flags & kTextureLoadColorSpaceMask, 2, npot);
     return true;
 }
 
@@ -278,9 +275,9 @@ UploadResult UploadTextureData(GfxDevice& device, const UploadBuffers& buffers)
                 settings.Apply(device, command.textureID, kTexDim2D, command.mipCount > 1, command.colorSpace, 2, npot);
             }
         }
-        if (!request->name.empty())
-            device.SetTextureName(request->textureID, request->name.c_str());
     }
+    if (!request->name.empty())
+        device.SetTextureName(request->textureID, request->name.c_str());
     for (TexturePixelData* image : request->converted)
         SharedGfxData::Release(image);
     REDER_DELETE(request, kMemTexture);

@@ -147,6 +147,14 @@ AsyncUploadSettings GetCurrentAsyncUploadSettings();
 void RunAsyncUploadTimeSlice();
 
 // The texture request: its description of the texture, filled by the texture.
+enum TextureLoadFlags : uint8_t
+{
+    kTextureLoadColorSpaceMask = 3,
+    kTextureLoadConvert = 1 << 2,
+    kTextureLoadPaddedCopy = 1 << 3,
+    kTextureLoadHasMipLevels = 1 << 4,   // handed to the sampler set-up
+};
+
 struct AsyncTextureLoadRequest
 {
     Texture* texture = nullptr;   // set when the load may be waited for
@@ -166,7 +174,8 @@ struct AsyncTextureLoadRequest
     int mipsToSkip = 0;
     uint32_t settingsWord = 0;   // mip count, aniso, dimension, lightmap format, filter, wraps
     float mipBias = 0.0f;
-    uint8_t flags = 0;           // bits 0-1 colour space, 2 convert, 3 padded copy
+    uint8_t flags = 0;           // TextureLoadFlags
+    uint64_t elementSize = 0;    // one face or slice with its chain; 0 where the kind has none
     int32_t forcedFallbackFormat = 4;
     int32_t lightmapFormat = 0;
     bool downscaleFallback = false;

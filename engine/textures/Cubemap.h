@@ -18,6 +18,8 @@ public:
     // Square, power-of-two unless the device allows otherwise; always six images.
     bool InitStorage(int width, int height, int32_t format, uint32_t flags, int imageCount, int mipCount, void* nativeTexture = nullptr) override;
     void UploadImages() override;
+    // Whole faces, never converted or cut, sampled clamped.
+    void FillUploadCommand(AsyncTextureLoadRequest& request) const override;
     void RegenerateMipLevels() override;
 
 private:

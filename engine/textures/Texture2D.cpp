@@ -25,7 +25,9 @@
 #include "engine/textures/TexturePixelData.h"
 #include "engine/textures/TextureStreaming.h"
 
-REDER_IMPLEMENT_CLASS(Texture2D, "Texture2D", "", 28, kTypeConcrete)
+// The class's start-up makes the mip streaming manager and its clean-up destroys it.
+REDER_IMPLEMENT_CLASS_WITH_CALLBACKS(Texture2D, "Texture2D", "", 28, kTypeConcrete, CreateTextureStreamingManager, nullptr,
+                                     DestroyTextureStreamingManager)
 
 namespace
 {
@@ -296,6 +298,9 @@ bool Texture2D::InitStorage(int width, int height, int32_t format, uint32_t flag
             format = kTexFormatETC2_RGBA8Crunched;
     }
 
+    TextureStreamingManager* streaming = GetTextureStreamingManager();
+    if (streaming != nullptr && m_StreamingSlot != -1)
+        streaming->RemoveTexture(*this);
     if ((flags & kTexCreateKeepDeviceData) == 0)
         ReleaseDeviceData(true);
     ReleasePixelData();
@@ -317,6 +322,8 @@ bool Texture2D::InitStorage(int width, int height, int32_t format, uint32_t flag
     m_TexelSizeX = deviceWidth > 0 ? 1.0f / float(deviceWidth) : 1.0f;
     m_TexelSizeY = deviceHeight > 0 ? 1.0f / float(deviceHeight) : 1.0f;
     UpdateSizeFlags();
+    if (streaming != nullptr)
+        streaming->AddTexture(*this);
     return true;
 }
 
@@ -633,12 +640,13 @@ void Texture2D::AwakeAfterLoad(AwakeMode mode)
         BeginStreamedDataRead(std::clamp(GetGlobalMipSkip(), 0, std::max(m_MipCount - 1, 0)), 0);
     if (!UploadFromStreamedData() && m_PixelData != nullptr)
         UploadImages();
-    if (TextureStreamingManager* streaming = GetTextureStreamingManager())
-        streaming->AddTexture(*this);
 }
 
 bool Texture2D::UploadFromStreamedData()
 {
+    // Registered while the pixel record is still here: it decides whether the texture streams.
+    if (TextureStreamingManager* streaming = GetTextureStreamingManager(); streaming != nullptr && m_TextureFormat != -1)
+        streaming->AddTexture(*this);
     if (m_StreamData.path.empty())
         return false;
     if ((m_DeviceWidth != m_Width || m_DeviceHeight != m_Height) && m_LightmapFormat != 6)

@@ -88,6 +88,7 @@ public:
     int GetStreamedMipSkip() const { return m_StreamedMipSkip; }
 
     int32_t GetStoredFormat() const { return m_TextureFormat; }
+    int32_t GetCompleteImageSize() const { return m_CompleteImageSize; }
     // The pixel record's format, else the stored one, ARGB32 when unset.
     int32_t GetTextureFormat() const;
     TextureID GetSecondTextureID() const { return m_SecondTexID; }

@@ -11,6 +11,7 @@
 #include "engine/gfx/GfxDeviceSetup.h"
 #include "engine/gfx/testing/RecordingGfxDevice.h"
 #include "engine/gfx/threaded/GfxDeviceWorker.h"
+#include "engine/image/GraphicsFormat.h"
 #include "engine/image/TextureFormat.h"
 #include "engine/objects/GameObject.h"
 #include "engine/objects/ObjectRegistry.h"
@@ -332,6 +333,27 @@ TEST_F(AsyncUploadTest, StreamedKindsUploadByDimensionWhereTheDeviceHasThem)
         EXPECT_EQ(log.HasMessage("AsyncResourceUpload failed."), c.fails);
         texture.CleanupBeforeDestroy();
     }
+}
+
+// The unpacked settings are checked against the format, and every kind gets its debug name.
+TEST_F(AsyncUploadTest, StreamedVolumesArePointFilteredWhereTheFormatIsNotFilterableAndNamed)
+{
+    Slice();
+    GetGraphicsCaps().has3DTexture = true;
+    GetGraphicsCaps().formatCaps[GetGraphicsFormat(kTexFormatRGBA32, false)] = 1u; // sampled, not filtered
+    StreamedKindTexture texture(3, 2);
+    texture.SetName("volume");
+    texture.GetSettings().m_FilterMode = 1;
+    device.names.clear();
+    QueueAsyncTextureLoad(texture, 0, false);
+    Slice();
+    Slice();
+    ASSERT_EQ(device.samplers.size(), 1u);
+    EXPECT_EQ(device.samplers[0].params.filter, 0);
+    EXPECT_EQ(texture.GetSettings().m_FilterMode, 1);
+    ASSERT_EQ(device.names.size(), 1u);
+    EXPECT_EQ(device.names[0].second, "volume");
+    texture.CleanupBeforeDestroy();
 }
 
 TEST_F(AsyncUploadTest, FilesBeingReadAreNotClosed)
