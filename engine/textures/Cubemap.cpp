@@ -1,4 +1,5 @@
 #include "engine/textures/Cubemap.h"
+#include "engine/scripting/ManagedObjectBinding.h"
 #include <algorithm>
 #include "engine/core/logging/LogAssert.h"
 #include "engine/core/memory/Memory.h"
@@ -152,7 +153,7 @@ void Cubemap::Transfer(TransferFunction& transfer)
 
 namespace CubemapScripting
 {
-Cubemap* Create(int width, uint32_t graphicsFormat, uint32_t flags, void* nativeTexture)
+Cubemap* Create(int width, uint32_t graphicsFormat, uint32_t flags, void* nativeTexture, System::Object* managed)
 {
     Cubemap* texture = NewObject<Cubemap>(kMemTexture);
     texture->ResetToDefaults();
@@ -163,6 +164,8 @@ Cubemap* Create(int width, uint32_t graphicsFormat, uint32_t flags, void* native
         return nullptr;
     }
     texture->SetColorSpace(graphicsFormat < kGraphicsFormatTableSize && IsSRGBFormat(GraphicsFormat(graphicsFormat)) ? 1 : 0);
+    if (managed != nullptr)
+        BindManagedObjectToNative(managed, texture);
     texture->AwakeAfterLoad(AwakeMode(4));
     return texture;
 }

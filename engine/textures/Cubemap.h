@@ -5,6 +5,11 @@
 #include "engine/objects/PPtr.h"
 #include "engine/textures/Texture2D.h"
 
+namespace System
+{
+class Object;
+}
+
 class Cubemap : public Texture2D
 {
     REDER_DECLARE_CLASS(Cubemap, Texture2D)
@@ -28,5 +33,5 @@ private:
 
 namespace CubemapScripting
 {
-Cubemap* Create(int width, uint32_t graphicsFormat, uint32_t flags, void* nativeTexture);
+Cubemap* Create(int width, uint32_t graphicsFormat, uint32_t flags, void* nativeTexture, System::Object* managed = nullptr);
 }

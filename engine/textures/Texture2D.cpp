@@ -1,4 +1,5 @@
 #include "engine/textures/Texture2D.h"
+#include "engine/scripting/ManagedObjectBinding.h"
 #include <algorithm>
 #include <cstring>
 #include "engine/core/logging/LogAssert.h"
@@ -660,7 +661,7 @@ bool Texture2D::UploadFromStreamedData()
     return result;
 }
 
-Texture2D* Texture2DScripting::Create(int width, int height, uint32_t graphicsFormat, uint32_t flags, void* nativeTexture)
+Texture2D* Texture2DScripting::Create(int width, int height, uint32_t graphicsFormat, uint32_t flags, void* nativeTexture, System::Object* managed)
 {
     Texture2D* texture = NewObject<Texture2D>(kMemTexture);
     if (texture == nullptr)
@@ -673,6 +674,8 @@ Texture2D* Texture2DScripting::Create(int width, int height, uint32_t graphicsFo
         return nullptr;
     }
     texture->SetColorSpace(graphicsFormat < kGraphicsFormatTableSize && IsSRGBFormat(GraphicsFormat(graphicsFormat)) ? 1 : 0);
+    if (managed != nullptr)
+        BindManagedObjectToNative(managed, texture);
     texture->AwakeAfterLoad(AwakeMode(4));
     return texture;
 }

@@ -6,6 +6,7 @@
 #include "engine/core/logging/LogCapture.h"
 #include "engine/gfx/SinglePassStereoState.h"
 #include "engine/gfx/testing/RecordingGfxDevice.h"
+#include "engine/player/plugins/PluginHooks.h"
 
 namespace
 {
@@ -136,6 +137,35 @@ TEST(SinglePassStereoStateTest, DoubleWideDrawsOncePerEyeAlternatingEyes)
     state.SetSinglePassStereo(0);
     EXPECT_EQ(state.GetStereoActiveEye(), 2);
     EXPECT_EQ(impl.calls, std::vector<std::string>{"viewport 0"});
+}
+
+bool s_PluginDrawsBothEyes = false;
+bool AnswerStereoQuery(int32_t kind)
+{
+    return kind == 8 && s_PluginDrawsBothEyes;
+}
+
+TEST(SinglePassStereoStateTest, DoubleWideDrawsOnceWhenAPluginDrawsBothEyes)
+{
+    RecordingGfxDevice device;
+    FakeStereoImpl impl;
+    SinglePassStereoState state(&device);
+    state.Init(&impl, &device);
+    state.SetSinglePassStereo(1);
+    state.SetStereoTargetEyeMask(3);
+    AddRenderingPluginHook(&impl, nullptr, &AnswerStereoQuery);
+    s_PluginDrawsBothEyes = true;
+    impl.calls.clear();
+    state.Draw(nullptr);
+    EXPECT_EQ(impl.calls, std::vector<std::string>{"draw"});
+    EXPECT_EQ(state.GetStereoActiveEye(), 0);
+
+    // One eye asked for: the plug-in is not asked and the eye draws as usual.
+    state.SetStereoTargetEyeMask(1);
+    impl.calls.clear();
+    state.Draw(nullptr);
+    EXPECT_EQ(impl.calls, std::vector<std::string>{"draw"});
+    s_PluginDrawsBothEyes = false;
 }
 
 TEST(SinglePassStereoStateTest, InstancingDrawsOnceAndOneEyeOnlyIsNotInstanced)
