@@ -106,19 +106,38 @@ void ConvertStreamedTextureJob(void* data)
     request.converted[1] = MakeDeviceSizedPixelData(source, request.deviceWidth, request.deviceHeight, request.format, false);
 }
 
-// The decrunch job has finished (its fence came before the upload): its bytes are the plain
-// compressed chain the upload sends.
+// The decrunch or repack job has finished (its fence came before the upload): its bytes are the
+// chain the upload sends, without the top levels it dropped.
 void TakeDecrunchedData(AsyncTextureLoadRequest& request)
 {
     const TextureLoadJobRecord& job = request.decrunch;
-    if (job.pendingJob != kTextureLoadJobDecrunch)
+    if (job.pendingJob != kTextureLoadJobDecrunch && job.pendingJob != kTextureLoadJobRepackCubemap)
         return;
     request.data = job.data;
     request.dataSize = job.dataSize;
     request.format = job.format;
-    request.width = job.width;
-    request.height = job.height;
+    request.mipsToSkip = std::max(request.mipCount - job.mipCount, 0);
     request.mipCount = job.mipCount;
+    if (job.faceSize != 0)
+        request.elementSize = job.faceSize;
+}
+
+// Crunched data and cube faces are read whole; their job drops the skipped top levels.
+JobFence ScheduleDropJob(AsyncTextureLoadRequest& request, TextureLoadJobKind kind)
+{
+    TextureLoadJobRecord& job = request.decrunch;
+    job.data = request.data;
+    job.dataSize = request.dataSize;
+    job.format = request.format;
+    job.width = request.width;
+    job.height = request.height;
+    job.mipCount = std::max(request.mipCount, 1);
+    job.imageCount = request.imageCount;
+    job.flags = request.settingsWord;
+    job.requestedMipsToSkip = request.mipsToSkip;
+    job.pendingJob = kind;
+    ScheduleTextureLoadJob(job.fence, kind == kTextureLoadJobDecrunch ? &DecrunchTextureJob : &RepackCubemapMipsJob, &job);
+    return job.fence;
 }
 
 JobFence OnTextureDataRead(bool success, const UploadBuffers& buffers)
@@ -134,20 +153,10 @@ JobFence OnTextureDataRead(bool success, const UploadBuffers& buffers)
         return JobFence();
     }
     if (IsCrunchedTextureFormat(request->format))
-    {
-        TextureLoadJobRecord& job = request->decrunch;
-        job.data = request->data;
-        job.dataSize = request->dataSize;
-        job.format = request->format;
-        job.width = request->width;
-        job.height = request->height;
-        job.mipCount = std::max(request->mipCount, 1);
-        job.imageCount = request->imageCount;
-        job.flags = request->settingsWord;
-        job.pendingJob = kTextureLoadJobDecrunch;
-        ScheduleTextureLoadJob(job.fence, &DecrunchTextureJob, &job);
-        return job.fence;
-    }
+        return ScheduleDropJob(*request, kTextureLoadJobDecrunch);
+    const int dimension = int((request->settingsWord >> 14) & 0xF);
+    if (dimension == kTexDimCube && request->mipsToSkip > 0)
+        return ScheduleDropJob(*request, kTextureLoadJobRepackCubemap);
     if ((request->flags & kTextureLoadConvert) == 0)
         return JobFence();
     if (GetJobQueue() == nullptr)
@@ -209,7 +218,7 @@ bool UploadVolumeOrCubeTextureData(GfxDevice& device, const AsyncTextureLoadRequ
     case kTexDimCube:
         device.DeleteTexture(request.textureID);
         device.UploadTextureCube(request.textureID, request.data, int(std::min<uint64_t>(request.elementSize != 0 ? request.elementSize : request.dataSize / 6, INT32_MAX)),
-                                 request.width, format, mipCount, 1);
+                                 std::max(request.width >> request.mipsToSkip, 1), format, mipCount, 1);
         break;
     case kTexDim2DArray:
         if ((caps.shaderCaps & kShaderCaps2DArray) == 0)
@@ -356,8 +365,12 @@ void Texture2D::FillUploadCommand(AsyncTextureLoadRequest& request) const
         if (m_LightmapFormat != 6)
             request.flags |= kTextureLoadPaddedCopy;
     }
-    if (request.mipsToSkip > 0 && (m_ImageCount != 1 || IsCrunchedTextureFormat(m_TextureFormat)))
-        request.mipsToSkip = 0;
+    // Crunched data and several images are read whole: their job after the read drops the levels.
+    if (m_ImageCount != 1 || IsCrunchedTextureFormat(m_TextureFormat))
+    {
+        request.mipCount = m_MipCount;
+        return;
+    }
     const uint32_t skippedBytes = uint32_t(MipChainByteSize(m_Width, m_Height, m_TextureFormat, request.mipsToSkip));
     request.offset += skippedBytes;
     request.size -= std::min(request.size, skippedBytes);

@@ -155,6 +155,10 @@ enum TextureLoadFlags : uint8_t
     kTextureLoadHasMipLevels = 1 << 4,   // handed to the sampler set-up
 };
 
+// The fence a mesh keeps for its streamed vertices ((null, 0) for any other object); set by the
+// mesh class at its start-up.
+void SetMeshUploadFenceQuery(AsyncUploadFence (*query)(const Object& object));
+
 struct AsyncTextureLoadRequest
 {
     Texture* texture = nullptr;   // set when the load may be waited for

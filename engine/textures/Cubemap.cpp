@@ -184,7 +184,6 @@ void Cubemap::FillUploadCommand(AsyncTextureLoadRequest& request) const
     request.deviceWidth = GetDeviceWidth();
     request.deviceHeight = GetDeviceHeight();
     request.mipCount = m_MipCount;
-    request.mipsToSkip = 0;
     request.flags = uint8_t((request.flags & ~(kTextureLoadConvert | kTextureLoadPaddedCopy | kTextureLoadHasMipLevels)) |
                             (HasMipLevels() ? kTextureLoadHasMipLevels : 0));
     // The faces' edges clamp, in the texture's own settings as in the command's.

@@ -37,10 +37,7 @@ bool Texture2DArray::Create(int width, int height, int depth, int32_t format, bo
 
 void Texture2DArray::ApplySamplerSettings()
 {
-    const GraphicsCaps& caps = GetGraphicsCaps();
-    const int format = caps.FindSupportedFormatInChain(int(GetGraphicsFormat(m_Format, false)), kUsageSample);
-    if (format == 0 || !caps.IsFormatSupported(format, kUsageLinear, 0))
-        m_TextureSettings.m_FilterMode = 0;
+    ValidateFilterModeForTextureFormat(m_TextureSettings, m_Format);
     Super::ApplySamplerSettings();
 }
 

@@ -85,10 +85,7 @@ bool Texture3D::Create(int width, int height, int depth, int32_t format, bool mi
 
 void Texture3D::ApplySamplerSettings()
 {
-    const GraphicsCaps& caps = GetGraphicsCaps();
-    const int format = caps.FindSupportedFormatInChain(int(GetGraphicsFormat(m_Format, false)), kUsageSample);
-    if (format == 0 || !caps.IsFormatSupported(format, kUsageLinear, 0))
-        m_TextureSettings.m_FilterMode = 0;
+    ValidateFilterModeForTextureFormat(m_TextureSettings, m_Format);
     Super::ApplySamplerSettings();
 }
 

@@ -35,6 +35,16 @@ public:
         uploads.push_back({id, width, height, format, mipCount, size, flags, std::vector<uint8_t>(data, data + size)});
         RecordingGfxDevice::UploadTexture2D(id, dimension, data, size, width, height, format, mipCount, flags);
     }
+    struct CubeUpload
+    {
+        int faceSize, edge, mipCount;
+        std::vector<uint8_t> bytes;
+    };
+    void UploadTextureCube(TextureID id, const uint8_t* data, int faceSize, int size, int format, int mipCount, uint32_t flags) override
+    {
+        cubes.push_back({faceSize, size, mipCount, data != nullptr ? std::vector<uint8_t>(data, data + size_t(faceSize) * 6) : std::vector<uint8_t>()});
+        RecordingGfxDevice::UploadTextureCube(id, data, faceSize, size, format, mipCount, flags);
+    }
     void SetTextureName(TextureID id, const char* name) override
     {
         names.push_back({id, name != nullptr ? name : ""});
@@ -43,6 +53,7 @@ public:
     std::vector<Sampler> samplers;
     std::vector<Upload> uploads;
     std::vector<std::pair<TextureID, std::string>> names;
+    std::vector<CubeUpload> cubes;
 };
 
 class TextureTest : public testing::Test

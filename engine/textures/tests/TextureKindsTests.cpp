@@ -424,4 +424,23 @@ TEST_F(TextureKindsTest, LayeredKindsCopyTheirFirstImageAndReleaseTheirDeviceTex
     EXPECT_EQ(kindsDevice.TraceOf({"DeleteTexture"}).size(), 1u);
 }
 
+// Volumes and arrays take the shared filter check: point filtering where the sampled format
+// cannot be filtered, the settings left alone where no format in its chain can be sampled.
+TEST_F(TextureKindsTest, VolumesAndArraysArePointFilteredOnlyWhereTheirFormatSamplesUnfiltered)
+{
+    Texture3D* volume = Make<Texture3D>();
+    ASSERT_TRUE(volume->Create(4, 4, 4, kTexFormatRGBA32, false));
+    Texture2DArray* slices = Make<Texture2DArray>();
+    ASSERT_TRUE(slices->Create(4, 4, 2, kTexFormatRGBA32, false));
+    uint32_t& caps = GetGraphicsCaps().formatCaps[GetGraphicsFormat(kTexFormatRGBA32, false)];
+    for (const auto& [formatCaps, filter] : {std::pair<uint32_t, int>{1u, 0}, {0u, 1}})
+        for (Texture* texture : {static_cast<Texture*>(volume), static_cast<Texture*>(slices)})
+        {
+            caps = formatCaps;
+            texture->GetSettings().m_FilterMode = 1;
+            texture->ApplySamplerSettings();
+            EXPECT_EQ(texture->GetSettings().m_FilterMode, filter) << formatCaps << " dimension " << texture->GetDimension();
+        }
+}
+
 } // namespace
