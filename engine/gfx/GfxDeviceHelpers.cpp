@@ -193,6 +193,7 @@ constexpr float kClearQuadDepth = -100.0f;
 constexpr int kClearShaderPassCount = 8;
 constexpr uint32_t kBlitQuadChannels = (1u << 0) | (1u << 4);
 constexpr int kBlitQuadDeclarationCache = 2;
+BlitQuadDeclarationSource s_BlitQuadDeclarationSource = nullptr;
 
 int DefaultClearPassCount()
 {
@@ -352,9 +353,17 @@ bool FillBlitQuad(GfxDevice& device, bool flipVertically, const Rectf& source)
     return true;
 }
 
+void SetBlitQuadDeclarationSource(BlitQuadDeclarationSource source)
+{
+    s_BlitQuadDeclarationSource = source;
+}
+
 void DrawBlitQuad(GfxDevice& device, uint32_t channelMask)
 {
-    VertexDeclaration* declaration = device.GetCachedVertexDeclaration(kBlitQuadDeclarationCache, BlitQuadChannels(channelMask & kBlitQuadChannels));
+    const uint32_t channels = channelMask & kBlitQuadChannels;
+    VertexDeclaration* declaration = s_BlitQuadDeclarationSource != nullptr
+                                         ? s_BlitQuadDeclarationSource(device, channels)
+                                         : device.GetCachedVertexDeclaration(kBlitQuadDeclarationCache, BlitQuadChannels(channels));
     device.GetDynamicVBO().DrawCommittedChunk(declaration);
 }
 
