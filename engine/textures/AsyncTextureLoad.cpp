@@ -2,6 +2,7 @@
 // read-completion callback and the upload callback.
 #include <algorithm>
 #include <cstring>
+#include <vector>
 #include "engine/core/jobs/JobQueue.h"
 #include "engine/core/logging/LogAssert.h"
 #include "engine/core/memory/Memory.h"
@@ -56,6 +57,63 @@ struct TextureLoadLink
 void DetachTextureFromLoad(Texture& texture)
 {
     TextureLoadLink::Detach(texture);
+}
+
+namespace
+{
+// Texture requests come from a pool of their own, 32 made up front; a request handed back is
+// cleared for its next use. Requests are taken on the loading threads and given back on the read
+// and device threads.
+class TextureLoadRequestPool
+{
+public:
+    static constexpr size_t kPrepared = 32;
+    TextureLoadRequestPool()
+    {
+        for (size_t i = 0; i < kPrepared; ++i)
+            m_Free.push_back(REDER_NEW(AsyncTextureLoadRequest, kMemTexture)());
+    }
+    ~TextureLoadRequestPool()
+    {
+        for (AsyncTextureLoadRequest* request : m_Free)
+            REDER_DELETE(request, kMemTexture);
+    }
+    AsyncTextureLoadRequest* Take()
+    {
+        Mutex::AutoLock lock(m_Lock);
+        if (m_Free.empty())
+            return REDER_NEW(AsyncTextureLoadRequest, kMemTexture)();
+        AsyncTextureLoadRequest* request = m_Free.back();
+        m_Free.pop_back();
+        return request;
+    }
+    void Give(AsyncTextureLoadRequest* request)
+    {
+        *request = AsyncTextureLoadRequest();
+        Mutex::AutoLock lock(m_Lock);
+        m_Free.push_back(request);
+    }
+    size_t FreeCount()
+    {
+        Mutex::AutoLock lock(m_Lock);
+        return m_Free.size();
+    }
+
+private:
+    Mutex m_Lock;
+    std::vector<AsyncTextureLoadRequest*> m_Free;
+};
+
+TextureLoadRequestPool& TextureLoadRequests()
+{
+    static TextureLoadRequestPool s_Pool;
+    return s_Pool;
+}
+} // namespace
+
+size_t GetFreeTextureLoadRequestCount()
+{
+    return TextureLoadRequests().FreeCount();
 }
 
 namespace
@@ -149,7 +207,7 @@ JobFence OnTextureDataRead(bool success, const UploadBuffers& buffers)
     if (!success)
     {
         ErrorString(FormatString("async texture load: failed to load %s from %s\n", request->name.c_str(), request->path.c_str()).c_str());
-        REDER_DELETE(request, kMemTexture);
+        TextureLoadRequests().Give(request);
         return JobFence();
     }
     if (IsCrunchedTextureFormat(request->format))
@@ -289,7 +347,7 @@ UploadResult UploadTextureData(GfxDevice& device, const UploadBuffers& buffers)
         device.SetTextureName(request->textureID, request->name.c_str());
     for (TexturePixelData* image : request->converted)
         SharedGfxData::Release(image);
-    REDER_DELETE(request, kMemTexture);
+    TextureLoadRequests().Give(request);
     return kUploadDone;
 }
 
@@ -379,7 +437,7 @@ void Texture2D::FillUploadCommand(AsyncTextureLoadRequest& request) const
 
 AsyncUploadFence QueueAsyncTextureLoad(Texture& texture, int mipsToSkip, bool waitable)
 {
-    AsyncTextureLoadRequest* request = REDER_NEW(AsyncTextureLoadRequest, kMemTexture)();
+    AsyncTextureLoadRequest* request = TextureLoadRequests().Take();
     request->textureID = texture.GetTextureID();
     request->secondTextureID = texture.GetPaddedTextureID();
     if (Texture2D* texture2D = dynamic_cast<Texture2D*>(&texture))
@@ -399,7 +457,7 @@ AsyncUploadFence QueueAsyncTextureLoad(Texture& texture, int mipsToSkip, bool wa
                                        request->path.c_str(), request->name.c_str())
                               .c_str(),
                           texture.GetInstanceID());
-        REDER_DELETE(request, kMemTexture);
+        TextureLoadRequests().Give(request);
         return AsyncUploadFence();
     }
     if (waitable)
@@ -412,7 +470,7 @@ AsyncUploadFence QueueAsyncTextureLoad(Texture& texture, int mipsToSkip, bool wa
     if (fence.request == nullptr)
     {
         TextureLoadLink::MarkAndUnlink(*request);
-        REDER_DELETE(request, kMemTexture);
+        TextureLoadRequests().Give(request);
     }
     return fence;
 }

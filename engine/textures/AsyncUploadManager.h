@@ -200,5 +200,7 @@ AsyncUploadFence QueueAsyncTextureLoad(Texture& texture, int mipsToSkip, bool wa
 void QueueTextureDeletion(const AsyncUploadFence& fence, TextureID textureID, TextureID secondTextureID);
 // A texture about to be destroyed: its pending load no longer tells it when the data arrives.
 void DetachTextureFromLoad(Texture& texture);
+// Texture requests waiting in their pool for the next load (32 before the first).
+size_t GetFreeTextureLoadRequestCount();
 // A streamed-data path is read only when a mounted archive serves it or it lies in the data folder.
 bool IsStreamingPathAllowed(const char* path);

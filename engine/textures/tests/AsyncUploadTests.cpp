@@ -391,6 +391,22 @@ TEST_F(AsyncUploadTest, StreamedCubemapsDropTheirSkippedTopLevelsFaceByFace)
     DestroyObject(cube);
 }
 
+TEST_F(AsyncUploadTest, TextureRequestsComeFromTheirPoolAndGoBackCleared)
+{
+    Slice();
+    const size_t before = GetFreeTextureLoadRequestCount();
+    ASSERT_GE(before, 1u);
+    StreamedKindTexture texture(3, 2);
+    GetGraphicsCaps().has3DTexture = true;
+    const AsyncUploadFence fence = QueueAsyncTextureLoad(texture, 0, false);
+    EXPECT_EQ(GetFreeTextureLoadRequestCount(), before - 1);
+    Slice();
+    Slice();
+    EXPECT_TRUE(manager().IsUploadComplete(fence));
+    EXPECT_EQ(GetFreeTextureLoadRequestCount(), before);
+    texture.CleanupBeforeDestroy();
+}
+
 TEST_F(AsyncUploadTest, FilesBeingReadAreNotClosed)
 {
     Slice();
