@@ -307,6 +307,9 @@ void SinglePassStereoState::BeforeDraw()
         if (eye == 1)
             PassEyeViewportAndScissor(1);
     }
+    // Metal leaves the viewport of a double-wide draw to the stereo support.
+    else if (m_Mode == 1 && m_CurrentEye < 2 && m_Device != nullptr && m_Device->GetRenderer() == kGfxRendererMetal)
+        m_Impl->SetViewport(m_Viewports[m_CurrentEye]);
     m_Impl->UploadConstantBuffers(m_CurrentEye, 0);
 }
 

@@ -168,6 +168,33 @@ TEST(SinglePassStereoStateTest, DoubleWideDrawsOnceWhenAPluginDrawsBothEyes)
     s_PluginDrawsBothEyes = false;
 }
 
+struct MetalRecordingDevice : RecordingGfxDevice
+{
+    MetalRecordingDevice() { m_Renderer = kGfxRendererMetal; }
+};
+
+// Metal leaves a double-wide draw's viewport to the stereo support: each draw gets its eye's.
+TEST(SinglePassStereoStateTest, DoubleWideDrawsOnMetalTakeTheCurrentEyesViewportBeforeEachDraw)
+{
+    MetalRecordingDevice metal;
+    RecordingGfxDevice other;
+    for (GfxDevice* device : {static_cast<GfxDevice*>(&metal), static_cast<GfxDevice*>(&other)})
+    {
+        FakeStereoImpl impl;
+        SinglePassStereoState state(device);
+        state.Init(&impl, device);
+        state.SetStereoViewport(0, {0, 0, 64, 64});
+        state.SetStereoViewport(1, {64, 0, 64, 64});
+        state.SetSinglePassStereo(1);
+        state.SetStereoTargetEyeMask(3);
+        impl.calls.clear();
+        state.BeforeDraw();
+        const std::vector<std::string> expected =
+            device == &metal ? std::vector<std::string>{"viewport 0", "eye 0 0"} : std::vector<std::string>{"eye 0 0"};
+        EXPECT_EQ(impl.calls, expected);
+    }
+}
+
 TEST(SinglePassStereoStateTest, InstancingDrawsOnceAndOneEyeOnlyIsNotInstanced)
 {
     FakeStereoImpl impl;
