@@ -396,6 +396,12 @@ void PrepareStageParameters(dynamic_array<uint8_t>& buffer, GpuProgram* programs
 void SetRenderTargetsFromSurfaces(GfxDevice& device, int colorCount, RenderSurfaceBase* const* colors, RenderSurfaceBase* depth, int mipLevel,
                                   int face, int depthSlice, uint32_t flags)
 {
+    device.SetRenderTargets(RenderTargetSetupFromSurfaces(colorCount, colors, depth, mipLevel, face, depthSlice, flags));
+}
+
+GfxRenderTargetSetup RenderTargetSetupFromSurfaces(int colorCount, RenderSurfaceBase* const* colors, RenderSurfaceBase* depth, int mipLevel, int face,
+                                                   int depthSlice, uint32_t flags)
+{
     GfxRenderTargetSetup setup;
     std::memset(&setup, 0, sizeof(setup));
     setup.colorCount = std::clamp(colorCount, 0, 8);
@@ -423,7 +429,7 @@ void SetRenderTargetsFromSurfaces(GfxDevice& device, int colorCount, RenderSurfa
     setup.depthSlice = depthSlice;
     setup.flags = int32_t(flags);
     DropMemorylessLoadStoreActions(setup);
-    device.SetRenderTargets(setup);
+    return setup;
 }
 
 // 64-bit sums: instance count × vertex count overflows 32 bits easily.

@@ -102,3 +102,7 @@ void PrepareStageParameters(dynamic_array<uint8_t>& buffer, GpuProgram* programs
 // then forget, unless memoryless).
 void SetRenderTargetsFromSurfaces(GfxDevice& device, int colorCount, RenderSurfaceBase* const* colors, RenderSurfaceBase* depth, int mipLevel,
                                   int face, int depthSlice, uint32_t flags);
+// The same setup without binding it, for the host's surface binding, which may hand it to a back
+// end of its own.
+GfxRenderTargetSetup RenderTargetSetupFromSurfaces(int colorCount, RenderSurfaceBase* const* colors, RenderSurfaceBase* depth, int mipLevel, int face,
+                                                   int depthSlice, uint32_t flags);
