@@ -12,6 +12,8 @@
 #include "engine/textures/GLTextureSettings.h"
 
 class GfxDevice;
+class ImageReference;
+enum class CopyMode : int32_t;
 struct AsyncUploadRequest;
 struct AsyncTextureLoadRequest;
 
@@ -86,6 +88,8 @@ public:
     virtual int32_t IsBoundMultisampled() const { return 0; }
     virtual void ReleaseDeviceData(bool force) = 0;
     virtual void RestoreDeviceData() = 0;
+    // Carries the first image into the destination; false without CPU pixels.
+    virtual bool CopyToImage(ImageReference&, CopyMode) const { return false; }
 
     TextureID GetTextureID() const { return m_TexID; }
     const GLTextureSettings& GetSettings() const { return m_TextureSettings; }

@@ -1,4 +1,5 @@
 #include "engine/textures/Texture2D.h"
+#include "engine/scripting/ManagedObjectBinding.h"
 #include <algorithm>
 #include <cstring>
 #include "engine/core/logging/LogAssert.h"
@@ -25,7 +26,9 @@
 #include "engine/textures/TexturePixelData.h"
 #include "engine/textures/TextureStreaming.h"
 
-REDER_IMPLEMENT_CLASS(Texture2D, "Texture2D", "", 28, kTypeConcrete)
+// The class's start-up makes the mip streaming manager and its clean-up destroys it.
+REDER_IMPLEMENT_CLASS_WITH_CALLBACKS(Texture2D, "Texture2D", "", 28, kTypeConcrete, CreateTextureStreamingManager, nullptr,
+                                     DestroyTextureStreamingManager)
 
 namespace
 {
@@ -296,6 +299,9 @@ bool Texture2D::InitStorage(int width, int height, int32_t format, uint32_t flag
             format = kTexFormatETC2_RGBA8Crunched;
     }
 
+    TextureStreamingManager* streaming = GetTextureStreamingManager();
+    if (streaming != nullptr && m_StreamingSlot != -1)
+        streaming->RemoveTexture(*this);
     if ((flags & kTexCreateKeepDeviceData) == 0)
         ReleaseDeviceData(true);
     ReleasePixelData();
@@ -317,6 +323,8 @@ bool Texture2D::InitStorage(int width, int height, int32_t format, uint32_t flag
     m_TexelSizeX = deviceWidth > 0 ? 1.0f / float(deviceWidth) : 1.0f;
     m_TexelSizeY = deviceHeight > 0 ? 1.0f / float(deviceHeight) : 1.0f;
     UpdateSizeFlags();
+    if (streaming != nullptr)
+        streaming->AddTexture(*this);
     return true;
 }
 
@@ -633,12 +641,13 @@ void Texture2D::AwakeAfterLoad(AwakeMode mode)
         BeginStreamedDataRead(std::clamp(GetGlobalMipSkip(), 0, std::max(m_MipCount - 1, 0)), 0);
     if (!UploadFromStreamedData() && m_PixelData != nullptr)
         UploadImages();
-    if (TextureStreamingManager* streaming = GetTextureStreamingManager())
-        streaming->AddTexture(*this);
 }
 
 bool Texture2D::UploadFromStreamedData()
 {
+    // Registered while the pixel record is still here: it decides whether the texture streams.
+    if (TextureStreamingManager* streaming = GetTextureStreamingManager(); streaming != nullptr && m_TextureFormat != -1)
+        streaming->AddTexture(*this);
     if (m_StreamData.path.empty())
         return false;
     if ((m_DeviceWidth != m_Width || m_DeviceHeight != m_Height) && m_LightmapFormat != 6)
@@ -652,7 +661,7 @@ bool Texture2D::UploadFromStreamedData()
     return result;
 }
 
-Texture2D* Texture2DScripting::Create(int width, int height, uint32_t graphicsFormat, uint32_t flags, void* nativeTexture)
+Texture2D* Texture2DScripting::Create(int width, int height, uint32_t graphicsFormat, uint32_t flags, void* nativeTexture, System::Object* managed)
 {
     Texture2D* texture = NewObject<Texture2D>(kMemTexture);
     if (texture == nullptr)
@@ -665,6 +674,8 @@ Texture2D* Texture2DScripting::Create(int width, int height, uint32_t graphicsFo
         return nullptr;
     }
     texture->SetColorSpace(graphicsFormat < kGraphicsFormatTableSize && IsSRGBFormat(GraphicsFormat(graphicsFormat)) ? 1 : 0);
+    if (managed != nullptr)
+        BindManagedObjectToNative(managed, texture);
     texture->AwakeAfterLoad(AwakeMode(4));
     return texture;
 }

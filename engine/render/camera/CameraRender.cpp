@@ -10,6 +10,7 @@
 #include "engine/gfx/BuiltinShaderParams.h"
 #include "engine/core/time/Clock.h"
 #include "engine/gfx/GfxDevice.h"
+#include "engine/gfx/GfxDeviceHelpers.h"
 #include "engine/gfx/GfxDeviceSetup.h"
 #include "engine/gfx/GraphicsCaps.h"
 #include "engine/materials/GrabPasses.h"
@@ -744,7 +745,10 @@ void Camera::Clear(bool colorOnly)
         bits &= 1u;
     const uint64_t start = GetClock().GetNanoseconds();
     device->SetScissorRect(GetRenderRect());
-    device->Clear(bits, &color, 1.0f, 0);
+    // The shared clear draws it where the device cannot clear a part of the target.
+    ShaderPassContext local;
+    ShaderPassContext* global = GetGlobalShaderPassContext();
+    ClearRenderTarget(bits, color, 0, global != nullptr ? *global : local, 1.0f);
     device->DisableScissor();
     device->GetFrameStats().clearTicks += GetClock().GetNanoseconds() - start;
 }

@@ -3,6 +3,7 @@
 #include "engine/core/color/ColorUtility.h"
 #include "engine/core/logging/LogCapture.h"
 #include "engine/gfx/BuiltinShaderParams.h"
+#include "engine/gfx/GfxDeviceHelpers.h"
 #include "engine/gfx/GraphicsCaps.h"
 #include "engine/render/camera/CameraShadowMapCache.h"
 #include "engine/objects/GameManager.h"
@@ -260,6 +261,37 @@ TEST_F(CameraClearTest, ClearFlagsChooseWhatIsCleared)
     }
 }
 
+int EightClearPasses()
+{
+    return 8;
+}
+std::vector<int> s_ClearPassesDrawn;
+uint32_t DrawClearPass(int pass, ShaderPassContext&)
+{
+    s_ClearPassesDrawn.push_back(pass);
+    return 1u;
+}
+const ClearShaderAccess kTestClearShader = {&EightClearPasses, &DrawClearPass};
+
+// A camera over part of the target on a device that cannot clear part of it draws the clear.
+TEST_F(CameraClearTest, APartialClearIsDrawnWhereTheDeviceCannotScissorItsClears)
+{
+    Camera& camera = MakeCamera("Main");
+    camera.SetClearFlags(2);
+    SetClearShaderAccess(&kTestClearShader);
+    s_ClearPassesDrawn.clear();
+    const int width = m_Device.GetActiveRenderSurfaceWidth(), height = m_Device.GetActiveRenderSurfaceHeight();
+    m_Device.SetViewport(RectInt{0, 0, std::max(width / 2, 1), height});
+    GetGraphicsCaps().hasScissoredClear = false;
+    const std::vector<ClearCall> clears = ClearOnce(camera);
+    GetGraphicsCaps().hasScissoredClear = true;
+    SetClearShaderAccess(nullptr);
+    EXPECT_TRUE(clears.empty());
+    EXPECT_EQ(s_ClearPassesDrawn, std::vector<int>{7});
+    EXPECT_EQ(m_Device.TraceOf({"ImmediateEnd"}).size(), 1u);
+    EXPECT_FALSE(m_Device.IsScissorEnabled());
+}
+
 namespace
 {
 // Attaches a command buffer that clears colour and depth to a grey of the given level (none: empty).
@@ -417,7 +449,9 @@ TEST_F(CameraClearTest, ARenderedFrameClearsThroughTheViewportOfTheCamera)
     auto clear = std::find_if(setup.begin(), setup.end(), [](const std::string& line) { return line.rfind("Clear(7, ", 0) == 0; });
     ASSERT_NE(clear, setup.end());
     ASSERT_GE(clear - setup.begin(), 2);
-    EXPECT_EQ(*(clear - 2), "SetViewport((500,0,500,500))");
+    auto viewport = std::find_if(std::make_reverse_iterator(clear), setup.rend(), [](const std::string& line) { return line.rfind("SetViewport", 0) == 0; });
+    ASSERT_NE(viewport, setup.rend());
+    EXPECT_EQ(*viewport, "SetViewport((500,0,500,500))");
     EXPECT_EQ(*(clear - 1), "SetScissorRect((500,0,500,500))");
     // The transparent objects draw through the same rectangle without clearing again.
     EXPECT_EQ(setup.back(), "SetViewport((500,0,500,500))");

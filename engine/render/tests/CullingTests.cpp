@@ -303,7 +303,7 @@ protected:
     {
         Matrix4x4f matrix;
         matrix.SetTranslate(Vector3f(0, 0, 5));
-        DrawMeshIntermediate(target, subMesh, matrix, 0, layer, nullptr, block, 1, true, false, 1, 0);
+        DrawMeshIntermediate(target, subMesh, matrix, 0, layer, nullptr, block, 1, true, 0, 1, 0);
     }
     Mesh* mesh = nullptr;
     Mesh* gone = nullptr;
@@ -396,7 +396,7 @@ TEST_F(DrawMeshTest, ACameraOwnDrawIsClearedAfterThatCameraRendered)
     Camera& camera = ForwardCamera();
     Matrix4x4f matrix;
     matrix.SetTranslate(Vector3f(0, 0, 5));
-    DrawMeshIntermediate(mesh, 0, matrix, 0, 0, &camera, nullptr, 1, true, false, 1, 0);
+    DrawMeshIntermediate(mesh, 0, matrix, 0, 0, &camera, nullptr, 1, true, 0, 1, 0);
     ASSERT_NE(GetCameraIntermediateRenderers(camera.GetInstanceID(), false), nullptr);
     RenderFrame();
     EXPECT_EQ(GetCameraIntermediateRenderers(camera.GetInstanceID(), false), nullptr);
@@ -408,7 +408,7 @@ TEST_F(DrawMeshTest, ADisabledCamerasOwnDrawGoesWithTheCamera)
     Camera& camera = *gameObject->QueryComponent<Camera>();
     camera.SetEnabled(false);
     const InstanceID id = camera.GetInstanceID();
-    DrawMeshIntermediate(mesh, 0, Matrix4x4f(), 0, 0, &camera, nullptr, 1, true, false, 1, 0);
+    DrawMeshIntermediate(mesh, 0, Matrix4x4f(), 0, 0, &camera, nullptr, 1, true, 0, 1, 0);
     ASSERT_NE(GetCameraIntermediateRenderers(id, false), nullptr);
     DestroyObjectHighLevel(gameObject);
     EXPECT_EQ(GetCameraIntermediateRenderers(id, false), nullptr);
