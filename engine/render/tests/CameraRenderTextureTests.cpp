@@ -125,7 +125,36 @@ TEST_F(CameraRenderTextureTest, ReleasingASurfaceSetAsTargetBuffersWarns)
 
 namespace
 {
+RenderTexture* s_TargetAfterRender = nullptr;
+RenderTexture* s_ActiveAfterRender = nullptr;
+bool s_Rendered = false;
 } // namespace
+
+// A target whose surfaces cannot be made is not activated: the camera draws as if it had none.
+TEST_F(CameraRenderTextureTest, ATargetThatGetsNoSurfaceIsDroppedForTheRender)
+{
+    Camera& camera = MakeCamera("Main");
+    RenderTexture* texture = MakeTexture(100, 64);
+    GetGraphicsCaps().npotRT = 0;
+    LogCapture log;
+    camera.SetTargetTexture(texture);
+    s_TargetAfterRender = s_ActiveAfterRender = texture;
+    s_Rendered = false;
+    GetCameraRenderHooks().afterRender = [](Camera& drawn) {
+        s_Rendered = true;
+        s_TargetAfterRender = drawn.GetCurrentTargetTexture();
+        s_ActiveAfterRender = RenderTexture::GetActive();
+    };
+    camera.StandaloneRender(kRenderFlagSetRenderTarget, nullptr, core::string());
+    GetCameraRenderHooks().afterRender = nullptr;
+    EXPECT_TRUE(log.HasMessage("RenderTexture.Create failed: non-power-of-two sizes not supported."));
+    EXPECT_TRUE(s_Rendered);
+    EXPECT_EQ(s_TargetAfterRender, nullptr);
+    EXPECT_EQ(s_ActiveAfterRender, nullptr);
+    EXPECT_FALSE(texture->IsCreated());
+    camera.SetTargetTexture(nullptr);
+    DestroyObject(texture);
+}
 
 // The same cameras and textures, in the render manager's lists.
 class CameraTargetTest : public CameraRenderTextureTest

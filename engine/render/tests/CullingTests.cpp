@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <functional>
 #include <mutex>
 #include "engine/core/jobs/JobQueue.h"
 #include "engine/core/logging/LogCapture.h"
@@ -6,7 +7,9 @@
 #include "engine/objects/GameManager.h"
 #include "engine/objects/Transform.h"
 #include "engine/player/GraphicsSettings.h"
+#include "engine/render/culling/CullingGroup.h"
 #include "engine/render/culling/IntermediateRenderer.h"
+#include "engine/render/loops/CameraStack.h"
 #include "engine/render/mesh/Mesh.h"
 #include "engine/render/tests/CameraRenderTestSupport.h"
 #include "engine/shaders/ShaderPropertyName.h"
@@ -26,6 +29,13 @@ public:
     int GetLayer() const override { return m_Layer; }
     int GetMaterialCount() const override { return 0; }
     InstanceID GetMaterialID(int) const override { return 0; }
+    void OnWillRenderObject() override
+    {
+        if (onWillRender)
+            onWillRender();
+    }
+
+    std::function<void()> onWillRender;
 
 private:
     int m_Layer;
@@ -115,6 +125,59 @@ TEST_F(CullingTest, ThreeHundredNodesAreCulledInTwoRangesWithWorkersAndOneWithou
         StopJobQueueWorkers();
         ShutdownJobQueues();
     }
+}
+
+std::vector<std::string> s_CullOrder;
+void RecordGroupEvents(CullingGroup&, const CullingGroupStateChange*, int32_t)
+{
+    s_CullOrder.push_back("group");
+}
+
+// Scripts learn of their culling groups' changes before any renderer's OnWillRenderObject.
+TEST_F(CullingTest, CullingGroupEventsComeBeforeOnWillRenderObject)
+{
+    Camera& camera = ForwardCamera();
+    CreateCullingGroupManager();
+    GetCullingGroupManager()->SetSendEventsFunction(RecordGroupEvents);
+    s_CullOrder.clear();
+    float sphere[] = {0, 0, 5, 1};
+    CullingGroup group;
+    group.SetSpheres(sphere, 1);
+    group.SetTargetCamera(camera.GetInstanceID());
+    group.SetEnabled(true);
+    AddBox(Vector3f(0, 0, 5), 0, kSceneNodeNeedsCullCallback);
+    static_cast<BoxRenderer*>(GetSceneIntermediateRenderers().nodes.back().renderer)->onWillRender = [] { s_CullOrder.push_back("willRender"); };
+    {
+        CullResults results;
+        camera.Cull(results, 0);
+    }
+    group.SetEnabled(false);
+    DestroyCullingGroupManager();
+    ASSERT_GE(s_CullOrder.size(), 2u);
+    EXPECT_EQ(s_CullOrder.front(), "group");
+    EXPECT_EQ(s_CullOrder.back(), "willRender");
+    EXPECT_EQ(std::count(s_CullOrder.begin(), s_CullOrder.end(), "willRender"), 1);
+}
+
+// A script that renders another camera from OnPreCull leaves neither that camera nor its stack current.
+TEST_F(CullingTest, OnPreCullRenderingAnotherCameraGetsTheCurrentCameraAndStackBack)
+{
+    Camera& camera = ForwardCamera();
+    Camera& other = MakeCamera("Other");
+    CameraStackRenderingState outerStack, innerStack;
+    SetCurrentCamera(&camera);
+    SetCurrentCameraStackState(&outerStack);
+    Reaction() = [&](Camera& self, const std::string& method) {
+        if (method != "FireOnPreCull" || &self != &camera)
+            return;
+        SetCurrentCamera(&other);
+        SetCurrentCameraStackState(&innerStack);
+    };
+    CullResults results;
+    camera.Cull(results, 0);
+    EXPECT_EQ(GetCurrentCamera(), &camera);
+    EXPECT_EQ(GetCurrentCameraStackState(), &outerStack);
+    SetCurrentCameraStackState(nullptr);
 }
 
 TEST_F(CullingTest, NodeTestsSkipShadowsOnlyMaskedInvisibleAndOtherSceneNodes)
