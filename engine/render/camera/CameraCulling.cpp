@@ -76,6 +76,10 @@ void SetupCameraShadowCullData(Camera& camera, CullResults& results)
     shadowCamera.stereo = results.stereo;
     shadowCamera.pixelHeight = results.cullingParameters.lodParameters.cameraPixelHeight;
     shadowCamera.velocity = camera.GetVelocity();
+    const Matrix4x4f& projection = camera.GetProjectionMatrix();
+    shadowCamera.obliqueProjection = projection.Get(2, 0) != 0.0f || projection.Get(2, 1) != 0.0f;
+    shadowCamera.replacementShader = results.replacementShader;
+    shadowCamera.replacementTag = results.replacementTagID;
     const float distance = std::min(camera.GetFar(), quality->GetShadowDistance());
     SetupShadowCullData(parameters, shadowCamera, &results.sceneCullingParameters, quality->GetCurrent().shadowProjection, distance,
                         results.shadowCullData);

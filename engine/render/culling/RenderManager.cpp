@@ -1,4 +1,6 @@
 #include "engine/render/culling/RenderManager.h"
+#include "engine/render/flares/FlareManager.h"
+#include "engine/render/halos/HaloManager.h"
 #include <algorithm>
 #include "engine/core/memory/Memory.h"
 #include "engine/core/startup/RuntimeInitialize.h"
@@ -392,6 +394,9 @@ void DestroyRenderManager()
     ResetIntermediateRenderers();
     REDER_DELETE(s_RenderManager, kMemRenderer);
     s_RenderManager = nullptr;
+    // Made at start-up with the render manager, they go with it.
+    DestroyHaloManager();
+    FlareManager::Destroy();
 }
 
 RenderManager& GetRenderManager()

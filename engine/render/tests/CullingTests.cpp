@@ -7,6 +7,8 @@
 #include "engine/objects/GameManager.h"
 #include "engine/objects/Transform.h"
 #include "engine/player/GraphicsSettings.h"
+#include "engine/shaders/ShaderTags.h"
+#include "engine/player/QualitySettings.h"
 #include "engine/render/culling/CullingGroup.h"
 #include "engine/render/culling/IntermediateRenderer.h"
 #include "engine/render/loops/CameraStack.h"
@@ -178,6 +180,30 @@ TEST_F(CullingTest, OnPreCullRenderingAnotherCameraGetsTheCurrentCameraAndStackB
     EXPECT_EQ(GetCurrentCamera(), &camera);
     EXPECT_EQ(GetCurrentCameraStackState(), &outerStack);
     SetCurrentCameraStackState(nullptr);
+}
+
+// The shadow snapshot of a replacement render of an oblique camera carries the replacement and the regular frustum.
+TEST_F(CullingTest, TheShadowSnapshotKeepsTheReplacementAndTheRegularFrustum)
+{
+    QualitySettings* quality = NewObject<QualitySettings>();
+    quality->ResetToDefaults();
+    quality->GetLevel(quality->GetCurrentIndex()).shadows = 1;
+    SetGameManagerByIndex(kManagerQualitySettings, quality);
+    Camera& camera = ForwardCamera();
+    Matrix4x4f oblique = camera.GetProjectionMatrix();
+    oblique.Get(2, 0) = 0.3f;
+    camera.SetProjectionMatrix(oblique);
+    Shader* replacement = ShaderWithPasses("Replacement", 1);
+    CullResults results;
+    camera.CullWithReplacement(replacement, core::string("RenderType"), results);
+    ASSERT_TRUE(results.hasShadowCullData);
+    const ShadowCullData& shadows = results.shadowCullData;
+    EXPECT_EQ(shadows.replacementShader, replacement);
+    EXPECT_EQ(shadows.replacementTag, GetShaderTagID("RenderType"));
+    EXPECT_TRUE(shadows.obliqueProjection);
+    EXPECT_FALSE(shadows.regularWorldToClip == shadows.worldToClip);
+    SetGameManagerByIndex(kManagerQualitySettings, nullptr);
+    DestroyObject(quality);
 }
 
 TEST_F(CullingTest, NodeTestsSkipShadowsOnlyMaskedInvisibleAndOtherSceneNodes)
