@@ -2,7 +2,9 @@
 #include "engine/render/flares/FlareManager.h"
 #include "engine/render/halos/HaloManager.h"
 #include <algorithm>
+#include <cstring>
 #include "engine/core/memory/Memory.h"
+#include "engine/core/callbacks/PlayerLoopStepTable.h"
 #include "engine/core/startup/RuntimeInitialize.h"
 #include "engine/objects/GameObject.h"
 #include "engine/objects/ObjectRegistry.h"
@@ -345,6 +347,16 @@ bool IsUploadPending(const void* command, uint32_t fence)
     return !GetAsyncUploadManager().IsUploadComplete({static_cast<AsyncUploadRequest*>(const_cast<void*>(command)), fence});
 }
 
+// Each frame starts with no camera's queued intermediate renderers left over.
+constexpr const char* kClearIntermediateRenderersStep = "EarlyUpdate/ClearIntermediateRenderers";
+
+void SetClearIntermediateRenderersStep(PlayerLoopStepTable::NativeStepFunction function)
+{
+    for (int step = 0; step < kPlayerLoopStepCount; ++step)
+        if (std::strcmp(GetPlayerLoopStepName(step), kClearIntermediateRenderersStep) == 0)
+            GetPlayerLoopStepTable().nativeSteps[step] = function;
+}
+
 // The engine's clean-up walk, after every object: the manager and the player hooks it installed go.
 RuntimeInitializeAndCleanup s_RenderManagerCleanUp(nullptr, [](void*) { DestroyRenderManager(); });
 } // namespace
@@ -373,6 +385,7 @@ void CreateRenderManager()
     };
     player.findPendingUpload = &FindPendingUpload;
     player.isUploadPending = &IsUploadPending;
+    SetClearIntermediateRenderersStep([]() { GetRenderManager().ClearAllIntermediateRenderers(); });
     s_LastRendererUpdateFrame = -1;
 }
 
@@ -391,6 +404,7 @@ void DestroyRenderManager()
     player.releaseRenderPipelineFrameState = nullptr;
     player.findPendingUpload = nullptr;
     player.isUploadPending = nullptr;
+    SetClearIntermediateRenderersStep(nullptr);
     ResetIntermediateRenderers();
     REDER_DELETE(s_RenderManager, kMemRenderer);
     s_RenderManager = nullptr;

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <functional>
 #include <mutex>
+#include "engine/core/callbacks/PlayerLoopStepTable.h"
 #include "engine/core/jobs/JobQueue.h"
 #include "engine/core/logging/LogCapture.h"
 #include "engine/gfx/GraphicsCaps.h"
@@ -483,6 +484,27 @@ TEST_F(DrawMeshTest, ADisabledCamerasOwnDrawGoesWithTheCamera)
     ASSERT_NE(GetCameraIntermediateRenderers(id, false), nullptr);
     DestroyObjectHighLevel(gameObject);
     EXPECT_EQ(GetCameraIntermediateRenderers(id, false), nullptr);
+}
+
+// A draw queued for a camera that stays disabled is gone at the start of the next frame.
+TEST_F(DrawMeshTest, TheFrameStartsWithoutADisabledCamerasQueuedDraws)
+{
+    GameObject* gameObject = CreateGameObject("Unused", {"Transform", "Camera"});
+    Camera& camera = *gameObject->QueryComponent<Camera>();
+    camera.SetEnabled(false);
+    DrawMeshIntermediate(mesh, 0, Matrix4x4f(), 0, 0, &camera, nullptr, 1, true, false, 1, 0);
+    const SceneNodeList* queued = GetCameraIntermediateRenderers(camera.GetInstanceID(), false);
+    ASSERT_NE(queued, nullptr);
+    ASSERT_FALSE(queued->nodes.empty());
+    PlayerLoopStepTable::NativeStepFunction step = nullptr;
+    for (int i = 0; i < kPlayerLoopStepCount; ++i)
+        if (std::string(GetPlayerLoopStepName(i)) == "EarlyUpdate/ClearIntermediateRenderers")
+            step = GetPlayerLoopStepTable().nativeSteps[i];
+    ASSERT_NE(step, nullptr);
+    step();
+    queued = GetCameraIntermediateRenderers(camera.GetInstanceID(), false);
+    EXPECT_TRUE(queued == nullptr || queued->nodes.empty());
+    DestroyObjectHighLevel(gameObject);
 }
 
 }  // namespace
