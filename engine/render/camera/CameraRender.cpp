@@ -301,7 +301,7 @@ void Camera::Render(CullResults& results, ShaderPassContext& state, uint32_t fla
     if ((uint32_t(state.firstWord) & kRenderStateODSBit) != 0)
         RenderODSWorldTexture(results, state, flags);
     CameraStackRenderingState* stack = GetCurrentCameraStackState();
-    if (HasImageFilters() && stack != nullptr && stack->GetCurrentCamera() == this)
+    if (stack != nullptr && stack->GetCurrentCamera() == this)
         m_CurrentTargetTexture = stack->GetOrCreateCurrentTarget();
     SetupRenderWithOwnMatrices(state, flags);
     m_CurrentViewProjection = GetNonJitteredProjectionMatrix() * GetWorldToCameraMatrix();
@@ -471,8 +471,19 @@ const ImageFilters& Camera::GetImageFilters() const
 void Camera::RenderImageFilters(ShaderPassContext& state, bool opaque)
 {
     CameraStackRenderingState* stack = GetCurrentCameraStackState();
-    if (!HasImageFilters() || stack == nullptr || stack->GetCurrentCamera() != this)
+    if (stack == nullptr || stack->GetCurrentCamera() != this)
         return;
+    if (!HasImageFilters())
+    {
+        // Without filters the stack's intermediate still ends in the final target after its last camera.
+        if (!opaque && stack->IsLastCamera() && m_CurrentTargetTexture != nullptr && m_CurrentTargetTexture != stack->GetFinalTarget())
+        {
+            RenderAfterImageFilters(state, *stack, GetImageFilters());
+            m_CurrentTargetTexture = stack->GetFinalTarget();
+            SetupRenderWithOwnMatrices(state, kRenderFlagSetRenderTarget);
+        }
+        return;
+    }
     // Filters draw flat images, never cubemap faces.
     const ShaderKeyword cubemap = GetOrCreateShaderKeyword("STEREO_CUBEMAP_RENDER_ON");
     const bool cubemapWasOn = state.keywords.IsEnabled(cubemap);
