@@ -215,6 +215,9 @@ void RenderManager::RenderCameraList(const dynamic_array<InstanceID>& list, bool
         state.ReleaseBuiltinTextures();
         SetCurrentCameraStackState(savedState);
     }
+    // The off-screen pass runs once a frame: a pipeline switched off is disposed here.
+    if (!onscreen)
+        CleanupUnusedRenderPipeline();
     m_InsideRenderPass = false;
     ApplyPendingChanges();
 }
