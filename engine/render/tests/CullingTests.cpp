@@ -15,6 +15,9 @@
 #include "engine/render/loops/CameraStack.h"
 #include "engine/render/mesh/Mesh.h"
 #include "engine/render/tests/CameraRenderTestSupport.h"
+#include "engine/render/scenelighting/LightmapSettings.h"
+#include "engine/textures/Texture2D.h"
+#include "engine/image/TextureFormat.h"
 #include "engine/shaders/ShaderPropertyName.h"
 #include "engine/shaders/ShaderPropertySheet.h"
 
@@ -205,6 +208,44 @@ TEST_F(CullingTest, TheShadowSnapshotKeepsTheReplacementAndTheRegularFrustum)
     EXPECT_FALSE(shadows.regularWorldToClip == shadows.worldToClip);
     SetGameManagerByIndex(kManagerQualitySettings, nullptr);
     DestroyObject(quality);
+}
+
+// The results say whether baked shadow masks mix with real-time shadows: masks baked and the quality level's mode 0.
+TEST_F(CullingTest, TheResultsCarryTheShadowMaskFlagOfTheLightmapsAndQualityLevel)
+{
+    QualitySettings* quality = NewObject<QualitySettings>();
+    quality->ResetToDefaults();
+    SetGameManagerByIndex(kManagerQualitySettings, quality);
+    LightmapSettings* lightmaps = NewObject<LightmapSettings>(kMemDefault);
+    SetGameManagerByIndex(kManagerLightmapSettings, lightmaps);
+    Texture2D* mask = NewObject<Texture2D>();
+    ASSERT_TRUE(mask->InitStorage(4, 4, kTexFormatRGBA32, 0, 1, 1));
+    Camera& camera = ForwardCamera();
+    struct Case
+    {
+        bool baked;
+        int32_t mode;
+        bool expected;
+    };
+    for (const Case& c : {Case{false, 0, false}, Case{true, 1, false}, Case{true, 0, true}})
+    {
+        SCOPED_TRACE(testing::Message() << c.baked << " " << c.mode);
+        dynamic_array<LightmapData> maps(1, LightmapData(), kMemTempAlloc);
+        if (c.baked)
+            maps[0].m_ShadowMask = PPtr<Texture2D>(mask);
+        lightmaps->RemoveSceneLightmaps(0);
+        ASSERT_TRUE(lightmaps->AppendLightmaps(0, maps));
+        lightmaps->UpdateLightmapTextureIDs();
+        quality->GetLevel(quality->GetCurrentIndex()).shadowmaskMode = c.mode;
+        CullResults results;
+        camera.Cull(results, 0);
+        EXPECT_EQ(results.shadowMask, c.expected);
+    }
+    SetGameManagerByIndex(kManagerLightmapSettings, nullptr);
+    SetGameManagerByIndex(kManagerQualitySettings, nullptr);
+    DestroyObject(lightmaps);
+    DestroyObject(quality);
+    DestroyObject(mask);
 }
 
 TEST_F(CullingTest, NodeTestsSkipShadowsOnlyMaskedInvisibleAndOtherSceneNodes)
