@@ -103,6 +103,9 @@ struct GraphicsCaps
     // Clears: whether a clear may be limited by the scissor rectangle, and whether clears must be
     // drawn as quads instead.
     bool hasScissoredClear = true;
+    // A skybox clear must clear colour too, and a cube face must be cleared before it is drawn.
+    bool needsFullClearForSkybox = false;
+    bool needsClearBeforeCubeFaceDraw = false;
     bool drawClears = false;
     // GPU fences between queues; no back end of ours has them.
     bool hasGPUFences = false;

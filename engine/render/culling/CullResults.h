@@ -152,6 +152,10 @@ struct CullResults
     bool cullShadowCasters = false;
     bool cullLights = false;
     bool stereo = false;
+    // Baked shadow masks mixed with real-time shadows (quality shadow-mask mode 0).
+    bool shadowMask = false;
+    // What the caller of the cull passed through its options, untouched.
+    void* passThrough[2] = {};
     int32_t renderingPath = 1;
     // What the light culling of the pass is given, filled by the camera.
     LightCullingView lightView;

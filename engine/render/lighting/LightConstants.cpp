@@ -31,12 +31,6 @@ float GetLightRenderModeImportanceBias(int32_t renderMode)
     return 0.0f;
 }
 
-void FillLightFalloffTable(float table[16])
-{
-    for (int i = 0; i < 16; ++i)
-        table[i] = LightAttenuateNormalized(float(i) / 15.0f);
-}
-
 void SetLightKeywords(const LightData& light, LightPassState& state)
 {
     state.keywords &= ~kLightKeywordMask;

@@ -412,15 +412,27 @@ int CurrentShadowProjection()
 }
 } // namespace
 
-int RenderCameraDepthPass(RenderNodeQueue& nodes, const Matrix4x4f& worldToCamera, int shadowProjection, bool dynamicBatching)
+int RenderCameraDepthPass(RenderNodeQueue& nodes, const Matrix4x4f& worldToCamera, int shadowProjection, bool dynamicBatching,
+                          Shader* replacementShader, int32_t replacementTag)
 {
     DepthPass pass{{}, worldToCamera, shadowProjection, dynamicBatching};
+    const ShaderLabShader* replacementRuntime = replacementShader != nullptr ? replacementShader->GetShaderLabShader() : nullptr;
     BuildSceneRecords(
         nodes, worldToCamera,
-        [](const RenderNode& node, int32_t slotIndex, DepthPassSlotInput& slot) {
+        [&](const RenderNode& node, int32_t slotIndex, DepthPassSlotInput& slot) {
             const SharedMaterialData* material = SlotMaterial(node, slotIndex);
             Shader* shader = material != nullptr ? material->GetBuiltForShader() : nullptr;
-            FillDepthPassSlotInput(node, slotIndex, shader, ActiveSubShader(shader), slot);
+            if (replacementShader == nullptr)
+            {
+                FillDepthPassSlotInput(node, slotIndex, shader, ActiveSubShader(shader), slot);
+                return;
+            }
+            // A replacement render's depth comes from the replacement subshader the material's tag picks; none, no depth.
+            const ShaderLabShader* runtime = shader != nullptr ? shader->GetShaderLabShader() : nullptr;
+            const int found = runtime != nullptr && replacementRuntime != nullptr
+                                  ? GetReplacementSubshaderIndex(*runtime, replacementRuntime, replacementTag, &material->m_TagOverrides)
+                                  : -1;
+            FillDepthPassSlotInput(node, slotIndex, replacementShader, found, slot);
         },
         BuildDepthPassRecords, pass.records);
     pass.Draw(nodes);

@@ -7,6 +7,8 @@
 #include "engine/gfx/GraphicsCaps.h"
 #include "engine/render/camera/CameraShadowMapCache.h"
 #include "engine/objects/GameManager.h"
+#include "engine/objects/ModuleInterfaces.h"
+#include "engine/objects/Transform.h"
 #include "engine/render/scenelighting/RenderSettings.h"
 #include "engine/render/tests/CameraRenderTestSupport.h"
 #include "engine/shaders/ShaderPassContext.h"
@@ -354,6 +356,43 @@ TEST_F(CameraClearTest, EventCommandBuffersRunAtTheirPointsOfARenderOnly)
     EXPECT_FALSE(camera.HasCommandBuffers());
 }
 
+namespace
+{
+class CountingParticleSystem : public IParticleSystem
+{
+public:
+    void SyncAllJobs() override { ++syncs; }
+    int syncs = 0;
+};
+} // namespace
+
+// Every way of rendering a camera waits for the particles first; a pipeline render ends like a
+// built-in one, with the buffers after everything.
+TEST_F(CameraClearTest, RendersWaitForParticlesAndAPipelineRenderRunsTheLastBuffers)
+{
+    Camera& camera = MakeCamera("Main");
+    CountingParticleSystem particles;
+    SetParticleSystemInterface(&particles);
+    LogCapture log;   // the pipeline's blit material waits for a shader this test does not load
+    AttachClearBuffer(camera.GetRenderEvents(), 20, 0.75f);
+
+    camera.StandaloneRender(0, nullptr, core::string());
+    EXPECT_GT(particles.syncs, 0);
+
+    m_Device.ClearTrace();
+    const int before = particles.syncs;
+    ShaderPassContext state;
+    camera.RenderScriptablePipeline(state, kRenderFlagExplicitlyRequested, nullptr, nullptr);
+    EXPECT_EQ(particles.syncs, before + 1);
+    std::vector<ClearCall> clears = ClearsIn(m_Device.GetTrace());
+    ASSERT_EQ(clears.size(), 1u);
+    EXPECT_FLOAT_EQ(clears[0].r, 0.75f);
+    EXPECT_FALSE(camera.IsRendering());
+
+    SetParticleSystemInterface(nullptr);
+    camera.GetRenderEvents().ReleaseEvent(20);
+}
+
 TEST_F(CameraClearTest, WithASkyMaterialTheSkyboxClearKeepsColourBlackAndLeavesColourToTheSky)
 {
     Camera& camera = MakeCamera("Main");
@@ -367,6 +406,13 @@ TEST_F(CameraClearTest, WithASkyMaterialTheSkyboxClearKeepsColourBlackAndLeavesC
     ASSERT_EQ(clears.size(), 1u);
     EXPECT_EQ(clears[0].bits, 6u);
     EXPECT_EQ(clears[0].r + clears[0].g + clears[0].b + clears[0].a, 0.0f);
+
+    // A device that needs a full clear under the sky gets colour cleared too.
+    GetGraphicsCaps().needsFullClearForSkybox = true;
+    clears = ClearOnce(camera);
+    GetGraphicsCaps().needsFullClearForSkybox = false;
+    ASSERT_EQ(clears.size(), 1u);
+    EXPECT_EQ(clears[0].bits, 7u);
     SetGameManagerByIndex(kManagerRenderSettings, nullptr);
 }
 
@@ -414,6 +460,34 @@ TEST_F(CameraClearTest, ZBufferParamsFollowNearFarAndReversedDepth)
     Vector4f screen = BuiltinVector(m_Device, "_ScreenParams");
     EXPECT_FLOAT_EQ(screen.x, 1000.0f);
     EXPECT_FLOAT_EQ(screen.y, 500.0f);
+}
+
+// The eyeless stereo slot carries the camera's own matrices; an omnidirectional render offsets each eye by half the separation.
+TEST_F(CameraClearTest, ShaderConstantsFillTheEyelessSlotAndTheOmnidirectionalEyeOffset)
+{
+    Camera& camera = MakeCamera("Main");
+    camera.GetGameObject().GetTransform()->SetPosition(Vector3f(1, 2, 3));
+    ShaderPassContext state;
+    const CameraRenderMatrices matrices = camera.GetRenderMatrices();
+    camera.SetCameraShaderConstants(state, matrices);
+    Matrix4x4f cameraToWorld, worldToCamera;
+    m_Device.GetStereoMatrix(kCameraEyeNone, kStereoCameraToWorld, &cameraToWorld);
+    m_Device.GetStereoMatrix(kCameraEyeNone, kStereoWorldToCamera, &worldToCamera);
+    EXPECT_FLOAT_EQ(cameraToWorld.Get(0, 3), 1.0f);
+    EXPECT_FLOAT_EQ(cameraToWorld.Get(2, 3), 3.0f);
+    // The z-flipped world-to-camera: a point ahead of the camera has positive z.
+    EXPECT_FLOAT_EQ(worldToCamera.MultiplyPoint3(Vector3f(1, 2, 13)).z, 10.0f);
+    EXPECT_FLOAT_EQ(BuiltinVector(m_Device, "reder_HalfStereoSeparation").x, 0.0f);
+
+    state.firstWord |= int32_t(0x80000000u);
+    for (int eye : {kCameraEyeLeft, kCameraEyeRight})
+    {
+        m_Device.SetStereoActiveEye(eye, eye);
+        camera.SetCameraShaderConstants(state, matrices);
+        const float half = matrices.stereoSeparation / 2.0f;
+        EXPECT_FLOAT_EQ(BuiltinVector(m_Device, "reder_HalfStereoSeparation").x, eye == kCameraEyeLeft ? -half : half);
+    }
+    EXPECT_GT(matrices.stereoSeparation, 0.0f);
 }
 
 TEST_F(CameraClearTest, RenderCallbacksAreKeptOnceAndRunAtTheirStage)
@@ -474,6 +548,18 @@ TEST_F(CameraRenderGuardsTest, AStandaloneRenderPutsTheDeviceStateAndCurrentCame
     // Told not to restore, the device keeps the render's viewport.
     other.StandaloneRender(kRenderFlagSetRenderTarget | kRenderFlagDontRestoreRenderState, nullptr, core::string());
     EXPECT_EQ(m_Device.GetViewport(), (RectInt{500, 250, 500, 250}));
+
+    // The snapshot holds the stack being rendered too: a nested render that leaves its own behind gives it back.
+    CameraStackRenderingState outer, nested;
+    SetCurrentCameraStackState(&outer);
+    DeviceStateSnapshot snapshot;
+    snapshot.Save();
+    SetCurrentCamera(&other);
+    SetCurrentCameraStackState(&nested);
+    snapshot.Restore();
+    EXPECT_EQ(GetCurrentCamera(), &current);
+    EXPECT_EQ(GetCurrentCameraStackState(), &outer);
+    SetCurrentCameraStackState(nullptr);
 }
 
 TEST_F(CameraRenderGuardsTest, ACameraRenderWorksOffTheShadersQueuedByFailedDraws)

@@ -14,10 +14,6 @@ TEST(LightFalloff, AttenuationCurveAndRenderModeBias)
     EXPECT_FLOAT_EQ(LightAttenuateNormalized(0.64f), 1.0f / 17.0f);
     EXPECT_FLOAT_EQ(LightAttenuateNormalized(1.0f), 0.0f);
     EXPECT_FLOAT_EQ(LightAttenuateNormalized(1.5f), 0.0f);
-    float table[16];
-    FillLightFalloffTable(table);
-    EXPECT_FLOAT_EQ(table[0], 1.0f);
-    EXPECT_FLOAT_EQ(table[15], 0.0f);
 
     EXPECT_EQ(GetLightRenderModeImportanceBias(0), 0.0f);
     EXPECT_EQ(GetLightRenderModeImportanceBias(1), 1000.0f);

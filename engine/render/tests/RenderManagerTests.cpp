@@ -3,6 +3,7 @@
 #include "engine/render/camera/CameraModule.h"
 #include "engine/objects/Transform.h"
 #include "engine/player/PlayerModuleHooks.h"
+#include "engine/render/flares/FlareManager.h"
 #include "engine/render/probes/ReflectionProbes.h"
 #include "engine/render/tests/CameraRenderTestSupport.h"
 #include "engine/textures/RenderBufferManager.h"
@@ -182,9 +183,11 @@ TEST(RenderManagerLifetime, TheEngineCleanUpDestroysTheRenderAndProbeManagers)
 {
     CreateRenderManager();
     CreateReflectionProbes();
+    FlareManager::Create();
     ASSERT_NE(GetPlayerModuleHooks().renderFrameCameras, nullptr);
     RunRuntimeStaticCleanUp();
     EXPECT_EQ(GetRenderManagerPtr(), nullptr);
+    EXPECT_EQ(GetFlareManager(), nullptr);
     EXPECT_EQ(FindReflectionProbes(), nullptr);
     EXPECT_EQ(GetPlayerModuleHooks().renderFrameCameras, nullptr);
     RunRuntimeStaticInitialise();

@@ -620,6 +620,27 @@ TEST_F(ShadowMapDeviceTest, TheCameraDepthPassDrawsOpaqueCastersOnly)
     plain->Release();
 }
 
+// A replacement render's depth texture takes each slot's caster from the replacement subshader its tag picks.
+TEST_F(ShadowMapDeviceTest, TheCameraDepthPassOfAReplacementRenderDrawsTheReplacementCasters)
+{
+    Shader* own = TaggedCasterShader("OwnNoCaster", {{"Opaque", false}});
+    Shader* replacement = TaggedCasterShader("ReplacementCaster", {{"Transparent", false}, {"Opaque", true}});
+    Material* overridden = Track(Material::CreateMaterial(own, 0));
+    overridden->SetOverrideTag(g_ShaderTagRenderType, GetShaderTagID("Other"));
+    SharedMaterialData* shared = Track(Material::CreateMaterial(own, 0))->AcquireSharedMaterialData();
+    SharedMaterialData* other = overridden->AcquireSharedMaterialData();
+    RenderNodeMaterial slots[] = {{shared, -1}, {other, -1}};
+    AddCaster(kRendererMesh, 0.5f, 1, &slots[0]);
+    AddCaster(kRendererMesh, 0.5f, 1, &slots[0]);
+    AddCaster(kRendererMesh, 0.5f, 1, &slots[1]);   // no "Other" subshader: no depth
+    EXPECT_EQ(RenderCameraDepthPass(m_Queue, Matrix4x4f::identity, 0, false), 0);
+    EXPECT_EQ(RenderCameraDepthPass(m_Queue, Matrix4x4f::identity, 0, false, replacement, g_ShaderTagRenderType), 2);
+    ASSERT_EQ(s_Draws.size(), 2u);
+    m_Queue.Clear();
+    shared->Release();
+    other->Release();
+}
+
 // A device that offers four jobs and counts the chunks it is handed to run.
 class FourJobDevice : public RecordingGfxDevice
 {
