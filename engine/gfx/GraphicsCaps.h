@@ -52,6 +52,8 @@ struct GraphicsCaps
     bool hasMipLevelBias = true;
     bool hasMipMaxLevel = false;
     bool hasMultiSample = false;
+    // The GPU itself leaves out fragments hidden behind opaque ones: no front-to-back sort needed.
+    bool hasHiddenSurfaceRemovalGPU = false;
     bool hasMemorylessRenderTargets = false;
     bool hasMemorylessMSAA = false;
     bool hasSeparateMRTBlend = false;

@@ -241,7 +241,7 @@ void Camera::AddToManager()
         ResetAspect();
     m_LastPosition = GetTransformPosition();
     m_Velocity = Vector3f(0.0f, 0.0f, 0.0f);
-    m_PreviousViewProjection = GetNonJitteredProjectionMatrix() * GetWorldToCameraMatrix();
+    m_PreviousViewProjection = CalculateDeviceNonJitteredViewProjection();
     m_CurrentViewProjection = m_PreviousViewProjection;
 }
 

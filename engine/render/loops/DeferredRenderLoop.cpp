@@ -636,11 +636,11 @@ void RenderDeferredLight(DeferredLightStage& stage, const ActiveLight& active, i
     ShaderPassContext& passContext = stage.passContext;
     Material& material = stage.material;
     const LightData* light = active.light;
-    SetDeferredLightKeywords(passContext.keywords, light->type, light->cookieID != 0);
+    SetLightKeywords(*light, passContext.keywords);
     SetupDeferredLightShadowMask(*light, stage.shadowMaskTarget, device, passContext);
 
     Mesh* mesh = nullptr;
-    const DeferredLightGeometry geometry = ChooseLightGeometryAndMesh(active, mesh);
+    DeferredLightGeometry geometry = ChooseLightGeometryAndMesh(active, mesh);
     passContext.properties.SetFloat(GetShaderPropertyID("_LightAsQuad"), geometry.asQuad ? 1.0f : 0.0f);
     const float range = light->range > 0.0f ? light->range : 1.0f;
     const Vector3f position = light->GetPosition();
@@ -678,9 +678,12 @@ void RenderDeferredLight(DeferredLightStage& stage, const ActiveLight& active, i
 
     const uint32_t excluded = LightExcludedLayersStencil(active.cullingMask, stage.lightLayerStencil);
     // The marks come from the stencil-write pass alone: a light shader's own clip would lose some.
-    Material* marker = geometry.markedVolume ? Material::GetStencilWriteMaterial() : nullptr;
-    if (marker != nullptr)
-        MarkLightVolume(device, stage.camera, stage.worldToCamera, *marker, 0, passContext, active, *mesh, excluded);
+    // A volume left unmarked draws with the plain light stencil: the marked one would pass nothing.
+    if (geometry.markedVolume)
+    {
+        Material* marker = Material::GetStencilWriteMaterial();
+        geometry.markedVolume = marker != nullptr && MarkLightVolume(device, stage.camera, stage.worldToCamera, *marker, 0, passContext, active, *mesh, excluded);
+    }
 
     const BlendFactors blend = DeferredLightBlend(stage.hdr);
     material.SetFloat(GetShaderPropertyID("_SrcBlend"), float(blend.source));
@@ -690,7 +693,7 @@ void RenderDeferredLight(DeferredLightStage& stage, const ActiveLight& active, i
     if (channels == -1)
         return;
     SetBlend(device, blend);
-    SetLightGeometryState(device, geometry);
+    SetLightGeometryState(device, geometry, true);
     const DeferredStencil stencil = DeferredLightStencil(excluded, active.lightmappingMode, geometry.markedVolume);
     device.SetStencilState(CreateDeferredStencilState(device, stencil), int(stencil.reference));
     DrawLightVolume(device, stage.camera, stage.worldToCamera, active, mesh, uint32_t(channels));

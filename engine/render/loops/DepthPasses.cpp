@@ -412,15 +412,24 @@ int CurrentShadowProjection()
 }
 } // namespace
 
-int RenderCameraDepthPass(RenderNodeQueue& nodes, const Matrix4x4f& worldToCamera, int shadowProjection, bool dynamicBatching)
+int RenderCameraDepthPass(RenderNodeQueue& nodes, const Matrix4x4f& worldToCamera, int shadowProjection, bool dynamicBatching,
+                          Shader* replacementShader, int32_t replacementTag)
 {
     DepthPass pass{{}, worldToCamera, shadowProjection, dynamicBatching};
+    const ShaderLabShader* replacement = replacementShader != nullptr ? replacementShader->GetShaderLabShader() : nullptr;
     BuildSceneRecords(
         nodes, worldToCamera,
-        [](const RenderNode& node, int32_t slotIndex, DepthPassSlotInput& slot) {
+        [&](const RenderNode& node, int32_t slotIndex, DepthPassSlotInput& slot) {
             const SharedMaterialData* material = SlotMaterial(node, slotIndex);
             Shader* shader = material != nullptr ? material->GetBuiltForShader() : nullptr;
-            FillDepthPassSlotInput(node, slotIndex, shader, ActiveSubShader(shader), slot);
+            if (replacement == nullptr)
+            {
+                FillDepthPassSlotInput(node, slotIndex, shader, ActiveSubShader(shader), slot);
+                return;
+            }
+            const ShaderLabShader* runtime = shader != nullptr ? shader->GetShaderLabShader() : nullptr;
+            const int32_t subShader = runtime != nullptr ? GetReplacementSubshaderIndex(*runtime, replacement, replacementTag, &material->m_TagOverrides) : -1;
+            FillDepthPassSlotInput(node, slotIndex, replacementShader, subShader, slot);
         },
         BuildDepthPassRecords, pass.records);
     pass.Draw(nodes);

@@ -131,8 +131,11 @@ struct ReplacementPass
 };
 
 // The camera's depth texture: a depth pass over every prepared node of the queue, each slot drawn
-// with its material shader's active subshader. Returns the number of records drawn.
-int RenderCameraDepthPass(RenderNodeQueue& nodes, const Matrix4x4f& worldToCamera, int shadowProjection, bool dynamicBatching);
+// with its material shader's active subshader, or with a replacement shader the subshader whose
+// tag value matches the material's (slots without one are left out). Returns the number of
+// records drawn.
+int RenderCameraDepthPass(RenderNodeQueue& nodes, const Matrix4x4f& worldToCamera, int shadowProjection, bool dynamicBatching,
+                          Shader* replacementShader = nullptr, int32_t replacementTag = 0);
 
 // A depth pass over list entries (one node and material slot each; the sort distance is the
 // depth), each slot drawn with the entry's subshader, or its shader's active one when none is

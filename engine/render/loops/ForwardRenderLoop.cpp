@@ -239,6 +239,9 @@ void ForwardShaderRenderLoop::Prepare(dynamic_array<RenderObjectEntry>& list, Cu
     BuildNodeLightLists(*context, results.activeLights);
     const PerObjectLightIndices& lightLists = context->lightLists;
     std::vector<LightImportance> candidates;
+    const GrabCameraInfo* grabCamera = GetCurrentGrabCamera();
+    if (grabCamera != nullptr)
+        grabTable.Init(kMemTempJobAlloc);
     for (size_t i = 0; i < objects.size(); ++i)
     {
         RenderObjectEntry& entry = objects[i];
@@ -365,7 +368,8 @@ void ForwardShaderRenderLoop::Prepare(dynamic_array<RenderObjectEntry>& list, Cu
                 passFlags |= kForwardPassFirst;
             if (enabled >= 2)
                 passFlags |= kForwardPassMulti;
-            if (pass->GetKind() == kShaderLabPassGrab)
+            // A grab whose target cannot be set up grabs at its draw instead.
+            if (pass->GetKind() == kShaderLabPassGrab && grabCamera != nullptr && PrepareGrabTexture(grabTable, pass->grabTexture, *grabCamera))
             {
                 passFlags |= kForwardPassGrab;
                 loopFlags |= kForwardLoopGrabPass;
@@ -1045,20 +1049,6 @@ void ForwardShaderRenderLoop::ScheduleDrawJobs(GfxDevice* device, JobFence& sort
     SyncFence(sortFence);
 }
 
-void ForwardShaderRenderLoop::PrepareGrabPasses()
-{
-    const GrabCameraInfo* camera = GetCurrentGrabCamera();
-    if (camera == nullptr)
-        return;
-    grabTable.Init(kMemTempJobAlloc);
-    for (const ForwardPassEntry& entry : passes)
-    {
-        if ((entry.flags & kForwardPassGrab) != 0)
-            PrepareGrabTexture(grabTable, entry.pass->grabTexture, *camera);
-    }
-    SetActiveGrabTextureTable(&grabTable);
-}
-
 void ForwardShaderRenderLoop::Execute(RenderLoopContext& context, dynamic_array<RenderObjectEntry>& list, CullResults& results, bool opaque,
                                       bool afterDeferred, bool clearAndOpaqueStart, int extraFlags)
 {
@@ -1101,7 +1091,7 @@ void ForwardShaderRenderLoop::Execute(RenderLoopContext& context, dynamic_array<
     (void)extraFlags;
 
     if ((loop->loopFlags & kForwardLoopGrabPass) != 0)
-        loop->PrepareGrabPasses();
+        SetActiveGrabTextureTable(&loop->grabTable);
     loop->ScheduleDrawJobs(device, sortFence, opaque);
     SetActiveGrabTextureTable(nullptr);
 

@@ -185,9 +185,9 @@ void RenderLegacyLight(LegacyState& state, Material& material, CullResults& resu
 {
     GfxDevice& device = state.device;
     const LightData* light = active.light;
-    SetDeferredLightKeywords(state.global.keywords, light->type, light->cookieID != 0);
+    SetLightKeywords(*light, state.global.keywords);
     Mesh* mesh = nullptr;
-    const DeferredLightGeometry geometry = ChooseLightGeometryAndMesh(active, mesh);
+    DeferredLightGeometry geometry = ChooseLightGeometryAndMesh(active, mesh);
     const float range = light->range > 0.0f ? light->range : 1.0f;
     const Vector3f position = light->localToWorld.GetPosition();
     const Vector3f direction = light->localToWorld.GetAxisZ();
@@ -225,7 +225,7 @@ void RenderLegacyLight(LegacyState& state, Material& material, CullResults& resu
     const int pass = LegacyLightPass(state.hdr);
     const uint32_t excluded = LightExcludedLayersStencil(active.cullingMask, lightLayerStencil);
     if (geometry.markedVolume)
-        MarkLightVolume(device, state.camera, state.context.worldToCamera, material, pass, state.global, active, *mesh, excluded);
+        geometry.markedVolume = MarkLightVolume(device, state.camera, state.context.worldToCamera, material, pass, state.global, active, *mesh, excluded);
     const DeferredStencil stencil = DeferredLightStencil(excluded, active.lightmappingMode, geometry.markedVolume);
     DeviceViewProjectionScope scope(device);
     // The pass brings its own blend back after the marking's colour-less one.
@@ -233,7 +233,7 @@ void RenderLegacyLight(LegacyState& state, Material& material, CullResults& resu
     if (channels == -1)
         return;
     device.SetStencilState(CreateDeferredStencilState(device, stencil), int(stencil.reference));
-    SetLightGeometryState(device, geometry);
+    SetLightGeometryState(device, geometry, false);
     DrawLightVolume(device, state.camera, state.context.worldToCamera, active, mesh, uint32_t(channels));
 }
 

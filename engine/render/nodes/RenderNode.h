@@ -113,6 +113,8 @@ struct RenderNode
     int32_t materialCount = {};
     RenderNodeCustomProperties customProperties;
     float lodFade = {};
+    // Added to the distance the depth sorts go by; 0 for ordinary renderers.
+    float sortBias = {};
     uint8_t kindByte = {};
     uint32_t meshDataWord = {};
     uint16_t lightProbeProxyVolumeIndex = {};

@@ -42,6 +42,29 @@ protected:
         m_Loop->Prepare(opaque ? context.opaque : context.transparent, m_Results, opaque);
         return *m_Loop;
     }
+    // A transparent shader of a grab pass (into grabName, or unnamed when empty) then a drawing pass.
+    Shader* GrabShader(const char* grabName)
+    {
+        SerializedShader parsed;
+        parsed.m_Name = grabName[0] == '\0' ? "Test/Grab" : "Test/NamedGrab";
+        SerializedSubShader& subShader = parsed.m_SubShaders.emplace_back();
+        subShader.m_Tags.tags[g_ShaderTagQueue] = GetShaderTagID("Transparent");
+        SerializedPass& grab = subShader.m_Passes.emplace_back();
+        grab.m_Type = 2;
+        grab.m_TextureName = grabName;
+        SerializedPass& draw = subShader.m_Passes.emplace_back();
+        for (int stage : {1, 2})
+        {
+            draw.m_ProgramMask |= 1u << stage;
+            draw.m_Programs[stage].m_SubPrograms.emplace_back().m_GpuProgramType = 5;
+        }
+        Shader* shader = Track(NewObject<Shader>());
+        shader->SetName(parsed.m_Name.c_str());
+        *shader->GetParsedForm() = parsed;
+        shader->Parse();
+        shader->SelectSubShaders();
+        return shader;
+    }
     std::vector<int> PassTypesOf(const ForwardShaderRenderLoop& loop, int object) const
     {
         std::vector<int> types;
@@ -933,25 +956,7 @@ TEST_F(ForwardRenderLoopTest, GrabPassesOfTheForwardLoopCopyThroughItsGrabTable)
     Camera& camera = MakeCamera("Main");
     for (const char* grabName : {"", "_Behind"})
     {
-        SerializedShader parsed;
-        parsed.m_Name = grabName[0] == '\0' ? "Test/Grab" : "Test/NamedGrab";
-        SerializedSubShader& subShader = parsed.m_SubShaders.emplace_back();
-        subShader.m_Tags.tags[g_ShaderTagQueue] = GetShaderTagID("Transparent");
-        SerializedPass& grab = subShader.m_Passes.emplace_back();
-        grab.m_Type = 2;
-        grab.m_TextureName = grabName;
-        SerializedPass& draw = subShader.m_Passes.emplace_back();
-        for (int stage : {1, 2})
-        {
-            draw.m_ProgramMask |= 1u << stage;
-            draw.m_Programs[stage].m_SubPrograms.emplace_back().m_GpuProgramType = 5;
-        }
-        Shader* shader = Track(NewObject<Shader>());
-        shader->SetName(parsed.m_Name.c_str());
-        *shader->GetParsedForm() = parsed;
-        shader->Parse();
-        shader->SelectSubShaders();
-        Material* material = MakeMaterial(shader);
+        Material* material = MakeMaterial(GrabShader(grabName));
         AddNode(Vector3f(0, 0, 5), {material});
         AddNode(Vector3f(0, 0, 7), {material});
     }
@@ -968,6 +973,36 @@ TEST_F(ForwardRenderLoopTest, GrabPassesOfTheForwardLoopCopyThroughItsGrabTable)
     EXPECT_EQ(2, std::count(copies.begin(), copies.end(), unnamed));
     EXPECT_EQ(1, std::count(copies.begin(), copies.end(), 3 - unnamed));
     EXPECT_EQ(3u, copies.size());
+}
+
+// A grab pass is marked as prepared, and the loop as holding one, only when the grab target could
+// be set up for the camera: without a camera, or without a texture, the pass grabs at its draw.
+TEST_F(ForwardRenderLoopTest, OnlyGrabPassesWithATargetAreMarkedPrepared)
+{
+    const int32_t savedNpotRT = GetGraphicsCaps().npotRT;
+    GetGraphicsCaps().npotRT = 2;
+    struct NoTextures : CountingGrabEnvironment
+    {
+        GrabRenderTexture* GetTemporary(const GrabTextureDesc&) override { return nullptr; }
+    };
+    CountingGrabEnvironment working;
+    NoTextures failing;
+    m_Camera = &MakeCamera("Main");
+    AddNode(Vector3f(0, 0, 5), {MakeMaterial(GrabShader(""))});
+    struct Case { GrabPassEnvironment* environment; bool prepared; };
+    for (const Case& c : {Case{&working, true}, Case{&failing, false}, Case{nullptr, false}})
+    {
+        SetGrabPassEnvironment(c.environment);
+        const ForwardShaderRenderLoop& loop = Prepare(false);
+        ASSERT_FALSE(loop.passes.empty());
+        EXPECT_EQ((loop.passes[0].flags & kForwardPassGrab) != 0, c.prepared);
+        EXPECT_EQ((loop.loopFlags & kForwardLoopGrabPass) != 0, c.prepared);
+        delete m_Loop;
+        m_Loop = nullptr;
+        ReleaseGrabTextures();
+    }
+    SetGrabPassEnvironment(nullptr);
+    GetGraphicsCaps().npotRT = savedNpotRT;
 }
 
 TEST_F(ForwardRenderLoopTest, OnlyNodesInsideTheShadowDistanceCountAsShadowReceivers)

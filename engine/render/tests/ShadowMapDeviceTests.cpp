@@ -616,6 +616,27 @@ TEST_F(ShadowMapDeviceTest, TheCameraDepthPassDrawsOpaqueCastersOnly)
     plain->Release();
 }
 
+// A camera rendering with a replacement shader fills its depth texture with the replacement
+// subshader matching each material's tag, and its shadow-caster pass.
+TEST_F(ShadowMapDeviceTest, TheCameraDepthPassDrawsTheReplacementSubshaderOfTheTag)
+{
+    Shader* own = TaggedCasterShader("Own", {{"Opaque", true}});
+    SharedMaterialData* material = Track(Material::CreateMaterial(own, 0))->AcquireSharedMaterialData();
+    RenderNodeMaterial slot{material, -1};
+    AddCaster(kRendererMesh, 0.5f, 1, &slot);
+    Shader* withCaster = TaggedCasterShader("Replacement", {{"Transparent", false}, {"Opaque", true}});
+    Shader* withoutCaster = TaggedCasterShader("NoCasterReplacement", {{"Transparent", false}, {"Opaque", false}});
+    struct Case { Shader* replacement; int drawn; };
+    for (const Case& c : {Case{nullptr, 1}, Case{withCaster, 1}, Case{withoutCaster, 0}})
+    {
+        s_Draws.clear();
+        EXPECT_EQ(RenderCameraDepthPass(m_Queue, Matrix4x4f::identity, 0, false, c.replacement, g_ShaderTagRenderType), c.drawn);
+        EXPECT_EQ(int(s_Draws.size()), c.drawn);
+    }
+    m_Queue.Clear();
+    material->Release();
+}
+
 // A device that offers four jobs and counts the chunks it is handed to run.
 class FourJobDevice : public RecordingGfxDevice
 {
