@@ -892,7 +892,7 @@ bool DeferredRenderLoop::Execute(RenderLoopContext& context, const dynamic_array
     if (GetGraphicsCaps().hasSampleableDepthOfColorRT && (askedForDepth || MainLightHasDirectionalShadows(lights)))
     {
         RenderShadowReceiverDepth(context, cameraTarget, forwardList.data() + forwardListStart, forwardList.size() - forwardListStart,
-                                  cameraTarget->GetColorSurface(), depth, askedForDepth, false);
+                                  cameraTarget->GetColorSurface(), depth, askedForDepth);
         if (hdr)
         {
             RenderSurfaceBase* color[1] = {cameraTarget->GetColorSurface()};

@@ -451,7 +451,7 @@ int RenderDepthPassForList(const RenderObjectEntry* entries, size_t count, Rende
 }
 
 int RenderShadowReceiverDepth(RenderLoopContext& context, RenderTexture* target, const RenderObjectEntry* entries, size_t count,
-                              RenderSurfaceBase* colorSurface, RenderSurfaceBase* depthSurface, bool takeListAsGiven, bool depthBias)
+                              RenderSurfaceBase* colorSurface, RenderSurfaceBase* depthSurface, bool takeListAsGiven)
 {
     GfxDevice* device = GetGfxDevice();
     if (device == nullptr || context.nodes == nullptr)
@@ -474,7 +474,7 @@ int RenderShadowReceiverDepth(RenderLoopContext& context, RenderTexture* target,
     if (count == 0)
         return 0;
     RenderTexture::SetActive(1, &colorSurface, depthSurface, target, 0, -1, 0, 0);
-    if (depthBias)
+    if (GetGraphicsCaps().shadowReceiverDepthBias)
         device->SetGlobalDepthBias(1.0f, 0.0f);
     const int drawn = RenderDepthPassForList(entries, count, nodes, context.worldToCamera, CurrentShadowProjection(), false);
     device->SetGlobalDepthBias(0.0f, 0.0f);

@@ -513,6 +513,8 @@ const ActiveLight* ForwardShaderRenderLoop::PrepareShadows(const ActiveLight* ma
 
 void ForwardShaderRenderLoop::RenderShadowMaps(CullResults& results)
 {
+    if (SoftShadowsAllowed(CurrentShadowQualitySettings()))
+        loopFlags |= kForwardLoopSoftShadows;
     ShaderPassContext* global = GetGlobalShaderPassContext();
     if (global != nullptr)
         ClearShadowKeywords(global->keywords);
@@ -529,8 +531,8 @@ void ForwardShaderRenderLoop::RenderShadowMaps(CullResults& results)
         if (record.light != mainShadow.light)
             RenderLightShadow(record, results);
     // Receivers of the main light sample its map (or its screen-space mask) through the global state.
-    if (global != nullptr && mainShadow.cached != nullptr && mainShadow.light != nullptr)
-        ApplyCachedShadowMap(*mainShadow.cached, *mainShadow.light, *global);
+    if (device != nullptr && global != nullptr && mainShadow.cached != nullptr && mainShadow.light != nullptr)
+        ApplyCachedShadowMap(*mainShadow.cached, *mainShadow.light, device->GetBuiltinParams(), *global, (loopFlags & kForwardLoopSoftShadows) != 0);
 }
 
 void ForwardShaderRenderLoop::RenderLightShadow(ShadowedLightRecord& record, CullResults& results)
@@ -720,7 +722,7 @@ void ForwardShaderRenderLoop::SetupReceiverShadows(const ActiveLight* light, boo
     if (!receives || light == nullptr || light->light == nullptr || !light->light->HasShadows())
         return;
     if (const ShadowedLightRecord* record = FindShadowRecord(light))
-        ApplyCachedShadowMap(*record->cached, *light, builtins, passContext);
+        ApplyCachedShadowMap(*record->cached, *light, builtins, passContext, (loopFlags & kForwardLoopSoftShadows) != 0);
 }
 
 // The node's probe blend from the shared scene's assignments, or the sky's block.

@@ -58,6 +58,7 @@ enum ForwardLoopFlags : uint8_t
     kForwardLoopShadows = 1u << 0,
     kForwardLoopDynamicBatching = 1u << 1,
     kForwardLoopInstancing = 1u << 2,
+    kForwardLoopSoftShadows = 1u << 3,
     kForwardLoopGrabPass = 1u << 4,
 };
 

@@ -412,7 +412,7 @@ bool RenderLegacyDeferredLighting(RenderLoopContext& context, dynamic_array<Rend
     }
     const bool depthMode = (camera->GetDepthTextureMode() & kDepthTextureModeDepth) != 0;
     if (CanBindDepthBuffers() && (depthMode || MainLightHasDirectionalShadows(lights)))
-        RenderShadowReceiverDepth(context, depthTexture, forwardList.data(), forwardList.size(), depthColor, depthSurface, depthMode, false);
+        RenderShadowReceiverDepth(context, depthTexture, forwardList.data(), forwardList.size(), depthColor, depthSurface, depthMode);
     if (!basePassDepth)
         CreateDeferredDepthTarget(*device, *stack, depthColor, depthSurface, *depthTexture, cameraTarget->GetRenderTextureDesc().depthFormat,
                                   outputs.depthSource, depthTextureID, outputs.depthCopied);

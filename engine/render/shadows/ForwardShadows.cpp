@@ -55,16 +55,6 @@ const TierGraphicsSettings* CurrentTier()
     }
 }
 
-bool SoftShadowsAllowed(const ShadowQualitySettings& q)
-{
-    ShadowSupport support;
-    support.hasShadows = q.hasShadows;
-    support.hasSoftShadows = q.hasSoftShadows;
-    support.qualityShadows = q.shadows;
-    support.shadowDistance = q.shadowDistance;
-    return SoftShadowsEnabled(support);
-}
-
 // The world points of the camera's far-plane corners: bottom-left, bottom-right, top-right, top-left.
 void FarCorners(const ShadowCullData& cull, Vector3f corners[4])
 {
@@ -91,6 +81,17 @@ struct TargetScope
     DeviceMatrixScope matrices;
 };
 } // namespace
+
+bool SoftShadowsAllowed(const ShadowQualitySettings& q)
+{
+    ShadowSupport support;
+    support.hasShadows = q.hasShadows;
+    support.hasSoftShadows = q.hasSoftShadows;
+    support.qualityShadows = q.shadows;
+    support.shadowDistance = q.shadowDistance;
+    support.noSoftShadows = GetGraphicsCaps().noSoftShadows;
+    return SoftShadowsEnabled(support);
+}
 
 const QualitySetting* CurrentQualityLevel()
 {
@@ -255,10 +256,11 @@ bool SetReceiverShadowConstants(BuiltinShaderParamValues& builtins, ShaderPassCo
 bool ApplyCachedShadowMap(const CachedShadowMap& cached, const ActiveLight& light, ShaderPassContext& passContext)
 {
     GfxDevice* device = GetGfxDevice();
-    return device != nullptr && ApplyCachedShadowMap(cached, light, device->GetBuiltinParams(), passContext);
+    return device != nullptr && ApplyCachedShadowMap(cached, light, device->GetBuiltinParams(), passContext, SoftShadowsAllowed(CurrentShadowQualitySettings()));
 }
 
-bool ApplyCachedShadowMap(const CachedShadowMap& cached, const ActiveLight& light, BuiltinShaderParamValues& builtins, ShaderPassContext& passContext)
+bool ApplyCachedShadowMap(const CachedShadowMap& cached, const ActiveLight& light, BuiltinShaderParamValues& builtins, ShaderPassContext& passContext,
+                          bool softShadowsAllowed)
 {
     if (light.light == nullptr)
     {
@@ -277,7 +279,7 @@ bool ApplyCachedShadowMap(const CachedShadowMap& cached, const ActiveLight& ligh
         SetCascadeShadowConstants(builtins, passContext.keywords, cached.worldToShadow, cached.cascadeCount, cached.splitDistances, cached.splitSpheres);
     // Directional receivers read the screen-space mask, or the map itself the same way.
     SetShadowKeywords(passContext.keywords, light.light->type, light.light->shadowType, q.shadowProjection, light.light->type == kLightDirectional,
-                      SoftShadowsAllowed(q));
+                      softShadowsAllowed);
     if (light.light->type == kLightPoint && cached.shadowMap->HasDepthFormat())
         passContext.keywords.Enable(CubeDepthShadowKeyword());
     return true;
@@ -370,6 +372,7 @@ RenderTexture* RenderLightScreenSpaceShadow(CullResults& results, const LightDat
     resolve.query.shadowDistance = quality.shadowDistance;
     resolve.query.qualityShadows = quality.shadows;
     resolve.query.shaderCaps = graphicsCaps.shaderCaps;
+    resolve.query.capsNoSoftShadows = graphicsCaps.noSoftShadows;
     // An oblique camera makes the resolve rebuild positions with the inverse projection.
     if (Camera* camera = GetCurrentCamera())
     {
@@ -404,6 +407,8 @@ bool RenderPreparedShadowMap(CullResults& results, const ActiveLight& light, Pre
     caps.rendererKind = device->GetRenderer();
     caps.deviceJobCount = device->GetRenderJobCount(int(casters.preparedCount));
     caps.shaderCapBit7 = (graphicsCaps.shaderCaps & kShaderCapSoftScreenSpaceShadows) != 0;
+    caps.forceFilteredShadowMaps = graphicsCaps.forceFilteredShadowMaps;
+    caps.noSoftShadows = graphicsCaps.noSoftShadows;
     const BuildSettings* build = FindBuildSettings();
     entry = CachedShadowMap();
     {

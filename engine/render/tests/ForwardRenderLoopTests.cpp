@@ -1028,6 +1028,31 @@ TEST_F(ForwardRenderLoopTest, OnlyNodesInsideTheShadowDistanceCountAsShadowRecei
     EXPECT_FALSE(IsInsideShadowDistance(sphere, AABB(Vector3f(0, 0, 21), Vector3f(0.5f, 0.5f, 0.5f))));
 }
 
+// The loop allows soft shadows only when the quality level has them on (shadows 2) within a shadow
+// distance and the device does not rule them out.
+TEST_F(ForwardRenderLoopTest, SoftShadowsAreAllowedByTheQualityLevelAndTheDevice)
+{
+    m_Camera = &MakeCamera("Main");
+    QualitySettings* quality = Track(NewObject<QualitySettings>());
+    quality->ResetToDefaults();
+    SetGameManagerByIndex(kManagerQualitySettings, quality);
+    QualitySetting& level = quality->GetLevel(quality->GetCurrentIndex());
+    AddNode(Vector3f(0, 0, 5), {MakeMaterial(LitShader("Test/Opaque", {{kPassForwardBase}}))});
+    const bool savedNoSoft = GetGraphicsCaps().noSoftShadows;
+    struct Case { int shadows; float distance; bool deviceRulesOut; bool allowed; };
+    for (const Case& c : {Case{2, 20.0f, false, true}, Case{1, 20.0f, false, false}, Case{2, 0.0f, false, false}, Case{2, 20.0f, true, false}})
+    {
+        level.shadows = c.shadows;
+        level.shadowDistance = c.distance;
+        GetGraphicsCaps().noSoftShadows = c.deviceRulesOut;
+        ForwardShaderRenderLoop& loop = Prepare(true);
+        loop.RenderShadowMaps(m_Results);
+        EXPECT_EQ((loop.loopFlags & kForwardLoopSoftShadows) != 0, c.allowed) << c.shadows << " " << c.distance << " " << c.deviceRulesOut;
+    }
+    GetGraphicsCaps().noSoftShadows = savedNoSoft;
+    SetGameManagerByIndex(kManagerQualitySettings, nullptr);
+}
+
 // In shadow-mask distance mode the baked mask takes over from the real-time shadows over the last
 // fifth of the shadow distance: a node's occlusion is 1 near the camera and its baked value past
 // the fade. The other mode, or scenes without baked masks, keep the baked value everywhere.

@@ -698,26 +698,30 @@ TEST_F(ShadowMapDeviceTest, TheReceiverDepthDrawsShadowReceiversOnly)
     RenderLoopContext* context = REDER_NEW(RenderLoopContext, kMemTempJobAlloc)();
     context->nodes = &m_Queue;
 
-    struct Case { bool asGiven; std::vector<uint32_t> drawn; };
-    for (const Case& c : {Case{false, {0}}, Case{true, {0, 1}}})
+    // The depth bias comes with devices that ask for it.
+    const bool savedBias = GetGraphicsCaps().shadowReceiverDepthBias;
+    struct Case { bool asGiven; bool bias; std::vector<uint32_t> drawn; };
+    for (const Case& c : {Case{false, true, {0}}, Case{true, true, {0, 1}}, Case{false, false, {0}}})
     {
         s_Draws.clear();
         m_Device.ClearTrace();
-        EXPECT_EQ(RenderShadowReceiverDepth(*context, nullptr, entries.data(), entries.size(), nullptr, nullptr, c.asGiven, true), int(c.drawn.size()));
+        GetGraphicsCaps().shadowReceiverDepthBias = c.bias;
+        EXPECT_EQ(RenderShadowReceiverDepth(*context, nullptr, entries.data(), entries.size(), nullptr, nullptr, c.asGiven), int(c.drawn.size()));
         std::vector<uint32_t> drawn;
         for (const CasterDraw& draw : s_Draws)
             drawn.push_back(draw.node);
         std::sort(drawn.begin(), drawn.end());
         EXPECT_EQ(drawn, c.drawn) << c.asGiven;
         const std::vector<std::string> biases = m_Device.TraceOf({"SetGlobalDepthBias"});
-        ASSERT_GE(biases.size(), 2u);
-        EXPECT_EQ(biases.front(), "SetGlobalDepthBias(1, 0)");
+        ASSERT_GE(biases.size(), 1u);
+        EXPECT_EQ(biases.front() == "SetGlobalDepthBias(1, 0)", c.bias);
         EXPECT_EQ(biases.back(), "SetGlobalDepthBias(0, 0)");
     }
+    GetGraphicsCaps().shadowReceiverDepthBias = savedBias;
 
     // No receivers: the target is left alone.
     m_Device.ClearTrace();
-    EXPECT_EQ(RenderShadowReceiverDepth(*context, nullptr, entries.data() + 1, 1, nullptr, nullptr, false, true), 0);
+    EXPECT_EQ(RenderShadowReceiverDepth(*context, nullptr, entries.data() + 1, 1, nullptr, nullptr, false), 0);
     EXPECT_TRUE(m_Device.TraceOf({"SetRenderTargetsImpl", "SetGlobalDepthBias"}).empty());
     context->Release();
 }
