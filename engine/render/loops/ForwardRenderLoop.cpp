@@ -924,15 +924,18 @@ void ForwardShaderRenderLoop::DrawChunk(const ForwardShaderRenderLoopScratch& ch
                 batcher.Add(object.nodeIndex, uint32_t(object.subMeshIndex));
                 batcher.Flush();
                 if (scissored)
-                    SetOrClearScissor(scissor.enabled, scissor.rect, *device);
+                    RestoreScissor(scissor.enabled, scissor.rect, *device);
             }
             perObject.ForgetMainLightColor();
             continue;
         }
 
         LightPassState lightState;
+        bool mainLightOcclusion = false;
         if ((passType == kPassVertex || passType == kPassVertexLM) && lights != nullptr)
         {
+            // Vertex lights are given in view space.
+            device->SetWorldMatrix(Matrix4x4f::identity);
             SetupVertexLitLights(*lights, context->worldToCamera, lightState);
             ApplyLightState(lightState, builtins, passContext, lightTextureID);
         }
@@ -947,7 +950,9 @@ void ForwardShaderRenderLoop::DrawChunk(const ForwardShaderRenderLoopScratch& ch
             else
                 passContext.keywords.Disable(kVertexLightKeyword);
             SetupReceiverShadows(lights->mainLight, receives, builtins, passContext);
-            SetupShadowMask(chunk, lights->mainLight != nullptr ? lights->mainLight->light : nullptr, node, builtins, passContext.keywords);
+            const LightData* main = lights->mainLight != nullptr ? lights->mainLight->light : nullptr;
+            SetupShadowMask(chunk, main, node, builtins, passContext.keywords);
+            mainLightOcclusion = main != nullptr && main->bakingOutput.occlusionMaskChannel >= 0;
         }
         else if (passType == kPassAlways)
         {
@@ -956,8 +961,8 @@ void ForwardShaderRenderLoop::DrawChunk(const ForwardShaderRenderLoopScratch& ch
         }
         BindNodeLightmaps(node, builtins, passContext.keywords);
 
-        batcher.SetupPass(passContext, *material, object.shader, *pass.pass, pass.GetPassIndex(), GetRenderNodeDrawFlags(node), multiPass, false, 0,
-                          nullptr);
+        batcher.SetupPass(passContext, *material, object.shader, *pass.pass, pass.GetPassIndex(), GetRenderNodeDrawFlags(node), multiPass,
+                          mainLightOcclusion, 0, nullptr);
         batcher.Add(object.nodeIndex, uint32_t(object.subMeshIndex));
     }
     batcher.Finish();
@@ -965,7 +970,7 @@ void ForwardShaderRenderLoop::DrawChunk(const ForwardShaderRenderLoopScratch& ch
     ClearShadowKeywords(passContext.keywords);
     if (mirrored)
         device->SetUserBackfaceMode(false);
-    SetOrClearScissor(scissor.enabled, scissor.rect, *device);
+    RestoreScissor(scissor.enabled, scissor.rect, *device);
     if (chunk.last)
         while (cursor < end && ExtraNodeQueue(queue.nodes[size_t(cursor)]) < chunk.finalQueue)
             RunExtraNode(queue, uint32_t(cursor++));

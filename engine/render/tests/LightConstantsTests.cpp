@@ -140,8 +140,8 @@ TEST(LightConstants, ScissorRectRoundsToPixels)
     RecordingGfxDevice device;
     const Rectf rects[2] = {Rectf(0.25f, 0.5f, 0.5f, 0.25f), Rectf(0, 0, 1, 1)};
     SetLightScissorRect(rects, true, Rectf(10, 20, 100, 80), device);
-    SetOrClearScissor(true, RectInt{1, 2, 3, 4}, device);
-    SetOrClearScissor(false, RectInt{1, 2, 3, 4}, device);
+    RestoreScissor(true, RectInt{1, 2, 3, 4}, device);
+    RestoreScissor(false, RectInt{1, 2, 3, 4}, device);
     EXPECT_EQ(device.TraceOf({"SetScissorRect", "DisableScissor"}),
               (std::vector<std::string>{"SetScissorRect((35,60,50,20))", "SetScissorRect((1,2,3,4))", "DisableScissor()"}));
 }
