@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <string>
 #include <vector>
+#include "engine/core/jobs/JobQueue.h"
 #include "engine/core/logging/LogCapture.h"
 #include "engine/core/logging/LogSystem.h"
 #include "engine/gfx/BuiltinShaderParams.h"
@@ -646,9 +647,11 @@ public:
                       const GfxDeviceAsyncCommand::Arg* argument, const JobFence& dependsOn) override
     {
         jobCounts.push_back(count);
+        afterAJob.push_back(dependsOn.group != nullptr);
         RecordingGfxDevice::ExecuteAsync(count, function, scratches, argument, dependsOn);
     }
     std::vector<int> jobCounts;
+    std::vector<bool> afterAJob;
 };
 
 // A split's casters go to the device's asynchronous execution as chunks, each drawn (with its own
@@ -727,21 +730,35 @@ TEST_F(ShadowMapDeviceTest, TheReceiverDepthDrawsShadowReceiversOnly)
 }
 
 // The camera depth pass hands its records to the device in jobs of at least 256 (600 records on
-// a four-job device: three jobs), and every caster is drawn once.
+// a four-job device: three jobs), and every caster is drawn once. With a job system the records
+// sort in a job the draws wait for.
 TEST_F(ShadowMapDeviceTest, DepthPassJobsRunThroughTheDevicesAsynchronousExecution)
 {
     for (int i = 0; i < 600; ++i)
         AddCaster(kRendererMesh, 0.5f + 0.001f * float(i));
-    FourJobDevice device;
-    SetGfxDevice(&device);
-    const int drawnRecords = RenderCameraDepthPass(m_Queue, Matrix4x4f::identity, 0, false);
-    SetGfxDevice(&m_Device);
-    EXPECT_EQ(drawnRecords, 600);
-    EXPECT_EQ(device.jobCounts, (std::vector<int>{3}));
-    std::vector<int> drawn(600, 0);
-    for (const CasterDraw& draw : s_Draws)
-        ++drawn[draw.node];
-    EXPECT_EQ(drawn, std::vector<int>(600, 1));
+    for (int workers : {-1, 2})
+    {
+        SCOPED_TRACE(workers);
+        s_Draws.clear();
+        if (workers >= 0)
+            InitializeJobQueuesWithWorkers(workers);
+        FourJobDevice device;
+        SetGfxDevice(&device);
+        const int drawnRecords = RenderCameraDepthPass(m_Queue, Matrix4x4f::identity, 0, false);
+        SetGfxDevice(&m_Device);
+        if (workers >= 0)
+        {
+            StopJobQueueWorkers();
+            ShutdownJobQueues();
+        }
+        EXPECT_EQ(drawnRecords, 600);
+        EXPECT_EQ(device.jobCounts, (std::vector<int>{3}));
+        EXPECT_EQ(device.afterAJob, (std::vector<bool>{workers >= 0}));
+        std::vector<int> drawn(600, 0);
+        for (const CasterDraw& draw : s_Draws)
+            ++drawn[draw.node];
+        EXPECT_EQ(drawn, std::vector<int>(600, 1));
+    }
 }
 
 // What a deferred path leaves to the forward loop joins its depth texture when the camera asks
