@@ -1,5 +1,8 @@
 #include "engine/render/loops/DeferredRenderLoop.h"
+#include "engine/render/loops/LegacyDeferredRenderLoop.h"
+#include "engine/core/startup/RuntimeInitialize.h"
 #include <algorithm>
+#include <iterator>
 #include "engine/core/jobs/JobQueue.h"
 #include <cmath>
 #include <cstring>
@@ -766,6 +769,31 @@ void CleanupDeferredMaterials()
         DestroyObject(material);
     s_DeferredMaterial = 0;
 }
+
+namespace
+{
+// The light passes' property names, registered at start-up in this order (the deferred shading
+// set, then the legacy lighting set); the handles must outlive the name table.
+constexpr const char* kDeferredPropertyNames[] = {
+    "_LightPos", "_LightDir", "_LightColor", "_LightTexture0", "_LightBuffer", "_LightAsQuad", "_StencilNonBackground", "_ShadowMapTexture",
+    "_CameraDepthTexture", "_CameraNormalsTexture", "_LastCameraDepthTexture", "_LastCameraNormalsTexture", "_CameraReflectionsTexture",
+    "_CameraGBufferTexture0", "_CameraGBufferTexture1", "_CameraGBufferTexture2", "_CameraGBufferTexture3", "_CameraGBufferTexture4", "_SrcBlend",
+    "_DstBlend", "_LightPos", "_LightDir", "_LightColor", "_LightTexture0", "_LightBuffer", "_LightAsQuad", "_ShadowMapTexture"};
+ShaderPropertyName s_DeferredPropertyNames[std::size(kDeferredPropertyNames)];
+
+// The cached light materials go before the object registry (priority 0).
+RuntimeInitializeAndCleanup s_DeferredLightingUnit(
+    [](void*) {
+        for (size_t i = 0; i < std::size(kDeferredPropertyNames); ++i)
+            if (s_DeferredPropertyNames[i].index == -1)
+                s_DeferredPropertyNames[i].Init(kDeferredPropertyNames[i]);
+    },
+    [](void*) {
+        CleanupDeferredMaterials();
+        CleanupLegacyDeferredMaterials();
+    },
+    1);
+} // namespace
 
 
 bool DeferredRenderLoop::Execute(RenderLoopContext& context, const dynamic_array<RenderObjectEntry>& opaque, dynamic_array<RenderObjectEntry>& forwardList,

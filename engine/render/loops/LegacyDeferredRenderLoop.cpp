@@ -245,15 +245,25 @@ RenderTexture* RenderLegacyLights(LegacyState& state, Material& material, CullRe
 {
     GfxDevice& device = state.device;
     ShaderPropertySheet& globals = state.global.properties;
-    if (depthTextureID != 0 && CanBindDepthBuffers())
+    // The light shaders read depth and normals only where depth buffers can be bound; the depth
+    // takes the normals target's size.
+    if (CanBindDepthBuffers())
     {
-        globals.SetTexture(GetShaderPropertyID("_CameraDepthTexture"), int32_t(depthTextureID), 2, 0);
-        globals.SetTexture(GetShaderPropertyID("_LastCameraDepthTexture"), int32_t(depthTextureID), 2, 0);
-    }
-    if (normals != nullptr)
-    {
-        globals.SetTexture(GetShaderPropertyID("_CameraNormalsTexture"), int32_t(normals->GetTextureID()), 2, 0);
-        globals.SetTexture(GetShaderPropertyID("_LastCameraNormalsTexture"), int32_t(normals->GetTextureID()), 2, 0);
+        const int32_t width = normals != nullptr ? normals->GetWidth() : state.cameraTarget.GetWidth();
+        const int32_t height = normals != nullptr ? normals->GetHeight() : state.cameraTarget.GetHeight();
+        for (const char* name : {"_CameraDepthTexture", "_LastCameraDepthTexture"})
+        {
+            ShaderTexturePropertyName property;
+            property.name = GetShaderPropertyID(name);
+            if (depthTextureID != 0)
+                globals.SetTextureByIDWithSize(property, int32_t(depthTextureID), width, height, width > 0 ? 1.0f / float(width) : 0.0f,
+                                               height > 0 ? 1.0f / float(height) : 0.0f);
+        }
+        if (normals != nullptr)
+        {
+            globals.SetTexture(GetShaderPropertyID("_CameraNormalsTexture"), int32_t(normals->GetTextureID()), 2, 0);
+            globals.SetTexture(GetShaderPropertyID("_LastCameraNormalsTexture"), int32_t(normals->GetTextureID()), 2, 0);
+        }
     }
     const ActiveLights& lights = results.activeLights;
     const QualitySetting* quality = CurrentQualityLevel();
@@ -299,6 +309,9 @@ RenderTexture* RenderLegacyLights(LegacyState& state, Material& material, CullRe
         {
             RenderTexture::SetActive(lightBuffer);
             device.Clear(kClearColor, &clear, 1.0f, 0);
+            // Command buffers of event 7 draw with the camera's depth again.
+            RenderSurfaceBase* color[1] = {state.cameraTarget.GetColorSurface()};
+            RenderTexture::SetActive(1, color, state.depth, &state.cameraTarget, 0, -1, 0, 0);
         }
     }
     state.camera.InvokeCameraEvent(7);

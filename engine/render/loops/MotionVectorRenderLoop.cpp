@@ -1,4 +1,5 @@
 #include "engine/render/loops/MotionVectorRenderLoop.h"
+#include "engine/core/startup/RuntimeInitialize.h"
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -289,6 +290,12 @@ void CleanupMotionVectorMaterial()
         DestroyObject(material);
     s_Material = 0;
 }
+
+namespace
+{
+// Cleaned before the object registry (priority 0) goes.
+RuntimeInitializeAndCleanup s_MotionVectorMaterial(nullptr, [](void*) { CleanupMotionVectorMaterial(); }, 1);
+} // namespace
 
 MotionVectorMatrices ComputeMotionVectorMatrices(Camera& camera)
 {

@@ -367,6 +367,11 @@ TEST_F(LegacyDeferredTest, TheLightsReadTheDepthTheirBackEndCanSample)
         const int offset = properties.FindTextureOffset(GetShaderPropertyID("_CameraDepthTexture"));
         ASSERT_GE(offset, 0);
         EXPECT_EQ(properties.GetTextureEntryAtOffset(offset).textureID, int32_t(depth->GetTextureID()));
+        // Sized as the normals target.
+        const int texelSize = properties.FindVector(GetShaderPropertyID("_CameraDepthTexture_TexelSize"));
+        ASSERT_GE(texelSize, 0);
+        const float w = float(m_Normals->GetWidth()), h = float(m_Normals->GetHeight());
+        EXPECT_EQ(properties.GetVector(texelSize), Vector4f(1.0f / w, 1.0f / h, w, h));
     }
     m_Device.SetRendererCode(kGfxRendererNull);
 }
