@@ -25,8 +25,11 @@ void SharedRendererScene::Release()
 {
     if (refCount.fetch_sub(1, std::memory_order_acq_rel) != 1)
         return;
-    queue.Clear();
-    secondQueue.Clear();
+    queue.SyncPendingFences();
+    if (lightmapData != nullptr)
+        lightmapData->Release();
+    lightmapData = nullptr;
+    // The members go in reverse order: the sorting groups first, the first queue last.
     REDER_DELETE(this, kMemTempJobAlloc);
 }
 
@@ -99,7 +102,11 @@ SharedRendererScene* CullResults::GetOrCreateSharedRendererScene()
         return sharedScene;
     SyncFences();
     sharedScene = REDER_NEW(SharedRendererScene, kMemTempJobAlloc)();
-    sharedScene->lightProbes.Init(FindLightmapSettings(), FindRenderSettings());
+    // The lightmap block the nodes' lightmap data was read from stays while jobs hold the scene.
+    LightmapSettings* lightmaps = FindLightmapSettings();
+    if (lightmaps != nullptr)
+        sharedScene->lightmapData = lightmaps->AcquireSharedData();
+    sharedScene->lightProbes.Init(lightmaps, FindRenderSettings());
     PrepareCameraRenderNodeQueue(*this, kRenderNodeQueueProjectors | kRenderNodeQueueLightmapData, sharedScene->queue, &sharedScene->lightProbes);
     sharedScene->visibleReflectionProbes.assign(visibleReflectionProbes.begin(), visibleReflectionProbes.end());
     if (assignPerObjectData)

@@ -88,12 +88,16 @@ struct ShadowRecord
 };
 
 // The snapshot render loops read. Reference-counted: it outlives the results while jobs hold it.
+struct LightmapSettingsSharedData;
+
 struct SharedRendererScene
 {
     void AddRef() { refCount.fetch_add(1, std::memory_order_relaxed); }
     void Release();
 
     std::atomic<int32_t> refCount{1};
+    // One reference on the lightmap block current when the scene was filled, or null.
+    LightmapSettingsSharedData* lightmapData = nullptr;
     RenderNodeQueue queue;
     RenderNodeQueue secondQueue;
     dynamic_array<VisibleReflectionProbe> visibleReflectionProbes;
