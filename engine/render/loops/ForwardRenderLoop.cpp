@@ -498,7 +498,10 @@ const ActiveLight* ForwardShaderRenderLoop::PrepareShadows(const ActiveLight* ma
         if (cache != nullptr && record.light != nullptr)
         {
             record.prepared = std::make_unique<PreparedShadowMap>();
-            if (!PrepareLightShadowMap(results, *record.light, record.receiverBounds, *record.prepared))
+            MinMaxAABB receivers = record.receiverBounds;
+            receivers.m_Min -= Vector3f(0.01f, 0.01f, 0.01f);
+            receivers.m_Max += Vector3f(0.01f, 0.01f, 0.01f);
+            if (!PrepareLightShadowMap(results, *record.light, receivers, *record.prepared))
                 record.prepared.reset();
         }
         return record.prepared != nullptr;

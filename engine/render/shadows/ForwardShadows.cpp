@@ -17,6 +17,9 @@
 #include "engine/render/lighting/LightCulling.h"
 #include "engine/render/lighting/ShadowCasterCulling.h"
 #include "engine/render/nodes/BaseRenderer.h"
+#include "engine/render/renderer/RendererUpdateManager.h"
+#include "engine/render/renderer/RendererScene.h"
+#include "engine/render/scene/CullFinishedCallbacks.h"
 #include "engine/render/shadows/ScreenSpaceShadows.h"
 #include "engine/render/shadows/ShadowMapDevice.h"
 #include "engine/shaders/ShaderPassContext.h"
@@ -160,12 +163,19 @@ bool GatherShadowCasterNodes(CullResults& results, int activeLightIndex, RenderN
     if (cull == nullptr)
         return false;
     SyncFence(cull->fence);
+    // Casters seen only by the light count as visible too, and their bounds are brought up to date.
+    IndexList casterLists[kCullListCount] = {};
+    for (int list = 0; list < kShadowCasterListCount && list < int(kCullListCount); ++list)
+        casterLists[list] = IndexList{reinterpret_cast<int32_t*>(cull->visible[list].data()), int32_t(cull->visible[list].size())};
+    GetCullFinishedCallbacks().InvokeCallbacks(static_cast<const IndexList*>(casterLists));
+    GetRendererUpdateManager().UpdateAll(GetRendererScene());
     // Line, trail and particle casters build their geometry for the shadow view before their nodes are filled.
     if (results.hasShadowCullData)
     {
         const ShadowCullData& view = results.shadowCullData;
-        Matrix4x4f worldToView;
-        Matrix4x4f::InvertAffine(view.cameraToWorld, worldToView);
+        const bool hasLight = activeLightIndex >= 0 && size_t(activeLightIndex) < results.activeLights.lights.size() &&
+                              results.activeLights.lights[size_t(activeLightIndex)].light != nullptr;
+        const Matrix4x4f worldToLight = hasLight ? results.activeLights.lights[size_t(activeLightIndex)].light->worldToLocal : Matrix4x4f::identity;
         UpdateShadowCasterRenderers(
             *cull,
             [](int list, uint32_t index, void* userData) -> BaseRenderer* {
@@ -176,7 +186,7 @@ bool GatherShadowCasterNodes(CullResults& results, int activeLightIndex, RenderN
                     return nullptr;
                 return source.nodes[index].renderer;
             },
-            &results, RendererUpdateCameraData::FromShadowView(view, worldToView));
+            &results, RendererUpdateCameraData::FromShadowView(view, worldToLight));
     }
     PagedBuffer allocator(queue.pages);
     uint32_t output = 0;
@@ -323,8 +333,6 @@ bool PrepareLightShadowMap(CullResults& results, const ActiveLight& light, const
     request.quality = CurrentShadowQualitySettings();
     request.caps = CurrentShadowDeviceCaps();
     request.receiverBounds = receiverBounds;
-    request.receiverBounds.m_Min -= Vector3f(0.01f, 0.01f, 0.01f);
-    request.receiverBounds.m_Max += Vector3f(0.01f, 0.01f, 0.01f);
     request.receiverBoxes.push_back(request.receiverBounds.ToAABB());
     for (int eye = 0; eye < 2; ++eye)
     {

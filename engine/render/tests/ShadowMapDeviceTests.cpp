@@ -8,6 +8,7 @@
 #include "engine/gfx/BuiltinShaderParams.h"
 #include "engine/objects/TransformHierarchy.h"
 #include "engine/render/culling/CullResults.h"
+#include "engine/render/scene/CullFinishedCallbacks.h"
 #include "engine/objects/GameObjectUtility.h"
 #include "engine/render/camera/Camera.h"
 #include "engine/render/lighting/CameraDepthTextures.h"
@@ -428,6 +429,9 @@ TEST_F(ShadowMapDeviceTest, AShadowedLightsMapIsRenderedOnceAndKeptForTheCamera)
     const MinMaxAABB receivers(Vector3f(-3, -3, -9), Vector3f(3, 3, -2));
     PreparedShadowMap prepared;
     ASSERT_TRUE(PrepareLightShadowMap(scene.results, scene.Light(), receivers, prepared));
+    // The bounds reach the job as the caller grew them (the deferred paths grow theirs once).
+    EXPECT_EQ(prepared.header->receiverBounds.m_Min, receivers.m_Min);
+    EXPECT_EQ(prepared.header->receiverBounds.m_Max, receivers.m_Max);
     const CachedShadowMap* entry = RenderForwardShadowMap(scene.cache, scene.results, scene.Light(), prepared, m_Context);
     ASSERT_NE(entry, nullptr);
     ASSERT_NE(entry->shadowMap, nullptr);
@@ -586,11 +590,22 @@ TEST_F(ShadowMapDeviceTest, CastersAreUpdatedForTheShadowViewBeforeTheirNodesAre
     results.shadowCullData.viewDirection = Vector3f(0, 0, 1);
     results.shadowCullData.cameraVelocity = Vector3f(4, 0, 0);
     results.shadowCullData.cameraFar = 50.0f;
+    LightData light;
+    light.worldToLocal.SetTranslate(Vector3f(0, -7, 0));
+    results.activeLights.lights.emplace_back().light = &light;
+    // The casters are reported visible to the cull-finished callbacks first.
+    static std::vector<int32_t> s_Reported;
+    s_Reported.clear();
+    CullFinishedCallbacks::Callback reported = [](const IndexList* lists) { s_Reported.assign(lists[0].indices, lists[0].indices + lists[0].count); };
+    GetCullFinishedCallbacks().RegisterCallback(reported);
 
     GetRendererUpdateCallbacks(kRendererLine).RegisterCallback(record);
     RenderNodeQueue queue;
     ASSERT_TRUE(GatherShadowCasterNodes(results, 0, queue));
     GetRendererUpdateCallbacks(kRendererLine).UnregisterCallback(record);
+    GetCullFinishedCallbacks().UnregisterCallback(reported);
+    results.activeLights.lights.clear();
+    EXPECT_EQ(s_Reported, (std::vector<int32_t>{0, 1}));
     EXPECT_EQ(queue.preparedCount, 2u);
     ASSERT_EQ(s_Updates.size(), 1u) << "one call for the line kind only";
     EXPECT_EQ(s_Updates[0].first, 1);
@@ -598,6 +613,8 @@ TEST_F(ShadowMapDeviceTest, CastersAreUpdatedForTheShadowViewBeforeTheirNodesAre
     EXPECT_EQ(view.isShadowView, 1);
     EXPECT_EQ(view.cameraType, 1u);
     EXPECT_EQ(view.worldToView.GetPosition(), Vector3f(-1, -2, -3));
+    // The light's world-to-local is the view's given matrix.
+    EXPECT_EQ(view.givenMatrix.GetPosition(), Vector3f(0, -7, 0));
     EXPECT_EQ(view.velocity, Vector3f(4, 0, 0));
     EXPECT_EQ(view.farClip, 50.0f);
 }
