@@ -641,6 +641,16 @@ TEST_F(DeferredExecuteTest, CachedMapsAreSampledByWhatTheyHold)
     EXPECT_FLOAT_EQ(params.x, farPlane / (nearPlane - farPlane));
     EXPECT_FLOAT_EQ(params.y, farPlane * nearPlane / (nearPlane - farPlane));
     EXPECT_FLOAT_EQ(params.w, 0.97f);
+
+    // A soft light samples softly only when the quality level allows all shadows, not hard only.
+    light.shadowType = 2;
+    const ShaderKeyword soft = GetOrCreateShaderKeyword("SHADOWS_SOFT");
+    for (int qualityShadows : {1, 2})
+    {
+        ShaderPassContext state;
+        ASSERT_TRUE(ApplyDeferredShadowMap(cached, active, state, qualityShadows));
+        EXPECT_EQ(state.keywords.IsEnabled(soft), qualityShadows == 2) << qualityShadows;
+    }
 }
 
 // "_LightTexture0" on the deferred material: the light's cookie, else the render settings'
