@@ -826,7 +826,10 @@ void ForwardShaderRenderLoop::DrawChunk(const ForwardShaderRenderLoopScratch& ch
             batcher.Flush();
             while (cursor < end && ExtraNodeQueue(queue.nodes[size_t(cursor)]) <= object.renderQueue)
             {
+                // An extra node draws with no object's instancing or lights left behind.
                 SetInstancingKeywords(passContext.keywords.words[0], 0);
+                ClearLightConstants(builtins, passContext.keywords);
+                perObject.ForgetMainLightColor();
                 RunExtraNode(queue, uint32_t(cursor++));
             }
             // An extra node may have drawn with its own state.

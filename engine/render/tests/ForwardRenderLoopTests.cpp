@@ -799,6 +799,23 @@ TEST_F(ForwardLightsTest, EachNodeTakesOnlyTheLightsOfItsOwnList)
     EXPECT_EQ(loop.GetLightRecord(1)->addLightCount, 1);
 }
 
+// An extra node (a projector) between two lit objects draws with no light of the object before.
+TEST_F(ForwardLightsTest, ExtraNodesDrawWithoutTheLightsOfTheObjectBefore)
+{
+    m_Camera = &MakeCamera("Main");
+    Material* lit = MakeMaterial(LitShader("Test/Lit", {{kPassForwardBase, kPassForwardAdd}}));
+    AddLitNode(Vector3f(0, 0, 5), lit, 2000);
+    AddLitNode(Vector3f(0, 0, 6), lit, 2400);
+    AddPointLight(Vector3f(1, 0, 5), ColorRGBAf(0.25f, 0, 0, 1), 1.0f);
+    AddExtraNode(2200);
+    static Vector4f s_ExtraLightColor;
+    s_ExtraLightColor = Vector4f(9, 9, 9, 9);
+    Queue().nodes.back().drawCallback = [](const RenderNodeQueue&, uint32_t, uint32_t, int) { s_ExtraLightColor = Builtin("_LightColor0"); };
+    ForwardShaderRenderLoop& loop = Prepare(true);
+    DrawAll(loop);
+    EXPECT_EQ(s_ExtraLightColor, Vector4f(0, 0, 0, 0));
+}
+
 // Vertex-lit objects get their lights as vertex-light constants; an "ALWAYS" pass after them
 // clears the light colour.
 TEST_F(ForwardLightsTest, VertexPassesGetVertexLightsAndAlwaysPassesClearTheLight)
