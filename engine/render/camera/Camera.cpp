@@ -243,7 +243,7 @@ void Camera::AddToManager()
     m_UseExplicitEyeProjection = false;
     m_LastPosition = GetTransformPosition();
     m_Velocity = Vector3f(0.0f, 0.0f, 0.0f);
-    m_PreviousViewProjection = GetNonJitteredProjectionMatrix() * GetWorldToCameraMatrix();
+    m_PreviousViewProjection = CalculateDeviceNonJitteredViewProjection();
     m_CurrentViewProjection = m_PreviousViewProjection;
 }
 

@@ -487,6 +487,8 @@ public:
     const Matrix4x4f& GetStereoCurrentViewProjection(int eye) const { return m_StereoCurrentViewProjection[eye & 1]; }
 
     void UpdatePreviousViewProjection();
+    // The non-jittered projection in the device's clip space (as the draws project) x world-to-camera.
+    Matrix4x4f CalculateDeviceNonJitteredViewProjection();
     const Matrix4x4f& GetPreviousViewProjection() const { return m_PreviousViewProjection; }
     bool GetImplicitAspect() const { return m_ImplicitAspect; }
 

@@ -305,7 +305,7 @@ void Camera::Render(CullResults& results, ShaderPassContext& state, uint32_t fla
     if (stack != nullptr && stack->GetCurrentCamera() == this)
         m_CurrentTargetTexture = stack->GetOrCreateCurrentTarget();
     SetupRenderWithOwnMatrices(state, flags);
-    m_CurrentViewProjection = GetNonJitteredProjectionMatrix() * GetWorldToCameraMatrix();
+    m_CurrentViewProjection = CalculateDeviceNonJitteredViewProjection();
 
     // OnPostRender and OnRenderObject scripts may destroy this camera: nothing of it is touched after.
     const InstanceID self = GetInstanceID();
@@ -868,6 +868,15 @@ bool Camera::HasCommandBuffers() const
     return false;
 }
 
+Matrix4x4f Camera::CalculateDeviceNonJitteredViewProjection()
+{
+    Matrix4x4f projection = GetNonJitteredProjectionMatrix();
+    GfxDevice* real = GetRealGfxDevice();
+    if (GfxDevice* device = real != nullptr ? real : GetGfxDevice())
+        device->CalculateDeviceProjection(projection, GetGraphicsCaps().usesOpenGLTextureCoords, device->GetInvertProjection());
+    return projection * GetWorldToCameraMatrix();
+}
+
 void Camera::UpdatePreviousViewProjection()
 {
     m_PreviousViewProjection = m_CurrentViewProjection;
@@ -985,8 +994,8 @@ void Camera::RenderDepthTexture(CullResults& results, ShaderPassContext& state, 
     {
         QualitySettings* quality = FindQualitySettings();
         const int shadowProjection = quality != nullptr && quality->GetLevelCount() > 0 ? quality->GetCurrent().shadowProjection : 1;
-        RenderCameraDepthPass(results.sharedScene->queue, GetWorldToCameraMatrix(), shadowProjection, DynamicBatchingEnabled(),
-                              results.replacementShader, results.replacementTagID);
+        RenderCameraDepthPass(results.sharedScene->queue, GetWorldToCameraMatrix(), shadowProjection, DynamicBatchingEnabled(), results.replacementShader,
+                              results.replacementTagID);
     }
     PublishTexture(state, "_CameraDepthTexture", m_DepthTexture);
     PublishTexture(state, "_LastCameraDepthTexture", m_DepthTexture);

@@ -107,7 +107,7 @@ GILightRecord FillGILightRecord(const LightData& light, float bounceIntensity)
     }
     if (LightsUseLinearIntensity())
     {
-        const ColorRGBAf& c = light.linearColor;
+        const ColorRGBAf& c = light.finalColor;
         const float linear[4] = {c.r, c.g, c.b, c.a};
         for (int i = 0; i < 4; ++i)
             record.colour[i] = linear[i] * bounceIntensity;

@@ -334,7 +334,7 @@ void SetLightScissorRect(const Rectf rects[2], bool perEye, const Rectf& viewpor
     device.SetScissorRect(RectInt{rect.x, rect.y, rect.width, rect.height});
 }
 
-void SetOrClearScissor(bool enable, const RectInt& rect, GfxDevice& device)
+void RestoreScissor(bool enable, const RectInt& rect, GfxDevice& device)
 {
     if (enable)
         device.SetScissorRect(rect);

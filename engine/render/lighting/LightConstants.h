@@ -76,4 +76,4 @@ void PackLightData(const LightData& light, int activeColorSpace, PackedLightData
 RectT<int> CalculateLightScissorRect(const Rectf& normalized, const Rectf& viewport, bool perEye);
 // Scissors to a light's rectangle (rects: the light's per-eye pair; the first is the mono eye's).
 void SetLightScissorRect(const Rectf rects[2], bool perEye, const Rectf& viewport, GfxDevice& device);
-void SetOrClearScissor(bool enable, const RectInt& rect, GfxDevice& device);
+void RestoreScissor(bool enable, const RectInt& rect, GfxDevice& device);

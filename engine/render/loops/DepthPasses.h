@@ -144,10 +144,10 @@ int RenderDepthPassForList(const RenderObjectEntry* entries, size_t count, Rende
 
 // The deferred paths' receiver depth: the list's shadow receivers with an active subshader (every
 // entry when takeListAsGiven) drawn with their shadow-caster passes into the given surfaces of
-// target, without dynamic batching. depthBias: the device wants a constant depth bias of 1 for
-// it. Nothing happens when no receiver remains; returns the number of records drawn.
+// target, without dynamic batching, with a constant depth bias of 1 when the device asks for it.
+// Nothing happens when no receiver remains; returns the number of records drawn.
 int RenderShadowReceiverDepth(RenderLoopContext& context, RenderTexture* target, const RenderObjectEntry* entries, size_t count,
-                              RenderSurfaceBase* colorSurface, RenderSurfaceBase* depthSurface, bool takeListAsGiven, bool depthBias);
+                              RenderSurfaceBase* colorSurface, RenderSurfaceBase* depthSurface, bool takeListAsGiven);
 
 // A replacement pass over list entries: each slot draws the replacement subshader whose tag value
 // matches its material's (override tag) or its own shader's. Returns the number of records drawn.

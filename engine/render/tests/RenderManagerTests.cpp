@@ -138,7 +138,7 @@ TEST_F(RenderManagerTest, MotionVectorsAndPreviousViewProjections)
     camera.SetDepthTextureMode(4);
     EXPECT_TRUE(GetRenderManager().AnyCameraWantsMotionVectors());
 
-    Matrix4x4f rendered = camera.GetNonJitteredProjectionMatrix() * camera.GetWorldToCameraMatrix();
+    Matrix4x4f rendered = camera.CalculateDeviceNonJitteredViewProjection();
     RenderFrame();
     camera.GetGameObject().GetTransform()->SetPosition(Vector3f(0.0f, 0.0f, 5.0f));
     GetRenderManager().UpdatePreviousViewProjections();
@@ -152,7 +152,7 @@ TEST_F(RenderManagerTest, ThePlayerSavesPreviousMatricesOnlyForMotionVectors)
     const Matrix4x4f before = camera.GetPreviousViewProjection();
     camera.GetGameObject().GetTransform()->SetPosition(Vector3f(0.0f, 0.0f, 5.0f));
     RenderFrame();
-    const Matrix4x4f rendered = camera.GetNonJitteredProjectionMatrix() * camera.GetWorldToCameraMatrix();
+    const Matrix4x4f rendered = camera.CalculateDeviceNonJitteredViewProjection();
     ASSERT_FALSE(rendered == before);
     ASSERT_NE(GetPlayerModuleHooks().savePreviousCameraMatrices, nullptr);
     GetPlayerModuleHooks().savePreviousCameraMatrices();
