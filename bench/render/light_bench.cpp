@@ -21,7 +21,7 @@ void BM_LightCulling64PointLights(benchmark::State& state)
         light->type = kLightPoint;
         light->range = 3.0f;
         light->localToWorld.SetTranslate(Vector3f(float(i % 8) * 15.0f - 60.0f, float(i / 8) * 15.0f - 60.0f, 20.0f));
-        light->Precalc();
+        light->Precalculate();
         lights.push_back(light);
     }
     LightCullingView view;
@@ -66,7 +66,7 @@ void BM_CasterCulling10000Renderers(benchmark::State& state)
     LightData* light = new LightData();
     light->type = kLightPoint;
     light->range = 30.0f;
-    light->Precalc();
+    light->Precalculate();
     ActiveLights lights;
     lights.lights.push_back(ActiveLight());
     lights.lights[0].light = light;

@@ -145,6 +145,8 @@ public:
     bool IsInsideFrame() const { return m_InsideFrame; }
     bool GetInvertProjection() const { return m_InvertProjection; }
     int GetStereoEyeMask() const { return m_StereoEyeMask; }
+    // The eye SetStereoActiveEye chose last (0 left, 1 right).
+    int GetStereoActiveEye() const { return m_StereoEye; }
     int GetForcedCullMode() const { return m_ForcedCullMode; }
     bool GetUserBackfaceMode() const { return m_UserBackfaceMode; }
     int GetActiveCubemapFace() const { return m_ActiveCubemapFace; }

@@ -193,6 +193,7 @@ constexpr float kClearQuadDepth = -100.0f;
 constexpr int kClearShaderPassCount = 8;
 constexpr uint32_t kBlitQuadChannels = (1u << 0) | (1u << 4);
 constexpr int kBlitQuadDeclarationCache = 2;
+BlitQuadDeclarationSource s_BlitQuadDeclarationSource = nullptr;
 
 int DefaultClearPassCount()
 {
@@ -352,9 +353,17 @@ bool FillBlitQuad(GfxDevice& device, bool flipVertically, const Rectf& source)
     return true;
 }
 
+void SetBlitQuadDeclarationSource(BlitQuadDeclarationSource source)
+{
+    s_BlitQuadDeclarationSource = source;
+}
+
 void DrawBlitQuad(GfxDevice& device, uint32_t channelMask)
 {
-    VertexDeclaration* declaration = device.GetCachedVertexDeclaration(kBlitQuadDeclarationCache, BlitQuadChannels(channelMask & kBlitQuadChannels));
+    const uint32_t channels = channelMask & kBlitQuadChannels;
+    VertexDeclaration* declaration = s_BlitQuadDeclarationSource != nullptr
+                                         ? s_BlitQuadDeclarationSource(device, channels)
+                                         : device.GetCachedVertexDeclaration(kBlitQuadDeclarationCache, BlitQuadChannels(channels));
     device.GetDynamicVBO().DrawCommittedChunk(declaration);
 }
 
@@ -387,6 +396,12 @@ void PrepareStageParameters(dynamic_array<uint8_t>& buffer, GpuProgram* programs
 void SetRenderTargetsFromSurfaces(GfxDevice& device, int colorCount, RenderSurfaceBase* const* colors, RenderSurfaceBase* depth, int mipLevel,
                                   int face, int depthSlice, uint32_t flags)
 {
+    device.SetRenderTargets(RenderTargetSetupFromSurfaces(colorCount, colors, depth, mipLevel, face, depthSlice, flags));
+}
+
+GfxRenderTargetSetup RenderTargetSetupFromSurfaces(int colorCount, RenderSurfaceBase* const* colors, RenderSurfaceBase* depth, int mipLevel, int face,
+                                                   int depthSlice, uint32_t flags)
+{
     GfxRenderTargetSetup setup;
     std::memset(&setup, 0, sizeof(setup));
     setup.colorCount = std::clamp(colorCount, 0, 8);
@@ -414,7 +429,7 @@ void SetRenderTargetsFromSurfaces(GfxDevice& device, int colorCount, RenderSurfa
     setup.depthSlice = depthSlice;
     setup.flags = int32_t(flags);
     DropMemorylessLoadStoreActions(setup);
-    device.SetRenderTargets(setup);
+    return setup;
 }
 
 // 64-bit sums: instance count × vertex count overflows 32 bits easily.

@@ -84,6 +84,10 @@ void SetClearShaderAccess(const ClearShaderAccess* access);
 bool FillBlitQuad(GfxDevice& device, bool flipVertically, const Rectf& source);
 // Draws the last filled quad with the channels of the bound pass (bit 0 position, bit 4 UV 0).
 void DrawBlitQuad(GfxDevice& device, uint32_t channelMask);
+// Where the quad's vertex declaration comes from: the mesh layer's registered blit format once
+// the blit is installed, else the device's cached declaration.
+typedef VertexDeclaration* (*BlitQuadDeclarationSource)(GfxDevice& device, uint32_t channelMask);
+void SetBlitQuadDeclarationSource(BlitQuadDeclarationSource source);
 // Counts one draw without vertex buffers in the frame statistics; the devices themselves do not,
 // so every caller of their procedural draws counts through this once.
 void CountProceduralDraw(GfxDevice& device, uint64_t primitives);
@@ -98,3 +102,7 @@ void PrepareStageParameters(dynamic_array<uint8_t>& buffer, GpuProgram* programs
 // then forget, unless memoryless).
 void SetRenderTargetsFromSurfaces(GfxDevice& device, int colorCount, RenderSurfaceBase* const* colors, RenderSurfaceBase* depth, int mipLevel,
                                   int face, int depthSlice, uint32_t flags);
+// The same setup without binding it, for the host's surface binding, which may hand it to a back
+// end of its own.
+GfxRenderTargetSetup RenderTargetSetupFromSurfaces(int colorCount, RenderSurfaceBase* const* colors, RenderSurfaceBase* depth, int mipLevel, int face,
+                                                   int depthSlice, uint32_t flags);

@@ -178,9 +178,10 @@ void GfxDevice::SetSinglePassStereo(int mode)
         m_SinglePassStereoState.SetSinglePassStereo(mode);
 }
 
-// No XR display exists on this platform to hand the eye to.
-void GfxDevice::SetStereoActiveEye(int, int)
+// No XR display exists on this platform to hand the eye to; the eye is kept for the eye constants.
+void GfxDevice::SetStereoActiveEye(int eye, int)
 {
+    m_StereoEye = eye;
 }
 
 void GfxDevice::SetStereoEyeMask(int mask)

@@ -52,6 +52,13 @@ struct GraphicsCaps
     bool hasMipLevelBias = true;
     bool hasMipMaxLevel = false;
     bool hasMultiSample = false;
+    // The GPU itself leaves out fragments hidden behind opaque ones: no front-to-back sort needed.
+    bool hasHiddenSurfaceRemovalGPU = false;
+    // Shadow maps: every native map samples with comparison filtering; no soft shadows at all; the
+    // deferred paths' receiver depth pass draws with a constant depth bias of 1.
+    bool forceFilteredShadowMaps = false;
+    bool noSoftShadows = false;
+    bool shadowReceiverDepthBias = false;
     bool hasMemorylessRenderTargets = false;
     bool hasMemorylessMSAA = false;
     bool hasSeparateMRTBlend = false;
@@ -103,6 +110,9 @@ struct GraphicsCaps
     // Clears: whether a clear may be limited by the scissor rectangle, and whether clears must be
     // drawn as quads instead.
     bool hasScissoredClear = true;
+    // A skybox clear must clear colour too, and a cube face must be cleared before it is drawn.
+    bool needsFullClearForSkybox = false;
+    bool needsClearBeforeCubeFaceDraw = false;
     bool drawClears = false;
     // GPU fences between queues; no back end of ours has them.
     bool hasGPUFences = false;

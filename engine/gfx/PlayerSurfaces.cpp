@@ -4,6 +4,7 @@
 #include "engine/core/color/ColorUtility.h"
 #include "engine/core/logging/LogSystem.h"
 #include "engine/gfx/GfxDevice.h"
+#include "engine/gfx/GfxDeviceHelpers.h"
 #include "engine/gfx/GfxDeviceSetup.h"
 #include "engine/objects/ModuleInterfaces.h"
 #include "engine/player/PlayerSettings.h"
@@ -119,13 +120,8 @@ void DropMemorylessLoadStoreActions(GfxRenderTargetSetup& setup)
 
 void PlayerSetRenderTarget(RenderSurfaceBase* color, RenderSurfaceBase* depth)
 {
-    GfxRenderTargetSetup setup;
-    std::memset(&setup, 0, sizeof(setup));
-    setup.color[0] = color;
-    setup.depth = depth;
-    setup.colorCount = color != nullptr ? 1 : 0;
-    setup.cubemapFace = -1;
-    DropMemorylessLoadStoreActions(setup);
+    // The surfaces' one-shot actions go with the setup and are reset on them.
+    const GfxRenderTargetSetup setup = RenderTargetSetupFromSurfaces(color != nullptr ? 1 : 0, &color, depth, 0, -1, 0, 0);
     const PlayerSurfaceBackEnd* backEnd = PlayerSurfaceBackEndOfApi();
     if (backEnd != nullptr && backEnd->setRenderTarget != nullptr)
         backEnd->setRenderTarget(setup);

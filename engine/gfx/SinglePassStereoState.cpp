@@ -2,12 +2,14 @@
 #include <cstddef>
 #include "engine/core/logging/LogAssert.h"
 #include "engine/gfx/GfxDevice.h"
+#include "engine/player/plugins/PluginHooks.h"
 
 namespace
 {
 constexpr int kStereoLeftRightBlock = 1;
 constexpr int kStereoSingleViewBlock = 0;
 constexpr int kStereoEyeIndexBuffer = 2;
+constexpr int32_t kPluginQueryStereoDrawsBothEyes = 8;
 
 int StereoEyeSlot(int eye)
 {
@@ -305,6 +307,9 @@ void SinglePassStereoState::BeforeDraw()
         if (eye == 1)
             PassEyeViewportAndScissor(1);
     }
+    // Metal leaves the viewport of a double-wide draw to the stereo support.
+    else if (m_Mode == 1 && m_CurrentEye < 2 && m_Device != nullptr && m_Device->GetRenderer() == kGfxRendererMetal)
+        m_Impl->SetViewport(m_Viewports[m_CurrentEye]);
     m_Impl->UploadConstantBuffers(m_CurrentEye, 0);
 }
 
@@ -327,6 +332,12 @@ void SinglePassStereoState::Draw(const StereoDrawArgs* args)
 {
     if (m_Mode == 1)
     {
+        // A rendering plug-in that draws both eyes itself takes one plain draw.
+        if (m_EyeMask == 3 && QueryRenderingPlugins(kPluginQueryStereoDrawsBothEyes, 1))
+        {
+            m_Impl->Draw(args, false);
+            return;
+        }
         const int eye = m_CurrentEye < 2 ? m_CurrentEye : 0;
         if ((m_EyeMask & (1 << eye)) != 0)
             m_Impl->Draw(args, false);

@@ -52,6 +52,15 @@ REDER_DECLARE_MODULE_INTERFACE(IEnlighten, GetEnlightenInterface, SetEnlightenIn
 REDER_DECLARE_MODULE_INTERFACE(IVideo, GetVideoModuleInterface, SetVideoModuleInterface)
 class Object;
 struct TypeRecord;
+// The particle module: the renders wait for its pending updates.
+class IParticleSystem
+{
+public:
+    virtual ~IParticleSystem() = default;
+    // Waits for the update jobs of every listed particle system.
+    virtual void SyncAllJobs() = 0;
+};
+
 // The asset-bundle module: asset bundles are destroyed only through it.
 class IAssetBundle
 {

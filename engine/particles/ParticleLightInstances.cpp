@@ -234,7 +234,7 @@ void ParticleLightPool::AddVisibleLights(const LightCullingView& view, LightType
         LightData& light = *m_Active[k];
         if (light.GetRangeOrArea() < kMinimumLightValue || light.intensity < kMinimumLightValue)
             continue;
-        light.Precalc();
+        light.Precalculate();
         const LightSphere sphere{light.GetPosition(), light.range};
         ActiveLight active;
         if (view.context != nullptr)

@@ -855,6 +855,7 @@ void ParticleSystemRenderer::FillParticleNode(RenderNode& node, PagedBuffer& all
     data->renderMode = m_RenderMode;
     data->maskInteraction = m_MaskInteraction;
     node.drawData = data;
+    node.sortBias = m_SortingFudge;
     const bool meshMode = m_RenderMode == kParticleRenderMesh;
     node.drawCallback = meshMode ? DrawMeshParticleRenderNode : DrawParticleRenderNode;
     SetRenderNodeEntryListCallback(node, meshMode ? DrawMeshParticles : DrawBillboardParticles, ComputeBatchKey(*data, m_EnableGPUInstancing));

@@ -8,14 +8,6 @@
 class Object;
 class ParticleSystemPropertyBinding;
 
-class IParticleSystem
-{
-public:
-    virtual ~IParticleSystem() = default;
-    // Waits for the update jobs of every listed particle system.
-    virtual void SyncAllJobs() = 0;
-};
-
 // The force fields the external-forces module reads (their objects).
 typedef dynamic_array<Object*> ParticleForceFieldList;
 

@@ -1,6 +1,7 @@
 // The texture side of the asynchronous upload: the request a texture describes itself with, the
 // read-completion callback and the upload callback.
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include "engine/core/jobs/JobQueue.h"
 #include "engine/core/logging/LogAssert.h"
@@ -71,24 +72,30 @@ public:
     void Fill(int count)
     {
         for (int i = 0; i < count; ++i)
-            m_Free.Push(&NewBlock()->node);
+            Push(&NewBlock()->node);
     }
     Record* Acquire()
     {
         AtomicNode* node = m_Free.Pop();
+        if (node != nullptr)
+            m_FreeCount.fetch_sub(1, std::memory_order_relaxed);
         Block* block = node != nullptr ? reinterpret_cast<Block*>(node) : NewBlock();
         return new (block->storage) Record();
     }
     void Release(Record* record)
     {
         record->~Record();
-        m_Free.Push(&reinterpret_cast<Block*>(reinterpret_cast<uint8_t*>(record) - offsetof(Block, storage))->node);
+        Push(&reinterpret_cast<Block*>(reinterpret_cast<uint8_t*>(record) - offsetof(Block, storage))->node);
     }
     void Empty()
     {
         while (AtomicNode* node = m_Free.Pop())
+        {
+            m_FreeCount.fetch_sub(1, std::memory_order_relaxed);
             REDER_FREE(kMemGfxDevice, node);
+        }
     }
+    size_t FreeCount() const { return size_t(std::max(m_FreeCount.load(std::memory_order_relaxed), 0)); }
 
 private:
     struct Block
@@ -98,8 +105,14 @@ private:
     };
     static_assert(alignof(Record) <= 16);
     static Block* NewBlock() { return static_cast<Block*>(REDER_MALLOC_ALIGNED(kMemGfxDevice, sizeof(Block), 16)); }
+    void Push(AtomicNode* node)
+    {
+        m_Free.Push(node);
+        m_FreeCount.fetch_add(1, std::memory_order_relaxed);
+    }
 
     AtomicStack m_Free;
+    std::atomic<int> m_FreeCount{0};
 };
 
 // A texture deletion waiting for its load: the small records of the texture side.
@@ -133,18 +146,16 @@ void ReleaseAsyncTextureLoadRequest(AsyncTextureLoadRequest* request)
     s_LoadRecords.Release(request);
 }
 
+size_t GetFreeTextureLoadRequestCount()
+{
+    return s_LoadRecords.FreeCount();
+}
+
 namespace
 {
 // Capability bits of the device's shader word: 2D texture arrays, cube-map arrays.
 constexpr uint32_t kShaderCaps2DArray = 0x400;
 constexpr uint32_t kShaderCapsCubeArray = 0x2000;
-
-enum TextureLoadFlags : uint8_t
-{
-    kTextureLoadColorSpaceMask = 3,
-    kTextureLoadConvert = 1 << 2,
-    kTextureLoadPaddedCopy = 1 << 3,
-};
 
 uint32_t PackTextureSettings(const Texture& texture)
 {
@@ -163,6 +174,7 @@ GLTextureSettings UnpackTextureSettings(const AsyncTextureLoadRequest& request)
     s.m_WrapV = int32_t((request.settingsWord >> 27) & 3);
     s.m_WrapW = int32_t((request.settingsWord >> 29) & 3);
     s.m_MipBias = request.mipBias;
+    ValidateFilterModeForTextureFormat(s, request.format);
     return s;
 }
 
@@ -207,6 +219,8 @@ void TakeJobData(AsyncTextureLoadRequest& request)
         request.width = job.width;
         request.height = job.height;
     }
+    if (job.faceSize != 0)
+        request.elementSize = job.faceSize;
 }
 
 // Crunched data is decrunched (dropping the skipped top levels of every face); a cubemap that
@@ -300,7 +314,8 @@ bool UploadVolumeOrCubeTextureData(GfxDevice& device, const AsyncTextureLoadRequ
     const GraphicsCaps& caps = GetGraphicsCaps();
     const int format = int(GetGraphicsFormat(request.format, (request.flags & kTextureLoadColorSpaceMask) == 1));
     const int images = std::max(request.imageCount, 1);
-    const int elementSize = int(std::min<uint64_t>(request.dataSize / uint32_t(images), INT32_MAX));
+    const uint64_t element = request.elementSize != 0 ? request.elementSize : request.dataSize / uint32_t(images);
+    const int elementSize = int(std::min<uint64_t>(element, INT32_MAX));
     const int mipCount = std::max(request.mipCount, 1);
     switch (dimension)
     {
@@ -311,7 +326,8 @@ bool UploadVolumeOrCubeTextureData(GfxDevice& device, const AsyncTextureLoadRequ
         break;
     case kTexDimCube:
         device.DeleteTexture(request.textureID);
-        device.UploadTextureCube(request.textureID, request.data, int(std::min<uint64_t>(request.dataSize / 6, INT32_MAX)), request.width, format, mipCount, 1);
+        device.UploadTextureCube(request.textureID, request.data, int(std::min<uint64_t>(request.elementSize != 0 ? request.elementSize : request.dataSize / 6, INT32_MAX)),
+                                 std::max(request.width >> request.mipsToSkip, 1), format, mipCount, 1);
         break;
     case kTexDim2DArray:
         if ((caps.shaderCaps & kShaderCaps2DArray) == 0)
@@ -327,7 +343,8 @@ bool UploadVolumeOrCubeTextureData(GfxDevice& device, const AsyncTextureLoadRequ
         return false;
     }
     const bool npot = !IsPowerOfTwoLoadSize(request.width) || !IsPowerOfTwoLoadSize(request.height);
-    UnpackTextureSettings(request).Apply(device, request.textureID, dimension, mipCount > 1, request.flags & kTextureLoadColorSpaceMask, 2, npot);
+    UnpackTextureSettings(request).Apply(device, request.textureID, dimension, (request.flags & kTextureLoadHasMipLevels) != 0,
+                                         request.flags & kTextureLoadColorSpaceMask, 2, npot);
     return true;
 }
 
@@ -376,9 +393,9 @@ UploadResult UploadTextureData(GfxDevice& device, const UploadBuffers& buffers)
                 settings.Apply(device, command.textureID, kTexDim2D, command.mipCount > 1, command.colorSpace, 2, npot);
             }
         }
-        if (!request->name.empty())
-            device.SetTextureName(request->textureID, request->name.c_str());
     }
+    if (!request->name.empty())
+        device.SetTextureName(request->textureID, request->name.c_str());
     for (TexturePixelData* image : request->converted)
         SharedGfxData::Release(image);
     ReleaseAsyncTextureLoadRequest(request);
@@ -451,8 +468,14 @@ void Texture2D::FillUploadCommand(AsyncTextureLoadRequest& request) const
         if (m_LightmapFormat != 6)
             request.flags |= kTextureLoadPaddedCopy;
     }
-    if (request.mipsToSkip > 0 && (m_ImageCount != 1 || IsCrunchedTextureFormat(m_TextureFormat)))
+    // Crunched data and several images are read whole: their job after the read drops the levels
+    // the caller skips.
+    if (m_ImageCount != 1 || IsCrunchedTextureFormat(m_TextureFormat))
+    {
         request.mipsToSkip = 0;
+        request.mipCount = m_MipCount;
+        return;
+    }
     const uint32_t skippedBytes = uint32_t(MipChainByteSize(m_Width, m_Height, m_TextureFormat, request.mipsToSkip));
     request.offset += skippedBytes;
     request.size -= std::min(request.size, skippedBytes);

@@ -17,6 +17,8 @@
 namespace
 {
 AsyncUploadManager* gAsyncUploadManager = nullptr;
+// Meshes keep their own fence; the mesh class answers for them.
+AsyncUploadFence (*s_MeshUploadFence)(const Object& object) = nullptr;
 constexpr uint32_t kRingBlockHeader = 8;
 
 double UploadClockSeconds()
@@ -156,7 +158,14 @@ AsyncUploadFence AsyncUploadManager::GetUploadFence(const Object* object)
 {
     if (object != nullptr && object->Is<Texture>())
         return static_cast<const Texture*>(object)->GetUploadFence();
+    if (object != nullptr && s_MeshUploadFence != nullptr)
+        return s_MeshUploadFence(*object);
     return AsyncUploadFence();
+}
+
+void SetMeshUploadFenceQuery(AsyncUploadFence (*query)(const Object& object))
+{
+    s_MeshUploadFence = query;
 }
 
 void AsyncUploadManager::ScheduleReads()
@@ -427,6 +436,15 @@ void CloseBundleFileForUploads(const char* path)
 }
 } // namespace
 
+namespace
+{
+void SignalUploadWork()
+{
+    if (gAsyncUploadManager != nullptr)
+        gAsyncUploadManager->SignalWork();
+}
+} // namespace
+
 void CreateAsyncUploadManager()
 {
     if (gAsyncUploadManager == nullptr)
@@ -434,12 +452,14 @@ void CreateAsyncUploadManager()
         gAsyncUploadManager = new AsyncUploadManager();
         gAsyncUploadManager->GetIdleCallbacks().RegisterCallback(&GfxDeviceWorker::ServeRequestsWhileIdle);
     }
+    GfxDeviceWorker::SetCommandsDrainedHook(&SignalUploadWork);
     SetAsyncUploadHandlers(&ProcessUploadsOnDevice, &WaitForUploadOnDevice);
     SetBundleFileCloseFunction(&CloseBundleFileForUploads);
 }
 
 void DestroyAsyncUploadManager()
 {
+    GfxDeviceWorker::SetCommandsDrainedHook(nullptr);
     SetBundleFileCloseFunction(nullptr);
     SetAsyncUploadHandlers(nullptr, nullptr);
     delete gAsyncUploadManager;

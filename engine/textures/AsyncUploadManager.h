@@ -146,6 +146,19 @@ AsyncUploadSettings GetCurrentAsyncUploadSettings();
 // The once-per-frame upload step: the current level's slice and settings, through the device.
 void RunAsyncUploadTimeSlice();
 
+// The texture request's flags.
+enum TextureLoadFlags : uint8_t
+{
+    kTextureLoadColorSpaceMask = 3,
+    kTextureLoadConvert = 1 << 2,
+    kTextureLoadPaddedCopy = 1 << 3,
+    kTextureLoadHasMipLevels = 1 << 4,   // handed to the sampler set-up
+};
+
+// The fence a mesh keeps for its streamed vertices ((null, 0) for any other object); set by the
+// mesh class at its start-up.
+void SetMeshUploadFenceQuery(AsyncUploadFence (*query)(const Object& object));
+
 // The texture request: its description of the texture, filled by the texture.
 struct AsyncTextureLoadRequest
 {
@@ -167,7 +180,8 @@ struct AsyncTextureLoadRequest
     int requestedMipsToSkip = 0;   // the caller's count, for the jobs that drop levels after the read
     uint32_t settingsWord = 0;   // mip count, aniso, dimension, lightmap format, filter, wraps
     float mipBias = 0.0f;
-    uint8_t flags = 0;           // bits 0-1 colour space, 2 convert, 3 padded copy
+    uint8_t flags = 0;           // TextureLoadFlags
+    uint64_t elementSize = 0;    // one face or slice with its chain; 0 where the kind has none
     int32_t forcedFallbackFormat = 4;
     int32_t lightmapFormat = 0;
     bool downscaleFallback = false;
@@ -193,5 +207,7 @@ AsyncUploadFence QueueAsyncTextureLoad(Texture& texture, int mipsToSkip, bool wa
 void QueueTextureDeletion(const AsyncUploadFence& fence, TextureID textureID, TextureID secondTextureID);
 // A texture about to be destroyed: its pending load no longer tells it when the data arrives.
 void DetachTextureFromLoad(Texture& texture);
+// Texture requests waiting in their pool for the next load (32 before the first).
+size_t GetFreeTextureLoadRequestCount();
 // A streamed-data path is read only when a mounted archive serves it or it lies in the data folder.
 bool IsStreamingPathAllowed(const char* path);

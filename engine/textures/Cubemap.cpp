@@ -1,4 +1,6 @@
 #include "engine/textures/Cubemap.h"
+#include "engine/scripting/ManagedObjectBinding.h"
+#include <algorithm>
 #include "engine/core/logging/LogAssert.h"
 #include "engine/core/memory/Memory.h"
 #include "engine/core/string/CoreString.h"
@@ -12,6 +14,7 @@
 #include "engine/objects/ObjectRegistry.h"
 #include "engine/objects/Serialize.h"
 #include "engine/serialize/TransferImplement.h"
+#include "engine/textures/AsyncUploadManager.h"
 #include "engine/textures/TexturePixelData.h"
 
 namespace
@@ -150,7 +153,7 @@ void Cubemap::Transfer(TransferFunction& transfer)
 
 namespace CubemapScripting
 {
-Cubemap* Create(int width, uint32_t graphicsFormat, uint32_t flags, void* nativeTexture)
+Cubemap* Create(int width, uint32_t graphicsFormat, uint32_t flags, void* nativeTexture, System::Object* managed)
 {
     Cubemap* texture = NewObject<Cubemap>(kMemTexture);
     texture->ResetToDefaults();
@@ -161,7 +164,34 @@ Cubemap* Create(int width, uint32_t graphicsFormat, uint32_t flags, void* native
         return nullptr;
     }
     texture->SetColorSpace(graphicsFormat < kGraphicsFormatTableSize && IsSRGBFormat(GraphicsFormat(graphicsFormat)) ? 1 : 0);
+    if (managed != nullptr)
+        BindManagedObjectToNative(managed, texture);
     texture->AwakeAfterLoad(AwakeMode(4));
     return texture;
 }
 } // namespace CubemapScripting
+
+void Cubemap::FillUploadCommand(AsyncTextureLoadRequest& request) const
+{
+    request.path = m_StreamData.path;
+    request.offset = m_StreamData.offset;
+    request.format = GetStoredFormat();
+    request.elementSize = uint64_t(std::max(GetCompleteImageSize(), 0));
+    request.imageCount = Texture2D::GetImageCount();
+    request.size = uint32_t(request.elementSize * uint64_t(std::max(request.imageCount, 0)));
+    request.width = GetDataWidth();
+    request.height = GetDataHeight();
+    request.deviceWidth = GetDeviceWidth();
+    request.deviceHeight = GetDeviceHeight();
+    request.mipCount = m_MipCount;
+    request.mipsToSkip = 0;   // the faces are read whole; the repack drops the skipped levels
+    request.flags = uint8_t((request.flags & ~(kTextureLoadConvert | kTextureLoadPaddedCopy | kTextureLoadHasMipLevels)) |
+                            (HasMipLevels() ? kTextureLoadHasMipLevels : 0));
+    // The faces' edges clamp, in the texture's own settings as in the command's.
+    constexpr uint32_t kWrapBits = 0x3Fu << 25;
+    constexpr uint32_t kClampWraps = (1u << 25) | (1u << 27) | (1u << 29);
+    request.settingsWord = (request.settingsWord & ~kWrapBits) | kClampWraps;
+    Cubemap& self = const_cast<Cubemap&>(*this);
+    self.m_TextureSettings.m_WrapU = self.m_TextureSettings.m_WrapV = self.m_TextureSettings.m_WrapW = 1;
+    self.m_UploadFlags |= 1;
+}

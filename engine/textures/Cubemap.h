@@ -5,6 +5,11 @@
 #include "engine/objects/PPtr.h"
 #include "engine/textures/Texture2D.h"
 
+namespace System
+{
+class Object;
+}
+
 class Cubemap : public Texture2D
 {
     REDER_DECLARE_CLASS(Cubemap, Texture2D)
@@ -18,6 +23,8 @@ public:
     // Square, power-of-two unless the device allows otherwise; always six images.
     bool InitStorage(int width, int height, int32_t format, uint32_t flags, int imageCount, int mipCount, void* nativeTexture = nullptr) override;
     void UploadImages() override;
+    // Whole faces, never converted or cut, sampled clamped.
+    void FillUploadCommand(AsyncTextureLoadRequest& request) const override;
     void RegenerateMipLevels() override;
 
 private:
@@ -26,5 +33,5 @@ private:
 
 namespace CubemapScripting
 {
-Cubemap* Create(int width, uint32_t graphicsFormat, uint32_t flags, void* nativeTexture);
+Cubemap* Create(int width, uint32_t graphicsFormat, uint32_t flags, void* nativeTexture, System::Object* managed = nullptr);
 }

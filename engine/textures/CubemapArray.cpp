@@ -1,4 +1,5 @@
 #include "engine/textures/CubemapArray.h"
+#include "engine/scripting/ManagedObjectBinding.h"
 #include "engine/core/logging/LogAssert.h"
 #include "engine/core/string/CoreString.h"
 #include "engine/gfx/GfxDevice.h"
@@ -94,7 +95,7 @@ void CubemapArray::Transfer(TransferFunction& transfer)
 
 namespace CubemapArrayScripting
 {
-CubemapArray* Create(int width, int cubemapCount, uint32_t graphicsFormat, bool mipChain)
+CubemapArray* Create(int width, int cubemapCount, uint32_t graphicsFormat, bool mipChain, System::Object* managed)
 {
     CubemapArray* texture = NewObject<CubemapArray>(kMemTexture);
     texture->ResetToDefaults();
@@ -105,6 +106,8 @@ CubemapArray* Create(int width, int cubemapCount, uint32_t graphicsFormat, bool 
         return nullptr;
     }
     texture->SetColorSpace(graphicsFormat < kGraphicsFormatTableSize && IsSRGBFormat(GraphicsFormat(graphicsFormat)) ? 1 : 0);
+    if (managed != nullptr)
+        BindManagedObjectToNative(managed, texture);
     texture->AwakeAfterLoad(AwakeMode(4));
     return texture;
 }

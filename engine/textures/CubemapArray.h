@@ -2,6 +2,11 @@
 #pragma once
 #include "engine/textures/LayeredTexture.h"
 
+namespace System
+{
+class Object;
+}
+
 class CubemapArray : public LayeredTexture
 {
     REDER_DECLARE_CLASS(CubemapArray, LayeredTexture)
@@ -22,5 +27,5 @@ public:
 
 namespace CubemapArrayScripting
 {
-CubemapArray* Create(int width, int cubemapCount, uint32_t graphicsFormat, bool mipChain);
+CubemapArray* Create(int width, int cubemapCount, uint32_t graphicsFormat, bool mipChain, System::Object* managed = nullptr);
 }

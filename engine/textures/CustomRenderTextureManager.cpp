@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include "engine/core/callbacks/GlobalCallbacks.h"
 #include "engine/gfx/GfxDevice.h"
 #include "engine/gfx/GfxDeviceHelpers.h"
 #include "engine/gfx/GfxDeviceSetup.h"
@@ -460,14 +461,27 @@ CustomRenderTextureManager* GetCustomRenderTextureManager()
     return s_CustomRenderTextureManager;
 }
 
+namespace
+{
+// A re-created device has lost the depth state and the textures' contents.
+void CustomRenderTexturesOnDeviceRecreated()
+{
+    if (s_CustomRenderTextureManager != nullptr)
+        s_CustomRenderTextureManager->OnDeviceRecreated();
+}
+}
+
 void CreateCustomRenderTextureManager()
 {
     if (s_CustomRenderTextureManager == nullptr)
         s_CustomRenderTextureManager = new CustomRenderTextureManager();
+    if (!GetGlobalCallbacks().graphicsInitialized.IsRegistered(&CustomRenderTexturesOnDeviceRecreated))
+        GetGlobalCallbacks().graphicsInitialized.RegisterCallback(&CustomRenderTexturesOnDeviceRecreated);
 }
 
 void DestroyCustomRenderTextureManager()
 {
+    GetGlobalCallbacks().graphicsInitialized.UnregisterCallback(&CustomRenderTexturesOnDeviceRecreated);
     delete s_CustomRenderTextureManager;
     s_CustomRenderTextureManager = nullptr;
 }

@@ -10,9 +10,12 @@
 #include "engine/gfx/GraphicsCaps.h"
 #include "engine/image/GraphicsFormat.h"
 #include "engine/image/ImageMips.h"
+#include "engine/image/ImageReference.h"
 #include "engine/image/TextureFormat.h"
 #include "engine/serialize/PersistentManager.h"
+#include "engine/shaders/TextureSource.h"
 #include "engine/textures/AsyncUploadManager.h"
+#include "engine/textures/Texture2D.h"
 
 REDER_IMPLEMENT_CLASS(LayeredTexture, "LayeredTexture", "", 1481, kTypeAbstract)
 
@@ -48,6 +51,7 @@ LayeredTexture::~LayeredTexture()
 {
     REDER_FREE(kMemTexture, m_Data);
     m_Data = nullptr;
+    ReleaseDeviceTexture();
 }
 
 void LayeredTexture::CleanupBeforeDestroy()
@@ -70,21 +74,41 @@ void LayeredTexture::AwakeAfterLoad(AwakeMode mode)
 void LayeredTexture::AwakeAfterThreadedLoad()
 {
     Super::AwakeAfterThreadedLoad();
+    // The upload command reads every level whatever the first mip named here.
     if (!m_StreamData.path.empty() && m_Data == nullptr)
-        BeginStreamedDataRead(0, 1);
+        BeginStreamedDataRead(GetDimension() == kTexDimCubeArray ? GetMipLevelCount() : GetMipLevelCount() - 1, 1);
 }
 
 void LayeredTexture::FillUploadCommand(AsyncTextureLoadRequest& request) const
 {
     request.path = m_StreamData.path;
     request.offset = m_StreamData.offset;
-    request.size = m_StreamData.size;
     request.width = request.deviceWidth = m_Width;
     request.height = request.deviceHeight = m_Height;
     request.format = m_Format;
     request.imageCount = GetImageCount();
+    request.elementSize = GetDimension() == kTexDim3D ? 0 : m_ElementSize;
+    // Crunched data is read as stored; other data is exactly its images' chains.
+    if (IsCrunchedTextureFormat(m_Format))
+        request.size = m_StreamData.size;
+    else if (GetDimension() == kTexDim3D)
+        request.size = uint32_t(VolumeMipChainByteSize(m_Width, m_Height, m_Depth, m_Format, m_MipCount));
+    else
+        request.size = uint32_t(MipChainByteSize(m_Width, m_Height, m_Format, m_MipCount) * uint64_t(std::max(GetImageCount(), 0)));
+    request.flags = uint8_t((request.flags & ~(kTextureLoadConvert | kTextureLoadPaddedCopy | kTextureLoadHasMipLevels)) |
+                            (m_MipCount > 1 ? kTextureLoadHasMipLevels : 0));
     request.mipCount = m_MipCount;
     request.mipsToSkip = 0;
+    request.requestedMipsToSkip = 0;   // every level is read and kept
+}
+
+bool LayeredTexture::CopyToImage(ImageReference& destination, CopyMode mode) const
+{
+    if (m_Data == nullptr)
+        return false;
+    const ImageReference first(m_Width, m_Height, m_Width * GetBytesPerPixel(m_Format), m_Format, m_Data);
+    destination.CopyImage(first, mode);
+    return true;
 }
 
 void LayeredTexture::ResetToDefaults()

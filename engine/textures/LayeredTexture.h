@@ -30,6 +30,8 @@ public:
     // Starts the read of streamed image data on the loading thread.
     void AwakeAfterThreadedLoad() override;
     void FillUploadCommand(AsyncTextureLoadRequest& request) const override;
+    // Level 0 of face or slice 0.
+    bool CopyToImage(ImageReference& destination, CopyMode mode) const override;
 
     // Rebuilds the mip levels when asked, then uploads.
     void Apply(bool updateMipLevels);

@@ -518,7 +518,7 @@ void RenderTexture::DestroySurfaces()
         if (*surface == nullptr)
             continue;
         if (gRTCameraHooks.onSurfaceReleased != nullptr)
-            gRTCameraHooks.onSurfaceReleased(*surface);
+            gRTCameraHooks.onSurfaceReleased(*surface, this);
         device.DestroyRenderSurface(*surface);
         *surface = nullptr;
     }

@@ -212,7 +212,7 @@ struct RenderTargetCameraHooks
     // The camera's normalised viewport for a target texture (the eye rectangle unless EyeTexture).
     void (*getCameraViewportFor)(const RenderTexture* texture, float rect[4]) = nullptr;
     // A released surface: a camera rendering into it through explicit buffers drops them.
-    void (*onSurfaceReleased)(RenderSurfaceBase* surface) = nullptr;
+    void (*onSurfaceReleased)(RenderSurfaceBase* surface, RenderTexture* owner) = nullptr;
     // A destroyed render texture: cameras whose target it is drop it.
     void (*onTextureDestroyed)(RenderTexture* texture) = nullptr;
 };

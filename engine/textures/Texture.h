@@ -116,6 +116,10 @@ public:
     float GetTexelSizeX() const { return m_TexelSizeX; }
     float GetTexelSizeY() const { return m_TexelSizeY; }
 
+    // Counts the times the texture's contents were rendered anew (probe refreshes, custom updates).
+    uint32_t GetUpdateCount() const { return m_UpdateCount; }
+    void IncrementUpdateCount() { ++m_UpdateCount; }
+
     void AddReference() { ++m_ReferenceCount; }
     // Destroys the texture when the last reference goes.
     void ReleaseReference();
@@ -144,6 +148,7 @@ protected:
     float m_TexelSizeX = 1.0f;
     float m_TexelSizeY = 1.0f;
     int32_t m_MipCount = 1;
+    uint32_t m_UpdateCount = 0;
     StreamingInfo m_StreamData;
     AsyncUploadFence m_StreamFence;
     std::atomic<int32_t> m_StreamedDataRead{0};

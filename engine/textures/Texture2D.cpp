@@ -1,4 +1,5 @@
 #include "engine/textures/Texture2D.h"
+#include "engine/scripting/ManagedObjectBinding.h"
 #include <algorithm>
 #include <cstring>
 #include "engine/core/logging/LogAssert.h"
@@ -26,7 +27,9 @@
 #include "engine/textures/TexturePixelData.h"
 #include "engine/textures/TextureStreaming.h"
 
-REDER_IMPLEMENT_CLASS(Texture2D, "Texture2D", "", 28, kTypeConcrete)
+// The class's start-up makes the mip streaming manager and its clean-up destroys it.
+REDER_IMPLEMENT_CLASS_WITH_CALLBACKS(Texture2D, "Texture2D", "", 28, kTypeConcrete, CreateTextureStreamingManager, nullptr,
+                                     DestroyTextureStreamingManager)
 
 namespace
 {
@@ -656,8 +659,6 @@ void Texture2D::AwakeAfterLoad(AwakeMode mode)
         BeginStreamedDataRead(GetFirstStreamedMip(), 0);
     if (!UploadFromStreamedData() && m_PixelData != nullptr)
         UploadImages();
-    if (TextureStreamingManager* streaming = GetTextureStreamingManager())
-        streaming->AddTexture(*this);
 }
 
 bool Texture2D::CopyToImage(ImageReference& destination, CopyMode mode) const
@@ -677,6 +678,9 @@ bool Texture2D::CopyToImage(ImageReference& destination, CopyMode mode) const
 
 bool Texture2D::UploadFromStreamedData()
 {
+    // Registered while the pixel record is still here: it decides whether the texture streams.
+    if (TextureStreamingManager* streaming = GetTextureStreamingManager(); streaming != nullptr && m_TextureFormat != -1)
+        streaming->AddTexture(*this);
     if (m_StreamData.path.empty())
         return false;
     if ((m_DeviceWidth != m_Width || m_DeviceHeight != m_Height) && m_LightmapFormat != 6)
@@ -690,7 +694,7 @@ bool Texture2D::UploadFromStreamedData()
     return result;
 }
 
-Texture2D* Texture2DScripting::Create(int width, int height, uint32_t graphicsFormat, uint32_t flags, void* nativeTexture)
+Texture2D* Texture2DScripting::Create(int width, int height, uint32_t graphicsFormat, uint32_t flags, void* nativeTexture, System::Object* managed)
 {
     Texture2D* texture = NewObject<Texture2D>(kMemTexture);
     if (texture == nullptr)
@@ -703,6 +707,8 @@ Texture2D* Texture2DScripting::Create(int width, int height, uint32_t graphicsFo
         return nullptr;
     }
     texture->SetColorSpace(graphicsFormat < kGraphicsFormatTableSize && IsSRGBFormat(GraphicsFormat(graphicsFormat)) ? 1 : 0);
+    if (managed != nullptr)
+        BindManagedObjectToNative(managed, texture);
     texture->AwakeAfterLoad(AwakeMode(4));
     return texture;
 }

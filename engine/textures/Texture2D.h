@@ -92,6 +92,7 @@ public:
     int GetStreamedMipSkip() const { return m_StreamedMipSkip; }
 
     int32_t GetStoredFormat() const { return m_TextureFormat; }
+    int32_t GetCompleteImageSize() const { return m_CompleteImageSize; }
     // The pixel record's format, else the stored one, ARGB32 when unset.
     int32_t GetTextureFormat() const;
     TextureID GetSecondTextureID() const { return m_SecondTexID; }
@@ -164,7 +165,7 @@ private:
 // from its sRGB-ness, then awake. Null (object destroyed) on failure.
 namespace Texture2DScripting
 {
-Texture2D* Create(int width, int height, uint32_t graphicsFormat, uint32_t flags, void* nativeTexture);
+Texture2D* Create(int width, int height, uint32_t graphicsFormat, uint32_t flags, void* nativeTexture, System::Object* managed = nullptr);
 // Texture2D.SetPixels: the colours into the rectangle of the level and element.
 void SetPixels(Texture2D& texture, int x, int y, int width, int height, const ColorRGBAf* colors, int64_t colorCount, int mipLevel, int element);
 // Texture2D.GetPixels: a new managed Color array of the block of the level and image; null with the

@@ -1,4 +1,5 @@
 #include "engine/textures/Texture2DArray.h"
+#include "engine/scripting/ManagedObjectBinding.h"
 #include "engine/core/logging/LogAssert.h"
 #include "engine/core/string/CoreString.h"
 #include "engine/gfx/GfxDevice.h"
@@ -36,10 +37,7 @@ bool Texture2DArray::Create(int width, int height, int depth, int32_t format, bo
 
 void Texture2DArray::ApplySamplerSettings()
 {
-    const GraphicsCaps& caps = GetGraphicsCaps();
-    const int format = caps.FindSupportedFormatInChain(int(GetGraphicsFormat(m_Format, false)), kUsageSample);
-    if (format == 0 || !caps.IsFormatSupported(format, kUsageLinear, 0))
-        m_TextureSettings.m_FilterMode = 0;
+    ValidateFilterModeForTextureFormat(m_TextureSettings, m_Format);
     Super::ApplySamplerSettings();
 }
 
@@ -103,7 +101,7 @@ void Texture2DArray::Transfer(TransferFunction& transfer)
 
 namespace Texture2DArrayScripting
 {
-Texture2DArray* Create(int width, int height, int depth, uint32_t graphicsFormat, bool mipChain)
+Texture2DArray* Create(int width, int height, int depth, uint32_t graphicsFormat, bool mipChain, System::Object* managed)
 {
     Texture2DArray* texture = NewObject<Texture2DArray>(kMemTexture);
     texture->ResetToDefaults();
@@ -114,6 +112,8 @@ Texture2DArray* Create(int width, int height, int depth, uint32_t graphicsFormat
         return nullptr;
     }
     texture->SetColorSpace(graphicsFormat < kGraphicsFormatTableSize && IsSRGBFormat(GraphicsFormat(graphicsFormat)) ? 1 : 0);
+    if (managed != nullptr)
+        BindManagedObjectToNative(managed, texture);
     texture->AwakeAfterLoad(AwakeMode(4));
     return texture;
 }

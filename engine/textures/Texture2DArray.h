@@ -2,6 +2,11 @@
 #pragma once
 #include "engine/textures/LayeredTexture.h"
 
+namespace System
+{
+class Object;
+}
+
 class Texture2DArray : public LayeredTexture
 {
     REDER_DECLARE_CLASS(Texture2DArray, LayeredTexture)
@@ -22,5 +27,5 @@ public:
 
 namespace Texture2DArrayScripting
 {
-Texture2DArray* Create(int width, int height, int depth, uint32_t graphicsFormat, bool mipChain);
+Texture2DArray* Create(int width, int height, int depth, uint32_t graphicsFormat, bool mipChain, System::Object* managed = nullptr);
 }

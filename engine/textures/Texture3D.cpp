@@ -1,4 +1,5 @@
 #include "engine/textures/Texture3D.h"
+#include "engine/scripting/ManagedObjectBinding.h"
 #include <algorithm>
 #include <cstring>
 #include "engine/core/logging/LogAssert.h"
@@ -84,10 +85,7 @@ bool Texture3D::Create(int width, int height, int depth, int32_t format, bool mi
 
 void Texture3D::ApplySamplerSettings()
 {
-    const GraphicsCaps& caps = GetGraphicsCaps();
-    const int format = caps.FindSupportedFormatInChain(int(GetGraphicsFormat(m_Format, false)), kUsageSample);
-    if (format == 0 || !caps.IsFormatSupported(format, kUsageLinear, 0))
-        m_TextureSettings.m_FilterMode = 0;
+    ValidateFilterModeForTextureFormat(m_TextureSettings, m_Format);
     Super::ApplySamplerSettings();
 }
 
@@ -186,7 +184,7 @@ void Texture3D::Transfer(TransferFunction& transfer)
 
 namespace Texture3DScripting
 {
-Texture3D* Create(int width, int height, int depth, uint32_t graphicsFormat, bool mipChain)
+Texture3D* Create(int width, int height, int depth, uint32_t graphicsFormat, bool mipChain, System::Object* managed)
 {
     Texture3D* texture = NewObject<Texture3D>(kMemTexture);
     texture->ResetToDefaults();
@@ -197,6 +195,8 @@ Texture3D* Create(int width, int height, int depth, uint32_t graphicsFormat, boo
         return nullptr;
     }
     texture->SetColorSpace(graphicsFormat < kGraphicsFormatTableSize && IsSRGBFormat(GraphicsFormat(graphicsFormat)) ? 1 : 0);
+    if (managed != nullptr)
+        BindManagedObjectToNative(managed, texture);
     texture->AwakeAfterLoad(AwakeMode(4));
     return texture;
 }

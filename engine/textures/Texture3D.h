@@ -4,6 +4,11 @@
 #include "engine/core/math/Color.h"
 #include "engine/textures/LayeredTexture.h"
 
+namespace System
+{
+class Object;
+}
+
 class Texture3D : public LayeredTexture
 {
     REDER_DECLARE_CLASS(Texture3D, LayeredTexture)
@@ -29,5 +34,5 @@ public:
 namespace Texture3DScripting
 {
 // Null (object destroyed) when creation fails.
-Texture3D* Create(int width, int height, int depth, uint32_t graphicsFormat, bool mipChain);
+Texture3D* Create(int width, int height, int depth, uint32_t graphicsFormat, bool mipChain, System::Object* managed = nullptr);
 }

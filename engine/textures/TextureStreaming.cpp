@@ -405,7 +405,8 @@ bool TextureStreamingManager::RemoveTexture(Texture2D& texture)
         return false;
     if (FindStreamedRecord(&texture) == slot)
     {
-        if (m_Table->GetTextures()[size_t(slot)].requested != m_Table->GetTextures()[size_t(slot)].loaded)
+        const TextureStreamingTexture& record = m_Table->GetTextures()[size_t(slot)];
+        if ((record.requested & kStreamingMipMask) != (record.loaded & kStreamingMipMask))
             m_InFlight = std::max(m_InFlight - 1, 0);
         EditTable().RemoveTexture(slot);
         m_Textures[size_t(slot)] = nullptr;
@@ -762,7 +763,8 @@ void TextureStreamingManager::Update()
     if (!m_Initialized)
         return;
     WaitForJob();
-    if (m_Job.results != nullptr)
+    const bool jobFinished = m_Job.results != nullptr;
+    if (jobFinished)
     {
         m_Job.results->Release();
         m_Job.results = nullptr;
@@ -789,6 +791,8 @@ void TextureStreamingManager::Update()
             m_Results->SetItemsPerJob(m_RenderersPerFrame);
             m_Results->Resize(m_Results->textureCount, int32_t(m_Renderers.size()));
         }
+        if (!jobFinished)
+            m_Stats.currentMemory = m_Stats.desiredMemory = m_Stats.fullResolutionMemory = m_Stats.nonStreamedMemory;
         ApplyActions(actionCount);
         if (m_Table->NeedsCompaction(kStreamingUpdateCompactThreshold))
         {
@@ -887,7 +891,6 @@ void DestroyTextureStreamingManager()
 
 void InstallTextureStreaming()
 {
-    CreateTextureStreamingManager();
     GetPlayerModuleHooks().updateTextureStreaming = []() {
         if (TextureStreamingManager* manager = GetTextureStreamingManager())
             manager->Update();

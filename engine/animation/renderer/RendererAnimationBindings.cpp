@@ -472,10 +472,31 @@ void RegisterRendererAnimationBindings()
     InitializeSpriteRendererAnimationBinding();
     RegisterTrailRendererWidthBinding();
     RegisterLineRendererWidthBinding();
-    static const CameraPropertyBinding cameraProperties = [] {
-        CameraPropertyBinding binding;
-        RegisterCameraProperties(binding);
-        return binding;
-    }();
-    animation->RegisterBinding(TypeOf<Camera>(), kCameraPropertyBindingCode, &cameraProperties);
+    RegisterCameraAnimationBinding();
+}
+
+namespace
+{
+CameraPropertyBinding* s_CameraBinding = nullptr;
+
+RuntimeInitializeAndCleanup s_CameraBindingCleanUp(nullptr, [](void*) { UnregisterCameraAnimationBinding(); });
+} // namespace
+
+void RegisterCameraAnimationBinding()
+{
+    IAnimation* animation = GetAnimationModuleInterface();
+    if (animation == nullptr)
+        return;
+    if (s_CameraBinding == nullptr)
+    {
+        s_CameraBinding = REDER_NEW(CameraPropertyBinding, kMemAnimation)();
+        RegisterCameraProperties(*s_CameraBinding);
+    }
+    animation->RegisterBinding(TypeOf<Camera>(), kCameraPropertyBindingCode, s_CameraBinding);
+}
+
+void UnregisterCameraAnimationBinding()
+{
+    REDER_DELETE(s_CameraBinding, kMemAnimation);
+    s_CameraBinding = nullptr;
 }

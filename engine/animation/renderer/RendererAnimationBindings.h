@@ -156,6 +156,9 @@ public:
 // A camera's "field of view" (kept while it uses physical properties) and "m_FocalLength".
 typedef GenericPropertyBindingT<16> CameraPropertyBinding;
 void RegisterCameraProperties(CameraPropertyBinding& binding);
+// Made and registered once while the animation module is published; freed at the engine's clean-up.
+void RegisterCameraAnimationBinding();
+void UnregisterCameraAnimationBinding();
 
 // Custom binding codes under which the animation module keeps these bindings.
 inline constexpr int32_t kBlendShapeBindingCode = 20;

@@ -312,23 +312,22 @@ void GfxDeviceGLES::SetVector(int slot, uint32_t offset, const Vector4f& value)
         m_ConstantBuffers.SetData(uint32_t(stereoConstantBuffers[size_t(slot)]), offset, &value, sizeof(value));
 }
 
+// Stereo programs read the ordinary camera from the stereo support's single-view block.
 void GfxDeviceGLES::SetViewMatrix(const Matrix4x4f& view)
 {
     GfxDevice::SetViewMatrix(view);
     const Matrix4x4f* matrices = m_BuiltinParams.matrices;
-    SetMatrix(0, 0x80, matrices[kShaderMatView]);
-    SetMatrix(0, 0x100, matrices[kShaderMatInvView]);
-    SetMatrix(0, 0x180, matrices[kShaderMatViewProj]);
+    GetSinglePassStereoState().MirrorViewMatrices(matrices[kShaderMatView], matrices[kShaderMatInvView], matrices[kShaderMatViewProj]);
 }
 
 void GfxDeviceGLES::SetProjectionMatrix(const Matrix4x4f& projection)
 {
     GfxDevice::SetProjectionMatrix(projection);
-    SetMatrix(0, 0, m_BuiltinParams.matrices[kShaderMatProj]);
+    GetSinglePassStereoState().MirrorViewMatrix(kStereoProjection, m_BuiltinParams.matrices[kShaderMatProj]);
 }
 
 void GfxDeviceGLES::UpdateViewProjectionMatrix()
 {
     GfxDevice::UpdateViewProjectionMatrix();
-    SetMatrix(0, 0x180, m_BuiltinParams.matrices[kShaderMatViewProj]);
+    GetSinglePassStereoState().MirrorViewMatrix(kStereoViewProjection, m_BuiltinParams.matrices[kShaderMatViewProj]);
 }

@@ -2,6 +2,7 @@
 // the finished frame and frees one of the four frame slots, then the next frame begins.
 #include <cstring>
 #include "engine/core/system/TimeTicks.h"
+#include "engine/gfx/GfxDeviceHelpers.h"
 #include "engine/gfx/GraphicsCaps.h"
 #include "engine/gfx/HostPresent.h"
 #include "engine/gfx/metal/GfxDeviceMetal.h"
@@ -85,15 +86,10 @@ void GfxDeviceMetalBase::BeginNextFrame(RenderSurfaceBase* color, RenderSurfaceB
         static_cast<RenderSurfaceMetal*>(m_BackBufferColor)->resolveFlags = 0;
         static_cast<RenderSurfaceMetal*>(m_BackBufferDepth)->resolveFlags = 0;
     }
-    GfxRenderTargetSetup setup{};
-    setup.color[0] = m_BackBufferColor;
-    setup.depth = m_BackBufferDepth;
-    setup.colorCount = 1;
-    setup.cubemapFace = -1;
-    setup.colorLoadAction[0] = kLoadActionClear;
-    setup.depthLoadAction = kLoadActionClear;
-    // Through the graphics layer: its active face, mip and slice follow the back buffer.
-    SetRenderTargets(setup);
+    // Through the graphics layer: its active face, mip and slice follow the back buffer; the
+    // surfaces' one-shot clears go with the setup.
+    RenderSurfaceBase* backBuffer = m_BackBufferColor;
+    SetRenderTargetsFromSurfaces(*this, 1, &backBuffer, m_BackBufferDepth, 0, -1, 0, 0);
 }
 
 namespace

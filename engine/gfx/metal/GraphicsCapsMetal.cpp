@@ -122,6 +122,8 @@ void InitMetalGraphicsCaps(GraphicsCaps& caps, MTLDevice& device)
     caps.copyTextureSupport = 31;
     caps.maxConstantBufferSize = 65536;
     caps.hasMultiSample = true;
+    // Every Metal GPU of the phone removes hidden surfaces.
+    caps.hasHiddenSurfaceRemovalGPU = true;
     caps.hasSeparateMRTBlend = true;
     caps.hasTimerQuery = false;
     caps.has3DTexture = true;

@@ -72,6 +72,21 @@ TEST_F(PlayerSurfacesTest, MemorylessSurfacesNeverLoadOrStoreAndSayItOnce)
                                                             "Ignoring depth surface store action as it is memoryless"}));
 }
 
+TEST_F(PlayerSurfacesTest, ASurfacesOneShotActionsGoWithTheTargetOnce)
+{
+    RenderSurfaceBase color{}, depth{};
+    color.loadAction = 1;   // clear
+    depth.storeAction = 2;
+    PlayerSetRenderTarget(&color, &depth);
+    PlayerSetRenderTarget(&color, &depth);
+    ASSERT_EQ(s_SetTargets.size(), 2u);
+    EXPECT_EQ(s_SetTargets[0].colorLoadAction[0], 1);
+    EXPECT_EQ(s_SetTargets[0].depthStoreAction, 2);
+    EXPECT_EQ(s_SetTargets[1].colorLoadAction[0], 0);
+    EXPECT_EQ(s_SetTargets[1].depthStoreAction, 0);
+    EXPECT_EQ(color.loadAction, 0);
+}
+
 TEST_F(PlayerSurfacesTest, ANullColourSurfaceSetsADepthOnlyTarget)
 {
     RenderSurfaceBase depth{};

@@ -6,6 +6,7 @@
 #include "engine/core/logging/LogCapture.h"
 #include "engine/gfx/SinglePassStereoState.h"
 #include "engine/gfx/testing/RecordingGfxDevice.h"
+#include "engine/player/plugins/PluginHooks.h"
 
 namespace
 {
@@ -136,6 +137,62 @@ TEST(SinglePassStereoStateTest, DoubleWideDrawsOncePerEyeAlternatingEyes)
     state.SetSinglePassStereo(0);
     EXPECT_EQ(state.GetStereoActiveEye(), 2);
     EXPECT_EQ(impl.calls, std::vector<std::string>{"viewport 0"});
+}
+
+bool s_PluginDrawsBothEyes = false;
+bool AnswerStereoQuery(int32_t kind)
+{
+    return kind == 8 && s_PluginDrawsBothEyes;
+}
+
+TEST(SinglePassStereoStateTest, DoubleWideDrawsOnceWhenAPluginDrawsBothEyes)
+{
+    RecordingGfxDevice device;
+    FakeStereoImpl impl;
+    SinglePassStereoState state(&device);
+    state.Init(&impl, &device);
+    state.SetSinglePassStereo(1);
+    state.SetStereoTargetEyeMask(3);
+    AddRenderingPluginHook(&impl, nullptr, &AnswerStereoQuery);
+    s_PluginDrawsBothEyes = true;
+    impl.calls.clear();
+    state.Draw(nullptr);
+    EXPECT_EQ(impl.calls, std::vector<std::string>{"draw"});
+    EXPECT_EQ(state.GetStereoActiveEye(), 0);
+
+    // One eye asked for: the plug-in is not asked and the eye draws as usual.
+    state.SetStereoTargetEyeMask(1);
+    impl.calls.clear();
+    state.Draw(nullptr);
+    EXPECT_EQ(impl.calls, std::vector<std::string>{"draw"});
+    s_PluginDrawsBothEyes = false;
+}
+
+struct MetalRecordingDevice : RecordingGfxDevice
+{
+    MetalRecordingDevice() { m_Renderer = kGfxRendererMetal; }
+};
+
+// Metal leaves a double-wide draw's viewport to the stereo support: each draw gets its eye's.
+TEST(SinglePassStereoStateTest, DoubleWideDrawsOnMetalTakeTheCurrentEyesViewportBeforeEachDraw)
+{
+    MetalRecordingDevice metal;
+    RecordingGfxDevice other;
+    for (GfxDevice* device : {static_cast<GfxDevice*>(&metal), static_cast<GfxDevice*>(&other)})
+    {
+        FakeStereoImpl impl;
+        SinglePassStereoState state(device);
+        state.Init(&impl, device);
+        state.SetStereoViewport(0, {0, 0, 64, 64});
+        state.SetStereoViewport(1, {64, 0, 64, 64});
+        state.SetSinglePassStereo(1);
+        state.SetStereoTargetEyeMask(3);
+        impl.calls.clear();
+        state.BeforeDraw();
+        const std::vector<std::string> expected =
+            device == &metal ? std::vector<std::string>{"viewport 0", "eye 0 0"} : std::vector<std::string>{"eye 0 0"};
+        EXPECT_EQ(impl.calls, expected);
+    }
 }
 
 TEST(SinglePassStereoStateTest, InstancingDrawsOnceAndOneEyeOnlyIsNotInstanced)

@@ -816,6 +816,7 @@ void GfxDeviceClient::SetSinglePassStereo(int mode)
 
 void GfxDeviceClient::SetStereoActiveEye(int eye, int value)
 {
+    GfxDevice::SetStereoActiveEye(eye, value);
     if (!m_Serialize)
         return m_RealDevice->SetStereoActiveEye(eye, value);
     WriteCommand(kGfxCmdSetStereoActiveEye);

@@ -1,4 +1,5 @@
 #include "engine/gfx/threaded/GfxDeviceWorker.h"
+#include <atomic>
 #include <pthread.h>
 #include "engine/core/logging/LogAssert.h"
 #include "engine/core/memory/Memory.h"
@@ -16,6 +17,7 @@
 namespace
 {
 thread_local GfxDeviceWorker* t_CurrentWorker = nullptr;
+std::atomic<void (*)()> s_CommandsDrainedHook{nullptr};
 std::atomic<int64_t> s_StallStart{-2};
 std::atomic<uint64_t> s_StallTicks{0};
 
@@ -112,10 +114,19 @@ void GfxDeviceWorker::StopThread()
     SetRealGfxDeviceThread(uint64_t(pthread_self()));
 }
 
-void GfxDeviceWorker::ServeRequestsWhileWaiting(ThreadedStreamBuffer*)
+void GfxDeviceWorker::ServeRequestsWhileWaiting(ThreadedStreamBuffer* stream)
 {
     if (GfxDeviceWorker* worker = t_CurrentWorker)
         worker->ProcessProgramRequests(*worker->m_OtherThreadRequests);
+    // Only the stream's own wait: the idle call comes from the upload wait itself.
+    if (stream != nullptr)
+        if (void (*hook)() = s_CommandsDrainedHook.load(std::memory_order_acquire))
+            hook();
+}
+
+void GfxDeviceWorker::SetCommandsDrainedHook(void (*hook)())
+{
+    s_CommandsDrainedHook.store(hook, std::memory_order_release);
 }
 
 void GfxDeviceWorker::ServeRequestsWhileIdle()

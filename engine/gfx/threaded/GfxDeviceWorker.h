@@ -102,6 +102,9 @@ public:
     // Serves other threads' program requests on the worker's thread; the asynchronous upload runs it
     // before a blocking wait on the device thread sleeps, so those threads are not left waiting.
     static void ServeRequestsWhileIdle();
+    // Called each time the worker has drained its command stream and waits for more: a blocking
+    // upload wait on another thread is woken to look again.
+    static void SetCommandsDrainedHook(void (*hook)());
 
 private:
     static void* ThreadEntry(void* worker);

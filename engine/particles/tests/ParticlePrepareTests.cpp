@@ -430,6 +430,7 @@ TEST_F(ParticlePrepareTest, TheNodeQueueFillsOneNodeForEachRendererWithParticles
 {
     ParticleSystemRenderer& drawn = MakeSystem(5);
     ParticleSystemRenderer& empty = MakeSystem(0);
+    drawn.m_SortingFudge = 2.5f;
     Prepare(drawn);
     Prepare(empty);
     ASSERT_EQ(drawn.GetRenderData().particleCount, 5u);
@@ -450,6 +451,8 @@ TEST_F(ParticlePrepareTest, TheNodeQueueFillsOneNodeForEachRendererWithParticles
     ASSERT_NE(data, nullptr);
     EXPECT_EQ(data->particleCount, 5u);
     EXPECT_NE(GetRenderNodeDrawFlags(node) & kNodeDrawAllowsBatching, 0u);
+    // The sorting fudge biases the node's depth sort.
+    EXPECT_EQ(node.sortBias, 2.5f);
     queue.Clear();
 }
 

@@ -25,6 +25,7 @@
 #include "engine/shaders/ShaderLabSubProgram.h"
 #include "engine/shaders/ShaderPassContext.h"
 #include "engine/shaders/ShaderPropertySheet.h"
+#include "engine/textures/CopyTexture.h"
 #include "engine/textures/RenderTexture.h"
 #include "engine/textures/Texture.h"
 
@@ -397,6 +398,14 @@ private:
         if (mipCount != nullptr)
             *mipCount = m_State.textureMips[size_t(index)];
         return m_State.textures[size_t(index)];
+    }
+
+    // The texture object behind a reference: null for a built-in or temporary target.
+    Texture* TextureObjectOfReference(int32_t index) const
+    {
+        if (index < 0 || size_t(index) >= m_State.buffer.textures.size())
+            return nullptr;
+        return PPtr<Texture>::FromInstanceID(m_State.buffer.textures[size_t(index)]).Resolve();
     }
 
     // The texture of a record: its reference, else its render-target identifier.
@@ -839,13 +848,35 @@ bool CommandBufferRun::Execute(uint32_t kind)
         CopyTextureRecord r;
         if (!ReadRecord(r))
             return false;
+        // Texture objects take the checked copy, which also keeps readable CPU copies in step.
+        Texture* sourceObject = TextureObjectOfReference(r.source);
+        Texture* destinationObject = TextureObjectOfReference(r.destination);
+        if (sourceObject != nullptr && destinationObject != nullptr)
+        {
+            if (r.mode == 1)
+                ::CopyTexture(sourceObject, destinationObject);
+            else if (r.mode == 2)
+                ::CopyTexture(sourceObject, r.sourceElement, destinationObject, r.destinationElement);
+            else if (r.mode == 3)
+                ::CopyTexture(sourceObject, r.sourceElement, r.sourceMip, destinationObject, r.destinationElement, r.destinationMip);
+            else if (r.mode == 4)
+                ::CopyTexture(sourceObject, r.sourceElement, r.sourceMip, r.sourceX, r.sourceY, r.width, r.height, destinationObject,
+                              r.destinationElement, r.destinationMip, r.destinationX, r.destinationY);
+            return true;
+        }
         uint32_t source = 0, destination = 0;
         if (!TextureOf(r.source, r.sourceTarget, "Copy source", source) || !TextureOf(r.destination, r.destinationTarget, "Copy destination", destination))
             return true;
         if (r.mode == 1)
             m_Device.CopyTexture(TextureID(source), TextureID(destination));
         else if (r.mode == 2)
-            m_Device.CopyTextureElement(TextureID(source), r.sourceElement, 0, TextureID(destination), r.destinationElement, 0);
+        {
+            int32_t sourceMips = 1, destinationMips = 1;
+            TextureOfReference(r.source, &sourceMips);
+            TextureOfReference(r.destination, &destinationMips);
+            for (int32_t mip = 0; mip < std::min(sourceMips, destinationMips); ++mip)
+                m_Device.CopyTextureElement(TextureID(source), r.sourceElement, mip, TextureID(destination), r.destinationElement, mip);
+        }
         else if (r.mode == 3)
             m_Device.CopyTextureElement(TextureID(source), r.sourceElement, r.sourceMip, TextureID(destination), r.destinationElement, r.destinationMip);
         else if (r.mode == 4)
@@ -1148,9 +1179,10 @@ bool CommandBufferRun::ExecuteTargets(uint32_t kind)
         ConvertTextureRecord r;
         if (!ReadRecord(r))
             return false;
-        const uint32_t source = TextureOfReference(r.source), destination = TextureOfReference(r.destination);
-        if (source != 0 && destination != 0)
-            m_Device.ConvertTexture(TextureID(source), r.sourceElement, TextureID(destination), r.destinationElement);
+        Texture* source = TextureObjectOfReference(r.source);
+        Texture* destination = TextureObjectOfReference(r.destination);
+        if (source != nullptr && destination != nullptr)
+            ::ConvertTexture(source, r.sourceElement, destination, r.destinationElement);
         return true;
     }
     case kCommandShadowSampling:

@@ -25,15 +25,6 @@ namespace
 {
 constexpr uint32_t kTextureCreationMipChain = 1;
 
-// A create call's native texture bound to the managed one; false when there is none.
-bool BindCreated(System::Object* managed, Object* texture)
-{
-    if (texture == nullptr)
-        return false;
-    if (managed != nullptr)
-        BindManagedObjectToNative(managed, texture);
-    return true;
-}
 
 int32_t GetDataWidth(System::Object* self)
 {
@@ -86,7 +77,7 @@ System::Object* GetWhiteTexture2D()
 
 bool CreateTexture2D(System::Object* mono, int32_t width, int32_t height, int32_t format, int32_t flags, void* nativeTexture)
 {
-    return BindCreated(mono, Texture2DScripting::Create(width, height, uint32_t(format), uint32_t(flags), nativeTexture));
+    return Texture2DScripting::Create(width, height, uint32_t(format), uint32_t(flags), nativeTexture, mono) != nullptr;
 }
 
 void Apply(System::Object* self, bool updateMipmaps, bool makeNoLongerReadable)
@@ -128,22 +119,22 @@ System::ArrayBase* GetPixels(System::Object* self, int32_t x, int32_t y, int32_t
 
 bool CreateCubemap(System::Object* mono, int32_t ext, int32_t format, int32_t flags, void* nativeTexture)
 {
-    return BindCreated(mono, CubemapScripting::Create(ext, uint32_t(format), uint32_t(flags), nativeTexture));
+    return CubemapScripting::Create(ext, uint32_t(format), uint32_t(flags), nativeTexture, mono) != nullptr;
 }
 
 bool CreateTexture3D(System::Object* mono, int32_t width, int32_t height, int32_t depth, int32_t format, int32_t flags)
 {
-    return BindCreated(mono, Texture3DScripting::Create(width, height, depth, uint32_t(format), (uint32_t(flags) & kTextureCreationMipChain) != 0));
+    return Texture3DScripting::Create(width, height, depth, uint32_t(format), (uint32_t(flags) & kTextureCreationMipChain) != 0, mono) != nullptr;
 }
 
 bool CreateTexture2DArray(System::Object* mono, int32_t width, int32_t height, int32_t depth, int32_t format, int32_t flags)
 {
-    return BindCreated(mono, Texture2DArrayScripting::Create(width, height, depth, uint32_t(format), (uint32_t(flags) & kTextureCreationMipChain) != 0));
+    return Texture2DArrayScripting::Create(width, height, depth, uint32_t(format), (uint32_t(flags) & kTextureCreationMipChain) != 0, mono) != nullptr;
 }
 
 bool CreateCubemapArray(System::Object* mono, int32_t ext, int32_t count, int32_t format, int32_t flags)
 {
-    return BindCreated(mono, CubemapArrayScripting::Create(ext, count, uint32_t(format), (uint32_t(flags) & kTextureCreationMipChain) != 0));
+    return CubemapArrayScripting::Create(ext, count, uint32_t(format), (uint32_t(flags) & kTextureCreationMipChain) != 0, mono) != nullptr;
 }
 
 int32_t GetRenderTextureWidth(System::Object* self)

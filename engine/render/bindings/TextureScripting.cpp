@@ -5,6 +5,7 @@
 #include "engine/materials/ComputeShader.h"
 #include "engine/materials/Material.h"
 #include "engine/objects/ObjectRegistry.h"
+#include "engine/objects/Transform.h"
 #include "engine/render/camera/CameraCullingParameters.h"
 #include "engine/render/culling/IntermediateRenderer.h"
 #include "engine/scripting/ManagedObjectBinding.h"
@@ -94,7 +95,8 @@ void GraphicsScripting::DrawMesh(Mesh* mesh, int subMeshIndex, const Matrix4x4f&
         properties->ComputeHash();
     const InstanceID materialID = material != nullptr ? material->GetInstanceID() : 0;
     const InstanceID proxyVolumeID = lightProbeProxyVolume != nullptr ? lightProbeProxyVolume->GetInstanceID() : 0;
-    DrawMeshIntermediate(mesh, subMeshIndex, matrix, materialID, layer, camera, properties, castShadows, receiveShadows, probeAnchor != nullptr,
+    DrawMeshIntermediate(mesh, subMeshIndex, matrix, materialID, layer, camera, properties, castShadows, receiveShadows,
+                         probeAnchor != nullptr ? probeAnchor->GetInstanceID() : 0,
                          uint32_t(lightProbeUsage), proxyVolumeID);
 }
 

@@ -1,4 +1,5 @@
 #include "engine/render/camera/Camera.h"
+#include "engine/render/loops/CameraStack.h"
 #include <algorithm>
 #include <cstring>
 #include "engine/core/logging/LogAssert.h"
@@ -239,9 +240,10 @@ void Camera::AddToManager()
         manager->AddCamera(*this);
     if (m_ImplicitAspect)
         ResetAspect();
+    m_UseExplicitEyeProjection = false;
     m_LastPosition = GetTransformPosition();
     m_Velocity = Vector3f(0.0f, 0.0f, 0.0f);
-    m_PreviousViewProjection = GetNonJitteredProjectionMatrix() * GetWorldToCameraMatrix();
+    m_PreviousViewProjection = CalculateDeviceNonJitteredViewProjection();
     m_CurrentViewProjection = m_PreviousViewProjection;
 }
 
@@ -411,9 +413,13 @@ bool Camera::SetTargetBuffers(RenderTexture* texture, int count, RenderSurfaceBa
         ResetAspect();
     if (!added)
         return true;
-    // A camera drawing right now keeps its lists; the render loop picks the texture up.
+    // A camera drawing right now keeps its lists; the stack being rendered takes the texture.
     if ((m_IsRendering || current || !wasOnScreen || m_IsRenderingFromScript) && texture != nullptr)
+    {
+        if (CameraStackRenderingState* stack = GetCurrentCameraStackState())
+            stack->SetTargetOverride(texture);
         return true;
+    }
     ReAddToRenderManager();
     return true;
 }

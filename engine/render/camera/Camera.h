@@ -19,6 +19,7 @@
 #include "engine/shaders/TextureSource.h"
 
 class Camera;
+class CameraStackRenderingState;
 class Material;
 class RenderTexture;
 class Shader;
@@ -174,6 +175,7 @@ struct DeviceStateSnapshot
     RenderTexture* activeTexture = nullptr;
     bool sRGBWrite = false;
     InstanceID currentCamera = 0;
+    CameraStackRenderingState* cameraStackState = nullptr;
     Matrix4x4f world;
     Matrix4x4f view;
     Matrix4x4f projection;
@@ -365,6 +367,7 @@ public:
     bool AreShadowsEnabled() const;
     void CullWithReplacement(Shader* shader, const core::string& tag, CullResults& results);
     void CustomCull(const CullingOptions& options, CullResults& results, bool sendPreCull);
+    void ChooseReplacementShader(const CullingOptions& options, CullResults& results) const;
     void CalculateCullingParameters(CullingParameters& out);
     // Writes the six planes; farOffset is what the layer distances are measured from.
     void CalculateCullingPlanes(Plane planes[6], const Matrix4x4f& cullingMatrix, float& farOffset, bool forceCameraPlanes, float farClip);
@@ -484,6 +487,8 @@ public:
     const Matrix4x4f& GetStereoCurrentViewProjection(int eye) const { return m_StereoCurrentViewProjection[eye & 1]; }
 
     void UpdatePreviousViewProjection();
+    // The non-jittered projection in the device's clip space (as the draws project) x world-to-camera.
+    Matrix4x4f CalculateDeviceNonJitteredViewProjection();
     const Matrix4x4f& GetPreviousViewProjection() const { return m_PreviousViewProjection; }
     bool GetImplicitAspect() const { return m_ImplicitAspect; }
 

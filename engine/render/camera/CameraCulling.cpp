@@ -24,6 +24,8 @@
 #include "engine/render/shadows/ShadowMapRendering.h"
 #include "engine/render/renderer/RendererScene.h"
 #include "engine/render/renderer/RendererUpdateManager.h"
+#include "engine/render/loops/CameraStack.h"
+#include "engine/render/scenelighting/LightmapSettings.h"
 #include "engine/shaders/ShaderTags.h"
 
 MessageId kOnPreCull("OnPreCull", kMessageSendToScripts | kMessageSkipDisabledScripts);
@@ -40,14 +42,19 @@ bool IsActiveAndEnabled(Camera& camera)
 bool SendPreCull(Camera& camera, uint32_t optionFlags)
 {
     Camera* current = GetCurrentCamera();
+    CameraStackRenderingState* currentStack = GetCurrentCameraStackState();
     if (GameObject* gameObject = camera.GetGameObjectPtr())
         gameObject->SendMessage(kOnPreCull);
     if (CameraRenderHooks& hooks = GetCameraRenderHooks(); hooks.fireManagedEvent != nullptr)
         hooks.fireManagedEvent(camera, "FireOnPreCull");
     if (!IsActiveAndEnabled(camera) && (optionFlags & kCullFlagForceEvenIfCameraIsNotActive) == 0)
         return false;
+    // A script that rendered another camera here must not leave that camera's stack in place.
     if (GetCurrentCamera() != current)
+    {
         SetCurrentCamera(current);
+        SetCurrentCameraStackState(currentStack);
+    }
     return true;
 }
 
@@ -69,6 +76,10 @@ void SetupCameraShadowCullData(Camera& camera, CullResults& results)
     shadowCamera.stereo = results.stereo;
     shadowCamera.pixelHeight = results.cullingParameters.lodParameters.cameraPixelHeight;
     shadowCamera.velocity = camera.GetVelocity();
+    const Matrix4x4f& projection = camera.GetProjectionMatrix();
+    shadowCamera.obliqueProjection = projection.Get(2, 0) != 0.0f || projection.Get(2, 1) != 0.0f;
+    shadowCamera.replacementShader = results.replacementShader;
+    shadowCamera.replacementTag = results.replacementTagID;
     const float distance = std::min(camera.GetFar(), quality->GetShadowDistance());
     SetupShadowCullData(parameters, shadowCamera, &results.sceneCullingParameters, quality->GetCurrent().shadowProjection, distance,
                         results.shadowCullData);
@@ -162,7 +173,28 @@ void SelectLODs(InstanceID camera, CullResults& results)
     set.fades = selection.fades;
     results.sceneCullingParameters.lodDataSets = results.lodDataSets.data();
 }
+// Baked shadow masks that the quality level mixes with real-time shadows (mode 0).
+bool UsesMixedShadowMask()
+{
+    LightmapSettings* lightmaps = FindLightmapSettings();
+    const QualitySetting* quality = CurrentQualityLevel();
+    return lightmaps != nullptr && lightmaps->GetSharedData().hasShadowMasks && quality != nullptr && quality->shadowmaskMode == 0;
+}
 } // namespace
+
+// The options' replacement, else the camera's own when its shader resolves, else none.
+void Camera::ChooseReplacementShader(const CullingOptions& options, CullResults& results) const
+{
+    results.replacementShader = options.replacementShader;
+    results.replacementTagID = options.replacementTagID;
+    if (results.replacementShader != nullptr)
+        return;
+    if (Shader* own = GetReplacementShader())
+    {
+        results.replacementShader = own;
+        results.replacementTagID = m_ReplacementTag.empty() ? 0 : GetShaderTagID(m_ReplacementTag);
+    }
+}
 
 void Camera::Cull(CullResults& results, uint32_t extraFlags)
 {
@@ -203,11 +235,13 @@ void Camera::CustomCull(const CullingOptions& options, CullResults& results, boo
     }
 
     CalculateCullingParameters(results.cullingParameters);
-    results.replacementShader = options.replacementShader;
-    results.replacementTagID = options.replacementTagID;
+    results.passThrough[0] = options.passThrough[0];
+    results.passThrough[1] = options.passThrough[1];
+    ChooseReplacementShader(options, results);
     results.cullShadowCasters = (options.flags & kCullFlagNeedsShadowCasters) != 0;
     results.cullLights = (options.flags & kCullFlagNeedsLights) != 0;
     results.stereo = (options.flags & kCullFlagStereo) != 0;
+    results.shadowMask = UsesMixedShadowMask();
     results.renderingPath = GetRenderingPath();
 
     // Renderers moved since the last cull bring their bounds up to date first; the scene then stays
@@ -230,10 +264,11 @@ void Camera::CustomCull(const CullingOptions& options, CullResults& results, boo
     if (results.cullLights)
         SetupLightCulling(*this, results);
     SetupSceneCullingParameters(results, scene, shared, *own);
-    SelectLODs(GetInstanceID(), results);
-    CullScene(results);
+    // Group state changes reach scripts before the renderers' OnWillRenderObject of this cull.
     if (CullingGroupManager* groups = GetCullingGroupManager())
         groups->CullAndSendEvents(results.sceneCullingParameters, GetInstanceID(), JobFence());
+    SelectLODs(GetInstanceID(), results);
+    CullScene(results);
 
     results.isValid = true;
     m_IsCulling = false;

@@ -149,7 +149,7 @@ void RegisterCameraModule()
     };
     // The texture's surfaces go before the texture does: a camera drawing into them falls back to
     // the screen, and only a camera whose target texture it was hears of its end.
-    hooks.onSurfaceReleased = [](RenderSurfaceBase* surface) { Camera::OnRenderSurfaceReleased(surface, nullptr); };
+    hooks.onSurfaceReleased = [](RenderSurfaceBase* surface, RenderTexture* owner) { Camera::OnRenderSurfaceReleased(surface, owner); };
     hooks.onTextureDestroyed = [](RenderTexture* texture) { Camera::OnRenderTextureReleased(texture); };
     InstallTextureRenderServices();
     InstallBlitServices();

@@ -10,6 +10,7 @@
 #include "engine/gfx/BuiltinShaderParams.h"
 #include "engine/core/time/Clock.h"
 #include "engine/gfx/GfxDevice.h"
+#include "engine/gfx/GfxDeviceHelpers.h"
 #include "engine/gfx/GfxDeviceSetup.h"
 #include "engine/gfx/GraphicsCaps.h"
 #include "engine/materials/GrabPasses.h"
@@ -49,6 +50,10 @@
 #include "engine/render/loops/RenderLoopContext.h"
 #include "engine/render/probes/LightProbeProxyVolume.h"
 #include "engine/render/renderer/RendererScene.h"
+#include "engine/render/renderer/RendererUpdateManager.h"
+#include "engine/render/lighting/LightData.h"
+#include "engine/render/camera/ScriptableRenderContext.h"
+#include "engine/objects/ModuleInterfaces.h"
 #include "engine/render/scenelighting/LightmapBinding.h"
 #include "engine/shaders/ScriptMapper.h"
 #include "engine/shaders/Shader.h"
@@ -146,6 +151,7 @@ void DeviceStateSnapshot::Save()
     activeTexture = RenderTexture::GetActive();
     sRGBWrite = device.GetSRGBWrite();
     currentCamera = GetCurrentCamera() != nullptr ? GetCurrentCamera()->GetInstanceID() : 0;
+    cameraStackState = GetCurrentCameraStackState();
     world = device.GetWorldMatrix();
     view = device.GetViewMatrix();
     projection = device.GetProjectionMatrix();
@@ -166,6 +172,7 @@ void DeviceStateSnapshot::Restore()
     GfxDevice& device = *GetGfxDevice();
     Camera* camera = ObjectCast<Camera>(FindRegisteredObject(currentCamera));
     SetCurrentCamera(camera);
+    SetCurrentCameraStackState(cameraStackState);
     if (camera != nullptr)
     {
         static ShaderPassContext s_LocalState;
@@ -289,19 +296,16 @@ void Camera::Render(CullResults& results, ShaderPassContext& state, uint32_t fla
     // Lines, trails and particles build their camera-facing geometry before the nodes are filled.
     InvokeRendererUpdateCallbacks(results.GetVisibleRenderersByKind(), RendererUpdateCameraData::FromCamera(*this, GetWorldToCameraMatrix()));
     PrepareFrameRender();
-    // Proxy volumes follow their renderers' bounds; their shader records serve this camera's draws.
-    if (LightProbeProxyVolumeManager* volumes = GetLightProbeProxyVolumeManager())
-        volumes->Update();
     m_CurrentTargetTexture = GetTargetTexture();
     m_EventNodes = &results.GetOrCreateSharedRendererScene()->queue;
     RenderDepthTextures(results, state, flags);
     if ((uint32_t(state.firstWord) & kRenderStateODSBit) != 0)
         RenderODSWorldTexture(results, state, flags);
     CameraStackRenderingState* stack = GetCurrentCameraStackState();
-    if (HasImageFilters() && stack != nullptr && stack->GetCurrentCamera() == this)
+    if (stack != nullptr && stack->GetCurrentCamera() == this)
         m_CurrentTargetTexture = stack->GetOrCreateCurrentTarget();
     SetupRenderWithOwnMatrices(state, flags);
-    m_CurrentViewProjection = GetNonJitteredProjectionMatrix() * GetWorldToCameraMatrix();
+    m_CurrentViewProjection = CalculateDeviceNonJitteredViewProjection();
 
     // OnPostRender and OnRenderObject scripts may destroy this camera: nothing of it is touched after.
     const InstanceID self = GetInstanceID();
@@ -383,13 +387,21 @@ void Camera::StandaloneRender(uint32_t flags, Shader* replacementShader, const c
 
     // A camera rendered on its own is a stack of one; its built-in temporaries go back after it.
     CameraStackRenderingStateScope stack(*this);
-    CullResults results;
-    CullWithReplacement(replacementShader, replacementTag, results);
     ShaderPassContext* global = GetGlobalShaderPassContext();
     static ShaderPassContext s_LocalState;
-    uint32_t renderFlags = flags | kRenderFlagExplicitlyRequested | (replacementShader != nullptr ? kRenderFlagReplacementShader : 0u);
-    Render(results, global != nullptr ? *global : s_LocalState, renderFlags, DefaultPerformRenderFunction(), nullptr);
-    ClearCameraIntermediateRenderers(GetInstanceID());
+    ShaderPassContext& state = global != nullptr ? *global : s_LocalState;
+    if (IsScriptableRenderPipelineActive())
+    {
+        RenderScriptablePipeline(state, flags | kRenderFlagExplicitlyRequested, nullptr, nullptr);
+    }
+    else
+    {
+        CullResults results;
+        CullWithReplacement(replacementShader, replacementTag, results);
+        uint32_t renderFlags = flags | kRenderFlagExplicitlyRequested | (replacementShader != nullptr ? kRenderFlagReplacementShader : 0u);
+        Render(results, state, renderFlags, DefaultPerformRenderFunction(), nullptr);
+        ClearCameraIntermediateRenderers(GetInstanceID());
+    }
 
     if (restore)
         snapshot.Restore();
@@ -460,8 +472,19 @@ const ImageFilters& Camera::GetImageFilters() const
 void Camera::RenderImageFilters(ShaderPassContext& state, bool opaque)
 {
     CameraStackRenderingState* stack = GetCurrentCameraStackState();
-    if (!HasImageFilters() || stack == nullptr || stack->GetCurrentCamera() != this)
+    if (stack == nullptr || stack->GetCurrentCamera() != this)
         return;
+    if (!HasImageFilters())
+    {
+        // Without filters the stack's intermediate still ends in the final target after its last camera.
+        if (!opaque && stack->IsLastCamera() && m_CurrentTargetTexture != nullptr && m_CurrentTargetTexture != stack->GetFinalTarget())
+        {
+            RenderAfterImageFilters(state, *stack, GetImageFilters());
+            m_CurrentTargetTexture = stack->GetFinalTarget();
+            SetupRenderWithOwnMatrices(state, kRenderFlagSetRenderTarget);
+        }
+        return;
+    }
     // Filters draw flat images, never cubemap faces.
     const ShaderKeyword cubemap = GetOrCreateShaderKeyword("STEREO_CUBEMAP_RENDER_ON");
     const bool cubemapWasOn = state.keywords.IsEnabled(cubemap);
@@ -498,7 +521,16 @@ void Camera::UpdateVelocity()
 
 void Camera::PrepareFrameRender()
 {
-    // Renderer update manager, particles, light flares and proxy volumes come with their modules.
+    if (IParticleSystem* particles = GetParticleSystemInterface())
+        particles->SyncAllJobs();
+    // A locked scene belongs to live cull results, whose cull already updated it.
+    RendererScene& scene = GetRendererScene();
+    if (!scene.IsLocked())
+        GetRendererUpdateManager().UpdateAll(scene);
+    GetLightManager().ProcessChangedTransforms();
+    // Proxy volumes follow their renderers' bounds; their shader records serve this camera's draws.
+    if (LightProbeProxyVolumeManager* volumes = GetLightProbeProxyVolumeManager())
+        volumes->Update();
 }
 
 void Camera::CopyTargetIntoIntermediate(ShaderPassContext& state)
@@ -630,10 +662,13 @@ void Camera::SetRenderTexturePoolStereoMode()
 void Camera::SetupTargetAndViewport()
 {
     GfxDevice* device = GetGfxDevice();
+    // A target that could not get a surface is dropped: the camera draws where it would without one.
     if (m_CurrentTargetTexture != nullptr)
     {
         if (!m_CurrentTargetTexture->IsCreated())
             m_CurrentTargetTexture->Create();
+        if (!m_CurrentTargetTexture->IsCreated())
+            m_CurrentTargetTexture = nullptr;
     }
     const bool backBuffer = ActivateTarget();
     if (device != nullptr)
@@ -710,6 +745,16 @@ void Camera::SetCameraShaderConstants(ShaderPassContext& state, const CameraRend
     Matrix4x4f::Invert(projection, inverseProjection);
     SetBuiltinMatrix(*device, "reder_CameraProjection", projection);
     SetBuiltinMatrix(*device, "reder_CameraInvProjection", inverseProjection);
+
+    // The slot without an eye (2) carries the camera's own matrices for shaders that read per-eye ones.
+    device->SetStereoMatrix(kCameraEyeNone, kStereoCameraInverseProjection, inverseProjection);
+    device->SetStereoMatrix(kCameraEyeNone, kStereoWorldToCamera, worldToCamera);
+    device->SetStereoMatrix(kCameraEyeNone, kStereoCameraToWorld, cameraToWorld);
+    if ((uint32_t(state.firstWord) & kRenderStateODSBit) != 0)
+    {
+        const float half = m.stereoSeparation * 0.5f;
+        SetBuiltinVector(*device, "reder_HalfStereoSeparation", Vector4f(device->GetStereoActiveEye() == kCameraEyeRight ? half : -half, 0.0f, 0.0f, 0.0f));
+    }
 }
 
 void Camera::Clear(bool colorOnly)
@@ -735,7 +780,7 @@ void Camera::Clear(bool colorOnly)
     uint32_t bits = 0;
     switch (kind)
     {
-        case 1: bits = sky != nullptr ? 6u : 7u; break;
+        case 1: bits = sky != nullptr && !GetGraphicsCaps().needsFullClearForSkybox ? 6u : 7u; break;
         case 2: bits = 7u; break;
         case 3: bits = 6u; break;
         default: return;
@@ -744,7 +789,10 @@ void Camera::Clear(bool colorOnly)
         bits &= 1u;
     const uint64_t start = GetClock().GetNanoseconds();
     device->SetScissorRect(GetRenderRect());
-    device->Clear(bits, &color, 1.0f, 0);
+    // The shared clear draws it where the device cannot clear a part of the target.
+    ShaderPassContext local;
+    ShaderPassContext* global = GetGlobalShaderPassContext();
+    ClearRenderTarget(bits, color, 0, global != nullptr ? *global : local, 1.0f);
     device->DisableScissor();
     device->GetFrameStats().clearTicks += GetClock().GetNanoseconds() - start;
 }
@@ -818,6 +866,15 @@ bool Camera::HasCommandBuffers() const
             if (!buffer->GetStream().empty())
                 return true;
     return false;
+}
+
+Matrix4x4f Camera::CalculateDeviceNonJitteredViewProjection()
+{
+    Matrix4x4f projection = GetNonJitteredProjectionMatrix();
+    GfxDevice* real = GetRealGfxDevice();
+    if (GfxDevice* device = real != nullptr ? real : GetGfxDevice())
+        device->CalculateDeviceProjection(projection, GetGraphicsCaps().usesOpenGLTextureCoords, device->GetInvertProjection());
+    return projection * GetWorldToCameraMatrix();
 }
 
 void Camera::UpdatePreviousViewProjection()
@@ -937,7 +994,8 @@ void Camera::RenderDepthTexture(CullResults& results, ShaderPassContext& state, 
     {
         QualitySettings* quality = FindQualitySettings();
         const int shadowProjection = quality != nullptr && quality->GetLevelCount() > 0 ? quality->GetCurrent().shadowProjection : 1;
-        RenderCameraDepthPass(results.sharedScene->queue, GetWorldToCameraMatrix(), shadowProjection, DynamicBatchingEnabled());
+        RenderCameraDepthPass(results.sharedScene->queue, GetWorldToCameraMatrix(), shadowProjection, DynamicBatchingEnabled(), results.replacementShader,
+                              results.replacementTagID);
     }
     PublishTexture(state, "_CameraDepthTexture", m_DepthTexture);
     PublishTexture(state, "_LastCameraDepthTexture", m_DepthTexture);

@@ -76,7 +76,8 @@ Matrix4x4f CubeFaceWorldToCamera(int face, const Vector3f& position)
 
 // The active target's pixels (square, size·factor) averaged in factor × factor blocks into one
 // face of the cubemap.
-void ReadReducedFace(Cubemap& cubemap, int face, int size, int factor, bool flip)
+// False when the reduced copy could not be made; the face is then left as it was.
+bool ReadReducedFace(Cubemap& cubemap, int face, int size, int factor, bool flip)
 {
     const int large = size * factor;
     Texture2D* scratch = NewObject<Texture2D>();
@@ -84,7 +85,7 @@ void ReadReducedFace(Cubemap& cubemap, int face, int size, int factor, bool flip
     if (!scratch->InitStorage(large, large, kTexFormatRGBAFloat, 0, 1, 1))
     {
         DestroyObject(scratch);
-        return;
+        return false;
     }
     scratch->ReadPixels(0, 0, 0, large, large, 0, 0, flip ? 1u : 0u);
     dynamic_array<ColorRGBAf> source(size_t(large) * size_t(large), ColorRGBAf(), kMemTempAlloc);
@@ -104,13 +105,12 @@ void ReadReducedFace(Cubemap& cubemap, int face, int size, int factor, bool flip
         cubemap.SetPixels(0, 0, size, size, int64_t(reduced.size()), reduced.data(), 0, face);
     }
     DestroyObject(scratch);
+    return true;
 }
 } // namespace
 
 void Camera::RenderScriptablePipeline(ShaderPassContext& state, uint32_t flags, void (*callback)(void*), void* userData)
 {
-    (void)state;
-    (void)flags;
     if (!IsValidToRender())
         return;
     if (m_IsRendering)
@@ -139,6 +139,12 @@ void Camera::RenderScriptablePipeline(ShaderPassContext& state, uint32_t flags, 
     if (!m_KeepTargetAfterRender)
         m_CurrentTargetTexture = GetTargetTexture();
     m_IsRendering = false;
+    // The pipeline drew the scene; the GUI layer and the last command buffers follow it, as after a built-in render.
+    RenderGUILayer(state, flags);
+    ShaderPassContext* const previousContext = m_EventPassContext;
+    m_EventPassContext = &state;
+    InvokeCameraEvent(20);
+    m_EventPassContext = previousContext;
 }
 
 bool Camera::RenderToCubemap(Texture* texture, uint32_t faceMask, void* pipelineCallback, void* userData, int supersampling, int stereoEye)
@@ -305,8 +311,10 @@ bool Camera::RenderToCubemap(Texture* texture, uint32_t faceMask, void* pipeline
             const bool flip = device->GetInvertProjection();
             if (factor < 2)
                 cubemap->ReadPixels(face, 0, 0, size, size, 0, 0, flip ? 1u : 0u);
-            else
-                ReadReducedFace(*cubemap, face, size, factor, flip);
+            else if (!ReadReducedFace(*cubemap, face, size, factor, flip))
+                ErrorStringObject(
+                    FormatString("Error while rendering to cubemap for camera with name '%s'. Failed to get temporary render texture.", name).c_str(),
+                    GetInstanceID());
         }
         else
         {

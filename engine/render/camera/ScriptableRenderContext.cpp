@@ -86,6 +86,19 @@ void ScriptableRenderContext::ReleaseBlitMaterial()
     s_BlitMaterial = nullptr;
 }
 
+void CleanupUnusedRenderPipeline()
+{
+    MonoManager* scripting = FindMonoManager();
+    if (scripting == nullptr || IsScriptableRenderPipelineActive())
+        return;
+    ManagedClass* manager = scripting->FindClassInAssembly("RederEngine.CoreModule.dll", "RederEngine.Experimental.Rendering", "RenderPipelineManager");
+    if (manager == nullptr)
+        return;
+    ManagedMethodCall call(manager, "CleanupRenderPipeline");
+    System::Object* exception = nullptr;
+    call.InvokeChecked(&exception);
+}
+
 void ScriptableRenderContext::ExecuteRenderLoop(dynamic_array<Camera*>& cameras, void (*callback)(void*), void* argument)
 {
     MonoManager* scripting = FindMonoManager();

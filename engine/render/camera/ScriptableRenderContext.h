@@ -32,6 +32,9 @@ Material* GetRenderPipelineDefaultMaterial(int kind);
 // The managed object of the graphics settings' pipeline asset, or null.
 System::Object* GetRenderPipelineAssetObject();
 bool IsScriptableRenderPipelineActive();
+// With no pipeline asset configured any more, the managed side disposes the pipeline the last
+// asset made (nothing when there is none, or without the scripting runtime).
+void CleanupUnusedRenderPipeline();
 // Empties every camera's own list of intermediate renderers (frames drawn without the render loop).
 void ResetAllCameraRenderData();
 

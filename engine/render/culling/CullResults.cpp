@@ -26,11 +26,11 @@ void SharedRendererScene::Release()
 {
     if (refCount.fetch_sub(1, std::memory_order_acq_rel) != 1)
         return;
-    queue.Clear();
-    secondQueue.Clear();
-    activeLights.Clear();
+    queue.SyncPendingFences();
     if (lightmapData != nullptr)
         lightmapData->Release();
+    lightmapData = nullptr;
+    // The members go in reverse order: the sorting groups first, the first queue last.
     REDER_DELETE(this, kMemTempJobAlloc);
 }
 
@@ -104,10 +104,11 @@ SharedRendererScene* CullResults::GetOrCreateSharedRendererScene()
         return sharedScene;
     SyncFences();
     sharedScene = REDER_NEW(SharedRendererScene, kMemTempJobAlloc)();
+    // The lightmap block the nodes' lightmap data was read from stays while jobs hold the scene.
     LightmapSettings* lightmaps = FindLightmapSettings();
-    sharedScene->lightProbes.Init(lightmaps, FindRenderSettings());
     if (lightmaps != nullptr)
         sharedScene->lightmapData = lightmaps->AcquireSharedData();
+    sharedScene->lightProbes.Init(lightmaps, FindRenderSettings());
     PrepareCameraRenderNodeQueue(*this, kRenderNodeQueueProjectors | kRenderNodeQueueLightmapData, sharedScene->queue, &sharedScene->lightProbes);
     sharedScene->activeLights.CopyFrom(activeLights);
     BuildNodeLightLists(sharedScene->queue, sharedScene->activeLights, sharedScene->lightLists);

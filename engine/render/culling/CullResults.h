@@ -89,12 +89,16 @@ struct ShadowRecord
 };
 
 // The snapshot render loops read. Reference-counted: it outlives the results while jobs hold it.
+struct LightmapSettingsSharedData;
+
 struct SharedRendererScene
 {
     void AddRef() { refCount.fetch_add(1, std::memory_order_relaxed); }
     void Release();
 
     std::atomic<int32_t> refCount{1};
+    // One reference on the lightmap block current when the scene was filled, or null.
+    LightmapSettingsSharedData* lightmapData = nullptr;
     RenderNodeQueue queue{kMemTempJobAlloc};
     RenderNodeQueue secondQueue{kMemTempJobAlloc};
     // The cull's lights, each held once more: draw jobs read them after the results are gone.
@@ -107,9 +111,6 @@ struct SharedRendererScene
     ReflectionProbeSnapshot reflectionProbes;
     // The scene's light probes as the queue's renderers interpolate from them.
     LightProbeContext lightProbes;
-    // The lightmap settings as they were when the scene was made (one reference; null without
-    // lightmap settings).
-    struct LightmapSettingsSharedData* lightmapData = nullptr;
     // Each sorting group's place and sort key as this frame's groups update left them.
     dynamic_array<SortingGroupInfo> sortingGroups;
 };
@@ -152,6 +153,10 @@ struct CullResults
     bool cullShadowCasters = false;
     bool cullLights = false;
     bool stereo = false;
+    // Baked shadow masks mixed with real-time shadows (quality shadow-mask mode 0).
+    bool shadowMask = false;
+    // What the caller of the cull passed through its options, untouched.
+    void* passThrough[2] = {};
     int32_t renderingPath = 1;
     // What the light culling of the pass is given, filled by the camera.
     LightCullingView lightView;

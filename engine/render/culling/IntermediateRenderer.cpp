@@ -229,7 +229,7 @@ uint32_t MeshIntermediateRenderer::FillRenderNode(RenderNodeQueue& queue, const 
         if (context.lightProbes != nullptr)
         {
             int32_t hint = -1;
-            SetupNodeProbes(0, hint, ProxyVolumeIndex(), *context.lightProbes, node);
+            SetupNodeProbes(m_ProbeAnchor, hint, ProxyVolumeIndex(), *context.lightProbes, node);
         }
     }
     node.meshDataWord = m_Mesh->GetMeshID();
@@ -251,13 +251,14 @@ uint16_t MeshIntermediateRenderer::ProxyVolumeIndex() const
     return index >= 0 ? uint16_t(index) : uint16_t(0xFFFF);
 }
 
-void MeshIntermediateRenderer::SetProbes(uint32_t lightProbeUsage, InstanceID proxyVolumeID, bool hasProbeAnchor)
+void MeshIntermediateRenderer::SetProbes(uint32_t lightProbeUsage, InstanceID proxyVolumeID, InstanceID probeAnchor)
 {
+    m_ProbeAnchor = probeAnchor;
     uint32_t& flags = m_Data.rendererData.m_RendererFlags;
     flags = (flags & ~kRendererLightProbeUsageMask) | ((lightProbeUsage & 7u) << kRendererLightProbeUsageShift);
     if ((lightProbeUsage & 7u) == kLightProbeUsageProxyVolume)
         m_ProxyVolume = proxyVolumeID;
-    if (hasProbeAnchor)
+    if (probeAnchor != 0)
         flags |= 3u << kRendererReflectionProbeUsageShift;
 }
 
@@ -304,7 +305,7 @@ void Clear(SceneNodeList& list, size_t from)
 } // namespace IntermediateRenderers
 
 void DrawMeshIntermediate(Mesh* mesh, int subMeshIndex, const Matrix4x4f& matrix, InstanceID materialID, int layer, Camera* camera,
-                          ShaderPropertySheet* properties, int castShadows, bool receiveShadows, bool hasProbeAnchor,
+                          ShaderPropertySheet* properties, int castShadows, bool receiveShadows, InstanceID probeAnchor,
                           uint32_t lightProbeUsage, InstanceID proxyVolumeID)
 {
     uint64_t sceneMask = 0x8000000000000000ull;
@@ -317,5 +318,5 @@ void DrawMeshIntermediate(Mesh* mesh, int subMeshIndex, const Matrix4x4f& matrix
         return;
     if (properties != nullptr)
         renderer->SetPropertyBlock(*properties);
-    renderer->SetProbes(lightProbeUsage, proxyVolumeID, hasProbeAnchor);
+    renderer->SetProbes(lightProbeUsage, proxyVolumeID, probeAnchor);
 }

@@ -54,7 +54,9 @@ public:
 
     // -1 once the mesh is gone. Main thread only: a stale mesh is rebuilt here.
     uint32_t FillRenderNode(RenderNodeQueue& queue, const RenderNodeFillContext& context) override;
-    void SetProbes(uint32_t lightProbeUsage, InstanceID proxyVolumeID, bool hasProbeAnchor);
+    // The anchor is a Transform's instance ID (0 for none): probes are sampled at its position.
+    void SetProbes(uint32_t lightProbeUsage, InstanceID proxyVolumeID, InstanceID probeAnchor);
+    InstanceID GetProbeAnchor() const { return m_ProbeAnchor; }
     void OnMeshDeleted() { m_Mesh = nullptr; }
 
     Mesh* GetMesh() const { return m_Mesh; }
@@ -67,6 +69,7 @@ private:
 
     Mesh* m_Mesh = nullptr;
     InstanceID m_ProxyVolume = 0;
+    InstanceID m_ProbeAnchor = 0;
 };
 
 namespace IntermediateRenderers
@@ -80,7 +83,7 @@ void Clear(SceneNodeList& list, size_t from);
 
 // The script call Graphics.DrawMesh: queues the mesh for the camera (all cameras when null).
 void DrawMeshIntermediate(Mesh* mesh, int subMeshIndex, const Matrix4x4f& matrix, InstanceID materialID, int layer, Camera* camera,
-                          ShaderPropertySheet* properties, int castShadows, bool receiveShadows, bool hasProbeAnchor,
+                          ShaderPropertySheet* properties, int castShadows, bool receiveShadows, InstanceID probeAnchor,
                           uint32_t lightProbeUsage, InstanceID proxyVolumeID);
 
 // 0 rigid, 1 uniform scale, 2 non-uniform scale, with 4 added for a mirroring matrix.

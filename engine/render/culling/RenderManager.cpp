@@ -1,6 +1,10 @@
 #include "engine/render/culling/RenderManager.h"
+#include "engine/render/flares/FlareManager.h"
+#include "engine/render/halos/HaloManager.h"
 #include <algorithm>
+#include <cstring>
 #include "engine/core/memory/Memory.h"
+#include "engine/core/callbacks/PlayerLoopStepTable.h"
 #include "engine/core/startup/RuntimeInitialize.h"
 #include "engine/objects/GameObject.h"
 #include "engine/objects/ObjectRegistry.h"
@@ -211,6 +215,9 @@ void RenderManager::RenderCameraList(const dynamic_array<InstanceID>& list, bool
         state.ReleaseBuiltinTextures();
         SetCurrentCameraStackState(savedState);
     }
+    // The off-screen pass runs once a frame: a pipeline switched off is disposed here.
+    if (!onscreen)
+        CleanupUnusedRenderPipeline();
     m_InsideRenderPass = false;
     ApplyPendingChanges();
 }
@@ -343,6 +350,16 @@ bool IsUploadPending(const void* command, uint32_t fence)
     return !GetAsyncUploadManager().IsUploadComplete({static_cast<AsyncUploadRequest*>(const_cast<void*>(command)), fence});
 }
 
+// Each frame starts with no camera's queued intermediate renderers left over.
+constexpr const char* kClearIntermediateRenderersStep = "EarlyUpdate/ClearIntermediateRenderers";
+
+void SetClearIntermediateRenderersStep(PlayerLoopStepTable::NativeStepFunction function)
+{
+    for (int step = 0; step < kPlayerLoopStepCount; ++step)
+        if (std::strcmp(GetPlayerLoopStepName(step), kClearIntermediateRenderersStep) == 0)
+            GetPlayerLoopStepTable().nativeSteps[step] = function;
+}
+
 // The engine's clean-up walk, after every object: the manager and the player hooks it installed go.
 RuntimeInitializeAndCleanup s_RenderManagerCleanUp(nullptr, [](void*) { DestroyRenderManager(); });
 } // namespace
@@ -371,6 +388,7 @@ void CreateRenderManager()
     };
     player.findPendingUpload = &FindPendingUpload;
     player.isUploadPending = &IsUploadPending;
+    SetClearIntermediateRenderersStep([]() { GetRenderManager().ClearAllIntermediateRenderers(); });
     s_LastRendererUpdateFrame = -1;
 }
 
@@ -389,9 +407,13 @@ void DestroyRenderManager()
     player.releaseRenderPipelineFrameState = nullptr;
     player.findPendingUpload = nullptr;
     player.isUploadPending = nullptr;
+    SetClearIntermediateRenderersStep(nullptr);
     ResetIntermediateRenderers();
     REDER_DELETE(s_RenderManager, kMemRenderer);
     s_RenderManager = nullptr;
+    // Made at start-up with the render manager, they go with it.
+    DestroyHaloManager();
+    FlareManager::Destroy();
 }
 
 RenderManager& GetRenderManager()

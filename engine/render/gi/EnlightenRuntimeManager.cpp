@@ -127,6 +127,8 @@ EnlightenRuntimeManager::~EnlightenRuntimeManager()
     }
     if (m_ThreadGroup != nullptr)
         m_ThreadGroup->Release();
+    if (m_InputLightFalloffTable != nullptr)
+        m_InputLightFalloffTable->Release();
 }
 
 bool EnlightenRuntimeManager::QueueRendererSystem(int32_t rendererInstanceID)
@@ -305,6 +307,8 @@ void EnlightenRuntimeManager::RebuildUpdateManager()
     m_UpdateManager = HLRTManager::Create(properties);
     if (m_UpdateManager == nullptr)
         return;
+    // Point and spot lights reach the solve with the engine's own falloff.
+    m_UpdateManager->EnqueueSetInputLightFalloffTable(GetInputLightFalloffTable());
     PushWorkerProperties(true);
     ProbeSetIndexMap indexMap;
     SyncLightProbes(indexMap);
@@ -559,13 +563,10 @@ bool EnlightenRuntimeManager::GetGITextureSize(const Hash128& inputSystemHash, i
     }
 }
 
-const RederInputLightFalloffTable& EnlightenRuntimeManager::GetInputLightFalloffTable()
+RederInputLightFalloffTable* EnlightenRuntimeManager::GetInputLightFalloffTable()
 {
-    if (!m_InputLightFalloffTableBuilt)
-    {
-        BuildInputLightFalloffTable(m_InputLightFalloffTable);
-        m_InputLightFalloffTableBuilt = true;
-    }
+    if (m_InputLightFalloffTable == nullptr)
+        m_InputLightFalloffTable = REDER_NEW(RederInputLightFalloffTable, kMemGI)();
     return m_InputLightFalloffTable;
 }
 

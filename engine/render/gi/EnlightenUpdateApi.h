@@ -144,6 +144,21 @@ struct PointLight
     float range;
     int32_t cookie;
 };
+// How point and spot lights fall off: 16 values at the kit's fixed normalised distances (1 down to
+// 0, the first two both at 1). The solve holds a reference while it uses the values.
+class InputLightFalloffTable
+{
+public:
+    virtual const float* GetValues() const = 0;
+    virtual void AddReference() = 0;
+    virtual void Release() = 0;
+
+protected:
+    virtual ~InputLightFalloffTable() = default;
+};
+// The normalised distance of each falloff value.
+extern const float kInputLightFalloffDistances[16];
+
 template<class Light>
 struct UpdateLightCommandGeneric
 {
@@ -254,6 +269,9 @@ public:
     void EnqueueCommand(const UpdateLightCommandGeneric<Spotlight>& command);
     void EnqueueCommand(const UpdateLightCommandGeneric<PointLight>& command);
     void EnqueueRemoveLight(const Geo::GeoGuid& key);
+    // Point and spot lights fall off by the table from here on (null: the kit's own curve); the
+    // solve keeps its own reference.
+    void EnqueueSetInputLightFalloffTable(InputLightFalloffTable* table);
     void EnqueueSetSystemEnvironment(const Geo::GeoGuid& system, const Geo::GeoGuid& environment);
     void EnqueueSetProbeSetEnvironment(const Geo::GeoGuid& probeSet, const Geo::GeoGuid& environment);
     // The buffers the record names are copied as the command is queued.

@@ -3,6 +3,7 @@
 #include <cstring>
 #include "engine/core/color/ColorUtility.h"
 #include "engine/core/hash/SpookyHash.h"
+#include "engine/core/memory/Memory.h"
 #include "engine/render/gi/GIHashChain.h"
 #include "engine/player/GraphicsSettings.h"
 #include "engine/render/lighting/LightData.h"
@@ -106,7 +107,7 @@ GILightRecord FillGILightRecord(const LightData& light, float bounceIntensity)
     }
     if (LightsUseLinearIntensity())
     {
-        const ColorRGBAf& c = light.linearColor;
+        const ColorRGBAf& c = light.finalColor;
         const float linear[4] = {c.r, c.g, c.b, c.a};
         for (int i = 0; i < 4; ++i)
             record.colour[i] = linear[i] * bounceIntensity;
@@ -230,13 +231,51 @@ float LightAttenuation(float x)
 }
 } // namespace
 
-void BuildInputLightFalloffTable(RederInputLightFalloffTable& table)
+RederInputLightFalloffTable::RederInputLightFalloffTable()
+{
+    m_Values = static_cast<float*>(REDER_MALLOC_ALIGNED(kMemGI, sizeof(float) * 16, 16));
+    BuildInputLightFalloffTable(m_Values);
+}
+
+void RederInputLightFalloffTable::AddReference()
+{
+    m_ReferenceCount.fetch_add(1, std::memory_order_seq_cst);
+}
+
+void RederInputLightFalloffTable::Release()
+{
+    if (m_ReferenceCount.fetch_sub(1, std::memory_order_acq_rel) != 1)
+        return;
+    FreeTable();
+    REDER_DELETE(this, kMemGI);
+}
+
+void RederInputLightFalloffTable::FreeTable()
+{
+    REDER_FREE(kMemGI, m_Values);
+    m_Values = nullptr;
+}
+
+RederInputLightFalloffTableHolder::RederInputLightFalloffTableHolder(RederInputLightFalloffTable* table) : m_Table(table)
+{
+    if (m_Table != nullptr)
+        m_Table->AddReference();
+}
+
+void RederInputLightFalloffTableHolder::Release()
+{
+    if (m_Table != nullptr)
+        m_Table->Release();
+    m_Table = nullptr;
+}
+
+void BuildInputLightFalloffTable(float values[16])
 {
     static const float kDistances[15] = {1.0f, 1.0f, 0.68138516f, 0.53452247f, 0.44320264f, 0.37796447f, 0.32732683f, 0.2857143f, 0.25f,
         0.21821789f, 0.18898223f, 0.1611646f, 0.13363062f, 0.10482848f, 0.07142857f};
-    table.values[0] = 0.0f;
-    table.values[1] = 0.0f;
+    values[0] = 0.0f;
+    values[1] = 0.0f;
     for (int i = 2; i <= 14; ++i)
-        table.values[i] = LightAttenuation(kDistances[i] * kDistances[i]);
-    table.values[15] = 1.0f;
+        values[i] = LightAttenuation(kDistances[i] * kDistances[i]);
+    values[15] = 1.0f;
 }

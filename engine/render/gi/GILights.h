@@ -2,10 +2,12 @@
 // the GI cares about, so that any change of a light is a removal of its old key and an addition
 // of its new one.
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <vector>
 #include "engine/core/hash/Hash128.h"
+#include "engine/render/gi/EnlightenUpdateApi.h"
 
 struct LightData;
 
@@ -45,10 +47,44 @@ int32_t CollectLights(std::vector<const LightData*>& list, int32_t mode, bool re
 // The lights that take part in real-time GI: mode 0, intensity above 0.
 int32_t CollectRealtimeLights(std::vector<const LightData*>& list);
 
-// The kit's input-light falloff: entries 0 and 1 are 0, entry 15 is 1, the rest the engine's
-// light attenuation at fixed distances.
-struct RederInputLightFalloffTable
+// The kit's input-light falloff, shared by reference between the real-time GI manager, the kit's
+// solve and the lights: entries 0 and 1 are 0, entry 15 is 1, the rest the engine's light
+// attenuation at the kit's distances. Made with one reference; the last release frees the table,
+// then the object.
+class RederInputLightFalloffTable final : public Enlighten::InputLightFalloffTable
 {
-    float values[16];
+public:
+    RederInputLightFalloffTable();
+    // Only Release deletes it.
+    ~RederInputLightFalloffTable() override = default;
+    const float* GetValues() const override { return m_Values; }
+    void AddReference() override;
+    void Release() override;
+    int32_t GetReferenceCount() const { return m_ReferenceCount.load(std::memory_order_acquire); }
+
+private:
+    void FreeTable();
+
+    std::atomic<int32_t> m_ReferenceCount{1};
+    float* m_Values = nullptr;
 };
-void BuildInputLightFalloffTable(RederInputLightFalloffTable& table);
+void BuildInputLightFalloffTable(float values[16]);
+
+// One reference to a falloff table, given back when the holder goes.
+class RederInputLightFalloffTableHolder
+{
+public:
+    RederInputLightFalloffTableHolder() = default;
+    explicit RederInputLightFalloffTableHolder(RederInputLightFalloffTable* table);
+    ~RederInputLightFalloffTableHolder() { Release(); }
+    RederInputLightFalloffTableHolder(const RederInputLightFalloffTableHolder&) = delete;
+    RederInputLightFalloffTableHolder& operator=(const RederInputLightFalloffTableHolder&) = delete;
+
+    void Release();
+    RederInputLightFalloffTable* Get() const { return m_Table; }
+    // The 16 values, or null without a table.
+    const float* GetValues() const { return m_Table != nullptr ? m_Table->GetValues() : nullptr; }
+
+private:
+    RederInputLightFalloffTable* m_Table = nullptr;
+};

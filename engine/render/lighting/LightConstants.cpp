@@ -31,12 +31,6 @@ float GetLightRenderModeImportanceBias(int32_t renderMode)
     return 0.0f;
 }
 
-void FillLightFalloffTable(float table[16])
-{
-    for (int i = 0; i < 16; ++i)
-        table[i] = LightAttenuateNormalized(float(i) / 15.0f);
-}
-
 void SetLightKeywords(const LightData& light, LightPassState& state)
 {
     state.keywords &= ~kLightKeywordMask;
@@ -340,7 +334,7 @@ void SetLightScissorRect(const Rectf rects[2], bool perEye, const Rectf& viewpor
     device.SetScissorRect(RectInt{rect.x, rect.y, rect.width, rect.height});
 }
 
-void SetOrClearScissor(bool enable, const RectInt& rect, GfxDevice& device)
+void RestoreScissor(bool enable, const RectInt& rect, GfxDevice& device)
 {
     if (enable)
         device.SetScissorRect(rect);

@@ -56,8 +56,6 @@ float LightAttenuateNormalized(float t);
 // 1 / (1 + 25 d² / r²) per lane, without the fade toward the range.
 void LightAttenuateApprox4(const float squaredDistances[4], const float squaredRanges[4], float out[4]);
 float GetLightRenderModeImportanceBias(int32_t renderMode);
-// The 16 samples of the falloff curve the real-time GI glue hands on.
-void FillLightFalloffTable(float table[16]);
 
 void SetLightKeywords(const LightData& light, LightPassState& state);
 void SetLightColorAndTexture(const LightData& light, LightPassState& state, int32_t cookie, int32_t spotFallback, int32_t pointFallback,
@@ -78,4 +76,4 @@ void PackLightData(const LightData& light, int activeColorSpace, PackedLightData
 RectT<int> CalculateLightScissorRect(const Rectf& normalized, const Rectf& viewport, bool perEye);
 // Scissors to a light's rectangle (rects: the light's per-eye pair; the first is the mono eye's).
 void SetLightScissorRect(const Rectf rects[2], bool perEye, const Rectf& viewport, GfxDevice& device);
-void SetOrClearScissor(bool enable, const RectInt& rect, GfxDevice& device);
+void RestoreScissor(bool enable, const RectInt& rect, GfxDevice& device);

@@ -17,21 +17,6 @@ void LightData::Release()
         delete this;
 }
 
-void LightData::Precalc()
-{
-    // The colour as the settings and the colour space want it: in linear space the gamma colour
-    // must not reach the shaders.
-    const GraphicsSettings* settings = FindGraphicsSettings();
-    UpdateRenderingColor(settings != nullptr && settings->GetLightsUseLinearIntensity(), GetActiveColorSpace() == 1);
-    // Intensities up to 0.005 never reach the cut-off: no range instead of the root of a negative.
-    const float reach = intensity / 0.005f - 1.0f;
-    areaRange = reach > 0.0f ? std::sqrt(reach) * std::max(areaSize.x, areaSize.y) * 0.5f : 0.0f;
-    const float halfAngle = std::clamp(spotAngle, 0.0001f, 179.9f) * 0.5f * 0.017453292f;
-    spotCotangent = 1.0f / std::tan(halfAngle);
-    // The sphere around the cone: its far cap reaches range / cos(half angle) from the apex.
-    spotBoundingSphereFactor = 1.0f / std::cos(std::min(halfAngle, 1.5706f));
-}
-
 void LightData::UpdateRenderingColor(bool linearIntensity, bool linearColorSpace)
 {
     const float scale = linearIntensity ? intensity : GammaToLinearSpace(intensity);
@@ -52,15 +37,24 @@ void LightData::UpdateFinalColor(bool linearIntensity)
                             GammaToLinearSpace(intensity * color.b), intensity * color.a);
 }
 
-void LightData::Precalculate(bool linearIntensity)
+void LightData::Precalculate()
 {
-    Precalc();
+    const GraphicsSettings* settings = FindGraphicsSettings();
+    const bool linearIntensity = settings != nullptr && settings->GetLightsUseLinearIntensity();
+    // The colour as the settings and the colour space want it: in linear space the gamma colour
+    // must not reach the shaders.
+    UpdateRenderingColor(linearIntensity, GetActiveColorSpace() == 1);
     UpdateFinalColor(linearIntensity);
     const double halfAngle = spotAngle * 0.5 / 360.0 * 2.0 * 3.14159265358979323846;
     spotCotangent = static_cast<float>(std::cos(halfAngle) / std::sin(halfAngle));
     spotInvCosHalfAngle = static_cast<float>(1.0 / std::cos(halfAngle));
+    // The sphere around the cone: its far cap reaches range / cos(half angle) from the apex.
+    spotBoundingSphereFactor = 1.0f / std::cos(std::min(float(halfAngle), 1.5706f));
     if (type > kLightDisc)
         ErrorStringObject("Unsupported light type", instanceID);
+    // Intensities up to 0.005 never reach the cut-off: no range instead of the root of a negative.
+    const float reach = intensity / 0.005f - 1.0f;
+    areaRange = reach > 0.0f ? std::sqrt(reach) * std::max(areaSize.x, areaSize.y) * 0.5f : 0.0f;
 }
 
 uint8_t* LightData::EnsureRawData()
@@ -141,6 +135,8 @@ LightManager::~LightManager()
 
 void LightManager::AddLight(LightData* light, Transform* transform)
 {
+    // The record joins the list with its derived values: the caller's own, not yet read by jobs.
+    light->Precalculate();
     light->AddRef();
     m_Lights.push_back(light);
     m_TransformIDs.push_back(transform != nullptr ? int32_t(transform->GetInstanceID()) : 0);
@@ -220,8 +216,8 @@ void LightManager::UpdateSharedTransform(size_t index, const Matrix4x4f& localTo
 {
     LightData* light = LightData::MakeSharedDataUnique(m_Lights[index]);
     m_Lights[index] = light;
-    // Only the matrices follow the transform: colour and cone stay as their settings made them.
     light->SetTransformMatrices(localToWorld);
+    light->Precalculate();
 }
 
 void LightData::SetTransformMatrices(const Matrix4x4f& transformLocalToWorld)

@@ -83,8 +83,8 @@ struct LightDataFields
     // Colour temperature in Kelvin, used when lights use linear intensity and the flag is on.
     float colorTemperature = 6570.0f;
     bool useColorTemperature = false;
-    // Derived by Precalculate: the final linear colour and 1 / cos of the half spot angle; by
-    // Precalc the distance at which an area light falls to 0.005 of its intensity.
+    // Derived by Precalculate: the final linear colour, 1 / cos of the half spot angle and the
+    // distance at which an area light falls to 0.005 of its intensity.
     ColorRGBAf finalColor{1.0f, 1.0f, 1.0f, 1.0f};
     float spotInvCosHalfAngle = 1.0f;
     float areaRange = 0.0f;
@@ -123,9 +123,6 @@ struct LightData : LightDataFields
     // The range, or the area range for the area kinds.
     float GetRangeOrArea() const { return type == kLightRectangle || type == kLightDisc ? areaRange : range; }
     bool HasShadows() const { return shadowType != 0 && shadowStrength >= 1.0f; }
-    // Brings the rendering colour (in the active colour space), the area range and the spot cone
-    // terms up to date after a change of settings.
-    void Precalc();
     // The light's world matrix and its inverse.
     void SetTransformMatrices(const Matrix4x4f& transformLocalToWorld);
     // The colour the light gives: colour and intensity taken to linear space (the intensity as
@@ -137,8 +134,10 @@ struct LightData : LightDataFields
     // The final colour: with linear intensity the gamma colour in linear space times the colour
     // temperature's colour and the intensity; otherwise colour × intensity taken to linear.
     void UpdateFinalColor(bool linearIntensity);
-    // Final colour, spot cone terms and area range, after a change of settings or transform.
-    void Precalculate(bool linearIntensity);
+    // After a change of settings or transform: the rendering colour (in the active colour space)
+    // and the final colour by the graphics settings' linear-intensity switch, the spot cone terms
+    // and the area range.
+    void Precalculate();
     // Gives the record a zeroed raw data block of kLightRawDataSize bytes, once.
     uint8_t* EnsureRawData();
 
@@ -170,7 +169,7 @@ public:
     void Clear();
     const std::vector<LightData*>& GetLights() const { return m_Lights; }
     // A light's Transform moved: its record (copied first when jobs or render nodes still share
-    // it) takes the matrices; its colour and cone stay as its settings made them.
+    // it) takes the matrices and recomputes its derived values.
     void UpdateSharedTransform(size_t index, const Matrix4x4f& localToWorld);
     // The graphics settings' linear-intensity switch changed: every record (copied first when
     // shared) recomputes its rendering colour for the active colour space and its final colour.

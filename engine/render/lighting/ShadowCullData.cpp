@@ -12,6 +12,9 @@ void SetupShadowCullData(const CameraCullingParameters& parameters, const Shadow
     out.cameraToWorld = properties.cameraToWorld;
     out.clipToWorld = properties.clipToWorld;
     out.worldToClip = properties.worldToClip;
+    out.regularWorldToClip = properties.cullingWorldToClip;
+    out.frustumProjection = properties.cullingProjection;
+    out.obliqueProjection = camera.obliqueProjection;
     out.stereo = camera.stereo;
     if (out.stereo)
     {
@@ -79,6 +82,8 @@ void SetupShadowCullData(const CameraCullingParameters& parameters, const Shadow
     out.shadowCullSquaredRadius = out.shadowCullRadius * out.shadowCullRadius;
     std::copy(parameters.layerCullDistances, parameters.layerCullDistances + 32, out.layerCullDistances);
     out.layerCullSpherical = parameters.layerCullSpherical;
+    out.replacementShader = camera.replacementShader;
+    out.replacementTag = camera.replacementTag;
     out.sceneCullingParameters = scene;
 }
 

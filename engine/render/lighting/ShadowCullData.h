@@ -9,6 +9,7 @@
 #include "engine/core/math/Vector4.h"
 #include "engine/render/lighting/LightData.h"
 
+class Shader;
 struct CameraCullingParameters;
 struct SceneCullingParameters;
 
@@ -19,6 +20,10 @@ struct ShadowCullData
     Matrix4x4f cameraToWorld;
     Matrix4x4f clipToWorld;
     Matrix4x4f worldToClip;
+    // The view-projection of the regular frustum culling uses (a plain one around an oblique or
+    // shifted camera), and the perspective projection of near, far, field of view and aspect.
+    Matrix4x4f regularWorldToClip;
+    Matrix4x4f frustumProjection;
     Matrix4x4f stereoWorldToClip[2];
     Matrix4x4f shadowRangeClipToWorld;
     Matrix4x4f cullingMatrix;
@@ -51,6 +56,10 @@ struct ShadowCullData
     float farPlaneWidth = 0.0f;
     float layerCullDistances[32] = {};
     bool layerCullSpherical = false;
+    bool obliqueProjection = false;
+    // The render's replacement shader and tag (none: null, 0).
+    Shader* replacementShader = nullptr;
+    int32_t replacementTag = 0;
     const SceneCullingParameters* sceneCullingParameters = nullptr;
 };
 
@@ -63,6 +72,9 @@ struct ShadowCullCamera
     bool stereo = false;
     int32_t pixelHeight = 0;
     Vector3f velocity;
+    bool obliqueProjection = false;
+    Shader* replacementShader = nullptr;
+    int32_t replacementTag = 0;
 };
 
 // shadowProjection non-zero: stable fit, culling with a sphere.

@@ -1,4 +1,6 @@
 #include "engine/render/loops/DeferredLightShadows.h"
+#include "engine/gfx/GfxDeviceSetup.h"
+#include "engine/render/loops/DeferredRenderLoop.h"
 #include <cmath>
 #include "engine/core/color/ColorUtility.h"
 #include "engine/gfx/BuiltinShaderParams.h"
@@ -97,7 +99,7 @@ bool SetupDeferredLightShadows(ShadowMapCache* cache, CullResults& results, cons
         return false;
     const CachedShadowMap* cached = prepared != nullptr ? prepared->cached : cache != nullptr ? cache->Find(light.instanceID) : nullptr;
     if (cached != nullptr)
-        return ApplyDeferredShadowMap(*cached, active, passContext);
+        return ApplyDeferredShadowMap(*cached, active, passContext, qualityShadows);
     if (prepared != nullptr && prepared->prepared == nullptr)
         return false;
     // A miss: a directional light's cascades become one screen-space mask for this light.
@@ -118,8 +120,7 @@ bool SetupDeferredLightShadows(ShadowMapCache* cache, CullResults& results, cons
         cache->Insert(light.instanceID, entry);
     else
         release.texture = entry.shadowMap;
-    // Quality "hard only" gives hard keywords: the soft ones need quality 2.
-    return ApplyDeferredShadowMap(entry, active, passContext);
+    return ApplyDeferredShadowMap(entry, active, passContext, qualityShadows);
 }
 
 bool InShadowRange(const RenderObjectEntry& entry, const RenderNode& node, const Vector3f& axis, float shadowDistance)
@@ -164,9 +165,12 @@ Texture* BindLightCookie(const LightData& light, Material& material)
     return cookie;
 }
 
-bool ApplyDeferredShadowMap(const CachedShadowMap& cached, const ActiveLight& light, ShaderPassContext& passContext)
+bool ApplyDeferredShadowMap(const CachedShadowMap& cached, const ActiveLight& light, ShaderPassContext& passContext, int qualityShadows)
 {
-    if (!ApplyCachedShadowMap(cached, light, passContext))
+    // Quality "hard only" gives hard keywords: a light's soft shadows need quality 2.
+    const bool soft = DeferredShadowType(light.light->shadowType, qualityShadows) >= 2 && SoftShadowsAllowed(CurrentShadowQualitySettings());
+    GfxDevice* device = GetGfxDevice();
+    if (device == nullptr || !ApplyCachedShadowMap(cached, light, device->GetBuiltinParams(), passContext, soft))
         return false;
     // Without cascaded shadow maps a directional map is never resolved to a screen-space mask:
     // the shader then samples the map itself through its world-to-shadow matrix.

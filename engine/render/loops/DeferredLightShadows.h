@@ -29,7 +29,8 @@ Texture* BindLightCookie(const LightData& light, Material& material);
 // "SHADOWS_SCREEN" for a directional light's screen-space mask, "SHADOWS_DEPTH" for its unresolved
 // map (no cascaded shadow maps) and for spots, "SHADOWS_CUBE" for point lights. False without a
 // texture (keywords cleared).
-bool ApplyDeferredShadowMap(const CachedShadowMap& cached, const ActiveLight& light, ShaderPassContext& passContext);
+// qualityShadows: the quality level's "shadows" (1 hard only, 2 all).
+bool ApplyDeferredShadowMap(const CachedShadowMap& cached, const ActiveLight& light, ShaderPassContext& passContext, int qualityShadows = 2);
 // The light target, bound again after a shadow map was rendered.
 struct DeferredShadowTarget
 {

@@ -112,12 +112,12 @@ void SetLightDepthAndCull(GfxDevice& device, int depthFunc, int cullMode)
     device.SetRasterState(device.CreateRasterState(rasterState));
 }
 
-void SetLightGeometryState(GfxDevice& device, const DeferredLightGeometry& geometry)
+void SetLightGeometryState(GfxDevice& device, const DeferredLightGeometry& geometry, bool quadCullOffWhenInverted)
 {
-    if (geometry.asQuad)
-        SetLightDepthAndCull(device, 8, 0);
-    else if (geometry.frontFacesGreater)
+    if (geometry.frontFacesGreater)
         SetLightDepthAndCull(device, 5, 1);
+    else if (geometry.asQuad && quadCullOffWhenInverted && device.GetInvertProjection())
+        SetLightDepthAndCull(device, 4, 0);
     else
         SetLightDepthAndCull(device, 4, 2);
 }
@@ -134,7 +134,7 @@ void DrawLightVolume(GfxDevice& device, Camera& camera, const Matrix4x4f& worldT
     LoadUnitOrthoProjection(device, -1.0f, camera.GetFar());
     device.SetViewMatrix(Matrix4x4f::identity);
     RefreshDeviceClipPlanes(device);
-    DrawCameraRectQuad(device, channels, camera, Rectf(0.0f, 0.0f, 1.0f, 1.0f), camera.GetNear() * 1.001f);
+    DrawCameraRectQuad(device, channels, camera, light.screenRects[0], camera.GetNear() * 1.001f);
 }
 
 int32_t BeginLightVolumeStencilMark(GfxDevice& device, ShaderPassContext& passContext, Material& material, int pass, uint32_t excludedLayerBits)
@@ -156,21 +156,24 @@ void EndLightVolumeStencilMark(GfxDevice& device)
     device.SetBlendState(device.CreateBlendState(GfxBlendState()));
 }
 
-void MarkLightVolume(GfxDevice& device, Camera& camera, const Matrix4x4f& worldToCamera, Material& material, int pass, ShaderPassContext& passContext,
+bool MarkLightVolume(GfxDevice& device, Camera& camera, const Matrix4x4f& worldToCamera, Material& material, int pass, ShaderPassContext& passContext,
                      const ActiveLight& light, Mesh& mesh, uint32_t excludedLayerBits)
 {
     const int32_t channels = BeginLightVolumeStencilMark(device, passContext, material, pass, excludedLayerBits);
     if (channels == -1)
-        return;
+        return false;
     {
         DeviceViewProjectionScope scope(device);
         DrawLightVolume(device, camera, worldToCamera, light, &mesh, uint32_t(channels));
     }
     EndLightVolumeStencilMark(device);
+    return true;
 }
 
-void SetDeferredLightKeywords(ShaderKeywordSet& keywords, LightType type, bool cookie)
+void SetLightKeywords(const LightData& light, ShaderKeywordSet& keywords)
 {
+    const LightType type = light.type;
+    const bool cookie = light.HasCookie();
     static const char* const kNames[5] = {"POINT", "SPOT", "DIRECTIONAL", "POINT_COOKIE", "DIRECTIONAL_COOKIE"};
     for (const char* name : kNames)
         keywords.Disable(GetOrCreateShaderKeyword(name));

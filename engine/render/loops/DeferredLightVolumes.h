@@ -44,12 +44,12 @@ DeferredLightGeometry ChooseLightGeometryAndMesh(const ActiveLight& light, Mesh*
 const DeviceStencilState* CreateDeferredStencilState(GfxDevice& device, const DeferredStencil& stencil);
 // Depth writes off, the depth test and cull mode given.
 void SetLightDepthAndCull(GfxDevice& device, int depthFunc, int cullMode);
-// The light's raster and depth state: quads never cull (their winding follows the projection's
-// flip) and pass the depth test; a volume holding the camera draws its far faces with Greater;
-// other volumes their near faces with LessEqual.
-void SetLightGeometryState(GfxDevice& device, const DeferredLightGeometry& geometry);
-// Draws the volume mesh, or without one a quad over the camera at its near plane; the device's
-// matrices are the camera's.
+// The light's raster and depth state: a volume holding the camera draws its far faces with
+// Greater; other volumes and quads their near faces with LessEqual. A quad's winding follows the
+// projection's flip: with quadCullOffWhenInverted it draws both faces under an inverted projection.
+void SetLightGeometryState(GfxDevice& device, const DeferredLightGeometry& geometry, bool quadCullOffWhenInverted);
+// Draws the volume mesh, or without one a quad over the light's screen rectangle at the camera's
+// near plane; the device's matrices are the camera's.
 void DrawLightVolume(GfxDevice& device, Camera& camera, const Matrix4x4f& worldToCamera, const ActiveLight& light, Mesh* mesh, uint32_t channels);
 // The marking state: the material's pass with colour writes off, no culling, LessEqual without
 // depth writes and the marking stencil; answers the pass's channels, -1 when it cannot be used.
@@ -57,8 +57,9 @@ int32_t BeginLightVolumeStencilMark(GfxDevice& device, ShaderPassContext& passCo
 // Colour writes back on for every target.
 void EndLightVolumeStencilMark(GfxDevice& device);
 // Bit 4 of the stencil flips where a face of the volume lies behind the scene, so it stays set on
-// the pixels whose surface is inside the volume; the pass draws with colour writes off.
-void MarkLightVolume(GfxDevice& device, Camera& camera, const Matrix4x4f& worldToCamera, Material& material, int pass, ShaderPassContext& passContext,
+// the pixels whose surface is inside the volume; the pass draws with colour writes off. False when
+// the pass cannot be used: nothing is marked.
+bool MarkLightVolume(GfxDevice& device, Camera& camera, const Matrix4x4f& worldToCamera, Material& material, int pass, ShaderPassContext& passContext,
                      const ActiveLight& light, Mesh& mesh, uint32_t excludedLayerBits);
 // The light-type keyword of the light pass ("POINT", "SPOT", "DIRECTIONAL" or their cookie forms).
-void SetDeferredLightKeywords(ShaderKeywordSet& keywords, LightType type, bool cookie);
+void SetLightKeywords(const LightData& light, ShaderKeywordSet& keywords);

@@ -1,5 +1,8 @@
 #include "engine/render/loops/DeferredRenderLoop.h"
+#include "engine/render/loops/LegacyDeferredRenderLoop.h"
+#include "engine/core/startup/RuntimeInitialize.h"
 #include <algorithm>
+#include <iterator>
 #include "engine/core/jobs/JobQueue.h"
 #include <cmath>
 #include <cstring>
@@ -636,11 +639,11 @@ void RenderDeferredLight(DeferredLightStage& stage, const ActiveLight& active, i
     ShaderPassContext& passContext = stage.passContext;
     Material& material = stage.material;
     const LightData* light = active.light;
-    SetDeferredLightKeywords(passContext.keywords, light->type, light->cookieID != 0);
+    SetLightKeywords(*light, passContext.keywords);
     SetupDeferredLightShadowMask(*light, stage.shadowMaskTarget, device, passContext);
 
     Mesh* mesh = nullptr;
-    const DeferredLightGeometry geometry = ChooseLightGeometryAndMesh(active, mesh);
+    DeferredLightGeometry geometry = ChooseLightGeometryAndMesh(active, mesh);
     passContext.properties.SetFloat(GetShaderPropertyID("_LightAsQuad"), geometry.asQuad ? 1.0f : 0.0f);
     const float range = light->range > 0.0f ? light->range : 1.0f;
     const Vector3f position = light->GetPosition();
@@ -678,9 +681,12 @@ void RenderDeferredLight(DeferredLightStage& stage, const ActiveLight& active, i
 
     const uint32_t excluded = LightExcludedLayersStencil(active.cullingMask, stage.lightLayerStencil);
     // The marks come from the stencil-write pass alone: a light shader's own clip would lose some.
-    Material* marker = geometry.markedVolume ? Material::GetStencilWriteMaterial() : nullptr;
-    if (marker != nullptr)
-        MarkLightVolume(device, stage.camera, stage.worldToCamera, *marker, 0, passContext, active, *mesh, excluded);
+    // A volume left unmarked draws with the plain light stencil: the marked one would pass nothing.
+    if (geometry.markedVolume)
+    {
+        Material* marker = Material::GetStencilWriteMaterial();
+        geometry.markedVolume = marker != nullptr && MarkLightVolume(device, stage.camera, stage.worldToCamera, *marker, 0, passContext, active, *mesh, excluded);
+    }
 
     const BlendFactors blend = DeferredLightBlend(stage.hdr);
     material.SetFloat(GetShaderPropertyID("_SrcBlend"), float(blend.source));
@@ -690,7 +696,7 @@ void RenderDeferredLight(DeferredLightStage& stage, const ActiveLight& active, i
     if (channels == -1)
         return;
     SetBlend(device, blend);
-    SetLightGeometryState(device, geometry);
+    SetLightGeometryState(device, geometry, true);
     const DeferredStencil stencil = DeferredLightStencil(excluded, active.lightmappingMode, geometry.markedVolume);
     device.SetStencilState(CreateDeferredStencilState(device, stencil), int(stencil.reference));
     DrawLightVolume(device, stage.camera, stage.worldToCamera, active, mesh, uint32_t(channels));
@@ -763,6 +769,31 @@ void CleanupDeferredMaterials()
         DestroyObject(material);
     s_DeferredMaterial = 0;
 }
+
+namespace
+{
+// The light passes' property names, registered at start-up in this order (the deferred shading
+// set, then the legacy lighting set); the handles must outlive the name table.
+constexpr const char* kDeferredPropertyNames[] = {
+    "_LightPos", "_LightDir", "_LightColor", "_LightTexture0", "_LightBuffer", "_LightAsQuad", "_StencilNonBackground", "_ShadowMapTexture",
+    "_CameraDepthTexture", "_CameraNormalsTexture", "_LastCameraDepthTexture", "_LastCameraNormalsTexture", "_CameraReflectionsTexture",
+    "_CameraGBufferTexture0", "_CameraGBufferTexture1", "_CameraGBufferTexture2", "_CameraGBufferTexture3", "_CameraGBufferTexture4", "_SrcBlend",
+    "_DstBlend", "_LightPos", "_LightDir", "_LightColor", "_LightTexture0", "_LightBuffer", "_LightAsQuad", "_ShadowMapTexture"};
+ShaderPropertyName s_DeferredPropertyNames[std::size(kDeferredPropertyNames)];
+
+// The cached light materials go before the object registry (priority 0).
+RuntimeInitializeAndCleanup s_DeferredLightingUnit(
+    [](void*) {
+        for (size_t i = 0; i < std::size(kDeferredPropertyNames); ++i)
+            if (s_DeferredPropertyNames[i].index == -1)
+                s_DeferredPropertyNames[i].Init(kDeferredPropertyNames[i]);
+    },
+    [](void*) {
+        CleanupDeferredMaterials();
+        CleanupLegacyDeferredMaterials();
+    },
+    1);
+} // namespace
 
 
 bool DeferredRenderLoop::Execute(RenderLoopContext& context, const dynamic_array<RenderObjectEntry>& opaque, dynamic_array<RenderObjectEntry>& forwardList,
@@ -889,7 +920,7 @@ bool DeferredRenderLoop::Execute(RenderLoopContext& context, const dynamic_array
     if (GetGraphicsCaps().hasSampleableDepthOfColorRT && (askedForDepth || MainLightHasDirectionalShadows(lights)))
     {
         RenderShadowReceiverDepth(context, cameraTarget, forwardList.data() + forwardListStart, forwardList.size() - forwardListStart,
-                                  cameraTarget->GetColorSurface(), depth, askedForDepth, false);
+                                  cameraTarget->GetColorSurface(), depth, askedForDepth);
         if (hdr)
         {
             RenderSurfaceBase* color[1] = {cameraTarget->GetColorSurface()};

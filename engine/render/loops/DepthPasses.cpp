@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include "engine/core/jobs/JobQueue.h"
 #include "engine/core/memory/Memory.h"
 #include "engine/gfx/BuiltinShaderParams.h"
 #include "engine/gfx/GfxDevice.h"
@@ -262,11 +263,14 @@ void DepthOrReplacementPassJob(GfxDeviceAsyncCommand::ArgScratch* scratch, const
 
 // Splits the sorted records into the device's jobs and hands them to its asynchronous execution:
 // in order on this thread on an immediate device, on its workers on a threaded one.
-void DrawInJobs(int count, const DepthOrReplacementPassScratch::DrawSlice& drawSlice)
+void DrawInJobs(int count, const DepthOrReplacementPassScratch::DrawSlice& drawSlice, JobFence& sortFence)
 {
     GfxDevice* device = GetGfxDevice();
     if (device == nullptr || count == 0)
+    {
+        SyncFence(sortFence);
         return;
+    }
     const int jobs = GetDepthPassJobCount(count, device->GetRenderJobCount(count));
     dynamic_array<GfxDeviceAsyncCommand::ArgScratch*> scratches(kMemTempJobAlloc);
     for (int job = 0; job < jobs; ++job)
@@ -274,26 +278,44 @@ void DrawInJobs(int count, const DepthOrReplacementPassScratch::DrawSlice& drawS
         const DepthPassJobRange range = GetDepthPassJobRange(job, jobs, count);
         scratches.push_back(REDER_NEW(DepthOrReplacementPassScratch, kMemTempJobAlloc)(drawSlice, range.first, range.count));
     }
-    device->ExecuteAsync(int(scratches.size()), DepthOrReplacementPassJob, scratches.data(), nullptr, JobFence());
+    device->ExecuteAsync(int(scratches.size()), DepthOrReplacementPassJob, scratches.data(), nullptr, sortFence);
     for (GfxDeviceAsyncCommand::ArgScratch* scratch : scratches)
         device->ReleaseAsyncCommandHeader(scratch);
+    // The records must outlive the sort.
+    SyncFence(sortFence);
+}
+
+// The records sort in a job that the draws wait for; without a job queue the sort runs here.
+template<class Record, void (*Sort)(std::vector<Record>&)>
+JobFence ScheduleRecordSort(std::vector<Record>& records)
+{
+    if (GetJobQueue() == nullptr)
+    {
+        Sort(records);
+        return JobFence();
+    }
+    return ScheduleJob([](void* data) { Sort(*static_cast<std::vector<Record>*>(data)); }, &records);
 }
 } // namespace
 
 void DepthPass::Draw(RenderNodeQueue& nodes)
 {
-    SortDepthPassRecords(records);
-    DrawInJobs(int(records.size()), [&](GfxDevice& device, ShaderPassContext& context, int first, int count) {
-        DrawDepthPassRecords(device, context, nodes, records.data() + first, count, worldToCamera, shadowProjection, dynamicBatching);
-    });
+    JobFence sortFence = ScheduleRecordSort<DepthPassRecord, &SortDepthPassRecords>(records);
+    DrawInJobs(
+        int(records.size()),
+        [&](GfxDevice& device, ShaderPassContext& context, int first, int count) {
+            DrawDepthPassRecords(device, context, nodes, records.data() + first, count, worldToCamera, shadowProjection, dynamicBatching);
+        },
+        sortFence);
 }
 
 void ReplacementPass::Draw(RenderNodeQueue& nodes)
 {
-    SortReplacementPassRecords(records);
-    DrawInJobs(int(records.size()), [&](GfxDevice& device, ShaderPassContext& context, int first, int count) {
-        DrawReplacementPassRecords(device, context, nodes, records.data() + first, count, worldToCamera);
-    });
+    JobFence sortFence = ScheduleRecordSort<ReplacementPassRecord, &SortReplacementPassRecords>(records);
+    DrawInJobs(
+        int(records.size()),
+        [&](GfxDevice& device, ShaderPassContext& context, int first, int count) { DrawReplacementPassRecords(device, context, nodes, records.data() + first, count, worldToCamera); },
+        sortFence);
 }
 
 namespace
@@ -412,15 +434,27 @@ int CurrentShadowProjection()
 }
 } // namespace
 
-int RenderCameraDepthPass(RenderNodeQueue& nodes, const Matrix4x4f& worldToCamera, int shadowProjection, bool dynamicBatching)
+int RenderCameraDepthPass(RenderNodeQueue& nodes, const Matrix4x4f& worldToCamera, int shadowProjection, bool dynamicBatching,
+                          Shader* replacementShader, int32_t replacementTag)
 {
     DepthPass pass{{}, worldToCamera, shadowProjection, dynamicBatching};
+    const ShaderLabShader* replacementRuntime = replacementShader != nullptr ? replacementShader->GetShaderLabShader() : nullptr;
     BuildSceneRecords(
         nodes, worldToCamera,
-        [](const RenderNode& node, int32_t slotIndex, DepthPassSlotInput& slot) {
+        [&](const RenderNode& node, int32_t slotIndex, DepthPassSlotInput& slot) {
             const SharedMaterialData* material = SlotMaterial(node, slotIndex);
             Shader* shader = material != nullptr ? material->GetBuiltForShader() : nullptr;
-            FillDepthPassSlotInput(node, slotIndex, shader, ActiveSubShader(shader), slot);
+            if (replacementShader == nullptr)
+            {
+                FillDepthPassSlotInput(node, slotIndex, shader, ActiveSubShader(shader), slot);
+                return;
+            }
+            // A replacement render's depth comes from the replacement subshader the material's tag picks; none, no depth.
+            const ShaderLabShader* runtime = shader != nullptr ? shader->GetShaderLabShader() : nullptr;
+            const int found = runtime != nullptr && replacementRuntime != nullptr
+                                  ? GetReplacementSubshaderIndex(*runtime, replacementRuntime, replacementTag, &material->m_TagOverrides)
+                                  : -1;
+            FillDepthPassSlotInput(node, slotIndex, replacementShader, found, slot);
         },
         BuildDepthPassRecords, pass.records);
     pass.Draw(nodes);
@@ -442,7 +476,7 @@ int RenderDepthPassForList(const RenderObjectEntry* entries, size_t count, Rende
 }
 
 int RenderShadowReceiverDepth(RenderLoopContext& context, RenderTexture* target, const RenderObjectEntry* entries, size_t count,
-                              RenderSurfaceBase* colorSurface, RenderSurfaceBase* depthSurface, bool takeListAsGiven, bool depthBias)
+                              RenderSurfaceBase* colorSurface, RenderSurfaceBase* depthSurface, bool takeListAsGiven)
 {
     GfxDevice* device = GetGfxDevice();
     if (device == nullptr || context.nodes == nullptr)
@@ -465,7 +499,7 @@ int RenderShadowReceiverDepth(RenderLoopContext& context, RenderTexture* target,
     if (count == 0)
         return 0;
     RenderTexture::SetActive(1, &colorSurface, depthSurface, target, 0, -1, 0, 0);
-    if (depthBias)
+    if (GetGraphicsCaps().shadowReceiverDepthBias)
         device->SetGlobalDepthBias(1.0f, 0.0f);
     const int drawn = RenderDepthPassForList(entries, count, nodes, context.worldToCamera, CurrentShadowProjection(), false);
     device->SetGlobalDepthBias(0.0f, 0.0f);

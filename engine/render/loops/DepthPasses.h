@@ -131,8 +131,10 @@ struct ReplacementPass
 };
 
 // The camera's depth texture: a depth pass over every prepared node of the queue, each slot drawn
-// with its material shader's active subshader. Returns the number of records drawn.
-int RenderCameraDepthPass(RenderNodeQueue& nodes, const Matrix4x4f& worldToCamera, int shadowProjection, bool dynamicBatching);
+// with its material shader's active subshader, or with a replacement shader's subshader chosen by
+// the tag (slots without one are left out). Returns the number of records drawn.
+int RenderCameraDepthPass(RenderNodeQueue& nodes, const Matrix4x4f& worldToCamera, int shadowProjection, bool dynamicBatching,
+                          Shader* replacementShader = nullptr, int32_t replacementTag = 0);
 
 // A depth pass over list entries (one node and material slot each; the sort distance is the
 // depth), each slot drawn with the entry's subshader, or its shader's active one when none is
@@ -142,10 +144,10 @@ int RenderDepthPassForList(const RenderObjectEntry* entries, size_t count, Rende
 
 // The deferred paths' receiver depth: the list's shadow receivers with an active subshader (every
 // entry when takeListAsGiven) drawn with their shadow-caster passes into the given surfaces of
-// target, without dynamic batching. depthBias: the device wants a constant depth bias of 1 for
-// it. Nothing happens when no receiver remains; returns the number of records drawn.
+// target, without dynamic batching, with a constant depth bias of 1 when the device asks for it.
+// Nothing happens when no receiver remains; returns the number of records drawn.
 int RenderShadowReceiverDepth(RenderLoopContext& context, RenderTexture* target, const RenderObjectEntry* entries, size_t count,
-                              RenderSurfaceBase* colorSurface, RenderSurfaceBase* depthSurface, bool takeListAsGiven, bool depthBias);
+                              RenderSurfaceBase* colorSurface, RenderSurfaceBase* depthSurface, bool takeListAsGiven);
 
 // A replacement pass over list entries: each slot draws the replacement subshader whose tag value
 // matches its material's (override tag) or its own shader's. Returns the number of records drawn.

@@ -248,6 +248,9 @@ void ForwardShaderRenderLoop::Prepare(dynamic_array<RenderObjectEntry>& list, Cu
     const ActiveLights& activeLights = context->sharedScene != nullptr ? context->sharedScene->activeLights : results.activeLights;
     const PerObjectLightIndices& lightLists = context->sharedScene != nullptr ? context->sharedScene->lightLists : s_NoLightLists;
     std::vector<LightImportance> candidates;
+    const GrabCameraInfo* grabCamera = GetCurrentGrabCamera();
+    if (grabCamera != nullptr)
+        grabTable.Init(kMemTempJobAlloc);
     for (size_t i = 0; i < objects.size(); ++i)
     {
         RenderObjectEntry& entry = objects[i];
@@ -374,7 +377,8 @@ void ForwardShaderRenderLoop::Prepare(dynamic_array<RenderObjectEntry>& list, Cu
                 passFlags |= kForwardPassFirst;
             if (enabled >= 2)
                 passFlags |= kForwardPassMulti;
-            if (pass->GetKind() == kShaderLabPassGrab)
+            // A grab whose target cannot be set up grabs at its draw instead.
+            if (pass->GetKind() == kShaderLabPassGrab && grabCamera != nullptr && PrepareGrabTexture(grabTable, pass->grabTexture, *grabCamera))
             {
                 passFlags |= kForwardPassGrab;
                 loopFlags |= kForwardLoopGrabPass;
@@ -503,7 +507,10 @@ const ActiveLight* ForwardShaderRenderLoop::PrepareShadows(const ActiveLight* ma
         if (cache != nullptr && record.light != nullptr)
         {
             record.prepared = std::make_unique<PreparedShadowMap>();
-            if (!PrepareLightShadowMap(results, *record.light, record.receiverBounds, *record.prepared))
+            MinMaxAABB receivers = record.receiverBounds;
+            receivers.m_Min -= Vector3f(0.01f, 0.01f, 0.01f);
+            receivers.m_Max += Vector3f(0.01f, 0.01f, 0.01f);
+            if (!PrepareLightShadowMap(results, *record.light, receivers, *record.prepared))
                 record.prepared.reset();
         }
         return record.prepared != nullptr;
@@ -518,6 +525,8 @@ const ActiveLight* ForwardShaderRenderLoop::PrepareShadows(const ActiveLight* ma
 
 void ForwardShaderRenderLoop::RenderShadowMaps(CullResults& results)
 {
+    if (SoftShadowsAllowed(CurrentShadowQualitySettings()))
+        loopFlags |= kForwardLoopSoftShadows;
     ShaderPassContext* global = GetGlobalShaderPassContext();
     if (global != nullptr)
         ClearShadowKeywords(global->keywords);
@@ -534,8 +543,8 @@ void ForwardShaderRenderLoop::RenderShadowMaps(CullResults& results)
         if (record.light != mainShadow.light)
             RenderLightShadow(record, results);
     // Receivers of the main light sample its map (or its screen-space mask) through the global state.
-    if (global != nullptr && mainShadow.cached != nullptr && mainShadow.light != nullptr)
-        ApplyCachedShadowMap(*mainShadow.cached, *mainShadow.light, *global);
+    if (device != nullptr && global != nullptr && mainShadow.cached != nullptr && mainShadow.light != nullptr)
+        ApplyCachedShadowMap(*mainShadow.cached, *mainShadow.light, device->GetBuiltinParams(), *global, (loopFlags & kForwardLoopSoftShadows) != 0);
 }
 
 void ForwardShaderRenderLoop::RenderLightShadow(ShadowedLightRecord& record, CullResults& results)
@@ -725,7 +734,7 @@ void ForwardShaderRenderLoop::SetupReceiverShadows(const ActiveLight* light, boo
     if (!receives || light == nullptr || light->light == nullptr || !light->light->HasShadows())
         return;
     if (const ShadowedLightRecord* record = FindShadowRecord(light))
-        ApplyCachedShadowMap(*record->cached, *light, builtins, passContext);
+        ApplyCachedShadowMap(*record->cached, *light, builtins, passContext, (loopFlags & kForwardLoopSoftShadows) != 0);
 }
 
 // The node's probe blend from the shared scene's assignments, or the sky's block.
@@ -826,7 +835,10 @@ void ForwardShaderRenderLoop::DrawChunk(const ForwardShaderRenderLoopScratch& ch
             batcher.Flush();
             while (cursor < end && ExtraNodeQueue(queue.nodes[size_t(cursor)]) <= object.renderQueue)
             {
+                // An extra node draws with no object's instancing or lights left behind.
                 SetInstancingKeywords(passContext.keywords.words[0], 0);
+                ClearLightConstants(builtins, passContext.keywords);
+                perObject.ForgetMainLightColor();
                 RunExtraNode(queue, uint32_t(cursor++));
             }
             // An extra node may have drawn with its own state.
@@ -927,15 +939,18 @@ void ForwardShaderRenderLoop::DrawChunk(const ForwardShaderRenderLoopScratch& ch
                 batcher.Add(object.nodeIndex, uint32_t(object.subMeshIndex));
                 batcher.Flush();
                 if (scissored)
-                    SetOrClearScissor(scissor.enabled, scissor.rect, *device);
+                    RestoreScissor(scissor.enabled, scissor.rect, *device);
             }
             perObject.ForgetMainLightColor();
             continue;
         }
 
         LightPassState lightState;
+        bool mainLightOcclusion = false;
         if ((passType == kPassVertex || passType == kPassVertexLM) && lights != nullptr)
         {
+            // Vertex lights are given in view space.
+            device->SetWorldMatrix(Matrix4x4f::identity);
             SetupVertexLitLights(*lights, context->worldToCamera, lightState);
             ApplyLightState(lightState, builtins, passContext, lightTextureID);
         }
@@ -950,7 +965,9 @@ void ForwardShaderRenderLoop::DrawChunk(const ForwardShaderRenderLoopScratch& ch
             else
                 passContext.keywords.Disable(kVertexLightKeyword);
             SetupReceiverShadows(lights->mainLight, receives, builtins, passContext);
-            SetupShadowMask(chunk, lights->mainLight != nullptr ? lights->mainLight->light : nullptr, node, builtins, passContext.keywords);
+            const LightData* main = lights->mainLight != nullptr ? lights->mainLight->light : nullptr;
+            SetupShadowMask(chunk, main, node, builtins, passContext.keywords);
+            mainLightOcclusion = main != nullptr && main->bakingOutput.occlusionMaskChannel >= 0;
         }
         else if (passType == kPassAlways)
         {
@@ -959,8 +976,8 @@ void ForwardShaderRenderLoop::DrawChunk(const ForwardShaderRenderLoopScratch& ch
         }
         BindNodeLightmaps(node, builtins, passContext.keywords);
 
-        batcher.SetupPass(passContext, *material, object.shader, *pass.pass, pass.GetPassIndex(), GetRenderNodeDrawFlags(node), multiPass, false, 0,
-                          nullptr);
+        batcher.SetupPass(passContext, *material, object.shader, *pass.pass, pass.GetPassIndex(), GetRenderNodeDrawFlags(node), multiPass,
+                          mainLightOcclusion, 0, nullptr);
         batcher.Add(object.nodeIndex, uint32_t(object.subMeshIndex));
     }
     batcher.Finish();
@@ -968,7 +985,7 @@ void ForwardShaderRenderLoop::DrawChunk(const ForwardShaderRenderLoopScratch& ch
     ClearShadowKeywords(passContext.keywords);
     if (mirrored)
         device->SetUserBackfaceMode(false);
-    SetOrClearScissor(scissor.enabled, scissor.rect, *device);
+    RestoreScissor(scissor.enabled, scissor.rect, *device);
     if (chunk.last)
         while (cursor < end && ExtraNodeQueue(queue.nodes[size_t(cursor)]) < chunk.finalQueue)
             RunExtraNode(queue, uint32_t(cursor++));
@@ -1054,20 +1071,6 @@ void ForwardShaderRenderLoop::ScheduleDrawJobs(GfxDevice* device, JobFence& sort
     SyncFence(sortFence);
 }
 
-void ForwardShaderRenderLoop::PrepareGrabPasses()
-{
-    const GrabCameraInfo* camera = GetCurrentGrabCamera();
-    if (camera == nullptr)
-        return;
-    grabTable.Init(kMemTempJobAlloc);
-    for (const ForwardPassEntry& entry : passes)
-    {
-        if ((entry.flags & kForwardPassGrab) != 0)
-            PrepareGrabTexture(grabTable, entry.pass->grabTexture, *camera);
-    }
-    SetActiveGrabTextureTable(&grabTable);
-}
-
 void ForwardShaderRenderLoop::Execute(RenderLoopContext& context, dynamic_array<RenderObjectEntry>& list, CullResults& results, bool opaque,
                                       bool afterDeferred, bool clearAndOpaqueStart, int extraFlags)
 {
@@ -1110,7 +1113,7 @@ void ForwardShaderRenderLoop::Execute(RenderLoopContext& context, dynamic_array<
     (void)extraFlags;
 
     if ((loop->loopFlags & kForwardLoopGrabPass) != 0)
-        loop->PrepareGrabPasses();
+        SetActiveGrabTextureTable(&loop->grabTable);
     loop->ScheduleDrawJobs(device, sortFence, opaque);
     SetActiveGrabTextureTable(nullptr);
 

@@ -58,6 +58,7 @@ enum ForwardLoopFlags : uint8_t
     kForwardLoopShadows = 1u << 0,
     kForwardLoopDynamicBatching = 1u << 1,
     kForwardLoopInstancing = 1u << 2,
+    kForwardLoopSoftShadows = 1u << 3,
     kForwardLoopGrabPass = 1u << 4,
 };
 
@@ -152,9 +153,6 @@ public:
     // device's asynchronous execution once the sort (and the callback starts) are done; waits for
     // them before returning.
     void ScheduleDrawJobs(GfxDevice* device, JobFence& sortFence, bool opaque);
-    // Takes a grab texture for every grab pass of the list into the loop's table and makes the
-    // table the one that grab passes copy through while the loop draws.
-    void PrepareGrabPasses();
     // The shadow record with a cached map for a light, main or additional; null without one.
     const ShadowedLightRecord* FindShadowRecord(const ActiveLight* light) const;
     void SetupReceiverShadows(const ActiveLight* light, bool receives, BuiltinShaderParamValues& builtins, ShaderPassContext& passContext) const;

@@ -5,6 +5,7 @@
 #include "engine/core/startup/RuntimeInitialize.h"
 #include "engine/core/text/StringFormat.h"
 #include "engine/gfx/DynamicVBO.h"
+#include "engine/gfx/GfxDeviceHelpers.h"
 #include "engine/gfx/GfxDevice.h"
 #include "engine/gfx/GfxDeviceMatrixHelpers.h"
 #include "engine/gfx/GfxDeviceSetup.h"
@@ -32,7 +33,13 @@ const char* const kBlitShaderNames[kBuiltinBlitMaterialCount] = {
 
 // By instance ID: the engine's shut-down destroys the materials, and a later start makes new ones.
 InstanceID s_BlitMaterials[kBuiltinBlitMaterialCount] = {};
-StaticVertexFormat s_BlitVertexFormat(kBlitVertexChannels);
+StaticVertexFormat BlitQuadVertexFormat(kBlitVertexChannels);
+
+VertexDeclaration* BlitQuadDeclaration(GfxDevice& device, uint32_t channelMask)
+{
+    MeshVertexFormat* format = BlitQuadVertexFormat.GetVertexFormat();
+    return format != nullptr ? format->GetVertexDeclaration(device, channelMask != 0 ? channelMask : kBlitVertexChannels, nullptr) : nullptr;
+}
 
 bool UsesDepthSlice(const RenderTexture& texture)
 {
@@ -63,16 +70,6 @@ Vector2f SourceRectangleSize(const Texture* source)
                     float(source->GetDataHeight()) / float(source->GetDeviceHeight()));
 }
 } // namespace
-
-void FillBlitQuad(BlitVertex quad[4], float left, float bottom, float right, float top, bool flipped)
-{
-    if (flipped)
-        std::swap(bottom, top);
-    quad[0] = {0, 0, 0.1f, left, bottom};
-    quad[1] = {0, 1, 0.1f, left, top};
-    quad[2] = {1, 1, 0.1f, right, top};
-    quad[3] = {1, 0, 0.1f, right, bottom};
-}
 
 Material* GetBlitMaterial(int index)
 {
@@ -189,24 +186,17 @@ void BlitWithShader(ShaderPassContext& context, Texture* source, RenderTexture* 
     for (int32_t id : kDepthScaleOffsets)
         sheet.SetVector(id, Vector4f(1.0f, 1.0f, 0.0f, 0.0f));
 
+    // One quad for every pass.
     const Vector2f size = SourceRectangleSize(source);
-    BlitVertex quad[4];
-    FillBlitQuad(quad, 0.0f, 0.0f, size.x, size.y, flipped);
-    MeshVertexFormat* format = s_BlitVertexFormat.GetVertexFormat();
-    VertexDeclaration* declaration = format != nullptr ? format->GetVertexDeclaration(*device, kBlitVertexChannels, nullptr) : nullptr;
-    DynamicVBO& vbo = device->GetDynamicVBO();
-    for (int p = firstPass; p < endPass; ++p)
-    {
-        if (material.SetPass(p, context) == -1)
-            continue;
-        device->SetShaderPropertiesCopied(sheet);
-        DynamicVBOChunk chunk;
-        if (!vbo.AcquireChunk(sizeof(BlitVertex), 4, 0, 0, kPrimitiveQuads, chunk))
-            break;
-        std::memcpy(chunk.vertices, quad, sizeof(quad));
-        vbo.CommitChunk(4, 0);
-        vbo.DrawCommittedChunk(declaration);
-    }
+    if (FillBlitQuad(*device, flipped, Rectf(0.0f, 0.0f, size.x, size.y)))
+        for (int p = firstPass; p < endPass; ++p)
+        {
+            const int32_t channels = material.SetPass(p, context);
+            if (channels == -1)
+                continue;
+            device->SetShaderPropertiesCopied(sheet);
+            DrawBlitQuad(*device, uint32_t(channels));
+        }
 
     context.keywords = savedKeywords;
     if (stereoMode != 0)
@@ -216,6 +206,7 @@ void BlitWithShader(ShaderPassContext& context, Texture* source, RenderTexture* 
 
 void InstallBlitServices()
 {
+    SetBlitQuadDeclarationSource(&BlitQuadDeclaration);
     TextureRenderServices& services = GetTextureRenderServices();
     services.blit = [](Texture& source, RenderTexture& destination, BuiltinBlitMaterial which, uint32_t flags, int destinationFace, float) {
         // No built-in shader reads one cube face yet: such copies draw nothing.

@@ -48,10 +48,4 @@ void BlitWithMaterial(ShaderPassContext& context, Texture* source, RenderTexture
 void BlitWithShader(ShaderPassContext& context, Texture* source, RenderTexture* destination, int depthSlice, Material& material,
                     const core::string& materialName, int pass, uint32_t flags, int cubeFace, const Vector2f& scale, const Vector2f& offset);
 
-// The blit quad's texture-coordinate rectangle corners and vertices (20 bytes each), for tests.
-struct BlitVertex
-{
-    float x, y, z;
-    float u, v;
-};
-void FillBlitQuad(BlitVertex quad[4], float left, float bottom, float right, float top, bool flipped);
+

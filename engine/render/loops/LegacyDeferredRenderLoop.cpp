@@ -185,9 +185,9 @@ void RenderLegacyLight(LegacyState& state, Material& material, CullResults& resu
 {
     GfxDevice& device = state.device;
     const LightData* light = active.light;
-    SetDeferredLightKeywords(state.global.keywords, light->type, light->cookieID != 0);
+    SetLightKeywords(*light, state.global.keywords);
     Mesh* mesh = nullptr;
-    const DeferredLightGeometry geometry = ChooseLightGeometryAndMesh(active, mesh);
+    DeferredLightGeometry geometry = ChooseLightGeometryAndMesh(active, mesh);
     const float range = light->range > 0.0f ? light->range : 1.0f;
     const Vector3f position = light->localToWorld.GetPosition();
     const Vector3f direction = light->localToWorld.GetAxisZ();
@@ -225,7 +225,7 @@ void RenderLegacyLight(LegacyState& state, Material& material, CullResults& resu
     const int pass = LegacyLightPass(state.hdr);
     const uint32_t excluded = LightExcludedLayersStencil(active.cullingMask, lightLayerStencil);
     if (geometry.markedVolume)
-        MarkLightVolume(device, state.camera, state.context.worldToCamera, material, pass, state.global, active, *mesh, excluded);
+        geometry.markedVolume = MarkLightVolume(device, state.camera, state.context.worldToCamera, material, pass, state.global, active, *mesh, excluded);
     const DeferredStencil stencil = DeferredLightStencil(excluded, active.lightmappingMode, geometry.markedVolume);
     DeviceViewProjectionScope scope(device);
     // The pass brings its own blend back after the marking's colour-less one.
@@ -233,7 +233,7 @@ void RenderLegacyLight(LegacyState& state, Material& material, CullResults& resu
     if (channels == -1)
         return;
     device.SetStencilState(CreateDeferredStencilState(device, stencil), int(stencil.reference));
-    SetLightGeometryState(device, geometry);
+    SetLightGeometryState(device, geometry, false);
     DrawLightVolume(device, state.camera, state.context.worldToCamera, active, mesh, uint32_t(channels));
 }
 
@@ -245,15 +245,25 @@ RenderTexture* RenderLegacyLights(LegacyState& state, Material& material, CullRe
 {
     GfxDevice& device = state.device;
     ShaderPropertySheet& globals = state.global.properties;
-    if (depthTextureID != 0 && CanBindDepthBuffers())
+    // The light shaders read depth and normals only where depth buffers can be bound; the depth
+    // takes the normals target's size.
+    if (CanBindDepthBuffers())
     {
-        globals.SetTexture(GetShaderPropertyID("_CameraDepthTexture"), int32_t(depthTextureID), 2, 0);
-        globals.SetTexture(GetShaderPropertyID("_LastCameraDepthTexture"), int32_t(depthTextureID), 2, 0);
-    }
-    if (normals != nullptr)
-    {
-        globals.SetTexture(GetShaderPropertyID("_CameraNormalsTexture"), int32_t(normals->GetTextureID()), 2, 0);
-        globals.SetTexture(GetShaderPropertyID("_LastCameraNormalsTexture"), int32_t(normals->GetTextureID()), 2, 0);
+        const int32_t width = normals != nullptr ? normals->GetWidth() : state.cameraTarget.GetWidth();
+        const int32_t height = normals != nullptr ? normals->GetHeight() : state.cameraTarget.GetHeight();
+        for (const char* name : {"_CameraDepthTexture", "_LastCameraDepthTexture"})
+        {
+            ShaderTexturePropertyName property;
+            property.name = GetShaderPropertyID(name);
+            if (depthTextureID != 0)
+                globals.SetTextureByIDWithSize(property, int32_t(depthTextureID), width, height, width > 0 ? 1.0f / float(width) : 0.0f,
+                                               height > 0 ? 1.0f / float(height) : 0.0f);
+        }
+        if (normals != nullptr)
+        {
+            globals.SetTexture(GetShaderPropertyID("_CameraNormalsTexture"), int32_t(normals->GetTextureID()), 2, 0);
+            globals.SetTexture(GetShaderPropertyID("_LastCameraNormalsTexture"), int32_t(normals->GetTextureID()), 2, 0);
+        }
     }
     const ActiveLights& lights = results.activeLights;
     const QualitySetting* quality = CurrentQualityLevel();
@@ -299,6 +309,9 @@ RenderTexture* RenderLegacyLights(LegacyState& state, Material& material, CullRe
         {
             RenderTexture::SetActive(lightBuffer);
             device.Clear(kClearColor, &clear, 1.0f, 0);
+            // Command buffers of event 7 draw with the camera's depth again.
+            RenderSurfaceBase* color[1] = {state.cameraTarget.GetColorSurface()};
+            RenderTexture::SetActive(1, color, state.depth, &state.cameraTarget, 0, -1, 0, 0);
         }
     }
     state.camera.InvokeCameraEvent(7);
@@ -412,7 +425,7 @@ bool RenderLegacyDeferredLighting(RenderLoopContext& context, dynamic_array<Rend
     }
     const bool depthMode = (camera->GetDepthTextureMode() & kDepthTextureModeDepth) != 0;
     if (CanBindDepthBuffers() && (depthMode || MainLightHasDirectionalShadows(lights)))
-        RenderShadowReceiverDepth(context, depthTexture, forwardList.data(), forwardList.size(), depthColor, depthSurface, depthMode, false);
+        RenderShadowReceiverDepth(context, depthTexture, forwardList.data(), forwardList.size(), depthColor, depthSurface, depthMode);
     if (!basePassDepth)
         CreateDeferredDepthTarget(*device, *stack, depthColor, depthSurface, *depthTexture, cameraTarget->GetRenderTextureDesc().depthFormat,
                                   outputs.depthSource, depthTextureID, outputs.depthCopied);

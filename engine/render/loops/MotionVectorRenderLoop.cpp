@@ -1,4 +1,5 @@
 #include "engine/render/loops/MotionVectorRenderLoop.h"
+#include "engine/core/startup/RuntimeInitialize.h"
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -18,7 +19,6 @@
 #include "engine/render/loops/DrawBatcher.h"
 #include "engine/render/loops/ProbeLighting.h"
 #include "engine/render/loops/RenderLoopContext.h"
-#include "engine/render/renderer/RendererUpdateManager.h"
 #include "engine/shaders/Shader.h"
 #include "engine/shaders/ShaderLabPass.h"
 #include "engine/shaders/ShaderLabShader.h"
@@ -291,14 +291,15 @@ void CleanupMotionVectorMaterial()
     s_Material = 0;
 }
 
+namespace
+{
+// Cleaned before the object registry (priority 0) goes.
+RuntimeInitializeAndCleanup s_MotionVectorMaterial(nullptr, [](void*) { CleanupMotionVectorMaterial(); }, 1);
+} // namespace
+
 MotionVectorMatrices ComputeMotionVectorMatrices(Camera& camera)
 {
-    // In the device's own clip space, as the draws project their positions.
-    Matrix4x4f projection = camera.GetNonJitteredProjectionMatrix();
-    GfxDevice* real = GetRealGfxDevice();
-    if (GfxDevice* device = real != nullptr ? real : GetGfxDevice())
-        device->CalculateDeviceProjection(projection, GetGraphicsCaps().usesOpenGLTextureCoords, device->GetInvertProjection());
-    return {camera.GetPreviousViewProjection(), projection * camera.GetWorldToCameraMatrix()};
+    return {camera.GetPreviousViewProjection(), camera.CalculateDeviceNonJitteredViewProjection()};
 }
 
 void StoreCameraPreviousMatrices(Camera& camera, const MotionVectorMatrices& matrices)
@@ -361,7 +362,7 @@ void MotionVectorRenderLoop::Execute(RenderLoopContext& context)
 
     // Records of the objects that need their own vectors.
     RenderNodeQueue& queue = *context.nodes;
-    const uint32_t frame = uint32_t(GetRendererUpdateManager().GetFrame());
+    const uint32_t frame = uint32_t(context.rendererUpdateCounter);
     SharedMaterialData* defaultMaterial = material->AcquireSharedMaterialData();
     std::vector<MotionVectorRecord> records;
     for (size_t i = 0; i < context.opaque.size(); ++i)

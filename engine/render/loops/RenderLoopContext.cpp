@@ -1,4 +1,6 @@
 #include "engine/render/loops/RenderLoopContext.h"
+#include "engine/gfx/GraphicsCaps.h"
+#include "engine/render/renderer/RendererUpdateManager.h"
 #include <cmath>
 #include "engine/core/memory/Memory.h"
 #include "engine/materials/Material.h"
@@ -78,6 +80,7 @@ RenderLoopContext::~RenderLoopContext()
 
 void RenderLoopContext::SetupCameraState(Camera& source)
 {
+    rendererUpdateCounter = GetRendererUpdateManager().GetFrame();
     worldToCamera = source.GetWorldToCameraMatrix();
     pixelRect = source.GetScreenPixelRect(true);
     if (source.DrawsIntoIntermediateTexture())
@@ -183,7 +186,7 @@ void BuildRenderObjectLists(RenderLoopContext& context, Shader* replacementShade
             layeringKey = context.sortingGroups[group].layeringKey;
         }
         float sortDistance = 0.0f, viewDepth = 0.0f;
-        context.ComputeSortDistances(position, 0.0f, sortDistance, viewDepth);
+        context.ComputeSortDistances(position, node.sortBias, sortDistance, viewDepth);
 
         const uint32_t firstSubMesh = node.rendererData.staticBatchFirstSubMesh;
         const uint32_t subMeshCount = node.rendererData.staticBatchSubMeshCount;
@@ -286,7 +289,7 @@ bool OpaqueSortUsesCoarseDistance(int opaqueSortMode, bool gpuRemovesHiddenSurfa
 
 bool CameraSortUsesCoarseDistance(const Camera* camera)
 {
-    return OpaqueSortUsesCoarseDistance(camera != nullptr ? camera->GetOpaqueSortMode() : 0, false);
+    return OpaqueSortUsesCoarseDistance(camera != nullptr ? camera->GetOpaqueSortMode() : 0, GetGraphicsCaps().hasHiddenSurfaceRemovalGPU);
 }
 
 void RenderHalosForCamera(const RenderLoopContext& context, Camera& camera, ShaderPassContext& state)

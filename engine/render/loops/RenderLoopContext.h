@@ -84,7 +84,8 @@ struct RenderLoopContext
     // The last reference frees the context and drops its hold on the shared scene.
     void Release();
 
-    // Reads the camera's view, rectangle, position, sort mode and axis and type.
+    // Reads the renderer update counter, and the camera's view, rectangle, position, sort mode and
+    // axis and type.
     void SetupCameraState(Camera& camera);
     void ComputeSortDistances(const Vector3f& position, float bias, float& sortDistance, float& viewDepth) const;
 
@@ -100,6 +101,9 @@ struct RenderLoopContext
     int32_t replacement = 0;
     int32_t stackTargetType = 0;
     int32_t renderingPath = 1;
+    // The renderer update manager's counter at the start of the path: nodes whose transform
+    // changed with it moved this frame.
+    int32_t rendererUpdateCounter = 0;
     SharedRendererScene* sharedScene = nullptr;
     RenderNodeQueue* nodes = nullptr;
     // The shared scene's sorting groups as the nodes inside them sort, taken at creation.

@@ -12,6 +12,7 @@
 #include "engine/render/mesh/MeshRenderingData.h"
 #include "engine/render/mesh/PhysicsRenderQueriesFill.h"
 #include "engine/render/renderer/MeshRenderer.h"
+#include "engine/textures/AsyncUploadManager.h"
 
 namespace
 {
@@ -64,6 +65,10 @@ void Mesh::InitializeClass()
     callbacks.cleanup = ReleaseMeshRenderNode;
     SetMeshRendererNodeCallbacks(callbacks);
     FillPhysicsRenderQueries();
+    SetMeshUploadFenceQuery([](const Object& object) {
+        const Mesh* mesh = object.Is<Mesh>() ? static_cast<const Mesh*>(&object) : nullptr;
+        return mesh != nullptr ? mesh->GetAsyncUploadHandle() : AsyncUploadFence();
+    });
 }
 
 void Mesh::CreateGPUBuffersIfDirty()

@@ -113,6 +113,8 @@ struct RenderNode
     int32_t materialCount = {};
     RenderNodeCustomProperties customProperties;
     float lodFade = {};
+    // Added to the distance the depth sorts go by; 0 for ordinary renderers.
+    float sortBias = {};
     uint8_t kindByte = {};
     // The LODs of its group the renderer belongs to (bit i for LOD i); 0 outside any group.
     uint8_t lodMask = {};

@@ -1,11 +1,13 @@
 #include "engine/render/probes/CubemapFilters.h"
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <optional>
 #include "engine/core/startup/RuntimeInitialize.h"
 #include "engine/gfx/GfxDevice.h"
 #include "engine/gfx/GfxDeviceMatrixHelpers.h"
 #include "engine/gfx/GfxDeviceSetup.h"
+#include "engine/gfx/GraphicsCaps.h"
 #include "engine/materials/Material.h"
 #include "engine/objects/ObjectRegistry.h"
 #include "engine/shaders/Shader.h"
@@ -80,6 +82,15 @@ int MipSize(const RenderTexture& texture, int mip)
 {
     return std::max(texture.GetWidth() >> mip, 0);
 }
+
+// The filter materials are shared by every refresh: they hold no texture past the pass that set it.
+void ReleaseFilterTextures(Material* material, std::initializer_list<const char*> names)
+{
+    if (material == nullptr)
+        return;
+    for (const char* name : names)
+        material->SetTexture(GetShaderPropertyID(name), nullptr);
+}
 } // namespace
 
 namespace CubemapFilters
@@ -91,6 +102,11 @@ void DrawFace(Material& material, RenderTexture* target, int mip, int face, floa
     if (device == nullptr || context == nullptr)
         return;
     RenderTexture::SetActive(target, mip, face);
+    if (GetGraphicsCaps().needsClearBeforeCubeFaceDraw)
+    {
+        const ColorRGBAf red(1.0f, 0.0f, 0.0f, 0.0f);
+        device->Clear(1u, &red, 1.0f, 0);
+    }
     const int32_t channels = material.SetPass(0, *context);
     if (channels < 0)
         return;
@@ -127,6 +143,7 @@ bool Blend(Texture* a, Texture* b, RenderTexture* destination, float t)
         if ((descFlags & kRTMipMap) == 0 || (descFlags & kRTGenerateMips) != 0)
             break;
     }
+    ReleaseFilterTextures(material, {"_TexA", "_TexB"});
     return true;
 }
 
@@ -213,6 +230,8 @@ int Convolve(RenderTexture* src, RenderTexture* tmp, uint32_t flags, uint32_t fa
     }
     if (answer == 1)
         src->SetFilterMode(2);
+    ReleaseFilterTextures(copy, {"_MainTex"});
+    ReleaseFilterTextures(blur, {"_MainTex"});
     return answer;
 }
 
@@ -246,6 +265,7 @@ bool CopyMips(Texture* source, RenderTexture* destination)
         for (int face = 0; face < 6; ++face)
             DrawFace(*copy, destination, mip, face, 1.0f);
     }
+    ReleaseFilterTextures(copy, {"_MainTex"});
     return true;
 }
 

@@ -183,7 +183,9 @@ void ReflectionProbeAnchorManager::GetProbeBox(InstanceID anchor, const AABB& no
         importance = probe->GetImportance();
         return;
     }
-    box = AABB(GetAnchorPosition(anchor), nodeBounds.GetExtent());
+    // An anchor no renderer registered (a queued mesh draw's) is read where it stands.
+    const Vector3f position = FindEntry(anchor) != nullptr || transform == nullptr ? GetAnchorPosition(anchor) : transform->GetPosition();
+    box = AABB(position, nodeBounds.GetExtent());
 }
 
 Vector3f ReflectionProbeAnchorManager::GetAnchorPosition(InstanceID anchor) const

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include "engine/player/scenes/SceneManager.h"
 #include "engine/core/callbacks/GlobalCallbacks.h"
 #include "engine/core/color/ColorUtility.h"
 #include "engine/core/hash/SpookyHash.h"
@@ -388,6 +389,7 @@ void ReflectionProbes::FinishProbe(ReflectionProbe& probe)
     {
         if (capture.copyInto != nullptr)
             capture.copyInto(*state, *target);
+        target->IncrementUpdateCount();
         if (probe.m_RealtimeTexture != nullptr)
         {
             DestroyObject(probe.m_RealtimeTexture);
@@ -400,6 +402,8 @@ void ReflectionProbes::FinishProbe(ReflectionProbe& probe)
             probe.m_RealtimeTexture = CreateProbeTexture(probe, probe.GetResolution(), true);
         if (capture.copyInto != nullptr && probe.m_RealtimeTexture != nullptr)
             capture.copyInto(*state, *probe.m_RealtimeTexture);
+        if (probe.m_RealtimeTexture != nullptr)
+            probe.m_RealtimeTexture->IncrementUpdateCount();
     }
     probe.m_RealtimeTextureValid = true;
     probe.m_RefreshPending = false;
@@ -522,7 +526,8 @@ void ReflectionProbes::FillGPUData(ReflectionProbe& probe, ProbeGPUData& data)
     data.boxProjection = probe.GetBoxProjection() ? 1 : 0;
     data.hasAnchor = transform != nullptr && ReflectionProbeAnchorManager::HasAnchor(transform->GetInstanceID()) ? 1 : 0;
     data.probeInstanceID = probe.GetInstanceID();
-    data.sceneHandle = 0;
+    const Scene* scene = transform != nullptr ? transform->GetScene() : nullptr;
+    data.sceneHandle = scene != nullptr ? uint64_t(uint32_t(static_cast<const SceneRecord*>(scene)->GetHandle())) : 0;
     data.cullingMask = probe.GetCullingMask();
     data.sceneCullingMask = gameObject != nullptr ? gameObject->GetSceneCullingMask() : ~uint64_t(0);
 }

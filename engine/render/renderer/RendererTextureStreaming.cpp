@@ -63,9 +63,11 @@ bool CollectTextures(void* handle, TextureStreamingReferenceBuilder& builder)
     Transform* transform = renderer.GetGameObject().QueryComponent<Transform>();
     const Matrix4x4f localToWorld = transform != nullptr ? transform->GetLocalToWorldMatrix() : Matrix4x4f();
     const float metric0 = mesh->GetMeshMetric(0);
+    const float metric1 = mesh->GetMeshMetric(1);
+    // Without a UV distribution metric a texture's density is unknown: no reference.
     for (InstanceID id : renderer.GetMaterialIDs())
     {
-        Material* material = dynamic_cast<Material*>(ResolveInstanceID(id));
+        Material* material = metric0 > 0.0f ? dynamic_cast<Material*>(ResolveInstanceID(id)) : nullptr;
         if (material == nullptr)
             continue;
         for (const auto& [property, environment] : material->GetSavedProperties().m_TexEnvs)
@@ -74,11 +76,11 @@ bool CollectTextures(void* handle, TextureStreamingReferenceBuilder& builder)
     const RendererData& data = renderer.GetRendererData().rendererData;
     const uint16_t lightmap = data.lightmapIndex;
     LightmapSettings* lightmaps = FindLightmapSettings();
-    if (lightmaps != nullptr && lightmap < lightmaps->GetLightmaps().size())
+    if ((metric0 > 0.0f || metric1 > 0.0f) && lightmaps != nullptr && lightmap < lightmaps->GetLightmaps().size())
     {
         const LightmapData& maps = lightmaps->GetLightmaps()[lightmap];
         const Vector4f& tiling = data.lightmapTilingOffset;
-        const float metric = mesh->GetMeshMetric(1) > 0.0f ? mesh->GetMeshMetric(1) : metric0;
+        const float metric = metric1 > 0.0f ? metric1 : metric0;
         for (const PPtr<Texture2D>* texture : {&maps.m_Lightmap, &maps.m_DirLightmap, &maps.m_ShadowMask})
             builder.Add(texture->Resolve(), metric, localToWorld, tiling.x, tiling.y);
     }

@@ -261,7 +261,9 @@ void RenderSettings::UpgradeOldVersions(TypeTreeReadTransfer& transfer)
 void RenderSettings::AwakeAfterLoad(AwakeMode mode)
 {
     LevelGameManager::AwakeAfterLoad(mode);
-    Apply();
+    // Created or activated settings wait for the active scene to become theirs.
+    if (mode == kAwakeDefault)
+        Apply();
 }
 
 void RenderSettings::Apply()

@@ -17,6 +17,9 @@
 #include "engine/render/lighting/LightCulling.h"
 #include "engine/render/lighting/ShadowCasterCulling.h"
 #include "engine/render/nodes/BaseRenderer.h"
+#include "engine/render/renderer/RendererUpdateManager.h"
+#include "engine/render/renderer/RendererScene.h"
+#include "engine/render/scene/CullFinishedCallbacks.h"
 #include "engine/render/shadows/ScreenSpaceShadows.h"
 #include "engine/render/shadows/ShadowMapDevice.h"
 #include "engine/shaders/ShaderPassContext.h"
@@ -55,16 +58,6 @@ const TierGraphicsSettings* CurrentTier()
     }
 }
 
-bool SoftShadowsAllowed(const ShadowQualitySettings& q)
-{
-    ShadowSupport support;
-    support.hasShadows = q.hasShadows;
-    support.hasSoftShadows = q.hasSoftShadows;
-    support.qualityShadows = q.shadows;
-    support.shadowDistance = q.shadowDistance;
-    return SoftShadowsEnabled(support);
-}
-
 // The world points of the camera's far-plane corners: bottom-left, bottom-right, top-right, top-left.
 void FarCorners(const ShadowCullData& cull, Vector3f corners[4])
 {
@@ -91,6 +84,17 @@ struct TargetScope
     DeviceMatrixScope matrices;
 };
 } // namespace
+
+bool SoftShadowsAllowed(const ShadowQualitySettings& q)
+{
+    ShadowSupport support;
+    support.hasShadows = q.hasShadows;
+    support.hasSoftShadows = q.hasSoftShadows;
+    support.qualityShadows = q.shadows;
+    support.shadowDistance = q.shadowDistance;
+    support.noSoftShadows = GetGraphicsCaps().noSoftShadows;
+    return SoftShadowsEnabled(support);
+}
 
 const QualitySetting* CurrentQualityLevel()
 {
@@ -159,12 +163,19 @@ bool GatherShadowCasterNodes(CullResults& results, int activeLightIndex, RenderN
     if (cull == nullptr)
         return false;
     SyncFence(cull->fence);
+    // Casters seen only by the light count as visible too, and their bounds are brought up to date.
+    IndexList casterLists[kCullListCount] = {};
+    for (int list = 0; list < kShadowCasterListCount && list < int(kCullListCount); ++list)
+        casterLists[list] = IndexList{reinterpret_cast<int32_t*>(cull->visible[list].data()), int32_t(cull->visible[list].size())};
+    GetCullFinishedCallbacks().InvokeCallbacks(static_cast<const IndexList*>(casterLists));
+    GetRendererUpdateManager().UpdateAll(GetRendererScene());
     // Line, trail and particle casters build their geometry for the shadow view before their nodes are filled.
     if (results.hasShadowCullData)
     {
         const ShadowCullData& view = results.shadowCullData;
-        Matrix4x4f worldToView;
-        Matrix4x4f::InvertAffine(view.cameraToWorld, worldToView);
+        const bool hasLight = activeLightIndex >= 0 && size_t(activeLightIndex) < results.activeLights.lights.size() &&
+                              results.activeLights.lights[size_t(activeLightIndex)].light != nullptr;
+        const Matrix4x4f worldToLight = hasLight ? results.activeLights.lights[size_t(activeLightIndex)].light->worldToLocal : Matrix4x4f::identity;
         UpdateShadowCasterRenderers(
             *cull,
             [](int list, uint32_t index, void* userData) -> BaseRenderer* {
@@ -175,7 +186,7 @@ bool GatherShadowCasterNodes(CullResults& results, int activeLightIndex, RenderN
                     return nullptr;
                 return source.nodes[index].renderer;
             },
-            &results, RendererUpdateCameraData::FromShadowView(view, worldToView));
+            &results, RendererUpdateCameraData::FromShadowView(view, worldToLight));
     }
     // The casters become nodes the way a camera's visible renderers do (job fills, LOD fades).
     IndexList lists[kCullListCount] = {};
@@ -245,10 +256,11 @@ bool SetReceiverShadowConstants(BuiltinShaderParamValues& builtins, ShaderPassCo
 bool ApplyCachedShadowMap(const CachedShadowMap& cached, const ActiveLight& light, ShaderPassContext& passContext)
 {
     GfxDevice* device = GetGfxDevice();
-    return device != nullptr && ApplyCachedShadowMap(cached, light, device->GetBuiltinParams(), passContext);
+    return device != nullptr && ApplyCachedShadowMap(cached, light, device->GetBuiltinParams(), passContext, SoftShadowsAllowed(CurrentShadowQualitySettings()));
 }
 
-bool ApplyCachedShadowMap(const CachedShadowMap& cached, const ActiveLight& light, BuiltinShaderParamValues& builtins, ShaderPassContext& passContext)
+bool ApplyCachedShadowMap(const CachedShadowMap& cached, const ActiveLight& light, BuiltinShaderParamValues& builtins, ShaderPassContext& passContext,
+                          bool softShadowsAllowed)
 {
     if (light.light == nullptr)
     {
@@ -267,7 +279,7 @@ bool ApplyCachedShadowMap(const CachedShadowMap& cached, const ActiveLight& ligh
         SetCascadeShadowConstants(builtins, passContext.keywords, cached.worldToShadow, cached.cascadeCount, cached.splitDistances, cached.splitSpheres);
     // Directional receivers read the screen-space mask, or the map itself the same way.
     SetShadowKeywords(passContext.keywords, light.light->type, light.light->shadowType, q.shadowProjection, light.light->type == kLightDirectional,
-                      SoftShadowsAllowed(q));
+                      softShadowsAllowed);
     if (light.light->type == kLightPoint && cached.shadowMap->HasDepthFormat())
         passContext.keywords.Enable(CubeDepthShadowKeyword());
     return true;
@@ -313,8 +325,6 @@ bool PrepareLightShadowMap(CullResults& results, const ActiveLight& light, const
     request.quality = CurrentShadowQualitySettings();
     request.caps = CurrentShadowDeviceCaps();
     request.receiverBounds = receiverBounds;
-    request.receiverBounds.m_Min -= Vector3f(0.01f, 0.01f, 0.01f);
-    request.receiverBounds.m_Max += Vector3f(0.01f, 0.01f, 0.01f);
     request.receiverBoxes.push_back(request.receiverBounds.ToAABB());
     for (int eye = 0; eye < 2; ++eye)
     {
@@ -362,6 +372,7 @@ RenderTexture* RenderLightScreenSpaceShadow(CullResults& results, const LightDat
     resolve.query.shadowDistance = quality.shadowDistance;
     resolve.query.qualityShadows = quality.shadows;
     resolve.query.shaderCaps = graphicsCaps.shaderCaps;
+    resolve.query.capsNoSoftShadows = graphicsCaps.noSoftShadows;
     // An oblique camera makes the resolve rebuild positions with the inverse projection.
     if (Camera* camera = GetCurrentCamera())
     {
@@ -396,6 +407,8 @@ bool RenderPreparedShadowMap(CullResults& results, const ActiveLight& light, Pre
     caps.rendererKind = device->GetRenderer();
     caps.deviceJobCount = device->GetRenderJobCount(int(casters.preparedCount));
     caps.shaderCapBit7 = (graphicsCaps.shaderCaps & kShaderCapSoftScreenSpaceShadows) != 0;
+    caps.forceFilteredShadowMaps = graphicsCaps.forceFilteredShadowMaps;
+    caps.noSoftShadows = graphicsCaps.noSoftShadows;
     const BuildSettings* build = FindBuildSettings();
     entry = CachedShadowMap();
     {

@@ -76,5 +76,9 @@ bool SetReceiverShadowConstants(BuiltinShaderParamValues& builtins, ShaderPassCo
 // Receivers of a cached light: its texture and constants bound, its keywords on (directional
 // lights sample the screen-space mask when they have one). False without a texture.
 bool ApplyCachedShadowMap(const CachedShadowMap& cached, const ActiveLight& light, ShaderPassContext& passContext);
-// The same into a given device's block (a draw job's device).
-bool ApplyCachedShadowMap(const CachedShadowMap& cached, const ActiveLight& light, BuiltinShaderParamValues& builtins, ShaderPassContext& passContext);
+// The same into a given device's block (a draw job's device), with the soft-shadow decision the
+// caller made.
+bool ApplyCachedShadowMap(const CachedShadowMap& cached, const ActiveLight& light, BuiltinShaderParamValues& builtins, ShaderPassContext& passContext,
+                          bool softShadowsAllowed);
+// The build, the device and the quality level allow soft shadows.
+bool SoftShadowsAllowed(const ShadowQualitySettings& quality);

@@ -1,4 +1,5 @@
 #include "engine/render/shadows/ScreenSpaceShadows.h"
+#include "engine/core/startup/RuntimeInitialize.h"
 #include <cmath>
 #include "engine/core/logging/LogSystem.h"
 #include "engine/gfx/GfxDevice.h"
@@ -220,3 +221,9 @@ void CleanupScreenSpaceShadowMaterial()
         DestroyObject(material);
     s_ResolveMaterial = 0;
 }
+
+namespace
+{
+// Cleaned before the object registry (priority 0) goes.
+RuntimeInitializeAndCleanup s_ScreenSpaceShadowMaterial(nullptr, [](void*) { CleanupScreenSpaceShadowMaterial(); }, 1);
+} // namespace

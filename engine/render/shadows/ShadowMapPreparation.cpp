@@ -108,7 +108,7 @@ void PrepareDirectionalSplit(ShadowMapJobHeader& h, int s, const MinMaxAABB& bou
         {
             Vector3f c(corner.x / corner.w, corner.y / corner.w, corner.z / corner.w);
             float i = SqrMagnitude(c) / (farPlane * farPlane);
-            float hh = cull.orthographic ? 0.4f : 0.4f * std::clamp(1.0f - cull.fieldOfView / 180.0f, 0.0f, 1.0f);
+            const float hh = CalculateShadowSphereOffset(cull.orthographic, cull.fieldOfView);
             a = (hh + std::sqrt(hh * hh + i * (1.0f - 2.0f * hh))) / i;
         }
     }

@@ -192,23 +192,21 @@ TEST_F(BlitTest, BuiltinMaterialsAreLookedUpUntilTheirShaderExists)
     EXPECT_TRUE(m_Device.GetTrace().empty());
 }
 
-TEST(BlitQuad, FlippedSourcesSwapTopAndBottom)
+// The blit fills its quad once and draws it for every pass.
+TEST_F(BlitTest, EveryPassDrawsTheOneQuadTheBlitFilled)
 {
-    BlitVertex quad[4];
-    for (bool flipped : {false, true})
+    RenderTexture* target = MakeTarget(4);
+    size_t writes[2] = {};
+    for (int passes : {1, 3})
     {
-        FillBlitQuad(quad, 0.25f, 0.0f, 0.75f, 0.5f, flipped);
-        const float bottom = flipped ? 0.5f : 0.0f, top = flipped ? 0.0f : 0.5f;
-        const BlitVertex expected[4] = {{0, 0, 0.1f, 0.25f, bottom}, {0, 1, 0.1f, 0.25f, top}, {1, 1, 0.1f, 0.75f, top}, {1, 0, 0.1f, 0.75f, bottom}};
-        for (int i = 0; i < 4; ++i)
-        {
-            EXPECT_EQ(quad[i].x, expected[i].x);
-            EXPECT_EQ(quad[i].y, expected[i].y);
-            EXPECT_EQ(quad[i].z, expected[i].z);
-            EXPECT_EQ(quad[i].u, expected[i].u);
-            EXPECT_EQ(quad[i].v, expected[i].v);
-        }
+        Material* material = MaterialWithPasses(passes == 1 ? "One" : "Three", passes);
+        m_Device.ClearTrace();
+        BlitWithMaterial(m_Context, nullptr, target, 0, *material, -1, kBlitSetRenderTarget, -1, Vector2f(1, 1), Vector2f(0, 0));
+        EXPECT_EQ(Draws(), size_t(passes));
+        writes[passes == 1 ? 0 : 1] = m_Device.TraceOf({"EndBufferWrite"}).size();
     }
+    EXPECT_NE(writes[0], 0u);
+    EXPECT_EQ(writes[1], writes[0]);
 }
 } // namespace
 

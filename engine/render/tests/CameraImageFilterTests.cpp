@@ -1,4 +1,5 @@
 #include "engine/core/logging/LogCapture.h"
+#include "engine/gfx/GraphicsCaps.h"
 #include "engine/objects/GameManager.h"
 #include "engine/render/loops/GraphicsBlit.h"
 #include "engine/render/tests/CameraRenderTestSupport.h"
@@ -113,6 +114,23 @@ TEST_F(CameraImageFilterTest, APartialViewportFillsTheWholeIntermediate)
     const RectInt whole{0, 0, s_TargetAtPostRender->GetScaledWidth(), s_TargetAtPostRender->GetScaledHeight()};
     EXPECT_EQ(s_ViewportAtPostRender, whole);
     EXPECT_NE(camera.GetPixelRectInt(true).x, 0);
+}
+
+// A deferred camera's stack draws into an intermediate even without filters, and the camera ends
+// on its own target again once the intermediate is resolved.
+TEST_F(CameraImageFilterTest, AStackThatNeedsAnIntermediateUsesItWithoutFilters)
+{
+    GetGraphicsCaps().hasDeferredShading = true;
+    Camera& camera = MakeCamera("Main");
+    camera.SetRenderingPath(3);
+    s_TargetAtPostRender = nullptr;
+    GetCameraRenderHooks().afterRender = [](Camera& drawn) { s_TargetAtPostRender = drawn.GetCurrentTargetTexture(); };
+    camera.StandaloneRender(0, nullptr, core::string());
+    GetCameraRenderHooks().afterRender = nullptr;
+    GetGraphicsCaps().hasDeferredShading = false;
+    EXPECT_NE(s_TargetAtPostRender, nullptr);
+    EXPECT_EQ(camera.GetCurrentTargetTexture(), nullptr);
+    EXPECT_TRUE(s_CameraFilterCalls.empty());
 }
 
 TEST_F(CameraImageFilterTest, AStackedCameraThatDoesNotClearStartsItsIntermediateWithTheTarget)

@@ -130,7 +130,7 @@ TEST_F(SkyboxTest, TheSunLightsTheSkyFromItsDirection)
     LightData* sun = new LightData();
     sun->type = kLightDirectional;
     sun->intensity = 1.0f;
-    sun->shaderColor = ColorRGBAf(0.5f, 0.25f, 1.0f, 1.0f);
+    sun->color = ColorRGBAf(0.5f, 0.25f, 1.0f, 1.0f);
     sun->sceneCullMask = 0x8000000000000000ull;
     sun->localToWorld.SetIdentity();
     sun->localToWorld.Get(0, 2) = 1.0f; // shining along +x

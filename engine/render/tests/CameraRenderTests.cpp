@@ -3,9 +3,12 @@
 #include "engine/core/color/ColorUtility.h"
 #include "engine/core/logging/LogCapture.h"
 #include "engine/gfx/BuiltinShaderParams.h"
+#include "engine/gfx/GfxDeviceHelpers.h"
 #include "engine/gfx/GraphicsCaps.h"
 #include "engine/render/camera/CameraShadowMapCache.h"
 #include "engine/objects/GameManager.h"
+#include "engine/objects/ModuleInterfaces.h"
+#include "engine/objects/Transform.h"
 #include "engine/render/scenelighting/RenderSettings.h"
 #include "engine/render/tests/CameraRenderTestSupport.h"
 #include "engine/shaders/ShaderPassContext.h"
@@ -260,6 +263,37 @@ TEST_F(CameraClearTest, ClearFlagsChooseWhatIsCleared)
     }
 }
 
+int EightClearPasses()
+{
+    return 8;
+}
+std::vector<int> s_ClearPassesDrawn;
+uint32_t DrawClearPass(int pass, ShaderPassContext&)
+{
+    s_ClearPassesDrawn.push_back(pass);
+    return 1u;
+}
+const ClearShaderAccess kTestClearShader = {&EightClearPasses, &DrawClearPass};
+
+// A camera over part of the target on a device that cannot clear part of it draws the clear.
+TEST_F(CameraClearTest, APartialClearIsDrawnWhereTheDeviceCannotScissorItsClears)
+{
+    Camera& camera = MakeCamera("Main");
+    camera.SetClearFlags(2);
+    SetClearShaderAccess(&kTestClearShader);
+    s_ClearPassesDrawn.clear();
+    const int width = m_Device.GetActiveRenderSurfaceWidth(), height = m_Device.GetActiveRenderSurfaceHeight();
+    m_Device.SetViewport(RectInt{0, 0, std::max(width / 2, 1), height});
+    GetGraphicsCaps().hasScissoredClear = false;
+    const std::vector<ClearCall> clears = ClearOnce(camera);
+    GetGraphicsCaps().hasScissoredClear = true;
+    SetClearShaderAccess(nullptr);
+    EXPECT_TRUE(clears.empty());
+    EXPECT_EQ(s_ClearPassesDrawn, std::vector<int>{7});
+    EXPECT_EQ(m_Device.TraceOf({"ImmediateEnd"}).size(), 1u);
+    EXPECT_FALSE(m_Device.IsScissorEnabled());
+}
+
 namespace
 {
 // Attaches a command buffer that clears colour and depth to a grey of the given level (none: empty).
@@ -322,6 +356,43 @@ TEST_F(CameraClearTest, EventCommandBuffersRunAtTheirPointsOfARenderOnly)
     EXPECT_FALSE(camera.HasCommandBuffers());
 }
 
+namespace
+{
+class CountingParticleSystem : public IParticleSystem
+{
+public:
+    void SyncAllJobs() override { ++syncs; }
+    int syncs = 0;
+};
+} // namespace
+
+// Every way of rendering a camera waits for the particles first; a pipeline render ends like a
+// built-in one, with the buffers after everything.
+TEST_F(CameraClearTest, RendersWaitForParticlesAndAPipelineRenderRunsTheLastBuffers)
+{
+    Camera& camera = MakeCamera("Main");
+    CountingParticleSystem particles;
+    SetParticleSystemInterface(&particles);
+    LogCapture log;   // the pipeline's blit material waits for a shader this test does not load
+    AttachClearBuffer(camera.GetRenderEvents(), 20, 0.75f);
+
+    camera.StandaloneRender(0, nullptr, core::string());
+    EXPECT_GT(particles.syncs, 0);
+
+    m_Device.ClearTrace();
+    const int before = particles.syncs;
+    ShaderPassContext state;
+    camera.RenderScriptablePipeline(state, kRenderFlagExplicitlyRequested, nullptr, nullptr);
+    EXPECT_EQ(particles.syncs, before + 1);
+    std::vector<ClearCall> clears = ClearsIn(m_Device.GetTrace());
+    ASSERT_EQ(clears.size(), 1u);
+    EXPECT_FLOAT_EQ(clears[0].r, 0.75f);
+    EXPECT_FALSE(camera.IsRendering());
+
+    SetParticleSystemInterface(nullptr);
+    camera.GetRenderEvents().ReleaseEvent(20);
+}
+
 TEST_F(CameraClearTest, WithASkyMaterialTheSkyboxClearKeepsColourBlackAndLeavesColourToTheSky)
 {
     Camera& camera = MakeCamera("Main");
@@ -335,6 +406,13 @@ TEST_F(CameraClearTest, WithASkyMaterialTheSkyboxClearKeepsColourBlackAndLeavesC
     ASSERT_EQ(clears.size(), 1u);
     EXPECT_EQ(clears[0].bits, 6u);
     EXPECT_EQ(clears[0].r + clears[0].g + clears[0].b + clears[0].a, 0.0f);
+
+    // A device that needs a full clear under the sky gets colour cleared too.
+    GetGraphicsCaps().needsFullClearForSkybox = true;
+    clears = ClearOnce(camera);
+    GetGraphicsCaps().needsFullClearForSkybox = false;
+    ASSERT_EQ(clears.size(), 1u);
+    EXPECT_EQ(clears[0].bits, 7u);
     SetGameManagerByIndex(kManagerRenderSettings, nullptr);
 }
 
@@ -384,6 +462,34 @@ TEST_F(CameraClearTest, ZBufferParamsFollowNearFarAndReversedDepth)
     EXPECT_FLOAT_EQ(screen.y, 500.0f);
 }
 
+// The eyeless stereo slot carries the camera's own matrices; an omnidirectional render offsets each eye by half the separation.
+TEST_F(CameraClearTest, ShaderConstantsFillTheEyelessSlotAndTheOmnidirectionalEyeOffset)
+{
+    Camera& camera = MakeCamera("Main");
+    camera.GetGameObject().GetTransform()->SetPosition(Vector3f(1, 2, 3));
+    ShaderPassContext state;
+    const CameraRenderMatrices matrices = camera.GetRenderMatrices();
+    camera.SetCameraShaderConstants(state, matrices);
+    Matrix4x4f cameraToWorld, worldToCamera;
+    m_Device.GetStereoMatrix(kCameraEyeNone, kStereoCameraToWorld, &cameraToWorld);
+    m_Device.GetStereoMatrix(kCameraEyeNone, kStereoWorldToCamera, &worldToCamera);
+    EXPECT_FLOAT_EQ(cameraToWorld.Get(0, 3), 1.0f);
+    EXPECT_FLOAT_EQ(cameraToWorld.Get(2, 3), 3.0f);
+    // The z-flipped world-to-camera: a point ahead of the camera has positive z.
+    EXPECT_FLOAT_EQ(worldToCamera.MultiplyPoint3(Vector3f(1, 2, 13)).z, 10.0f);
+    EXPECT_FLOAT_EQ(BuiltinVector(m_Device, "reder_HalfStereoSeparation").x, 0.0f);
+
+    state.firstWord |= int32_t(0x80000000u);
+    for (int eye : {kCameraEyeLeft, kCameraEyeRight})
+    {
+        m_Device.SetStereoActiveEye(eye, eye);
+        camera.SetCameraShaderConstants(state, matrices);
+        const float half = matrices.stereoSeparation / 2.0f;
+        EXPECT_FLOAT_EQ(BuiltinVector(m_Device, "reder_HalfStereoSeparation").x, eye == kCameraEyeLeft ? -half : half);
+    }
+    EXPECT_GT(matrices.stereoSeparation, 0.0f);
+}
+
 TEST_F(CameraClearTest, RenderCallbacksAreKeptOnceAndRunAtTheirStage)
 {
     Camera& camera = MakeCamera("Main");
@@ -417,7 +523,9 @@ TEST_F(CameraClearTest, ARenderedFrameClearsThroughTheViewportOfTheCamera)
     auto clear = std::find_if(setup.begin(), setup.end(), [](const std::string& line) { return line.rfind("Clear(7, ", 0) == 0; });
     ASSERT_NE(clear, setup.end());
     ASSERT_GE(clear - setup.begin(), 2);
-    EXPECT_EQ(*(clear - 2), "SetViewport((500,0,500,500))");
+    auto viewport = std::find_if(std::make_reverse_iterator(clear), setup.rend(), [](const std::string& line) { return line.rfind("SetViewport", 0) == 0; });
+    ASSERT_NE(viewport, setup.rend());
+    EXPECT_EQ(*viewport, "SetViewport((500,0,500,500))");
     EXPECT_EQ(*(clear - 1), "SetScissorRect((500,0,500,500))");
     // The transparent objects draw through the same rectangle without clearing again.
     EXPECT_EQ(setup.back(), "SetViewport((500,0,500,500))");
@@ -440,6 +548,18 @@ TEST_F(CameraRenderGuardsTest, AStandaloneRenderPutsTheDeviceStateAndCurrentCame
     // Told not to restore, the device keeps the render's viewport.
     other.StandaloneRender(kRenderFlagSetRenderTarget | kRenderFlagDontRestoreRenderState, nullptr, core::string());
     EXPECT_EQ(m_Device.GetViewport(), (RectInt{500, 250, 500, 250}));
+
+    // The snapshot holds the stack being rendered too: a nested render that leaves its own behind gives it back.
+    CameraStackRenderingState outer, nested;
+    SetCurrentCameraStackState(&outer);
+    DeviceStateSnapshot snapshot;
+    snapshot.Save();
+    SetCurrentCamera(&other);
+    SetCurrentCameraStackState(&nested);
+    snapshot.Restore();
+    EXPECT_EQ(GetCurrentCamera(), &current);
+    EXPECT_EQ(GetCurrentCameraStackState(), &outer);
+    SetCurrentCameraStackState(nullptr);
 }
 
 TEST_F(CameraRenderGuardsTest, ACameraRenderWorksOffTheShadersQueuedByFailedDraws)

@@ -1,3 +1,4 @@
+#include <string>
 #include <vector>
 #include "engine/core/logging/LogCapture.h"
 #include "engine/gfx/GraphicsCaps.h"
@@ -8,6 +9,7 @@
 #include "engine/render/camera/CameraModule.h"
 #include "engine/render/camera/CameraShadowMapCache.h"
 #include "engine/render/culling/RenderManager.h"
+#include "engine/render/loops/CameraStack.h"
 #include "engine/render/tests/RenderShaderSupport.h"
 #include "engine/render/tests/RenderTestSupport.h"
 #include "engine/shaders/ShaderPassContext.h"
@@ -125,7 +127,65 @@ TEST_F(CameraRenderTextureTest, ReleasingASurfaceSetAsTargetBuffersWarns)
 
 namespace
 {
+RenderTexture* s_TargetAfterRender = nullptr;
+RenderTexture* s_ActiveAfterRender = nullptr;
+bool s_Rendered = false;
 } // namespace
+
+// A camera that sets its target while it renders hands it to the stack being drawn; a texture whose
+// surfaces go is no camera's current target any more.
+TEST_F(CameraRenderTextureTest, ATargetSetWhileRenderingGoesToTheStackAndGoesWithItsSurfaces)
+{
+    Camera& camera = MakeCamera("Main");
+    RenderTexture* texture = MakeTexture(64, 64);
+    s_TargetAfterRender = texture;
+    s_ActiveAfterRender = nullptr;
+    GetCameraRenderHooks().fireManagedEvent = [](Camera& drawn, const char* method) {
+        if (std::string(method) != "FireOnPreRender" || s_TargetAfterRender == nullptr)
+            return;
+        drawn.SetTargetTexture(s_TargetAfterRender);
+        s_TargetAfterRender = nullptr;
+        CameraStackRenderingState* stack = GetCurrentCameraStackState();
+        s_ActiveAfterRender = stack != nullptr ? stack->descriptor.targetTexture : nullptr;
+    };
+    GetRenderManager().RenderCameras(0, nullptr);
+    GetCameraRenderHooks().fireManagedEvent = nullptr;
+    EXPECT_EQ(s_ActiveAfterRender, texture);
+
+    camera.SetTargetTexture(texture);
+    ASSERT_EQ(camera.GetCurrentTargetTexture(), texture);
+    texture->Release();
+    EXPECT_EQ(camera.GetCurrentTargetTexture(), nullptr);
+    EXPECT_EQ(camera.GetTargetColorBuffer(0), nullptr);
+    camera.SetTargetTexture(nullptr);
+    DestroyObject(texture);
+}
+
+// A target whose surfaces cannot be made is not activated: the camera draws as if it had none.
+TEST_F(CameraRenderTextureTest, ATargetThatGetsNoSurfaceIsDroppedForTheRender)
+{
+    Camera& camera = MakeCamera("Main");
+    RenderTexture* texture = MakeTexture(100, 64);
+    GetGraphicsCaps().npotRT = 0;
+    LogCapture log;
+    camera.SetTargetTexture(texture);
+    s_TargetAfterRender = s_ActiveAfterRender = texture;
+    s_Rendered = false;
+    GetCameraRenderHooks().afterRender = [](Camera& drawn) {
+        s_Rendered = true;
+        s_TargetAfterRender = drawn.GetCurrentTargetTexture();
+        s_ActiveAfterRender = RenderTexture::GetActive();
+    };
+    camera.StandaloneRender(kRenderFlagSetRenderTarget, nullptr, core::string());
+    GetCameraRenderHooks().afterRender = nullptr;
+    EXPECT_TRUE(log.HasMessage("RenderTexture.Create failed: non-power-of-two sizes not supported."));
+    EXPECT_TRUE(s_Rendered);
+    EXPECT_EQ(s_TargetAfterRender, nullptr);
+    EXPECT_EQ(s_ActiveAfterRender, nullptr);
+    EXPECT_FALSE(texture->IsCreated());
+    camera.SetTargetTexture(nullptr);
+    DestroyObject(texture);
+}
 
 // The same cameras and textures, in the render manager's lists.
 class CameraTargetTest : public CameraRenderTextureTest

@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <string>
 #include <vector>
+#include "engine/gfx/GraphicsCaps.h"
 #include "engine/objects/GameManager.h"
 #include "engine/render/probes/CubemapFilters.h"
 #include "engine/render/tests/RenderShaderSupport.h"
@@ -117,6 +118,33 @@ TEST_F(CubemapFilterTest, BlendClampsItsFactorAndDrawsEveryMipOnlyWhenItMustDraw
         EXPECT_EQ(blend->GetFloat(GetShaderPropertyID("_value")), c.expectedValue);
         EXPECT_EQ(QuadCount(), c.expectedQuads);
     }
+}
+
+// A device that wants its faces cleared gets each one cleared red before the draw; the shared filter
+// material lets go of the source once the copy is done.
+TEST_F(CubemapFilterTest, FacesAreClearedWhereTheDeviceNeedsItAndTheMaterialKeepsNoSource)
+{
+    AddFilterShaders();
+    RenderTexture* source = MakeCube(4, false);
+    RenderTexture* destination = MakeCube(4, false);
+    for (bool needsClear : {false, true})
+    {
+        SCOPED_TRACE(needsClear);
+        GetGraphicsCaps().needsClearBeforeCubeFaceDraw = needsClear;
+        m_Device.ClearTrace();
+        ASSERT_TRUE(CubemapFilters::CopyMips(source, destination));
+        const std::vector<std::string> clears = m_Device.TraceOf({"Clear"});
+        EXPECT_EQ(clears.size(), needsClear ? 6u : 0u);
+        if (!clears.empty())
+        {
+            EXPECT_EQ(clears[0].rfind("Clear(1, (1", 0), 0u) << clears[0];
+        }
+        EXPECT_EQ(QuadCount(), 6u);
+        Material* copy = MaterialOf("Hidden/CubeCopy");
+        ASSERT_NE(copy, nullptr);
+        EXPECT_EQ(copy->GetTexture(GetShaderPropertyID("_MainTex")), nullptr);
+    }
+    GetGraphicsCaps().needsClearBeforeCubeFaceDraw = false;
 }
 
 TEST_F(CubemapFilterTest, ConvolvingAOnePixelCubeDrawsNothing)

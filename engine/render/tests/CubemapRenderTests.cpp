@@ -179,6 +179,19 @@ TEST_F(CubemapRenderTest, SupersamplingRendersLargerFacesAndReducesThem)
     EXPECT_EQ(camera.GetTargetTextureID(), 0);
 }
 
+// A face too large to reduce on the way back reports it and leaves the face as it was.
+TEST_F(CubemapRenderTest, AFaceThatCannotBeReducedIsReportedAndLeft)
+{
+    Camera& camera = MakeProbeCamera();
+    Cubemap* cubemap = MakeCubemap(64);
+    LogCapture log;
+    EXPECT_TRUE(camera.RenderToCubemap(cubemap, 1, nullptr, nullptr, 512));
+    size_t reports = 0;
+    for (const CapturedLogRecord& record : log.Records())
+        reports += record.message.find("Failed to get temporary render texture.") != std::string::npos ? 1 : 0;
+    EXPECT_EQ(reports, 1u);
+}
+
 TEST_F(CubemapRenderTest, AnOmnidirectionalEyeRunsTheCanvasCallbacksAfterEachFace)
 {
     static std::vector<const Camera*> s_Seen;

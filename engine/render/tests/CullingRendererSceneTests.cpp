@@ -4,6 +4,8 @@
 #include "engine/player/PlayerModuleHooks.h"
 #include "engine/player/QualitySettings.h"
 #include "engine/render/culling/CullResults.h"
+#include "engine/objects/GameManager.h"
+#include "engine/render/scenelighting/LightmapSettings.h"
 #include "engine/render/culling/RenderManager.h"
 #include "engine/render/lod/LODGroupManager.h"
 #include "engine/render/renderer/RendererScene.h"
@@ -123,6 +125,33 @@ TEST_F(CullingRendererSceneTest, ACameraCullMakesTheRenderersItSeesVisibleAndThe
     GetRendererScene().EndFrameVisibility();
     EXPECT_EQ(messages(ahead, "OnBecameInvisible"), 1);
     EXPECT_FALSE(ahead.IsVisible());
+}
+
+// The render loops' snapshot holds the lightmap block it was filled from: the scene's lightmaps
+// may change while jobs still read it, and the block goes with the snapshot's last holder.
+TEST_F(CullingRendererSceneTest, TheSharedSceneHoldsTheLightmapBlockItWasFilledFrom)
+{
+    LightmapSettings* lightmaps = NewObject<LightmapSettings>(kMemDefault);
+    lightmaps->ResetToDefaults();
+    SetGameManagerByIndex(kManagerLightmapSettings, lightmaps);
+    Camera& camera = *MakeGameObject("Camera", {"Transform", "Camera"}).QueryComponent<Camera>();
+    LightmapSettingsSharedData* block = lightmaps->AcquireSharedData();
+    const int32_t before = block->referenceCount.load();
+    {
+        CullResults results;
+        camera.Cull(results, 0);
+        SharedRendererScene* scene = results.GetOrCreateSharedRendererScene();
+        EXPECT_EQ(scene->lightmapData, block);
+        EXPECT_EQ(block->referenceCount.load(), before + 1);
+        scene->AddRef(); // a job still holding it
+        lightmaps->UnshareSharedData();
+        EXPECT_EQ(block->referenceCount.load(), before);
+        scene->Release();
+    }
+    EXPECT_EQ(block->referenceCount.load(), before - 1);
+    block->Release();
+    SetGameManagerByIndex(kManagerLightmapSettings, nullptr);
+    DestroyObject(lightmaps);
 }
 
 // A group of two LODs, the fine renderer at screen height 0.5 (with a cross-fade band of half the

@@ -1,15 +1,24 @@
 #include <algorithm>
+#include <functional>
 #include <mutex>
+#include "engine/core/callbacks/PlayerLoopStepTable.h"
 #include "engine/core/jobs/JobQueue.h"
 #include "engine/core/logging/LogCapture.h"
 #include "engine/gfx/GraphicsCaps.h"
 #include "engine/objects/GameManager.h"
 #include "engine/objects/Transform.h"
 #include "engine/player/GraphicsSettings.h"
+#include "engine/shaders/ShaderTags.h"
+#include "engine/player/QualitySettings.h"
+#include "engine/render/culling/CullingGroup.h"
 #include "engine/render/culling/IntermediateRenderer.h"
 #include "engine/render/lighting/LightData.h"
+#include "engine/render/loops/CameraStack.h"
 #include "engine/render/mesh/Mesh.h"
 #include "engine/render/tests/CameraRenderTestSupport.h"
+#include "engine/render/scenelighting/LightmapSettings.h"
+#include "engine/textures/Texture2D.h"
+#include "engine/image/TextureFormat.h"
 #include "engine/shaders/ShaderPropertyName.h"
 #include "engine/shaders/ShaderPropertySheet.h"
 
@@ -27,6 +36,13 @@ public:
     int GetLayer() const override { return m_Layer; }
     int GetMaterialCount() const override { return 0; }
     InstanceID GetMaterialID(int) const override { return 0; }
+    void OnWillRenderObject() override
+    {
+        if (onWillRender)
+            onWillRender();
+    }
+
+    std::function<void()> onWillRender;
 
 private:
     int m_Layer;
@@ -116,6 +132,121 @@ TEST_F(CullingTest, ThreeHundredNodesAreCulledInTwoRangesWithWorkersAndOneWithou
         StopJobQueueWorkers();
         ShutdownJobQueues();
     }
+}
+
+std::vector<std::string> s_CullOrder;
+void RecordGroupEvents(CullingGroup&, const CullingGroupStateChange*, int32_t)
+{
+    s_CullOrder.push_back("group");
+}
+
+// Scripts learn of their culling groups' changes before any renderer's OnWillRenderObject.
+TEST_F(CullingTest, CullingGroupEventsComeBeforeOnWillRenderObject)
+{
+    Camera& camera = ForwardCamera();
+    CreateCullingGroupManager();
+    GetCullingGroupManager()->SetSendEventsFunction(RecordGroupEvents);
+    s_CullOrder.clear();
+    float sphere[] = {0, 0, 5, 1};
+    CullingGroup group;
+    group.SetSpheres(sphere, 1);
+    group.SetTargetCamera(camera.GetInstanceID());
+    group.SetEnabled(true);
+    AddBox(Vector3f(0, 0, 5), 0, kSceneNodeNeedsCullCallback);
+    static_cast<BoxRenderer*>(GetSceneIntermediateRenderers().nodes.back().renderer)->onWillRender = [] { s_CullOrder.push_back("willRender"); };
+    {
+        CullResults results;
+        camera.Cull(results, 0);
+    }
+    group.SetEnabled(false);
+    DestroyCullingGroupManager();
+    ASSERT_GE(s_CullOrder.size(), 2u);
+    EXPECT_EQ(s_CullOrder.front(), "group");
+    EXPECT_EQ(s_CullOrder.back(), "willRender");
+    EXPECT_EQ(std::count(s_CullOrder.begin(), s_CullOrder.end(), "willRender"), 1);
+}
+
+// A script that renders another camera from OnPreCull leaves neither that camera nor its stack current.
+TEST_F(CullingTest, OnPreCullRenderingAnotherCameraGetsTheCurrentCameraAndStackBack)
+{
+    Camera& camera = ForwardCamera();
+    Camera& other = MakeCamera("Other");
+    CameraStackRenderingState outerStack, innerStack;
+    SetCurrentCamera(&camera);
+    SetCurrentCameraStackState(&outerStack);
+    Reaction() = [&](Camera& self, const std::string& method) {
+        if (method != "FireOnPreCull" || &self != &camera)
+            return;
+        SetCurrentCamera(&other);
+        SetCurrentCameraStackState(&innerStack);
+    };
+    CullResults results;
+    camera.Cull(results, 0);
+    EXPECT_EQ(GetCurrentCamera(), &camera);
+    EXPECT_EQ(GetCurrentCameraStackState(), &outerStack);
+    SetCurrentCameraStackState(nullptr);
+}
+
+// The shadow snapshot of a replacement render of an oblique camera carries the replacement and the regular frustum.
+TEST_F(CullingTest, TheShadowSnapshotKeepsTheReplacementAndTheRegularFrustum)
+{
+    QualitySettings* quality = NewObject<QualitySettings>();
+    quality->ResetToDefaults();
+    quality->GetLevel(quality->GetCurrentIndex()).shadows = 1;
+    SetGameManagerByIndex(kManagerQualitySettings, quality);
+    Camera& camera = ForwardCamera();
+    Matrix4x4f oblique = camera.GetProjectionMatrix();
+    oblique.Get(2, 0) = 0.3f;
+    camera.SetProjectionMatrix(oblique);
+    Shader* replacement = ShaderWithPasses("Replacement", 1);
+    CullResults results;
+    camera.CullWithReplacement(replacement, core::string("RenderType"), results);
+    ASSERT_TRUE(results.hasShadowCullData);
+    const ShadowCullData& shadows = results.shadowCullData;
+    EXPECT_EQ(shadows.replacementShader, replacement);
+    EXPECT_EQ(shadows.replacementTag, GetShaderTagID("RenderType"));
+    EXPECT_TRUE(shadows.obliqueProjection);
+    EXPECT_FALSE(shadows.regularWorldToClip == shadows.worldToClip);
+    SetGameManagerByIndex(kManagerQualitySettings, nullptr);
+    DestroyObject(quality);
+}
+
+// The results say whether baked shadow masks mix with real-time shadows: masks baked and the quality level's mode 0.
+TEST_F(CullingTest, TheResultsCarryTheShadowMaskFlagOfTheLightmapsAndQualityLevel)
+{
+    QualitySettings* quality = NewObject<QualitySettings>();
+    quality->ResetToDefaults();
+    SetGameManagerByIndex(kManagerQualitySettings, quality);
+    LightmapSettings* lightmaps = NewObject<LightmapSettings>(kMemDefault);
+    SetGameManagerByIndex(kManagerLightmapSettings, lightmaps);
+    Texture2D* mask = NewObject<Texture2D>();
+    ASSERT_TRUE(mask->InitStorage(4, 4, kTexFormatRGBA32, 0, 1, 1));
+    Camera& camera = ForwardCamera();
+    struct Case
+    {
+        bool baked;
+        int32_t mode;
+        bool expected;
+    };
+    for (const Case& c : {Case{false, 0, false}, Case{true, 1, false}, Case{true, 0, true}})
+    {
+        SCOPED_TRACE(testing::Message() << c.baked << " " << c.mode);
+        dynamic_array<LightmapData> maps(1, LightmapData(), kMemTempAlloc);
+        if (c.baked)
+            maps[0].m_ShadowMask = PPtr<Texture2D>(mask);
+        lightmaps->RemoveSceneLightmaps(0);
+        ASSERT_TRUE(lightmaps->AppendLightmaps(0, maps));
+        lightmaps->UpdateLightmapTextureIDs();
+        quality->GetLevel(quality->GetCurrentIndex()).shadowmaskMode = c.mode;
+        CullResults results;
+        camera.Cull(results, 0);
+        EXPECT_EQ(results.shadowMask, c.expected);
+    }
+    SetGameManagerByIndex(kManagerLightmapSettings, nullptr);
+    SetGameManagerByIndex(kManagerQualitySettings, nullptr);
+    DestroyObject(lightmaps);
+    DestroyObject(quality);
+    DestroyObject(mask);
 }
 
 TEST_F(CullingTest, NodeTestsSkipShadowsOnlyMaskedInvisibleAndOtherSceneNodes)
@@ -303,7 +434,7 @@ protected:
     {
         Matrix4x4f matrix;
         matrix.SetTranslate(Vector3f(0, 0, 5));
-        DrawMeshIntermediate(target, subMesh, matrix, 0, layer, nullptr, block, 1, true, false, 1, 0);
+        DrawMeshIntermediate(target, subMesh, matrix, 0, layer, nullptr, block, 1, true, 0, 1, 0);
     }
     Mesh* mesh = nullptr;
     Mesh* gone = nullptr;
@@ -396,7 +527,7 @@ TEST_F(DrawMeshTest, ACameraOwnDrawIsClearedAfterThatCameraRendered)
     Camera& camera = ForwardCamera();
     Matrix4x4f matrix;
     matrix.SetTranslate(Vector3f(0, 0, 5));
-    DrawMeshIntermediate(mesh, 0, matrix, 0, 0, &camera, nullptr, 1, true, false, 1, 0);
+    DrawMeshIntermediate(mesh, 0, matrix, 0, 0, &camera, nullptr, 1, true, 0, 1, 0);
     ASSERT_NE(GetCameraIntermediateRenderers(camera.GetInstanceID(), false), nullptr);
     RenderFrame();
     EXPECT_EQ(GetCameraIntermediateRenderers(camera.GetInstanceID(), false), nullptr);
@@ -408,10 +539,31 @@ TEST_F(DrawMeshTest, ADisabledCamerasOwnDrawGoesWithTheCamera)
     Camera& camera = *gameObject->QueryComponent<Camera>();
     camera.SetEnabled(false);
     const InstanceID id = camera.GetInstanceID();
-    DrawMeshIntermediate(mesh, 0, Matrix4x4f(), 0, 0, &camera, nullptr, 1, true, false, 1, 0);
+    DrawMeshIntermediate(mesh, 0, Matrix4x4f(), 0, 0, &camera, nullptr, 1, true, 0, 1, 0);
     ASSERT_NE(GetCameraIntermediateRenderers(id, false), nullptr);
     DestroyObjectHighLevel(gameObject);
     EXPECT_EQ(GetCameraIntermediateRenderers(id, false), nullptr);
+}
+
+// A draw queued for a camera that stays disabled is gone at the start of the next frame.
+TEST_F(DrawMeshTest, TheFrameStartsWithoutADisabledCamerasQueuedDraws)
+{
+    GameObject* gameObject = CreateGameObject("Unused", {"Transform", "Camera"});
+    Camera& camera = *gameObject->QueryComponent<Camera>();
+    camera.SetEnabled(false);
+    DrawMeshIntermediate(mesh, 0, Matrix4x4f(), 0, 0, &camera, nullptr, 1, true, false, 1, 0);
+    const SceneNodeList* queued = GetCameraIntermediateRenderers(camera.GetInstanceID(), false);
+    ASSERT_NE(queued, nullptr);
+    ASSERT_FALSE(queued->nodes.empty());
+    PlayerLoopStepTable::NativeStepFunction step = nullptr;
+    for (int i = 0; i < kPlayerLoopStepCount; ++i)
+        if (std::string(GetPlayerLoopStepName(i)) == "EarlyUpdate/ClearIntermediateRenderers")
+            step = GetPlayerLoopStepTable().nativeSteps[i];
+    ASSERT_NE(step, nullptr);
+    step();
+    queued = GetCameraIntermediateRenderers(camera.GetInstanceID(), false);
+    EXPECT_TRUE(queued == nullptr || queued->nodes.empty());
+    DestroyObjectHighLevel(gameObject);
 }
 
 }  // namespace

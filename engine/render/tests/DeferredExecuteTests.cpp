@@ -92,6 +92,7 @@ protected:
         active.type = type;
         active.cullingMask = ~0u;
         active.lightmappingMode = lightmapMode;
+        active.screenRects[0] = active.screenRects[1] = Rectf(0, 0, 1, 1);
         return active;
     }
     bool Execute(Camera& camera)
@@ -330,14 +331,17 @@ TEST_F(DeferredExecuteTest, TheCamerasOpaqueSortModeChoosesDistanceOrMaterialFir
     Material* farMaterial = MakeMaterial(LitShader("Lit", {{kDeferred}}));
     AddNode(Vector3f(0, 0, 50), {farMaterial});
     AddNode(Vector3f(0, 0, 5), {nearMaterial});
-    for (int mode : {1, 2})
+    // The default mode sorts by distance unless the GPU removes hidden surfaces itself.
+    struct Case { int mode; bool hiddenSurfaceRemoval; bool nearFirst; };
+    for (const Case& c : {Case{1, true, true}, Case{2, false, false}, Case{0, false, true}, Case{0, true, false}})
     {
-        SCOPED_TRACE(mode);
-        camera.SetOpaqueSortMode(mode);
+        SCOPED_TRACE(testing::Message() << c.mode << " " << c.hiddenSurfaceRemoval);
+        camera.SetOpaqueSortMode(c.mode);
+        GetGraphicsCaps().hasHiddenSurfaceRemovalGPU = c.hiddenSurfaceRemoval;
         ASSERT_TRUE(Execute(camera));
         const std::vector<std::string> draws = m_Device.TraceOf({"DrawProcedural"});
         ASSERT_EQ(draws.size(), 2u);
-        EXPECT_EQ(draws[0], DrawOf(mode == 1 ? 1 : 0));
+        EXPECT_EQ(draws[0], DrawOf(c.nearFirst ? 1 : 0));
     }
 }
 
@@ -401,8 +405,9 @@ TEST_F(DeferredExecuteTest, LightVolumesAreMarkedAndDrawnByWhereTheyLie)
         "960 " + StencilName(DeferredLightStencil(excluded, 0, true)) + ", 144 " + back,
         "60 " + StencilName(DeferredLightStencil(0, 0, false)) + ", 128 " + RasterName(1) + " " + DepthName(5),
         "18 " + StencilName(DeferredLightStencil(0, 1, false)) + ", 192 " + back,
-        "quad " + StencilName(DeferredLightStencil(0, 0, false)) + ", 128 " + RasterName(0) + " " + DepthName(8),
-        "quad " + StencilName(DeferredLightStencil(0, 0, false)) + ", 128 " + RasterName(0) + " " + DepthName(8),
+        // The texture target flips the projection here: quads then cull nothing.
+        "quad " + StencilName(DeferredLightStencil(0, 0, false)) + ", 128 " + RasterName(0) + " " + DepthName(4),
+        "quad " + StencilName(DeferredLightStencil(0, 0, false)) + ", 128 " + RasterName(0) + " " + DepthName(4),
     };
     std::vector<std::string> draws = LightDraws();
     // The last quad is the final pass, with the stencil off.
@@ -418,6 +423,34 @@ TEST_F(DeferredExecuteTest, LightVolumesAreMarkedAndDrawnByWhereTheyLie)
     ASSERT_EQ(draws.size(), 6u);
     for (const std::string& draw : draws)
         EXPECT_EQ(draw.substr(0, 5), "quad ") << draw;
+}
+
+// A light drawn as a quad covers only its screen rectangle, with back faces culled and LessEqual;
+// under an inverted projection (a texture target with top-down texture coordinates) its winding
+// flips, so it then culls nothing.
+TEST_F(DeferredExecuteTest, QuadLightsCoverTheirScreenRectangle)
+{
+    UseDeferredShader({-1, -1});
+    Camera& camera = TextureCamera();
+    AddNode(Vector3f(0, 0, 5), {MakeMaterial(LitShader("Lit", {{kDeferred}}))});
+    ActiveLight& spanning = AddLight(kLightPoint, 0);
+    spanning.intersectsNear = spanning.intersectsFar = true;
+    spanning.screenRects[0] = Rectf(0.25f, 0.5f, 0.5f, 0.25f);
+    spanning.light->range = 4.0f;
+    for (bool inverted : {false, true})
+    {
+        GetGraphicsCaps().usesOpenGLTextureCoords = !inverted;
+        ASSERT_TRUE(Execute(camera));
+        const std::vector<std::string> draws = LightDraws();
+        ASSERT_EQ(draws.size(), 2u); // the light, then the final pass
+        EXPECT_EQ(draws[0], "quad " + StencilName(DeferredLightStencil(0, 0, false)) + ", 128 " + RasterName(inverted ? 0 : 2) + " " + DepthName(4));
+        const std::vector<std::string> corners = m_Device.TraceOf({"ImmediateVertex"});
+        ASSERT_GE(corners.size(), 4u);
+        float x0 = 0, y0 = 0, x1 = 0, y1 = 0, z = 0;
+        ASSERT_EQ(std::sscanf(corners[0].c_str(), "ImmediateVertex(%f, %f, %f)", &x0, &y0, &z), 3);
+        ASSERT_EQ(std::sscanf(corners[2].c_str(), "ImmediateVertex(%f, %f, %f)", &x1, &y1, &z), 3);
+        EXPECT_EQ(Rectf(x0, y0, x1 - x0, y1 - y0), spanning.screenRects[0]);
+    }
 }
 
 // The marks come from the built-in stencil-write material, not the light shader: the mark applies
@@ -454,6 +487,32 @@ TEST_F(DeferredExecuteTest, LightVolumesAreMarkedWithTheStencilWriteMaterial)
     const auto firstDraw = std::find_if(trace.begin(), trace.end(), [](const std::string& line) { return line.rfind("DrawBuffers", 0) == 0; });
     EXPECT_NE(std::find(trace.begin(), firstDraw, "SetStencilReference(7)"), firstDraw);
     EXPECT_EQ(std::count_if(trace.begin(), trace.end(), [](const std::string& line) { return line.rfind("DrawBuffers", 0) == 0; }), 3); // mark, light, final
+}
+
+// Without a usable stencil-write pass nothing is marked, and the light then draws with the plain
+// light stencil: the marked one would find no marks and the light would be lost.
+TEST_F(DeferredExecuteTest, AVolumeThatCannotBeMarkedStillDrawsItsLight)
+{
+    UseDeferredShader({-1, -1});
+    Camera& camera = TextureCamera();
+    AddNode(Vector3f(0, 0, 5), {MakeMaterial(LitShader("Lit", {{kDeferred}}))});
+    AddLight(kLightPoint, 0).light->range = 4.0f; // between the planes
+    UseVolumeMeshes();
+    Material* marker = Material::GetStencilWriteMaterial();
+    ASSERT_NE(marker, nullptr);
+    // Neither the shader nor the error shader that would stand in for it.
+    Shader* markerShader = marker->GetShader();
+    Shader* errorShader = GetErrorShader();
+    marker->SetShader(nullptr);
+    SetErrorShader(nullptr);
+    const bool ran = Execute(camera);
+    SetErrorShader(errorShader);
+    marker->SetShader(markerShader);
+    ASSERT_TRUE(ran);
+
+    std::vector<std::string> draws = LightDraws();
+    ASSERT_EQ(draws.size(), 2u); // the light, then the final pass
+    EXPECT_EQ(draws[0], "960 " + StencilName(DeferredLightStencil(0, 0, false)) + ", 128 " + RasterName(2) + " " + DepthName(4));
 }
 
 // A light with a shadow index draws with the camera's cached shadow map when quality "shadows" is
@@ -582,6 +641,16 @@ TEST_F(DeferredExecuteTest, CachedMapsAreSampledByWhatTheyHold)
     EXPECT_FLOAT_EQ(params.x, farPlane / (nearPlane - farPlane));
     EXPECT_FLOAT_EQ(params.y, farPlane * nearPlane / (nearPlane - farPlane));
     EXPECT_FLOAT_EQ(params.w, 0.97f);
+
+    // A soft light samples softly only when the quality level allows all shadows, not hard only.
+    light.shadowType = 2;
+    const ShaderKeyword soft = GetOrCreateShaderKeyword("SHADOWS_SOFT");
+    for (int qualityShadows : {1, 2})
+    {
+        ShaderPassContext state;
+        ASSERT_TRUE(ApplyDeferredShadowMap(cached, active, state, qualityShadows));
+        EXPECT_EQ(state.keywords.IsEnabled(soft), qualityShadows == 2) << qualityShadows;
+    }
 }
 
 // "_LightTexture0" on the deferred material: the light's cookie, else the render settings'

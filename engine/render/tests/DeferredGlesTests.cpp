@@ -107,7 +107,7 @@ TEST_F(DeferredSceneOnMesa, ADirectionalLightLightsAGBufferObject)
     ASSERT_TRUE(BuildScene());
     LightData* light = new LightData();
     light->type = kLightDirectional;
-    light->shaderColor = light->linearColor = ColorRGBAf(0.0f, 0.5f, 0.0f, 1.0f);
+    light->color = ColorRGBAf(0.0f, 0.5f, 0.0f, 1.0f);
     const std::vector<uint8_t> read = RenderWith(light);
     light->Release();
     ASSERT_FALSE(read.empty());
@@ -143,7 +143,7 @@ TEST_F(DeferredSceneOnMesa, APointLightLightsThroughItsVolumeAsThroughAQuad)
         light->range = 5.0f;
         light->localToWorld.SetTranslate(Vector3f(0, 0, -2));
         light->worldToLocal.SetTranslate(Vector3f(0, 0, 2));
-        light->shaderColor = light->linearColor = ColorRGBAf(0.0f, 0.5f, 0.0f, 1.0f);
+        light->color = ColorRGBAf(0.0f, 0.5f, 0.0f, 1.0f);
         const std::vector<uint8_t> read = RenderWith(light);
         light->Release();
         LoadLightVolumeMeshes() = LightVolumeMeshes();
@@ -183,7 +183,7 @@ TEST_F(DeferredSceneOnMesa, ADirectionalLightSamplesItsUnresolvedShadowMap)
         light->instanceID = 4242;
         light->shadowType = 1;
         light->shadowStrength = 1.0f;
-        light->shaderColor = light->linearColor = ColorRGBAf(0.0f, 0.5f, 0.0f, 1.0f);
+        light->color = ColorRGBAf(0.0f, 0.5f, 0.0f, 1.0f);
         CachedShadowMap cached;
         cached.shadowMap = map;
         cached.cascadeCount = 1;
@@ -226,8 +226,8 @@ TEST_F(DeferredSceneOnMesa, ASpotLightLightsOnlyItsCone)
         light->spotAngle = 2.0f * std::atan(0.25f) * 57.29578f;
         light->localToWorld.SetTranslate(Vector3f(0, 0, -2));
         light->worldToLocal.SetTranslate(Vector3f(0, 0, 2));
-        light->Precalculate(false);
-        light->shaderColor = light->linearColor = ColorRGBAf(0.0f, 0.5f, 0.0f, 1.0f);
+        light->Precalculate();
+        light->color = ColorRGBAf(0.0f, 0.5f, 0.0f, 1.0f);
         const std::vector<uint8_t> read = RenderWith(light);
         light->Release();
         LoadLightVolumeMeshes() = LightVolumeMeshes();

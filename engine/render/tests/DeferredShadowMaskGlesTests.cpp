@@ -98,7 +98,7 @@ TEST_F(DeferredShadowMaskOnMesa, AShadowMaskLightLightsOnlyWhereItsChannelLetsIt
         m_Material->SetVector(GetShaderPropertyID("_Mask"), c.mask);
         LightData* light = new LightData();
         light->type = kLightDirectional;
-        light->shaderColor = light->linearColor = ColorRGBAf(0.0f, 0.5f, 0.0f, 1.0f);
+        light->color = ColorRGBAf(0.0f, 0.5f, 0.0f, 1.0f);
         light->bakingOutput.isBaked = true;
         light->bakingOutput.lightmapBakeType = 1;
         light->bakingOutput.mixedLightingMode = 2;

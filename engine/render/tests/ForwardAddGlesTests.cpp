@@ -62,7 +62,7 @@ TEST_F(ForwardAddOnMesa, APointLightAddsItsColourOverTheBasePass)
     light->range = 10.0f;
     light->localToWorld.SetTranslate(Vector3f(0, 0, -1));
     light->worldToLocal.SetTranslate(Vector3f(0, 0, 1));
-    light->shaderColor = ColorRGBAf(0.0f, 0.5f, 0.0f, 1.0f);
+    light->color = ColorRGBAf(0.0f, 0.5f, 0.0f, 1.0f);
     GetLightManager().AddLight(light);
 
     const std::vector<uint8_t> read = RenderAndRead(target, 64);

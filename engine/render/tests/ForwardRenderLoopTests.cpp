@@ -42,6 +42,29 @@ protected:
         m_Loop->Prepare(opaque ? context.opaque : context.transparent, m_Results, opaque);
         return *m_Loop;
     }
+    // A transparent shader of a grab pass (into grabName, or unnamed when empty) then a drawing pass.
+    Shader* GrabShader(const char* grabName)
+    {
+        SerializedShader parsed;
+        parsed.m_Name = grabName[0] == '\0' ? "Test/Grab" : "Test/NamedGrab";
+        SerializedSubShader& subShader = parsed.m_SubShaders.emplace_back();
+        subShader.m_Tags.tags[g_ShaderTagQueue] = GetShaderTagID("Transparent");
+        SerializedPass& grab = subShader.m_Passes.emplace_back();
+        grab.m_Type = 2;
+        grab.m_TextureName = grabName;
+        SerializedPass& draw = subShader.m_Passes.emplace_back();
+        for (int stage : {1, 2})
+        {
+            draw.m_ProgramMask |= 1u << stage;
+            draw.m_Programs[stage].m_SubPrograms.emplace_back().m_GpuProgramType = 5;
+        }
+        Shader* shader = Track(NewObject<Shader>());
+        shader->SetName(parsed.m_Name.c_str());
+        *shader->GetParsedForm() = parsed;
+        shader->Parse();
+        shader->SelectSubShaders();
+        return shader;
+    }
     std::vector<int> PassTypesOf(const ForwardShaderRenderLoop& loop, int object) const
     {
         std::vector<int> types;
@@ -777,6 +800,23 @@ TEST_F(ForwardLightsTest, EachNodeTakesOnlyTheLightsOfItsOwnList)
     EXPECT_EQ(loop.GetLightRecord(1)->addLightCount, 1);
 }
 
+// An extra node (a projector) between two lit objects draws with no light of the object before.
+TEST_F(ForwardLightsTest, ExtraNodesDrawWithoutTheLightsOfTheObjectBefore)
+{
+    m_Camera = &MakeCamera("Main");
+    Material* lit = MakeMaterial(LitShader("Test/Lit", {{kPassForwardBase, kPassForwardAdd}}));
+    AddLitNode(Vector3f(0, 0, 5), lit, 2000);
+    AddLitNode(Vector3f(0, 0, 6), lit, 2400);
+    AddPointLight(Vector3f(1, 0, 5), ColorRGBAf(0.25f, 0, 0, 1), 1.0f);
+    AddExtraNode(2200);
+    static Vector4f s_ExtraLightColor;
+    s_ExtraLightColor = Vector4f(9, 9, 9, 9);
+    Queue().nodes.back().drawCallback = [](const RenderNodeQueue&, uint32_t, uint32_t, int) { s_ExtraLightColor = Builtin("_LightColor0"); };
+    ForwardShaderRenderLoop& loop = Prepare(true);
+    DrawAll(loop);
+    EXPECT_EQ(s_ExtraLightColor, Vector4f(0, 0, 0, 0));
+}
+
 // Vertex-lit objects get their lights as vertex-light constants; an "ALWAYS" pass after them
 // clears the light colour.
 TEST_F(ForwardLightsTest, VertexPassesGetVertexLightsAndAlwaysPassesClearTheLight)
@@ -934,25 +974,7 @@ TEST_F(ForwardRenderLoopTest, GrabPassesOfTheForwardLoopCopyThroughItsGrabTable)
     Camera& camera = MakeCamera("Main");
     for (const char* grabName : {"", "_Behind"})
     {
-        SerializedShader parsed;
-        parsed.m_Name = grabName[0] == '\0' ? "Test/Grab" : "Test/NamedGrab";
-        SerializedSubShader& subShader = parsed.m_SubShaders.emplace_back();
-        subShader.m_Tags.tags[g_ShaderTagQueue] = GetShaderTagID("Transparent");
-        SerializedPass& grab = subShader.m_Passes.emplace_back();
-        grab.m_Type = 2;
-        grab.m_TextureName = grabName;
-        SerializedPass& draw = subShader.m_Passes.emplace_back();
-        for (int stage : {1, 2})
-        {
-            draw.m_ProgramMask |= 1u << stage;
-            draw.m_Programs[stage].m_SubPrograms.emplace_back().m_GpuProgramType = 5;
-        }
-        Shader* shader = Track(NewObject<Shader>());
-        shader->SetName(parsed.m_Name.c_str());
-        *shader->GetParsedForm() = parsed;
-        shader->Parse();
-        shader->SelectSubShaders();
-        Material* material = MakeMaterial(shader);
+        Material* material = MakeMaterial(GrabShader(grabName));
         AddNode(Vector3f(0, 0, 5), {material});
         AddNode(Vector3f(0, 0, 7), {material});
     }
@@ -969,6 +991,36 @@ TEST_F(ForwardRenderLoopTest, GrabPassesOfTheForwardLoopCopyThroughItsGrabTable)
     EXPECT_EQ(2, std::count(copies.begin(), copies.end(), unnamed));
     EXPECT_EQ(1, std::count(copies.begin(), copies.end(), 3 - unnamed));
     EXPECT_EQ(3u, copies.size());
+}
+
+// A grab pass is marked as prepared, and the loop as holding one, only when the grab target could
+// be set up for the camera: without a camera, or without a texture, the pass grabs at its draw.
+TEST_F(ForwardRenderLoopTest, OnlyGrabPassesWithATargetAreMarkedPrepared)
+{
+    const int32_t savedNpotRT = GetGraphicsCaps().npotRT;
+    GetGraphicsCaps().npotRT = 2;
+    struct NoTextures : CountingGrabEnvironment
+    {
+        GrabRenderTexture* GetTemporary(const GrabTextureDesc&) override { return nullptr; }
+    };
+    CountingGrabEnvironment working;
+    NoTextures failing;
+    m_Camera = &MakeCamera("Main");
+    AddNode(Vector3f(0, 0, 5), {MakeMaterial(GrabShader(""))});
+    struct Case { GrabPassEnvironment* environment; bool prepared; };
+    for (const Case& c : {Case{&working, true}, Case{&failing, false}, Case{nullptr, false}})
+    {
+        SetGrabPassEnvironment(c.environment);
+        const ForwardShaderRenderLoop& loop = Prepare(false);
+        ASSERT_FALSE(loop.passes.empty());
+        EXPECT_EQ((loop.passes[0].flags & kForwardPassGrab) != 0, c.prepared);
+        EXPECT_EQ((loop.loopFlags & kForwardLoopGrabPass) != 0, c.prepared);
+        delete m_Loop;
+        m_Loop = nullptr;
+        ReleaseGrabTextures();
+    }
+    SetGrabPassEnvironment(nullptr);
+    GetGraphicsCaps().npotRT = savedNpotRT;
 }
 
 TEST_F(ForwardRenderLoopTest, OnlyNodesInsideTheShadowDistanceCountAsShadowReceivers)
@@ -992,6 +1044,31 @@ TEST_F(ForwardRenderLoopTest, OnlyNodesInsideTheShadowDistanceCountAsShadowRecei
     sphere.shadowCullSquaredRadius = 100.0f;
     EXPECT_TRUE(IsInsideShadowDistance(sphere, AABB(Vector3f(0, 0, 20.4f), Vector3f(0.5f, 0.5f, 0.5f))));
     EXPECT_FALSE(IsInsideShadowDistance(sphere, AABB(Vector3f(0, 0, 21), Vector3f(0.5f, 0.5f, 0.5f))));
+}
+
+// The loop allows soft shadows only when the quality level has them on (shadows 2) within a shadow
+// distance and the device does not rule them out.
+TEST_F(ForwardRenderLoopTest, SoftShadowsAreAllowedByTheQualityLevelAndTheDevice)
+{
+    m_Camera = &MakeCamera("Main");
+    QualitySettings* quality = Track(NewObject<QualitySettings>());
+    quality->ResetToDefaults();
+    SetGameManagerByIndex(kManagerQualitySettings, quality);
+    QualitySetting& level = quality->GetLevel(quality->GetCurrentIndex());
+    AddNode(Vector3f(0, 0, 5), {MakeMaterial(LitShader("Test/Opaque", {{kPassForwardBase}}))});
+    const bool savedNoSoft = GetGraphicsCaps().noSoftShadows;
+    struct Case { int shadows; float distance; bool deviceRulesOut; bool allowed; };
+    for (const Case& c : {Case{2, 20.0f, false, true}, Case{1, 20.0f, false, false}, Case{2, 0.0f, false, false}, Case{2, 20.0f, true, false}})
+    {
+        level.shadows = c.shadows;
+        level.shadowDistance = c.distance;
+        GetGraphicsCaps().noSoftShadows = c.deviceRulesOut;
+        ForwardShaderRenderLoop& loop = Prepare(true);
+        loop.RenderShadowMaps(m_Results);
+        EXPECT_EQ((loop.loopFlags & kForwardLoopSoftShadows) != 0, c.allowed) << c.shadows << " " << c.distance << " " << c.deviceRulesOut;
+    }
+    GetGraphicsCaps().noSoftShadows = savedNoSoft;
+    SetGameManagerByIndex(kManagerQualitySettings, nullptr);
 }
 
 // In shadow-mask distance mode the baked mask takes over from the real-time shadows over the last

@@ -63,7 +63,7 @@ protected:
         light->range = range;
         light->localToWorld.SetTranslate(position);
         light->worldToLocal.SetTranslate(-position);
-        light->shaderColor = light->linearColor = ColorRGBAf(0.0f, 0.5f, 0.0f, 1.0f);
+        light->color = ColorRGBAf(0.0f, 0.5f, 0.0f, 1.0f);
         return light;
     }
 };
@@ -185,7 +185,7 @@ TEST_F(DeferredLightOnMesa, ALightsRenderedMapShadowsTheObjectBehindACaster)
         LightData* light = PointLight(Vector3f(0, 0, -2), 5.0f);
         light->type = type;
         light->spotAngle = 120.0f;
-        light->Precalculate(false);
+        light->Precalculate();
         light->instanceID = 4244;
         light->shadowType = 1;
         light->shadowStrength = 1.0f;
@@ -227,7 +227,7 @@ TEST_F(DeferredLightOnMesa, ADirectionalMissLightsThroughTheResolvedMask)
     light->instanceID = 4245;
     light->shadowType = 1;
     light->shadowStrength = 1.0f;
-    light->shaderColor = light->linearColor = ColorRGBAf(0.0f, 0.5f, 0.0f, 1.0f);
+    light->color = ColorRGBAf(0.0f, 0.5f, 0.0f, 1.0f);
     const Vector3f forward = Normalize(Vector3f(1, 0, 1)), up(0, 1, 0);
     light->localToWorld.SetPositionAndBasis(Vector3f(0, 0, -5), Cross(up, forward), up, forward);
     Matrix4x4f::InvertAffine(light->localToWorld, light->worldToLocal);

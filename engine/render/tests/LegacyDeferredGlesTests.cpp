@@ -178,7 +178,7 @@ TEST_F(LegacyDeferredOnMesa, LightsLightAPrePassObjectAsQuadsAndVolumes)
         light->range = 5.0f;
         light->localToWorld.SetTranslate(Vector3f(0, 0, -2));
         light->worldToLocal.SetTranslate(Vector3f(0, 0, 2));
-        light->shaderColor = light->linearColor = ColorRGBAf(0.0f, 0.5f, 0.0f, 1.0f);
+        light->color = ColorRGBAf(0.0f, 0.5f, 0.0f, 1.0f);
         GetLightManager().AddLight(light);
         UpdateAllRenderersOfFrame();
         GetRenderManager().RenderOffscreenCameras();

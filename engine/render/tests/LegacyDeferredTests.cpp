@@ -69,6 +69,7 @@ protected:
         active.light = light;
         active.type = type;
         active.cullingMask = ~0u;
+        active.screenRects[0] = active.screenRects[1] = Rectf(0, 0, 1, 1);
         return active;
     }
     // Runs the path; afterwards the light buffer slot and the texture "_LightBuffer" names.
@@ -218,7 +219,7 @@ TEST_F(LegacyDeferredTest, LightVolumesAreMarkedAndDrawnLikeTheDeferredPaths)
     }
     const std::vector<std::string> expected = {
         "960 192 " + raster(0) + " " + depth(4),  "960 144 " + raster(2) + " " + depth(4), "60 128 " + raster(1) + " " + depth(5),
-        "18 192 " + raster(2) + " " + depth(4),   "quad 128 " + raster(0) + " " + depth(8),
+        "18 192 " + raster(2) + " " + depth(4),   "quad 128 " + raster(2) + " " + depth(4),
     };
     EXPECT_EQ(draws, expected);
 }
@@ -366,6 +367,11 @@ TEST_F(LegacyDeferredTest, TheLightsReadTheDepthTheirBackEndCanSample)
         const int offset = properties.FindTextureOffset(GetShaderPropertyID("_CameraDepthTexture"));
         ASSERT_GE(offset, 0);
         EXPECT_EQ(properties.GetTextureEntryAtOffset(offset).textureID, int32_t(depth->GetTextureID()));
+        // Sized as the normals target.
+        const int texelSize = properties.FindVector(GetShaderPropertyID("_CameraDepthTexture_TexelSize"));
+        ASSERT_GE(texelSize, 0);
+        const float w = float(m_Normals->GetWidth()), h = float(m_Normals->GetHeight());
+        EXPECT_EQ(properties.GetVector(texelSize), Vector4f(1.0f / w, 1.0f / h, w, h));
     }
     m_Device.SetRendererCode(kGfxRendererNull);
 }

@@ -23,7 +23,7 @@ protected:
         light->range = 1.0f;
         light->localToWorld.SetTranslate(position);
         light->shadowType = 1;
-        light->Precalc();
+        light->Precalculate();
         GetLightManager().AddLight(light);
         light->Release();
         return light;

@@ -14,10 +14,6 @@ TEST(LightFalloff, AttenuationCurveAndRenderModeBias)
     EXPECT_FLOAT_EQ(LightAttenuateNormalized(0.64f), 1.0f / 17.0f);
     EXPECT_FLOAT_EQ(LightAttenuateNormalized(1.0f), 0.0f);
     EXPECT_FLOAT_EQ(LightAttenuateNormalized(1.5f), 0.0f);
-    float table[16];
-    FillLightFalloffTable(table);
-    EXPECT_FLOAT_EQ(table[0], 1.0f);
-    EXPECT_FLOAT_EQ(table[15], 0.0f);
 
     EXPECT_EQ(GetLightRenderModeImportanceBias(0), 0.0f);
     EXPECT_EQ(GetLightRenderModeImportanceBias(1), 1000.0f);
@@ -28,7 +24,7 @@ TEST(LightConstants, DirectionalMainLightWithoutCookieBindsNoTexture)
 {
     LightData light;
     light.type = kLightDirectional;
-    light.Precalc();
+    light.Precalculate();
     ActiveLight active;
     active.light = &light;
     ForwardLightsBlock block;
@@ -46,7 +42,7 @@ TEST(LightConstants, DirectionalMainLightWithoutCookieBindsNoTexture)
     // Spot and point lights fall back to their default textures.
     LightData spot;
     spot.type = kLightSpot;
-    spot.Precalc();
+    spot.Precalculate();
     SetupForwardAddLight(spot, state, 0, 7, 8, 1.0f);
     EXPECT_EQ(state.textures["_LightTexture0"], 7);
     EXPECT_EQ(state.keywords, uint32_t(kLightKeywordSpot));
@@ -60,7 +56,7 @@ TEST(LightConstants, VertexLitKeepsEightAndSpotAttenuationDefaultsToOne)
     for (int i = 0; i < 9; ++i)
     {
         lights[i].type = kLightPoint;
-        lights[i].Precalc();
+        lights[i].Precalculate();
         active[i].light = &lights[i];
         pointers.push_back(&active[i]);
     }
@@ -84,7 +80,7 @@ TEST(LightConstants, PackedLightDataPerTypeAndColourSpace)
     light.type = kLightPoint;
     light.range = 5.0f;
     light.color = ColorRGBAf(0.5f, 0.5f, 0.5f, 0.5f);
-    light.Precalc();
+    light.Precalculate();
     // The linear colour goes out as it is in linear space, taken back to gamma otherwise.
     PackedLightData packed;
     PackLightData(light, 0, packed);
@@ -99,7 +95,7 @@ TEST(LightConstants, PackedLightDataPerTypeAndColourSpace)
     odd.type = LightType(6);
     odd.range = 3.0f;
     odd.instanceID = 9;
-    odd.Precalc();
+    odd.Precalculate();
     LogCapture log;
     PackedLightData oddPacked;
     PackLightData(odd, 1, oddPacked);
@@ -115,7 +111,7 @@ TEST(LightConstants, PassStateReachesTheDeviceBuiltins)
     light.type = kLightPoint;
     light.range = 2.0f;
     light.color = ColorRGBAf(0.25f, 0.5f, 1.0f, 1.0f);
-    light.Precalc();
+    light.Precalculate();
     LightPassState state;
     SetupForwardAddLight(light, state, 0, 7, 8, 2.0f);
     BuiltinShaderParamValues values;
@@ -140,8 +136,8 @@ TEST(LightConstants, ScissorRectRoundsToPixels)
     RecordingGfxDevice device;
     const Rectf rects[2] = {Rectf(0.25f, 0.5f, 0.5f, 0.25f), Rectf(0, 0, 1, 1)};
     SetLightScissorRect(rects, true, Rectf(10, 20, 100, 80), device);
-    SetOrClearScissor(true, RectInt{1, 2, 3, 4}, device);
-    SetOrClearScissor(false, RectInt{1, 2, 3, 4}, device);
+    RestoreScissor(true, RectInt{1, 2, 3, 4}, device);
+    RestoreScissor(false, RectInt{1, 2, 3, 4}, device);
     EXPECT_EQ(device.TraceOf({"SetScissorRect", "DisableScissor"}),
               (std::vector<std::string>{"SetScissorRect((35,60,50,20))", "SetScissorRect((1,2,3,4))", "DisableScissor()"}));
 }
@@ -175,10 +171,11 @@ TEST(LightColor, RenderingColorFollowsIntensityModeAndColorSpace)
     LightData* shared = new LightData();
     shared->intensity = 2.0f;
     manager.AddLight(shared); // the test's reference and the list's
+    const float before = shared->linearColor.r;
     manager.UpdateRenderingColors(true);
     LightData* updated = manager.GetLights()[0];
     EXPECT_NE(updated, shared);
-    EXPECT_EQ(shared->linearColor.r, 1.0f);
+    EXPECT_EQ(shared->linearColor.r, before);
     EXPECT_EQ(updated->linearColor.r, 2.0f);
     shared->Release();
 }

@@ -13,7 +13,7 @@ LightData* MakeLight(LightType type, const Vector3f& position, float range = 1.0
     light->range = range;
     light->localToWorld.SetTranslate(position);
     Matrix4x4f::InvertAffine(light->localToWorld, light->worldToLocal);
-    light->Precalc();
+    light->Precalculate();
     return light;
 }
 
@@ -310,7 +310,7 @@ TEST_F(CullFixture, ShadowsNeedTheLitBoundsInsideTheShadowRange)
     {
         LightData* spot = Add(MakeLight(kLightSpot, c.position, 5.0f));
         spot->spotAngle = 30.0f;
-        spot->Precalc();
+        spot->Precalculate();
         view.shadowCullData = c.withData ? &data : nullptr;
         ActiveLight active;
         SetupActiveLight(view, *spot, LightSphere{c.position, 5.0f}, nullptr, false, true, active, 1.0f);

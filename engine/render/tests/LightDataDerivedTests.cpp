@@ -21,10 +21,10 @@ void ExpectColor(const ColorRGBAf& c, float r, float g, float b, float a)
 TEST(LightDataDerived, GammaIntensityTakesColourTimesIntensityToLinear)
 {
     LightData light;
-    light.Precalculate(false);
+    light.Precalculate();
     ExpectColor(light.finalColor, 1, 1, 1, 1);
     light.intensity = 2.0f;
-    light.Precalculate(false);
+    light.Precalculate();
     ExpectColor(light.finalColor, 4.595f, 4.595f, 4.595f, 2);
 }
 
@@ -61,7 +61,7 @@ TEST(LightDataDerived, SpotTermsAndAreaRange)
     LightData light;
     light.type = kLightSpot;
     light.spotAngle = 90.0f;
-    light.Precalculate(false);
+    light.Precalculate();
     EXPECT_NEAR(light.spotCotangent, 1.0f, 1e-5f);
     EXPECT_NEAR(light.spotInvCosHalfAngle, std::sqrt(2.0f), 1e-5f);
 
@@ -78,7 +78,7 @@ TEST(LightDataDerived, SpotTermsAndAreaRange)
     {
         light.areaSize = Vector3f(c.width, c.height, 0);
         light.intensity = c.intensity;
-        light.Precalculate(false);
+        light.Precalculate();
         EXPECT_NEAR(light.areaRange, c.range, 1e-3f) << c.width << "x" << c.height << " @" << c.intensity;
     }
 }
@@ -88,7 +88,7 @@ TEST(LightDataDerived, AnUnknownTypeIsReported)
     LogCapture log;
     LightData light;
     light.type = static_cast<LightType>(5);
-    light.Precalculate(false);
+    light.Precalculate();
     EXPECT_TRUE(log.HasMessage("Unsupported light type"));
 }
 
@@ -175,11 +175,51 @@ TEST_F(LightTransformTest, AMovedLightKeepsItsLinearColour)
     LightData particle;
     particle.color = ColorRGBAf(0.5f, 0.5f, 0.5f, 1.0f);
     particle.intensity = 2.0f;
-    particle.Precalc();
+    particle.Precalculate();
     ExpectColor(particle.shaderColor, linear, linear, linear, 4.5948f);
     SetActiveColorSpaceQuery(nullptr);
     manager.RemoveLight(light);
     DestroyObjectHighLevel(gameObject);
+}
+
+// Records join the list with their derived values, and a move recomputes them from the settings
+// the record holds then.
+TEST_F(LightTransformTest, AListedLightCarriesItsDerivedValues)
+{
+    SetActiveColorSpaceQuery([] { return int32_t(1); });
+    LightManager& manager = GetLightManager();
+    LightData* spot = new LightData();
+    spot->type = kLightSpot;
+    spot->spotAngle = 90.0f;
+    spot->color = ColorRGBAf(0.5f, 0.5f, 0.5f, 1.0f);
+    spot->intensity = 2.0f;
+    manager.AddLight(spot);
+    LightData* area = new LightData();
+    area->type = kLightRectangle;
+    area->areaSize = Vector3f(2, 1, 0);
+    GameObject* gameObject = CreateGameObject("Panel", {"Transform"});
+    manager.AddLight(area, gameObject->GetTransform());
+    area->Release();
+    area = manager.GetLights().back();
+
+    const float linear = 0.21404f * 4.5948f;
+    EXPECT_NEAR(spot->spotCotangent, 1.0f, 1e-5f);
+    EXPECT_NEAR(spot->spotInvCosHalfAngle, std::sqrt(2.0f), 1e-5f);
+    ExpectColor(spot->shaderColor, linear, linear, linear, 4.5948f);
+    ExpectColor(spot->finalColor, 1, 1, 1, 2);
+    EXPECT_NEAR(area->GetRangeOrArea(), std::sqrt(199.0f), 1e-3f);
+
+    area->areaSize = Vector3f(1, 4, 0);
+    gameObject->GetTransform()->SetPosition(Vector3f(1, 2, 3));
+    manager.ProcessChangedTransforms();
+    area = manager.GetLights().back();
+    EXPECT_NEAR(area->GetRangeOrArea(), std::sqrt(199.0f) * 2, 1e-3f);
+
+    manager.RemoveLight(spot);
+    spot->Release();
+    manager.RemoveLight(area);
+    DestroyObjectHighLevel(gameObject);
+    SetActiveColorSpaceQuery(nullptr);
 }
 
 TEST(LightDataDerived, AreaLightsReachAsFarAsTheirAreaRange)
@@ -188,7 +228,7 @@ TEST(LightDataDerived, AreaLightsReachAsFarAsTheirAreaRange)
     light.type = kLightRectangle;
     light.areaSize = Vector3f(2, 1, 0);
     light.range = 3.0f;
-    light.Precalc();
+    light.Precalculate();
     EXPECT_NEAR(light.GetRangeOrArea(), std::sqrt(199.0f), 1e-3f);
     light.type = kLightPoint;
     EXPECT_EQ(light.GetRangeOrArea(), 3.0f);

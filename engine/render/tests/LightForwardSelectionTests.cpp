@@ -24,7 +24,7 @@ struct ForwardFixture : ::testing::Test
         LightData& light = data.back();
         light.type = type;
         light.renderMode = renderMode;
-        light.Precalc();
+        light.Precalculate();
         ActiveLight record;
         record.light = &light;
         record.type = type;

@@ -147,6 +147,20 @@ protected:
     std::string m_File;
 };
 
+TEST_F(MeshAsyncUploadTest, TheUploadFenceOfAMeshIsTheOneItKeeps)
+{
+    Mesh::InitializeClass();
+    Mesh& mesh = StreamedMesh(64, false);
+    mesh.StartAsyncUpload();
+    const AsyncUploadFence fence = GetAsyncUploadManager().GetUploadFence(&mesh);
+    ASSERT_NE(fence.request, nullptr);
+    EXPECT_EQ(fence.request, mesh.GetAsyncUploadHandle().request);
+    EXPECT_FALSE(GetAsyncUploadManager().IsUploadComplete(fence));
+    mesh.CompleteAsyncUpload();
+    EXPECT_TRUE(GetAsyncUploadManager().IsUploadComplete(fence));
+    EXPECT_EQ(GetAsyncUploadManager().GetUploadFence(nullptr).request, nullptr);
+}
+
 TEST_F(MeshAsyncUploadTest, StreamedBytesBecomeTheMeshBuffers)
 {
     for (bool keepIndices : {false, true})

@@ -40,7 +40,7 @@ protected:
     {
         Matrix4x4f matrix;
         matrix.SetTranslate(Vector3f(0, 0, 5));
-        DrawMeshIntermediate(mesh, subMesh, matrix, m_Material->GetInstanceID(), 0, nullptr, nullptr, 1, true, false, 1, 0);
+        DrawMeshIntermediate(mesh, subMesh, matrix, m_Material->GetInstanceID(), 0, nullptr, nullptr, 1, true, 0, 1, 0);
     }
     MeshIntermediateRenderer* LastSceneRenderer()
     {

@@ -3,6 +3,7 @@
 #include "engine/core/logging/LogCapture.h"
 #include "engine/gfx/GraphicsCaps.h"
 #include "engine/player/GraphicsSettings.h"
+#include "engine/player/PlayerModuleHooks.h"
 #include "engine/objects/GameManager.h"
 #include "engine/render/loops/CameraStack.h"
 #include "engine/render/loops/MotionVectorRenderLoop.h"
@@ -140,6 +141,26 @@ TEST_F(MotionVectorLoopTest, TheViewProjectionIsInTheDeviceClipSpace)
     ExpectPreviousIsTheDrawnViewProjection(camera);
     GetGraphicsCaps().usesOpenGLTextureCoords = true;
     Execute(camera);
+    ExpectPreviousIsTheDrawnViewProjection(camera);
+}
+
+// Frames of the player: its time step saves the previous matrices, then the cameras render. A
+// still camera on a depth 0..1 device then has no motion of its own in the next frame.
+TEST_F(MotionVectorLoopTest, AStillCameraHasNoCameraMotionFromFrameToFrame)
+{
+    UseMotionVectorShader({kMotionVectors, -1, -1});
+    GetGraphicsCaps().usesOpenGLTextureCoords = false;
+    Camera& camera = MakeCamera("Main");
+    camera.SetDepthTextureMode(kDepthTextureModeDepth | kDepthTextureModeMotionVectors);
+    for (int frame = 0; frame < 2; ++frame)
+    {
+        GetPlayerModuleHooks().savePreviousCameraMatrices();
+        RenderFrame();
+    }
+    GetPlayerModuleHooks().savePreviousCameraMatrices();
+    const MotionVectorMatrices matrices = ComputeMotionVectorMatrices(camera);
+    for (int i = 0; i < 16; ++i)
+        EXPECT_FLOAT_EQ(matrices.previous.m_Data[i], matrices.current.m_Data[i]);
     ExpectPreviousIsTheDrawnViewProjection(camera);
 }
 

@@ -331,6 +331,9 @@ TEST_F(ReflectionProbeTest, EachBounceRendersConvolvesAndFinishesInOneUpdate)
     twice.insert(twice.end(), once.begin(), once.end());
     EXPECT_EQ(TakeLog(), twice);
     EXPECT_EQ(GetReflectionProbes().GetPendingFullRefreshCount(), 0u);
+    // Each finished bounce counts as one update of the probe's texture.
+    ASSERT_NE(probe.m_RealtimeTexture, nullptr);
+    EXPECT_EQ(probe.m_RealtimeTexture->GetUpdateCount(), 2u);
 }
 
 TEST_F(ReflectionProbeTest, AnOnAwakeProbeWaitsForGIDataWhileLaterRequestsRun)

@@ -3,6 +3,7 @@
 #include "engine/render/camera/CameraModule.h"
 #include "engine/objects/Transform.h"
 #include "engine/player/PlayerModuleHooks.h"
+#include "engine/render/flares/FlareManager.h"
 #include "engine/render/probes/ReflectionProbes.h"
 #include "engine/render/tests/CameraRenderTestSupport.h"
 #include "engine/textures/RenderBufferManager.h"
@@ -137,7 +138,7 @@ TEST_F(RenderManagerTest, MotionVectorsAndPreviousViewProjections)
     camera.SetDepthTextureMode(4);
     EXPECT_TRUE(GetRenderManager().AnyCameraWantsMotionVectors());
 
-    Matrix4x4f rendered = camera.GetNonJitteredProjectionMatrix() * camera.GetWorldToCameraMatrix();
+    Matrix4x4f rendered = camera.CalculateDeviceNonJitteredViewProjection();
     RenderFrame();
     camera.GetGameObject().GetTransform()->SetPosition(Vector3f(0.0f, 0.0f, 5.0f));
     GetRenderManager().UpdatePreviousViewProjections();
@@ -151,7 +152,7 @@ TEST_F(RenderManagerTest, ThePlayerSavesPreviousMatricesOnlyForMotionVectors)
     const Matrix4x4f before = camera.GetPreviousViewProjection();
     camera.GetGameObject().GetTransform()->SetPosition(Vector3f(0.0f, 0.0f, 5.0f));
     RenderFrame();
-    const Matrix4x4f rendered = camera.GetNonJitteredProjectionMatrix() * camera.GetWorldToCameraMatrix();
+    const Matrix4x4f rendered = camera.CalculateDeviceNonJitteredViewProjection();
     ASSERT_FALSE(rendered == before);
     ASSERT_NE(GetPlayerModuleHooks().savePreviousCameraMatrices, nullptr);
     GetPlayerModuleHooks().savePreviousCameraMatrices();
@@ -182,9 +183,11 @@ TEST(RenderManagerLifetime, TheEngineCleanUpDestroysTheRenderAndProbeManagers)
 {
     CreateRenderManager();
     CreateReflectionProbes();
+    FlareManager::Create();
     ASSERT_NE(GetPlayerModuleHooks().renderFrameCameras, nullptr);
     RunRuntimeStaticCleanUp();
     EXPECT_EQ(GetRenderManagerPtr(), nullptr);
+    EXPECT_EQ(GetFlareManager(), nullptr);
     EXPECT_EQ(FindReflectionProbes(), nullptr);
     EXPECT_EQ(GetPlayerModuleHooks().renderFrameCameras, nullptr);
     RunRuntimeStaticInitialise();

@@ -105,6 +105,21 @@ TEST_F(RenderPathEntryTest, SortDistancesByMode)
     }
 }
 
+// A node's sort bias (a particle system's sorting fudge) moves it in the depth sort: the distance
+// grows by the bias before it is squared.
+TEST_F(RenderPathEntryTest, TheNodesSortBiasMovesItInTheDepthSort)
+{
+    Camera& camera = MakeCamera("Main");
+    Material* material = MakeMaterial(LitShader("Test/Transparent", {{kPassForwardBase}}, "Transparent"));
+    AddNode(Vector3f(0, 0, 5), {material});
+    AddNode(Vector3f(0, 0, 7), {material}).sortBias = -4.0f;
+    RenderLoopContext& context = MakeContext(camera);
+    BuildRenderObjectLists(context);
+    ASSERT_EQ(context.transparent.size(), 2u);
+    EXPECT_FLOAT_EQ(context.transparent[0].sortDistance, -25.0f);
+    EXPECT_FLOAT_EQ(context.transparent[1].sortDistance, -9.0f);
+}
+
 TEST_F(RenderPathEntryTest, AnOrthographicCameraSortsByViewDepthUnlessAScriptChoseItsOwnMode)
 {
     GraphicsSettings& settings = Settings();

@@ -171,7 +171,7 @@ TEST_F(SceneCulling, SpotAndPointLightsAreFinishedBehindTheLightCullingFence)
         light->range = 1.0f;
         light->localToWorld.SetTranslate(Vector3f(0, 0, i % 4 == 0 ? -50.0f : float(i + 2)));
         Matrix4x4f::InvertAffine(light->localToWorld, light->worldToLocal);
-        light->Precalc();
+        light->Precalculate();
         GetLightManager().AddLight(light);
         light->Release();
         added.push_back(light);

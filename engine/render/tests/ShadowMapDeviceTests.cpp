@@ -2,11 +2,13 @@
 #include <algorithm>
 #include <string>
 #include <vector>
+#include "engine/core/jobs/JobQueue.h"
 #include "engine/core/logging/LogCapture.h"
 #include "engine/core/logging/LogSystem.h"
 #include "engine/gfx/BuiltinShaderParams.h"
 #include "engine/objects/TransformHierarchy.h"
 #include "engine/render/culling/CullResults.h"
+#include "engine/render/scene/CullFinishedCallbacks.h"
 #include "engine/objects/GameObjectUtility.h"
 #include "engine/render/camera/Camera.h"
 #include "engine/render/lighting/CameraDepthTextures.h"
@@ -427,6 +429,9 @@ TEST_F(ShadowMapDeviceTest, AShadowedLightsMapIsRenderedOnceAndKeptForTheCamera)
     const MinMaxAABB receivers(Vector3f(-3, -3, -9), Vector3f(3, 3, -2));
     PreparedShadowMap prepared;
     ASSERT_TRUE(PrepareLightShadowMap(scene.results, scene.Light(), receivers, prepared));
+    // The bounds reach the job as the caller grew them (the deferred paths grow theirs once).
+    EXPECT_EQ(prepared.header->receiverBounds.m_Min, receivers.m_Min);
+    EXPECT_EQ(prepared.header->receiverBounds.m_Max, receivers.m_Max);
     const CachedShadowMap* entry = RenderForwardShadowMap(scene.cache, scene.results, scene.Light(), prepared, m_Context);
     ASSERT_NE(entry, nullptr);
     ASSERT_NE(entry->shadowMap, nullptr);
@@ -589,11 +594,22 @@ TEST_F(ShadowMapDeviceTest, CastersAreUpdatedForTheShadowViewBeforeTheirNodesAre
     results.shadowCullData.viewDirection = Vector3f(0, 0, 1);
     results.shadowCullData.cameraVelocity = Vector3f(4, 0, 0);
     results.shadowCullData.cameraFar = 50.0f;
+    LightData light;
+    light.worldToLocal.SetTranslate(Vector3f(0, -7, 0));
+    results.activeLights.lights.emplace_back().light = &light;
+    // The casters are reported visible to the cull-finished callbacks first.
+    static std::vector<int32_t> s_Reported;
+    s_Reported.clear();
+    CullFinishedCallbacks::Callback reported = [](const IndexList* lists) { s_Reported.assign(lists[0].indices, lists[0].indices + lists[0].count); };
+    GetCullFinishedCallbacks().RegisterCallback(reported);
 
     GetRendererUpdateCallbacks(kViewBuiltCasterKind).RegisterCallback(record);
     RenderNodeQueue queue;
     ASSERT_TRUE(GatherShadowCasterNodes(results, 0, queue));
     GetRendererUpdateCallbacks(kViewBuiltCasterKind).UnregisterCallback(record);
+    GetCullFinishedCallbacks().UnregisterCallback(reported);
+    results.activeLights.lights.clear();
+    EXPECT_EQ(s_Reported, (std::vector<int32_t>{0, 1}));
     EXPECT_EQ(queue.preparedCount, 2u);
     ASSERT_EQ(s_Updates.size(), 1u) << "one call for that kind only";
     EXPECT_EQ(s_Updates[0].first, 1);
@@ -601,6 +617,8 @@ TEST_F(ShadowMapDeviceTest, CastersAreUpdatedForTheShadowViewBeforeTheirNodesAre
     EXPECT_EQ(view.isShadowView, 1);
     EXPECT_EQ(view.cameraType, 1u);
     EXPECT_EQ(view.worldToView.GetPosition(), Vector3f(-1, -2, -3));
+    // The light's world-to-local is the view's given matrix.
+    EXPECT_EQ(view.givenMatrix.GetPosition(), Vector3f(0, -7, 0));
     EXPECT_EQ(view.velocity, Vector3f(4, 0, 0));
     EXPECT_EQ(view.farClip, 50.0f);
 }
@@ -620,6 +638,48 @@ TEST_F(ShadowMapDeviceTest, TheCameraDepthPassDrawsOpaqueCastersOnly)
     plain->Release();
 }
 
+// A replacement render's depth texture takes each slot's caster from the replacement subshader its tag picks.
+TEST_F(ShadowMapDeviceTest, TheCameraDepthPassOfAReplacementRenderDrawsTheReplacementCasters)
+{
+    Shader* own = TaggedCasterShader("OwnNoCaster", {{"Opaque", false}});
+    Shader* replacement = TaggedCasterShader("ReplacementCaster", {{"Transparent", false}, {"Opaque", true}});
+    Material* overridden = Track(Material::CreateMaterial(own, 0));
+    overridden->SetOverrideTag(g_ShaderTagRenderType, GetShaderTagID("Other"));
+    SharedMaterialData* shared = Track(Material::CreateMaterial(own, 0))->AcquireSharedMaterialData();
+    SharedMaterialData* other = overridden->AcquireSharedMaterialData();
+    RenderNodeMaterial slots[] = {{shared, -1}, {other, -1}};
+    AddCaster(kRendererMesh, 0.5f, 1, &slots[0]);
+    AddCaster(kRendererMesh, 0.5f, 1, &slots[0]);
+    AddCaster(kRendererMesh, 0.5f, 1, &slots[1]);   // no "Other" subshader: no depth
+    EXPECT_EQ(RenderCameraDepthPass(m_Queue, Matrix4x4f::identity, 0, false), 0);
+    EXPECT_EQ(RenderCameraDepthPass(m_Queue, Matrix4x4f::identity, 0, false, replacement, g_ShaderTagRenderType), 2);
+    ASSERT_EQ(s_Draws.size(), 2u);
+    m_Queue.Clear();
+    shared->Release();
+    other->Release();
+}
+
+// A camera rendering with a replacement shader fills its depth texture with the replacement
+// subshader matching each material's tag, and its shadow-caster pass.
+TEST_F(ShadowMapDeviceTest, TheCameraDepthPassDrawsTheReplacementSubshaderOfTheTag)
+{
+    Shader* own = TaggedCasterShader("Own", {{"Opaque", true}});
+    SharedMaterialData* material = Track(Material::CreateMaterial(own, 0))->AcquireSharedMaterialData();
+    RenderNodeMaterial slot{material, -1};
+    AddCaster(kRendererMesh, 0.5f, 1, &slot);
+    Shader* withCaster = TaggedCasterShader("Replacement", {{"Transparent", false}, {"Opaque", true}});
+    Shader* withoutCaster = TaggedCasterShader("NoCasterReplacement", {{"Transparent", false}, {"Opaque", false}});
+    struct Case { Shader* replacement; int drawn; };
+    for (const Case& c : {Case{nullptr, 1}, Case{withCaster, 1}, Case{withoutCaster, 0}})
+    {
+        s_Draws.clear();
+        EXPECT_EQ(RenderCameraDepthPass(m_Queue, Matrix4x4f::identity, 0, false, c.replacement, g_ShaderTagRenderType), c.drawn);
+        EXPECT_EQ(int(s_Draws.size()), c.drawn);
+    }
+    m_Queue.Clear();
+    material->Release();
+}
+
 // A device that offers four jobs and counts the chunks it is handed to run.
 class FourJobDevice : public RecordingGfxDevice
 {
@@ -629,9 +689,11 @@ public:
                       const GfxDeviceAsyncCommand::Arg* argument, const JobFence& dependsOn) override
     {
         jobCounts.push_back(count);
+        afterAJob.push_back(dependsOn.group != nullptr);
         RecordingGfxDevice::ExecuteAsync(count, function, scratches, argument, dependsOn);
     }
     std::vector<int> jobCounts;
+    std::vector<bool> afterAJob;
 };
 
 // A split's casters go to the device's asynchronous execution as chunks, each drawn (with its own
@@ -681,46 +743,64 @@ TEST_F(ShadowMapDeviceTest, TheReceiverDepthDrawsShadowReceiversOnly)
     RenderLoopContext* context = REDER_NEW(RenderLoopContext, kMemTempJobAlloc)();
     context->nodes = &m_Queue;
 
-    struct Case { bool asGiven; std::vector<uint32_t> drawn; };
-    for (const Case& c : {Case{false, {0}}, Case{true, {0, 1}}})
+    // The depth bias comes with devices that ask for it.
+    const bool savedBias = GetGraphicsCaps().shadowReceiverDepthBias;
+    struct Case { bool asGiven; bool bias; std::vector<uint32_t> drawn; };
+    for (const Case& c : {Case{false, true, {0}}, Case{true, true, {0, 1}}, Case{false, false, {0}}})
     {
         s_Draws.clear();
         m_Device.ClearTrace();
-        EXPECT_EQ(RenderShadowReceiverDepth(*context, nullptr, entries.data(), entries.size(), nullptr, nullptr, c.asGiven, true), int(c.drawn.size()));
+        GetGraphicsCaps().shadowReceiverDepthBias = c.bias;
+        EXPECT_EQ(RenderShadowReceiverDepth(*context, nullptr, entries.data(), entries.size(), nullptr, nullptr, c.asGiven), int(c.drawn.size()));
         std::vector<uint32_t> drawn;
         for (const CasterDraw& draw : s_Draws)
             drawn.push_back(draw.node);
         std::sort(drawn.begin(), drawn.end());
         EXPECT_EQ(drawn, c.drawn) << c.asGiven;
         const std::vector<std::string> biases = m_Device.TraceOf({"SetGlobalDepthBias"});
-        ASSERT_GE(biases.size(), 2u);
-        EXPECT_EQ(biases.front(), "SetGlobalDepthBias(1, 0)");
+        ASSERT_GE(biases.size(), 1u);
+        EXPECT_EQ(biases.front() == "SetGlobalDepthBias(1, 0)", c.bias);
         EXPECT_EQ(biases.back(), "SetGlobalDepthBias(0, 0)");
     }
+    GetGraphicsCaps().shadowReceiverDepthBias = savedBias;
 
     // No receivers: the target is left alone.
     m_Device.ClearTrace();
-    EXPECT_EQ(RenderShadowReceiverDepth(*context, nullptr, entries.data() + 1, 1, nullptr, nullptr, false, true), 0);
+    EXPECT_EQ(RenderShadowReceiverDepth(*context, nullptr, entries.data() + 1, 1, nullptr, nullptr, false), 0);
     EXPECT_TRUE(m_Device.TraceOf({"SetRenderTargetsImpl", "SetGlobalDepthBias"}).empty());
     context->Release();
 }
 
 // The camera depth pass hands its records to the device in jobs of at least 256 (600 records on
-// a four-job device: three jobs), and every caster is drawn once.
+// a four-job device: three jobs), and every caster is drawn once. With a job system the records
+// sort in a job the draws wait for.
 TEST_F(ShadowMapDeviceTest, DepthPassJobsRunThroughTheDevicesAsynchronousExecution)
 {
     for (int i = 0; i < 600; ++i)
         AddCaster(kRendererMesh, 0.5f + 0.001f * float(i));
-    FourJobDevice device;
-    SetGfxDevice(&device);
-    const int drawnRecords = RenderCameraDepthPass(m_Queue, Matrix4x4f::identity, 0, false);
-    SetGfxDevice(&m_Device);
-    EXPECT_EQ(drawnRecords, 600);
-    EXPECT_EQ(device.jobCounts, (std::vector<int>{3}));
-    std::vector<int> drawn(600, 0);
-    for (const CasterDraw& draw : s_Draws)
-        ++drawn[draw.node];
-    EXPECT_EQ(drawn, std::vector<int>(600, 1));
+    for (int workers : {-1, 2})
+    {
+        SCOPED_TRACE(workers);
+        s_Draws.clear();
+        if (workers >= 0)
+            InitializeJobQueuesWithWorkers(workers);
+        FourJobDevice device;
+        SetGfxDevice(&device);
+        const int drawnRecords = RenderCameraDepthPass(m_Queue, Matrix4x4f::identity, 0, false);
+        SetGfxDevice(&m_Device);
+        if (workers >= 0)
+        {
+            StopJobQueueWorkers();
+            ShutdownJobQueues();
+        }
+        EXPECT_EQ(drawnRecords, 600);
+        EXPECT_EQ(device.jobCounts, (std::vector<int>{3}));
+        EXPECT_EQ(device.afterAJob, (std::vector<bool>{workers >= 0}));
+        std::vector<int> drawn(600, 0);
+        for (const CasterDraw& draw : s_Draws)
+            ++drawn[draw.node];
+        EXPECT_EQ(drawn, std::vector<int>(600, 1));
+    }
 }
 
 // What a deferred path leaves to the forward loop joins its depth texture when the camera asks

@@ -3,6 +3,9 @@
 #include "engine/objects/GameObject.h"
 #include "engine/objects/Transform.h"
 #include "engine/render/culling/CullResults.h"
+#include "engine/render/culling/IntermediateRenderer.h"
+#include "engine/render/loops/ProbeLighting.h"
+#include "engine/render/mesh/Mesh.h"
 #include "engine/render/probes/ReflectionProbe.h"
 #include "engine/render/probes/ReflectionProbeAnchorManager.h"
 #include "engine/render/probes/ReflectionProbes.h"
@@ -102,6 +105,48 @@ TEST_F(WiringRendererAnchor, ARendererHoldsItsAnchorOnlyWhileInTheSceneAndMovesI
 
     DestroyObjectHighLevel(&renderer);
     EXPECT_FALSE(ReflectionProbeAnchorManager::HasAnchor(second));
+}
+
+Vector3f s_ProbeSamplePosition;
+void RecordProbeSamplePosition(const LightProbeContext&, const Vector3f& position, int32_t&, SphericalHarmonicsL2&)
+{
+    s_ProbeSamplePosition = position;
+}
+
+// A queued mesh draw reads its probes at the anchor it was given: the probe's own override when
+// the anchor is a probe's, else the anchor's position for the light probes and the probe box.
+TEST_F(WiringRendererAnchor, AQueuedMeshDrawSamplesItsProbesAtItsAnchor)
+{
+    Mesh* mesh = NewObject<Mesh>(kMemGeometry);
+    const Vector3f corners[] = {Vector3f(-0.5f, -0.5f, 0), Vector3f(-0.5f, 0.5f, 0), Vector3f(0.5f, 0.5f, 0)};
+    mesh->SetPositions(corners, 3);
+    const uint32_t triangle[] = {0, 1, 2};
+    mesh->SetIndices(0, kPrimitiveTriangles, triangle, 3, true, 0);
+    GameObject& probeObject = MakeGameObject("Probe", {"Transform", "ReflectionProbe"});
+    ReflectionProbe& probe = *probeObject.QueryComponent<ReflectionProbe>();
+    GetReflectionProbes().Update();
+    ASSERT_GE(probe.m_ProbeDataIndex, 0);
+    Transform& plain = *MakeGameObject("Plain", {"Transform"}).GetTransform();
+    plain.SetPosition(Vector3f(10, 0, 0));
+
+    LightProbeContext lightProbes;
+    lightProbes.interpolate = &RecordProbeSamplePosition;
+    auto drawAndFill = [&](InstanceID anchor, uint32_t index) {
+        DrawMeshIntermediate(mesh, 0, Matrix4x4f(), 0, 0, nullptr, nullptr, 1, true, anchor, kLightProbeUsageBlendProbes, 0);
+        SceneNodeList& list = GetSceneIntermediateRenderers();
+        RenderNodeFillContext context = FillContext(index);
+        context.lightProbes = &lightProbes;
+        return list.nodes.back().renderer->FillRenderNode(m_Queue, context);
+    };
+    ASSERT_EQ(drawAndFill(probeObject.GetTransform()->GetInstanceID(), 0), 0u);
+    EXPECT_EQ(m_Queue.nodes[0].reflectionProbeIndex, probe.m_ProbeDataIndex);
+
+    ASSERT_EQ(drawAndFill(plain.GetInstanceID(), 1), 1u);
+    EXPECT_EQ(m_Queue.nodes[1].reflectionProbeIndex, -1);
+    EXPECT_EQ(m_Queue.nodes[1].reflectionProbeBox.GetCenter(), Vector3f(10, 0, 0));
+    EXPECT_EQ(s_ProbeSamplePosition, Vector3f(10, 0, 0));
+    IntermediateRenderers::Clear(GetSceneIntermediateRenderers(), 0);
+    DestroyObject(mesh);
 }
 
 // A renderer anchored at a reflection probe's transform draws with that probe as its override.

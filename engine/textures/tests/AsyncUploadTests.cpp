@@ -11,10 +11,12 @@
 #include "engine/gfx/GfxDeviceSetup.h"
 #include "engine/gfx/testing/RecordingGfxDevice.h"
 #include "engine/gfx/threaded/GfxDeviceWorker.h"
+#include "engine/image/GraphicsFormat.h"
 #include "engine/image/TextureFormat.h"
 #include "engine/objects/GameObject.h"
 #include "engine/objects/ObjectRegistry.h"
 #include "engine/textures/AsyncUploadManager.h"
+#include "engine/textures/Cubemap.h"
 #include "engine/textures/Texture2D.h"
 #include "engine/textures/Texture2DArray.h"
 #include "engine/textures/tests/TextureFixture.h"
@@ -332,6 +334,77 @@ TEST_F(AsyncUploadTest, StreamedKindsUploadByDimensionWhereTheDeviceHasThem)
         EXPECT_EQ(log.HasMessage("AsyncResourceUpload failed."), c.fails);
         texture.CleanupBeforeDestroy();
     }
+}
+
+// The unpacked settings are checked against the format, and every kind gets its debug name.
+TEST_F(AsyncUploadTest, StreamedVolumesArePointFilteredWhereTheFormatIsNotFilterableAndNamed)
+{
+    Slice();
+    GetGraphicsCaps().has3DTexture = true;
+    GetGraphicsCaps().formatCaps[GetGraphicsFormat(kTexFormatRGBA32, false)] = 1u; // sampled, not filtered
+    StreamedKindTexture texture(3, 2);
+    texture.SetName("volume");
+    texture.GetSettings().m_FilterMode = 1;
+    device.names.clear();
+    QueueAsyncTextureLoad(texture, 0, false);
+    Slice();
+    Slice();
+    ASSERT_EQ(device.samplers.size(), 1u);
+    EXPECT_EQ(device.samplers[0].params.filter, 0);
+    EXPECT_EQ(texture.GetSettings().m_FilterMode, 1);
+    ASSERT_EQ(device.names.size(), 1u);
+    EXPECT_EQ(device.names[0].second, "volume");
+    texture.CleanupBeforeDestroy();
+}
+
+// A cubemap read from a first mip is read whole; the repack keeps each face's lower levels.
+TEST_F(AsyncUploadTest, StreamedCubemapsDropTheirSkippedTopLevelsFaceByFace)
+{
+    GetGraphicsCaps().maxTextureSize = 4096;
+    const int levelTexels[] = {1024, 256, 64, 16, 4, 1};
+    std::string file;
+    for (int face = 0; face < 6; ++face)
+        for (int level = 0; level < 6; ++level)
+            file += std::string(size_t(levelTexels[level]) * 4, char(face * 16 + level));
+    WriteFile("mem:/tex/cube.resS", file);
+    Slice();
+    Cubemap* cube = NewObject<Cubemap>(kMemTexture);
+    cube->ResetToDefaults();
+    ASSERT_TRUE(cube->InitStorage(32, 32, kTexFormatRGBA32, kTexCreateMips | kTexCreateDontFill, 6, -1));
+    StreamingInfo info;
+    info.size = uint32_t(file.size());
+    info.path = "mem:/tex/cube.resS";
+    cube->SetStreamData(info);
+    ASSERT_TRUE(cube->BeginStreamedDataRead(1, 0));
+    EXPECT_TRUE(cube->UploadFromStreamedData());
+    Slice();
+    ASSERT_EQ(device.cubes.size(), 1u);
+    const TextureTestDevice::CubeUpload& upload = device.cubes[0];
+    EXPECT_EQ(upload.edge, 16);
+    EXPECT_EQ(upload.mipCount, 5);
+    ASSERT_EQ(upload.faceSize, 4 * (256 + 64 + 16 + 4 + 1));
+    for (int face = 0; face < 6; ++face)
+    {
+        EXPECT_EQ(upload.bytes[size_t(upload.faceSize) * size_t(face)], face * 16 + 1) << face;
+        EXPECT_EQ(upload.bytes[size_t(upload.faceSize) * size_t(face + 1) - 1], face * 16 + 5) << face;
+    }
+    DestroyObject(cube);
+}
+
+TEST_F(AsyncUploadTest, TextureRequestsComeFromTheirPoolAndGoBackCleared)
+{
+    Slice();
+    const size_t before = GetFreeTextureLoadRequestCount();
+    ASSERT_GE(before, 1u);
+    StreamedKindTexture texture(3, 2);
+    GetGraphicsCaps().has3DTexture = true;
+    const AsyncUploadFence fence = QueueAsyncTextureLoad(texture, 0, false);
+    EXPECT_EQ(GetFreeTextureLoadRequestCount(), before - 1);
+    Slice();
+    Slice();
+    EXPECT_TRUE(manager().IsUploadComplete(fence));
+    EXPECT_EQ(GetFreeTextureLoadRequestCount(), before);
+    texture.CleanupBeforeDestroy();
 }
 
 TEST_F(AsyncUploadTest, FilesBeingReadAreNotClosed)

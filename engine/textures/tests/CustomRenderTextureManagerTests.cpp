@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 #include "engine/gfx/GfxDeviceSetup.h"
+#include "engine/gfx/GraphicsCaps.h"
 #include "engine/gfx/testing/RecordingGfxDevice.h"
 #include "engine/shaders/ShaderPropertyName.h"
 #include "engine/textures/CustomRenderTextureManager.h"
@@ -205,5 +206,24 @@ TEST_F(CustomRenderTextureManagerTest, DeviceRecreationResetsZonesAndRequestsOne
     // One clear to the initialisation colour, then one update draw.
     EXPECT_EQ(device.TraceOf({"Clear"}).size(), 1u);
     EXPECT_EQ(Draws(), 1u);
+}
+
+TEST_F(CustomRenderTextureManagerTest, TheSharedManagerReinitialisesItsTexturesWhenTheDeviceStartsAgain)
+{
+    CreateCustomRenderTextureManager();
+    CustomRenderTextureManager& shared = *GetCustomRenderTextureManager();
+    CustomRenderTextureData texture = Make(1);
+    shared.AddTexture(&texture);
+    GraphicsCaps caps;
+    caps.FinalizeCaps(kGfxRendererNull, 0);
+    shared.Update(1, 0.016f, false);
+    EXPECT_EQ(texture.updateCount, 1);
+    EXPECT_EQ(device.TraceOf({"Clear"}).size(), 1u);
+
+    // Once the manager is gone, a device start reaches nothing.
+    shared.RemoveTexture(&texture);
+    DestroyCustomRenderTextureManager();
+    caps.FinalizeCaps(kGfxRendererNull, 0);
+    EXPECT_EQ(GetCustomRenderTextureManager(), nullptr);
 }
 }

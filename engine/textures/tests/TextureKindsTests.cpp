@@ -11,6 +11,8 @@
 #include "engine/serialize/ObjectBytes.h"
 #include "engine/serialize/PersistentManager.h"
 #include "engine/serialize/testing/SerializedFileBuilder.h"
+#include "engine/image/ImageReference.h"
+#include "engine/textures/AsyncUploadManager.h"
 #include "engine/textures/Cubemap.h"
 #include "engine/textures/CubemapArray.h"
 #include "engine/textures/Texture2DArray.h"
@@ -348,6 +350,97 @@ TEST_F(TextureKindsTest, UnreadableVolumesComeBackFromTheirFileWhenTheMipSkipCha
     DestroyAsyncReadManager();
     DestroyFileSystem();
     std::remove(path.c_str());
+}
+
+// What each kind asks the streamed read for: its images' chains, the face or slice size, and
+// whether it has mips; a cubemap also clamps its faces.
+TEST_F(TextureKindsTest, UploadCommandsCarryEachKindsSizesAndMipFlag)
+{
+    Texture3D* volume = Make<Texture3D>();
+    ASSERT_TRUE(volume->Create(8, 4, 2, kTexFormatRGBA32, true));
+    Texture2DArray* slices = Make<Texture2DArray>();
+    ASSERT_TRUE(slices->Create(8, 8, 3, kTexFormatRGBA32, false));
+    CubemapArray* cubes = Make<CubemapArray>();
+    ASSERT_TRUE(cubes->Create(4, 4, 2, kTexFormatRGBA32, true));
+    struct Case
+    {
+        LayeredTexture* texture;
+        uint32_t size;
+        uint64_t elementSize;
+        bool mips;
+    };
+    const Case cases[] = {
+        {volume, 4 * (8 * 4 * 2 + 4 * 2 * 1 + 2 * 1 * 1 + 1), 0, true},
+        {slices, 3 * 4 * 64, 4 * 64, false},
+        {cubes, 12 * 4 * (16 + 4 + 1), 4 * (16 + 4 + 1), true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.texture->GetDimension());
+        StreamingInfo info;
+        info.size = 7;   // what the file says counts only for crunched data
+        info.path = "mem:/tex/layers.resS";
+        c.texture->SetStreamData(info);
+        AsyncTextureLoadRequest request;
+        request.flags = kTextureLoadConvert | kTextureLoadPaddedCopy;
+        c.texture->FillUploadCommand(request);
+        EXPECT_EQ(request.size, c.size);
+        EXPECT_EQ(request.elementSize, c.elementSize);
+        EXPECT_EQ(request.flags, c.mips ? kTextureLoadHasMipLevels : 0);
+    }
+
+    Cubemap* cube = Make<Cubemap>();
+    ASSERT_TRUE(cube->InitStorage(8, 8, kTexFormatRGBA32, kTexCreateMips, 6, -1));
+    cube->GetSettings().m_WrapU = cube->GetSettings().m_WrapV = cube->GetSettings().m_WrapW = 0;
+    AsyncTextureLoadRequest request;
+    cube->FillUploadCommand(request);
+    EXPECT_EQ(request.elementSize, uint64_t(4 * (64 + 16 + 4 + 1)));
+    EXPECT_EQ(request.size, 6 * 4 * (64 + 16 + 4 + 1));
+    EXPECT_EQ(request.settingsWord >> 25, (1u << 0) | (1u << 2) | (1u << 4));
+    EXPECT_EQ(request.flags, kTextureLoadHasMipLevels);
+    EXPECT_EQ(cube->GetSettings().m_WrapV, 1);
+    EXPECT_TRUE(cube->IsUploaded());
+}
+
+TEST_F(TextureKindsTest, LayeredKindsCopyTheirFirstImageAndReleaseTheirDeviceTextureOnce)
+{
+    Texture2DArray* slices = Make<Texture2DArray>();
+    ASSERT_TRUE(slices->Create(2, 2, 2, kTexFormatRGBA32, false));
+    std::memset(slices->GetImageData(), 7, 16);
+    std::memset(slices->GetImageData() + 16, 9, 16);
+    uint8_t pixels[16] = {};
+    ImageReference destination(2, 2, 8, kTexFormatRGBA32, pixels);
+    EXPECT_TRUE(slices->CopyToImage(destination, CopyMode::Copy));
+    EXPECT_EQ(pixels[0], 7);
+    EXPECT_EQ(pixels[15], 7);
+
+    // Without pixels, nothing is copied; destroying the object drops its device texture once.
+    slices->SetIsReadable(false);
+    slices->Apply(false);
+    ASSERT_TRUE(slices->IsUploaded());
+    EXPECT_FALSE(slices->CopyToImage(destination, CopyMode::Copy));
+    kindsDevice.ClearTrace();
+    DestroyObject(slices);
+    EXPECT_EQ(kindsDevice.TraceOf({"DeleteTexture"}).size(), 1u);
+}
+
+// Volumes and arrays take the shared filter check: point filtering where the sampled format
+// cannot be filtered, the settings left alone where no format in its chain can be sampled.
+TEST_F(TextureKindsTest, VolumesAndArraysArePointFilteredOnlyWhereTheirFormatSamplesUnfiltered)
+{
+    Texture3D* volume = Make<Texture3D>();
+    ASSERT_TRUE(volume->Create(4, 4, 4, kTexFormatRGBA32, false));
+    Texture2DArray* slices = Make<Texture2DArray>();
+    ASSERT_TRUE(slices->Create(4, 4, 2, kTexFormatRGBA32, false));
+    uint32_t& caps = GetGraphicsCaps().formatCaps[GetGraphicsFormat(kTexFormatRGBA32, false)];
+    for (const auto& [formatCaps, filter] : {std::pair<uint32_t, int>{1u, 0}, {0u, 1}})
+        for (Texture* texture : {static_cast<Texture*>(volume), static_cast<Texture*>(slices)})
+        {
+            caps = formatCaps;
+            texture->GetSettings().m_FilterMode = 1;
+            texture->ApplySamplerSettings();
+            EXPECT_EQ(texture->GetSettings().m_FilterMode, filter) << formatCaps << " dimension " << texture->GetDimension();
+        }
 }
 
 } // namespace

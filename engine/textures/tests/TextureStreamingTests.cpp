@@ -391,4 +391,73 @@ TEST_F(TextureStreamingTest, RenderersLeaveTheirSlotToTheLastOne)
     EXPECT_FALSE(manager->RemoveRenderer(&a));
     EXPECT_EQ(manager->GetTable().GetRenderers().size(), 1u);
 }
+
+TEST_F(TextureStreamingTest, RemovingAnIdleReferencedTextureLeavesTheRequestsInFlight)
+{
+    Level().streamingMipmapsMaxFileIORequests = 1;
+    Start(64.0f);
+    Texture2D* a = MakeTexture(256);
+    Texture2D* b = MakeTexture(256);
+    manager->AddTexture(*a);
+    manager->AddTexture(*b);
+    AddRenderer({a, b}, Vector3f(0, 0, 0));
+    Frame();
+    Frame();
+    ASSERT_EQ(s_Requests.size(), 1u);
+    Texture2D* idle = s_Requests[0].texture == a ? b : a;
+    EXPECT_TRUE(manager->RemoveTexture(*idle));
+    EXPECT_EQ(manager->GetInFlightCount(), 1);
+}
+
+TEST_F(TextureStreamingTest, AFrameWithoutAJobReportsOnlyTheNonStreamedMemory)
+{
+    Start(64.0f);
+    Texture2D* streamed = MakeTexture(256);
+    Texture2D* plain = MakeTexture(64, false);
+    manager->AddTexture(*streamed);
+    manager->AddTexture(*plain);
+    FakeRenderer& renderer = AddRenderer({streamed}, Vector3f(0, 0, 0));
+    Frame();
+    Frame();
+    EXPECT_GT(manager->GetStats().fullResolutionMemory, plain->GetRuntimeMemorySize());
+    manager->RemoveRenderer(&renderer);
+    Frame();
+    Frame();
+    const TextureStreamingStats& stats = manager->GetStats();
+    EXPECT_EQ(stats.currentMemory, plain->GetRuntimeMemorySize());
+    EXPECT_EQ(stats.desiredMemory, plain->GetRuntimeMemorySize());
+    EXPECT_EQ(stats.fullResolutionMemory, plain->GetRuntimeMemorySize());
+}
+
+// The shared manager, as the player has it: textures join it as they are made or loaded.
+TEST_F(TextureStreamingTest, TexturesJoinTheSharedManagerWithTheirPixelsStillThere)
+{
+    CreateTextureStreamingManager();
+    TextureStreamingManager& shared = *GetTextureStreamingManager();
+    shared.SetMemoryBudget(64.0f);
+    shared.SetActive(true);
+
+    // Made by script: registered by the storage step, and again with the new size when re-made.
+    Texture2D* made = MakeTexture(64, false);
+    EXPECT_NE(made->GetStreamingSlot(), -1);
+    const int64_t small = shared.GetStats().nonStreamedMemory;
+    EXPECT_EQ(small, made->GetRuntimeMemorySize());
+    ASSERT_TRUE(made->InitStorage(128, 128, kTexFormatRGBA32, kTexCreateMips, 1, -1));
+    EXPECT_EQ(shared.GetStats().nonStreamedMemory, made->GetRuntimeMemorySize());
+    EXPECT_GT(made->GetRuntimeMemorySize(), small);
+
+    // Loaded unreadable: it streams, though its upload drops the pixels.
+    Texture2D* loaded = MakeTexture(64);
+    shared.RemoveTexture(*loaded);
+    loaded->SetStreamingMipmaps(true);
+    loaded->SetIsReadable(false);
+    loaded->AwakeAfterLoad(kAwakeAfterLoad);
+    EXPECT_EQ(loaded->GetPixelData(), nullptr);
+    EXPECT_EQ(shared.GetTable().GetTextureCount(), 1);
+    EXPECT_EQ(shared.GetForcedMip(*loaded), 255);
+
+    DestroyObject(made);
+    DestroyObject(loaded);
+    DestroyTextureStreamingManager();
+}
 }

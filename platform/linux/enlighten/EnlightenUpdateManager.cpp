@@ -134,6 +134,7 @@ struct MultithreadCpuUpdateManager::Impl
     std::map<GuidKey, BaseProbeSet*> probeSets;
     std::map<GuidKey, std::array<float, 3>> environments;
     std::map<GuidKey, InputLight> lights;
+    InputLightFalloffTable* falloff = nullptr;
     float indirectScale = 1.0f;
     float bounceScale = 1.0f;
 
@@ -275,6 +276,8 @@ MultithreadCpuUpdateManager::~MultithreadCpuUpdateManager()
     }
     for (auto& entry : m_Impl->probeSets)
         ReleaseProbeSet(entry.second);
+    if (m_Impl->falloff != nullptr)
+        m_Impl->falloff->Release();
     delete m_Impl;
 }
 
@@ -482,6 +485,18 @@ void MultithreadCpuUpdateManager::EnqueueCommand(const UpdateLightCommandGeneric
     EnqueueLight(command.key, light);
 }
 
+void MultithreadCpuUpdateManager::EnqueueSetInputLightFalloffTable(InputLightFalloffTable* table)
+{
+    if (table != nullptr)
+        table->AddReference();
+    m_Impl->Enqueue([impl = m_Impl, table] {
+        if (impl->falloff != nullptr)
+            impl->falloff->Release();
+        impl->falloff = table;
+        impl->MarkAllPending();
+    });
+}
+
 void MultithreadCpuUpdateManager::EnqueueLight(const Geo::GeoGuid& key, const InputLight& light)
 {
     m_Impl->Enqueue([impl = m_Impl, key, light] {
@@ -553,6 +568,33 @@ void MultithreadCpuUpdateManager::EnqueueCommand(const WorkerFunctionParameterCo
 
 // A point's light: directional lights reach every point; point and spot lights fall off to zero
 // at their range.
+const float kInputLightFalloffDistances[16] = {1.0f, 1.0f, 0.68138516f, 0.53452247f, 0.44320264f, 0.37796447f, 0.32732683f, 0.2857143f,
+                                              0.25f, 0.21821789f, 0.18898223f, 0.1611646f, 0.13363062f, 0.10482848f, 0.07142857f, 0.0f};
+
+namespace
+{
+// The share of a light's colour at a normalised distance: the falloff table interpolated between
+// its distances when one is set, else the kit's own (1 - x)^2.
+float LightReach(const InputLightFalloffTable* table, float x)
+{
+    if (x >= 1.0f)
+        return 0.0f;
+    if (table == nullptr)
+        return (1.0f - x) * (1.0f - x);
+    const float* values = table->GetValues();
+    for (int i = 15; i > 1; --i)
+    {
+        const float nearer = kInputLightFalloffDistances[i], farther = kInputLightFalloffDistances[i - 1];
+        if (x <= farther)
+        {
+            const float t = farther > nearer ? (x - nearer) / (farther - nearer) : 0.0f;
+            return values[i] + (values[i - 1] - values[i]) * std::max(t, 0.0f);
+        }
+    }
+    return values[1];
+}
+} // namespace
+
 bool CopyInputLighting(const MultithreadCpuUpdateManager::Impl& state, const InputWorkspace* workspace, InputLightingBuffer& lighting)
 {
     const auto system = state.systems.find(KeyOf(lighting.system));
@@ -573,8 +615,7 @@ bool CopyInputLighting(const MultithreadCpuUpdateManager::Impl& state, const Inp
             {
                 const float dx = point[0] - source.position[0], dy = point[1] - source.position[1], dz = point[2] - source.position[2];
                 const float distance = std::sqrt(dx * dx + dy * dy + dz * dz);
-                const float falloff = source.range > 0.0f ? std::max(0.0f, 1.0f - distance / source.range) : 0.0f;
-                reach = falloff * falloff;
+                reach = LightReach(state.falloff, source.range > 0.0f ? distance / source.range : 2.0f);
             }
             for (int c = 0; c < 3; ++c)
                 light[c] += source.colour[c] * reach;

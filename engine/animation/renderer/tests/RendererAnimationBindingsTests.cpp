@@ -223,6 +223,14 @@ TEST_F(RendererCurveTest, ClipsAnimateACamerasFieldOfViewAndFocalLength)
     SetFloatValue(focalLength, 35.0f);
     EXPECT_FLOAT_EQ(camera.GetFocalLength(), 35.0f);
     EXPECT_FLOAT_EQ(GetFloatValue(focalLength), 35.0f);
+
+    // Freed at clean-up, made again by the next registration.
+    UnregisterCameraAnimationBinding();
+    RegisterCameraAnimationBinding();
+    BoundProperty again = bind("field of view");
+    ASSERT_NE(again.customBinding, nullptr);
+    SetFloatValue(again, 50.0f);
+    EXPECT_FLOAT_EQ(camera.GetFieldOfView(), 50.0f);
 }
 
 TEST_F(RendererCurveTest, ClipsAnimateATrailsWidthLeavingAnotherHolderOfItsParametersAlone)

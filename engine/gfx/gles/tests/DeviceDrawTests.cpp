@@ -673,6 +673,7 @@ TEST_F(DeviceOnMesa, StereoBlocksKeepTheViewAndProjectionAndLinkPerEyeBuffers)
     EXPECT_EQ(std::memcmp(at + 0x80 / 4, view.m_Data, 64), 0);
     EXPECT_EQ(at[0x100 / 4 + 12], -1.0f) << "the inverse view's translation";
     EXPECT_EQ(at[0x100 / 4 + 14], -3.0f);
+    EXPECT_EQ(std::memcmp(device->GetSinglePassStereoState().GetBlock(0).view[0].m_Data, view.m_Data, 64), 0) << "the stereo support keeps its copy";
 
     // Globals equal to the contents leave the block clean: nothing to upload at the eye switch.
     device->UploadConstantBuffers(2, false);

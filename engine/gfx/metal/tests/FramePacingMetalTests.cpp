@@ -355,3 +355,16 @@ TEST_F(FramePacingMetalTest, EveryCommitClosesTheConstantBufferChunks)
     EXPECT_EQ(nullptr, device->GetCommandContext().GetCommandBuffer());
     EXPECT_NE(0u, constants.GetSlot(int(slot)).used);
 }
+
+// A frame starts on the back buffer with its one-shot clears, which the surfaces then forget.
+TEST_F(FramePacingMetalTest, AFrameBindsTheBackBufferWithItsOneShotClears)
+{
+    device->BeginFrame();
+    const GfxRenderTargetSetup& setup = device->GetCommandContext().setup;
+    EXPECT_EQ(setup.colorLoadAction[0], kLoadActionClear);
+    EXPECT_EQ(setup.depthLoadAction, kLoadActionClear);
+    EXPECT_EQ(device->GetBackBufferColorSurface()->loadAction, 0);
+    EXPECT_EQ(device->GetBackBufferDepthSurface()->loadAction, 0);
+    device->EndFrame();
+    device->PresentFrame();
+}

@@ -667,6 +667,34 @@ TEST_F(CommandBufferTargetTest, BlitsHandTheirTexturesMaterialAndPassToTheImageF
     EXPECT_TRUE(log.HasMessage("CommandBuffer: temporary render texture _Missing not found while executing Effects (Blit destination)"));
 }
 
+struct CopyTextureCommandRecord
+{
+    int32_t source, sourceType, sourceName, sourceElement, sourceMip, sourceX, sourceY, width, height;
+    int32_t destination, destinationType, destinationName, destinationElement, destinationMip, destinationX, destinationY, mode;
+};
+
+// Copies between texture objects take the checked copy: every level of an element, and the
+// size check of a level copy.
+TEST_F(CommandBufferTargetTest, TextureCopiesCopyEveryLevelOfAnElementAndCheckTheirSizes)
+{
+    RenderTexture* source = AddTarget("Source");
+    RenderTexture* destination = AddTarget("Destination");
+    RenderTexture* narrow = AddTarget("Narrow");
+    narrow->SetWidth(16);
+    for (RenderTexture* texture : {source, destination, narrow})
+    {
+        texture->SetMipMap(true);
+        buffer->textures.push_back(texture->GetInstanceID());
+    }
+    buffer->Append(kCommandCopyTexture, CopyTextureCommandRecord{0, 0, -1, 0, 0, 0, 0, 0, 0, 1, 0, -1, 0, 0, 0, 0, 2});
+    buffer->Append(kCommandCopyTexture, CopyTextureCommandRecord{0, 0, -1, 0, 0, 0, 0, 0, 0, 2, 0, -1, 0, 0, 0, 0, 3});
+    LogCapture log;
+    Run();
+    EXPECT_EQ(device.TraceOf({"CopyTextureElement"}).size(), size_t(source->GetMipLevelCount()));
+    EXPECT_EQ(source->GetMipLevelCount(), 7);
+    EXPECT_TRUE(log.HasMessage("Graphics.CopyTexture called with mismatching sizes (src 64x32 dst 16x32)"));
+}
+
 // Counter commands go through the compute buffers: only a buffer with a hidden counter has one
 // to copy or reset, and a misaligned destination is reported.
 TEST_F(CommandBufferTest, CounterCommandsTouchOnlyBuffersWithCounters)

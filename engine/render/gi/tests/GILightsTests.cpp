@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <algorithm>
+#include "engine/core/memory/Memory.h"
 #include "engine/render/gi/GILights.h"
 #include "engine/render/lighting/LightData.h"
 
@@ -53,15 +54,24 @@ TEST(GILightRecords, TheKeyChangesWithEveryPropertyTheSolveUses)
 
 TEST(GILights, InputLightFalloffTableRisesFromZeroToOne)
 {
-    RederInputLightFalloffTable table;
-    BuildInputLightFalloffTable(table);
-    EXPECT_EQ(table.values[0], 0.0f);
-    EXPECT_EQ(table.values[1], 0.0f);
-    EXPECT_FLOAT_EQ(table.values[2], 1.0f / (1.0f + 25.0f * 0.68138516f * 0.68138516f));
-    EXPECT_FLOAT_EQ(table.values[14], 1.0f / (1.0f + 25.0f * 0.07142857f * 0.07142857f));
-    EXPECT_EQ(table.values[15], 1.0f);
+    RederInputLightFalloffTable* table = REDER_NEW(RederInputLightFalloffTable, kMemGI)();
+    const float* values = table->GetValues();
+    EXPECT_EQ(values[0], 0.0f);
+    EXPECT_EQ(values[1], 0.0f);
+    EXPECT_FLOAT_EQ(values[2], 1.0f / (1.0f + 25.0f * 0.68138516f * 0.68138516f));
+    EXPECT_FLOAT_EQ(values[14], 1.0f / (1.0f + 25.0f * 0.07142857f * 0.07142857f));
+    EXPECT_EQ(values[15], 1.0f);
     for (int i = 3; i <= 15; ++i)
-        EXPECT_GT(table.values[i], table.values[i - 1]) << i;
+        EXPECT_GT(values[i], values[i - 1]) << i;
+
+    // Each holder keeps one reference; the table outlives its maker while a holder has it.
+    {
+        RederInputLightFalloffTableHolder holder(table);
+        EXPECT_EQ(table->GetReferenceCount(), 2);
+        table->Release();
+        EXPECT_EQ(table->GetReferenceCount(), 1);
+        EXPECT_EQ(holder.GetValues()[15], 1.0f);
+    }
 }
 
 TEST(GILights, DiffingTwoSetsGivesTheKitsExtraKeysAndTheWantedNewRecords)

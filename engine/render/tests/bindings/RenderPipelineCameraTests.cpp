@@ -21,7 +21,7 @@ namespace pipeline_camera_tests
 class StoredPipelineAsset final : public RederEngine::Object, public RederEngine::Experimental::Rendering::IPipelineAsset
 {
     REDER_CLASS(StoredPipelineAsset, RederEngine::Object);
-    void DestroyCreatedPipelines() override {}
+    void DestroyCreatedPipelines() override { RenderApiTests::Heard::calls.push_back("destroy pipelines"); }
     Ref<RederEngine::Experimental::Rendering::IPipeline> CreatePipeline() override
     {
         RenderApiTests::Heard::calls.push_back("create pipeline");
@@ -91,12 +91,15 @@ TEST_F(RenderPipelineCameraTest, TheFramesCamerasGoToThePipelineNotTheBuiltinLoo
     GetRenderManager().RenderCameras(1);
     EXPECT_EQ((std::vector<std::string>{"render"}), Heard::calls);
 
-    // Without the asset the built-in loop renders the cameras again.
+    // Without the asset the built-in loop renders the cameras again, and the old pipeline goes once.
     m_Settings->SetCustomRenderPipeline(0);
     Heard::calls.clear();
     RenderFrame();
-    EXPECT_TRUE(Heard::calls.empty());
+    EXPECT_EQ((std::vector<std::string>{"destroy pipelines"}), Heard::calls);
     EXPECT_EQ((std::vector<std::string>{"Main", "Overlay"}), CamerasWith("FireOnPreCull"));
+    Heard::calls.clear();
+    RenderFrame();
+    EXPECT_TRUE(Heard::calls.empty());
 }
 
 // Renderers without a material of their own take the pipeline asset's default material.

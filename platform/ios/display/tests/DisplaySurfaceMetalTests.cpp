@@ -287,8 +287,11 @@ TEST_F(DisplaySurfaceMetalTest, MemorylessHostTexturesNeverLoadOrStoreAndLogThat
     EXPECT_EQ(id, color->textureID);
     EXPECT_EQ(other.Get(), SurfaceTextureMetal(color));
 
+    // Actions asked of a memoryless surface are replaced with a warning, once.
     LogCapture log;
+    color->loadAction = color->storeAction = 0;
     PlayerSetRenderTarget(color, nullptr);
+    color->loadAction = color->storeAction = 0;
     PlayerSetRenderTarget(color, nullptr);
     size_t loads = 0, stores = 0;
     for (const std::string& message : log.Messages())

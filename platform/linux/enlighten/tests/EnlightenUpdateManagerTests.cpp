@@ -122,6 +122,31 @@ TEST(EnlightenUpdateManager, InputSamplePointsAreLitByTheSolvesLightsAtTheirPosi
     }
     float colour[3];
     EXPECT_FALSE(Enlighten::GetInputWorkspaceLitDebugPoint(workspace, &request.lighting, 3, colour));
+
+    // With a falloff table the lights reach by its values: half of the light at half its range.
+    class HalfFalloff final : public Enlighten::InputLightFalloffTable
+    {
+    public:
+        const float* GetValues() const override { return values; }
+        void AddReference() override { ++references; }
+        void Release() override { --references; }
+        float values[16] = {0, 0, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f};
+        int references = 1;
+    } falloff;
+    manager.EnqueueSetInputLightFalloffTable(&falloff);
+    manager.EnqueueCommand(Enlighten::WorkerFunctionParameterCommand{[](const Enlighten::MultithreadCpuUpdateManager::Impl& state, void* parameter) {
+        Request& r = *static_cast<Request*>(parameter);
+        r.copied = Enlighten::CopyInputLighting(state, r.workspace, r.lighting);
+    }, &request});
+    manager.Flush();
+    EXPECT_EQ(falloff.references, 2);
+    ASSERT_TRUE(Enlighten::GetInputWorkspaceLitDebugPoint(workspace, &request.lighting, 1, colour));
+    EXPECT_NEAR(colour[0], 0.5f * 0.5f, 1e-6f);
+    ASSERT_TRUE(Enlighten::GetInputWorkspaceLitDebugPoint(workspace, &request.lighting, 2, colour));
+    EXPECT_NEAR(colour[0], 0.0f, 1e-6f);
+    manager.EnqueueSetInputLightFalloffTable(nullptr);
+    manager.Flush();
+    EXPECT_EQ(falloff.references, 1);
     // A system the solve does not hold has no lighting to copy.
     request.lighting.system = {8, 8};
     manager.EnqueueCommand(Enlighten::WorkerFunctionParameterCommand{[](const Enlighten::MultithreadCpuUpdateManager::Impl& state, void* parameter) {
