@@ -441,22 +441,19 @@ bool ConvertTexture(Texture* source, int sourceElement, Texture* destination, in
     if (device != nullptr)
         device->SetSRGBWrite(sRGB);
     const TextureRenderServices& services = GetTextureRenderServices();
-    bool drawn = true;
+    // Whatever could not be drawn leaves the temporary's texels undefined: never hand them on.
+    bool drawn = services.blit != nullptr;
     if (source->GetDimension() == 2)
-    {
-        if (services.blit != nullptr)
-            services.blit(*source, *temporary, kBlitMaterialCopy, 0, -1, 0.0f);
-    }
+        drawn = drawn && services.blit(*source, *temporary, kBlitMaterialCopy, 0, -1, 0.0f);
     else if (sourceCube && (destination->GetDimension() == kDimensionCube || destination->GetDimension() == kDimensionCubeArray))
     {
         const int first = destination->GetDimension() == kDimensionCube ? 0 : sourceElement;
         const int last = destination->GetDimension() == kDimensionCube ? 5 : sourceElement;
-        for (int face = first; face <= last; ++face)
-            if (services.blit != nullptr)
-                services.blit(*source, *temporary, kBlitMaterialCubeFace, 3, face, float(face));
+        for (int face = first; face <= last && drawn; ++face)
+            drawn = services.blit(*source, *temporary, kBlitMaterialCubeFace, 3, face, float(face));
     }
     else
-        drawn = false;   // nothing could be drawn: never hand the temporary's undefined texels on
+        drawn = false;
     if (device != nullptr)
         device->SetSRGBWrite(sRGBWrite);
     if (!drawn)

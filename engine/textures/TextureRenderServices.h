@@ -31,8 +31,8 @@ struct TextureRenderServices
 {
     // Graphics.Blit of the source into the destination (a face of a cube destination, -1 for
     // none) with a built-in blit material; flags bit 0 makes the destination the active target;
-    // faceIndex goes into the blit's "_faceIndex".
-    void (*blit)(Texture& source, RenderTexture& destination, BuiltinBlitMaterial material, uint32_t flags, int destinationFace, float faceIndex) = nullptr;
+    // faceIndex goes into the blit's "_faceIndex". False when nothing could be drawn.
+    bool (*blit)(Texture& source, RenderTexture& destination, BuiltinBlitMaterial material, uint32_t flags, int destinationFace, float faceIndex) = nullptr;
     // Graphics.Blit with a script's material: source slice (-1 all), pass, flags as above,
     // destination face, then scale and offset of the source coordinates.
     void (*blitMaterial)(Texture* source, RenderTexture* destination, int sourceSlice, Material& material, int pass, uint32_t flags, int destinationFace,

@@ -393,7 +393,8 @@ void TextureStreamingManager::AddTexture(Texture2D& texture)
     {
         texture.SetStreamingSlot(int32_t(m_NonStreamed.size()));
         m_NonStreamed.push_back(&texture);
-        m_Stats.nonStreamedMemory += texture.GetRuntimeMemorySize();
+        m_NonStreamedSizes.push_back(texture.GetRuntimeMemorySize());
+        m_Stats.nonStreamedMemory += m_NonStreamedSizes.back();
     }
     m_Dirty = true;
 }
@@ -414,10 +415,12 @@ bool TextureStreamingManager::RemoveTexture(Texture2D& texture)
     }
     else if (size_t(slot) < m_NonStreamed.size() && m_NonStreamed[size_t(slot)] == &texture)
     {
-        m_Stats.nonStreamedMemory -= texture.GetRuntimeMemorySize();
+        m_Stats.nonStreamedMemory -= m_NonStreamedSizes[size_t(slot)];
         m_NonStreamed[size_t(slot)] = m_NonStreamed.back();
+        m_NonStreamedSizes[size_t(slot)] = m_NonStreamedSizes.back();
         m_NonStreamed[size_t(slot)]->SetStreamingSlot(slot);
         m_NonStreamed.pop_back();
+        m_NonStreamedSizes.pop_back();
     }
     else
         return false;

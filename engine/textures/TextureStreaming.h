@@ -186,6 +186,7 @@ private:
     std::vector<Texture2D*> m_Textures;   // by record index, null for free records
     int32_t m_TextureCount = 0;
     std::vector<Texture2D*> m_NonStreamed;
+    std::vector<int64_t> m_NonStreamedSizes; // as added: the pixel record may be dropped after registration
     std::vector<void*> m_Renderers;       // by renderer record index
     std::vector<uint8_t> m_DesiredMips;   // by record index
     std::vector<uint8_t> m_KeptMips;

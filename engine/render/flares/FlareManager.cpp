@@ -184,8 +184,9 @@ FlareManager::~FlareManager()
     TransformHierarchyChangeDispatch& dispatch = GetTransformHierarchyChangeDispatch();
     for (int32_t& system : m_HierarchySystems)
         dispatch.UnregisterSystem(system);
-    if (m_Material != nullptr)
-        DestroyObject(m_Material);
+    // The engine's object clean-up at shut-down runs first and may have destroyed it already.
+    if (IsRegisteredInstanceID(m_Material))
+        DestroyObject(FindRegisteredObject(m_Material));
 }
 
 void FlareManager::SetTransformInterest(Transform* transform, uint32_t kind, bool interested)
@@ -351,12 +352,16 @@ void FlareManager::UpdateVisibility(float deltaTime)
 
 void FlareManager::RenderFlares(const Matrix4x4f& view)
 {
+    Material* material = ObjectCast<Material>(FindRegisteredObject(m_Material));
     GraphicsSettings* graphicsSettings = FindGraphicsSettings();
     if (graphicsSettings != nullptr)
-        UpdateBuiltinShaderMaterial(graphicsSettings->GetBuiltinShaderSettings(kBuiltinShaderLensFlare), m_Material, 1);
+    {
+        UpdateBuiltinShaderMaterial(graphicsSettings->GetBuiltinShaderSettings(kBuiltinShaderLensFlare), material, 1);
+        m_Material = material != nullptr ? material->GetInstanceID() : 0;
+    }
     Camera* camera = GetCurrentCamera();
     GfxDevice* device = GetGfxDevice();
-    if (m_Material == nullptr || m_Material->GetShader() == nullptr || camera == nullptr || device == nullptr)
+    if (material == nullptr || material->GetShader() == nullptr || camera == nullptr || device == nullptr)
         return;
 
     Matrix4x4f inverse;
@@ -467,8 +472,8 @@ void FlareManager::RenderFlares(const Matrix4x4f& view)
         if (flare.texture != previous)
         {
             drawGathered();
-            m_Material->SetTexture(kFlareTexture, flare.texture);
-            m_Material->SetPass(0, FlarePassContext());
+            material->SetTexture(kFlareTexture, flare.texture);
+            material->SetPass(0, FlarePassContext());
             previous = flare.texture;
         }
         const uint32_t elements = uint32_t(flare.asset->m_Elements.size());

@@ -14,7 +14,6 @@
 
 class Camera;
 class GameObject;
-class Material;
 class Transform;
 struct TransformAccess;
 typedef int32_t InstanceID;
@@ -79,7 +78,7 @@ private:
     // The GameObject each record's source sits on, to find it again when its Transform is replaced.
     std::vector<const GameObject*> m_SourceObjects;
     int32_t m_HierarchySystems[kFlareSourceKinds] = {-1, -1};
-    Material* m_Material = nullptr;
+    InstanceID m_Material = 0; // by ID: the object clean-up may destroy it before this manager goes
 };
 
 // Null before Create and after Destroy.

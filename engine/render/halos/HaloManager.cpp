@@ -81,8 +81,9 @@ HaloManager::~HaloManager()
     TransformHierarchyChangeDispatch& dispatch = GetTransformHierarchyChangeDispatch();
     for (int32_t& system : m_HierarchySystems)
         dispatch.UnregisterSystem(system);
-    if (m_Material != nullptr)
-        DestroyObject(m_Material);
+    // The engine's object clean-up at shut-down runs first and may have destroyed it already.
+    if (IsRegisteredInstanceID(m_Material))
+        DestroyObject(FindRegisteredObject(m_Material));
 }
 
 int32_t HaloManager::AddHalo(int32_t systemIndex)
@@ -148,14 +149,16 @@ void HaloManager::RenderHalos(bool replacementShader, ShaderPassContext& context
     m_LastChunkSizes.clear();
     if (!HasHalos(replacementShader))
         return;
+    Material* material = ObjectCast<Material>(FindRegisteredObject(m_Material));
     GraphicsSettings* settings = FindGraphicsSettings();
     if (settings != nullptr)
     {
         UseDefaultBuiltinShaders(*settings);
-        UpdateBuiltinShaderMaterial(settings->GetBuiltinShaderSettings(kBuiltinShaderLightHalo), m_Material, 1);
+        UpdateBuiltinShaderMaterial(settings->GetBuiltinShaderSettings(kBuiltinShaderLightHalo), material, 1);
+        m_Material = material != nullptr ? material->GetInstanceID() : 0;
     }
     GfxDevice* device = GetGfxDevice();
-    if (m_Material == nullptr || device == nullptr)
+    if (material == nullptr || device == nullptr)
         return;
 
     Matrix4x4f cameraToWorld;
@@ -209,7 +212,7 @@ void HaloManager::RenderHalos(bool replacementShader, ShaderPassContext& context
     if (!stereo)
         device->SetViewMatrix(Matrix4x4f::identity);
     device->SetWorldMatrix(Matrix4x4f::identity);
-    if (m_Material->SetPass(0, context) != -1)
+    if (material->SetPass(0, context) != -1)
     {
         MeshVertexFormat* format = s_HaloVertexFormat.GetVertexFormat();
         DrawBuffersRange range;

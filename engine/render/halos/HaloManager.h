@@ -8,7 +8,7 @@
 #include "engine/core/math/Vector3.h"
 
 class GameObject;
-class Material;
+typedef int32_t InstanceID;
 class Transform;
 struct ShaderPassContext;
 
@@ -68,7 +68,7 @@ private:
     int32_t m_HierarchySystems[2] = {-1, -1};
     std::vector<HaloRecord> m_Halos;
     std::vector<int> m_LastChunkSizes;
-    Material* m_Material = nullptr;
+    InstanceID m_Material = 0; // by ID: the object clean-up may destroy it before this manager goes
 };
 
 HaloManager& GetHaloManager();

@@ -209,15 +209,16 @@ void InstallBlitServices()
     SetBlitQuadDeclarationSource(&BlitQuadDeclaration);
     TextureRenderServices& services = GetTextureRenderServices();
     services.blit = [](Texture& source, RenderTexture& destination, BuiltinBlitMaterial which, uint32_t flags, int destinationFace, float) {
-        // No built-in shader reads one cube face yet: such copies draw nothing.
+        // No built-in shader reads one cube face yet: such copies cannot be drawn.
         if (which == kBlitMaterialCubeFace)
-            return;
+            return false;
         ShaderPassContext* context = GetGlobalShaderPassContext();
         Material* material = GetBlitMaterial(which == kBlitMaterialCopyDepth ? kBlitCopyDepth : kBlitCopy);
-        if (context == nullptr || material == nullptr)
-            return;
+        if (context == nullptr || material == nullptr || GetGfxDevice() == nullptr)
+            return false;
         BlitWithMaterial(*context, &source, &destination, 0, *material, -1, flags & kBlitSetRenderTarget, destinationFace, Vector2f(1, 1),
                          Vector2f(0, 0));
+        return true;
     };
     services.blitMaterial = [](Texture* source, RenderTexture* destination, int sourceSlice, Material& material, int pass, uint32_t flags,
                                int destinationFace, const float scale[2], const float offset[2]) {

@@ -2,13 +2,17 @@
 #include <vector>
 #include "engine/core/logging/LogCapture.h"
 #include "engine/gfx/GfxDevice.h"
+#include "engine/gfx/GraphicsCaps.h"
 #include "engine/objects/GameManager.h"
 #include "engine/render/loops/GraphicsBlit.h"
 #include "engine/render/tests/RenderShaderSupport.h"
 #include "engine/shaders/ScriptMapper.h"
 #include "engine/shaders/ShaderPassContext.h"
 #include "engine/shaders/ShaderPropertyName.h"
+#include "engine/textures/CopyTexture.h"
+#include "engine/textures/Cubemap.h"
 #include "engine/textures/RenderTexture.h"
+#include "engine/textures/Texture2D.h"
 #include "engine/textures/TextureRenderServices.h"
 
 namespace
@@ -232,5 +236,54 @@ TEST_F(BlitTest, TextureServicesBlitThroughTheBuiltinCopy)
     if (ownsState)
         DestroyGlobalShaderState();
     GetTextureRenderServices() = saved;
+}
+} // namespace
+
+namespace
+{
+// Graphics.ConvertTexture through the installed blit service: what it draws is copied into the
+// destination; what it cannot draw is refused, never copied as if it were drawn.
+TEST_F(BlitTest, ConvertTextureCopiesOnlyWhatTheBlitServiceDrew)
+{
+    GraphicsCaps& caps = GetGraphicsCaps();
+    const GraphicsCaps savedCaps = caps;
+    caps.copyTextureSupport = 31;
+    caps.formatCaps[8] = ~0u; // RGBA8 UNorm renders
+    caps.maxRenderTextureSize = 4096;
+    caps.npotRT = 2;
+    m_Mapper->AddShader(*ShaderWithPasses("Hidden/BlitCopy", 1), "Hidden/BlitCopy");
+    const TextureRenderServices saved = GetTextureRenderServices();
+    InstallBlitServices();
+    const bool ownsState = GetGlobalShaderPassContext() == nullptr;
+    if (ownsState)
+        CreateGlobalShaderState();
+    const auto make = [this](Texture2D* texture, int images) {
+        Track(texture);
+        EXPECT_TRUE(texture->InitStorage(4, 4, kTexFormatRGBA32, 0, images, 1));
+        texture->AwakeAfterLoad(kAwakeAfterCreation);
+        return texture;
+    };
+    const auto copies = [this] { return m_Device.TraceOf({"CopyTextureElement"}).size(); };
+
+    Texture2D* flat = make(NewObject<Texture2D>(), 1);
+    Texture2D* flatTarget = make(NewObject<Texture2D>(), 1);
+    m_Device.ClearTrace();
+    EXPECT_TRUE(ConvertTexture(flat, 0, flatTarget, 0));
+    EXPECT_EQ(Draws(), 1u);
+    EXPECT_EQ(copies(), 1u);
+
+    Cubemap* cube = static_cast<Cubemap*>(make(NewObject<Cubemap>(), 6));
+    Cubemap* cubeTarget = static_cast<Cubemap*>(make(NewObject<Cubemap>(), 6));
+    m_Device.ClearTrace();
+    LogCapture log;
+    EXPECT_FALSE(ConvertTexture(cube, 0, cubeTarget, 0));
+    EXPECT_TRUE(log.HasMessage("Graphics.ConvertTexture called with unsupported source and destination texture types (src=4 dst=4)"));
+    EXPECT_EQ(Draws(), 0u);
+    EXPECT_EQ(copies(), 0u) << "the temporary's undrawn faces never reach the destination";
+
+    if (ownsState)
+        DestroyGlobalShaderState();
+    GetTextureRenderServices() = saved;
+    caps = savedCaps;
 }
 } // namespace

@@ -164,6 +164,7 @@ TEST_F(CopyTextureTest, ConvertTextureRefusesFormatsItCannotRenderAndSourcesItCa
     blits = 0;
     GetTextureRenderServices().blit = [](Texture&, RenderTexture&, BuiltinBlitMaterial material, uint32_t, int, float) {
         blits += material == kBlitMaterialCopy ? 1 : 100;
+        return true;
     };
     Texture2D* destination = Make2D(4, 4, kTexFormatRGBA32, 0);
     device.ClearTrace();

@@ -456,8 +456,19 @@ TEST_F(TextureStreamingTest, TexturesJoinTheSharedManagerWithTheirPixelsStillThe
     EXPECT_EQ(shared.GetTable().GetTextureCount(), 1);
     EXPECT_EQ(shared.GetForcedMip(*loaded), 255);
 
+    // Loaded unreadable without streaming: it drops its pixels after joining, and its
+    // destruction still takes back all it added.
+    Texture2D* plain = MakeTexture(64, false);
+    shared.RemoveTexture(*plain);
+    plain->SetIsReadable(false);
+    plain->AwakeAfterLoad(kAwakeAfterLoad);
+    EXPECT_EQ(plain->GetPixelData(), nullptr);
+    EXPECT_GT(shared.GetStats().nonStreamedMemory, made->GetRuntimeMemorySize());
+
     DestroyObject(made);
     DestroyObject(loaded);
+    DestroyObject(plain);
+    EXPECT_EQ(shared.GetStats().nonStreamedMemory, 0);
     DestroyTextureStreamingManager();
 }
 }
