@@ -192,11 +192,11 @@ void ForwardShaderRenderLoop::Prepare(dynamic_array<RenderObjectEntry>& list, Cu
     lightRecordIndex.reserve(list.size());
     lightRecords.reserve(list.size());
     objectFlags.assign(list.size(), 0);
+    softVegetation = QualitySettings::GetSoftVegetation();
     if (const QualitySetting* quality = CurrentQualityLevel())
     {
         shadowProjection = quality->shadowProjection;
         pixelLightCount = quality->pixelLightCount;
-        softVegetation = quality->softVegetation;
         shadowDistance = quality->shadowDistance;
     }
     const bool vertexLitPath = context->renderingPath == 0;
