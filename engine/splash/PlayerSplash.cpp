@@ -7,6 +7,7 @@
 #include "engine/player/PlayerModuleHooks.h"
 #include "engine/player/PlayerSettings.h"
 #include "engine/player/services/BuiltinResources.h"
+#include "engine/render/layers/GUITexture.h"
 #include "engine/render/sprites/Sprite.h"
 #include "engine/shaders/ScriptMapper.h"
 #include "engine/shaders/Shader.h"
@@ -57,6 +58,10 @@ void UnloadEngineLogo()
     table.Unload(TypeOf<Texture2D>(), kEngineLogoName);
 }
 
+void DrawWatermark(const Rectf& rect, Texture* texture, const ColorRGBAf& color)
+{
+    DrawScreenTexture(rect, texture, ColorRGBA32(color));
+}
 
 void BindSplashTexture(Texture* texture)
 {
@@ -108,6 +113,7 @@ SplashSequence* StartPlayerSplash()
     services.unloadEngineLogo = &UnloadEngineLogo;
     services.destroyTexture = &ReleaseSplashTexture;
     services.bindTexture = &BindSplashTexture;
+    services.drawScreenTexture = &DrawWatermark;
     SetSplashServices(services);
     SplashSequence* splash = REDER_NEW(SplashSequence, kMemDefault)(MakeSplashConfig(settings->splashScreen, &ResolveLogoSprite));
     SetSplashSequence(splash);
