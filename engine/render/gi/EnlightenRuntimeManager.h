@@ -23,6 +23,7 @@ class Object;
 class Texture2D;
 struct AtlasTextureSet;
 struct EnlightenSystemInformation;
+class EnlightenSceneMapping;
 
 // A system or probe set in the kit: its registry key and the kit's GUID.
 struct SystemKey
@@ -105,6 +106,8 @@ public:
     size_t GetPendingAlbedoCount() const { return m_SystemsToApplyAlbedo.size(); }
 
 private:
+    bool FillTerrainChunks(Texture2D& texture, int32_t kind, int32_t width, int32_t height, int32_t chunksX, int32_t chunksY,
+                           const EnlightenSceneMapping& mapping, int32_t firstSystem);
     // Systems, probe sets and atlases.
     void SyncSystems(const Hash128Set& wanted, const EnlightenSceneMapping& mapping, bool removeData);
     void SyncProbeSets(const Hash128Set& wanted, const ProbeSetIndexMap& indexMap, bool removeData);

@@ -698,6 +698,53 @@ TEST_F(EnlightenRuntimeManagerTest, RuntimeTexturesShowASystemsIrradianceAndAlbe
     EXPECT_EQ(MakeRuntimeTexture(SystemHash(1, 5), 3), nullptr);   // not mapped
 }
 
+// A terrain of 2 x 1 chunks: its first system's texture covers both chunks, output chunks sharing
+// their edge texel, data chunks side by side.
+TEST_F(EnlightenRuntimeManagerTest, AChunkedTerrainsFirstSystemShowsEveryChunk)
+{
+    EnlightenSceneMapping mapping;
+    AddSystemToMapping(mapping, 0);
+    AddSystemToMapping(mapping, 1);
+    for (uint32_t i = 0; i < 2; ++i)
+    {
+        EnlightenRendererInformation renderer;
+        renderer.renderer = PPtr<Object>::FromInstanceID(InstanceID(77 + i));
+        renderer.systemId = int32_t(i);
+        mapping.m_Renderers.push_back(renderer);
+        mapping.m_Systems[i].rendererIndex = i;
+        mapping.m_Systems[i].rendererSize = 1;
+    }
+    EnlightenTerrainChunksInformation terrain;
+    terrain.firstSystemId = 0;
+    terrain.numChunksInX = 2;
+    terrain.numChunksInY = 1;
+    mapping.m_TerrainChunks.push_back(terrain);
+    Load(1, mapping);
+    m_Manager->SetSynchronousMode(true);
+    m_Manager->Update();
+
+    Texture2D* irradiance = MakeRuntimeTexture(SystemHash(1, 0), 3);
+    ASSERT_NE(irradiance, nullptr);
+    EXPECT_EQ(irradiance->GetDataWidth(), 15);
+    EXPECT_EQ(irradiance->GetDataHeight(), 8);
+    DestroyObject(irradiance);
+
+    Texture2D* whole = MakeRuntimeTexture(SystemHash(1, 0), 1);
+    Texture2D* second = MakeRuntimeTexture(SystemHash(1, 1), 1);   // not a terrain's first system: alone
+    ASSERT_NE(whole, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(whole->GetDataWidth(), 8);
+    EXPECT_EQ(whole->GetDataHeight(), 4);
+    EXPECT_EQ(second->GetDataWidth(), 4);
+    std::vector<ColorRGBA32> wholeTexels(32), secondTexels(16);
+    ASSERT_TRUE(whole->GetPixels32(4, 0, 4, 4, 0, wholeTexels.data(), 0));
+    ASSERT_TRUE(second->GetPixels32(0, 0, 4, 4, 0, secondTexels.data(), 0));
+    for (size_t i = 0; i < 16; ++i)
+        EXPECT_EQ(wholeTexels[i].GetUInt32(), secondTexels[i].GetUInt32()) << i;
+    DestroyObject(whole);
+    DestroyObject(second);
+}
+
 TEST_F(EnlightenRuntimeManagerTest, ALoadingSceneStagesItsDataFromItsLightmapSettingsOnTheLoadingThread)
 {
     SetEnlightenInterface(m_Manager);
