@@ -127,6 +127,8 @@ EnlightenRuntimeManager::~EnlightenRuntimeManager()
     }
     if (m_ThreadGroup != nullptr)
         m_ThreadGroup->Release();
+    if (m_InputLightFalloffTable != nullptr)
+        m_InputLightFalloffTable->Release();
 }
 
 bool EnlightenRuntimeManager::QueueRendererSystem(int32_t rendererInstanceID)
@@ -397,8 +399,9 @@ void EnlightenRuntimeManager::AddFrameLights(const LightData* const* lights, siz
     m_FrameLights.clear();
     for (size_t i = 0; i < count; ++i)
     {
-        // Lights carry no bounce intensity of their own yet: every frame light bounces fully.
-        const GILightRecord record = FillGILightRecord(*lights[i], 1.0f);
+        if (lights[i]->bounceIntensity == 0.0f)
+            continue;
+        const GILightRecord record = FillGILightRecord(*lights[i]);
         m_FrameLights.emplace(record.key, record);
     }
 }
@@ -421,7 +424,7 @@ void EnlightenRuntimeManager::UpdateLights()
             }
         for (const LightData* light : lights)
         {
-            const GILightRecord record = FillGILightRecord(*light, 1.0f);
+            const GILightRecord record = FillGILightRecord(*light);
             wanted.emplace(record.key, record);
         }
     }
@@ -559,12 +562,12 @@ bool EnlightenRuntimeManager::GetGITextureSize(const Hash128& inputSystemHash, i
     }
 }
 
-const RederInputLightFalloffTable& EnlightenRuntimeManager::GetInputLightFalloffTable()
+RederInputLightFalloffTable* EnlightenRuntimeManager::GetInputLightFalloffTable()
 {
-    if (!m_InputLightFalloffTableBuilt)
+    if (m_InputLightFalloffTable == nullptr)
     {
-        BuildInputLightFalloffTable(m_InputLightFalloffTable);
-        m_InputLightFalloffTableBuilt = true;
+        m_InputLightFalloffTable = REDER_NEW(RederInputLightFalloffTable, kMemGI)();
+        BuildInputLightFalloffTable(*m_InputLightFalloffTable);
     }
     return m_InputLightFalloffTable;
 }
@@ -696,7 +699,10 @@ bool EnlightenRuntimeManager::PublishOutputs()
     if (texturesChanged)
         ++m_OutputVersion;
     if (probesChanged)
+    {
         PublishProbeOutput();
+        GetGlobalCallbacks().lightProbesUpdated.InvokeCallbacks(nullptr);
+    }
     return texturesChanged;
 }
 

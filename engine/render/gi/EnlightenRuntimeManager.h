@@ -78,7 +78,8 @@ public:
     // The size of a GI texture kind's data for a system (by input hash); false when it has none.
     bool GetGITextureSize(const Hash128& inputSystemHash, int32_t kind, int32_t& width, int32_t& height);
     // Built on first use.
-    const RederInputLightFalloffTable& GetInputLightFalloffTable();
+    // Made on first request and kept by the manager; a holder takes its own reference.
+    RederInputLightFalloffTable* GetInputLightFalloffTable();
     // A new texture showing one kind of a system's GI data (albedo, emission, irradiance,
     // directionality, input samples), owned by the caller; null when the system has no such data.
     // The job keeps the atlas texture it read (irradiance and directionality) and the one it made.
@@ -189,8 +190,7 @@ private:
     int32_t m_OutputFormat = 22;
     int32_t m_LightmapsMode = 0;
     CaptureFunction m_CaptureSystem;
-    RederInputLightFalloffTable m_InputLightFalloffTable{};
-    bool m_InputLightFalloffTableBuilt = false;
+    RederInputLightFalloffTable* m_InputLightFalloffTable = nullptr;
     LightProbes* m_LightProbes = nullptr;
     InstanceID m_LightProbesID = 0;
     dynamic_array<ProbeSetIndex> m_LightProbeSets{kMemGI};

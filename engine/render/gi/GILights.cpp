@@ -1,6 +1,7 @@
 #include "engine/render/gi/GILights.h"
 #include <cmath>
 #include <cstring>
+#include "engine/core/memory/Memory.h"
 #include "engine/core/color/ColorUtility.h"
 #include "engine/core/hash/SpookyHash.h"
 #include "engine/render/gi/GIHashChain.h"
@@ -53,7 +54,8 @@ Hash128 ComputeLightHash(const LightData& light)
     // Every property whose change must reach the solve.
     const int32_t fixed[] = {GIHashRounded(light.GetRangeOrArea()), GIHashRounded(light.areaSize.x), GIHashRounded(light.areaSize.y),
                              GIHashRounded(light.intensity),      GIHashRounded(light.spotAngle),  light.shadowType,
-                             light.cookieID,                      light.lightmappingMode,          GIHashRounded(light.colorTemperature)};
+                             light.cookieID,                      light.lightmappingMode,          GIHashRounded(light.colorTemperature),
+                             GIHashRounded(light.bounceIntensity)};
     chain.Feed(fixed, sizeof(fixed));
     const float colour[4] = {light.color.r, light.color.g, light.color.b, light.color.a};
     chain.Feed(colour, sizeof(colour));
@@ -80,8 +82,9 @@ Hash128 ComputeGILightKey(const LightData& light)
     return result;
 }
 
-GILightRecord FillGILightRecord(const LightData& light, float bounceIntensity)
+GILightRecord FillGILightRecord(const LightData& light)
 {
+    const float bounceIntensity = light.bounceIntensity;
     GILightRecord record;
     record.key = ComputeGILightKey(light);
     record.type = light.type;
@@ -221,6 +224,12 @@ float LightAttenuation(float x)
     return attenuation;
 }
 } // namespace
+
+void RederInputLightFalloffTable::Release()
+{
+    if (m_RefCount.fetch_sub(1, std::memory_order_seq_cst) == 1)
+        REDER_DELETE(this, kMemGI);
+}
 
 void BuildInputLightFalloffTable(RederInputLightFalloffTable& table)
 {

@@ -2,6 +2,7 @@
 // the GI cares about, so that any change of a light is a removal of its old key and an addition
 // of its new one.
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <vector>
@@ -37,7 +38,7 @@ void RemoveLightRecords(GILightSet& set, const std::vector<Hash128>& keys);
 
 Hash128 ComputeLightHash(const LightData& light);
 Hash128 ComputeGILightKey(const LightData& light);
-GILightRecord FillGILightRecord(const LightData& light, float bounceIntensity);
+GILightRecord FillGILightRecord(const LightData& light);
 // Appends the light manager's live lights of a kind and gives their count: mode 0 those baked in
 // real time, mode 1 those that are not (area lights count as baked, mixed ones as real-time where
 // the render pipeline has no mixed lighting), any other mode all of them.
@@ -46,9 +47,23 @@ int32_t CollectLights(std::vector<const LightData*>& list, int32_t mode, bool re
 int32_t CollectRealtimeLights(std::vector<const LightData*>& list);
 
 // The kit's input-light falloff: entries 0 and 1 are 0, entry 15 is 1, the rest the engine's
-// light attenuation at fixed distances.
-struct RederInputLightFalloffTable
+// light attenuation at fixed distances. Shared by reference count (made with one reference, by
+// the GI label); the last release destroys it.
+class RederInputLightFalloffTable
 {
-    float values[16];
+public:
+    RederInputLightFalloffTable() = default;
+    virtual ~RederInputLightFalloffTable() = default;
+    RederInputLightFalloffTable(const RederInputLightFalloffTable&) = delete;
+    RederInputLightFalloffTable& operator=(const RederInputLightFalloffTable&) = delete;
+
+    void AddRef() { m_RefCount.fetch_add(1, std::memory_order_seq_cst); }
+    void Release();
+    int32_t GetRefCount() const { return m_RefCount.load(); }
+
+    float values[16] = {};
+
+private:
+    std::atomic<int32_t> m_RefCount{1};
 };
 void BuildInputLightFalloffTable(RederInputLightFalloffTable& table);

@@ -17,6 +17,7 @@
 #include "engine/image/ImageReference.h"
 #include "engine/image/TextureFormat.h"
 #include "engine/objects/GameManager.h"
+#include "engine/core/callbacks/GlobalCallbacks.h"
 #include "engine/objects/GameObject.h"
 #include "engine/objects/GameObjectUtility.h"
 #include "engine/objects/ObjectRegistry.h"
@@ -398,12 +399,15 @@ TEST_F(EnlightenRuntimeManagerTest, LightsEnterTheKitUnderTheirKeyAndLeaveWhenTh
     EXPECT_EQ(sent.type, Enlighten::kKitLightDirectional);
     GetLightManager().Clear();
 
-    // Two equal frame lights make one record; a rectangle light is kept but never sent.
-    LightData spot, rectangle;
+    // Two equal frame lights make one record; a rectangle light is kept but never sent; a light
+    // that bounces nothing is left out.
+    LightData spot, rectangle, dark;
     spot.type = kLightSpot;
     rectangle.type = kLightRectangle;
-    const LightData* frame[] = {&spot, &spot, &rectangle};
-    m_Manager->AddFrameLights(frame, 3);
+    dark.type = kLightPoint;
+    dark.bounceIntensity = 0.0f;
+    const LightData* frame[] = {&spot, &spot, &rectangle, &dark};
+    m_Manager->AddFrameLights(frame, 4);
     m_Manager->Update();
     EXPECT_EQ(m_Manager->GetKitLights().size(), 2u);
     EXPECT_EQ(kit.GetLightCount(), 1u);
@@ -536,7 +540,13 @@ TEST_F(EnlightenRuntimeManagerTest, ProbeSetsWriteTheirRecordsOfTheLightProbesOu
 
     m_Manager->SetSynchronousMode(true);
     m_RenderSettings->m_AmbientSkyColor = ColorRGBAf(0.5f, 0.5f, 0.5f, 1.0f);
+    static int s_ProbesUpdated;
+    s_ProbesUpdated = 0;
+    void (*heard)(void*) = [](void* argument) { s_ProbesUpdated += argument == nullptr ? 1 : 100; };
+    GetGlobalCallbacks().lightProbesUpdated.RegisterCallback(heard);
     m_Manager->Update();
+    GetGlobalCallbacks().lightProbesUpdated.UnregisterCallback(heard);
+    EXPECT_EQ(s_ProbesUpdated, 1);
     const dynamic_array<float>& output = m_Manager->GetProbeOutputCopy();
     ASSERT_EQ(output.size(), 4u * 27u);
     EXPECT_EQ(output[0], 0.0f);                      // probe 0 belongs to no set
@@ -700,6 +710,15 @@ TEST_F(EnlightenRuntimeManagerTest, RuntimeTexturesShowASystemsIrradianceAndAlbe
 
 // A terrain of 2 x 1 chunks: its first system's texture covers both chunks, output chunks sharing
 // their edge texel, data chunks side by side.
+TEST_F(EnlightenRuntimeManagerTest, TheFalloffTableIsMadeOnceOnFirstRequest)
+{
+    RederInputLightFalloffTable* table = m_Manager->GetInputLightFalloffTable();
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(m_Manager->GetInputLightFalloffTable(), table);
+    EXPECT_EQ(table->values[15], 1.0f);
+    EXPECT_EQ(table->GetRefCount(), 1);
+}
+
 TEST_F(EnlightenRuntimeManagerTest, AChunkedTerrainsFirstSystemShowsEveryChunk)
 {
     EnlightenSceneMapping mapping;
