@@ -1,6 +1,7 @@
 #include "engine/render/loops/RenderLoopContext.h"
 #include <cmath>
 #include "engine/core/memory/Memory.h"
+#include "engine/gfx/GraphicsCaps.h"
 #include "engine/materials/Material.h"
 #include "engine/player/GraphicsSettings.h"
 #include "engine/render/camera/Camera.h"
@@ -8,10 +9,12 @@
 #include "engine/render/culling/CullResults.h"
 #include "engine/render/halos/HaloManager.h"
 #include "engine/render/loops/CameraStack.h"
+#include "engine/render/loops/LegacyDeferredRenderLoop.h"
 #include "engine/render/nodes/RenderNode.h"
 #include "engine/render/scenelighting/LightmapBinding.h"
 #include "engine/render/sprites/SortingGroupManager.h"
 #include "engine/shaders/Shader.h"
+#include "engine/shaders/ShaderLabPass.h"
 #include "engine/shaders/ShaderLabShader.h"
 
 CameraRenderLoop* CreateCameraRenderLoop()
@@ -159,6 +162,30 @@ int32_t SubShaderQueue(Shader* shader, int subShader)
     return runtime->GetSubShaderQueue(subShader);
 }
 
+// The index of the active subshader's first pass of the type, -1 without one.
+int32_t PassOfType(Shader* shader, int32_t passType)
+{
+    const ShaderLabShader* runtime = shader != nullptr ? shader->GetShaderLabShader() : nullptr;
+    if (runtime == nullptr || runtime->activeSubShader < 0 || size_t(runtime->activeSubShader) >= runtime->subShaders.size())
+        return -1;
+    const ShaderLabSubShader* subShader = runtime->subShaders[size_t(runtime->activeSubShader)];
+    for (size_t p = 0; subShader != nullptr && p < subShader->passes.size(); ++p)
+        if (subShader->passes[p] != nullptr && subShader->passes[p]->GetPassType() == passType)
+            return int32_t(p);
+    return -1;
+}
+
+// A node's material slot as the light lists judge it: its queue and its deferred passes.
+ObjectLightListMaterial LightListMaterialOf(const RenderNodeMaterial& slot)
+{
+    ObjectLightListMaterial material;
+    Shader* shader = SlotShader(slot.sharedData);
+    material.renderQueue = slot.customRenderQueue;
+    material.shaderQueue = SubShaderQueue(shader, -1);
+    material.legacyDeferredPass = PassOfType(shader, kPassTypePrepassBase);
+    material.deferredShadingPass = PassOfType(shader, kPassTypeDeferred);
+    return material;
+}
 } // namespace
 
 void BuildRenderObjectLists(RenderLoopContext& context, Shader* replacementShader, int32_t replacementTag)
@@ -264,11 +291,23 @@ void BuildNodeLightLists(RenderLoopContext& context, const ActiveLights& lights)
     groups.groupCounts[3] = uint32_t(lights.offscreenSpotCount);
     groups.groupCounts[4] = uint32_t(lights.offscreenPointCount);
 
+    // On the deferred paths only the nodes the forward loop may draw need a list.
     std::vector<RendererCullRecord> renderers(nodeCount);
+    std::vector<ObjectLightListMaterial> materials;
+    std::vector<size_t> firstMaterial(nodeCount);
+    for (uint32_t i = 0; i < nodeCount; ++i)
+    {
+        const RenderNode& node = context.nodes->nodes[i];
+        firstMaterial[i] = materials.size();
+        for (int32_t slot = 0; node.materials != nullptr && slot < node.materialCount; ++slot)
+            materials.push_back(LightListMaterialOf(node.materials[slot]));
+    }
     for (uint32_t i = 0; i < nodeCount; ++i)
     {
         const RenderNode& node = context.nodes->nodes[i];
         RendererCullRecord& record = renderers[i];
+        record.materials = materials.data() + firstMaterial[i];
+        record.materialCount = uint32_t((i + 1 < nodeCount ? firstMaterial[i + 1] : materials.size()) - firstMaterial[i]);
         record.localToWorld = node.worldMatrix;
         record.worldBox = node.worldBounds;
         record.localBox = node.localBounds;
@@ -277,8 +316,7 @@ void BuildNodeLightLists(RenderLoopContext& context, const ActiveLights& lights)
         record.rendererFlags = node.rendererData.m_RendererFlags;
         record.layer = uint32_t(node.layer);
     }
-    // Path 1: every node gets a list, whatever the camera's path, since only the forward loop reads them.
-    BuildPerObjectLightLists(1, 8, renderers.data(), nodeCount, groups, context.lightLists);
+    BuildPerObjectLightLists(context.renderingPath, GetGraphicsCaps().maxMRTs, renderers.data(), nodeCount, groups, context.lightLists);
     SyncFence(context.lightLists.fence);
 }
 

@@ -19,6 +19,7 @@
 #include "engine/render/scenelighting/LightmapBinding.h"
 #include "engine/render/scenelighting/LightmapSettings.h"
 #include "engine/render/shadows/ForwardShadows.h"
+#include "engine/render/loops/DeferredRenderLoop.h"
 #include "engine/render/tests/ForwardRenderLoopTestSupport.h"
 #include "engine/shaders/ShaderPassContext.h"
 #include "engine/textures/RenderTexture.h"
@@ -774,6 +775,31 @@ TEST_F(ForwardLightsTest, EachNodeTakesOnlyTheLightsOfItsOwnList)
     EXPECT_EQ(PassTypesOf(loop, 1), (std::vector<int>{kPassForwardBase, kPassForwardAdd}));
     EXPECT_EQ(loop.GetLightRecord(0)->addLightCount, 0);
     EXPECT_EQ(loop.GetLightRecord(1)->addLightCount, 1);
+}
+
+// On the deferred shading path only nodes the forward loop may draw get a light list: a shader
+// without a deferred pass, or a transparent queue; a G-buffer opaque gets none.
+TEST_F(ForwardLightsTest, ADeferredCamerasListsGoOnlyToNodesWithoutADeferredPass)
+{
+    const GraphicsCaps savedCaps = GetGraphicsCaps();
+    GetGraphicsCaps().maxMRTs = 8;
+    GetGraphicsCaps().hasDeferredShading = true;
+    m_Camera = &MakeCamera("Main");
+    Material* forwardOnly = MakeMaterial(LitShader("Test/ForwardOnly", {{kPassForwardBase, kPassForwardAdd}}));
+    Material* deferred = MakeMaterial(LitShader("Test/Deferred", {{kPassForwardBase, kPassForwardAdd, kPassTypeDeferred}}));
+    AddLitNode(Vector3f(0, 0, 5), forwardOnly);
+    AddLitNode(Vector3f(0, 0, 6), deferred);
+    AddLitNode(Vector3f(0, 0, 7), deferred, 3000);
+    AddPointLight(Vector3f(0, 0, 6), ColorRGBAf(1, 1, 1, 1), 1.0f);
+    m_Results.renderingPath = 3;
+    RenderLoopContext& context = MakeContext(*m_Camera);
+    BuildRenderObjectLists(context);
+    BuildNodeLightLists(context, m_Results.activeLights);
+    std::vector<int32_t> counts;
+    for (uint32_t node = 0; node < 3; ++node)
+        counts.push_back(GetObjectLightListStart(context.lightLists, node + 1) - GetObjectLightListStart(context.lightLists, node));
+    EXPECT_EQ(counts, (std::vector<int32_t>{1, 0, 1}));
+    GetGraphicsCaps() = savedCaps;
 }
 
 // Vertex-lit objects get their lights as vertex-light constants; an "ALWAYS" pass after them
