@@ -409,6 +409,8 @@ void Camera::DoRenderPath(int32_t renderingPath, CullResults& results)
     const bool sRGBWrite = device != nullptr && device->GetSRGBWrite();
     context.SetupCameraState(*this);
     BuildRenderObjectLists(context, results.replacementShader, results.replacementTagID);
+    // The per-object light lists are worked out while the loops set up.
+    ScheduleNodeLightLists(context, results.activeLights);
 
     // The deferred paths draw what their G-buffer takes and hand the rest to the forward loop; where
     // they cannot run (no deferred shader, too few targets, no texture target) all draws forward.

@@ -75,6 +75,7 @@ void RenderLoopContext::Release()
 
 RenderLoopContext::~RenderLoopContext()
 {
+    SyncFence(lightLists.fence);
     if (sharedScene != nullptr)
         sharedScene->Release();
 }
@@ -261,7 +262,7 @@ void BuildRenderObjectLists(RenderLoopContext& context, Shader* replacementShade
     }
 }
 
-void BuildNodeLightLists(RenderLoopContext& context, const ActiveLights& lights)
+void ScheduleNodeLightLists(RenderLoopContext& context, const ActiveLights& lights)
 {
     if (context.lightListsBuilt)
         return;
@@ -269,8 +270,10 @@ void BuildNodeLightLists(RenderLoopContext& context, const ActiveLights& lights)
     const uint32_t nodeCount = context.nodes != nullptr ? context.nodes->preparedCount : 0;
     if (nodeCount == 0 || lights.lights.empty())
         return;
-    // The active lights already come in the five groups the lists expect.
-    std::vector<LightCullRecord> lightRecords(lights.lights.size());
+    // The active lights already come in the five groups the lists expect. The job reads the
+    // records from the context, which waits for it before it goes.
+    std::vector<LightCullRecord>& lightRecords = context.lightListLights;
+    lightRecords.assign(lights.lights.size(), LightCullRecord());
     for (size_t i = 0; i < lights.lights.size(); ++i)
     {
         const ActiveLight& active = lights.lights[i];
@@ -292,7 +295,8 @@ void BuildNodeLightLists(RenderLoopContext& context, const ActiveLights& lights)
     groups.groupCounts[4] = uint32_t(lights.offscreenPointCount);
 
     // On the deferred paths only the nodes the forward loop may draw need a list.
-    std::vector<RendererCullRecord> renderers(nodeCount);
+    std::vector<RendererCullRecord>& renderers = context.lightListRenderers;
+    renderers.assign(nodeCount, RendererCullRecord());
     std::vector<ObjectLightListMaterial> materials;
     std::vector<size_t> firstMaterial(nodeCount);
     for (uint32_t i = 0; i < nodeCount; ++i)
@@ -317,6 +321,11 @@ void BuildNodeLightLists(RenderLoopContext& context, const ActiveLights& lights)
         record.layer = uint32_t(node.layer);
     }
     BuildPerObjectLightLists(context.renderingPath, GetGraphicsCaps().maxMRTs, renderers.data(), nodeCount, groups, context.lightLists);
+}
+
+void BuildNodeLightLists(RenderLoopContext& context, const ActiveLights& lights)
+{
+    ScheduleNodeLightLists(context, lights);
     SyncFence(context.lightLists.fence);
 }
 
