@@ -1,4 +1,5 @@
 #include "engine/splash/PlayerSplash.h"
+#include "engine/core/math/Color.h"
 #include "engine/core/memory/Memory.h"
 #include "engine/core/time/Clock.h"
 #include "engine/gfx/GfxDevice.h"
@@ -58,9 +59,10 @@ void UnloadEngineLogo()
     table.Unload(TypeOf<Texture2D>(), kEngineLogoName);
 }
 
+// The development mark: every pass of the built-in GUI texture material.
 void DrawWatermark(const Rectf& rect, Texture* texture, const ColorRGBAf& color)
 {
-    DrawScreenTexture(rect, texture, ColorRGBA32(color));
+    DrawGUITextureSimple(rect, texture, ColorRGBA32(color).GetUInt32(), nullptr, -1);
 }
 
 void BindSplashTexture(Texture* texture)

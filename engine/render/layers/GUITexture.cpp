@@ -216,11 +216,6 @@ void DrawGUITextureSimple(const Rectf& screenRect, Texture* texture, uint32_t co
     DrawGUITexture(screenRect, texture, Rectf(0, 0, 1, 1), GUITextureBorders(), color, Vector4f(0, 0, 0, 0), Vector4f(0, 0, 0, 0), material, pass);
 }
 
-void DrawScreenTexture(const Rectf& screenRect, Texture* texture, const ColorRGBA32& color)
-{
-    DrawGUITextureSimple(screenRect, texture, color.GetUInt32(), nullptr, -1);
-}
-
 void DrawGUITextureWithBorders(const Rectf& screenRect, Texture* texture, const GUITextureBorders& borders, uint32_t color,
                                Material* material, int pass)
 {

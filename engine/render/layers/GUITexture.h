@@ -3,7 +3,6 @@
 // texture material or a caller's. Main thread.
 #pragma once
 #include <cstdint>
-#include "engine/core/math/Color.h"
 #include "engine/core/math/Matrix4x4.h"
 #include "engine/core/math/Rect.h"
 #include "engine/core/math/Vector2.h"
@@ -30,7 +29,5 @@ struct GUITextureBorders
 void DrawGUITexture(const Rectf& screenRect, Texture* texture, const Rectf& sourceRect, const GUITextureBorders& borders, uint32_t color,
                     const Vector4f& borderWidths, const Vector4f& cornerRadii, Material* material, int pass);
 void DrawGUITextureSimple(const Rectf& screenRect, Texture* texture, uint32_t color, Material* material, int pass);
-// The texture code's on-screen draw (the development mark): every pass of the built-in material.
-void DrawScreenTexture(const Rectf& screenRect, Texture* texture, const ColorRGBA32& color);
 void DrawGUITextureWithBorders(const Rectf& screenRect, Texture* texture, const GUITextureBorders& borders, uint32_t color,
                                Material* material, int pass);
