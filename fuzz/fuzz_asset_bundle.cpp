@@ -38,7 +38,7 @@ void WriteSeeds()
     std::vector<std::pair<Object*, int64_t>> objects = CreateSeedScene(2);
     AssetBundle* bundle = NewObject<AssetBundle>();
     bundle->ResetToDefaults();
-    bundle->m_AssetBundleName = "hero";
+    bundle->m_AssetBundleName = InternedString("hero", kMemString);
     for (const auto& [object, localID] : objects)
         bundle->m_PreloadTable.push_back(PPtr<Object>::FromInstanceID(object->GetInstanceID()));
     AssetInfo prefab;

@@ -56,7 +56,11 @@ public:
     float GetPixelsPerUnit() const override { return 100.0f; }
     AABB GetBounds(bool, bool) const override { return AABB(Vector3f(0, 0, 0), Vector3f(0.16f, 0.08f, 0)); }
     SpriteRendererRenderData& GetRenderData() override { return renderData; }
-    void PrepareRenderData() override { renderData.Upload(); }
+    bool PrepareRenderData() override
+    {
+        renderData.Upload();
+        return true;
+    }
     bool IsRenderDataReady() const override { return true; }
     void AddUser(SpriteRenderer&) override {}
     void RemoveUser(SpriteRenderer&) override {}

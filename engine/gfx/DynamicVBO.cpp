@@ -5,6 +5,7 @@
 #include <memory>
 #include <mutex>
 #include "engine/gfx/GfxDevice.h"
+#include "engine/gfx/GpuBufferPool.h"
 #include "engine/gfx/GraphicsCaps.h"
 
 namespace
@@ -159,7 +160,7 @@ GfxBuffer* ReserveScratchChunk(GfxDevice& device, uint32_t kind, uint32_t count,
             // The chunk is a fresh region of the device's memory; the buffer may change.
             if (bytes > 0xFFFFFFFFull)
                 return nullptr;
-            handle.buffer = handle.scratchMemory->GetChunk(handle.buffer, uint32_t(bytes));
+            handle.buffer = handle.scratchMemory->AllocateFromScratch(handle.buffer, uint32_t(bytes));
             if (handle.buffer == nullptr)
             {
                 DeleteHandleBuffer(device, handle);
@@ -240,18 +241,25 @@ ScratchBufferHandle AllocateTransientGeometryBuffer(GfxDevice& device, uint32_t 
     handle.kind = kind;
     if (size > 0xFFFFFFFFull)
         return handle;
-    // The first idle buffer of the kind that is large enough; else a new one.
-    auto it = std::find_if(s_FreeTransients.begin(), s_FreeTransients.end(), [&](const TransientBuffer& entry) {
-        return entry.device == &device && entry.handle.kind == kind && (entry.handle.scratchMemory != nullptr || entry.handle.buffer->desc.size >= size);
-    });
-    if (it != s_FreeTransients.end())
+    const uint32_t target = kind == kScratchVertex ? kGfxBufferTargetVertex : kGfxBufferTargetIndex;
+    // Devices with scratch memory: the first free buffer of the kind, which takes a fresh region
+    // of that memory below; else a new one. Others: the device's buffer pool.
+    auto it = std::find_if(s_FreeTransients.begin(), s_FreeTransients.end(),
+                           [&](const TransientBuffer& entry) { return entry.device == &device && entry.handle.kind == kind && entry.handle.scratchMemory != nullptr; });
+    if (!SupportsScratchBuffers(device))
+    {
+        handle.buffer = GpuBufferPool::Get(device, uint32_t(size), target);
+        if (handle.buffer == nullptr)
+            return handle;
+    }
+    else if (it != s_FreeTransients.end())
     {
         handle = it->handle;
         s_FreeTransients.erase(it);
     }
     else
     {
-        handle.buffer = device.CreateScratchBuffer(&handle.scratchMemory, uint32_t(size), kind == kScratchVertex ? kGfxBufferTargetVertex : kGfxBufferTargetIndex, 1);
+        handle.buffer = device.CreateScratchBuffer(&handle.scratchMemory, uint32_t(size), target, 1);
         if (handle.buffer == nullptr)
         {
             delete handle.scratchMemory;
@@ -264,7 +272,7 @@ ScratchBufferHandle AllocateTransientGeometryBuffer(GfxDevice& device, uint32_t 
     // A buffer over scratch memory takes a fresh region of it each time it is handed out.
     if (handle.scratchMemory != nullptr)
     {
-        GfxBuffer* chunk = handle.scratchMemory->GetChunk(handle.buffer, uint32_t(size));
+        GfxBuffer* chunk = handle.scratchMemory->AllocateFromScratch(handle.buffer, uint32_t(size));
         if (chunk == nullptr)
         {
             s_FreeTransients.push_back(TransientBuffer{&device, handle});
@@ -305,7 +313,10 @@ void RecycleTransientGeometryBuffers(GfxDevice& device)
         }
         TransientBuffer entry = *it;
         entry.handle.mapped = nullptr;
-        s_FreeTransients.push_back(entry);
+        if (entry.handle.scratchMemory != nullptr)
+            s_FreeTransients.push_back(entry);
+        else
+            GpuBufferPool::Release(device, entry.handle.buffer);
         it = s_TransientsThisFrame.erase(it);
     }
 }
@@ -323,6 +334,7 @@ void ReleaseAllScratchBuffers(GfxDevice& device)
         DeleteHandleBuffer(device, it->handle);
         it = s_FreeTransients.erase(it);
     }
+    GpuBufferPool::Clear(device);
     s_DevicesWithFrameHook.erase(std::remove(s_DevicesWithFrameHook.begin(), s_DevicesWithFrameHook.end(), &device), s_DevicesWithFrameHook.end());
     ReleaseThreadBuffersOf(device);
     s_ScratchMode.store(kScratchModeUndecided);

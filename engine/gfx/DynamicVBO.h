@@ -22,7 +22,7 @@ class DynamicVBOScratchMemory
 {
 public:
     virtual ~DynamicVBOScratchMemory() = default;
-    virtual GfxBuffer* GetChunk(GfxBuffer* buffer, uint32_t size) = 0;
+    virtual GfxBuffer* AllocateFromScratch(GfxBuffer* buffer, uint32_t size) = 0;
 };
 
 // A buffer to draw from. Not concrete: the scratch buffer of that kind of whichever thread runs

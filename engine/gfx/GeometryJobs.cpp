@@ -57,6 +57,7 @@ struct GeometryJobSlot
     uint32_t indexBytes;
     GeometryJobContext* context;
     bool pending;
+    bool unwritten; // the device could not map the fence's buffers: nothing to draw
 };
 
 struct GeometryJobTable
@@ -209,6 +210,16 @@ int32_t ResolveGeometryJobFence(int32_t fence)
     return provisional < table.remap.size() ? table.remap[provisional] : -1;
 }
 
+bool IsGeometryJobUnwritten(int32_t fence)
+{
+    const int32_t slotIndex = ResolveGeometryJobFence(fence);
+    if (slotIndex < 0)
+        return false;
+    GeometryJobTable& table = Table();
+    ReadWriteSpinLock::AutoReadLock read(table.arraysLock);
+    return size_t(slotIndex) < table.slots.size() && table.slots[size_t(slotIndex)].unwritten;
+}
+
 void ResetGeometryJobProvisionalCounter()
 {
     Table().provisionalCounter = 0;
@@ -253,7 +264,8 @@ void GfxDevice::ScheduleGeometryJobs(int fence, GeometryJobFunction jobFunction,
     };
     uint8_t* vertexOut = map(vertices, vertexBytes);
     uint8_t* indexOut = map(indices, indexBytes);
-    // Jobs write through these pointers without checks: geometry that has no room runs no job.
+    // Geometry that has no room is written by no job: each runs with null pointers, so it only
+    // drops what it holds, and draws under the fence draw nothing.
     if ((vertexBytes != 0 && vertexOut == nullptr) || (indexBytes != 0 && indexOut == nullptr))
     {
         ErrorString(FormatString("ScheduleGeometryJobs: %u vertex and %u index bytes do not fit their buffers", vertexBytes, indexBytes).c_str());
@@ -261,11 +273,23 @@ void GfxDevice::ScheduleGeometryJobs(int fence, GeometryJobFunction jobFunction,
             EndBufferWrite(vertices->buffer, 0);
         if (indexOut != nullptr && indices->mapped == nullptr)
             EndBufferWrite(indices->buffer, 0);
-        // A combine function owns the descriptions and the job data behind them: no job, still freed.
-        if (combineFunction != nullptr)
-            combineFunction(descs, count);
+        const int32_t slotIndex = ResolveForScheduling(fence);
+        if (slotIndex >= 0)
+        {
+            FinishPendingSlot(Table(), slotIndex);
+            ReadWriteSpinLock::AutoReadLock read(Table().arraysLock);
+            Table().slots[size_t(slotIndex)].unwritten = true;
+        }
         if (setupFunction != nullptr)
             setupFunction(JobFence());
+        for (int i = 0; i < count; ++i)
+        {
+            descs[i].vertexOut = nullptr;
+            descs[i].indexOut = nullptr;
+            jobFunction(&descs[i]);
+        }
+        if (combineFunction != nullptr)
+            combineFunction(descs, count);
         return;
     }
     uint32_t vertexOffset = 0, indexOffset = 0;
@@ -470,6 +494,8 @@ void GfxDevice::EndGraphicsJobs()
 void GfxDevice::DrawBuffersWithOffsets(const ScratchChunk* vertices, int vertexStride, const ScratchChunk* indices, int indexStride,
                                        int geometryFence, const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration* declaration)
 {
+    if (IsGeometryJobUnwritten(geometryFence))
+        return;
     int fence = geometryFence;
     EndGeometryJob(&fence);
     const ScratchChunk vertexChunk = vertices != nullptr ? ResolveScratchChunk(*vertices) : ScratchChunk();

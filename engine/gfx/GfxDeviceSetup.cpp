@@ -237,6 +237,7 @@ void DestroyGfxDevice()
     GfxDevice* device = GetGfxDevice();
     if (device == nullptr)
         return;
+    GetGlobalCallbacks().graphicsShutdown.InvokeCallbacks();
     DetachPlayerGfxDevice();
     DestroyGpuFencePool();
     device->EndAllGeometryJobs();

@@ -92,6 +92,8 @@ struct GraphicsCaps
     // Render targets and texture kinds beyond 2D, as the textures subsystem asks for them.
     bool hasNativeDepthTexture = true;
     bool hasMipMapsOnRenderTextures = true;
+    // The device can draw into textures at all (every back end here can).
+    bool hasRenderToTexture = true;
     bool hasRenderTo3D = false;
     bool hasMultiSampleTexture2DArray = false;
     bool hasImplicitMSResolve = false;

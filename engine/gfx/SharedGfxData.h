@@ -19,6 +19,7 @@ public:
     // Acquires: a holder that finds itself the only one may change the data, after every read
     // the released holders made of it.
     int GetRefCount() const { return m_RefCount.load(std::memory_order_acquire); }
+    MemLabelId GetMemoryLabel() const { return m_Label; }
     // Drops a reference; destroys and frees the record at zero. Null is ignored.
     static void Release(SharedGfxData* data);
 

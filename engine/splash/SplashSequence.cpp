@@ -332,12 +332,9 @@ void SplashSequence::Draw(int displayWidth, int displayHeight, bool clearFirst)
     {
         DeviceMatrixScope matrices(*device);
         const float w = float(displayWidth), h = float(displayHeight);
-        device->SetViewport({0, 0, displayWidth, displayHeight});
-        Matrix4x4f pixels;
-        pixels.SetOrtho(0.0f, w, 0.0f, h, -1.0f, 100.0f);
+        SetViewportFromRect(*device, Rectf(0.0f, 0.0f, w, h));
+        LoadPixelMatrix(Rectf(0.0f, 0.0f, w, h), *device, true);
         Matrix4x4f identity;
-        device->SetProjectionMatrix(pixels);
-        device->SetViewMatrix(identity);
         device->SetWorldMatrix(identity);
 
         if (m_State != kFinished)
@@ -411,10 +408,7 @@ void SplashSequence::DrawDevelopmentMark(int displayWidth, int displayHeight)
     if (m_Watermark == nullptr || device == nullptr)
         return;
     DeviceMatrixScope matrices(*device);
-    Matrix4x4f pixels;
-    pixels.SetOrtho(0.0f, float(displayWidth), 0.0f, float(displayHeight), -1.0f, 100.0f);
-    device->SetProjectionMatrix(pixels);
-    device->SetViewMatrix(Matrix4x4f());
+    LoadPixelMatrix(Rectf(0.0f, 0.0f, float(displayWidth), float(displayHeight)), *device, true);
     device->SetWorldMatrix(Matrix4x4f());
     const float tw = float(m_Watermark->GetDataWidth());
     const float th = float(m_Watermark->GetDataHeight());

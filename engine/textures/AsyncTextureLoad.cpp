@@ -5,6 +5,8 @@
 #include "engine/core/jobs/JobQueue.h"
 #include "engine/core/logging/LogAssert.h"
 #include "engine/core/memory/Memory.h"
+#include "engine/core/startup/RuntimeInitialize.h"
+#include "engine/core/threads/AtomicStack.h"
 #include "engine/core/threads/Mutex.h"
 #include "engine/files/FileSystem.h"
 #include "engine/files/LocalFileSystemHandler.h"
@@ -56,6 +58,79 @@ struct TextureLoadLink
 void DetachTextureFromLoad(Texture& texture)
 {
     TextureLoadLink::Detach(texture);
+}
+
+namespace
+{
+// Records on a lock-free stack: each block is the stack's node followed by the record, built when
+// taken and destroyed when given back.
+template<class Record>
+class RecordPool
+{
+public:
+    void Fill(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            m_Free.Push(&NewBlock()->node);
+    }
+    Record* Acquire()
+    {
+        AtomicNode* node = m_Free.Pop();
+        Block* block = node != nullptr ? reinterpret_cast<Block*>(node) : NewBlock();
+        return new (block->storage) Record();
+    }
+    void Release(Record* record)
+    {
+        record->~Record();
+        m_Free.Push(&reinterpret_cast<Block*>(reinterpret_cast<uint8_t*>(record) - offsetof(Block, storage))->node);
+    }
+    void Empty()
+    {
+        while (AtomicNode* node = m_Free.Pop())
+            REDER_FREE(kMemGfxDevice, node);
+    }
+
+private:
+    struct Block
+    {
+        AtomicNode node;
+        alignas(16) uint8_t storage[sizeof(Record)];
+    };
+    static_assert(alignof(Record) <= 16);
+    static Block* NewBlock() { return static_cast<Block*>(REDER_MALLOC_ALIGNED(kMemGfxDevice, sizeof(Block), 16)); }
+
+    AtomicStack m_Free;
+};
+
+// A texture deletion waiting for its load: the small records of the texture side.
+struct TextureDeletion
+{
+    AsyncUploadFence fence;
+    TextureID ids[2];
+};
+
+constexpr int kPreparedLoadRecords = 32;
+RecordPool<AsyncTextureLoadRequest> s_LoadRecords;
+RecordPool<TextureDeletion> s_DeletionRecords;
+RuntimeInitializeAndCleanup s_LoadRecordPools(
+    [](void*) {
+        s_LoadRecords.Fill(kPreparedLoadRecords);
+        s_DeletionRecords.Fill(kPreparedLoadRecords);
+    },
+    [](void*) {
+        s_LoadRecords.Empty();
+        s_DeletionRecords.Empty();
+    });
+} // namespace
+
+AsyncTextureLoadRequest* AcquireAsyncTextureLoadRequest()
+{
+    return s_LoadRecords.Acquire();
+}
+
+void ReleaseAsyncTextureLoadRequest(AsyncTextureLoadRequest* request)
+{
+    s_LoadRecords.Release(request);
 }
 
 namespace
@@ -112,19 +187,37 @@ void ConvertStreamedTextureJob(void* data)
     request.converted[1] = MakeDeviceSizedPixelData(source, request.deviceWidth, request.deviceHeight, request.format, false);
 }
 
-// The decrunch job has finished (its fence came before the upload): its bytes are the plain
-// compressed chain the upload sends.
-void TakeDecrunchedData(AsyncTextureLoadRequest& request)
+// The job after the read has finished (its fence came before the upload): its bytes are the
+// chain the upload sends. A 2D texture keeps its full size with the dropped levels counted as
+// skipped, as a read that skipped them would.
+void TakeJobData(AsyncTextureLoadRequest& request)
 {
-    const TextureLoadJobRecord& job = request.decrunch;
-    if (job.pendingJob != kTextureLoadJobDecrunch)
+    const TextureLoadJobRecord& job = request.job;
+    if (job.pendingJob == kTextureLoadJobNone)
         return;
+    const int dropped = request.mipCount - job.mipCount;
     request.data = job.data;
     request.dataSize = job.dataSize;
     request.format = job.format;
-    request.width = job.width;
-    request.height = job.height;
     request.mipCount = job.mipCount;
+    if (((request.settingsWord >> 14) & 0xF) == kTexDim2D)
+        request.mipsToSkip += dropped;
+    else
+    {
+        request.width = job.width;
+        request.height = job.height;
+    }
+}
+
+// Crunched data is decrunched (dropping the skipped top levels of every face); a cubemap that
+// skips top levels has its six faces repacked without them.
+TextureLoadJobKind ChooseTextureLoadJob(const AsyncTextureLoadRequest& request)
+{
+    if (IsCrunchedTextureFormat(request.format))
+        return kTextureLoadJobDecrunch;
+    if (((request.settingsWord >> 14) & 0xF) == kTexDimCube && request.requestedMipsToSkip > 0)
+        return kTextureLoadJobRepackCubemap;
+    return kTextureLoadJobNone;
 }
 
 JobFence OnTextureDataRead(bool success, const UploadBuffers& buffers)
@@ -136,22 +229,27 @@ JobFence OnTextureDataRead(bool success, const UploadBuffers& buffers)
     if (!success)
     {
         ErrorString(FormatString("async texture load: failed to load %s from %s\n", request->name.c_str(), request->path.c_str()).c_str());
-        REDER_DELETE(request, kMemTexture);
+        ReleaseAsyncTextureLoadRequest(request);
         return JobFence();
     }
-    if (IsCrunchedTextureFormat(request->format))
+    const TextureLoadJobKind kind = ChooseTextureLoadJob(*request);
+    if (kind != kTextureLoadJobNone)
     {
-        TextureLoadJobRecord& job = request->decrunch;
+        TextureLoadJobRecord& job = request->job;
         job.data = request->data;
         job.dataSize = request->dataSize;
         job.format = request->format;
-        job.width = request->width;
-        job.height = request->height;
+        job.width = std::max(request->width >> request->mipsToSkip, 1);
+        job.height = std::max(request->height >> request->mipsToSkip, 1);
+        job.subRectWidth = job.width;
+        job.subRectHeight = job.height;
         job.mipCount = std::max(request->mipCount, 1);
         job.imageCount = request->imageCount;
         job.flags = request->settingsWord;
-        job.pendingJob = kTextureLoadJobDecrunch;
-        ScheduleTextureLoadJob(job.fence, &DecrunchTextureJob, &job);
+        // Levels the read already skipped are not skipped again.
+        job.requestedMipsToSkip = std::max(request->requestedMipsToSkip - request->mipsToSkip, 0);
+        job.pendingJob = kind;
+        ScheduleTextureLoadJob(job.fence, kind == kTextureLoadJobDecrunch ? &DecrunchTextureJob : &RepackCubemapMipsJob, &job);
         return job.fence;
     }
     if ((request->flags & kTextureLoadConvert) == 0)
@@ -236,7 +334,7 @@ bool UploadVolumeOrCubeTextureData(GfxDevice& device, const AsyncTextureLoadRequ
 UploadResult UploadTextureData(GfxDevice& device, const UploadBuffers& buffers)
 {
     AsyncTextureLoadRequest* request = static_cast<AsyncTextureLoadRequest*>(buffers.userData);
-    TakeDecrunchedData(*request);
+    TakeJobData(*request);
     const int dimension = int((request->settingsWord >> 14) & 0xF);
     if (dimension != kTexDim2D)
     {
@@ -283,15 +381,9 @@ UploadResult UploadTextureData(GfxDevice& device, const UploadBuffers& buffers)
     }
     for (TexturePixelData* image : request->converted)
         SharedGfxData::Release(image);
-    REDER_DELETE(request, kMemTexture);
+    ReleaseAsyncTextureLoadRequest(request);
     return kUploadDone;
 }
-
-struct TextureDeletion
-{
-    AsyncUploadFence fence;
-    TextureID ids[2];
-};
 
 UploadResult DeleteTexturesAfterFence(GfxDevice& device, const UploadBuffers& buffers)
 {
@@ -306,7 +398,7 @@ UploadResult DeleteTexturesAfterFence(GfxDevice& device, const UploadBuffers& bu
             device.FreeTextureID(id);
         }
     }
-    REDER_DELETE(deletion, kMemTexture);
+    s_DeletionRecords.Release(deletion);
     return kUploadDone;
 }
 } // namespace
@@ -369,7 +461,7 @@ void Texture2D::FillUploadCommand(AsyncTextureLoadRequest& request) const
 
 AsyncUploadFence QueueAsyncTextureLoad(Texture& texture, int mipsToSkip, bool waitable)
 {
-    AsyncTextureLoadRequest* request = REDER_NEW(AsyncTextureLoadRequest, kMemTexture)();
+    AsyncTextureLoadRequest* request = AcquireAsyncTextureLoadRequest();
     request->textureID = texture.GetTextureID();
     request->secondTextureID = texture.GetPaddedTextureID();
     if (Texture2D* texture2D = dynamic_cast<Texture2D*>(&texture))
@@ -382,6 +474,7 @@ AsyncUploadFence QueueAsyncTextureLoad(Texture& texture, int mipsToSkip, bool wa
     request->settingsWord = PackTextureSettings(texture);
     request->flags = uint8_t(texture.GetActiveTextureColorSpace() & kTextureLoadColorSpaceMask);
     request->mipsToSkip = std::max(mipsToSkip, 0);
+    request->requestedMipsToSkip = request->mipsToSkip;
     texture.FillUploadCommand(*request);
     if (!IsStreamingPathAllowed(request->path.c_str()))
     {
@@ -389,7 +482,7 @@ AsyncUploadFence QueueAsyncTextureLoad(Texture& texture, int mipsToSkip, bool wa
                                        request->path.c_str(), request->name.c_str())
                               .c_str(),
                           texture.GetInstanceID());
-        REDER_DELETE(request, kMemTexture);
+        ReleaseAsyncTextureLoadRequest(request);
         return AsyncUploadFence();
     }
     if (waitable)
@@ -402,14 +495,14 @@ AsyncUploadFence QueueAsyncTextureLoad(Texture& texture, int mipsToSkip, bool wa
     if (fence.request == nullptr)
     {
         TextureLoadLink::MarkAndUnlink(*request);
-        REDER_DELETE(request, kMemTexture);
+        ReleaseAsyncTextureLoadRequest(request);
     }
     return fence;
 }
 
 void QueueTextureDeletion(const AsyncUploadFence& fence, TextureID textureID, TextureID secondTextureID)
 {
-    TextureDeletion* deletion = REDER_NEW(TextureDeletion, kMemTexture)();
+    TextureDeletion* deletion = s_DeletionRecords.Acquire();
     deletion->fence = fence;
     deletion->ids[0] = textureID;
     deletion->ids[1] = secondTextureID;

@@ -163,7 +163,8 @@ struct AsyncTextureLoadRequest
     int mipCount = 1;
     int imageCount = 1;
     int32_t format = 0;
-    int mipsToSkip = 0;
+    int mipsToSkip = 0;            // top levels the read leaves out
+    int requestedMipsToSkip = 0;   // the caller's count, for the jobs that drop levels after the read
     uint32_t settingsWord = 0;   // mip count, aniso, dimension, lightmap format, filter, wraps
     float mipBias = 0.0f;
     uint8_t flags = 0;           // bits 0-1 colour space, 2 convert, 3 padded copy
@@ -176,9 +177,14 @@ struct AsyncTextureLoadRequest
     // Made by the conversion job from the read data: the scaled main image (null for lightmaps)
     // and the padded one, both of the device size.
     TexturePixelData* converted[2] = {};
-    // Crunched data is decrunched by a job after the read; data then points into its bytes.
-    TextureLoadJobRecord decrunch;
+    // The job run after the read (decrunch, cubemap repack); data then points into its bytes.
+    TextureLoadJobRecord job;
 };
+
+// Load records come from a pool filled with 32 at start-up and emptied at shut-down; a dry pool
+// makes more. A released record is destroyed in place and goes back.
+AsyncTextureLoadRequest* AcquireAsyncTextureLoadRequest();
+void ReleaseAsyncTextureLoadRequest(AsyncTextureLoadRequest* request);
 
 // Queues the read and upload of the texture's streamed data from mip mipsToSkip on.
 AsyncUploadFence QueueAsyncTextureLoad(Texture& texture, int mipsToSkip, bool waitable);

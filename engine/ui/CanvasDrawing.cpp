@@ -292,7 +292,7 @@ void Canvas::EmitBatch(const CanvasBatch& batch, const Matrix4x4f& matrix, int l
         return;
     const Canvas& sortingRoot = GetSortingRoot();
     const uint32_t key = (uint32_t(int32_t(sortingRoot.GetSortingLayerValue()) + 32768) << 16) | uint32_t(int32_t(sortingRoot.GetSortingOrder()) + 32768);
-    renderer->SetSortKeys(0xFFFFF00000000000ull | key);
+    renderer->SetSortingWord(0xFFFFF00000000000ull | key);
     for (int32_t i = 0; i < batch.drawCallCount; ++i)
         renderer->AddDrawCall(m_BatchOutput.m_DrawCalls[size_t(batch.firstDrawCall + i)]);
 }

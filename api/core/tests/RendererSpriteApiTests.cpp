@@ -20,6 +20,7 @@
 #include "engine/render/probes/ReflectionProbe.h"
 #include "engine/render/probes/ReflectionProbeScriptEvents.h"
 #include "engine/render/probes/ReflectionProbes.h"
+#include "engine/core/callbacks/GlobalCallbacks.h"
 #include "engine/render/probes/RuntimeReflectionSystem.h"
 #include "engine/render/renderer/SpriteRenderer.h"
 #include "engine/render/sprites/Sprite.h"
@@ -423,7 +424,7 @@ TEST_F(RendererSpriteApiTest, TheEngineTicksTheReflectionSystemTheScriptsSet)
     using namespace api::Experimental::Rendering;
     static std::once_flag once;
     std::call_once(once, [] { LoadManagedAssembly({"ReflectionScripts.dll", &ReflectionScripts::RegisterReflectionScripts}); });
-    SetBuiltinReflectionSystem();
+    InstallBuiltinReflectionSystem();
     Ref<ScriptableRuntimeReflectionSystemWrapper> wrapper = ScriptableRuntimeReflectionSystemSettings::get_Internal_ScriptableRuntimeReflectionSystemSettings_instance();
     EXPECT_NE(nullptr, Cast<BuiltinRuntimeReflectionSystem>(wrapper->get_implementation()).Get()) << "the engine installs the built-in one";
 
@@ -433,7 +434,7 @@ TEST_F(RendererSpriteApiTest, TheEngineTicksTheReflectionSystemTheScriptsSet)
     TickReflectionProbesBeforeRender();
     EXPECT_EQ(2, own->ticks);
 
-    SetBuiltinReflectionSystem();
+    InstallBuiltinReflectionSystem();
     EXPECT_TRUE(own->disposed) << "the replaced system is disposed";
 
     // A system that throws is reported each frame, and the frame goes on.
@@ -445,6 +446,30 @@ TEST_F(RendererSpriteApiTest, TheEngineTicksTheReflectionSystemTheScriptsSet)
     for (const std::string& message : log.Messages())
         reported += message.find("probe tick broke") != std::string::npos ? 1 : 0;
     EXPECT_EQ(2u, reported) << log.ConsoleText();
-    SetBuiltinReflectionSystem();
+    InstallBuiltinReflectionSystem();
+}
+
+TEST_F(RendererSpriteApiTest, TheReflectionSystemFollowsTheEngineEventsFromModuleStartToStop)
+{
+    using namespace api::Experimental::Rendering;
+    GlobalCallbacks& events = GetGlobalCallbacks();
+    RegisterRuntimeReflectionSystem();
+    EXPECT_TRUE(events.didLoadScriptingAssemblies.IsRegistered(&InstallBuiltinReflectionSystem));
+    EXPECT_TRUE(events.engineStartedGraphics.IsRegistered(&InstallBuiltinReflectionSystem));
+    EXPECT_TRUE(events.beforeFirstSceneLoad.IsRegistered(&RefreshReflectionSystemInstance));
+
+    // Module stop drops the managed instance with the registrations.
+    UnregisterRuntimeReflectionSystem();
+    EXPECT_FALSE(events.didLoadScriptingAssemblies.IsRegistered(&InstallBuiltinReflectionSystem));
+    EXPECT_FALSE(events.engineStartedGraphics.IsRegistered(&InstallBuiltinReflectionSystem));
+    EXPECT_FALSE(events.beforeFirstSceneLoad.IsRegistered(&RefreshReflectionSystemInstance));
+    EXPECT_EQ(nullptr, GetReflectionSystemInstance());
+
+    RegisterRuntimeReflectionSystem();
+    events.engineStartedGraphics.InvokeCallbacks();
+    events.beforeFirstSceneLoad.InvokeCallbacks();
+    Ref<ScriptableRuntimeReflectionSystemWrapper> wrapper = ScriptableRuntimeReflectionSystemSettings::get_Internal_ScriptableRuntimeReflectionSystemSettings_instance();
+    EXPECT_EQ(static_cast<System::Object*>(wrapper.Get()), GetReflectionSystemInstance());
+    EXPECT_NE(nullptr, Cast<BuiltinRuntimeReflectionSystem>(wrapper->get_implementation()).Get());
 }
 } // namespace

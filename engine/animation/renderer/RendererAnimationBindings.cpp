@@ -13,6 +13,7 @@
 #include "engine/objects/ObjectRegistry.h"
 #include "engine/render/camera/Camera.h"
 #include "engine/render/mesh/Mesh.h"
+#include "engine/render/renderer/LineRenderer.h"
 #include "engine/render/renderer/SpriteRenderer.h"
 #include "engine/render/renderer/TrailRenderer.h"
 #include "engine/render/skinning/SkinnedMeshRenderer.h"
@@ -376,6 +377,39 @@ void UnregisterTrailRendererWidthBinding()
     s_TrailWidthBinding = nullptr;
 }
 
+void RegisterLineWidthProperty(LineWidthBinding& binding)
+{
+    binding.Register(
+        "m_Parameters.widthMultiplier", [](Object& target) { return static_cast<LineRenderer&>(target).GetWidthMultiplier(); },
+        [](Object& target, float value) { static_cast<LineRenderer&>(target).SetWidthMultiplier(value); }, kAnimationFloatValue, false);
+}
+
+namespace
+{
+LineWidthBinding* s_LineWidthBinding = nullptr;
+
+RuntimeInitializeAndCleanup s_LineWidthBindingCleanUp(nullptr, [](void*) { UnregisterLineRendererWidthBinding(); });
+} // namespace
+
+void RegisterLineRendererWidthBinding()
+{
+    IAnimation* animation = GetAnimationModuleInterface();
+    if (animation == nullptr)
+        return;
+    if (s_LineWidthBinding == nullptr)
+    {
+        s_LineWidthBinding = REDER_NEW(LineWidthBinding, kMemAnimation)();
+        RegisterLineWidthProperty(*s_LineWidthBinding);
+    }
+    animation->RegisterBinding(TypeOf<LineRenderer>(), kLineWidthBindingCode, s_LineWidthBinding);
+}
+
+void UnregisterLineRendererWidthBinding()
+{
+    REDER_DELETE(s_LineWidthBinding, kMemAnimation);
+    s_LineWidthBinding = nullptr;
+}
+
 namespace
 {
 BlendshapePropertyBinding* s_BlendshapeBinding = nullptr;
@@ -437,6 +471,7 @@ void RegisterRendererAnimationBindings()
     InitializeBlendshapeAnimationBinding();
     InitializeSpriteRendererAnimationBinding();
     RegisterTrailRendererWidthBinding();
+    RegisterLineRendererWidthBinding();
     static const CameraPropertyBinding cameraProperties = [] {
         CameraPropertyBinding binding;
         RegisterCameraProperties(binding);

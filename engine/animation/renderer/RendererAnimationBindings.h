@@ -164,6 +164,7 @@ inline constexpr int32_t kRendererMaterialPropertyBindingCode = 22;
 inline constexpr int32_t kRendererPropertyBindingCode = 26;
 inline constexpr int32_t kSpriteRendererBindingCode = 23;
 inline constexpr int32_t kTrailWidthBindingCode = 30;
+inline constexpr int32_t kLineWidthBindingCode = 31;
 inline constexpr int32_t kCameraPropertyBindingCode = 37;
 
 // The trail renderer's "m_Parameters.widthMultiplier" as a float property.
@@ -174,6 +175,12 @@ void RegisterTrailWidthProperty(TrailWidthBinding& binding);
 // clean-up frees it.
 void RegisterTrailRendererWidthBinding();
 void UnregisterTrailRendererWidthBinding();
+
+// The same property of the line renderer, in a binding of its own.
+typedef GenericPropertyBindingT<16> LineWidthBinding;
+void RegisterLineWidthProperty(LineWidthBinding& binding);
+void RegisterLineRendererWidthBinding();
+void UnregisterLineRendererWidthBinding();
 
 // Make the blend-shape and sprite bindings and hand them to the animation module, when it is
 // loaded; engine clean-up frees them (the module's table is left as it is).

@@ -2,6 +2,8 @@
 // others subscribe without either side knowing the other. Lists are used on the main thread only,
 // except where a list says otherwise.
 #pragma once
+#include <cstdint>
+#include <vector>
 #include "engine/core/callbacks/CallbackArray.h"
 #include "engine/core/logging/LogAssert.h"
 
@@ -13,6 +15,9 @@ class AwakeAfterLoadQueue;
 class GenericSlowGarbageCollector;
 class SceneRecord;
 struct RenderSurfaceBase;
+struct LightCullingView;
+struct ActiveLight;
+enum LightType : int32_t;
 
 struct GlobalCallbacks
 {
@@ -24,6 +29,8 @@ struct GlobalCallbacks
     CallbackArray<> beforeGfxDeviceInitialize;
     // The graphics capabilities are final.
     CallbackArray<> graphicsInitialized;
+    // The graphics device is about to be destroyed: drop what was resolved for it.
+    CallbackArray<> graphicsShutdown;
     // The scripting manager finished its set-up, scripting assemblies loaded.
     CallbackArray<> didLoadScriptingAssemblies;
     // The scripting domain is about to unload: drop managed references kept natively.
@@ -81,6 +88,9 @@ struct GlobalCallbacks
     CallbackArray<GenericSlowGarbageCollector&> collectUnusedAssetRoots;
     // A display went away: cameras rendering into its colour or depth surface render elsewhere.
     CallbackArray<RenderSurfaceBase*, RenderSurfaceBase*> displayDisconnected;
+    // A camera's light culling asks for the lights of one type (spot, point) that other systems add
+    // (particle lights): each callback appends records whose light it keeps alive.
+    CallbackArray<const LightCullingView&, LightType, std::vector<ActiveLight>&> lightTypeCulling;
 };
 
 GlobalCallbacks& GetGlobalCallbacks();

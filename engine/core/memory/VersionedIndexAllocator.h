@@ -15,6 +15,8 @@ public:
     // An index that is out of range or not in use is reported and ignored.
     void Free(uint32_t index);
     void Destroy();
+    // The number of indices ever handed out and not reset (the reserved index 0 not counted).
+    uint32_t GetCount() const { return m_Entries.empty() ? 0u : uint32_t(m_Entries.size() - 1); }
 
     static constexpr uint32_t kIndexMask = 0xFFFFFF;
 

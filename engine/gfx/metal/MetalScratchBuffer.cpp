@@ -253,7 +253,7 @@ bool MetalDynamicVBOScratchMemory::Allocate(uint32_t size)
     return true;
 }
 
-GfxBuffer* MetalDynamicVBOScratchMemory::GetChunk(GfxBuffer* gfxBuffer, uint32_t size)
+GfxBuffer* MetalDynamicVBOScratchMemory::AllocateFromScratch(GfxBuffer* gfxBuffer, uint32_t size)
 {
     if (gfxBuffer == nullptr || !Allocate(size))
         return nullptr;

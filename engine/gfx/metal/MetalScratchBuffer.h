@@ -114,7 +114,7 @@ public:
 
     // False, with the current allocation kept, when the scratch buffer has no memory for it.
     bool Allocate(uint32_t size);
-    GfxBuffer* GetChunk(GfxBuffer* buffer, uint32_t size) override;
+    GfxBuffer* AllocateFromScratch(GfxBuffer* buffer, uint32_t size) override;
     const ScratchAllocation& GetAllocation() const { return m_Allocation; }
     uint32_t GetLastSize() const { return m_LastSize; }
 

@@ -32,8 +32,16 @@ protected:
 };
 
 // Fills each vertex with its index and each index with 7.
+int s_JobsWithoutMemory = 0;
+
 void FillGeometry(GeometryJobDesc* desc)
 {
+    // A job whose geometry did not fit gets no memory and writes nothing.
+    if (desc->vertexOut == nullptr && desc->vertexCount != 0)
+    {
+        ++s_JobsWithoutMemory;
+        return;
+    }
     for (uint32_t i = 0; i < desc->vertexCount; ++i)
         static_cast<float*>(desc->vertexOut)[i * 3] = float(i);
     for (uint32_t i = 0; i < desc->indexCount; ++i)
@@ -309,8 +317,9 @@ TEST_F(GfxDeviceBuffersTest, PluginCallbacksAreBracketedByStateInvalidation)
               device.GetTrace());
 }
 
-TEST_F(GfxDeviceBuffersTest, GeometryThatDoesNotFitItsBufferRunsNoJob)
+TEST_F(GfxDeviceBuffersTest, GeometryThatDoesNotFitItsBufferRunsItsJobWithoutMemory)
 {
+    s_JobsWithoutMemory = 0;
     GfxBuffer* vertices = MakeBuffer(100);
     GeometryJobDesc desc;
     desc.vertexCount = 300;
@@ -322,6 +331,8 @@ TEST_F(GfxDeviceBuffersTest, GeometryThatDoesNotFitItsBufferRunsNoJob)
     device.ScheduleGeometryJobs(fence, FillGeometry, nullptr, nullptr, &desc, 1, &chunk, nullptr);
     EXPECT_EQ(1u, capture.Count());
     EXPECT_EQ(nullptr, desc.vertexOut);
+    EXPECT_EQ(1, s_JobsWithoutMemory);   // it only drops what it holds
+    EXPECT_TRUE(IsGeometryJobUnwritten(fence));
     device.EndGeometryJob(&fence);
     device.EndAllGeometryJobs();
     device.DeleteBuffer(vertices);

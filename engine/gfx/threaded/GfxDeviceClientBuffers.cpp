@@ -53,7 +53,7 @@ class ClientScratchMemory final : public DynamicVBOScratchMemory
 public:
     ClientScratchMemory(GfxDeviceClient& client, DynamicVBOScratchMemory* real) : m_Client(client), m_Real(real) {}
     ~ClientScratchMemory() override { m_Client.ScratchMemoryChunk(m_Real, nullptr, 0); }
-    GfxBuffer* GetChunk(GfxBuffer* buffer, uint32_t size) override { return m_Client.ScratchMemoryChunk(m_Real, buffer, size); }
+    GfxBuffer* AllocateFromScratch(GfxBuffer* buffer, uint32_t size) override { return m_Client.ScratchMemoryChunk(m_Real, buffer, size); }
 
 private:
     GfxDeviceClient& m_Client;
@@ -74,7 +74,7 @@ GfxBuffer* GfxDeviceClient::ScratchMemoryChunk(DynamicVBOScratchMemory* memory, 
     if (!m_Serialize)
     {
         if (buffer != nullptr)
-            return memory->GetChunk(buffer, size);
+            return memory->AllocateFromScratch(buffer, size);
         delete memory;
         return nullptr;
     }

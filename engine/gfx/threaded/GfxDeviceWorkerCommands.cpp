@@ -876,7 +876,7 @@ bool GfxDeviceWorker::RunResourceCommand(uint32_t id, ThreadedStreamBuffer& stre
     {
         const GfxCmdScratchMemoryChunk r = ReadCommandValue<GfxCmdScratchMemoryChunk>(stream);
         if (r.buffer != nullptr)
-            r.memory->GetChunk(r.buffer, uint32_t(r.size));
+            r.memory->AllocateFromScratch(r.buffer, uint32_t(r.size));
         else
             delete r.memory;
         return true;

@@ -162,6 +162,8 @@ void RunDynamicBatchJob(GeometryJobDesc* desc)
     const DynamicBatch& batch = *reinterpret_cast<const DynamicBatch*>(uintptr_t(desc->userData));
     uint8_t* vertices = static_cast<uint8_t*>(desc->vertexOut);
     uint16_t* indices = static_cast<uint16_t*>(desc->indexOut);
+    if (vertices == nullptr || indices == nullptr)
+        return;
     uint32_t written = 0;
     for (int m = 0; m < batch.meshCount; ++m)
     {
@@ -331,7 +333,8 @@ void RenderBatchedMeshes(GfxDevice& device, const BatchRun& run)
             {
                 const RenderNode& next = nodes[run.entries[end].node];
                 const BatchMeshData* nextMesh = NodeBatchDrawData(next);
-                if (next.staticBatchID != staticBatch || nextMesh == nullptr || !SameStaticLayout(*nextMesh, *mesh, run.channelMask))
+                if (next.staticBatchID != staticBatch || next.geometryID != node.geometryID || nextMesh == nullptr ||
+                    !SameStaticLayout(*nextMesh, *mesh, run.channelMask))
                     break;
                 const BatchSubMesh& sub = ClampedSubMesh(*nextMesh, run.entries[end].subMesh);
                 const uint32_t added = sub.indexCount + (sub.topology == 1 ? 3u : 0u);

@@ -137,6 +137,7 @@ void SetupSceneCullingParameters(CullResults& results, RendererScene& scene, con
     out.renderers[kCullListSceneIntermediate] = ViewOf(shared);
     out.renderers[kCullListCameraIntermediate] = ViewOf(own);
     out.cullLights = results.cullLights;
+    out.cullReflectionProbes = true;
 }
 // Which level each LOD group shows to this camera, and the fades of its cross-fades.
 void SelectLODs(InstanceID camera, CullResults& results)
@@ -155,9 +156,11 @@ void SelectLODs(InstanceID camera, CullResults& results)
     parameters.orthographicSize = lod.orthoSize;
     const float deltaTime = GetGameManagerByIndex(kManagerTimeManager) != nullptr ? GetTimeManager().GetDeltaTime() : 0.0f;
     const LODCameraResults selection = manager->ComputeCameraLODs(camera, parameters, deltaTime);
-    results.lodDataSet.activeLevelMasks = selection.masks;
-    results.lodDataSet.fades = selection.fades;
-    results.sceneCullingParameters.lodDataSets = &results.lodDataSet;
+    results.lodDataSets.resize_initialized(std::max<size_t>(GetLODGroupManagerCount(), size_t(manager->GetManagerIndex()) + 1));
+    LODDataSet& set = results.lodDataSets[size_t(manager->GetManagerIndex())];
+    set.activeLevelMasks = selection.masks;
+    set.fades = selection.fades;
+    results.sceneCullingParameters.lodDataSets = results.lodDataSets.data();
 }
 } // namespace
 

@@ -158,5 +158,5 @@ void RegisterCameraModule()
     FlareManager::Create();
     LightProbeProxyVolumeManager::Create();
     CreateReflectionProbes();
-    InstallBuiltinReflectionSystem();
+    RegisterRuntimeReflectionSystem();
 }

@@ -409,8 +409,6 @@ void Camera::DoRenderPath(int32_t renderingPath, CullResults& results)
     const bool sRGBWrite = device != nullptr && device->GetSRGBWrite();
     context.SetupCameraState(*this);
     BuildRenderObjectLists(context, results.replacementShader, results.replacementTagID);
-    // The per-object light lists are worked out while the loops set up.
-    ScheduleNodeLightLists(context, results.activeLights);
 
     // The deferred paths draw what their G-buffer takes and hand the rest to the forward loop; where
     // they cannot run (no deferred shader, too few targets, no texture target) all draws forward.
@@ -421,7 +419,12 @@ void Camera::DoRenderPath(int32_t renderingPath, CullResults& results)
     else if (renderingPath == 3 && DeferredRenderLoop::Execute(context, context.opaque, forwardAfterDeferred, results, deferred))
         RenderForwardObjectsAfterDeferred(3, context, results, deferred, forwardAfterDeferred);
     else
+    {
+        // The scene's lists followed a deferred path that does not run: every node now needs one.
+        if (results.renderingPath >= 2 && context.sharedScene != nullptr && results.assignPerObjectData)
+            ScheduleNodeLightLists(*context.sharedScene, 1);
         ForwardShaderRenderLoop::Execute(context, context.opaque, results, true, false, true, 0);
+    }
     RenderSkybox();
     MotionVectorRenderLoop::Execute(context);
     static ShaderPassContext s_FilterState;
@@ -670,7 +673,7 @@ RectInt Camera::GetRenderRect()
 {
     // The render loop's intermediate texture holds only this camera's view: all of it is drawn.
     if (DrawsIntoIntermediateTexture())
-        return RectInt(0, 0, m_CurrentTargetTexture->GetScaledWidth(), m_CurrentTargetTexture->GetScaledHeight());
+        return RectInt{0, 0, m_CurrentTargetTexture->GetScaledWidth(), m_CurrentTargetTexture->GetScaledHeight()};
     return GetPixelRectInt(true);
 }
 

@@ -9,6 +9,7 @@
 #include "engine/materials/Material.h"
 #include "engine/objects/Transform.h"
 #include "engine/render/camera/Camera.h"
+#include "engine/render/lighting/LightConstants.h"
 #include "engine/render/lighting/LightCulling.h"
 #include "engine/render/lighting/LightData.h"
 #include "engine/render/probes/ReflectionProbeCapture.h"
@@ -215,6 +216,10 @@ void SetupSkyboxSun(Camera& camera, GfxDevice& device)
         values.vectors[index] = color;
     if (FindBuiltinVectorParam("_WorldSpaceLightPos0", &index))
         values.vectors[index] = direction;
+    // The sky is lit by the sun alone: no vertex light of an earlier draw reaches it.
+    LightPassState noVertexLights;
+    SetupVertexLights(0, nullptr, nullptr, camera.GetWorldToCameraMatrix(), noVertexLights);
+    ApplyLightPassState(noVertexLights, values);
     values.dirty = true;
 }
 
@@ -234,15 +239,14 @@ void RenderSkybox(Material* material, Camera& camera)
     device->SetWorldMatrix(translate * scale);
     float nearClip = 0.01f * camera.GetNear();
     const float epsilon = GetGraphicsCaps().infiniteProjectionEpsilonScale * 1e-6f;
+    // Far plane at infinity; an orthographic camera starts from identity.
     Matrix4x4f projection;
     projection.SetIdentity();
     if (!camera.GetOrthographic())
-    {
         projection = camera.GetSkyboxProjectionMatrix(nearClip);
-        projection.Get(2, 2) = epsilon - 1.0f;
-        projection.Get(3, 2) = -1.0f;
-        projection.Get(2, 3) = nearClip * (epsilon - 2.0f);
-    }
+    projection.Get(2, 2) = epsilon - 1.0f;
+    projection.Get(3, 2) = -1.0f;
+    projection.Get(2, 3) = nearClip * (epsilon - 2.0f);
     device->SetProjectionMatrix(projection);
     device->SetViewMatrix(camera.GetWorldToCameraMatrix());
     SetupSkyboxSun(camera, *device);

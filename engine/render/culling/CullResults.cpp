@@ -5,6 +5,7 @@
 #include "engine/core/jobs/JobQueue.h"
 #include "engine/core/jobs/ParallelFor.h"
 #include "engine/core/memory/Memory.h"
+#include "engine/render/loops/RenderLoopContext.h"
 #include "engine/render/renderer/Renderer.h"
 #include "engine/render/renderer/RendererScene.h"
 #include "engine/render/scenelighting/LightmapSettings.h"
@@ -25,8 +26,12 @@ void SharedRendererScene::Release()
 {
     if (refCount.fetch_sub(1, std::memory_order_acq_rel) != 1)
         return;
+    SyncFence(lightLists.fence);
     queue.Clear();
     secondQueue.Clear();
+    activeLights.Clear();
+    if (lightmapData != nullptr)
+        lightmapData->Release();
     REDER_DELETE(this, kMemTempJobAlloc);
 }
 
@@ -55,6 +60,7 @@ void CullResults::SyncFences()
     SyncFence(gatheringFence);
     SyncFence(lightCullingFence);
     SyncFence(reflectionProbeFence);
+    SyncShadowCasterCulls(shadowCasters);
 }
 
 void CullResults::AllocateIndexBuffer(IndexList& buffer, int32_t count)
@@ -99,8 +105,14 @@ SharedRendererScene* CullResults::GetOrCreateSharedRendererScene()
         return sharedScene;
     SyncFences();
     sharedScene = REDER_NEW(SharedRendererScene, kMemTempJobAlloc)();
-    sharedScene->lightProbes.Init(FindLightmapSettings(), FindRenderSettings());
+    LightmapSettings* lightmaps = FindLightmapSettings();
+    sharedScene->lightProbes.Init(lightmaps, FindRenderSettings());
+    if (lightmaps != nullptr)
+        sharedScene->lightmapData = lightmaps->AcquireSharedData();
     PrepareCameraRenderNodeQueue(*this, kRenderNodeQueueProjectors | kRenderNodeQueueLightmapData, sharedScene->queue, &sharedScene->lightProbes);
+    sharedScene->activeLights.CopyFrom(activeLights);
+    if (assignPerObjectData)
+        ScheduleNodeLightLists(*sharedScene, renderingPath);
     sharedScene->visibleReflectionProbes.assign(visibleReflectionProbes.begin(), visibleReflectionProbes.end());
     if (assignPerObjectData)
         AssignReflectionProbes(sharedScene->queue, sharedScene->visibleReflectionProbes, sharedScene->reflectionProbeAssignments);

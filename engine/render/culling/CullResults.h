@@ -10,6 +10,7 @@
 #include "engine/core/jobs/JobTypes.h"
 #include "engine/core/math/Matrix4x4.h"
 #include "engine/render/lighting/LightCulling.h"
+#include "engine/render/lighting/ObjectLightLists.h"
 #include "engine/render/lighting/ShadowCasterCulling.h"
 #include "engine/render/lighting/ShadowCullData.h"
 #include "engine/render/loops/ProbeLighting.h"
@@ -94,14 +95,26 @@ struct SharedRendererScene
     void Release();
 
     std::atomic<int32_t> refCount{1};
-    RenderNodeQueue queue;
-    RenderNodeQueue secondQueue;
+    RenderNodeQueue queue{kMemTempJobAlloc};
+    RenderNodeQueue secondQueue{kMemTempJobAlloc};
+    // The cull's lights, each held once more: draw jobs read them after the results are gone.
+    ActiveLights activeLights;
+    // Per node of queue, the lights that reach it, best first: a job started with the scene;
+    // wait on its fence before reading.
+    PerObjectLightIndices lightLists;
+    // What the list job reads, kept until the scene goes.
+    std::vector<LightCullRecord> lightListLights;
+    std::vector<RendererCullRecord> lightListRenderers;
+    std::vector<ObjectLightListMaterial> lightListMaterials;
     dynamic_array<VisibleReflectionProbe> visibleReflectionProbes;
     // Per node of queue, the probes it blends (filled when the results ask for assignment).
     ReflectionProbeAssignments reflectionProbeAssignments;
     ReflectionProbeSnapshot reflectionProbes;
     // The scene's light probes as the queue's renderers interpolate from them.
     LightProbeContext lightProbes;
+    // The lightmap settings as they were when the scene was made (one reference; null without
+    // lightmap settings).
+    struct LightmapSettingsSharedData* lightmapData = nullptr;
     // Each sorting group's place and sort key as this frame's groups update left them.
     dynamic_array<SortingGroupInfo> sortingGroups;
 };
@@ -132,8 +145,8 @@ struct CullResults
     JobFence reflectionProbeFence;
     CullingParameters cullingParameters;
     SceneCullingParameters sceneCullingParameters;
-    // The camera's LOD selection (the global manager's set), read by culling and node filling.
-    LODDataSet lodDataSet;
+    // The camera's LOD selection, one set per LOD group manager index, read by culling and node filling.
+    dynamic_array<LODDataSet> lodDataSets;
     // Per node list, the indices the visibility jobs kept.
     IndexList visible[kCullListCount];
     dynamic_array<WillRenderObjectEntry> willRenderObject;
@@ -163,7 +176,7 @@ struct CullResults
     dynamic_array<uint32_t> visibleProbeIndices;
     size_t visibleProbeCount = 0;
     dynamic_array<VisibleReflectionProbe> visibleReflectionProbes;
-    // Per-object probe assignment in the shared scene.
+    // Per-object light lists and probe assignment in the shared scene.
     bool assignPerObjectData = true;
     bool isValid = false;
     // This cull locked the renderer scene; destroying the results unlocks it.

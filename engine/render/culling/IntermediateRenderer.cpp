@@ -1,9 +1,12 @@
 #include "engine/render/culling/IntermediateRenderer.h"
 #include <cmath>
 #include <cstring>
+#include <new>
 #include "engine/core/geometry/AABBUtility.h"
 #include "engine/core/logging/LogAssert.h"
+#include "engine/core/memory/FixedSizeBlockAllocator.h"
 #include "engine/core/memory/Memory.h"
+#include "engine/core/startup/RuntimeInitialize.h"
 #include "engine/objects/GameObject.h"
 #include "engine/objects/ObjectRegistry.h"
 #include "engine/render/camera/Camera.h"
@@ -141,6 +144,43 @@ void* IntermediateRenderer::operator new(size_t size)
 void IntermediateRenderer::operator delete(void* block)
 {
     DeleteWithLabel(block, kMemRenderer);
+}
+
+namespace
+{
+// Graphics.DrawMesh makes one a draw: a pool of blocks, not a heap allocation each. Main thread only.
+FixedSizeBlockAllocator s_MeshIntermediateRendererPool;
+size_t s_PooledMeshRenderers = 0;
+
+// Pages go only when no renderer is left in them.
+RuntimeInitializeAndCleanup s_MeshIntermediateRendererPoolCleanup(nullptr, [](void*) {
+    if (s_PooledMeshRenderers == 0)
+        s_MeshIntermediateRendererPool.FreeAllPages();
+});
+} // namespace
+
+void* MeshIntermediateRenderer::operator new(size_t size)
+{
+    if (s_MeshIntermediateRendererPool.GetBlockSize() == 0)
+        s_MeshIntermediateRendererPool.Init(kMemRenderer, int32_t(sizeof(MeshIntermediateRenderer)), 16384, int32_t(alignof(MeshIntermediateRenderer)));
+    void* block = s_MeshIntermediateRendererPool.Allocate(size);
+    if (block == nullptr)
+        throw std::bad_alloc();
+    ++s_PooledMeshRenderers;
+    return block;
+}
+
+void MeshIntermediateRenderer::operator delete(void* block)
+{
+    if (block == nullptr)
+        return;
+    s_MeshIntermediateRendererPool.Deallocate(block);
+    --s_PooledMeshRenderers;
+}
+
+size_t MeshIntermediateRenderer::GetPooledCount()
+{
+    return s_PooledMeshRenderers;
 }
 
 MeshIntermediateRenderer::~MeshIntermediateRenderer()

@@ -41,6 +41,11 @@ class MeshIntermediateRenderer : public IntermediateRenderer
 {
 public:
     ~MeshIntermediateRenderer() override;
+    // Blocks of the "MeshIntermediateRenderer" pool, made on first use and freed at shut-down.
+    static void* operator new(size_t size);
+    static void operator delete(void* block);
+    // Renderers alive in the pool (tests read it).
+    static size_t GetPooledCount();
 
     // The new renderer, already in the scene's list (cameraID 0) or the camera's; null when the
     // list refused it (culling had begun).

@@ -158,20 +158,69 @@ void BuildCasterLists(CullResults& results)
     }
 }
 
+// What the light culling of one cull needs until its finishing job is done.
+struct LightCullingBlock
+{
+    CullResults* results;
+    LightCullingView view;
+    GatheredLights gathered;
+    LightCullingOutput culled;
+    ExtraLights extra;
+    bool shadows;
+};
+
+void FinishLightCulling(void* userData)
+{
+    LightCullingBlock* block = static_cast<LightCullingBlock*>(userData);
+    CullResults& results = *block->results;
+    ActiveLights& lights = results.activeLights;
+    const size_t directional = lights.lights.size();
+    BuildPointAndSpotActiveLights(block->view, block->gathered, block->culled, results.lightContext.stereo, block->extra, lights);
+    AssignShadowIndices(lights, directional, block->shadows ? lights.lights.size() : directional, results.shadowRecords);
+    for (size_t i = block->shadows ? lights.lights.size() : directional; i < lights.lights.size(); ++i)
+        lights.lights[i].shadowMapIndex = -1;
+    // The gathered lights' references go with the block.
+    REDER_DELETE(block, kMemTempJobAlloc);
+}
+
+// Directional lights and the lights other systems add are settled here; spot and point lights are
+// culled by jobs whose finishing job signals the light-culling fence.
 void CullSceneLights(CullResults& results)
 {
+    ActiveLights& lights = results.activeLights;
+    lights.Clear();
     // Lights other systems add belong to renderers this camera sees: the gathering must be done.
     results.lightView.visibleRenderers = &results.GetVisibleRenderersByKind();
-    CullLightsForCamera(GetLightManager().GetLights(), results.lightView, results.lightContext, results.activeLights);
-    ActiveLights& lights = results.activeLights;
-    bool shadows = results.cullShadowCasters && results.hasShadowCullData;
-    AssignShadowIndices(lights, 0, shadows ? lights.lights.size() : 0, results.shadowRecords);
-    for (size_t i = shadows ? lights.lights.size() : 0; i < lights.lights.size(); ++i)
+    LightCullingBlock* block = REDER_NEW(LightCullingBlock, kMemTempJobAlloc)();
+    block->results = &results;
+    block->view = results.lightView;
+    block->view.context = &results.lightContext;
+    block->shadows = results.cullShadowCasters && results.hasShadowCullData;
+    GatherLightsForCulling(GetLightManager().GetLights(), results.lightView, block->gathered);
+    SetupDirectionalActiveLights(block->gathered.directional, lights);
+    AssignShadowIndices(lights, 0, block->shadows ? lights.lights.size() : 0, results.shadowRecords);
+    for (size_t i = block->shadows ? lights.lights.size() : 0; i < lights.lights.size(); ++i)
         lights.lights[i].shadowMapIndex = -1;
+    CollectExtraLights(block->view, block->extra);
     // The lights other systems added for this cull bounce too; an empty list still replaces the
     // last pass's.
     if (IEnlighten* gi = GetEnlightenInterface())
-        gi->AddFrameLights(lights.extraLights.data(), lights.extraLights.size());
+    {
+        std::vector<LightData*> extra;
+        for (const std::vector<ActiveLight>& byType : block->extra.byType)
+            for (const ActiveLight& active : byType)
+                extra.push_back(active.light);
+        gi->AddFrameLights(extra.data(), extra.size());
+    }
+    JobFence culled;
+    ScheduleLightCullingJob(culled, JobFence(), block->gathered, results.lightContext, block->culled);
+    // Culled where it stands (no job queue, few lights): finished where it stands too.
+    if (culled.group == nullptr)
+    {
+        FinishLightCulling(block);
+        return;
+    }
+    ScheduleJobDepends(results.lightCullingFence, &FinishLightCulling, block, culled);
 }
 
 // After the scripts' moves are in the bounds: caster jobs read them.
@@ -179,6 +228,10 @@ void CullSceneShadowCasters(CullResults& results)
 {
     SyncShadowCasterCulls(results.shadowCasters);
     results.shadowCasters.clear();
+    if (!results.cullShadowCasters || !results.hasShadowCullData)
+        return;
+    // The shadow records of spot and point lights come with the light culling.
+    SyncFence(results.lightCullingFence);
     if (results.shadowRecords.empty())
         return;
     BuildCasterLists(results);
@@ -189,6 +242,7 @@ void CullSceneShadowCasters(CullResults& results)
     scene.lodDataSets = results.sceneCullingParameters.lodDataSets;
     scene.customCull = results.sceneCullingParameters.customCull;
     scene.customCullUserData = results.sceneCullingParameters.customCullUserData;
+    scene.skipLightmappedCasters = results.sceneCullingParameters.skipLightmappedCasters;
     CullShadowCasters(results.activeLights, results.shadowCullData, scene, JobFence(), results.shadowCasters);
 }
 } // namespace
@@ -263,17 +317,21 @@ void ScheduleReflectionProbeCulling(CullResults& results)
     results.visibleProbeCount = 0;
     results.visibleReflectionProbes.clear();
     ReflectionProbes* manager = FindReflectionProbes();
-    if (manager == nullptr)
+    if (manager == nullptr || !results.sceneCullingParameters.cullReflectionProbes)
         return;
     ProbeDataSet& probes = manager->GetProbeData();
-    size_t count;
+    size_t count = 0;
     {
+        // The probes of the scenes this cull sees, in probe order.
         Mutex::AutoLock lock(probes.mutex);
-        count = probes.gpu.size();
+        const uint64_t sceneMask = results.sceneCullingParameters.sceneMask;
+        results.probeCandidates.resize_uninitialized(probes.gpu.size());
+        for (size_t i = 0; i < probes.gpu.size(); ++i)
+            if ((probes.gpu[i].sceneCullingMask & sceneMask) != 0)
+                results.probeCandidates[count++] = uint32_t(i);
     }
-    results.probeCandidates.resize_uninitialized(count);
-    for (size_t i = 0; i < count; ++i)
-        results.probeCandidates[i] = uint32_t(i);
+    if (count == 0)
+        return;
     results.visibleProbeIndices.resize_uninitialized(count);
     ScheduleReflectionProbeCullingJob(results.reflectionProbeFence, JobFence(), results.cullingParameters, probes, results.probeCandidates.data(),
                                       count, results.visibleProbeIndices.data(), &results.visibleProbeCount);
@@ -292,6 +350,8 @@ void CopyVisibleReflectionProbes(CullResults& results)
 
 void CullScene(CullResults& results)
 {
+    // A light culling of an earlier pass over these results may still write its records.
+    SyncFence(results.lightCullingFence);
     results.willRenderObject.clear();
     for (dynamic_array<BaseRenderer*>& renderers : results.visibleByType)
         renderers.clear();

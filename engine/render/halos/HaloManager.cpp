@@ -7,6 +7,8 @@
 #include "engine/gfx/DynamicVBO.h"
 #include "engine/gfx/GfxDevice.h"
 #include "engine/gfx/GfxDeviceSetup.h"
+#include "engine/gfx/GeometryJobs.h"
+#include "engine/core/memory/Memory.h"
 #include "engine/objects/ObjectRegistry.h"
 #include "engine/materials/Material.h"
 #include "engine/core/text/StringFormat.h"
@@ -24,6 +26,30 @@ constexpr uint32_t kHaloVertexChannels = 25; // position, colour, first texture 
 
 HaloManager* s_HaloManager = nullptr;
 StaticVertexFormat s_HaloVertexFormat(kHaloVertexChannels);
+
+// What one geometry job writes: up to 64 halos as the camera sees them.
+struct HaloChunk
+{
+    Vector3f cameraPosition;
+    bool stereo;
+    bool linear;
+    int count;
+    HaloRecord halos[kHalosPerChunk];
+};
+
+void WriteHaloChunk(GeometryJobDesc* desc)
+{
+    const HaloChunk& chunk = *reinterpret_cast<const HaloChunk*>(uintptr_t(desc->userData));
+    HaloVertex* out = static_cast<HaloVertex*>(desc->vertexOut);
+    for (int i = 0; i < chunk.count; ++i)
+        WriteHaloVertices(chunk.halos[i], chunk.cameraPosition, chunk.stereo, chunk.linear, out + i * kHaloVertexCount);
+}
+
+// The descriptions and the chunks behind them are one block.
+void FreeHaloChunks(GeometryJobDesc* descs, int)
+{
+    REDER_FREE(kMemTempJobAlloc, descs);
+}
 
 template<int System>
 void HaloTransformReplaced(const TransformAccess* accesses, uint32_t count)
@@ -149,20 +175,34 @@ void HaloManager::RenderHalos(bool replacementShader, ShaderPassContext& context
     if (visible.empty())
         return;
 
-    // One region and one strip for every halo of the camera.
+    // One region and one strip for every halo of the camera, written by one job per chunk.
     const uint32_t vertexCount = uint32_t(visible.size()) * kHaloVertexCount;
-    DynamicVBO& vbo = device->GetDynamicVBO();
-    DynamicVBOChunk chunk;
-    if (!vbo.AcquireChunk(kHaloVertexStride, vertexCount, 0, 0, kPrimitiveTriangleStrip, chunk))
+    ScratchBufferHandle buffer = AllocateTransientGeometryBuffer(*device, kScratchVertex, vertexCount * kHaloVertexStride);
+    if (buffer.buffer == nullptr)
         return;
+    EndTransientGeometryWrite(*device, buffer, 0);
+    const size_t chunkCount = m_LastChunkSizes.size();
+    void* block = REDER_MALLOC(kMemTempJobAlloc, (sizeof(GeometryJobDesc) + sizeof(HaloChunk)) * chunkCount);
+    GeometryJobDesc* descs = static_cast<GeometryJobDesc*>(block);
+    HaloChunk* chunks = reinterpret_cast<HaloChunk*>(descs + chunkCount);
     const bool linear = GetActiveColorSpace() == 1;
-    HaloVertex* out = static_cast<HaloVertex*>(chunk.vertices);
-    for (const HaloRecord& record : visible)
+    for (size_t c = 0; c < chunkCount; ++c)
     {
-        WriteHaloVertices(record, cameraPosition, stereo, linear, out);
-        out += kHaloVertexCount;
+        HaloChunk* chunk = new (&chunks[c]) HaloChunk();
+        chunk->cameraPosition = cameraPosition;
+        chunk->stereo = stereo;
+        chunk->linear = linear;
+        chunk->count = m_LastChunkSizes[c];
+        std::copy_n(visible.begin() + ptrdiff_t(c * kHalosPerChunk), chunk->count, chunk->halos);
+        descs[c] = GeometryJobDesc();
+        descs[c].vertexCount = uint32_t(chunk->count * kHaloVertexCount);
+        descs[c].vertexStride = kHaloVertexStride;
+        descs[c].userData = uint64_t(reinterpret_cast<uintptr_t>(chunk));
     }
-    vbo.CommitChunk(vertexCount, 0);
+    ScratchChunk vertices;
+    vertices.buffer = buffer.buffer;
+    const int32_t fence = AllocGeometryJobFence(true);
+    device->ScheduleGeometryJobs(fence, WriteHaloChunk, FreeHaloChunks, nullptr, descs, int(chunkCount), &vertices, nullptr);
 
     const Matrix4x4f savedView = device->GetViewMatrix();
     const Matrix4x4f savedWorld = device->GetWorldMatrix();
@@ -172,7 +212,11 @@ void HaloManager::RenderHalos(bool replacementShader, ShaderPassContext& context
     if (m_Material->SetPass(0, context) != -1)
     {
         MeshVertexFormat* format = s_HaloVertexFormat.GetVertexFormat();
-        vbo.DrawCommittedChunk(format != nullptr ? format->GetVertexDeclaration(*device, kHaloVertexChannels, nullptr) : nullptr);
+        DrawBuffersRange range;
+        range.topology = kPrimitiveTriangleStrip;
+        range.vertexCount = vertexCount;
+        device->DrawBuffersWithOffsets(&vertices, int(kHaloVertexStride), nullptr, 0, fence, &range, 1,
+                                       format != nullptr ? format->GetVertexDeclaration(*device, kHaloVertexChannels, nullptr) : nullptr);
     }
     if (!stereo)
         device->SetViewMatrix(savedView);

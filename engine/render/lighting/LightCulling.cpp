@@ -2,11 +2,13 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include "engine/core/callbacks/GlobalCallbacks.h"
 #include "engine/core/geometry/FrustumGeometry.h"
 #include "engine/core/geometry/Intersection.h"
 #include "engine/core/jobs/JobQueue.h"
 #include "engine/core/jobs/ParallelFor.h"
 #include "engine/core/logging/LogAssert.h"
+#include "engine/core/memory/Memory.h"
 #include "engine/render/lighting/ShadowCullData.h"
 
 void ActiveLights::Clear()
@@ -17,25 +19,40 @@ void ActiveLights::Clear()
     extraLights.clear();
 }
 
+void ActiveLights::CopyFrom(const ActiveLights& other)
+{
+    Clear();
+    lights = other.lights;
+    for (ActiveLight& active : lights)
+        active.light->AddRef();
+    extraLights = other.extraLights;
+    hasMainLight = other.hasMainLight;
+    directionalCount = other.directionalCount;
+    visibleSpotCount = other.visibleSpotCount;
+    visiblePointCount = other.visiblePointCount;
+    offscreenSpotCount = other.offscreenSpotCount;
+    offscreenPointCount = other.offscreenPointCount;
+    directionalShadows = other.directionalShadows;
+    directionalMixedSubtractive = other.directionalMixedSubtractive;
+    localMixedSubtractive = other.localMixedSubtractive;
+}
+
 GatheredLights::~GatheredLights()
 {
     for (LightData* light : lights)
         light->Release();
 }
 
-namespace
-{
-std::vector<LightTypeCallback> g_LightTypeCallbacks;
-}
-
 void RegisterLightTypeCallback(LightTypeCallback callback)
 {
-    g_LightTypeCallbacks.push_back(callback);
+    GetGlobalCallbacks().lightTypeCulling.RegisterCallback(callback);
 }
 
 void UnregisterLightTypeCallback(LightTypeCallback callback)
 {
-    g_LightTypeCallbacks.erase(std::remove(g_LightTypeCallbacks.begin(), g_LightTypeCallbacks.end(), callback), g_LightTypeCallbacks.end());
+    CallbackArray<const LightCullingView&, LightType, std::vector<ActiveLight>&>& callbacks = GetGlobalCallbacks().lightTypeCulling;
+    if (callbacks.IsRegistered(callback))
+        callbacks.UnregisterCallback(callback);
 }
 
 bool IsLightRelevant(const LightData& light, uint32_t cullingMask)
@@ -147,6 +164,7 @@ struct LightCullingWork
     const GatheredLights* lights;
     const LightCullingContext* context;
     LightCullingOutput* out;
+    int rangeCount;
     ParallelForRange ranges[kMaxParallelForJobs];
     CullRange results[kMaxParallelForJobs];
 };
@@ -155,6 +173,21 @@ void CullLightRangeJob(void* userData, uint32_t index)
 {
     LightCullingWork& work = *static_cast<LightCullingWork*>(userData);
     CullLightRange(*work.lights, *work.context, work.ranges[index].first, work.ranges[index].count, work.results[index], *work.out);
+}
+
+// In range order, so the light order does not depend on the workers.
+void CombineLightCulling(void* userData)
+{
+    LightCullingWork& work = *static_cast<LightCullingWork*>(userData);
+    LightCullingOutput& out = *work.out;
+    for (int i = 0; i < work.rangeCount; ++i)
+    {
+        const CullRange& range = work.results[i];
+        out.visibleIndices.insert(out.visibleIndices.end(), range.visible.begin(), range.visible.end());
+        out.fadeIndices.insert(out.fadeIndices.end(), range.fade.begin(), range.fade.end());
+        out.fadeValues.insert(out.fadeValues.end(), range.fadeValues.begin(), range.fadeValues.end());
+    }
+    REDER_DELETE(&work, kMemTempJobAlloc);
 }
 } // namespace
 
@@ -179,7 +212,8 @@ bool CalculateLightScreenRects(const LightCullingContext& context, const LightDa
     return eyeMask != 0;
 }
 
-void ScheduleLightCullingJob(const GatheredLights& lights, const LightCullingContext& context, LightCullingOutput& out)
+void ScheduleLightCullingJob(JobFence& fence, const JobFence& dependency, const GatheredLights& lights, const LightCullingContext& context,
+                             LightCullingOutput& out)
 {
     const int64_t count = int64_t(lights.lights.size());
     out.visibleIndices.clear();
@@ -189,27 +223,20 @@ void ScheduleLightCullingJob(const GatheredLights& lights, const LightCullingCon
     out.eyeMasks.assign(size_t(count), 0u);
     if (count == 0)
         return;
-    LightCullingWork work{&lights, &context, &out, {}, {}};
-    const int rangeCount = SetupParallelForJobCount(work.ranges, count, 16);
-    CullRange* results = work.results;
-    if (JobQueue* queue = GetJobQueue(); queue != nullptr && rangeCount > 1)
+    LightCullingWork* work = REDER_NEW(LightCullingWork, kMemTempJobAlloc)();
+    work->lights = &lights;
+    work->context = &context;
+    work->out = &out;
+    work->rangeCount = SetupParallelForJobCount(work->ranges, count, 16);
+    if (GetJobQueue() != nullptr && work->rangeCount > 1)
     {
-        const JobFence fence = queue->ScheduleJobForEach(&CullLightRangeJob, &work, uint32_t(rangeCount), nullptr,
-                                                         queue->GetCompletedFence(), kJobFlagReleaseNow);
-        queue->WaitForFence(fence);
+        ScheduleJobForEachDepends(fence, &CullLightRangeJob, work, uint32_t(work->rangeCount), dependency, &CombineLightCulling);
+        return;
     }
-    else
-    {
-        for (int i = 0; i < rangeCount; ++i)
-            CullLightRangeJob(&work, uint32_t(i));
-    }
-    // Combine in range order.
-    for (int i = 0; i < rangeCount; ++i)
-    {
-        out.visibleIndices.insert(out.visibleIndices.end(), results[i].visible.begin(), results[i].visible.end());
-        out.fadeIndices.insert(out.fadeIndices.end(), results[i].fade.begin(), results[i].fade.end());
-        out.fadeValues.insert(out.fadeValues.end(), results[i].fadeValues.begin(), results[i].fadeValues.end());
-    }
+    SyncFenceNoClear(dependency);
+    for (int i = 0; i < work->rangeCount; ++i)
+        CullLightRangeJob(work, uint32_t(i));
+    CombineLightCulling(work);
 }
 
 int FindMainLightIndex(LightData* const* lights, int count)
@@ -367,12 +394,37 @@ void SetupActiveLight(const LightCullingView& view, LightData& light, const Ligh
 
 void InvokeLightTypeCallbacks(const LightCullingView& view, LightType type, std::vector<ActiveLight>& extra)
 {
-    for (LightTypeCallback callback : g_LightTypeCallbacks)
-        callback(view, type, extra);
+    GetGlobalCallbacks().lightTypeCulling.InvokeCallbacks(view, type, extra);
+}
+
+void CollectExtraLights(const LightCullingView& view, ExtraLights& out)
+{
+    const LightType types[2] = {kLightSpot, kLightPoint};
+    for (int t = 0; t < 2; ++t)
+    {
+        InvokeLightTypeCallbacks(view, types[t], out.byType[t]);
+        for (const ActiveLight& active : out.byType[t])
+            active.light->AddRef();
+    }
+}
+
+ExtraLights::~ExtraLights()
+{
+    for (std::vector<ActiveLight>& extra : byType)
+        for (ActiveLight& active : extra)
+            active.light->Release();
 }
 
 void BuildPointAndSpotActiveLights(const LightCullingView& view, const GatheredLights& lights, const LightCullingOutput& culled,
                                    bool stereo, ActiveLights& out)
+{
+    ExtraLights extra;
+    CollectExtraLights(view, extra);
+    BuildPointAndSpotActiveLights(view, lights, culled, stereo, extra, out);
+}
+
+void BuildPointAndSpotActiveLights(const LightCullingView& view, const GatheredLights& lights, const LightCullingOutput& culled,
+                                   bool stereo, ExtraLights& extraLights, ActiveLights& out)
 {
     struct Offscreen
     {
@@ -404,15 +456,15 @@ void BuildPointAndSpotActiveLights(const LightCullingView& view, const GatheredL
             out.localMixedSubtractive |= IsMixedSubtractive(light);
             ++appended;
         }
-        std::vector<ActiveLight> extra;
-        InvokeLightTypeCallbacks(view, type, extra);
+        // The set takes over the references the extra lights hold.
+        std::vector<ActiveLight>& extra = extraLights.byType[type == kLightSpot ? 0 : 1];
         for (ActiveLight& active : extra)
         {
-            active.light->AddRef();
             out.lights.push_back(active);
             out.extraLights.push_back(active.light);
             ++appended;
         }
+        extra.clear();
         (type == kLightSpot ? out.visibleSpotCount : out.visiblePointCount) = appended;
     }
     for (LightType type : types)
@@ -439,7 +491,9 @@ void CullLightsForCamera(const std::vector<LightData*>& lightList, const LightCu
     GatheredLights gathered;
     GatherLightsForCulling(lightList, view, gathered);
     LightCullingOutput culled;
-    ScheduleLightCullingJob(gathered, context, culled);
+    JobFence fence;
+    ScheduleLightCullingJob(fence, JobFence(), gathered, context, culled);
+    SyncFence(fence);
     SetupDirectionalActiveLights(gathered.directional, out);
     LightCullingView withContext = view;
     withContext.context = &context;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 #include "engine/core/geometry/Plane.h"
+#include "engine/core/jobs/JobTypes.h"
 #include "engine/core/math/AABB.h"
 #include "engine/core/math/Rect.h"
 #include "engine/render/lighting/LightData.h"
@@ -49,6 +50,8 @@ struct ActiveLights
     ActiveLights& operator=(const ActiveLights&) = delete;
     ~ActiveLights() { Clear(); }
     void Clear();
+    // The same records and counts, with one more reference on each light.
+    void CopyFrom(const ActiveLights& other);
 
     std::vector<ActiveLight> lights;
     // The lights the type callbacks added (particle lights, ...), in order; `lights` holds their
@@ -131,16 +134,32 @@ void InvokeLightTypeCallbacks(const LightCullingView& view, LightType type, std:
 
 bool IsLightRelevant(const LightData& light, uint32_t cullingMask);
 void GatherLightsForCulling(const std::vector<LightData*>& lightList, const LightCullingView& view, GatheredLights& out);
-// Range jobs of at least 16 lights each on the main job queue, waited for and combined in range
-// order.
-void ScheduleLightCullingJob(const GatheredLights& lights, const LightCullingContext& context, LightCullingOutput& out);
+// Range jobs of at least 16 lights each behind the dependency, their outputs combined in range order
+// before the fence is done (at once, leaving the fence empty, without a job queue or with one range).
+// The lights, context and output must outlive the fence.
+void ScheduleLightCullingJob(JobFence& fence, const JobFence& dependency, const GatheredLights& lights, const LightCullingContext& context,
+                             LightCullingOutput& out);
 bool CalculateLightScreenRects(const LightCullingContext& context, const LightData& light, Rectf rects[2], uint32_t& eyeMask);
 int FindMainLightIndex(LightData* const* lights, int count);
 void SetupDirectionalActiveLights(const std::vector<LightData*>& directional, ActiveLights& out);
 void SetupActiveLight(const LightCullingView& view, LightData& light, const LightSphere& sphere, const Rectf* rects, bool stereo,
                       bool visible, ActiveLight& out, float fade);
+// The callbacks' lights of each type (spot, point), each holding a reference until a set takes it.
+struct ExtraLights
+{
+    ExtraLights() = default;
+    ExtraLights(const ExtraLights&) = delete;
+    ExtraLights& operator=(const ExtraLights&) = delete;
+    ~ExtraLights();
+    std::vector<ActiveLight> byType[2];
+};
+void CollectExtraLights(const LightCullingView& view, ExtraLights& out);
+// Spots, then points: the visible ones followed by the extra lights of the type, then the offscreen
+// ones. The first form asks the callbacks itself; the second takes the collected lights over.
 void BuildPointAndSpotActiveLights(const LightCullingView& view, const GatheredLights& lights, const LightCullingOutput& culled,
                                    bool stereo, ActiveLights& out);
+void BuildPointAndSpotActiveLights(const LightCullingView& view, const GatheredLights& lights, const LightCullingOutput& culled,
+                                   bool stereo, ExtraLights& extra, ActiveLights& out);
 // The light FindMainLightIndex picks among the directional lights of the list in the scene mask
 // (and relevant for all layers when onlyRelevant); null when none.
 LightData* FindBrightestDirectionalLight(const std::vector<LightData*>& lightList, bool onlyRelevant, uint64_t sceneCullMask);

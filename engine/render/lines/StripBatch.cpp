@@ -50,7 +50,8 @@ bool StripBatch::Schedule(GfxDevice& device, GeometryJobFunction job, GeometryJo
     // A batch past 4 GiB cannot be one buffer.
     if (m_Count > 0 && m_Bytes <= UINT32_MAX)
         buffer = AllocateTransientGeometryBuffer(device, kScratchVertex, uint32_t(m_Bytes));
-    if (m_Count == 0 || buffer.buffer == nullptr)
+    // A buffer the device cannot map gets no jobs: the strips draw nothing.
+    if (m_Count == 0 || buffer.buffer == nullptr || buffer.mapped == nullptr)
     {
         for (LineGeometry* strip : m_Strips)
             strip->vertexCount = 0;

@@ -5,6 +5,7 @@
 #include <cstring>
 #include "engine/core/logging/LogAssert.h"
 #include "engine/core/math/FloatMath.h"
+#include "engine/core/memory/VersionedIndexAllocator.h"
 #include "engine/core/startup/RuntimeInitialize.h"
 #include "engine/core/text/StringFormat.h"
 #include "engine/core/time/Clock.h"
@@ -15,6 +16,9 @@
 namespace
 {
 LODGroupManager* s_Manager = nullptr;
+// Managers take their index from the pool (its slot minus one); cameras size their per-manager
+// results by its count.
+VersionedIndexAllocator s_ManagerIndices;
 
 void SetQualityLODBias(float bias)
 {
@@ -450,12 +454,25 @@ LODGroupManager* FindLODGroupManager()
 
 void CreateLODGroupManager()
 {
-    if (s_Manager == nullptr)
-        s_Manager = new LODGroupManager();
+    if (s_Manager != nullptr)
+        return;
+    if (s_ManagerIndices.GetCount() == 0)
+        s_ManagerIndices.Init(kMemManager);
+    s_Manager = new LODGroupManager();
+    s_Manager->m_ManagerIndex = int32_t(s_ManagerIndices.AllocateIndex()) - 1;
 }
 
 void DestroyLODGroupManager()
 {
+    if (s_Manager == nullptr)
+        return;
+    s_ManagerIndices.Free(uint32_t(s_Manager->GetManagerIndex() + 1));
     delete s_Manager;
     s_Manager = nullptr;
+    s_ManagerIndices.Destroy();
+}
+
+uint32_t GetLODGroupManagerCount()
+{
+    return s_ManagerIndices.GetCount();
 }

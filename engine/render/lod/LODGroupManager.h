@@ -103,8 +103,11 @@ public:
     void SetMaximumLODLevel(int32_t level) { m_MaximumLODLevel = level; }
     int32_t GetMaximumLODLevel() const { return m_MaximumLODLevel; }
     void SetCrossFadeDuration(float seconds) { m_CrossFadeDuration = seconds; }
+    // Which of the cameras' per-manager result sets is this manager's.
+    int32_t GetManagerIndex() const { return m_ManagerIndex; }
 
 private:
+    friend void CreateLODGroupManager();
     struct CameraRecord
     {
         int32_t cameraID = 0;
@@ -124,6 +127,7 @@ private:
     dynamic_array<LODGroupRecord> m_Records;
     dynamic_array<CameraRecord*> m_Cameras;
     dynamic_array<WatchedGroup> m_Watched;
+    int32_t m_ManagerIndex = 0;
     int32_t m_PositionRotationSystem = -1;
     int32_t m_ScaleSystem = -1;
     float m_LODBias = 1.0f;
@@ -139,3 +143,5 @@ LODGroupManager& GetLODGroupManager();
 LODGroupManager* FindLODGroupManager();
 void CreateLODGroupManager();
 void DestroyLODGroupManager();
+// The number of manager indices handed out: cameras keep that many LOD result sets.
+uint32_t GetLODGroupManagerCount();

@@ -9,6 +9,7 @@
 #include "engine/render/loops/PerObjectState.h"
 #include "engine/render/loops/RenderNodeDraw.h"
 #include "engine/render/renderer/SpriteRenderer.h"
+#include "engine/render/sprites/SpriteRenderNodes.h"
 #include "engine/shaders/Shader.h"
 #include "engine/shaders/ShaderLabPass.h"
 #include "engine/shaders/ShaderLabShader.h"
@@ -100,6 +101,56 @@ void DrawInstancedMeshNodes(GfxDevice& device, RenderNodeQueue& queue, const Dra
     }
 }
 
+bool SetupInstancedNodeRange(void* userData, const RenderNode&, uint32_t, DrawBuffersRange& range)
+{
+    range = *static_cast<const DrawBuffersRange*>(userData);
+    return range.vertexCount != 0;
+}
+
+bool SameDrawBuffers(const SpriteDrawBuffers& a, const SpriteDrawBuffers& b)
+{
+    return a.indexBuffer == b.indexBuffer && a.streamCount == b.streamCount && std::equal(a.streams, a.streams + a.streamCount, b.streams) &&
+           a.range.firstIndexByte == b.range.firstIndexByte && a.range.indexCount == b.range.indexCount && a.range.baseVertex == b.range.baseVertex;
+}
+
+// Nodes whose buffers the callback names, drawn instanced: instances share their buffers, so the
+// list goes in runs of one buffer set; nodes without buffers draw nothing.
+void DrawRenderNodesInstanced(GfxDevice& device, RenderNodeQueue& queue, const DrawBatchDescriptor& batch, RenderNodeDrawBuffersCallback getBuffers)
+{
+    const int w = batch.entriesPerDraw;
+    const uint32_t channels = uint32_t(batch.passState);
+    auto nodeAt = [&](int draw) { return batch.entries[size_t(draw) * size_t(w)].words[0]; };
+    int start = 0;
+    while (start < batch.drawCount)
+    {
+        SpriteDrawBuffers buffers;
+        const bool ready = getBuffers(queue, nodeAt(start), channels, buffers);
+        int end = start + 1;
+        for (SpriteDrawBuffers next; end < batch.drawCount; ++end)
+            if (getBuffers(queue, nodeAt(end), channels, next) != ready || (ready && !SameDrawBuffers(buffers, next)))
+                break;
+        if (ready)
+        {
+            BatchRun run;
+            run.queue = &queue;
+            run.count = end - start;
+            run.channelMask = channels;
+            run.instancing = batch.instancing;
+            run.instancedDraw.entries = batch.entries + size_t(start) * size_t(w);
+            run.instancedDraw.entryCount = (end - start) * w;
+            run.instancedDraw.material = batch.instancingData != nullptr ? batch.instancingData
+                                         : batch.material != nullptr ? &batch.material->m_Properties
+                                                                     : nullptr;
+            run.instancedDraw.materialData = const_cast<SharedMaterialData*>(batch.material);
+            run.instancedDraw.mesh = {buffers.indexBuffer, 2, buffers.streams, buffers.strides, buffers.streamCount, buffers.declaration};
+            run.instancedDraw.setup = SetupInstancedNodeRange;
+            run.instancedDraw.setupData = &buffers.range;
+            RenderBatchedMeshes(device, run);
+        }
+        start = end;
+    }
+}
+
 void DrawMeshBatch(GfxDevice& device, RenderNodeQueue& queue, const DrawBatchDescriptor& batch)
 {
     if (batch.instancing != nullptr && batch.instancing->HasInstancedData())
@@ -130,8 +181,9 @@ uint32_t GetRenderNodeDrawFlags(const RenderNode& node)
     const uint32_t kind = node.GetRendererKind();
     if (kind == kRendererMesh && node.drawData != nullptr)
         return kNodeDrawAllowsBatching | (node.staticBatchID == 0 ? kNodeDrawAllowsInstancing : 0u);
-    if ((kind == kRendererSprite && node.callbackKind[0] == kSpriteNodeListCallbackKind && node.drawBatchCallback != nullptr) ||
-        ((kind == kRendererLine || kind == kRendererTrail) && node.callbackKind[0] == kLineNodeListKind) ||
+    if (kind == kRendererSprite && node.callbackKind[0] == kSpriteNodeListCallbackKind && node.drawBatchCallback != nullptr)
+        return kNodeDrawAllowsBatching | kNodeDrawAllowsInstancing;
+    if (((kind == kRendererLine || kind == kRendererTrail) && node.callbackKind[0] == kLineNodeListKind) ||
         GetRenderNodeEntryListCallback(node) != nullptr)
         return kNodeDrawAllowsBatching;
     return 0;
@@ -162,6 +214,11 @@ void DrawRenderNodeBatch(GfxDevice& device, RenderNodeQueue& queue, const DrawBa
 
     if (kind == kRendererSprite && first.callbackKind[0] == kSpriteNodeListCallbackKind && first.drawBatchCallback != nullptr)
     {
+        if (batch.instancing != nullptr && batch.instancing->HasInstancedData())
+        {
+            DrawRenderNodesInstanced(device, queue, batch, GetSpriteNodeDrawBuffers);
+            return;
+        }
         dynamic_array<uint32_t> indices(kMemTempAlloc);
         indices.resize_uninitialized(entries.size());
         for (size_t i = 0; i < entries.size(); ++i)

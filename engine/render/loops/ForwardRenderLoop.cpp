@@ -214,7 +214,13 @@ void ForwardShaderRenderLoop::Prepare(dynamic_array<RenderObjectEntry>& list, Cu
     LightmapSettings* lightmaps = FindLightmapSettings();
     sceneHasLightProbes = lightmaps != nullptr && lightmaps->HasLightProbes();
     // Draw jobs read the frame's lightmap block; the main thread copies before it writes again.
-    if (lightmaps != nullptr && lightmapData == nullptr)
+    if (lightmapData == nullptr && context->sharedScene != nullptr && context->sharedScene->lightmapData != nullptr)
+    {
+        // The snapshot the scene took with its nodes.
+        lightmapData = context->sharedScene->lightmapData;
+        lightmapData->referenceCount.fetch_add(1, std::memory_order_relaxed);
+    }
+    else if (lightmaps != nullptr && lightmapData == nullptr)
         lightmapData = lightmaps->AcquireSharedData();
     proxyVolumes = GetLightProbeProxyVolumeManager();
     const QualitySetting* quality = CurrentQualityLevel();
@@ -236,8 +242,13 @@ void ForwardShaderRenderLoop::Prepare(dynamic_array<RenderObjectEntry>& list, Cu
     NodeLightingContext lighting;
     lighting.hasLightProbes = sceneHasLightProbes;
     lighting.hasLightProbeTetrahedra = lightmaps != nullptr && lightmaps->HasLightProbeData();
-    BuildNodeLightLists(*context, results.activeLights);
-    const PerObjectLightIndices& lightLists = context->lightLists;
+    // Draw jobs keep pointers into the lights: the shared scene's copy outlives the results. The
+    // scene also holds each node's light list, from a job it started when it was made.
+    static const PerObjectLightIndices s_NoLightLists;
+    const ActiveLights& activeLights = context->sharedScene != nullptr ? context->sharedScene->activeLights : results.activeLights;
+    if (context->sharedScene != nullptr)
+        SyncFence(context->sharedScene->lightLists.fence);
+    const PerObjectLightIndices& lightLists = context->sharedScene != nullptr ? context->sharedScene->lightLists : s_NoLightLists;
     std::vector<LightImportance> candidates;
     for (size_t i = 0; i < objects.size(); ++i)
     {
@@ -315,7 +326,7 @@ void ForwardShaderRenderLoop::Prepare(dynamic_array<RenderObjectEntry>& list, Cu
             for (int32_t e = GetObjectLightListStart(lightLists, entry.nodeIndex); e < last; ++e)
                 candidates.push_back(LightImportance{uint32_t(lightLists.entries[size_t(e)].lightIndex), lightLists.entries[size_t(e)].key});
         }
-        BuildForwardLightsBlock(candidates, results.activeLights, request, object, false, record);
+        BuildForwardLightsBlock(candidates, activeLights, request, object, false, record);
 
         if (shadowsActive && (node.rendererData.m_RendererFlags & kRendererReceiveShadows) != 0 && insideShadowDistance)
         {

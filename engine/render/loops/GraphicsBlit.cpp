@@ -44,13 +44,23 @@ void BindDestination(RenderTexture* destination, int depthSlice, uint32_t flags,
 {
     RenderTexture* active = RenderTexture::GetActive();
     const bool activeMultisampled = active != nullptr && active->GetRenderTextureDesc().antiAliasing > 1;
-    if ((flags & kBlitSetRenderTarget) == 0 && !activeMultisampled)
+    GfxDevice* device = GetGfxDevice();
+    const bool randomWrite = device != nullptr && device->HasRandomWriteTargets();
+    if ((flags & kBlitSetRenderTarget) == 0 && !activeMultisampled && !randomWrite)
         return;
     uint32_t bindFlags = activeMultisampled ? 2u : 0u;
     if ((flags & kBlitRenderTargetFlag) != 0)
         bindFlags |= 1u;
     const int slice = destination != nullptr && UsesDepthSlice(*destination) ? depthSlice : 0;
     RenderTexture::SetActive(destination, 0, cubeFace, slice, bindFlags);
+}
+// A texture padded to a larger device size (usage 6) is sampled over its data part only.
+Vector2f SourceRectangleSize(const Texture* source)
+{
+    if (source == nullptr || source->GetLightmapFormat() != 6 || source->GetDeviceWidth() <= 0 || source->GetDeviceHeight() <= 0)
+        return Vector2f(1.0f, 1.0f);
+    return Vector2f(float(source->GetDataWidth()) / float(source->GetDeviceWidth()),
+                    float(source->GetDataHeight()) / float(source->GetDeviceHeight()));
 }
 } // namespace
 
@@ -172,8 +182,16 @@ void BlitWithShader(ShaderPassContext& context, Texture* source, RenderTexture* 
         SetMaterialSheetTexture(sheet, kMainTex, source, &scale, &offset);
     }
 
+    // Outside stereo the eye's scale-offset is the identity one.
+    static const int32_t kDepthScaleOffsets[4] = {GetShaderPropertyID("_CameraDepthTexture_ST"), GetShaderPropertyID("_CameraDepthNormalsTexture_ST"),
+                                                  GetShaderPropertyID("_LastCameraDepthTexture_ST"),
+                                                  GetShaderPropertyID("_LastCameraDepthNormalsTexture_ST")};
+    for (int32_t id : kDepthScaleOffsets)
+        sheet.SetVector(id, Vector4f(1.0f, 1.0f, 0.0f, 0.0f));
+
+    const Vector2f size = SourceRectangleSize(source);
     BlitVertex quad[4];
-    FillBlitQuad(quad, 0.0f, 0.0f, 1.0f, 1.0f, flipped);
+    FillBlitQuad(quad, 0.0f, 0.0f, size.x, size.y, flipped);
     MeshVertexFormat* format = s_BlitVertexFormat.GetVertexFormat();
     VertexDeclaration* declaration = format != nullptr ? format->GetVertexDeclaration(*device, kBlitVertexChannels, nullptr) : nullptr;
     DynamicVBO& vbo = device->GetDynamicVBO();

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include "engine/core/color/ColorUtility.h"
 #include "engine/gfx/GfxDevice.h"
+#include "engine/gfx/GraphicsCaps.h"
 #include "engine/gfx/GfxDeviceSetup.h"
 #include "engine/objects/Component.h"
 #include "engine/objects/GameObject.h"
@@ -119,9 +120,12 @@ RenderTexture* GetImageEffectTemporaryLike(const RenderTexture& like, bool hdr, 
 void RenderImageFilters(ShaderPassContext& context, RenderTexture* source, RenderTexture* destination, const std::vector<ImageFilter>& filters,
                         bool lastCameraIntoTexture)
 {
+    if (!GetGraphicsCaps().hasRenderToTexture)
+        return;
     if (filters.empty())
     {
-        if (source != destination && source != nullptr)
+        // A null source is the back buffer: the blit grabs it.
+        if (source != destination)
         {
             PrepareTarget(destination);
             GfxDevice* device = GetGfxDevice();

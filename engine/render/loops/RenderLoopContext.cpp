@@ -75,7 +75,6 @@ void RenderLoopContext::Release()
 
 RenderLoopContext::~RenderLoopContext()
 {
-    SyncFence(lightLists.fence);
     if (sharedScene != nullptr)
         sharedScene->Release();
 }
@@ -262,24 +261,29 @@ void BuildRenderObjectLists(RenderLoopContext& context, Shader* replacementShade
     }
 }
 
-void ScheduleNodeLightLists(RenderLoopContext& context, const ActiveLights& lights)
+void ScheduleNodeLightLists(SharedRendererScene& scene, int renderingPath)
 {
-    if (context.lightListsBuilt)
-        return;
-    context.lightListsBuilt = true;
-    const uint32_t nodeCount = context.nodes != nullptr ? context.nodes->preparedCount : 0;
+    // The job reads the records below, which the scene keeps until it goes; a new schedule waits
+    // for the last one first.
+    PerObjectLightIndices& out = scene.lightLists;
+    SyncFence(out.fence);
+    out.offsets.clear();
+    out.entries.clear();
+    const RenderNodeQueue& nodes = scene.queue;
+    const ActiveLights& lights = scene.activeLights;
+    const uint32_t nodeCount = nodes.preparedCount;
     if (nodeCount == 0 || lights.lights.empty())
         return;
-    // The active lights already come in the five groups the lists expect. The job reads the
-    // records from the context, which waits for it before it goes.
-    std::vector<LightCullRecord>& lightRecords = context.lightListLights;
+    // The active lights already come in the five groups the lists expect.
+    std::vector<LightCullRecord>& lightRecords = scene.lightListLights;
     lightRecords.assign(lights.lights.size(), LightCullRecord());
     for (size_t i = 0; i < lights.lights.size(); ++i)
     {
         const ActiveLight& active = lights.lights[i];
         LightCullRecord& record = lightRecords[i];
         record.light = active.light;
-        record.baked = active.bakeKind == 2 ? 1 : 0;
+        // 1: a mixed light whose direct light is already in the lightmaps; 2: baked.
+        record.baked = uint32_t(active.bakeKind);
         record.cullingMask = active.cullingMask;
         record.worldBox = active.bounds;
         record.renderMode = active.light != nullptr ? active.light->renderMode : 0;
@@ -294,21 +298,21 @@ void ScheduleNodeLightLists(RenderLoopContext& context, const ActiveLights& ligh
     groups.groupCounts[3] = uint32_t(lights.offscreenSpotCount);
     groups.groupCounts[4] = uint32_t(lights.offscreenPointCount);
 
-    // On the deferred paths only the nodes the forward loop may draw need a list.
-    std::vector<RendererCullRecord>& renderers = context.lightListRenderers;
-    renderers.assign(nodeCount, RendererCullRecord());
-    std::vector<ObjectLightListMaterial> materials;
+    std::vector<ObjectLightListMaterial>& materials = scene.lightListMaterials;
+    materials.clear();
     std::vector<size_t> firstMaterial(nodeCount);
     for (uint32_t i = 0; i < nodeCount; ++i)
     {
-        const RenderNode& node = context.nodes->nodes[i];
+        const RenderNode& node = nodes.nodes[i];
         firstMaterial[i] = materials.size();
         for (int32_t slot = 0; node.materials != nullptr && slot < node.materialCount; ++slot)
             materials.push_back(LightListMaterialOf(node.materials[slot]));
     }
+    std::vector<RendererCullRecord>& renderers = scene.lightListRenderers;
+    renderers.assign(nodeCount, RendererCullRecord());
     for (uint32_t i = 0; i < nodeCount; ++i)
     {
-        const RenderNode& node = context.nodes->nodes[i];
+        const RenderNode& node = nodes.nodes[i];
         RendererCullRecord& record = renderers[i];
         record.materials = materials.data() + firstMaterial[i];
         record.materialCount = uint32_t((i + 1 < nodeCount ? firstMaterial[i + 1] : materials.size()) - firstMaterial[i]);
@@ -320,13 +324,7 @@ void ScheduleNodeLightLists(RenderLoopContext& context, const ActiveLights& ligh
         record.rendererFlags = node.rendererData.m_RendererFlags;
         record.layer = uint32_t(node.layer);
     }
-    BuildPerObjectLightLists(context.renderingPath, GetGraphicsCaps().maxMRTs, renderers.data(), nodeCount, groups, context.lightLists);
-}
-
-void BuildNodeLightLists(RenderLoopContext& context, const ActiveLights& lights)
-{
-    ScheduleNodeLightLists(context, lights);
-    SyncFence(context.lightLists.fence);
+    BuildPerObjectLightLists(renderingPath, GetGraphicsCaps().maxMRTs, renderers.data(), nodeCount, groups, out);
 }
 
 bool OpaqueSortUsesCoarseDistance(int opaqueSortMode, bool gpuRemovesHiddenSurfaces)

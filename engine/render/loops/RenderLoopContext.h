@@ -13,7 +13,6 @@
 #include "engine/render/loops/ImageFilters.h"
 
 class Camera;
-struct ActiveLights;
 class Shader;
 class ShadowMapCache;
 struct ShaderPassContext;
@@ -109,13 +108,6 @@ struct RenderLoopContext
     dynamic_array<RenderObjectEntry> opaque;
     dynamic_array<RenderObjectEntry> transparent;
     CameraRenderLoop* owner = nullptr;
-    // Per prepared node, the lights that reach it, best first (scheduled once the nodes are
-    // listed, read after BuildNodeLightLists); empty offsets when there were no lights or nodes.
-    PerObjectLightIndices lightLists;
-    bool lightListsBuilt = false;
-    // What the list job reads.
-    std::vector<LightCullRecord> lightListLights;
-    std::vector<RendererCullRecord> lightListRenderers;
 
     // Only Release destroys a context.
     ~RenderLoopContext();
@@ -127,11 +119,10 @@ void ReleaseRenderLoopContext(CameraRenderLoop& holder);
 // Entries for every node of the prepared range and each of its material slots. With a
 // replacement shader a slot whose material has no matching subshader is skipped.
 void BuildRenderObjectLists(RenderLoopContext& context, Shader* replacementShader = nullptr, int32_t replacementTag = 0);
-// The context's per-node light lists over the prepared nodes and the cull's active lights,
-// scheduled once per context (a second call does nothing); on the deferred paths only nodes the
-// forward loop may draw get one. BuildNodeLightLists schedules them if need be and waits.
-void ScheduleNodeLightLists(RenderLoopContext& context, const ActiveLights& lights);
-void BuildNodeLightLists(RenderLoopContext& context, const ActiveLights& lights);
+// Schedules the scene's per-node light lists over its prepared nodes and its copy of the active
+// lights (empty lists when there are none); readers wait on the lists' fence. On the deferred
+// paths (2, 3) only nodes the forward loop may draw get one.
+void ScheduleNodeLightLists(SharedRendererScene& scene, int renderingPath);
 
 // Coarse distance buckets for front-to-back sorting, or for the default mode on GPUs that do not
 // remove hidden surfaces themselves; never for mode 2 (no distance sort).

@@ -42,6 +42,9 @@ struct SceneCullingParameters
     CustomCullingCallback customCull = nullptr;
     void* customCullUserData = nullptr;
     bool cullLights = false;
+    bool cullReflectionProbes = false;
+    // Shadow-caster culling leaves out casters lightmapped for the light's baked shadows.
+    bool skipLightmappedCasters = false;
 };
 
 // The camera-side values the caster filters read.

@@ -3,6 +3,7 @@
 #include "engine/core/logging/LogAssert.h"
 #include "engine/core/memory/Memory.h"
 #include "engine/core/memory/MemoryManager.h"
+#include "engine/core/startup/RuntimeStaticPointer.h"
 #include "engine/core/text/StringFormat.h"
 #include "engine/gfx/GfxDevice.h"
 #include "engine/gfx/GfxDeviceSetup.h"
@@ -25,28 +26,34 @@ const char* GetMeshChannelName(int channel)
     return channel >= 0 && channel < kMeshChannelCount ? kChannelNames[channel] : "";
 }
 
+namespace
+{
+struct MeshIDGenerator : VersionedIndexAllocator
+{
+    MeshIDGenerator() { Init(kMemGeometry); }
+    ~MeshIDGenerator() { Destroy(); }
+};
+RuntimeStatic<MeshIDGenerator> s_MeshIDGenerator(kMemGeometry, "Rendering", "MeshIDGenerator");
+} // namespace
+
 VersionedIndexAllocator& GetMeshIDGenerator()
 {
-    static VersionedIndexAllocator& generator = *[] {
-        static VersionedIndexAllocator ids;
-        ids.Init(kMemGeometry);
-        return &ids;
-    }();
-    return generator;
+    return *s_MeshIDGenerator.GetOrCreate();
 }
 
-// The label of shared mesh data, as the memory manager serves it.
-static MemLabelId SharedMeshDataLabel()
+// The mesh's own label, as the memory manager serves it: the mesh's records live under it.
+static MemLabelId SharedMeshDataLabel(MemLabelId label)
 {
-    return GetMemoryManager().RemapLabel(kMemGeometry);
+    return GetMemoryManager().RemapLabel(label);
 }
 
 Mesh::Mesh(MemLabelId label)
     : NamedObject(label)
 {
-    m_SharedData = REDER_NEW(SharedMeshGeometry, SharedMeshDataLabel())(SharedMeshDataLabel());
+    const MemLabelId records = SharedMeshDataLabel(label);
+    m_SharedData = REDER_NEW(SharedMeshGeometry, records)(records);
     m_SharedData->m_SubMeshes.push_back(SubMesh());
-    m_GPUData = REDER_NEW(MeshGPUData, kMemGeometry)(kMemGeometry);
+    m_GPUData = REDER_NEW(MeshGPUData, records)(records);
 }
 
 Mesh::~Mesh()
@@ -80,8 +87,9 @@ void Mesh::CleanupBeforeDestroy()
     m_SharedData = nullptr;
     MeshGPUData::Release(m_GPUData);
     m_GPUData = nullptr;
-    if (m_MeshID != 0)
-        GetMeshIDGenerator().Free(m_MeshID);
+    // After the run-time clean-up walk the generator and its IDs are gone.
+    if (m_MeshID != 0 && s_MeshIDGenerator.Get() != nullptr)
+        s_MeshIDGenerator->Free(m_MeshID);
     m_MeshID = 0;
     Super::CleanupBeforeDestroy();
 }
@@ -102,7 +110,8 @@ void Mesh::UnshareMeshData()
 {
     if (m_SharedData->GetRefCount() == 1)
         return;
-    SharedMeshGeometry* copy = REDER_NEW(SharedMeshGeometry, SharedMeshDataLabel())(SharedMeshDataLabel(), *m_SharedData);
+    const MemLabelId records = SharedMeshDataLabel(GetMemoryLabel());
+    SharedMeshGeometry* copy = REDER_NEW(SharedMeshGeometry, records)(records, *m_SharedData);
     SharedGfxData::Release(m_SharedData);
     m_SharedData = copy;
 }

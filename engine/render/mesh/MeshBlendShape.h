@@ -69,12 +69,13 @@ struct BlendShapeData
     dynamic_array<MeshBlendShapeChannel> channels = dynamic_array<MeshBlendShapeChannel>(kMemGeometry);
     dynamic_array<float> fullWeights = dynamic_array<float>(kMemGeometry);
 
+    // Storage goes too; storage the arrays do not own is only let go.
     void Clear()
     {
-        vertices.clear();
-        shapes.clear();
-        channels.clear();
-        fullWeights.clear();
+        vertices.clear_and_free();
+        shapes.clear_and_free();
+        channels.clear_and_free();
+        fullWeights.clear_and_free();
     }
 
     static const char* GetTypeString() { return "BlendShapeData"; }

@@ -1,4 +1,5 @@
 #include "engine/render/mesh/MeshRenderingData.h"
+#include <algorithm>
 #include "engine/gfx/GfxDevice.h"
 #include "engine/gfx/GfxDeviceSetup.h"
 #include "engine/render/mesh/Mesh.h"
@@ -49,7 +50,7 @@ bool MeshRenderingData::GetDrawBuffers(MeshBuffers& buffers, uint32_t requestedC
         return false;
     GfxDevice& device = *GetGfxDevice();
     const bool tessellating = device.IsShaderActive(kShaderStageHull) || device.IsShaderActive(kShaderStageDomain);
-    range = GetSubMeshDrawRange(*m_SharedData, std::min(subMesh, subMeshCount - 1), tessellating);
+    range = GetSubMeshDrawRange(*m_SharedData, std::clamp(subMesh, 0, subMeshCount - 1), tessellating);
     return true;
 }
 

@@ -19,7 +19,7 @@ public:
     MeshRenderingData& operator=(const MeshRenderingData&) = delete;
 
     bool GetBuffers(MeshBuffers& buffers, uint32_t requestedChannels, bool appendMode, bool withExtraBuffer) const;
-    // The buffers and the range of one sub-mesh (clamped to the last); false without either.
+    // The buffers and the range of one sub-mesh (clamped into the sub-mesh list); false without either.
     bool GetDrawBuffers(MeshBuffers& buffers, uint32_t requestedChannels, int subMesh, MeshDrawRange& range) const;
 
     const SharedMeshGeometry* GetSharedData() const { return m_SharedData; }

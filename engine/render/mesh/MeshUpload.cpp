@@ -208,6 +208,8 @@ void Mesh::UploadMeshData()
                 device.InitBuffer(buffer, streamBytes, 1);
                 device.SetBufferName(buffer, GetName());
             }
+            else if (desc.bufferID != 0)
+                device.FreeComputeBufferID(desc.bufferID); // the empty slot keeps no record of it
             m_GPUData->SetVertexBuffer(s, buffer, stream.stride);
         }
         m_GPUData->SetVertexFormat(GetMeshVertexFormatManager().GetVertexFormat(data.GetChannels()));

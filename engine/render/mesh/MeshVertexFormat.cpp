@@ -5,6 +5,7 @@
 #include <iterator>
 #include "engine/core/callbacks/GlobalCallbacks.h"
 #include "engine/core/startup/RuntimeInitialize.h"
+#include "engine/core/startup/RuntimeStaticPointer.h"
 #include "engine/core/memory/Memory.h"
 #include "engine/gfx/GfxDevice.h"
 #include "engine/gfx/ImmediateModeData.h"
@@ -189,10 +190,15 @@ MeshVertexFormat* MeshVertexFormatManager::GetVertexFormat(const ChannelInfoArra
     return &it->second;
 }
 
+namespace
+{
+RuntimeStatic<MeshVertexFormatManager> s_MeshVertexFormatManager(kMemManager, "Managers", "MeshVertexFormatManager");
+} // namespace
+
 MeshVertexFormatManager& GetMeshVertexFormatManager()
 {
-    static MeshVertexFormatManager manager;
-    return manager;
+    // Static formats resolve on first draw, which may come before the start-up walk.
+    return *s_MeshVertexFormatManager.GetOrCreate();
 }
 
 namespace
@@ -203,6 +209,11 @@ StaticVertexFormat* s_StaticFormats = nullptr;
 void ResolveStaticFormatsOnGraphicsInit()
 {
     StaticVertexFormat::ResolveAll();
+}
+
+void ClearStaticFormatsOnGraphicsShutdown()
+{
+    StaticVertexFormat::ClearAll();
 }
 
 // Each device's immediate-mode accumulator keeps a format of the immediate layout of its own.
@@ -227,6 +238,7 @@ VertexDeclaration* GetImmediateVertexDeclaration(MeshVertexFormat& format, GfxDe
 void InstallMeshVertexFormats(void*)
 {
     GetGlobalCallbacks().graphicsInitialized.RegisterCallback(ResolveStaticFormatsOnGraphicsInit);
+    GetGlobalCallbacks().graphicsShutdown.RegisterCallback(ClearStaticFormatsOnGraphicsShutdown);
     ImmediateVertexFormatFunctions functions;
     functions.createVertexFormat = CreateImmediateVertexFormat;
     functions.destroyVertexFormat = DestroyImmediateVertexFormat;
@@ -237,6 +249,7 @@ void InstallMeshVertexFormats(void*)
 void UninstallMeshVertexFormats(void*)
 {
     SetImmediateVertexFormatFunctions(ImmediateVertexFormatFunctions());
+    GetGlobalCallbacks().graphicsShutdown.UnregisterCallback(ClearStaticFormatsOnGraphicsShutdown);
     GetGlobalCallbacks().graphicsInitialized.UnregisterCallback(ResolveStaticFormatsOnGraphicsInit);
 }
 
@@ -269,6 +282,12 @@ void StaticVertexFormat::ResolveAll()
 {
     for (StaticVertexFormat* format = s_StaticFormats; format != nullptr; format = format->m_Next)
         format->Resolve();
+}
+
+void StaticVertexFormat::ClearAll()
+{
+    for (StaticVertexFormat* format = s_StaticFormats; format != nullptr; format = format->m_Next)
+        format->m_Format = nullptr;
 }
 
 MeshVertexFormat* StaticVertexFormat::GetVertexFormat()

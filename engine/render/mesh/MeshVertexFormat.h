@@ -74,6 +74,8 @@ public:
     bool IsResolved() const { return m_Format != nullptr; }
     // Every listed format gets its shared format (run when the graphics capabilities are final).
     static void ResolveAll();
+    // Every listed format forgets its shared format (run when the graphics device shuts down).
+    static void ClearAll();
 
 private:
     void Resolve();

@@ -6,16 +6,13 @@ SharedMeshGeometry::SharedMeshGeometry(MemLabelId label)
 {
 }
 
+// Every array of the copy keeps the source array's memory label; members built before a failing
+// copy are destroyed by the language.
 SharedMeshGeometry::SharedMeshGeometry(MemLabelId label, const SharedMeshGeometry& source)
     : SharedMeshData(label), m_VertexData(source.m_VertexData.GetOwnerLabel(), source.m_VertexData, source.m_VertexData.GetChannelMask()),
-      m_IndexFormat(source.m_IndexFormat)
+      m_IndexBuffer(source.m_IndexBuffer), m_SubMeshes(source.m_SubMeshes), m_BindPoses(source.m_BindPoses), m_IndexFormat(source.m_IndexFormat),
+      m_SkinWeights1(source.m_SkinWeights1), m_SkinWeights2(source.m_SkinWeights2), m_SkinWeights4(source.m_SkinWeights4)
 {
-    m_IndexBuffer.assign(source.m_IndexBuffer.begin(), source.m_IndexBuffer.end());
-    m_SubMeshes.assign(source.m_SubMeshes.begin(), source.m_SubMeshes.end());
-    m_BindPoses.assign(source.m_BindPoses.begin(), source.m_BindPoses.end());
-    m_SkinWeights1.assign(source.m_SkinWeights1.begin(), source.m_SkinWeights1.end());
-    m_SkinWeights2.assign(source.m_SkinWeights2.begin(), source.m_SkinWeights2.end());
-    m_SkinWeights4.assign(source.m_SkinWeights4.begin(), source.m_SkinWeights4.end());
 }
 
 uint32_t SharedMeshGeometry::GetIndexAt(uint32_t byteOffset) const

@@ -75,7 +75,12 @@ void BaseRenderer::SetCustomProperties(ShaderPropertySheet* sheet)
     m_BlockProperties = sheet;
 }
 
-void BaseRenderer::SetSortingGroupID(uint32_t id)
+uint32_t BaseRenderer::GetSortingGroupID(int) const
+{
+    return m_Data.rendererData.m_SortingGroupKey >> 12;
+}
+
+void BaseRenderer::SetSortingGroupID(uint32_t id, int)
 {
     uint32_t& word = m_Data.rendererData.m_SortingGroupKey;
     word = (word & 0xFFFu) | (id << 12);
@@ -87,12 +92,12 @@ void BaseRenderer::SetSortingGroupOrder(uint32_t order)
     word = (word & ~0xFFFu) | (order & 0xFFFu);
 }
 
-uint64_t BaseRenderer::GetSortKeys() const
+uint64_t BaseRenderer::GetSortingWord() const
 {
     return uint64_t(m_Data.rendererData.m_SortKey) | uint64_t(m_Data.rendererData.m_SortingGroupKey) << 32;
 }
 
-void BaseRenderer::SetSortKeys(uint64_t value)
+void BaseRenderer::SetSortingWord(uint64_t value)
 {
     m_Data.rendererData.m_SortKey = uint32_t(value);
     m_Data.rendererData.m_SortingGroupKey = uint32_t(value >> 32);
@@ -105,6 +110,8 @@ void BaseRenderer::InitRenderNode(const BaseRenderer& renderer, RenderNode& node
     node.afterProxyVolumeIndex = 0;
     node.meshDataWord = 0;
     node.kindByte = 0;
+    node.lodMask = 0;
+    node.geometryID = 0;
     node.callbackKind[0] = 0;
     node.callbackKind[1] = 0;
     node.lightProbeProxyVolumeIndex = 0xFFFF;

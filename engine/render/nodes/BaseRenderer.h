@@ -76,15 +76,15 @@ public:
     // Sends "OnWillRenderObject" to the renderer's scripts.
     virtual void OnWillRenderObject() {}
 
-    // One sorting-group slot in every kind.
-    int GetSortingGroupSlotCount() const { return 1; }
-    uint32_t GetSortingGroupID() const { return m_Data.rendererData.m_SortingGroupKey >> 12; }
-    void SetSortingGroupID(uint32_t id);
-    uint32_t GetSortingGroupOrder() const { return m_Data.rendererData.m_SortingGroupKey & 0xFFF; }
-    void SetSortingGroupOrder(uint32_t order);
+    // One sorting-group slot in every kind: the slot index is not used.
+    virtual int GetSortingGroupSlotCount() const { return 1; }
+    virtual uint32_t GetSortingGroupID(int slot) const;
+    virtual void SetSortingGroupID(uint32_t id, int slot);
+    virtual uint32_t GetSortingGroupOrder() const { return m_Data.rendererData.m_SortingGroupKey & 0xFFF; }
+    virtual void SetSortingGroupOrder(uint32_t order);
     // The sorting key in the low half, the sorting-group word in the high half.
-    uint64_t GetSortKeys() const;
-    void SetSortKeys(uint64_t value);
+    virtual uint64_t GetSortingWord() const;
+    virtual void SetSortingWord(uint64_t value);
 
     uint32_t GetRendererKind() const { return m_Data.rendererData.m_RendererFlags & kRendererKindMask; }
     BaseRendererData& GetRendererData() { return m_Data; }

@@ -14,7 +14,7 @@ void ReleaseNodeCustomProperties(const RenderNodeCustomProperties& slot)
 }
 } // namespace
 
-RenderNodeQueue::RenderNodeQueue() : nodes(kMemRenderer), pages(kMemRenderer, "RenderNodeQueue"), pendingFences(kMemRenderer)
+RenderNodeQueue::RenderNodeQueue(MemLabelId label) : nodes(label), pages(label, "RenderNodeQueue"), pendingFences(label)
 {
 }
 

@@ -114,6 +114,8 @@ struct RenderNode
     RenderNodeCustomProperties customProperties;
     float lodFade = {};
     uint8_t kindByte = {};
+    // The LODs of its group the renderer belongs to (bit i for LOD i); 0 outside any group.
+    uint8_t lodMask = {};
     uint32_t meshDataWord = {};
     uint16_t lightProbeProxyVolumeIndex = {};
     uint16_t afterProxyVolumeIndex = {};
@@ -134,6 +136,8 @@ struct RenderNode
     // statically batched into (0: not statically batched).
     int32_t rendererInstanceID = {};
     int32_t staticBatchID = {};
+    // The drawn mesh's geometry identifier (0 for kinds without one).
+    uint64_t geometryID = {};
 
     uint32_t GetRendererKind() const { return rendererData.m_RendererFlags & kRendererKindMask; }
     uint32_t GetLightProbeUsage() const { return (rendererData.m_RendererFlags & kRendererLightProbeUsageMask) >> kRendererLightProbeUsageShift; }
@@ -144,7 +148,9 @@ struct RenderNode
 // register their fences; the queue waits for them before its nodes are released or reused.
 struct RenderNodeQueue
 {
-    RenderNodeQueue();
+    // The node array, page allocator and fence list take the label (a camera's queue lives as long
+    // as one frame's jobs: the temporary-job label).
+    explicit RenderNodeQueue(MemLabelId label = kMemRenderer);
     ~RenderNodeQueue();
     RenderNodeQueue(const RenderNodeQueue&) = delete;
     RenderNodeQueue& operator=(const RenderNodeQueue&) = delete;

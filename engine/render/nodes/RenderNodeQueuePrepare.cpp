@@ -6,6 +6,7 @@
 #include "engine/core/memory/Memory.h"
 #include "engine/render/lod/LODGroupManager.h"
 #include "engine/render/nodes/BaseRenderer.h"
+#include "engine/render/probes/ReflectionProbeAnchorManager.h"
 
 struct RenderNodeQueuePrepareContext
 {
@@ -224,11 +225,17 @@ RenderNodeQueuePrepareContext* PrepareRenderNodeQueue(RenderNodeQueue& queue, co
                                                       const LODDataSet* lodDataSets, uint32_t expectedIntermediateNodes, uint32_t flags,
                                                       const JobFence* dependency, const LightProbeContext* lightProbes)
 {
+    // Nodes take their probe boxes from the anchors' current positions.
+    if (ReflectionProbeAnchorManager* anchors = ReflectionProbeAnchorManager::Get())
+        anchors->Update();
     int64_t visible = 0;
     for (int list = 0; list < kRenderNodeQueueLists; ++list)
         visible += visibleLists[list].count;
     if (visible == 0 && expectedIntermediateNodes == 0)
         return nullptr;
+    // Per-draw lightmap and probe data only when the preparation asks for it.
+    if ((flags & kRenderNodeQueueLightmapData) == 0)
+        lightProbes = nullptr;
 
     RenderNodeQueuePrepareContext* context = REDER_NEW(RenderNodeQueuePrepareContext, kMemTempJobAlloc)();
     context->queue = &queue;

@@ -525,6 +525,7 @@ void ReflectionProbes::FillGPUData(ReflectionProbe& probe, ProbeGPUData& data)
     data.probeInstanceID = probe.GetInstanceID();
     data.sceneHandle = 0;
     data.cullingMask = probe.GetCullingMask();
+    data.sceneCullingMask = gameObject != nullptr ? gameObject->GetSceneCullingMask() : ~uint64_t(0);
 }
 
 void ReflectionProbes::UpdateProbeTexture(ReflectionProbe& probe)

@@ -66,6 +66,8 @@ struct ProbeGPUData
     InstanceID probeInstanceID = 0;
     uint64_t sceneHandle = 0;
     uint32_t cullingMask = 0;
+    // The scenes whose cameras see the probe.
+    uint64_t sceneCullingMask = ~uint64_t(0);
 };
 
 struct DefaultProbeData

@@ -1,5 +1,7 @@
 #include "engine/render/probes/RuntimeReflectionSystem.h"
 #include "engine/core/callbacks/GlobalCallbacks.h"
+#include "engine/core/startup/RuntimeInitialize.h"
+#include "engine/scripting/MonoManager.h"
 #include "engine/scripting/ManagedMethodCall.h"
 #include "engine/scripting/lookup/LookupCallWrappers.h"
 
@@ -15,6 +17,19 @@ bool s_Dirty = true;
 // lookup tables before their classes exist.
 bool s_ScriptsLoaded = false;
 
+// Scripts loaded (again, after a domain reload) and graphics started: either may come first.
+CallbackArray<>& InstallEvent(int which)
+{
+    return which == 0 ? GetGlobalCallbacks().didLoadScriptingAssemblies : GetGlobalCallbacks().engineStartedGraphics;
+}
+
+CallbackArray<>& RefreshEvent()
+{
+    return GetGlobalCallbacks().beforeFirstSceneLoad;
+}
+
+RuntimeInitializeAndCleanup s_ReflectionSystemCleanUp(nullptr, [](void*) { UnregisterRuntimeReflectionSystem(); });
+
 // A managed exception is logged and the call yields nothing.
 bool Succeeded(System::Object* exception)
 {
@@ -25,15 +40,32 @@ bool Succeeded(System::Object* exception)
 }
 } // namespace
 
-void InstallBuiltinReflectionSystem()
+void RegisterRuntimeReflectionSystem()
 {
-    CallbackArray<>& loaded = GetGlobalCallbacks().didLoadScriptingAssemblies;
-    if (!loaded.IsRegistered(&SetBuiltinReflectionSystem))
-        loaded.RegisterCallback(&SetBuiltinReflectionSystem);
+    for (int which = 0; which < 2; ++which)
+        if (!InstallEvent(which).IsRegistered(&InstallBuiltinReflectionSystem))
+            InstallEvent(which).RegisterCallback(&InstallBuiltinReflectionSystem);
+    if (!RefreshEvent().IsRegistered(&RefreshReflectionSystemInstance))
+        RefreshEvent().RegisterCallback(&RefreshReflectionSystemInstance);
 }
 
-void SetBuiltinReflectionSystem()
+void UnregisterRuntimeReflectionSystem()
 {
+    for (int which = 0; which < 2; ++which)
+        if (InstallEvent(which).IsRegistered(&InstallBuiltinReflectionSystem))
+            InstallEvent(which).UnregisterCallback(&InstallBuiltinReflectionSystem);
+    if (RefreshEvent().IsRegistered(&RefreshReflectionSystemInstance))
+        RefreshEvent().UnregisterCallback(&RefreshReflectionSystemInstance);
+    s_Instance = nullptr;
+    s_Dirty = true;
+    s_ScriptsLoaded = false;
+}
+
+void InstallBuiltinReflectionSystem()
+{
+    // Without the scripting manager there are no managed classes to make it from.
+    if (FindMonoManager() == nullptr)
+        return;
     s_ScriptsLoaded = true;
     s_Dirty = true;
     System::Object* exception = nullptr;

@@ -6,10 +6,13 @@
 
 typedef void* ReflectionSystemHandle;
 
-// Has the built-in system set as the settings' implementation whenever the scripts are loaded.
+// Module start: the built-in system is installed when the scripts are loaded and when graphics
+// start, the instance refreshed before the first scene loads. Module stop undoes it.
+void RegisterRuntimeReflectionSystem();
+void UnregisterRuntimeReflectionSystem();
+// The built-in system becomes the settings' implementation, the previous one is disposed.
 void InstallBuiltinReflectionSystem();
-// What happens then: the built-in system becomes the implementation, the previous one is disposed.
-void SetBuiltinReflectionSystem();
+// Fetches the settings' instance (null before the scripts are loaded).
 void RefreshReflectionSystemInstance();
 ReflectionSystemHandle GetReflectionSystemInstance();
 bool TickRealtimeProbes(ReflectionSystemHandle instance);

@@ -40,7 +40,7 @@ void LineRenderer::UpdateTransformInfos(RendererUpdateContext& context, const Tr
         if (renderer == nullptr)
             continue;
         Matrix4x4f matrix = CalculateLocalToWorldMatrix(*access.hierarchy, access.index);
-        uint32_t type = access.hierarchy->GetWorldTransformType(access.index) & ~uint32_t(kTransformTypeOddNegativeScale);
+        const uint32_t type = access.hierarchy->GetWorldTransformType(access.index);
         renderer->UpdateTransformInfo(context, matrix, type);
     }
 }

@@ -127,6 +127,9 @@ public:
     bool GetLoop() const { return m_Loop; }
 
     const LineParameters& GetParameters() const { return *m_Parameters; }
+    float GetWidthMultiplier() const { return m_Parameters->widthMultiplier; }
+    // Copy on write: a job or another renderer holding the record keeps its value.
+    void SetWidthMultiplier(float value) { GetWritableParameters().widthMultiplier = value; }
     // Private to this renderer from here on: jobs in flight keep the old version.
     LineParameters& GetWritableParameters();
     const LinePositions& GetPositionsRecord() const { return *m_Positions; }

@@ -286,6 +286,8 @@ void MeshRenderer::OnDidModifyMeshDelete(const MessageData&)
 
 void MeshRenderer::FillMeshPart(RenderNode& node, PagedBuffer& allocator, MeshRendererMeshSource* additional)
 {
+    // Statically batched draws of equal geometry merge.
+    node.geometryID = m_CachedMesh->GetGeometryID();
     node.drawData = m_CachedMesh->FillRenderData(allocator, additional);
     node.drawCallback = s_NodeCallbacks.draw;
     node.drawBatchCallback = s_NodeCallbacks.drawBatch;
@@ -340,6 +342,7 @@ uint32_t MeshRenderer::FillQueue(const RendererQueueFillContext& context, const 
 
         RenderNode& node = context.queue->nodes[outputIndex];
         renderer.FillQueuedNode<JobForm>(node, *context.allocator, context.lightProbes, renderer.GetMaterialCount());
+        node.lodMask = entry.lodLevelMask;
         renderer.FillMeshPart(node, *context.allocator, additional);
         node.meshDataWord = (renderer.m_NodeFlagInvert == 0 ? 1u : 0u) | (renderer.IsStaticBatched() ? 0u : 2u);
         ++outputIndex;

@@ -68,7 +68,7 @@ void OnParentHierarchyChanged(const TransformAccess* accesses, uint32_t count)
             if (renderer == nullptr)
                 continue;
             for (int entry = 0; entry < renderer->GetSortingGroupSlotCount(); ++entry)
-                renderer->SetSortingGroupID(kNoSortingGroup);
+                renderer->SetSortingGroupID(kNoSortingGroup, entry);
         }
     }
 }
@@ -657,6 +657,11 @@ uint32_t Renderer::FillRenderNode(RenderNodeQueue& queue, const RenderNodeFillCo
 {
     RenderNode& node = queue.nodes[context.nodeIndex];
     InitRenderNode(*this, node, context.lodFade);
+    if (m_OwnerLODGroup != nullptr)
+    {
+        uint32_t group = 0;
+        m_OwnerLODGroup->GetIndexAndMask(GetInstanceID(), group, node.lodMask);
+    }
     node.rendererInstanceID = GetInstanceID();
     FillRenderNodeMaterialData(*context.allocator, node, GetMaterialCount());
     if (context.lightProbes != nullptr)

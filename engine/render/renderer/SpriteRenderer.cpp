@@ -2,12 +2,16 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include "engine/core/callbacks/GlobalCallbacks.h"
 #include "engine/core/jobs/JobQueue.h"
+#include "engine/gfx/GfxDevice.h"
+#include "engine/gfx/GfxDeviceSetup.h"
 #include "engine/objects/GameObject.h"
 #include "engine/objects/MessageHandler.h"
 #include "engine/objects/RectTransform.h"
 #include "engine/objects/TransformValues.h"
 #include "engine/render/camera/GraphicsSettingsShaders.h"
+#include "engine/render/mesh/MeshGPUData.h"
 #include "engine/physics2d/ColliderTilingHooks.h"
 #include "engine/render/renderer/RendererUpdateManager.h"
 #include "engine/render/sprites/SpriteColliderOutline.h"
@@ -51,6 +55,19 @@ GfxStencilState MakeMaskStencilState(uint8_t compare)
 }
 
 const GfxStencilState s_MaskStencilStates[3] = {GfxStencilState(), MakeMaskStencilState(4), MakeMaskStencilState(5)};
+// The device states made from them while a graphics device exists, and that device.
+const DeviceStencilState* s_DeviceMaskStencilStates[3] = {};
+const GfxDevice* s_MaskStencilDevice = nullptr;
+
+void CreateMaskStencilStatesOnGraphicsInit()
+{
+    SpriteRenderer::CreateMaskStencilStates();
+}
+
+void ReleaseMaskStencilStatesOnGraphicsShutdown()
+{
+    SpriteRenderer::ReleaseMaskStencilStates();
+}
 
 void UpdateSpriteTransforms(RendererUpdateContext& context, const TransformAccess* accesses, uint32_t count)
 {
@@ -160,10 +177,17 @@ void SpriteRenderer::InitializeClass()
     GetColliderTilingHooks() = {&GenerateTiledColliderPaths, &GenerateTiledColliderBox, &GetLocalRendererBounds, &QueryColliderTilingProperty,
                                &QueryColliderSpritePaths};
     SetSpriteRendererSizeQuery(&QuerySpriteRendererSize);
+    GetGlobalCallbacks().graphicsInitialized.RegisterCallback(CreateMaskStencilStatesOnGraphicsInit);
+    GetGlobalCallbacks().graphicsShutdown.RegisterCallback(ReleaseMaskStencilStatesOnGraphicsShutdown);
+    // A device made before the class was registered has started already.
+    CreateMaskStencilStates();
 }
 
 void SpriteRenderer::CleanupClass()
 {
+    GetGlobalCallbacks().graphicsShutdown.UnregisterCallback(ReleaseMaskStencilStatesOnGraphicsShutdown);
+    GetGlobalCallbacks().graphicsInitialized.UnregisterCallback(CreateMaskStencilStatesOnGraphicsInit);
+    ReleaseMaskStencilStates();
     GetRendererUpdateManager().UnregisterKind(kRendererSprite);
     RegisterRenderNodeCallbacks(kRendererSprite, nullptr, nullptr);
     s_TilingMessage = nullptr;
@@ -174,6 +198,30 @@ void SpriteRenderer::CleanupClass()
 const GfxStencilState& SpriteRenderer::GetMaskInteractionStencilState(int32_t interaction)
 {
     return s_MaskStencilStates[interaction >= 0 && interaction < 3 ? interaction : 0];
+}
+
+void SpriteRenderer::CreateMaskStencilStates()
+{
+    GfxDevice* device = GetGfxDevice();
+    if (device == nullptr)
+        return;
+    s_MaskStencilDevice = device;
+    for (int32_t interaction = 0; interaction < 3; ++interaction)
+        s_DeviceMaskStencilStates[interaction] = device->CreateStencilState(s_MaskStencilStates[interaction]);
+}
+
+void SpriteRenderer::ReleaseMaskStencilStates()
+{
+    s_MaskStencilDevice = nullptr;
+    for (const DeviceStencilState*& state : s_DeviceMaskStencilStates)
+        state = nullptr;
+}
+
+const DeviceStencilState* SpriteRenderer::GetMaskStencilState(const GfxDevice& device, int32_t interaction)
+{
+    if (&device != s_MaskStencilDevice || interaction < 0 || interaction > 2)
+        return nullptr;
+    return s_DeviceMaskStencilStates[interaction];
 }
 
 void SpriteRenderer::RegisterSlicedRenderData(SpriteRendererRenderData* record)
@@ -524,7 +572,8 @@ bool SpriteRenderer::IsRenderDataReady() const
         return false;
     if (m_DrawMode == kSpriteDrawModeSimple)
         return m_CachedSprite->IsRenderDataReady();
-    return !m_GenerationPending && !m_SlicedMesh->gpuDirty;
+    const MeshGPUData* buffers = m_SlicedMesh->GetGPUData();
+    return !m_GenerationPending && !m_SlicedMesh->gpuDirty && buffers != nullptr && buffers->GetVertexBuffer(0).buffer != nullptr;
 }
 
 SpriteRendererRenderData* SpriteRenderer::GetRenderData()
@@ -547,6 +596,9 @@ AABB SpriteRenderer::CalculateSpriteNodeBounds() const
 
 bool SpriteRenderer::FillSpriteNode(RenderNode& node, PagedBuffer& allocator, SpriteRendererRenderData& data)
 {
+    // Sprites take no light or reflection probes, whichever fill made the node.
+    ClearNodeProbes(node);
+    node.lightProbeReference = -1;
     if (m_SpriteSortPoint == 1)
     {
         const AABB local = CalculateSpriteNodeBounds();
@@ -574,6 +626,7 @@ bool SpriteRenderer::FillSpriteNode(RenderNode& node, PagedBuffer& allocator, Sp
     nodeData->maskInteraction = m_MaskInteraction;
     nodeData->deformBuffer = m_DeformBuffer;
     node.meshDataWord = m_CachedSprite->GetSpriteID();
+    node.geometryID = m_CachedSprite->GetSpriteID();
     node.drawData = nodeData;
     node.cleanupCallback = ReleaseSpriteRenderNodeData;
     if (m_DeformBuffer != nullptr)
@@ -615,16 +668,21 @@ bool IsDrawableSpriteData(const SpriteRendererRenderData& data, InstanceID sprit
 }
 } // namespace
 
+bool SpriteRenderer::WarnOfExtraMaterials() const
+{
+    if (GetMaterialCount() < 2)
+        return false;
+    core::string message = FormatString("%s has more than 1 material attached to its SpriteRenderer. Use Debug Inspector to reset the "
+                                        "SpriteRenderer's material list.",
+                                        GetName());
+    WarningStringObject(message.c_str(), GetInstanceID());
+    return true;
+}
+
 uint32_t SpriteRenderer::FillRenderNode(RenderNodeQueue& queue, const RenderNodeFillContext& context)
 {
-    if (GetMaterialCount() >= 2)
-    {
-        core::string message = FormatString("%s has more than 1 material attached to its SpriteRenderer. Use Debug Inspector to reset the "
-                                            "SpriteRenderer's material list.",
-                                            GetName());
-        WarningStringObject(message.c_str(), GetInstanceID());
+    if (WarnOfExtraMaterials())
         return ~0u;
-    }
     UpdateSpriteBinding(true);
     if (m_CachedSprite == nullptr || !PrepareRenderData())
         return ~0u;
@@ -633,10 +691,7 @@ uint32_t SpriteRenderer::FillRenderNode(RenderNodeQueue& queue, const RenderNode
         return ~0u;
 
     uint32_t index = Renderer::FillRenderNode(queue, context);
-    RenderNode& node = queue.nodes[index];
-    ClearNodeProbes(node);
-    node.lightProbeReference = -1;
-    FillSpriteNode(node, *context.allocator, *data);
+    FillSpriteNode(queue.nodes[index], *context.allocator, *data);
     return index;
 }
 
@@ -653,19 +708,20 @@ uint32_t SpriteRenderer::FillQueue(const RendererQueueFillContext& context, cons
         if (entry.renderer == nullptr || entry.renderer->GetRendererKind() != kRendererSprite)
             break;
         SpriteRenderer& renderer = static_cast<SpriteRenderer&>(*entry.renderer);
-        if (renderer.m_CachedSprite == nullptr || renderer.GetMaterialCount() >= 2)
+        if (renderer.m_CachedSprite == nullptr)
             continue;
         if constexpr (JobForm)
         {
-            // Readiness only: building the data and its buffers is the main thread's.
-            if (!renderer.IsRenderDataReady() || !AreMaterialsReadyForThreadedFill(renderer))
+            // Readiness only: building the data and its buffers is the main thread's, and so is
+            // the warning of a renderer with extra materials.
+            if (renderer.GetMaterialCount() >= 2 || !renderer.IsRenderDataReady() || !AreMaterialsReadyForThreadedFill(renderer))
             {
                 if (context.mainThreadFallback != nullptr)
                     context.mainThreadFallback->push_back(&renderer);
                 continue;
             }
         }
-        else if (!renderer.PrepareRenderData())
+        else if (renderer.WarnOfExtraMaterials() || !renderer.PrepareRenderData())
         {
             continue;
         }

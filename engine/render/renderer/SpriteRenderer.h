@@ -147,6 +147,11 @@ public:
 
     // The stencil state of a mask interaction (0, 1 or 2).
     static const GfxStencilState& GetMaskInteractionStencilState(int32_t interaction);
+    // The device's states of the three descriptions, made when the graphics device starts and
+    // dropped when it shuts down; null for another device or before it started.
+    static void CreateMaskStencilStates();
+    static void ReleaseMaskStencilStates();
+    static const DeviceStencilState* GetMaskStencilState(const GfxDevice& device, int32_t interaction);
     static void RegisterSlicedRenderData(SpriteRendererRenderData* record);
     static void UnregisterSlicedRenderData(SpriteRendererRenderData* record);
     static bool IsSlicedRenderDataRegistered(const SpriteRendererRenderData* record);
@@ -161,6 +166,8 @@ private:
                               uint32_t outputIndex);
     // False (and nothing filled) when the render data holds nothing to draw.
     bool FillSpriteNode(RenderNode& node, PagedBuffer& allocator, SpriteRendererRenderData& data);
+    // Warns, and answers true, when the renderer has more than one material: it then draws nothing.
+    bool WarnOfExtraMaterials() const;
 
     SpriteRendererSpriteSource* m_CachedSprite = nullptr;
     SpriteReference m_Sprite;

@@ -332,7 +332,7 @@ void TrailRenderer::UpdateTransformInfos(RendererUpdateContext& context, const T
         const bool moved = (changed & addPoint) != 0;
         changed &= ~addPoint;
         Matrix4x4f matrix = CalculateLocalToWorldMatrix(*access.hierarchy, access.index);
-        uint32_t type = access.hierarchy->GetWorldTransformType(access.index) & ~uint32_t(kTransformTypeOddNegativeScale);
+        const uint32_t type = access.hierarchy->GetWorldTransformType(access.index);
         renderer->UpdateTransformInfo(context, matrix, type, moved, now);
     }
 }
@@ -406,10 +406,8 @@ void TrailRenderer::PrepareGeometry(BaseRenderer* const* renderers, int count, c
         if (counts.vertices == 0)
             continue;
         const LineParameters& params = *trail.m_Parameters;
+        // No size limit for trails: only a batch past one buffer's reach (StripBatch) is refused.
         const uint32_t stride = params.generateLightingData ? kLineVertexStrideWithNormals : kLineVertexStride;
-        // Trails have no message for this; such a strip is simply not drawn.
-        if (counts.vertices * stride > kMaxLineVertexBytes)
-            continue;
 
         TrailGeometryJobData& job = batch.NextJob<TrailGeometryJobData>();
         trail.SetupGeometryJobData(job, view, viewToWorld, counts.positions, now, camera.isShadowView);

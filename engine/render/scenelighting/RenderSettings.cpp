@@ -9,6 +9,7 @@
 #include "engine/materials/Material.h"
 #include "engine/objects/ClassRegistration.h"
 #include "engine/player/services/BuiltinResources.h"
+#include "engine/render/lighting/LightCulling.h"
 #include "engine/render/lighting/LightData.h"
 #include "engine/render/probes/ReflectionProbes.h"
 #include "engine/render/scenelighting/SpriteRenderDataRefresh.h"
@@ -177,17 +178,12 @@ void SetLightHaloAndFlareRefresher(LightHaloAndFlareRefresher refresher)
 
 const LightData* RenderSettings::GetSun(uint64_t sceneMask) const
 {
-    const LightData* brightest = nullptr;
-    for (const LightData* light : GetLightManager().GetLights())
-    {
-        if (m_Sun.instanceID != 0 && light->instanceID == m_Sun.instanceID)
-            return light;
-        if (light->type != kLightDirectional || (light->sceneCullMask & sceneMask) == 0)
-            continue;
-        if (brightest == nullptr || light->GetLuminance() > brightest->GetLuminance())
-            brightest = light;
-    }
-    return brightest;
+    const std::vector<LightData*>& lights = GetLightManager().GetLights();
+    if (m_Sun.instanceID != 0)
+        for (const LightData* light : lights)
+            if (light->instanceID == m_Sun.instanceID)
+                return light;
+    return FindBrightestDirectionalLight(lights, false, sceneMask);
 }
 
 void RenderSettings::ResetToDefaults()

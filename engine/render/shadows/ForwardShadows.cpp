@@ -177,30 +177,20 @@ bool GatherShadowCasterNodes(CullResults& results, int activeLightIndex, RenderN
             },
             &results, RendererUpdateCameraData::FromShadowView(view, worldToView));
     }
-    PagedBuffer allocator(queue.pages);
-    uint32_t output = 0;
+    // The casters become nodes the way a camera's visible renderers do (job fills, LOD fades).
+    IndexList lists[kCullListCount] = {};
+    std::vector<int32_t> kept[kCullListCount];
     for (int list = 0; list < kShadowCasterListCount && list < int(kCullListCount); ++list)
     {
-        const SceneNodeListView& source = results.sceneCullingParameters.renderers[list];
+        const int32_t count = results.sceneCullingParameters.renderers[list].count;
         for (uint32_t index : cull->visible[list])
-        {
-            if (int32_t(index) >= source.count)
-                continue;
-            const SceneNode& sceneNode = source.nodes[index];
-            if (sceneNode.renderer == nullptr || (sceneNode.flags & kSceneNodeDisabled) != 0)
-                continue;
-            if (output >= queue.nodes.size())
-                queue.nodes.resize_initialized(output + 1);
-            RenderNodeFillContext fill;
-            fill.nodeIndex = output;
-            fill.allocator = &allocator;
-            const uint32_t last = sceneNode.renderer->FillRenderNode(queue, fill);
-            if (last != ~0u)
-                output = last + 1;
-        }
+            if (int32_t(index) < count)
+                kept[list].push_back(int32_t(index));
+        lists[list] = IndexList{kept[list].data(), int32_t(kept[list].size())};
     }
-    queue.nodes.resize_initialized(output);
-    queue.preparedCount = output;
+    FinishRenderNodeQueue(PrepareRenderNodeQueue(queue, lists, results.sceneCullingParameters.renderers, results.sceneCullingParameters.lodDataSets,
+                                                 0, 0, nullptr),
+                          nullptr);
     return true;
 }
 
@@ -308,11 +298,13 @@ bool PrepareLightShadowMap(CullResults& results, const ActiveLight& light, const
     LightData* data = light.light;
     if (prepared.header != nullptr || GetGfxDevice() == nullptr || data == nullptr || !results.hasShadowCullData || receiverBounds.IsEmpty())
         return false;
-    // Caster culls are kept by active-light index; a light outside the list has no casters.
-    const std::vector<ActiveLight>& lights = results.activeLights.lights;
-    for (size_t i = 0; i < lights.size(); ++i)
-        if (&lights[i] == &light)
-            GatherShadowCasterNodes(results, int(i), prepared.casters);
+    // Caster culls are kept by active-light index (the shared scene's copy keeps the indices); a
+    // light outside the lists has no casters.
+    const ActiveLights* sets[2] = {&results.activeLights, results.sharedScene != nullptr ? &results.sharedScene->activeLights : nullptr};
+    for (const ActiveLights* set : sets)
+        for (size_t i = 0; set != nullptr && i < set->lights.size(); ++i)
+            if (&set->lights[i] == &light)
+                GatherShadowCasterNodes(results, int(i), prepared.casters);
 
     ShadowMapRequest request;
     request.cullData = &results.shadowCullData;

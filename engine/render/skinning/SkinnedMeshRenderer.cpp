@@ -19,6 +19,7 @@
 #include "engine/render/mesh/MeshRenderingData.h"
 #include "engine/render/mesh/SharedMeshData.h"
 #include "engine/render/batching/ComputeSkinning.h"
+#include "engine/render/loops/RenderNodeDraw.h"
 #include "engine/render/skinning/BlendShapes.h"
 #include "engine/render/skinning/DeviceSkinning.h"
 #include "engine/render/skinning/MeshSkinning.h"
@@ -53,7 +54,9 @@ struct SkinnedNodeDrawData
     MeshRenderingData rendering;
 };
 
-void DrawSkinnedNode(const RenderNodeQueue& queue, uint32_t nodeIndex, int subsetIndex, bool withPrevious)
+// The sub-mesh is prepared as a mesh node's is (the pass's channels, the clamped sub-mesh), and the
+// renderer's property blocks go to the device with the draw.
+void DrawSkinnedNode(const RenderNodeQueue& queue, uint32_t nodeIndex, uint32_t channelMask, int subsetIndex, bool withPrevious)
 {
     const RenderNode& node = queue.nodes[nodeIndex];
     const SkinnedNodeDrawData* data = static_cast<const SkinnedNodeDrawData*>(node.drawData);
@@ -62,23 +65,24 @@ void DrawSkinnedNode(const RenderNodeQueue& queue, uint32_t nodeIndex, int subse
         return;
     MeshBuffers buffers;
     MeshDrawRange range;
-    if (!data->rendering.GetDrawBuffers(buffers, data->rendering.GetSharedData()->m_VertexData.GetChannelMask(), subsetIndex, range))
+    if (!data->rendering.GetDrawBuffers(buffers, channelMask, subsetIndex, range))
         return;
     // The draw range's buffers carry the previous frame's stream; only the motion-vector draw keeps it.
     if (!withPrevious)
-        data->rendering.GetBuffers(buffers, data->rendering.GetSharedData()->m_VertexData.GetChannelMask(), false, false);
+        data->rendering.GetBuffers(buffers, channelMask, false, false);
     device->SetWorldMatrixAndType(node.worldMatrix, int(node.transformType));
+    ApplyRenderNodeProperties(*device, node, subsetIndex);
     DrawMeshBuffers(*device, buffers, range);
 }
 
-void DrawSkinnedNodePlain(const RenderNodeQueue& queue, uint32_t nodeIndex, uint32_t, int subsetIndex)
+void DrawSkinnedNodePlain(const RenderNodeQueue& queue, uint32_t nodeIndex, uint32_t channelMask, int subsetIndex)
 {
-    DrawSkinnedNode(queue, nodeIndex, subsetIndex, false);
+    DrawSkinnedNode(queue, nodeIndex, channelMask, subsetIndex, false);
 }
 
-void DrawSkinnedNodeMotionVectors(const RenderNodeQueue& queue, uint32_t nodeIndex, uint32_t, int subsetIndex)
+void DrawSkinnedNodeMotionVectors(const RenderNodeQueue& queue, uint32_t nodeIndex, uint32_t channelMask, int subsetIndex)
 {
-    DrawSkinnedNode(queue, nodeIndex, subsetIndex, true);
+    DrawSkinnedNode(queue, nodeIndex, channelMask, subsetIndex, true);
 }
 
 void ReleaseSkinnedNode(RenderNodeQueue& queue, uint32_t nodeIndex)
@@ -573,6 +577,29 @@ bool SkinnedMeshRenderer::ScheduleAnimatorMatrices(JobFence& fence, Matrix4x4f* 
     return true;
 }
 
+bool SkinnedMeshRenderer::GetAnimatorSkinningJob(SkinMatricesRequest& job) const
+{
+    if (!HasAnimatorSkinning())
+        return false;
+    job = SkinMatricesRequest();
+    job.animator = m_Animator;
+    job.boneIndices = m_AnimatorBoneIndices.data();
+    job.ownIndex = m_AnimatorOwnIndex;
+    job.count = int32_t(m_AnimatorBoneIndices.size());
+    job.outputKind = 1;
+    return true;
+}
+
+bool SkinnedMeshRenderer::RunAnimatorSkinningJob(const SkinMatricesRequest& job)
+{
+    if (s_Animation == nullptr || job.animator == nullptr)
+        return false;
+    JobFence animatorJobs = s_Animation->GetAnimatorFence(job.animator);
+    SyncFence(animatorJobs);
+    s_Animation->AnimatorSkinningJob(job);
+    return true;
+}
+
 bool SkinnedMeshRenderer::ComputeAnimatorBoneWorldMatrices(Matrix4x4f* out, int count)
 {
     JobFence fence;
@@ -786,7 +813,18 @@ bool SkinnedMeshRenderer::SkinOnGPU(SkinPoseData* block, bool last)
         return false;
 
     GfxBuffer* source = gpu->GetVertexBuffer(0).buffer;
-    GfxBuffer* temporaries[2] = {};
+    // Pool buffers go back on every way out, early ones included.
+    struct PooledTemporaries
+    {
+        GfxBuffer* buffers[2] = {};
+        ~PooledTemporaries()
+        {
+            for (GfxBuffer* temporary : buffers)
+                if (temporary != nullptr)
+                    GetRenderBufferManager().GetBuffers().Release(temporary);
+        }
+    } pooled;
+    GfxBuffer** temporaries = pooled.buffers;
     if (blend > 0)
     {
         GfxBuffer* shapes = EnsureBlendShapeVertexBuffer();
@@ -863,9 +901,6 @@ bool SkinnedMeshRenderer::SkinOnGPU(SkinPoseData* block, bool last)
         DispatchDeviceSkinning(*device, streams, strides, streamCount, layout, m_GPUSkinPoseBuffer, vertexCount, bonesPerVertex, m_SkinnedBuffer,
                                channels, last);
     }
-    for (GfxBuffer* temporary : temporaries)
-        if (temporary != nullptr)
-            GetRenderBufferManager().GetBuffers().Release(temporary);
     return true;
 }
 
@@ -984,6 +1019,7 @@ uint32_t SkinnedMeshRenderer::FillRenderNode(RenderNodeQueue& queue, const Rende
     SyncGeometryJob();
     const uint32_t index = Renderer::FillRenderNode(queue, context);
     RenderNode& node = queue.nodes[index];
+    node.geometryID = mesh->GetGeometryID();
     void* memory = context.allocator->Reserve(int32_t(sizeof(SkinnedNodeDrawData)));
     if (memory != nullptr)
         node.drawData = new (memory) SkinnedNodeDrawData{MeshRenderingData(*mesh, nullptr, m_SkinnedBuffer, m_PreviousSkinnedBuffer)};

@@ -8,6 +8,7 @@
 #include "engine/core/math/AABB.h"
 #include "engine/render/renderer/MeshRenderer.h"
 #include "engine/render/renderer/Renderer.h"
+#include "engine/render/skinning/SkinMatricesRequest.h"
 
 class Mesh;
 class GfxDevice;
@@ -17,19 +18,6 @@ class SkinnedMeshRenderer;
 struct SkinDeformInfo;
 struct SkinPoseData;
 struct SkinPoseBuffer;
-
-// A request for the bound bones' matrices, filled by the animation module inside a job.
-struct SkinMatricesRequest
-{
-    void* animator = nullptr;
-    const uint16_t* boneIndices = nullptr;   // skeleton index of each bone
-    uint16_t ownIndex = 0;                   // skeleton index of the renderer's own transform
-    int32_t count = 0;
-    const Matrix4x4f* bindPoses = nullptr;   // set: skin matrices; null: bone world matrices
-    int32_t outputKind = 0;                  // 0 skin matrices, 1 bone world matrices
-    Matrix4x4f* out = nullptr;               // 16-byte aligned
-    SharedGfxData* sharedMesh = nullptr;     // holds the bind poses until the job is done
-};
 
 // What the animation module answers for renderers bound to an animator; installed at its start-up.
 // Until then no renderer finds an animator.
@@ -108,6 +96,11 @@ public:
     // Bound with a bone for every bind pose: the animation module can write this renderer's matrices.
     bool HasAnimatorSkinning() const { return m_Animator != nullptr && !m_AnimatorBoneIndices.empty(); }
     GameObject* GetAnimatorGameObject() const { return m_AnimatorObject.Resolve(); }
+    // The request through which the animation module writes the bound bones' world matrices (its
+    // out left null); false without a binding.
+    bool GetAnimatorSkinningJob(SkinMatricesRequest& job) const;
+    // Runs a request on the calling thread after the animator's own jobs; false without the module.
+    static bool RunAnimatorSkinningJob(const SkinMatricesRequest& job);
 
     // World matrix, transform type and bounds of the renderer, from the root bone.
     void UpdateTransformInfo();

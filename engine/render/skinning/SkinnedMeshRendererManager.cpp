@@ -205,8 +205,9 @@ void SkinnedMeshRendererManager::AddRenderer(SkinnedMeshRenderer& renderer)
     ++m_RegisteredCount;
     m_CacheInvalid.Set(index, true);
     m_UpdateOffscreen.Set(index, renderer.GetUpdateWhenOffscreen());
-    // A renderer coming back while still seen keeps being updated.
-    m_Visible.Set(index, renderer.IsVisible());
+    // Visibility starts clear: leaving the scene made the renderer invisible, and the next
+    // became-visible call sets it.
+    m_Visible.Set(index, false);
     RecomputeNeedsUpdate(index);
 }
 
@@ -449,14 +450,35 @@ SkinnedMeshRendererManager::BoneCache* SkinnedMeshRendererManager::BuildAnimator
     TransformHierarchy* hierarchy = ownAccess.hierarchy;
     if (hierarchy == nullptr || animator->GetTransformAccess().hierarchy != hierarchy || rootAccess.hierarchy != hierarchy)
         return nullptr;
-    // Boxes per bone would need the animation module inside the refresh job: renderers updated
-    // offscreen keep their own update.
-    if (renderer.GetUpdateWhenOffscreen())
+    // Renderers updated offscreen take their bounds from per-bone boxes, one per bind pose.
+    Mesh* mesh = renderer.GetCachedMesh();
+    const int boneCount = mesh != nullptr ? int(mesh->GetBindPoses().size()) : 0;
+    const bool boneBounds = renderer.GetUpdateWhenOffscreen() && mesh != nullptr && HasBoneWeights(mesh);
+    if (renderer.GetUpdateWhenOffscreen() &&
+        (mesh == nullptr || (boneBounds && (!mesh->BoneIndicesFitBoneCount(boneCount) || mesh->GetCachedBoneBounds().size() != size_t(boneCount)))))
+        return nullptr;
+    SkinMatricesRequest job;
+    if (!renderer.GetAnimatorSkinningJob(job))
         return nullptr;
 
     BoneCache* cache = REDER_NEW(BoneCache, kMemRenderer)();
     InitCacheHeader(*cache, renderer, ownAccess, rootAccess, rootBone->GetGameObject().GetInstanceID());
     cache->animatorDriven = true;
+    cache->animatorJob = job;
+    cache->boneBounds = boneBounds;
+    if (boneBounds)
+    {
+        // Entry 0 is the virtual root; bone j is entry j + 1, written by the animation module.
+        cache->entries.resize_initialized(size_t(boneCount) + 1, -1);
+        const dynamic_array<MinMaxBox>& boxes = mesh->GetCachedBoneBounds();
+        for (int j = 0; j < boneCount; ++j)
+        {
+            const MinMaxBox& box = boxes[size_t(j)];
+            if (box.min.x > box.max.x || box.min.y > box.max.y || box.min.z > box.max.z)
+                continue;
+            cache->boxes.push_back({j + 1, AABB((box.min + box.max) * 0.5f, (box.max - box.min) * 0.5f)});
+        }
+    }
     return cache;
 }
 
@@ -598,7 +620,18 @@ void SkinnedMeshRendererManager::UpdateRendererFromCache(const BoneCache& cache,
     {
         ScratchMatrices scratch(cache.entries.size(), kMemTempJobAlloc);
         Matrix4x4f* matrices = scratch.data();
-        ComposeCache(cache, Matrix4x4f::identity, matrices);
+        if (cache.animatorDriven)
+        {
+            matrices[0] = Matrix4x4f::identity;
+            for (size_t i = 1; i < cache.entries.size(); ++i)
+                matrices[i] = Matrix4x4f::identity;
+            SkinMatricesRequest job = cache.animatorJob;
+            job.count = std::min(job.count, int32_t(cache.entries.size()) - 1);
+            job.out = matrices + 1;
+            SkinnedMeshRenderer::RunAnimatorSkinningJob(job);
+        }
+        else
+            ComposeCache(cache, Matrix4x4f::identity, matrices);
         Vector3f low(std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity());
         Vector3f high = -low;
         for (const BoneBox& box : cache.boxes)

@@ -10,6 +10,7 @@
 #include "engine/core/memory/MemLabel.h"
 #include "engine/core/memory/SlotTable.h"
 #include "engine/objects/Object.h"
+#include "engine/render/skinning/SkinMatricesRequest.h"
 
 class Renderer;
 class RendererScene;
@@ -105,6 +106,7 @@ private:
         dynamic_array<int32_t> boneMap{kMemRenderer};   // cache index of each bone, 0 for a missing bone
         dynamic_array<BoneBox> boxes{kMemRenderer};
         AABB localBounds;
+        SkinMatricesRequest animatorJob;   // animator-driven: writes the bones' world matrices
     };
     struct PendingGroup;
 

@@ -85,6 +85,8 @@ bool UploadComputeSkinPose(GfxDevice& device, GfxBuffer*& poseBuffer, SkinPoseDa
         poseBuffer = device.CreateBuffer(desc);
         if (poseBuffer == nullptr)
         {
+            // No buffer carries the identifier now: the next frame issues a new one.
+            device.FreeComputeBufferID(desc.bufferID);
             ErrorString("Failed to create compute skin pose buffer!");
             SkinPoseData::Release(block);
             return false;

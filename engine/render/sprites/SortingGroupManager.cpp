@@ -162,9 +162,9 @@ SortingGroup* FindEnclosingSortingGroup(Renderer& renderer)
 
 void SortingGroupManager::OnRendererSortingChanged(Renderer& renderer)
 {
-    if (renderer.GetSortingGroupID() != kSortingGroupNone)
+    if (renderer.GetSortingGroupID(0) != kSortingGroupNone)
     {
-        MarkGroupDirty(renderer.GetSortingGroupID());
+        MarkGroupDirty(renderer.GetSortingGroupID(0));
         return;
     }
     SortingGroup* group = FindEnclosingSortingGroup(renderer);
@@ -181,7 +181,7 @@ void SortingGroupManager::OnRendererSortingChanged(Renderer& renderer)
 void SortingGroupManager::ClearRendererSortingGroup(BaseRenderer& renderer)
 {
     for (int slot = 0; slot < renderer.GetSortingGroupSlotCount(); ++slot)
-        renderer.SetSortingGroupID(kSortingGroupNone);
+        renderer.SetSortingGroupID(kSortingGroupNone, slot);
 }
 
 void SortingGroupManager::CopyInfos(dynamic_array<SortingGroupInfo>& out) const

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include "engine/core/memory/Memory.h"
+#include "engine/core/startup/RuntimeStaticPointer.h"
 #include "engine/objects/ObjectRegistry.h"
 #include "engine/render/mesh/Mesh.h"
 #include "engine/render/renderer/SpriteRenderer.h"
@@ -18,15 +19,12 @@ REDER_IMPLEMENT_TRANSFER(Sprite)
 namespace
 {
 // Sprites' render-data identifiers: the index of a versioned handle.
-VersionedIndexAllocator& GetSpriteIDGenerator()
+struct SpriteIDGenerator : VersionedIndexAllocator
 {
-    static VersionedIndexAllocator& generator = *[] {
-        static VersionedIndexAllocator ids;
-        ids.Init(kMemSprites);
-        return &ids;
-    }();
-    return generator;
-}
+    SpriteIDGenerator() { Init(kMemSprites); }
+    ~SpriteIDGenerator() { Destroy(); }
+};
+RuntimeStatic<SpriteIDGenerator> s_SpriteIDGenerator(kMemSprites, "Rendering", "SpriteIDGenerator");
 
 SpriteRendererSpriteSource* ResolveSprite(InstanceID id)
 {
@@ -100,8 +98,9 @@ void Sprite::CleanupBeforeDestroy()
             REDER_DELETE(adapter, kMemSprites);
     }
     m_RD.Release();
-    if (m_SpriteID != 0)
-        GetSpriteIDGenerator().Free(m_SpriteID);
+    // After the run-time clean-up walk the generator and its IDs are gone.
+    if (m_SpriteID != 0 && s_SpriteIDGenerator.Get() != nullptr)
+        s_SpriteIDGenerator->Free(m_SpriteID);
     m_SpriteID = 0;
     Super::CleanupBeforeDestroy();
 }
@@ -111,7 +110,7 @@ void Sprite::AwakeAfterLoad(AwakeMode mode)
     Super::AwakeAfterLoad(mode);
     ApplyAtlasRenderData((mode & 4) == 0);
     if (m_SpriteID == 0)
-        m_SpriteID = GetSpriteIDGenerator().AllocateIndex();
+        m_SpriteID = s_SpriteIDGenerator.GetOrCreate()->AllocateIndex();
 }
 
 void Sprite::AddUser(SpriteUser& user)

@@ -3,6 +3,7 @@
 // (renderers) link themselves into its list and hear of changes and of its destruction.
 #pragma once
 #include <cstdint>
+#include <type_traits>
 #include "engine/core/containers/DynamicArray.h"
 #include "engine/core/math/AABB.h"
 #include "engine/core/math/Quaternion.h"
@@ -13,6 +14,10 @@
 #include "engine/player/StoredGUID.h"
 #include "engine/render/renderer/SpriteRendererSpriteSource.h"
 #include "engine/render/sprites/SpriteRenderData.h"
+
+class BinaryReadTransfer;
+// The transfer options of the JSON back end.
+inline constexpr uint32_t kTransferJsonSerialization = 0x4000;
 
 class Sprite;
 class Texture2D;
@@ -196,8 +201,10 @@ void Sprite::Transfer(TransferFunction& transfer)
     TransferPhysicsShape(transfer);
     TransferArrayElementByElement(transfer, m_Bones, "m_Bones", 48);
     transfer.Align();
+    // Binary and JSON reads rebuild the UVs and buffers; other reads leave the flags as they were.
     if constexpr (TransferFunction::kIsReading)
-        m_RD.SetDirty();
+        if (std::is_same_v<TransferFunction, BinaryReadTransfer> || transfer.GetFlags() == kTransferJsonSerialization)
+            m_RD.SetDirty();
 }
 
 template<class TransferFunction>

@@ -172,6 +172,8 @@ const DeviceStencilState* CreateSpriteMaskStencilState(GfxDevice& device, int32_
 {
     if (interaction < 0 || interaction > 2)
         return nullptr;
+    if (const DeviceStencilState* made = SpriteRenderer::GetMaskStencilState(device, interaction))
+        return made;
     return device.CreateStencilState(SpriteRenderer::GetMaskInteractionStencilState(interaction));
 }
 
@@ -246,6 +248,19 @@ bool GetSpriteDrawBuffers(const SpriteRenderNodeData& data, uint32_t channelMask
     }
     if (out.streamCount == 0)
         return false;
+    // Channels the pass reads and the sprite lacks come from the device's default streams.
+    MeshBuffers defaults;
+    for (int s = 0; s < out.streamCount; ++s)
+        defaults.AppendStream(out.streams[s], uint32_t(out.strides[s]));
+    const MeshVertexFormat& format = *gpu->GetVertexFormat();
+    AddDefaultStreamsForMissingChannels(*device, defaults, mesh->GetVertexCount(), channelMask, format.GetChannelMask(), false);
+    out.declaration = BuildDeclarationWithDefaults(format.GetLayout(), *device, channelMask, out.streamCount, false);
+    for (uint32_t s = uint32_t(out.streamCount); s < defaults.streamCount; ++s)
+    {
+        out.streams[s] = defaults.streams[s].buffer;
+        out.strides[s] = int(defaults.streams[s].stride);
+    }
+    out.streamCount = int(defaults.streamCount);
     const SubMesh& subMesh = mesh->m_SubMeshes[0];
     out.indexBuffer = gpu->GetIndexBuffer();
     out.range = DrawBuffersRange();
@@ -257,8 +272,13 @@ bool GetSpriteDrawBuffers(const SpriteRenderNodeData& data, uint32_t channelMask
     out.range.baseVertex = int32_t(subMesh.baseVertex);
     out.range.firstVertex = subMesh.firstVertex;
     out.range.vertexCount = subMesh.vertexCount;
-    out.declaration = gpu->GetVertexFormat()->GetVertexDeclaration(*device, channelMask, nullptr);
     return true;
+}
+
+bool GetSpriteNodeDrawBuffers(const RenderNodeQueue& queue, uint32_t nodeIndex, uint32_t channelMask, SpriteDrawBuffers& out)
+{
+    const SpriteRenderNodeData* data = NodeData(queue, nodeIndex);
+    return data != nullptr && GetSpriteDrawBuffers(*data, channelMask, out);
 }
 
 void DrawSpriteRenderNodeDeformed(const RenderNodeQueue& queue, uint32_t nodeIndex, uint32_t channelMask, int /*subsetIndex*/)

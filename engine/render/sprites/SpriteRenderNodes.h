@@ -33,6 +33,9 @@ struct SpriteDrawBuffers
 };
 // False when the record has no vertex format or buffers, the mesh no vertices, or no stream is needed.
 bool GetSpriteDrawBuffers(const SpriteRenderNodeData& data, uint32_t channelMask, SpriteDrawBuffers& out);
+// The same for a node of the queue: the per-node buffers of an instanced sprite list.
+bool GetSpriteNodeDrawBuffers(const RenderNodeQueue& queue, uint32_t nodeIndex, uint32_t channelMask, SpriteDrawBuffers& out);
+typedef bool (*RenderNodeDrawBuffersCallback)(const RenderNodeQueue& queue, uint32_t nodeIndex, uint32_t channelMask, SpriteDrawBuffers& out);
 
 // Mask interaction 0 none, 1 visible inside the mask, 2 outside; other values have no state.
 const DeviceStencilState* CreateSpriteMaskStencilState(GfxDevice& device, int32_t interaction);

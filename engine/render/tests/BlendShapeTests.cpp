@@ -171,3 +171,11 @@ TEST(BlendShapeTests, FourChosenVerticesGetTheirDeltasAndAnAbsentOneStays)
     BlendShapes::AddFrameDeltasToFourVertices(*input, chosen, positions, nullptr);
     EXPECT_FLOAT_EQ(positions[0][0], 11.0f);
 }
+
+TEST(BlendShapeTests, ClearEmptiesTheFourArraysAndFreesTheirStorage)
+{
+    BlendShapeData data = MakeChannel(0, {50, 100}, {0, 1});
+    data.Clear();
+    EXPECT_TRUE(data.vertices.empty() && data.shapes.empty() && data.channels.empty() && data.fullWeights.empty());
+    EXPECT_EQ(data.vertices.capacity() + data.shapes.capacity() + data.channels.capacity() + data.fullWeights.capacity(), 0u);
+}

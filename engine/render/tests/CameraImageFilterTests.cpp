@@ -110,7 +110,7 @@ TEST_F(CameraImageFilterTest, APartialViewportFillsTheWholeIntermediate)
 
     ASSERT_NE(s_TargetAtPostRender, nullptr);
     EXPECT_EQ(s_TargetAtPostRender, s_CameraFilterCalls.at(0).source);
-    const RectInt whole(0, 0, s_TargetAtPostRender->GetScaledWidth(), s_TargetAtPostRender->GetScaledHeight());
+    const RectInt whole{0, 0, s_TargetAtPostRender->GetScaledWidth(), s_TargetAtPostRender->GetScaledHeight()};
     EXPECT_EQ(s_ViewportAtPostRender, whole);
     EXPECT_NE(camera.GetPixelRectInt(true).x, 0);
 }

@@ -108,15 +108,19 @@ TEST_F(SkyboxTest, TheSphereHas512TrianglesAndTheHorizonPassesSplitOnlyTriangles
     EXPECT_GT(nearQuarter, 0);
 }
 
-TEST_F(SkyboxTest, WithoutASunTheSkyGetsBlackFromStraightAhead)
+TEST_F(SkyboxTest, WithoutASunTheSkyGetsBlackFromStraightAheadAndNoVertexLight)
 {
     Camera& camera = MakeCamera("Main");
+    int vertexLight = -1;
+    ASSERT_TRUE(FindBuiltinVectorParam("reder_LightColor0", &vertexLight));
+    m_Device.GetBuiltinParams().vectors[vertexLight] = Vector4f(1, 1, 1, 1); // left by an earlier lit draw
     RenderSkybox(SkyWithPasses(1), camera);
     int colour = -1, position = -1;
     ASSERT_TRUE(FindBuiltinVectorParam("_LightColor0", &colour));
     ASSERT_TRUE(FindBuiltinVectorParam("_WorldSpaceLightPos0", &position));
     EXPECT_EQ(m_Device.GetBuiltinParams().vectors[colour], Vector4f(0, 0, 0, 0));
     EXPECT_EQ(m_Device.GetBuiltinParams().vectors[position], Vector4f(0, 0, -1, 0));
+    EXPECT_EQ(m_Device.GetBuiltinParams().vectors[vertexLight], Vector4f(0, 0, 0, 0));
 }
 
 // The brightest directional light of the camera's scene lights the sky from where it shines.

@@ -231,6 +231,31 @@ TEST_F(CullingLODGroupTest, ACameraCullShowsTheLODOfTheGroupsDistanceAndCrossFad
     EXPECT_EQ(GetLODGroupManager().GetCameraRecordCount(), records - 1);
 }
 
+TEST_F(CullingLODGroupTest, NodesCarryTheirRenderersLODsAndTheirMeshsGeometry)
+{
+    TestMesh mesh(90106);
+    mesh.bounds = UnitBox();
+    Camera& camera = *MakeGameObject("Camera", {"Transform", "Camera"}).QueryComponent<Camera>();
+    MakeGroup(mesh);
+    // Inside the cross-fade band both LODs draw, each node with its own renderer's LOD bits.
+    m_Transform->SetLocalPosition(Vector3f(0, 0, (2.0f - 0.25f * (2.0f - 4.0f / 3.0f)) / (2.0f * std::tan(kPI / 6.0f))));
+    m_Clock.AdvanceSeconds(0.1);
+    CullResults results;
+    camera.Cull(results, 0);
+    const dynamic_array<RenderNode>& nodes = results.GetOrCreateSharedRendererScene()->queue.nodes;
+    ASSERT_EQ(nodes.size(), 2u);
+    for (const RenderNode& node : nodes)
+    {
+        EXPECT_EQ(node.lodMask, node.renderer == static_cast<BaseRenderer*>(m_Coarse) ? 2u : 1u);
+        EXPECT_EQ(node.geometryID, 90106u);
+    }
+    // A renderer's own fill asks its group.
+    ASSERT_EQ(m_Coarse->FillRenderNode(m_Queue, FillContext(0)), 0u);
+    EXPECT_EQ(m_Queue.nodes[0].lodMask, 2u);
+    EXPECT_EQ(m_Queue.nodes[0].geometryID, 90106u);
+    ClearQueue();
+}
+
 TEST_F(CullingLODGroupTest, ACameraThatStopsRenderingLosesItsSelectionRecordAtTheNextCull)
 {
     TestMesh mesh(90105);

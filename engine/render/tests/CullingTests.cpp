@@ -7,6 +7,7 @@
 #include "engine/objects/Transform.h"
 #include "engine/player/GraphicsSettings.h"
 #include "engine/render/culling/IntermediateRenderer.h"
+#include "engine/render/lighting/LightData.h"
 #include "engine/render/mesh/Mesh.h"
 #include "engine/render/tests/CameraRenderTestSupport.h"
 #include "engine/shaders/ShaderPropertyName.h"
@@ -215,6 +216,9 @@ TEST_F(CullingTest, TheSharedSceneIsMadeOnceAndOutlivesTheResultsWhileReferenced
     }
     Camera& camera = ForwardCamera();
     AddBox(Vector3f(0, 0, 5), 0);
+    LightData* sun = new LightData();
+    sun->type = kLightDirectional;
+    GetLightManager().AddLight(sun);
     SharedRendererScene* kept = nullptr;
     {
         CullResults results;
@@ -227,7 +231,17 @@ TEST_F(CullingTest, TheSharedSceneIsMadeOnceAndOutlivesTheResultsWhileReferenced
     }
     EXPECT_EQ(kept->refCount.load(), 1);
     EXPECT_EQ(kept->queue.nodes.size(), 1u);
+    // The scene holds its own reference on each of the cull's lights.
+    GetLightManager().RemoveLight(sun);
+    ASSERT_EQ(kept->activeLights.lights.size(), 1u);
+    EXPECT_EQ(kept->activeLights.lights[0].light, sun);
+    SyncFence(kept->lightLists.fence);
+    ASSERT_EQ(kept->lightLists.offsets.size(), 2u) << "the node's light list is made with the scene";
+    EXPECT_EQ(GetObjectLightListStart(kept->lightLists, 1) - GetObjectLightListStart(kept->lightLists, 0), 1);
+    EXPECT_EQ(sun->refCount.load(), 2) << "the test's and the scene's";
     kept->Release();
+    EXPECT_EQ(sun->refCount.load(), 1);
+    sun->Release();
 }
 
 TEST_F(CullingTest, RendererUpdateCallbacksSeeTheVisibleRenderersOfTheirKindBeforeDrawing)
@@ -298,7 +312,9 @@ protected:
 
 TEST_F(DrawMeshTest, LayerAndSubMeshOutOfRangeFallBackToZero)
 {
+    const size_t pooled = MeshIntermediateRenderer::GetPooledCount();
     Draw(mesh, 1, 40);
+    EXPECT_EQ(MeshIntermediateRenderer::GetPooledCount(), pooled + 1) << "each draw takes a block of the pool";
     MeshIntermediateRenderer* renderer = LastSceneRenderer();
     ASSERT_NE(renderer, nullptr);
     EXPECT_EQ(renderer->GetLayer(), 0);
@@ -313,6 +329,7 @@ TEST_F(DrawMeshTest, LayerAndSubMeshOutOfRangeFallBackToZero)
     }
     IntermediateRenderers::Clear(GetSceneIntermediateRenderers(), 0);
     EXPECT_EQ(LastSceneRenderer(), nullptr);
+    EXPECT_EQ(MeshIntermediateRenderer::GetPooledCount(), pooled) << "clearing the list gives the blocks back";
 }
 
 TEST_F(DrawMeshTest, TheQueuedDrawKeepsItsOwnCopyOfThePropertyBlock)
@@ -336,12 +353,14 @@ TEST_F(DrawMeshTest, ADrawAfterCullingIsRefusedWithTheError)
         if (method == "FireOnPreRender")
             Draw(mesh, 0, 0);
     };
+    const size_t pooled = MeshIntermediateRenderer::GetPooledCount();
     LogCapture log;
     RenderFrame();
     EXPECT_TRUE(log.HasMessage("Unable to add Renderer to the Scene after Culling.\nPossible cause: A Camera callback, such as "
                                "OnPreRender, called Graphics.DrawMesh.\nSolution: If this is the cause, move the callback to earlier "
                                "in the frame, to in OnPreCull, for example."));
     EXPECT_TRUE(GetSceneIntermediateRenderers().nodes.empty());
+    EXPECT_EQ(MeshIntermediateRenderer::GetPooledCount(), pooled) << "a refused draw gives its block back";
 
     // Cleared for the next frame, the list takes draws again, also from OnPreCull.
     IntermediateRenderers::Clear(GetSceneIntermediateRenderers(), 0);

@@ -8,6 +8,7 @@
 #include "engine/render/loops/DrawBatcher.h"
 #include "engine/render/loops/PerObjectState.h"
 #include "engine/render/loops/ProbeLighting.h"
+#include "engine/render/mesh/Mesh.h"
 #include "engine/render/renderer/SpriteRenderer.h"
 #include "engine/render/tests/RenderShaderSupport.h"
 #include "engine/shaders/GpuProgramParameters.h"
@@ -452,6 +453,63 @@ TEST_F(PerObjectStateTest, LightmapScaleOffsetsGoPerInstanceWithoutBreakingAnIns
     batcher.Finish();
     m_Queue.SyncPendingFences();
     EXPECT_EQ(1u, m_Device.TraceOf({"DrawBuffers"}).size());
+    EXPECT_TRUE(s_Draws.empty());
+    ComputeInstancingCaps(GraphicsCaps(), kGfxRendererNull);
+    ShutdownJobQueues();
+}
+
+// Sprite lists go instanced when the pass has the variant: each run of nodes that share their
+// buffers is one instanced draw, and no list or single callback runs.
+TEST_F(PerObjectStateTest, InstancedSpriteListsDrawOneRunPerSharedBufferSet)
+{
+    GraphicsCaps caps;
+    caps.shaderCaps |= 1u << 11;
+    caps.maxConstantBufferSize = 65536;
+    ComputeInstancingCaps(caps, kGfxRendererOpenGLES3x);
+    GpuProgramParameters& program = m_Pass->GetState().programs[1]->GetSubPrograms()[0]->GetParameters();
+    GpuProgramConstantBuffer& buffer = program.constantBuffers.emplace_back();
+    buffer.name = GetShaderPropertyID("RederInstancing_Lightmaps");
+    buffer.size = 1600;
+    buffer.usage = 1;
+    GpuProgramStructParam& array = buffer.structs.emplace_back();
+    array.name = GetShaderPropertyID("InstanceArray");
+    array.structSize = 16;
+    array.arraySize = 100;
+    array.members.push_back({GetShaderPropertyID("reder_LightmapSTArray"), 0, kShaderParamFloat, 1, 4});
+    m_Pass->hasInstancingVariant = true;
+    m_Material->m_InstancingVariants = true;
+    InitializeSynchronousJobQueues();
+
+    Mesh* meshes[2] = {Track(NewObject<Mesh>(kMemGeometry)), Track(NewObject<Mesh>(kMemGeometry))};
+    for (Mesh* mesh : meshes)
+    {
+        const Vector3f positions[3] = {Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(0, 1, 0)};
+        mesh->SetPositions(positions, 3);
+        const uint32_t triangle[3] = {0, 1, 2};
+        mesh->SetIndices(-1, kPrimitiveTriangles, triangle, 3, true, 0);
+        mesh->UploadMeshData();
+    }
+    SpriteRenderNodeData records[2] = {};
+    for (int i = 0; i < 2; ++i)
+    {
+        records[i].gpuData = meshes[i]->GetGPUData();
+        records[i].mesh = &meshes[i]->GetSharedMeshData();
+    }
+    MakeListNodes({0, 0, 0});
+    m_Queue.nodes[0].drawData = &records[0];
+    m_Queue.nodes[1].drawData = &records[0];
+    m_Queue.nodes[2].drawData = &records[1];
+
+    m_Pass->GetState().programs[1]->GetSubPrograms()[0]->m_VertexInputMask = 1;   // positions
+    DrawBatcher batcher(m_JobState, m_Queue, true, true, false);
+    batcher.SetupPass(m_Context, *m_Material, m_Shader, *m_Pass, 0, GetRenderNodeDrawFlags(m_Queue.nodes[0]), false, false, 0, nullptr);
+    EXPECT_TRUE(m_Context.keywords.IsEnabled(25)) << "INSTANCING_ON";
+    ASSERT_TRUE(batcher.IsInstancing());
+    AddAll(batcher);
+    m_Device.ClearTrace();
+    batcher.Finish();
+    m_Queue.SyncPendingFences();
+    EXPECT_EQ(2u, m_Device.TraceOf({"DrawBuffers"}).size());
     EXPECT_TRUE(s_Draws.empty());
     ComputeInstancingCaps(GraphicsCaps(), kGfxRendererNull);
     ShutdownJobQueues();

@@ -96,6 +96,9 @@ protected:
     RenderLoopContext& MakeContext(Camera& camera)
     {
         ReleaseRenderLoopContext(m_Holder);
+        // As the results do when the scene is shared: the loop reads the scene's copy of the lights.
+        m_Results.sharedScene->activeLights.CopyFrom(m_Results.activeLights);
+        ScheduleNodeLightLists(*m_Results.sharedScene, m_Results.renderingPath);
         RenderLoopContext& context = *CreateRenderLoopContext(&camera, m_Results.sharedScene, m_Holder);
         context.SetupCameraState(camera);
         context.renderingPath = m_Results.renderingPath;

@@ -401,7 +401,8 @@ TEST_F(ForwardRenderLoopTest, BasePassesGetTheAmbientSHAndTheMainLightScaledByIt
     m_Results.activeLights.hasMainLight = true;
     ForwardShaderRenderLoop& loop = Prepare(true);
     ASSERT_NE(loop.GetLightRecord(0), nullptr);
-    EXPECT_EQ(loop.GetLightRecord(0)->mainLight, &active);
+    EXPECT_EQ(loop.GetLightRecord(0)->mainLight->light, active.light);
+    EXPECT_EQ(loop.GetLightRecord(0)->mainLight, &m_Results.sharedScene->activeLights.lights[0]) << "the shared scene's copy";
     EXPECT_GT(loop.GetLightRecord(0)->mainLightOcclusion, 0.0f);
     JobFence sorted = loop.ScheduleOpaqueSort(true);
     SyncFence(sorted);
@@ -594,7 +595,7 @@ TEST_F(ForwardLightsTest, EachAdditiveLightBindsItsOwnCachedShadowMap)
     loop.loopFlags |= kForwardLoopShadows;
     loop.additionalShadows.clear();
     // The dimmer light (drawn second) has a map; the brighter one (drawn first) has none.
-    for (ActiveLight& light : m_Results.activeLights.lights)
+    for (ActiveLight& light : m_Results.sharedScene->activeLights.lights)
     {
         ShadowedLightRecord& record = loop.additionalShadows.emplace_back();
         record.light = &light;
@@ -792,12 +793,12 @@ TEST_F(ForwardLightsTest, ADeferredCamerasListsGoOnlyToNodesWithoutADeferredPass
     AddLitNode(Vector3f(0, 0, 7), deferred, 3000);
     AddPointLight(Vector3f(0, 0, 6), ColorRGBAf(1, 1, 1, 1), 1.0f);
     m_Results.renderingPath = 3;
-    RenderLoopContext& context = MakeContext(*m_Camera);
-    BuildRenderObjectLists(context);
-    BuildNodeLightLists(context, m_Results.activeLights);
+    MakeContext(*m_Camera);
+    PerObjectLightIndices& lists = m_Results.sharedScene->lightLists;
+    SyncFence(lists.fence);
     std::vector<int32_t> counts;
     for (uint32_t node = 0; node < 3; ++node)
-        counts.push_back(GetObjectLightListStart(context.lightLists, node + 1) - GetObjectLightListStart(context.lightLists, node));
+        counts.push_back(GetObjectLightListStart(lists, node + 1) - GetObjectLightListStart(lists, node));
     EXPECT_EQ(counts, (std::vector<int32_t>{1, 0, 1}));
     GetGraphicsCaps() = savedCaps;
 }
@@ -1073,7 +1074,7 @@ TEST_F(ForwardRenderLoopTest, ShadowMaskDistanceModeFadesTheBakedOcclusionIn)
         for (int i = 0; i < 3; ++i)
         {
             ASSERT_NE(m_Loop->GetLightRecord(i), nullptr);
-            ASSERT_EQ(m_Loop->GetLightRecord(i)->mainLight, &active);
+            ASSERT_EQ(m_Loop->GetLightRecord(i)->mainLight->light, active.light);
             EXPECT_NEAR(m_Loop->GetLightRecord(i)->mainLightOcclusion, c.occlusion[i], 1e-5f) << i;
         }
         delete m_Loop;

@@ -127,7 +127,7 @@ TEST_F(GUILayerTest, StereoRendersLayTheGUIOutInTheDeviceViewport)
     MakeElement("shown", Rectf(), 0);
     m_Camera->SetNormalizedViewportRect(Rectf(0.5f, 0.0f, 0.5f, 1.0f));
     // What the eye set-up leaves on the device by the time the GUI draws.
-    GetCameraRenderHooks().afterRender = [](Camera&) { GetGfxDevice()->SetViewport(RectInt(1, 2, 30, 40)); };
+    GetCameraRenderHooks().afterRender = [](Camera&) { GetGfxDevice()->SetViewport(RectInt{1, 2, 30, 40}); };
     const Rectf screen = m_Camera->GetScreenPixelRect(true);
     struct Case
     {

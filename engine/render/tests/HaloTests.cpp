@@ -116,7 +116,7 @@ protected:
         transform.SetPosition(Vector3f(0, 0, z));
         m_Manager->UpdateHalo(m_Manager->AddHalo(1), &transform, {255, 255, 255, 255}, layerMask, 1.0f);
     }
-    std::vector<std::string> Draws() const { return m_Device.TraceOf({"DrawBuffers"}); }
+    std::vector<std::string> Draws() const { return m_Device.TraceOf({"DrawBuffersWithOffsets"}); }
 
     std::unique_ptr<HaloManager> m_Manager = std::make_unique<HaloManager>();
     ShaderPassContext m_Context;
@@ -148,6 +148,9 @@ TEST_F(HaloDrawTest, SixtyFiveHalosMakeTwoChunksInOneDraw)
     m_Device.ClearTrace();
     m_Manager->RenderHalos(false, m_Context, Matrix4x4f::identity, ~0u, false);
     EXPECT_EQ(m_Manager->GetLastChunkSizes(), std::vector<int>({64, 1}));
+    // The chunks' vertices are written by geometry jobs the one draw waits for.
+    ASSERT_EQ(m_Device.TraceOf({"ScheduleGeometryJobs"}).size(), 1u);
+    EXPECT_NE(m_Device.TraceOf({"ScheduleGeometryJobs"})[0].find(", 2, "), std::string::npos) << m_Device.TraceOf({"ScheduleGeometryJobs"})[0];
     ASSERT_EQ(Draws().size(), 1u);
     EXPECT_NE(Draws()[0].find("vertices 1365"), std::string::npos) << Draws()[0];
 }

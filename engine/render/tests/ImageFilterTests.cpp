@@ -1,4 +1,5 @@
 #include <set>
+#include "engine/gfx/GraphicsCaps.h"
 #include "engine/render/loops/GraphicsBlit.h"
 #include "engine/render/loops/ImageFilters.h"
 #include "engine/render/tests/RendererTestSupport.h"
@@ -162,6 +163,20 @@ TEST_F(ImageFilterTest, InPlaceAndAfterScaleChainsCopyOnlyWhenTheyMust)
     EXPECT_EQ(Draws(), 1u);
     m_Device.ClearTrace();
     RenderImageFilters(m_Context, target, target, {});
+    EXPECT_EQ(Draws(), 0u);
+    // From the back buffer the copy is a grab.
+    m_Device.ClearTrace();
+    RenderImageFilters(m_Context, nullptr, other, {});
+    EXPECT_EQ(m_Device.TraceOf({"GrabIntoRenderTexture"}).size(), 1u);
+
+    // A device that cannot draw into textures runs no filter and copies nothing.
+    GetGraphicsCaps().hasRenderToTexture = false;
+    s_Calls.clear();
+    m_Device.ClearTrace();
+    RenderImageFilters(m_Context, target, other, {{nullptr, RecordFilter, false, kImageFilterAfterScale}});
+    RenderImageFilters(m_Context, target, other, {});
+    GetGraphicsCaps().hasRenderToTexture = true;
+    EXPECT_TRUE(s_Calls.empty());
     EXPECT_EQ(Draws(), 0u);
 }
 } // namespace

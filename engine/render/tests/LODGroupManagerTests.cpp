@@ -24,6 +24,18 @@ TEST(LODGroupManagerTests, ComputeLODFadeWeighsTheFinerLODOfTwo)
         EXPECT_FLOAT_EQ(ComputeLODFade(c.renderer, c.camera, c.fade), c.expected) << int(c.renderer) << " " << int(c.camera) << " " << c.fade;
 }
 
+TEST(LODGroupManagerTests, TheManagerTakesTheFirstIndexOfItsPoolAndShutDownResetsThePool)
+{
+    ASSERT_NE(FindLODGroupManager(), nullptr);
+    EXPECT_EQ(GetLODGroupManager().GetManagerIndex(), 0);
+    EXPECT_EQ(GetLODGroupManagerCount(), 1u);
+    DestroyLODGroupManager();
+    EXPECT_EQ(GetLODGroupManagerCount(), 0u);
+    CreateLODGroupManager();
+    EXPECT_EQ(GetLODGroupManager().GetManagerIndex(), 0);
+    EXPECT_EQ(GetLODGroupManagerCount(), 1u);
+}
+
 class LODGroupManagerFixture : public testing::Test
 {
 protected:

@@ -17,6 +17,13 @@ LightData* MakeLight(LightType type, const Vector3f& position, float range = 1.0
     return light;
 }
 
+void CullLights(const GatheredLights& gathered, const LightCullingContext& context, LightCullingOutput& out)
+{
+    JobFence fence;
+    ScheduleLightCullingJob(fence, JobFence(), gathered, context, out);
+    SyncFence(fence);
+}
+
 // A camera at the origin looking down +z: planes x, y in [-10, 10], z in [0.3, 100].
 struct CullFixture : ::testing::Test
 {
@@ -84,7 +91,7 @@ TEST_F(CullFixture, PointLightFadesOutsideAPlaneAndIsCulledAtTwoRadii)
     GatheredLights gathered;
     GatherLightsForCulling(list, view, gathered);
     LightCullingOutput out;
-    ScheduleLightCullingJob(gathered, context, out);
+    CullLights(gathered, context, out);
     EXPECT_EQ(out.visibleIndices, std::vector<int32_t>{0});
     ASSERT_EQ(out.fadeIndices, std::vector<int32_t>{1});
     EXPECT_FLOAT_EQ(out.fadeValues[0], 0.5f);
@@ -97,7 +104,7 @@ TEST_F(CullFixture, ManyLightsCombineInRangeOrder)
     GatheredLights gathered;
     GatherLightsForCulling(list, view, gathered);
     LightCullingOutput out;
-    ScheduleLightCullingJob(gathered, context, out);
+    CullLights(gathered, context, out);
     ASSERT_EQ(out.visibleIndices.size(), 32u);
     for (size_t i = 0; i < out.visibleIndices.size(); ++i)
         EXPECT_EQ(out.visibleIndices[i], int32_t(2 * i + 1));
@@ -109,7 +116,7 @@ TEST_F(CullFixture, SpotBeyondTheFarPlaneStaysButIsNotVisible)
     GatheredLights gathered;
     GatherLightsForCulling(list, view, gathered);
     LightCullingOutput out;
-    ScheduleLightCullingJob(gathered, context, out);
+    CullLights(gathered, context, out);
     ASSERT_EQ(out.visibleIndices.size(), 1u);
     ActiveLights active;
     BuildPointAndSpotActiveLights(view, gathered, out, false, active);
@@ -263,7 +270,7 @@ TEST_F(CullFixture, RangeJobsCombineInOrderOnWorkers)
     GatheredLights gathered;
     GatherLightsForCulling(list, view, gathered);
     LightCullingOutput inline_;
-    ScheduleLightCullingJob(gathered, context, inline_);
+    CullLights(gathered, context, inline_);
     ASSERT_EQ(inline_.visibleIndices.size(), 32u);
     ASSERT_EQ(inline_.fadeIndices.size(), 16u);
     for (int workers : {0, 3})
@@ -271,7 +278,9 @@ TEST_F(CullFixture, RangeJobsCombineInOrderOnWorkers)
         SCOPED_TRACE(workers);
         InitializeJobQueuesWithWorkers(workers);
         LightCullingOutput jobs;
-        ScheduleLightCullingJob(gathered, context, jobs);
+        JobFence fence;
+        ScheduleLightCullingJob(fence, JobFence(), gathered, context, jobs);
+        SyncFence(fence);
         ShutdownJobQueues();
         EXPECT_EQ(jobs.visibleIndices, inline_.visibleIndices);
         EXPECT_EQ(jobs.fadeIndices, inline_.fadeIndices);

@@ -5,6 +5,7 @@
 #include "engine/gfx/DynamicVBO.h"
 #include "engine/render/lines/LineBuilder.h"
 #include "engine/render/renderer/LineRenderer.h"
+#include "engine/render/renderer/TrailRenderer.h"
 #include "engine/render/tests/RendererTestSupport.h"
 #include "engine/serialize/FieldRenameRegistry.h"
 
@@ -36,6 +37,19 @@ public:
     std::vector<uint8_t> memory;
     int schedules = 0;
     int jobCount = 0;
+};
+
+// Maps only its first mapsAllowed buffer writes.
+class MapRefusingDevice : public RecordingGfxDevice
+{
+public:
+    void* BeginBufferWrite(GfxBuffer* buffer, size_t offset, size_t size) override
+    {
+        if (mapsAllowed-- <= 0)
+            return nullptr;
+        return RecordingGfxDevice::BeginBufferWrite(buffer, offset, size);
+    }
+    int mapsAllowed = 0;
 };
 
 class LineRendererTest : public RendererTest
@@ -194,6 +208,52 @@ TEST_F(LineRendererTest, OneBatchPlacesEachStripAtAMultipleOfItsStrideAndFillsNo
     EXPECT_EQ(static_cast<const LineGeometry*>(node.drawData)->byteOffset, 104);
     EXPECT_EQ(node.drawCallback, &DrawLineRenderNode);
     EXPECT_EQ(node.callbackKind[1], 0x0Du);
+}
+
+// The hierarchy's transform type is kept whole, the mirrored bit included.
+TEST_F(LineRendererTest, LinesAndTrailsKeepTheMirroredBitOfTheirTransform)
+{
+    LineRenderer& line = MakeLine({Vector3f(0.0f, 0.0f, 0.0f), Vector3f(1.0f, 0.0f, 0.0f)});
+    TrailRenderer& trail = *MakeGameObject("Trail", {"Transform", "TrailRenderer"}).QueryComponent<TrailRenderer>();
+    TransformOf(line).SetLocalScale(Vector3f(-2.0f, 1.0f, 1.0f));
+    TransformOf(trail).SetLocalScale(Vector3f(1.0f, -1.0f, 1.0f));
+    GetRendererUpdateManager().UpdateAll(GetRendererScene());
+    EXPECT_NE(line.GetRendererData().transformType & kTransformTypeOddNegativeScale, 0u);
+    EXPECT_NE(trail.GetRendererData().transformType & kTransformTypeOddNegativeScale, 0u);
+}
+
+TEST_F(LineRendererTest, ABatchTheDeviceCannotMapReleasesItsRecordsAndDrawsNothing)
+{
+    LineRenderer& line = MakeLine({Vector3f(0.0f, 0.0f, 0.0f), Vector3f(1.0f, 0.0f, 0.0f)});
+    MapRefusingDevice device;
+    SetRealGfxDevice(&device);
+    SetGfxDevice(&device);
+    // 0: the transient buffer itself cannot be mapped; 1: it can, but the jobs' write cannot.
+    for (int mapsAllowed : {0, 1})
+    {
+        SCOPED_TRACE(mapsAllowed);
+        device.mapsAllowed = mapsAllowed;
+        LogCapture log;
+        Prepare({&line});
+        EXPECT_EQ(line.GetPositionsRecord().refCount.load(), 1);
+        EXPECT_EQ(line.GetParameters().refCount.load(), 1);
+        m_Queue.nodes.clear();
+        const uint32_t index = line.FillRenderNode(m_Queue, FillContext(0));
+        if (mapsAllowed == 0)
+        {
+            EXPECT_EQ(index, ~0u);
+            continue;
+        }
+        ASSERT_NE(index, ~0u);
+        device.ClearTrace();
+        DrawLineRenderNode(m_Queue, index, kLineVertexChannels, 0);
+        EXPECT_TRUE(device.TraceOf({"DrawBuffers"}).empty());
+        device.EndAllGeometryJobs();
+    }
+    RecycleTransientGeometryBuffers(device);
+    ReleaseAllScratchBuffers(device);
+    SetRealGfxDevice(&m_Capture);
+    SetGfxDevice(&m_Capture);
 }
 
 TEST_F(LineRendererTest, ShadowCasterPassesBiasTheStripAndCameraPassesDoNot)

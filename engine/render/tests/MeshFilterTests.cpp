@@ -122,6 +122,19 @@ TEST_F(MeshFilterTest, ASharedMeshWithoutVertexBytesIsLeftToItsOtherUsers)
     EXPECT_EQ(0, shared->GetOwnerInstanceID());
     EXPECT_STREQ("Owner", instance->GetName());
     EXPECT_EQ(filter->GetInstanceID(), instance->GetOwnerInstanceID());
+
+    // A loaded asset that dropped its CPU copy after upload still draws for every other filter.
+    Mesh* asset = TriangleMesh("Asset");
+    asset->m_IsReadable = false;
+    asset->AwakeAfterLoad(kAwakeAfterLoad);
+    ASSERT_FALSE(asset->HasVertexData());
+    GameObject* other = Track(CreateGameObject("Other", {}));
+    AddFilter(*other)->SetSharedMesh(asset);
+    filter->SetSharedMesh(asset);
+    EXPECT_NE(asset, Track(filter->GetInstantiatedMesh()));
+    EXPECT_STREQ("Asset", asset->GetName());
+    EXPECT_EQ(3u, asset->GetVertexCount());
+    EXPECT_NE(nullptr, asset->GetGPUData()->GetVertexBuffer(0).buffer);
 }
 
 TEST_F(MeshFilterTest, DestroyingTheGameObjectTakesTheMeshFromTheRendererFirst)
@@ -210,7 +223,11 @@ TEST_F(MeshFilterTest, TheRendererDrawsTheFiltersMeshThroughNodesThatHoldItsGeom
     EXPECT_EQ(3, mesh->GetSharedMeshData().GetRefCount()); // the node's data and batching's
     m_Device.ClearTrace();
     GetMeshRendererNodeCallbacks().draw(queue, 0, 0, 0);
-    EXPECT_EQ(1u, m_Device.TraceOf({"DrawBuffers"}).size());
+    // A command buffer's sub-mesh below zero draws the first one.
+    GetMeshRendererNodeCallbacks().draw(queue, 0, 0, -1);
+    const std::vector<std::string> draws = m_Device.TraceOf({"DrawBuffers"});
+    ASSERT_EQ(2u, draws.size());
+    EXPECT_EQ(draws[0], draws[1]);
     GetMeshRendererNodeCallbacks().cleanup(queue, 0);
     EXPECT_EQ(1, mesh->GetSharedMeshData().GetRefCount());
 

@@ -2,8 +2,10 @@
 #include <cstring>
 #include <limits>
 #include <vector>
+#include "engine/core/callbacks/GlobalCallbacks.h"
 #include "engine/core/logging/LogCapture.h"
 #include "engine/core/memory/Memory.h"
+#include "engine/core/startup/RuntimeStaticPointer.h"
 #include "engine/core/text/StringFormat.h"
 #include "engine/gfx/GfxDeviceSetup.h"
 #include "engine/gfx/GraphicsCaps.h"
@@ -12,6 +14,7 @@
 #include "engine/render/mesh/Mesh.h"
 #include "engine/render/mesh/MeshRenderingData.h"
 #include "engine/render/mesh/MeshVertexFormat.h"
+#include "engine/render/skinning/SkinningDispatch.h"
 #include "gtest/gtest.h"
 
 namespace
@@ -389,10 +392,18 @@ TEST_F(MeshTest, ANodeKeepsTheGeometryItTookAndCopiesAreTheirOwn)
     EXPECT_EQ(1, mesh.GetSharedMeshData().GetRefCount());
 
     SharedMeshGeometry& source = mesh.GetSharedMeshData();
+    // An array swapped in under another label: the copy's array takes that label too.
+    source.m_BindPoses.clear_and_free();
+    source.m_BindPoses.set_memory_label(kMemAnimation);
+    source.m_BindPoses.push_back(Matrix4x4f::identity);
     for (int i = 0; i < 4; ++i)
         source.AddRef();
     SharedMeshGeometry copy(kMemGeometry, source);
     EXPECT_EQ(1, copy.GetRefCount());
+    EXPECT_EQ(kMemAnimation.identifier, copy.m_BindPoses.get_memory_label().identifier);
+    EXPECT_EQ(source.m_IndexBuffer.get_memory_label().identifier, copy.m_IndexBuffer.get_memory_label().identifier);
+    ASSERT_EQ(1u, copy.m_BindPoses.size());
+    EXPECT_NE(source.m_BindPoses.data(), copy.m_BindPoses.data());
     EXPECT_EQ(source.m_VertexData.GetDataSize(), copy.m_VertexData.GetDataSize());
     EXPECT_EQ(0, std::memcmp(source.m_VertexData.GetData(), copy.m_VertexData.GetData(), size_t(copy.m_VertexData.GetDataSize())));
     EXPECT_NE(source.m_VertexData.GetData(), copy.m_VertexData.GetData());
@@ -402,12 +413,34 @@ TEST_F(MeshTest, ANodeKeepsTheGeometryItTookAndCopiesAreTheirOwn)
         SharedGfxData::Release(&source);
 }
 
+const RuntimeStaticPointer* FindRuntimeStatic(const char* area, const char* name)
+{
+    for (RuntimeStaticCallbacksNode* node = GetRuntimeStaticList().head; node != nullptr; node = node->next)
+    {
+        auto* record = static_cast<RuntimeStaticPointer*>(node->userData);
+        // Only run-time statics keep their own node inside the record they hand as user data.
+        if (record != nullptr && &record->node == node && std::strcmp(record->areaName, area) == 0 && std::strcmp(record->objectName, name) == 0)
+            return record;
+    }
+    return nullptr;
+}
+
+// Both generators are run-time statics, made by the start-up walk and gone after the clean-up walk.
+TEST(MeshIDGeneratorTests, MeshAndSpriteIDsComeFromRenderingRunTimeStatics)
+{
+    const RuntimeStaticPointer* meshes = FindRuntimeStatic("Rendering", "MeshIDGenerator");
+    ASSERT_NE(meshes, nullptr);
+    EXPECT_EQ(meshes->pointer.load(), static_cast<void*>(&GetMeshIDGenerator()));
+    EXPECT_NE(FindRuntimeStatic("Rendering", "SpriteIDGenerator"), nullptr);
+}
+
 TEST(MeshIDGeneratorTests, TheLastFreedIDComesBackWithItsVersionAdvanced)
 {
     VersionedIndexAllocator& ids = GetMeshIDGenerator();
     const uint32_t first = ids.Allocate();
     const uint32_t second = ids.Allocate();
-    EXPECT_EQ((first & 0xFFFFFF) + 1, second & 0xFFFFFF);
+    // Earlier tests leave freed IDs behind: only distinct, never the order of a fresh generator.
+    EXPECT_NE(first & 0xFFFFFF, second & 0xFFFFFF);
     ids.Free(first & 0xFFFFFF);
     const uint32_t again = ids.Allocate();
     EXPECT_EQ(first & 0xFFFFFF, again & 0xFFFFFF);
@@ -472,6 +505,26 @@ TEST_F(MeshTest, StripsUploadTheirTriangleListCopy)
     m_Device.SetShaderActive(true); // a tessellation stage counts as bound
     ASSERT_TRUE(node.GetDrawBuffers(buffers, ChannelBit(0), 7, range));
     EXPECT_EQ(kPrimitiveTriangles, range.topology);
+}
+
+TEST_F(MeshTest, ADrawOfASubMeshOutsideTheListDrawsTheNearestOne)
+{
+    Mesh& mesh = LineOfVertices(6);
+    mesh.SetSubMeshCount(2, false);
+    const uint32_t first[3] = {0, 1, 2};
+    const uint32_t second[6] = {3, 4, 5, 3, 5, 4};
+    mesh.SetIndices(0, kPrimitiveTriangles, first, 3, false, 0);
+    mesh.SetIndices(1, kPrimitiveTriangles, second, 6, false, 0);
+    mesh.UploadMeshData();
+    MeshRenderingData node(mesh, nullptr, nullptr, nullptr);
+    struct Case { int subMesh; uint32_t indexCount; };
+    for (const Case& c : {Case{-1, 3}, Case{-32768, 3}, Case{1, 6}, Case{9, 6}})
+    {
+        MeshBuffers buffers;
+        MeshDrawRange range;
+        ASSERT_TRUE(node.GetDrawBuffers(buffers, ChannelBit(0), c.subMesh, range)) << c.subMesh;
+        EXPECT_EQ(c.indexCount, range.indexCount) << c.subMesh;
+    }
 }
 
 TEST_F(MeshTest, ANonReadableMeshDropsItsCPUVerticesUnlessKeptOrSkinned)
@@ -598,6 +651,66 @@ TEST_F(MeshTest, StaticVertexFormatsAreResolvedWhenTheGraphicsCapsAreFinal)
     packed[kMeshChannelPosition] = {0, 0, kVertexFmtFloat32, 3};
     packed[kMeshChannelUV0] = {0, 12, kVertexFmtFloat32, 2};
     EXPECT_EQ(mask.GetVertexFormat(), GetMeshVertexFormatManager().GetVertexFormat(packed));
+    // The device going away leaves them unresolved until the next one starts.
+    GetGlobalCallbacks().graphicsShutdown.InvokeCallbacks();
+    EXPECT_FALSE(layout.IsResolved());
+    EXPECT_FALSE(mask.IsResolved());
+}
+
+TEST_F(MeshTest, AComputeStreamThatCannotBeMadeHandsItsIdentifierBack)
+{
+    struct RefusingDevice : RecordingGfxDevice
+    {
+        bool refuse = false;
+        GfxBuffer* CreateBuffer(const GfxBufferDesc& desc) override
+        {
+            return refuse && (desc.target & kGfxBufferTargetStructured) != 0 ? nullptr : RecordingGfxDevice::CreateBuffer(desc);
+        }
+    } device;
+    SetGfxDevice(&device);
+    const int32_t savedCaps = GetGraphicsCaps().gpuSkinningCaps;
+    GetGraphicsCaps().gpuSkinningCaps = kGPUSkinningCompute;
+    Mesh& mesh = LineOfVertices(3);
+    const BoneWeights4 weights[3] = {};
+    mesh.SetBoneWeights(weights, 3);
+    const size_t streams = mesh.GetSharedMeshData().m_VertexData.GetStream(1).channelMask != 0 ? 2 : 1;
+    // A new identifier for a buffer that is never made, then one inherited from a buffer replaced by one that is not.
+    device.refuse = true;
+    mesh.UploadMeshData();
+    EXPECT_EQ(device.TraceOf({"CreateComputeBufferID"}).size(), streams);
+    EXPECT_EQ(device.TraceOf({"FreeComputeBufferID"}).size(), streams);
+    device.refuse = false;
+    mesh.MarkDynamic(); // every stream made again
+    mesh.UploadMeshData();
+    ASSERT_NE(nullptr, mesh.GetGPUData()->GetVertexBuffer(0).buffer);
+    device.ClearTrace();
+    device.refuse = true;
+    const Vector3f positions[4] = {};
+    mesh.SetPositions(positions, 4);
+    mesh.UploadMeshData();
+    EXPECT_EQ(nullptr, mesh.GetGPUData()->GetVertexBuffer(0).buffer);
+    EXPECT_TRUE(device.TraceOf({"CreateComputeBufferID"}).empty());
+    EXPECT_EQ(device.TraceOf({"FreeComputeBufferID"}).size(), streams);
+    GetGraphicsCaps().gpuSkinningCaps = savedCaps;
+    // Buffers made on this test's device go with it.
+    for (auto it = m_Meshes.rbegin(); it != m_Meshes.rend(); ++it)
+        DestroyObject(*it);
+    m_Meshes.clear();
+    SetGfxDevice(&m_Device);
+}
+
+TEST_F(MeshTest, AMeshsRecordsLiveUnderItsOwnLabelAcrossUnsharing)
+{
+    Mesh* mesh = NewObject<Mesh>(kMemSprites);
+    m_Meshes.push_back(mesh);
+    EXPECT_EQ(kMemSprites.identifier, mesh->GetSharedMeshData().GetMemoryLabel().identifier);
+    EXPECT_EQ(kMemSprites.identifier, mesh->GetGPUData()->GetMemoryLabel().identifier);
+    SharedMeshGeometry* held = mesh->AcquireSharedMeshData(); // a render node's reference
+    const Vector3f positions[1] = {};
+    mesh->SetPositions(positions, 1);
+    EXPECT_NE(held, &mesh->GetSharedMeshData());
+    EXPECT_EQ(kMemSprites.identifier, mesh->GetSharedMeshData().GetMemoryLabel().identifier);
+    SharedGfxData::Release(held);
 }
 
 TEST_F(MeshTest, AMetricIndexPastTheTwoLogsAndAnswersOne)

@@ -409,6 +409,7 @@ TEST_F(ReflectionProbeAnchorTest, TheSharedSceneCopiesTheVisibleProbesAndTheProb
     Make("ProbeB", {"Transform", "ReflectionProbe"});
     GetReflectionProbes().Update();
     CullResults results;
+    results.sceneCullingParameters.cullReflectionProbes = true;
     CullScene(results);
     ASSERT_EQ(results.visibleReflectionProbes.size(), 2u);
     SharedRendererScene* scene = results.GetOrCreateSharedRendererScene();

@@ -6,6 +6,7 @@
 #include "engine/core/jobs/JobQueue.h"
 #include "engine/core/threads/CurrentThread.h"
 #include "engine/render/nodes/BaseRenderer.h"
+#include "engine/render/loops/ProbeLighting.h"
 #include "engine/render/nodes/RenderNodeQueuePrepare.h"
 #include "engine/shaders/ShaderPropertySheet.h"
 
@@ -23,6 +24,7 @@ public:
     {
         ++fills;
         filledOnMainThread = CurrentThread::IsMainThread();
+        seenProbes = context.lightProbes;
         InitRenderNode(*this, queue.nodes[context.nodeIndex], context.lodFade);
         return context.nodeIndex;
     }
@@ -33,6 +35,7 @@ public:
     bool deferInJobs = false;
     std::atomic<int> fills{0};
     bool filledOnMainThread = false;
+    const LightProbeContext* seenProbes = nullptr;
 };
 
 void FillOne(RenderNodeQueueJobState& state)
@@ -119,6 +122,22 @@ protected:
         ShutdownJobQueues();
     }
 };
+
+TEST_F(RenderNodeQueueTest, NodesGetLightProbeDataOnlyWhenThePreparationAsksForIt)
+{
+    QueueLists lists;
+    QueuedRenderer& renderer = lists.Add(kUnregisteredKind);
+    lists.Publish();
+    LightProbeContext probes;
+    for (uint32_t flags : {0u, uint32_t(kRenderNodeQueueLightmapData)})
+    {
+        RenderNodeQueue queue(kMemTempJobAlloc);
+        EXPECT_EQ(queue.nodes.get_memory_label(), kMemTempJobAlloc);
+        renderer.seenProbes = nullptr;
+        FinishRenderNodeQueue(PrepareRenderNodeQueue(queue, lists.lists, lists.views, nullptr, 0, flags, nullptr, &probes), nullptr);
+        EXPECT_EQ(renderer.seenProbes, flags != 0 ? &probes : nullptr) << flags;
+    }
+}
 
 TEST_F(RenderNodeQueueTest, NothingVisibleLeavesTheQueueAlone)
 {

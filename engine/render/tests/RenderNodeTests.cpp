@@ -74,7 +74,7 @@ TEST_F(RenderNodeTest, AFreshRendererHasTheDocumentedDefaults)
     NodeTestRenderer renderer(kRendererSprite);
     const RendererData& data = renderer.GetRendererData().rendererData;
     EXPECT_EQ(data.m_SortKey, 0x80008000u);
-    EXPECT_EQ(renderer.GetSortingGroupID(), 0xFFFFFu);
+    EXPECT_EQ(renderer.GetSortingGroupID(0), 0xFFFFFu);
     EXPECT_EQ(renderer.GetSortingGroupOrder(), 0u);
     EXPECT_EQ(data.m_RendererFlags, kRendererSprite | 0x40540u);
     EXPECT_EQ(data.lightmapIndex, 0xFFFF);
@@ -82,11 +82,11 @@ TEST_F(RenderNodeTest, AFreshRendererHasTheDocumentedDefaults)
     EXPECT_EQ(data.renderingLayerMask, 1u);
 
     renderer.SetSortingGroupOrder(0x123);
-    renderer.SetSortingGroupID(0x45);
+    renderer.SetSortingGroupID(0x45, 0);
     EXPECT_EQ(renderer.GetSortingGroupOrder(), 0x123u);
     renderer.SetSortingGroupOrder(0x7);
-    EXPECT_EQ(renderer.GetSortingGroupID(), 0x45u);
-    EXPECT_EQ(renderer.GetSortKeys(), (uint64_t(0x45007) << 32) | 0x80008000u);
+    EXPECT_EQ(renderer.GetSortingGroupID(0), 0x45u);
+    EXPECT_EQ(renderer.GetSortingWord(), (uint64_t(0x45007) << 32) | 0x80008000u);
 }
 
 TEST_F(RenderNodeTest, NodesCopyTheRendererAndResolveMaterials)

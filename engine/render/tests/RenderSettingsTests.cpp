@@ -414,6 +414,14 @@ TEST_F(RenderSettingsTest, SunIsTheStoredLightElseTheBrightestDirectionalOneOfTh
     EXPECT_EQ(m_Settings->GetSun(scene), point);
     m_Settings->m_Sun.instanceID = 99; // not loaded
     EXPECT_EQ(m_Settings->GetSun(scene), bright);
+
+    // As the main light is chosen: a shadowed light counts sixteen times, a baked-only one never.
+    m_Settings->m_Sun.instanceID = 0;
+    dim->shadowType = 1;
+    EXPECT_EQ(m_Settings->GetSun(scene), dim);
+    dim->lightmappingMode = 2;
+    bright->lightmappingMode = 2;
+    EXPECT_EQ(m_Settings->GetSun(scene), nullptr);
     for (LightData* light : {dim, elsewhere, point, bright})
         GetLightManager().RemoveLight(light);
     EXPECT_EQ(m_Settings->GetSun(scene), nullptr);

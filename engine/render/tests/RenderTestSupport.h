@@ -51,10 +51,10 @@ void BuildRenderTypeTree(T& object, TypeTree& tree)
 }
 
 template<class T>
-void ReadRenderTypeTree(T& object, const TypeTree& stored, const dynamic_array<uint8_t>& bytes)
+void ReadRenderTypeTree(T& object, const TypeTree& stored, const dynamic_array<uint8_t>& bytes, uint32_t flags = 0)
 {
     MemoryCacheReader source(bytes);
-    TypeTreeReadTransfer transfer(0, kMemTempAlloc);
+    TypeTreeReadTransfer transfer(flags, kMemTempAlloc);
     transfer.Setup(stored.Root(), &source, 0, bytes.size());
     object.ReadTypeTree(transfer);
     transfer.GetReader().End();

@@ -185,10 +185,10 @@ TEST_F(RendererTest, ParentChangeResetsTheSortingGroup)
 {
     MeshRenderer& renderer = MakeMeshRenderer();
     GameObject& parent = MakeGameObject("Parent", {"Transform"});
-    renderer.SetSortingGroupID(5);
+    renderer.SetSortingGroupID(5, 0);
     renderer.SetSortingGroupOrder(3);
     TransformOf(renderer).SetParent(parent.GetTransform());
-    EXPECT_EQ(renderer.GetSortingGroupID(), kNoSortingGroup);
+    EXPECT_EQ(renderer.GetSortingGroupID(0), kNoSortingGroup);
     EXPECT_EQ(renderer.GetSortingGroupOrder(), 3u);
 }
 

@@ -4,6 +4,7 @@
 #include <vector>
 #include "engine/core/jobs/JobQueue.h"
 #include "engine/render/culling/CullResults.h"
+#include "engine/render/lighting/LightData.h"
 #include "engine/render/renderer/RendererScene.h"
 
 namespace
@@ -156,6 +157,40 @@ TEST_F(SceneCulling, EmptyListsGiveEmptyResultsAndNoLightsLeaveTheLightFlagsClea
     EXPECT_FALSE(results.activeLights.directionalShadows);
     EXPECT_TRUE(results.shadowRecords.empty());
     EXPECT_TRUE(results.shadowCasters.empty());
+}
+
+TEST_F(SceneCulling, SpotAndPointLightsAreFinishedBehindTheLightCullingFence)
+{
+    UseWorkers(3);
+    // 48 point lights along +z, every fourth one behind the camera.
+    std::vector<LightData*> added;
+    for (int i = 0; i < 48; ++i)
+    {
+        LightData* light = new LightData();
+        light->type = kLightPoint;
+        light->range = 1.0f;
+        light->localToWorld.SetTranslate(Vector3f(0, 0, i % 4 == 0 ? -50.0f : float(i + 2)));
+        Matrix4x4f::InvertAffine(light->localToWorld, light->worldToLocal);
+        light->Precalc();
+        GetLightManager().AddLight(light);
+        light->Release();
+        added.push_back(light);
+    }
+    CulledLists lists;
+    CullResults results;
+    lists.Setup(results);
+    results.sceneCullingParameters.cullLights = true;
+    results.lightContext.planes = results.sceneCullingParameters.planes;
+    results.lightContext.planeCount = 1;
+    results.lightContext.fullScreenRects = true;
+    CullScene(results);
+    EXPECT_NE(results.lightCullingFence.group, nullptr) << "the pass returns with the light culling scheduled";
+    results.SyncFences();
+    ASSERT_EQ(results.activeLights.visiblePointCount, 36);
+    for (int i = 0; i < 36; ++i)
+        EXPECT_EQ(results.activeLights.lights[size_t(i)].light, added[size_t(i + i / 3 + 1)]) << "in light order";
+    for (LightData* light : added)
+        GetLightManager().RemoveLight(light);
 }
 
 TEST_F(SceneCulling, OnlyVisibleShadowCastingLightsGetShadowRecords)

@@ -514,10 +514,14 @@ TEST_F(ShadowMapDeviceTest, TheSceneReplacementPassDrawsByTagWithLargerTieBreaks
     other->Release();
 }
 
+// Kinds no engine renderer registers fills for: the queue fills them through FillRenderNode.
+constexpr uint32_t kCasterKind = 10;
+constexpr uint32_t kViewBuiltCasterKind = 9;
+
 class CasterRenderer : public BaseRenderer
 {
 public:
-    CasterRenderer() : BaseRenderer(kRendererMesh) {}
+    CasterRenderer() : BaseRenderer(kCasterKind) {}
     uint32_t FillRenderNode(RenderNodeQueue& queue, const RenderNodeFillContext& context) override
     {
         InitRenderNode(*this, queue.nodes[context.nodeIndex], context.lodFade);
@@ -571,7 +575,7 @@ TEST_F(ShadowMapDeviceTest, CastersAreUpdatedForTheShadowViewBeforeTheirNodesAre
     };
     CasterRenderer renderers[2];
     BaseRendererData& line = renderers[0].GetRendererData();
-    line.rendererData.m_RendererFlags = (line.rendererData.m_RendererFlags & ~kRendererKindMask) | kRendererLine;
+    line.rendererData.m_RendererFlags = (line.rendererData.m_RendererFlags & ~kRendererKindMask) | kViewBuiltCasterKind;
     SceneNode nodes[2];
     nodes[0].renderer = &renderers[0];
     nodes[1].renderer = &renderers[1];
@@ -586,12 +590,12 @@ TEST_F(ShadowMapDeviceTest, CastersAreUpdatedForTheShadowViewBeforeTheirNodesAre
     results.shadowCullData.cameraVelocity = Vector3f(4, 0, 0);
     results.shadowCullData.cameraFar = 50.0f;
 
-    GetRendererUpdateCallbacks(kRendererLine).RegisterCallback(record);
+    GetRendererUpdateCallbacks(kViewBuiltCasterKind).RegisterCallback(record);
     RenderNodeQueue queue;
     ASSERT_TRUE(GatherShadowCasterNodes(results, 0, queue));
-    GetRendererUpdateCallbacks(kRendererLine).UnregisterCallback(record);
+    GetRendererUpdateCallbacks(kViewBuiltCasterKind).UnregisterCallback(record);
     EXPECT_EQ(queue.preparedCount, 2u);
-    ASSERT_EQ(s_Updates.size(), 1u) << "one call for the line kind only";
+    ASSERT_EQ(s_Updates.size(), 1u) << "one call for that kind only";
     EXPECT_EQ(s_Updates[0].first, 1);
     const RendererUpdateCameraData& view = s_Updates[0].second;
     EXPECT_EQ(view.isShadowView, 1);

@@ -19,6 +19,7 @@
 #include "engine/render/tests/RenderTestSupport.h"
 #include "engine/render/tests/RendererTestSupport.h"
 #include "engine/serialize/FieldRenameRegistry.h"
+#include "engine/shaders/ShaderPropertySheet.h"
 #include "engine/textures/RenderBufferManager.h"
 
 namespace
@@ -163,8 +164,10 @@ TEST_F(SkinnedMeshRendererTest, TwoBonesAtHalfWeightDrawTheSkinnedBufferInPlaceO
     ASSERT_EQ(renderer.FillRenderNode(m_Queue, FillContext(0)), 0u);
     ASSERT_NE(renderer.GetPreviousSkinnedVertexBuffer(), nullptr);
     m_Device.ClearTrace();
-    m_Queue.nodes[0].drawCallback(m_Queue, 0, 0, 0);
-    m_Queue.nodes[0].drawBatchCallback(m_Queue, 0, 0, 0);
+    // A pass that reads every channel of the mesh.
+    const uint32_t channels = renderer.GetMesh()->GetSharedMeshData().m_VertexData.GetChannelMask();
+    m_Queue.nodes[0].drawCallback(m_Queue, 0, channels, 0);
+    m_Queue.nodes[0].drawBatchCallback(m_Queue, 0, channels, 0);
     const std::vector<std::string> draws = m_Device.TraceOf({"DrawBuffers"});
     ASSERT_EQ(draws.size(), 2u);
     EXPECT_NE(draws[0].find("&12, 2,"), std::string::npos) << draws[0];
@@ -179,6 +182,29 @@ TEST_F(SkinnedMeshRendererTest, TwoBonesAtHalfWeightDrawTheSkinnedBufferInPlaceO
     ClearQueue();
     renderer.SetMesh(nullptr);
     EXPECT_EQ(renderer.FillRenderNode(m_Queue, FillContext(0)), ~0u);
+}
+
+TEST_F(SkinnedMeshRendererTest, SkinnedDrawsBindThePassChannelsAndTheRenderersPropertyBlock)
+{
+    SkinnedMeshRenderer& renderer = MakeSkinned();
+    renderer.SetMesh(MakeMesh(2));
+    renderer.SetBones(MakeBones());
+    ShaderPropertySheet block(kMemShader);
+    block.SetFloat(11, 2.0f);
+    renderer.SetPropertyBlock(&block);
+    ASSERT_EQ(renderer.FillRenderNode(m_Queue, FillContext(0)), 0u);
+    // The pass reads normals the mesh lacks: the default stream follows the mesh's two.
+    const uint32_t channels = (1u << kMeshChannelPosition) | (1u << kMeshChannelNormal);
+    m_Device.ClearTrace();
+    m_Queue.nodes[0].drawCallback(m_Queue, 0, channels, 0);
+    const std::vector<std::string> draws = m_Device.TraceOf({"DrawBuffers"});
+    ASSERT_EQ(draws.size(), 1u);
+    EXPECT_NE(draws[0].find("&12, 3,"), std::string::npos) << draws[0];
+    EXPECT_EQ(m_Device.TraceOf({"SetShaderPropertiesShared"}).size(), 1u);
+    m_Device.ClearTrace();
+    m_Queue.nodes[0].drawBatchCallback(m_Queue, 0, channels, 0);
+    EXPECT_EQ(m_Device.TraceOf({"SetShaderPropertiesShared"}).size(), 1u);
+    ClearQueue();
 }
 
 TEST_F(SkinnedMeshRendererTest, ABoneIndexEqualToTheBindPoseCountIsReportedAtEveryAttemptAndNeverSkins)
@@ -673,6 +699,40 @@ TEST_F(SkinnedMeshGPUTest, WithoutAttributeSkinningTheDeviceReadsBonesFromAPacke
         std::erase(m_Objects, static_cast<Object*>(mesh));
         DestroyObject(mesh);
     }
+}
+
+TEST_F(SkinnedMeshGPUTest, ASkinningThatCannotBindItsStreamsStillReturnsItsPooledBuffers)
+{
+    PackedSkinDevice device;
+    SetGfxDevice(&device);
+    struct Restore
+    {
+        GfxDevice* device;
+        ~Restore() { SetGfxDevice(device); }
+    } restore{&m_Device};
+    GPUSkinningOn on(kGPUSkinningDevice | kGPUSkinningBlendShapes);
+    GameObject& gameObject = MakeGameObject("Shaped", {"Transform", "SkinnedMeshRenderer"});
+    SkinnedMeshRenderer& renderer = *gameObject.QueryComponent<SkinnedMeshRenderer>();
+    Mesh* mesh = MakeShapedMesh(2);
+    // Tangents in the last stream leave no stream for the packed bones.
+    VertexChannelOrder order{};
+    for (int c = 0; c < kMeshChannelCount; ++c)
+        order[size_t(c)] = uint8_t(c == kMeshChannelTangent ? (3 << 4) | c : c >= kMeshChannelBoneWeights ? (1 << 4) | c : c);
+    mesh->GetSharedMeshData().m_VertexData.Resize(3, 1u << kMeshChannelTangent, 0, order, kDefaultVertexChannelFormats);
+    renderer.SetMesh(mesh);
+    renderer.SetBones(MakeBones());
+    renderer.SetBlendShapeWeight(0, 100.0f);
+    EXPECT_FALSE(renderer.Skin());
+    EXPECT_FALSE(renderer.Skin());
+    // The second attempt takes the blend target (vertex, structured, blend-writable) from the pool.
+    size_t blendTargets = 0;
+    for (const std::string& line : device.TraceOf({"CreateBuffer"}))
+        blendTargets += line.find("target 28 ") != std::string::npos ? 1 : 0;
+    EXPECT_EQ(blendTargets, 1u);
+    GetRenderBufferManager().Clear();
+    DestroyObjectHighLevel(&gameObject);
+    std::erase(m_Objects, static_cast<Object*>(mesh));
+    DestroyObject(mesh);
 }
 
 TEST_F(SkinnedMeshGPUTest, BlendShapesOnTheGPUGoThroughATemporaryCopyUnlessComputeWritesVertexBuffers)
@@ -1217,7 +1277,7 @@ TEST_F(SkinnedMeshCacheTest, ReparentingASharedRootDropsBothCaches)
     EXPECT_TRUE(manager.HasCache(first));
 }
 
-TEST_F(SkinnedMeshCacheTest, AnimatorDrivenRenderersCacheTheirRootUnlessUpdatedOffscreen)
+TEST_F(SkinnedMeshCacheTest, AnimatorDrivenRenderersCacheTheirRootAndOffscreenOnesTheirBoneBoxes)
 {
     AnimatorDouble& animator = AnimatorDouble::Install();
     SkinnedMeshRendererManager& manager = SkinnedMeshRendererManager::Get();
@@ -1246,10 +1306,21 @@ TEST_F(SkinnedMeshCacheTest, AnimatorDrivenRenderersCacheTheirRootUnlessUpdatedO
     SyncFence(fence);
     EXPECT_FALSE(animator.requests.empty());
 
-    // The binding going away drops the cache; offscreen updates keep the renderer's own update.
+    // The binding going away drops the cache.
     renderer.OnAnimatorEvent(3);
     EXPECT_FALSE(manager.HasCache(renderer));
+
+    // Updated offscreen: one box per bind pose, carried by the bone matrices the module writes
+    // (the double puts every bone at x = 10).
     renderer.SetUpdateWhenOffscreen(true);
+    renderer.BindToAnimator();
     BuildCaches();
-    EXPECT_FALSE(manager.HasCache(renderer));
+    ASSERT_TRUE(manager.HasCache(renderer));
+    animator.requests.clear();
+    rig.SetPosition(Vector3f(0, 5, 0));
+    BuildCaches();
+    ASSERT_FALSE(animator.requests.empty());
+    EXPECT_EQ(animator.requests.back().outputKind, 1);
+    EXPECT_EQ(animator.requests.back().count, 2);
+    ExpectVector3(renderer.GetRenderDataInternal().worldBounds.GetCenter(), 10, 0, 0);
 }

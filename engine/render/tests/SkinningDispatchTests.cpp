@@ -77,6 +77,9 @@ TEST(SkinningDispatchTests, AFailedComputePoseBufferLogsAndSkipsTheUpload)
     EXPECT_TRUE(log.HasMessage("Failed to create compute skin pose buffer!"));
     EXPECT_EQ(poses, nullptr);
     EXPECT_TRUE(device.TraceOf({"UpdateComputeSkinPoseBuffer"}).empty());
+    // The identifier issued for the buffer that could not be made goes back.
+    EXPECT_EQ(device.TraceOf({"CreateComputeBufferID"}).size(), device.TraceOf({"FreeComputeBufferID"}).size());
+    EXPECT_EQ(device.TraceOf({"FreeComputeBufferID"}).size(), 1u);
 }
 
 TEST(SkinningDispatchTests, ComputePoseBuffersAreReusedWhileTheirSizeHolds)

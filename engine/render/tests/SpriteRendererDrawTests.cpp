@@ -250,6 +250,12 @@ TEST_F(SpriteDrawTest, DeformedSpritesDrawTheirBuffersWithColourAndFlipPropertie
     ASSERT_TRUE(GetSpriteDrawBuffers(DataOf(0), 0x11, buffers));
     EXPECT_NE(buffers.streams[0], deform);
     EXPECT_EQ(buffers.range.indexCount, 6u);
+    // A pass that reads normals gets them from the device's default stream, bound after the sprite's.
+    SpriteDrawBuffers lit;
+    ASSERT_TRUE(GetSpriteDrawBuffers(DataOf(0), 0x13, lit));
+    ASSERT_EQ(lit.streamCount, buffers.streamCount + 1);
+    EXPECT_EQ(lit.streams[buffers.streamCount], device.GetDefaultVertexBuffer(0, int(DataOf(0).mesh->GetVertexCount())));
+    EXPECT_NE(lit.declaration, buffers.declaration);
     m_Queue.Clear();
     device.DeleteBuffer(deform);
 }
@@ -373,6 +379,37 @@ TEST_F(SpriteDrawTest, ASpriteWhoseTextureIsGoneGetsNoNodeUnlessItMayDrawWithout
 
     sprite.GetSpriteRenderData().settingsRaw |= kSpritePreparableWithoutTexture;
     EXPECT_EQ(SpriteRenderer::PrepareSpriteRenderNodes(context, &entry, 1, consumed, 0), 1u);
+}
+
+TEST_F(SpriteDrawTest, QueueFilledNodesTakeNoProbesAndExtraMaterialsWarnAtEveryFill)
+{
+    Sprite& sprite = MakeSprite(100, 50);
+    sprite.PrepareRenderData();
+    SpriteRenderer& renderer = MakeRenderer(sprite);
+    renderer.GetRenderDataInternal().rendererData.m_RendererFlags |= (1u << 13) | (1u << 15); // reflection and light probes asked for
+    SceneNode entry;
+    entry.renderer = &renderer;
+    m_Queue.nodes.resize_initialized(1);
+    dynamic_array<Renderer*> fallback(kMemTempAlloc);
+    RendererQueueFillContext context;
+    context.queue = &m_Queue;
+    context.allocator = &m_Buffer;
+    context.mainThreadFallback = &fallback;
+    uint32_t consumed = 0;
+    ASSERT_EQ(SpriteRenderer::PrepareSpriteRenderNodes(context, &entry, 1, consumed, 0), 1u);
+    EXPECT_EQ(m_Queue.nodes[0].rendererData.m_RendererFlags & (0x1Fu << 13), 0u);
+    EXPECT_EQ(m_Queue.nodes[0].lightProbeReference, -1);
+    EXPECT_EQ(m_Queue.nodes[0].reflectionProbeIndex, -1);
+
+    renderer.SetMaterialCount(2);
+    LogCapture log;
+    // The job form leaves the warning to the main thread's pass, which draws nothing.
+    EXPECT_EQ(SpriteRenderer::PrepareSpriteRenderNodesThreaded(context, &entry, 1, consumed, 0), 0u);
+    ASSERT_EQ(fallback.size(), 1u);
+    EXPECT_EQ(log.Count(), 0u);
+    EXPECT_EQ(SpriteRenderer::PrepareSpriteRenderNodes(context, &entry, 1, consumed, 0), 0u);
+    EXPECT_EQ(SpriteRenderer::PrepareSpriteRenderNodes(context, &entry, 1, consumed, 0), 0u);
+    EXPECT_EQ(log.Count(), 2u);
 }
 
 TEST_F(SpriteDrawTest, JobFillDefersRenderersWhoseDataIsNotReady)

@@ -1,7 +1,10 @@
 #include <cstring>
+#include "engine/core/callbacks/GlobalCallbacks.h"
+#include "engine/gfx/GraphicsCaps.h"
 #include "engine/core/logging/LogCapture.h"
 #include "engine/objects/GameObjectUtility.h"
 #include "engine/objects/RectTransform.h"
+#include "engine/render/sprites/SpriteRenderNodes.h"
 #include "engine/render/tests/RendererTestSupport.h"
 #include "engine/shaders/ShaderPropertyName.h"
 #include "engine/shaders/ShaderPropertySheet.h"
@@ -99,6 +102,26 @@ TEST_F(RendererTest, MaskInteractionPicksItsStencilStateAndEnablesTheProperty)
         EXPECT_EQ(state.back[0], c.compare);
         EXPECT_EQ(state.front[1] | state.front[2] | state.front[3], 0);
     }
+}
+
+TEST_F(RendererTest, MaskStencilStatesExistFromDeviceStartToShutDown)
+{
+    GraphicsCaps caps;
+    caps.FinalizeCaps(kGfxRendererNull, 0); // the device has started
+    for (int32_t interaction : {1, 2})
+    {
+        const DeviceStencilState* made = SpriteRenderer::GetMaskStencilState(m_Device, interaction);
+        ASSERT_NE(made, nullptr);
+        EXPECT_EQ(made->sourceState.front[0], SpriteRenderer::GetMaskInteractionStencilState(interaction).front[0]);
+        // A masked draw sets the state made at start.
+        m_Device.ClearTrace();
+        SetSpriteMaskStencilState(m_Device, interaction);
+        const std::vector<std::string> set = m_Device.TraceOf({"SetStencilState"});
+        ASSERT_EQ(set.size(), 1u);
+        EXPECT_NE(set[0].find("#" + std::to_string(m_Device.PointerNumber(made)) + ","), std::string::npos) << set[0];
+    }
+    GetGlobalCallbacks().graphicsShutdown.InvokeCallbacks();
+    EXPECT_EQ(SpriteRenderer::GetMaskStencilState(m_Device, 1), nullptr);
 }
 
 TEST_F(RendererTest, TwoMaterialsWarnAtEveryFillAndDrawNothing)

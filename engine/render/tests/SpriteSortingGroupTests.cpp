@@ -92,12 +92,12 @@ TEST_F(RendererTest, AMemberRendererChangingItsOrderIsSortedAgainInThePlayerLoop
     TestGroup group(log, 7, Vector3f(1, 2, 0));
     MeshRenderer& member = MakeMeshRenderer("Member");
     MeshRenderer& loose = MakeMeshRenderer("Loose");
-    member.SetSortingGroupID(group.index);
+    member.SetSortingGroupID(group.index, 0);
     member.SetSortingOrder(3);
     loose.SetSortingOrder(3);
     step();
     EXPECT_EQ(log, (std::vector<int>{7}));
-    EXPECT_EQ(loose.GetSortingGroupID(), kSortingGroupNone);
+    EXPECT_EQ(loose.GetSortingGroupID(0), kSortingGroupNone);
     EXPECT_EQ(SortingGroupManager::Get().GetInfos()[group.index].center, Vector3f(1, 2, 0));
 
     SortingGroupManager::Destroy();
@@ -135,7 +135,7 @@ TEST_F(RendererTest, ARendererOutsideAnyGroupIsSortedByTheNearestEnabledGroupAbo
     topGroup.enabled = false;
     member.SetSortingOrder(5);
     EXPECT_EQ(FindEnclosingSortingGroup(member), nullptr);
-    EXPECT_EQ(member.GetSortingGroupID(), kSortingGroupNone);
+    EXPECT_EQ(member.GetSortingGroupID(0), kSortingGroupNone);
     EXPECT_EQ(manager.GetDirtyCount(), 0u);
     manager.Unregister(middleGroup);
     manager.Unregister(topGroup);

@@ -16,6 +16,7 @@
 #include "engine/objects/GameObject.h"
 #include "engine/objects/GameObjectUtility.h"
 #include "engine/render/sprites/SpriteOutline.h"
+#include "engine/render/tests/RenderTestSupport.h"
 #include "engine/render/renderer/SpriteRenderer.h"
 #include "engine/serialize/BinaryWriteTransfer.h"
 #include "engine/serialize/MemoryCacheReader.h"
@@ -523,6 +524,28 @@ TEST_F(SpriteTest, StoredFormRoundTrips)
         LogCapture log;
         ReadObjectFromBytes(partial, cut, 0);
     }
+}
+
+TEST_F(SpriteTest, OnlyBinaryAndJsonReadsMarkTheRenderDataDirty)
+{
+    Texture2D& texture = MakeTexture(200, 100);
+    Sprite& sprite = MakeSprite(&texture, Rectf(10, 20, 100, 50), Vector2f(0.5f, 0.5f));
+    TypeTree tree;
+    BuildRenderTypeTree(sprite, tree);
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    ASSERT_TRUE(WriteObjectToBytes(sprite, bytes, 0));
+    SpriteRenderData& rd = sprite.GetSpriteRenderData();
+    struct Case { uint32_t flags; bool dirty; };
+    for (const Case& c : {Case{0, false}, Case{0x4001, false}, Case{kTransferJsonSerialization, true}})
+    {
+        rd.uvsDirty = rd.gpuDirty = false;
+        ReadRenderTypeTree(sprite, tree, bytes, c.flags);
+        EXPECT_EQ(rd.uvsDirty, c.dirty) << c.flags;
+        EXPECT_EQ(rd.gpuDirty, c.dirty) << c.flags;
+    }
+    rd.uvsDirty = rd.gpuDirty = false;
+    ASSERT_TRUE(ReadObjectFromBytes(sprite, bytes, 0));
+    EXPECT_TRUE(sprite.GetSpriteRenderData().uvsDirty && sprite.GetSpriteRenderData().gpuDirty);
 }
 
 TEST_F(SpriteTest, AtlasBindingCopiesTheMappingNotTheMesh)

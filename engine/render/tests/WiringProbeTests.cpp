@@ -35,10 +35,21 @@ TEST(WiringProbeCulling, CullSceneCopiesOnlyTheProbesInsideTheCameraPlanesAndFor
     parameters.planes[0] = Plane(Vector3f(1, 0, 0), 5.0f);
     parameters.planes[1] = Plane(Vector3f(-1, 0, 0), 5.0f);
     CullScene(results);
+    EXPECT_TRUE(results.visibleReflectionProbes.empty()) << "a cull that does not ask for probes gets none";
+    results.sceneCullingParameters.cullReflectionProbes = true;
+    CullScene(results);
     ASSERT_EQ(results.visibleReflectionProbes.size(), 2u);
     EXPECT_EQ(results.visibleReflectionProbes[0].index, 1u);
     EXPECT_EQ(results.visibleReflectionProbes[1].index, 2u);
     EXPECT_EQ(results.visibleReflectionProbes[1].probe.probeInstanceID, 104);
+
+    // Only the probes of the scenes the cull sees are candidates.
+    data.gpu[1].sceneCullingMask = 1;
+    results.sceneCullingParameters.sceneMask = 2;
+    CullScene(results);
+    ASSERT_EQ(results.visibleReflectionProbes.size(), 1u);
+    EXPECT_EQ(results.visibleReflectionProbes[0].index, 2u);
+    results.sceneCullingParameters.sceneMask = ~uint64_t(0);
 
     // A camera seeing none of them must not keep the last cull's probes.
     parameters.planes[0] = Plane(Vector3f(1, 0, 0), 100.0f);

@@ -52,6 +52,8 @@ struct JsonTransferWriter::Document
 {
     struct OpenValue
     {
+        OpenValue(JsonValue&& v, core::string&& n) : value(std::move(v)), name(std::move(n)) {}
+
         JsonValue value;
         core::string name; // under the string label
     };

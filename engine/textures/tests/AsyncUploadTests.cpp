@@ -462,6 +462,56 @@ TEST_F(AsyncUploadTest, TexturesDestroyedDuringTheirLoadGiveUpTheirIDsAfterIt)
     EXPECT_EQ(calls[calls.size() - 2], "DeleteTexture");
     EXPECT_EQ(calls.back(), "FreeTextureID");
 }
+// 16 x 16 RGBA32 faces with three levels; face f's level l is filled with the byte 'a' + 3f + l.
+class StreamedCubemap : public Texture
+{
+public:
+    StreamedCubemap() : Texture(kMemTexture) {}
+    int GetDataWidth() const override { return 16; }
+    int GetDataHeight() const override { return 16; }
+    int GetDimension() const override { return kTexDimCube; }
+    int GetImageCount() const override { return 6; }
+    void ReleaseDeviceData(bool) override {}
+    void RestoreDeviceData() override {}
+    void FillUploadCommand(AsyncTextureLoadRequest& request) const override
+    {
+        request.path = "mem:/tex/cube.resS";
+        request.size = 6 * kFaceBytes;
+        request.width = request.height = 16;
+        request.format = kTexFormatRGBA32;
+        request.imageCount = 6;
+        request.mipCount = 3;
+        request.mipsToSkip = 0;   // the faces' chains are read whole
+    }
+    static std::string Bytes()
+    {
+        std::string bytes;
+        for (int face = 0; face < 6; ++face)
+            for (int level = 0; level < 3; ++level)
+                bytes.append(size_t((16 >> level) * (16 >> level) * 4), char('a' + 3 * face + level));
+        return bytes;
+    }
+    static constexpr uint32_t kFaceBytes = (256 + 64 + 16) * 4;
+};
+
+// A cubemap asked to skip its top level is read whole and uploaded with its faces repacked.
+TEST_F(AsyncUploadTest, ACubemapThatSkipsTopLevelsUploadsItsFacesRepacked)
+{
+    WriteFile("mem:/tex/cube.resS", StreamedCubemap::Bytes());
+    Slice();
+    StreamedCubemap texture;
+    const AsyncUploadFence fence = QueueAsyncTextureLoad(texture, 1, false);
+    Slice();
+    Slice();
+    EXPECT_TRUE(manager().IsUploadComplete(fence));
+    const std::vector<std::string> cubes = device.TraceOf({"UploadTextureCube"});
+    ASSERT_EQ(cubes.size(), 1u);
+    // Each face keeps 8 x 8 and 4 x 4: 320 bytes, width 8, two levels.
+    EXPECT_NE(cubes[0].find(", 320, 8, "), std::string::npos) << cubes[0];
+    EXPECT_NE(cubes[0].find(", 2, "), std::string::npos) << cubes[0];
+    texture.CleanupBeforeDestroy();
+}
+
 TEST_F(AsyncUploadTest, StreamedTexturesTheDeviceCannotTakeAsTheyAreAreConverted)
 {
     GetGraphicsCaps().npot = 0;

@@ -206,4 +206,52 @@ TEST_F(StreamedCrunchTest, StreamedCrunchedTexturesAreDecrunchedBeforeTheUpload)
     EXPECT_TRUE(format == int(GetGraphicsFormat(kTexFormatDXT1, false)) || format == int(GetGraphicsFormat(kTexFormatDXT1, true))) << format;
     EXPECT_EQ(device.uploads[0].bytes, std::vector<uint8_t>(32, 1));   // the decoder's level 0
 }
+
+// The caller's mip skip reaches the decrunch job: the upload gets the smaller top with the
+// dropped levels counted as skipped.
+TEST_F(StreamedCrunchTest, ACrunchedTextureDropsTheTopLevelsTheCallerSkips)
+{
+    m_Decoder.width = m_Decoder.height = 32;
+    m_Decoder.levels = 3;
+    {
+        FileAccessor file;
+        uint64_t written = 0;
+        ASSERT_TRUE(file.Open("mem:/crunch/data.resS", kFileWrite, 0));
+        ASSERT_TRUE(file.Write(16, "crunchedcrunched", written));
+    }
+    Texture2D* texture = NewObject<Texture2D>();
+    ASSERT_TRUE(texture->InitStorage(32, 32, kTexFormatDXT1, kTexCreateCrunched | kTexCreateDontFill | kTexCreateMips, 1, 3));
+    ASSERT_EQ(texture->GetMipLevelCount(), 3);
+    StreamingInfo info;
+    info.size = 16;
+    info.path = "mem:/crunch/data.resS";
+    texture->SetStreamData(info);
+    ASSERT_TRUE(texture->BeginStreamedDataRead(1, 0));
+    EXPECT_TRUE(texture->UploadFromStreamedData());
+    ASSERT_EQ(device.uploads.size(), 1u);
+    EXPECT_EQ(device.uploads[0].width, 16);
+    EXPECT_EQ(device.uploads[0].mipCount, 2);
+    // Levels 1 and 2 of the decoder: 128 bytes of 2, then 32 of 3.
+    std::vector<uint8_t> expected(128, 2);
+    expected.resize(160, 3);
+    EXPECT_EQ(device.uploads[0].bytes, expected);
+}
+
+TEST(AsyncTextureLoadRecordTests, RecordsGoBackToThePoolAndComeOutFresh)
+{
+    std::vector<AsyncTextureLoadRequest*> taken;
+    for (int i = 0; i < 33; ++i)
+        taken.push_back(AcquireAsyncTextureLoadRequest());
+    taken[5]->name = "dirty";
+    taken[5]->mipsToSkip = 3;
+    AsyncTextureLoadRequest* const released = taken[5];
+    ReleaseAsyncTextureLoadRequest(released);
+    AsyncTextureLoadRequest* again = AcquireAsyncTextureLoadRequest();
+    EXPECT_EQ(again, released);
+    EXPECT_TRUE(again->name.empty());
+    EXPECT_EQ(again->mipsToSkip, 0);
+    taken[5] = again;
+    for (AsyncTextureLoadRequest* request : taken)
+        ReleaseAsyncTextureLoadRequest(request);
+}
 }

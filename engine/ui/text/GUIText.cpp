@@ -3,6 +3,7 @@
 #include "engine/core/logging/LogAssert.h"
 #include "engine/core/math/Matrix4x4.h"
 #include "engine/gfx/GfxDevice.h"
+#include "engine/gfx/GfxDeviceMatrixHelpers.h"
 #include "engine/gfx/GfxDeviceSetup.h"
 #include "engine/materials/Material.h"
 #include "engine/objects/GameObject.h"
@@ -114,26 +115,24 @@ void GUIText::RenderGUIElement(const Rectf& cameraRect, ShaderPassContext& conte
 
     Transform& transform = *GetGameObject().GetTransform();
     const Vector3f p = transform.GetPosition();
-    Matrix4x4f projection, world;
+    // Pixel-correct text is laid out in the camera's pixels, other text in the unit square.
+    Rectf pixels(0, 0, 1, 1);
+    Matrix4x4f world;
     if (m_PixelCorrect)
     {
-        projection.SetOrtho(0, cameraRect.width, 0, cameraRect.height, -1, 100);
+        pixels = Rectf(0, 0, cameraRect.width, cameraRect.height);
         const float x = std::floor(p.x * cameraRect.width + m_PixelOffset.x + 0.5f);
         const float y = std::floor(p.y * cameraRect.height + m_PixelOffset.y + 0.5f);
         world = Translation(x, y, 0) * Scale(1, -1, 1) * Translation(offsetX, -offsetY, 0);
     }
     else
     {
-        projection.SetOrtho(0, 1, 0, 1, -1, 100);
         const float k = font->GetImpl().m_PixelScale * 0.05f;
         const Vector3f scale = transform.GetLossyScale();
         const float sx = scale.x * k, sy = scale.y * -k;
         world = Translation(p.x + offsetX * sx, p.y - offsetY * sy, 0) * Scale(sx, sy, 1);
     }
-    Matrix4x4f identity;
-    identity.SetIdentity();
-    device->SetProjectionMatrix(projection);
-    device->SetViewMatrix(identity);
+    LoadPixelMatrix(pixels, *device, true);
     device->SetWorldMatrix(world);
     for (int pass = 0; pass < material->GetPassCount(); ++pass)
     {

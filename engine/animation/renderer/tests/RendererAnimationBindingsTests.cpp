@@ -5,6 +5,7 @@
 #include "engine/animation/renderer/RendererAnimationBindings.h"
 #include "engine/objects/Transform.h"
 #include "engine/render/camera/Camera.h"
+#include "engine/render/renderer/LineRenderer.h"
 #include "engine/render/renderer/MeshRenderer.h"
 #include "engine/render/renderer/TrailRenderer.h"
 #include "engine/render/tests/RendererTestSupport.h"
@@ -184,6 +185,22 @@ TEST_F(RendererCurveTest, ClipsAnimateSortingOrderReceiveShadowsMaterialSlotsAnd
     EXPECT_EQ(GetFloatValue(gloss), 0.75f);
     // A property neither the block nor any material has reads 0.
     EXPECT_EQ(GetFloatValue(Bind(renderer, "material._Missing.x", false)), 0.0f);
+}
+
+TEST_F(RendererCurveTest, ClipsAnimateTheWidthMultiplierOfLinesAndTrails)
+{
+    GenericAnimationBindingCache& cache = GetGenericAnimationBindingCache();
+    auto animate = [&](auto& renderer, const TypeRecord* type) {
+        const GenericBinding binding = cache.CreateGenericBinding(core::string(), type, 0, core::string("m_Parameters.widthMultiplier"), false);
+        BoundProperty bound;
+        cache.Bind(binding, TransformOf(renderer), bound);
+        if (bound.customBinding == nullptr)
+            return -1.0f;
+        SetFloatValue(bound, 2.5f);
+        return renderer.GetWidthMultiplier();
+    };
+    EXPECT_EQ(animate(*MakeGameObject("Line", {"Transform", "LineRenderer"}).QueryComponent<LineRenderer>(), TypeOf<LineRenderer>()), 2.5f);
+    EXPECT_EQ(animate(*MakeGameObject("Trail", {"Transform", "TrailRenderer"}).QueryComponent<TrailRenderer>(), TypeOf<TrailRenderer>()), 2.5f);
 }
 
 TEST_F(RendererCurveTest, ClipsAnimateACamerasFieldOfViewAndFocalLength)

@@ -138,6 +138,9 @@ int s_CombinedJobs = 0;
 
 void FillQuadGeometry(GeometryJobDesc* desc)
 {
+    // A job whose geometry did not fit gets no memory and writes nothing.
+    if (desc->vertexOut == nullptr || desc->indexOut == nullptr)
+        return;
     for (uint32_t i = 0; i < desc->vertexCount * 3; ++i)
         static_cast<float*>(desc->vertexOut)[i] = float(i);
     for (uint32_t i = 0; i < desc->indexCount; ++i)
@@ -183,7 +186,7 @@ TEST_F(BufferMetalTest, ScratchChunksTakeGeometryJobsAndARefusedJobStillFreesIts
     EXPECT_FLOAT_EQ(11.0f, written[11]);
     EXPECT_EQ(5, reinterpret_cast<const uint16_t*>(static_cast<BufferMetal*>(indices.buffer)->Contents())[5]);
 
-    // 300 vertices do not fit the chunk: no job runs, the descriptions go all the same.
+    // 300 vertices do not fit the chunk: the job runs without memory, the descriptions go all the same.
     fence = AllocGeometryJobFence(false);
     device->ScheduleGeometryJobs(fence, FillQuadGeometry, FreeQuadJobs, nullptr, MakeQuadJob(300), 1, &vertices, &indices);
     device->EndGeometryJob(&fence);
