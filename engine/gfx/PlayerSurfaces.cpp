@@ -107,6 +107,11 @@ void ResetAutomaticMemorylessDepth()
     s_AutomaticMemorylessDepth = true;
 }
 
+bool GetAutomaticMemorylessDepth()
+{
+    return s_AutomaticMemorylessDepth;
+}
+
 void DropMemorylessLoadStoreActions(GfxRenderTargetSetup& setup)
 {
     for (int32_t i = 0; i < setup.colorCount && i < 8; ++i)

@@ -21,9 +21,11 @@ bool PlayerMetalFramebufferOnly();
 bool PlayerMemorylessDepth();
 // Whether the device can keep depth without memory (the Metal back end sets it).
 void SetMemorylessDepthSupported(bool supported);
-// Mode 2 of "framebufferDepthMemorylessMode" keeps depth memoryless until a grab needs it back.
+// Mode 2 of "framebufferDepthMemorylessMode" keeps depth memoryless until a grab needs it back;
+// the next scene unload sets it again (the memoryless-depth auto flag).
 void ClearAutomaticMemorylessDepth();
 void ResetAutomaticMemorylessDepth();
+bool GetAutomaticMemorylessDepth();
 
 // Memoryless surfaces never load or store: requested actions become don't-care, logged once.
 void DropMemorylessLoadStoreActions(GfxRenderTargetSetup& setup);

@@ -284,6 +284,12 @@ void QualitySettings::Transfer(TransferFunction& transfer)
 
 REDER_IMPLEMENT_TRANSFER(QualitySettings)
 
+bool QualitySettings::GetSoftVegetation()
+{
+    const QualitySettings* quality = FindQualitySettings();
+    return quality != nullptr && quality->GetLevelCount() > 0 && quality->GetCurrent().softVegetation;
+}
+
 QualitySettings* FindQualitySettings()
 {
     return static_cast<QualitySettings*>(FindGameManagerByIndex(kManagerQualitySettings));

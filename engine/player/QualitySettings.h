@@ -77,6 +77,8 @@ public:
 
     // The six standard levels, "Very Low" to "Ultra".
     static void GetDefaultLevels(dynamic_array<QualitySetting>& levels);
+    // The current level's "softVegetation"; false without quality settings.
+    static bool GetSoftVegetation();
 
     int GetLevelCount() const { return int(m_QualitySettings.size()); }
     const QualitySetting& GetLevel(int index) const { return m_QualitySettings[size_t(index)]; }

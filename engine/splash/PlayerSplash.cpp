@@ -1,4 +1,5 @@
 #include "engine/splash/PlayerSplash.h"
+#include "engine/core/math/Color.h"
 #include "engine/core/memory/Memory.h"
 #include "engine/core/time/Clock.h"
 #include "engine/gfx/GfxDevice.h"
@@ -7,6 +8,7 @@
 #include "engine/player/PlayerModuleHooks.h"
 #include "engine/player/PlayerSettings.h"
 #include "engine/player/services/BuiltinResources.h"
+#include "engine/render/layers/GUITexture.h"
 #include "engine/render/sprites/Sprite.h"
 #include "engine/shaders/ScriptMapper.h"
 #include "engine/shaders/Shader.h"
@@ -57,6 +59,11 @@ void UnloadEngineLogo()
     table.Unload(TypeOf<Texture2D>(), kEngineLogoName);
 }
 
+// The development mark: every pass of the built-in GUI texture material.
+void DrawWatermark(const Rectf& rect, Texture* texture, const ColorRGBAf& color)
+{
+    DrawGUITextureSimple(rect, texture, ColorRGBA32(color).GetUInt32(), nullptr, -1);
+}
 
 void BindSplashTexture(Texture* texture)
 {
@@ -108,6 +115,7 @@ SplashSequence* StartPlayerSplash()
     services.unloadEngineLogo = &UnloadEngineLogo;
     services.destroyTexture = &ReleaseSplashTexture;
     services.bindTexture = &BindSplashTexture;
+    services.drawScreenTexture = &DrawWatermark;
     SetSplashServices(services);
     SplashSequence* splash = REDER_NEW(SplashSequence, kMemDefault)(MakeSplashConfig(settings->splashScreen, &ResolveLogoSprite));
     SetSplashSequence(splash);

@@ -32,6 +32,8 @@ TEST(CullingGroupScriptEvents, CameraRendersSendTheScriptsGroupItsStateChanges)
     native->SetManagedObject(group.Get());
     native->SetSpheres(spheres, 2);
     native->SetTargetCamera(camera->GetInstanceID());
+    // Visibility alone: without bands every sphere lies beyond them.
+    native->SetKeepVisibleBeyondBands(true);
     native->SetEnabled(true);
     std::vector<Heard> heard;
     group->m_OnStateChanged = RederEngine::CullingGroup::StateChanged::FromLambda(

@@ -84,6 +84,8 @@ struct GlobalCallbacks
     // A loading scene's level file or shared-assets file could not be opened, so the scene comes
     // in without what it held: the scene, the file's name. Raised as the scene activates.
     CallbackArray<const SceneRecord&, const char*> sceneFileMissing;
+    // Real-time GI wrote new light-probe output (the argument is null).
+    CallbackArray<void*> lightProbesUpdated;
     // The unused-asset collection asks other subsystems to mark their roots.
     CallbackArray<GenericSlowGarbageCollector&> collectUnusedAssetRoots;
     // A display went away: cameras rendering into its colour or depth surface render elsewhere.

@@ -7,7 +7,6 @@
 #include "engine/player/PlayerLoop.h"
 #include "engine/player/PlayerModuleHooks.h"
 #include "engine/render/camera/Camera.h"
-#include "engine/render/culling/CullingGroup.h"
 #include "engine/render/culling/RenderManager.h"
 #include "engine/render/flares/FlareManager.h"
 #include "engine/render/halos/HaloManager.h"
@@ -155,7 +154,6 @@ void RegisterCameraModule()
     InstallBlitServices();
     InstallScriptImageFilters();
     CreateHaloManager();
-    CreateCullingGroupManager();
     CreateRenderManager();
     FlareManager::Create();
     LightProbeProxyVolumeManager::Create();

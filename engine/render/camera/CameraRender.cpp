@@ -431,7 +431,12 @@ void Camera::DoRenderPath(int32_t renderingPath, CullResults& results)
     else if (renderingPath == 3 && DeferredRenderLoop::Execute(context, context.opaque, forwardAfterDeferred, results, deferred))
         RenderForwardObjectsAfterDeferred(3, context, results, deferred, forwardAfterDeferred);
     else
+    {
+        // The scene's lists followed a deferred path that does not run: every node now needs one.
+        if (results.renderingPath >= 2 && context.sharedScene != nullptr && results.assignPerObjectData)
+            ScheduleNodeLightLists(*context.sharedScene, 1);
         ForwardShaderRenderLoop::Execute(context, context.opaque, results, true, false, true, 0);
+    }
     RenderSkybox();
     MotionVectorRenderLoop::Execute(context);
     static ShaderPassContext s_FilterState;

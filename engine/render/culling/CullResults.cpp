@@ -27,6 +27,8 @@ void SharedRendererScene::Release()
     if (refCount.fetch_sub(1, std::memory_order_acq_rel) != 1)
         return;
     queue.SyncPendingFences();
+    // The light-list job reads the scene's copies of the lights, renderers and materials.
+    SyncFence(lightLists.fence);
     if (lightmapData != nullptr)
         lightmapData->Release();
     lightmapData = nullptr;
@@ -111,7 +113,8 @@ SharedRendererScene* CullResults::GetOrCreateSharedRendererScene()
     sharedScene->lightProbes.Init(lightmaps, FindRenderSettings());
     PrepareCameraRenderNodeQueue(*this, kRenderNodeQueueProjectors | kRenderNodeQueueLightmapData, sharedScene->queue, &sharedScene->lightProbes);
     sharedScene->activeLights.CopyFrom(activeLights);
-    BuildNodeLightLists(sharedScene->queue, sharedScene->activeLights, sharedScene->lightLists);
+    if (assignPerObjectData)
+        ScheduleNodeLightLists(*sharedScene, renderingPath);
     sharedScene->visibleReflectionProbes.assign(visibleReflectionProbes.begin(), visibleReflectionProbes.end());
     if (assignPerObjectData)
         AssignReflectionProbes(sharedScene->queue, sharedScene->visibleReflectionProbes, sharedScene->reflectionProbeAssignments);

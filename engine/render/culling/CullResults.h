@@ -103,8 +103,13 @@ struct SharedRendererScene
     RenderNodeQueue secondQueue{kMemTempJobAlloc};
     // The cull's lights, each held once more: draw jobs read them after the results are gone.
     ActiveLights activeLights;
-    // Per node of queue, the lights that reach it, best first.
+    // Per node of queue, the lights that reach it, best first: a job started with the scene;
+    // wait on its fence before reading.
     PerObjectLightIndices lightLists;
+    // What the list job reads, kept until the scene goes.
+    std::vector<LightCullRecord> lightListLights;
+    std::vector<RendererCullRecord> lightListRenderers;
+    std::vector<ObjectLightListMaterial> lightListMaterials;
     dynamic_array<VisibleReflectionProbe> visibleReflectionProbes;
     // Per node of queue, the probes it blends (filled when the results ask for assignment).
     ReflectionProbeAssignments reflectionProbeAssignments;
@@ -176,7 +181,7 @@ struct CullResults
     dynamic_array<uint32_t> visibleProbeIndices;
     size_t visibleProbeCount = 0;
     dynamic_array<VisibleReflectionProbe> visibleReflectionProbes;
-    // Per-object probe assignment in the shared scene.
+    // Per-object light lists and probe assignment in the shared scene.
     bool assignPerObjectData = true;
     bool isValid = false;
     // This cull locked the renderer scene; destroying the results unlocks it.

@@ -2,6 +2,8 @@
 #include <algorithm>
 #include "engine/core/jobs/JobQueue.h"
 #include "engine/core/logging/LogAssert.h"
+#include "engine/core/memory/Memory.h"
+#include "engine/core/startup/RuntimeInitialize.h"
 #include "engine/objects/ObjectRegistry.h"
 #include "engine/objects/Transform.h"
 #include "engine/render/camera/Camera.h"
@@ -44,6 +46,7 @@ struct CullingGroupJob
 {
     CullingGroup* group;
     const float* spheres;
+    int32_t sphereCount;
     int32_t mode;
     Vector3f referencePoint;
     const float* bandDistances;
@@ -59,13 +62,33 @@ struct CullingGroupPiece
     int32_t count;
 };
 
+constexpr int32_t kMaxCullingGroupJobs = 16;
+
+// One temporary-job block: this header, then the group records, the pieces and the first piece
+// of every job; freed by the combine step.
 struct CullingGroupJobData
 {
     const SceneCullingParameters* parameters;
-    std::vector<CullingGroupJob> groups;
-    std::vector<CullingGroupPiece> pieces;
-    std::vector<int32_t> jobFirstPiece;   // one more entry than jobs
+    CullingGroupJob* groups;
+    int32_t groupCount;
+    CullingGroupPiece* pieces;   // room for jobs + groups
+    int32_t pieceCount;
+    int32_t* jobFirstPiece;      // one more entry than jobs
+    int32_t jobCount;
 };
+
+CullingGroupJobData* AllocateCullingGroupJobData(size_t maxGroups)
+{
+    const size_t maxPieces = kMaxCullingGroupJobs + maxGroups;
+    const size_t bytes = sizeof(CullingGroupJobData) + maxGroups * sizeof(CullingGroupJob) + maxPieces * sizeof(CullingGroupPiece) +
+                         (kMaxCullingGroupJobs + 1) * sizeof(int32_t);
+    auto* block = static_cast<uint8_t*>(REDER_MALLOC(kMemTempJobAlloc, bytes));
+    auto* data = new (block) CullingGroupJobData();
+    data->groups = reinterpret_cast<CullingGroupJob*>(block + sizeof(CullingGroupJobData));
+    data->pieces = reinterpret_cast<CullingGroupPiece*>(data->groups + maxGroups);
+    data->jobFirstPiece = reinterpret_cast<int32_t*>(data->pieces + maxPieces);
+    return data;
+}
 
 uint8_t CullingGroupBandIndex(const float* sphere, const Vector3f& reference, const float* bands, int32_t bandCount)
 {
@@ -96,24 +119,14 @@ void CullGroupPiece(const SceneCullingParameters& parameters, const CullingGroup
     }
     if (job.mode == kGroupVisibility || job.mode == kGroupBandsAndVisibility)
         CullSpheresByPlanes(parameters, job.spheres, first, end, job.states, kCullingGroupVisibleBit, true);
-    // Without bands every sphere would be "beyond" them: only groups with bands clear.
-    if (job.clearBeyondBands && job.bandCount > 0)
+    // Without bands every sphere lies beyond them: a group that wants visibility alone sets keep-visible.
+    if (job.clearBeyondBands)
     {
         for (int32_t i = first; i < end; ++i)
         {
             if ((job.states[i] & ~kCullingGroupVisibleBit) >= job.bandCount)
                 job.states[i] &= uint8_t(~kCullingGroupVisibleBit);
         }
-    }
-}
-
-void CullingJob(void* userData, uint32_t index)
-{
-    CullingGroupJobData& data = *static_cast<CullingGroupJobData*>(userData);
-    for (int32_t p = data.jobFirstPiece[index]; p < data.jobFirstPiece[index + 1]; ++p)
-    {
-        const CullingGroupPiece& piece = data.pieces[p];
-        CullGroupPiece(*data.parameters, data.groups[piece.groupJob], piece.first, piece.count);
     }
 }
 
@@ -190,12 +203,15 @@ void CullingGroup::FinalizerFailure(CullingGroup* group)
 
 void CullingGroup::Dispose(CullingGroup* group)
 {
-    if (s_CullingGroupManager == nullptr || s_CullingGroupManager->m_SendingGroup != group)
+    if (s_CullingGroupManager == nullptr || group->m_SendingDepth == 0)
     {
         delete group;
         return;
     }
-    s_CullingGroupManager->m_SendingGroup = nullptr;
+    // Its events are being sent, perhaps further out than this handler: it leaves the list now
+    // and goes once no sending refers to it.
+    group->m_Disposed = true;
+    group->SetEnabled(false);
     std::lock_guard<std::mutex> lock(s_CullingGroupManager->m_FinalizedMutex);
     s_CullingGroupManager->m_Finalized.push_back(group);
 }
@@ -213,6 +229,10 @@ void CullingGroupManager::DestroyFinalizedGroups()
     {
         std::lock_guard<std::mutex> lock(m_FinalizedMutex);
         finalized.swap(m_Finalized);
+        // A cull nested in a handler leaves the groups whose events are still being sent.
+        auto sending = std::stable_partition(finalized.begin(), finalized.end(), [](CullingGroup* group) { return group->m_SendingDepth == 0; });
+        m_Finalized.assign(sending, finalized.end());
+        finalized.erase(sending, finalized.end());
     }
     for (CullingGroup* group : finalized)
         delete group;
@@ -234,8 +254,8 @@ void CullingGroupManager::CullAndSendEvents(const SceneCullingParameters& parame
 
 void CullingGroupManager::ScheduleCulling(const SceneCullingParameters& parameters, InstanceID cameraID, const JobFence& dependsOn)
 {
-    CullingGroupJobData data;
-    data.parameters = &parameters;
+    CullingGroupJobData* data = AllocateCullingGroupJobData(m_Groups.size());
+    data->parameters = &parameters;
     int64_t total = 0;
     for (CullingGroup* group : m_Groups)
     {
@@ -252,54 +272,78 @@ void CullingGroupManager::ScheduleCulling(const SceneCullingParameters& paramete
         Vector3f reference = group->m_ReferencePoint;
         if (Transform* transform = ObjectCast<Transform>(ResolveInstanceID(group->m_ReferenceTransform)))
             reference = transform->GetPosition();
-        data.groups.push_back({group, group->m_Spheres, mode, reference, group->m_BandDistances.data(), int32_t(group->m_BandDistances.size()),
-                               !group->m_KeepVisibleBeyondBands, group->m_States.data()});
+        data->groups[data->groupCount++] = {group,
+                                            group->m_Spheres,
+                                            group->m_SphereCount,
+                                            mode,
+                                            reference,
+                                            group->m_BandDistances.data(),
+                                            int32_t(group->m_BandDistances.size()),
+                                            !group->m_KeepVisibleBeyondBands,
+                                            group->m_States.data()};
         total += group->m_SphereCount;
     }
-
-    if (total > 0)
+    if (total == 0)
     {
-        const int workers = GetJobQueueWorkerCount();
-        int64_t jobs = 1;
-        if (workers > 0)
-            jobs = std::min<int64_t>({2 * int64_t(workers) + 2, (total + 255) / 256, 16});
-        const int64_t perJob = (total + jobs - 1) / jobs;
-        // Cut the groups' sphere ranges into pieces that fill each job up to its share.
-        int64_t room = perJob;
-        data.jobFirstPiece.push_back(0);
-        for (int32_t g = 0; g < int32_t(data.groups.size()); ++g)
+        CullingJobCleanup(data);
+        return;
+    }
+
+    const int workers = GetJobQueueWorkerCount();
+    int64_t jobs = 1;
+    if (workers > 0)
+        jobs = std::min<int64_t>({2 * int64_t(workers) + 2, (total + 255) / 256, kMaxCullingGroupJobs});
+    const int64_t perJob = (total + jobs - 1) / jobs;
+    // Cut the groups' sphere ranges into pieces that fill each job up to its share.
+    int64_t room = perJob;
+    data->jobFirstPiece[0] = 0;
+    for (int32_t g = 0; g < data->groupCount; ++g)
+    {
+        int32_t first = 0;
+        const int32_t count = data->groups[g].sphereCount;
+        while (first < count)
         {
-            int32_t first = 0;
-            const int32_t count = data.groups[size_t(g)].group->m_SphereCount;
-            while (first < count)
+            const int32_t take = int32_t(std::min<int64_t>(room, count - first));
+            data->pieces[data->pieceCount++] = {g, first, take};
+            first += take;
+            room -= take;
+            if (room == 0)
             {
-                const int32_t take = int32_t(std::min<int64_t>(room, count - first));
-                data.pieces.push_back({g, first, take});
-                first += take;
-                room -= take;
-                if (room == 0)
-                {
-                    data.jobFirstPiece.push_back(int32_t(data.pieces.size()));
-                    room = perJob;
-                }
+                data->jobFirstPiece[++data->jobCount] = data->pieceCount;
+                room = perJob;
             }
         }
-        if (data.jobFirstPiece.back() != int32_t(data.pieces.size()))
-            data.jobFirstPiece.push_back(int32_t(data.pieces.size()));
-        const uint32_t jobCount = uint32_t(data.jobFirstPiece.size() - 1);
-        if (GetJobQueue() == nullptr)
-        {
-            // Without a job system (tools, tests) the pieces run here.
-            for (uint32_t job = 0; job < jobCount; ++job)
-                CullingJob(&data, job);
-        }
-        else
-        {
-            JobFence fence;
-            ScheduleJobForEachDepends(fence, CullingJob, &data, jobCount, dependsOn);
-            SyncFence(fence);
-        }
     }
+    if (data->jobFirstPiece[data->jobCount] != data->pieceCount)
+        data->jobFirstPiece[++data->jobCount] = data->pieceCount;
+
+    if (GetJobQueue() == nullptr)
+    {
+        // Without a job system (tools, tests) the pieces and the clean-up run here.
+        for (int32_t job = 0; job < data->jobCount; ++job)
+            CullingJob(data, uint32_t(job));
+        CullingJobCleanup(data);
+        return;
+    }
+    JobFence fence;
+    ScheduleJobForEachDepends(fence, CullingJob, data, uint32_t(data->jobCount), dependsOn, CullingJobCleanup);
+    SyncFence(fence);
+}
+
+void CullingGroupManager::CullingJob(void* userData, uint32_t index)
+{
+    const CullingGroupJobData& data = *static_cast<const CullingGroupJobData*>(userData);
+    for (int32_t p = data.jobFirstPiece[index]; p < data.jobFirstPiece[index + 1]; ++p)
+    {
+        const CullingGroupPiece& piece = data.pieces[p];
+        CullGroupPiece(*data.parameters, data.groups[piece.groupJob], piece.first, piece.count);
+    }
+}
+
+void CullingGroupManager::CullingJobCleanup(void* userData)
+{
+    static_cast<CullingGroupJobData*>(userData)->~CullingGroupJobData();
+    REDER_FREE(kMemTempJobAlloc, userData);
 }
 
 void CullingGroupManager::SendEvents(CullingGroup& group)
@@ -307,11 +351,10 @@ void CullingGroupManager::SendEvents(CullingGroup& group)
     const int32_t count = group.m_SphereCount;
     std::vector<CullingGroupStateChange> events;
     events.reserve(size_t(count));
-    CullingGroup* const outer = m_SendingGroup;
-    m_SendingGroup = &group;
-    // First the spheres that became visible, then every other change; a group disposed by its
-    // handler gets no more.
-    for (int batch = 0; batch < 2 && m_SendingGroup == &group; ++batch)
+    ++group.m_SendingDepth;
+    // First the spheres that became visible, then every other change; a group disposed by a
+    // handler (its own, or one of a camera rendered from it) gets no more.
+    for (int batch = 0; batch < 2 && !group.m_Disposed; ++batch)
     {
         events.clear();
         for (int32_t i = 0; i < count; ++i)
@@ -325,7 +368,7 @@ void CullingGroupManager::SendEvents(CullingGroup& group)
         }
         group.InvokeSendEvents(events.data(), int32_t(events.size()));
     }
-    m_SendingGroup = outer;
+    --group.m_SendingDepth;
 }
 
 CullingGroupManager* GetCullingGroupManager()
@@ -347,4 +390,9 @@ void DestroyCullingGroupManager()
         return;
     delete s_CullingGroupManager;
     s_CullingGroupManager = nullptr;
+}
+
+namespace
+{
+RuntimeInitializeAndCleanup s_CullingGroupManagerLifetime([](void*) { CreateCullingGroupManager(); }, [](void*) { DestroyCullingGroupManager(); });
 }

@@ -62,8 +62,9 @@ public:
     // A managed group finalised without Dispose: logged here and destroyed by the next cull on
     // the main thread, since the main thread may be walking the group list right now.
     static void FinalizerFailure(CullingGroup* group);
-    // The script's Dispose: deleted at once, unless the group's own events are being sent; then
-    // the sending stops and the group goes with the finalised ones at the next cull.
+    // The script's Dispose: deleted at once, unless the group's events are being sent (by this
+    // cull or one further out); then it leaves the list, its sending stops and it goes with the
+    // finalised ones once no sending refers to it.
     static void Dispose(CullingGroup* group);
 
 private:
@@ -80,6 +81,9 @@ private:
     InstanceID m_ReferenceTransform = 0;
     std::vector<float> m_BandDistances;
     bool m_KeepVisibleBeyondBands = false;
+    // SendEvents calls under way for this group (nested camera renders from a handler add more).
+    int32_t m_SendingDepth = 0;
+    bool m_Disposed = false;
 };
 
 // What a batch of events goes to: the managed "SendEvents" from the manager's creation on.
@@ -104,16 +108,17 @@ private:
     // The groups taking part in this camera's cull, their spheres computed in jobs; returns once done.
     void ScheduleCulling(const SceneCullingParameters& parameters, InstanceID cameraID, const JobFence& dependsOn);
     void SendEvents(CullingGroup& group);
+    static void CullingJob(void* userData, uint32_t index);
+    // The combine step: frees the job data.
+    static void CullingJobCleanup(void* userData);
 
     std::vector<CullingGroup*> m_Groups;
     CullingGroupSendEventsFunction m_SendEvents = nullptr;
-    // The group whose events are being sent; cleared when its handler disposes it.
-    CullingGroup* m_SendingGroup = nullptr;
     std::mutex m_FinalizedMutex;
     std::vector<CullingGroup*> m_Finalized;
 };
 
-// Lives from engine start-up to shut-down; null outside.
+// Lives from engine start-up to shut-down (the unit's run-time initialisation); null outside.
 CullingGroupManager* GetCullingGroupManager();
 void CreateCullingGroupManager();
 void DestroyCullingGroupManager();

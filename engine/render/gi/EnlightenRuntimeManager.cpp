@@ -401,8 +401,9 @@ void EnlightenRuntimeManager::AddFrameLights(const LightData* const* lights, siz
     m_FrameLights.clear();
     for (size_t i = 0; i < count; ++i)
     {
-        // Lights carry no bounce intensity of their own yet: every frame light bounces fully.
-        const GILightRecord record = FillGILightRecord(*lights[i], 1.0f);
+        if (lights[i]->bounceIntensity == 0.0f)
+            continue;
+        const GILightRecord record = FillGILightRecord(*lights[i]);
         m_FrameLights.emplace(record.key, record);
     }
 }
@@ -425,7 +426,7 @@ void EnlightenRuntimeManager::UpdateLights()
             }
         for (const LightData* light : lights)
         {
-            const GILightRecord record = FillGILightRecord(*light, 1.0f);
+            const GILightRecord record = FillGILightRecord(*light);
             wanted.emplace(record.key, record);
         }
     }
@@ -697,7 +698,10 @@ bool EnlightenRuntimeManager::PublishOutputs()
     if (texturesChanged)
         ++m_OutputVersion;
     if (probesChanged)
+    {
         PublishProbeOutput();
+        GetGlobalCallbacks().lightProbesUpdated.InvokeCallbacks(nullptr);
+    }
     return texturesChanged;
 }
 

@@ -23,6 +23,7 @@ class Object;
 class Texture2D;
 struct AtlasTextureSet;
 struct EnlightenSystemInformation;
+class EnlightenSceneMapping;
 
 // A system or probe set in the kit: its registry key and the kit's GUID.
 struct SystemKey
@@ -76,7 +77,8 @@ public:
 
     // The size of a GI texture kind's data for a system (by input hash); false when it has none.
     bool GetGITextureSize(const Hash128& inputSystemHash, int32_t kind, int32_t& width, int32_t& height);
-    // Made on first use; the manager holds one reference until it goes.
+    // Made on first request; the manager holds one reference until it goes, and a holder takes
+    // its own.
     RederInputLightFalloffTable* GetInputLightFalloffTable();
     // A new texture showing one kind of a system's GI data (albedo, emission, irradiance,
     // directionality, input samples), owned by the caller; null when the system has no such data.
@@ -105,6 +107,8 @@ public:
     size_t GetPendingAlbedoCount() const { return m_SystemsToApplyAlbedo.size(); }
 
 private:
+    bool FillTerrainChunks(Texture2D& texture, int32_t kind, int32_t width, int32_t height, int32_t chunksX, int32_t chunksY,
+                           const EnlightenSceneMapping& mapping, int32_t firstSystem);
     // Systems, probe sets and atlases.
     void SyncSystems(const Hash128Set& wanted, const EnlightenSceneMapping& mapping, bool removeData);
     void SyncProbeSets(const Hash128Set& wanted, const ProbeSetIndexMap& indexMap, bool removeData);

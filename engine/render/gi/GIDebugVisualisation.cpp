@@ -10,9 +10,14 @@
 #include "engine/materials/Material.h"
 #include "engine/objects/ObjectRegistry.h"
 #include "engine/render/loops/RenderNodeDraw.h"
+#include "engine/render/loops/ProbeLighting.h"
 #include "engine/render/mesh/Mesh.h"
+#include "engine/render/nodes/BaseRenderer.h"
+#include "engine/render/nodes/RenderNode.h"
 #include "engine/render/renderer/MeshRenderer.h"
+#include "engine/render/scenelighting/LightmapBinding.h"
 #include "engine/render/scenelighting/LightmapSettings.h"
+#include "engine/render/scenelighting/RenderSettings.h"
 #include "engine/shaders/Shader.h"
 #include "engine/shaders/ShaderPassContext.h"
 #include "engine/shaders/ShaderPropertyName.h"
@@ -237,18 +242,34 @@ void DrawRendererChartOverlay(int32_t kind, Renderer& renderer, bool highlighted
         scaleOffset = renderer.GetRendererData().rendererData.lightmapTilingOffset;
 
     const ColorRGBAf color = highlighted ? Color8(250, 250, 0, 95) : Color8(51, 111, 244, 95);
-    if (SetUVsAsPositionsPass(color, scaleOffset, baked) < 0)
+    const int32_t channels = SetUVsAsPositionsPass(color, scaleOffset, baked);
+    if (channels < 0)
         return;
-    Mesh* mesh = ObjectCast<Mesh>(ResolveInstanceID(meshRenderer->GetSharedMesh()));
-    if (mesh == nullptr)
+    // The renderer's own node draws its sub-meshes: its additional vertex streams (where its
+    // lightmap UVs may come from) and the pass's channels take part.
+    RenderNodeQueue queue;
+    PagedBuffer allocator(queue.pages);
+    LightProbeContext probes;
+    probes.Init(FindLightmapSettings(), FindRenderSettings());
+    queue.nodes.resize_initialized(1);
+    RenderNodeFillContext fill;
+    fill.allocator = &allocator;
+    fill.lightProbes = &probes;
+    if (static_cast<BaseRenderer&>(renderer).FillRenderNode(queue, fill) == ~0u)
+    {
+        queue.nodes.resize_uninitialized(0);
         return;
-    // The chart pass draws each slot's sub-mesh with the renderer's own matrix.
-    const Matrix4x4f world = renderer.GetRendererData().worldMatrix;
+    }
+    queue.preparedCount = 1;
+    const RenderNode& node = queue.nodes[0];
+    if (node.drawCallback == nullptr)
+        return;
     device->SetWireframe(true);
+    SetDeviceWorldMatrix(node.worldMatrix, int(node.transformType));
     for (int slot = 0; slot < renderer.GetMaterialCount(); ++slot)
     {
-        const int subMesh = batch.subMeshCount == 0 ? slot : batch.firstSubMesh + std::min(slot, int(batch.subMeshCount) - 1);
-        DrawMeshWithMatrix(kAllVertexChannels, *mesh, subMesh, world);
+        const int subMesh = batch.subMeshCount == 0 ? batch.firstSubMesh + slot : batch.firstSubMesh + std::min(slot, int(batch.subMeshCount) - 1);
+        node.drawCallback(queue, 0, uint32_t(channels), subMesh);
     }
     device->SetWireframe(false);
 }

@@ -151,7 +151,7 @@ Hash128 ComputeSkyboxHash(const Material* material)
         if (const LightData* light = settings->GetSun(~uint64_t(0)))
             sun = light->localToWorld.MultiplyVector3(Vector3f(0.0f, 0.0f, -1.0f));
     }
-    const int32_t rounded[3] = {int32_t(std::lround(sun.x)), int32_t(std::lround(sun.y)), int32_t(std::lround(sun.z))};
+    const int32_t rounded[3] = {GIHashRounded(sun.x), GIHashRounded(sun.y), GIHashRounded(sun.z)};
     GIHashChain direction;
     direction.Feed(rounded, sizeof(rounded));
     GIHashChain chain;
@@ -253,8 +253,8 @@ bool RenderSkyboxIntoCube(const RenderSettings& settings, Material& material, in
     SetBuiltinVector(*device, "_LightColor0", Vector4f(0, 0, 0, 0));
     SetBuiltinVector(*device, "_WorldSpaceLightPos0", Vector4f(sun.x, sun.y, sun.z, 0));
 
-    // The target is sRGB in linear colour space; in gamma space the sky is gamma already.
-    const bool gammaInput = true;
+    // An sRGB target or gamma colour space hands back gamma-encoded texels.
+    const bool gammaInput = (target->GetRenderTextureDesc().flags & kRTSRGB) != 0 || GetActiveColorSpace() == 0;
     const bool sixPasses = material.GetPassCount() == 6;
     const ColorRGBAf black(0, 0, 0, 0);
     for (int face = 0; face < 6; ++face)

@@ -19,3 +19,12 @@ struct GIHashChain
         return hash;
     }
 };
+
+// A float enters a GI hash as trunc(x * 1000 + 0.5); NaN and values out of range enter as 0.
+inline int32_t GIHashRounded(float value)
+{
+    const double scaled = double(value) * 1000.0 + 0.5;
+    if (!(scaled == scaled) || scaled >= 2147483647.0 || scaled <= -2147483648.0)
+        return 0;
+    return int32_t(scaled);
+}

@@ -1,5 +1,6 @@
 #include "engine/render/gi/GIKitModule.h"
 #include "engine/core/logging/LogAssert.h"
+#include "engine/core/memory/Memory.h"
 #include "engine/render/gi/EnlightenApi.h"
 
 namespace
@@ -16,7 +17,7 @@ void InstallGIKit()
 {
     if (g_KitAllocator != nullptr)
         return;
-    g_KitAllocator = new Geo::AnsiAllocator();
+    g_KitAllocator = REDER_NEW(Geo::AnsiAllocator, kMemGI)();
     Geo::SetMemoryAllocator(g_KitAllocator);
     Geo::SetErrorHandler(LogKitError);
 }
@@ -25,6 +26,6 @@ void RemoveGIKit()
 {
     Geo::SetErrorHandler(nullptr);
     Geo::SetMemoryAllocator(nullptr);
-    delete g_KitAllocator;
+    REDER_DELETE(g_KitAllocator, kMemGI);
     g_KitAllocator = nullptr;
 }

@@ -16,14 +16,6 @@
 
 namespace
 {
-int32_t Rounded(float value)
-{
-    const double scaled = double(value) * 1000.0 + 0.5;
-    if (!(scaled == scaled) || scaled >= 2147483647.0 || scaled <= -2147483648.0)
-        return 0;   // NaN and values out of range enter as 0
-    return int32_t(scaled);
-}
-
 bool LightsUseLinearIntensity()
 {
     const GraphicsSettings* settings = FindGraphicsSettings();
@@ -53,16 +45,17 @@ Hash128 ComputeLightHash(const LightData& light)
     }
     int32_t rounded[16];
     for (int i = 0; i < 16; ++i)
-        rounded[i] = Rounded(matrix.m_Data[i]);
+        rounded[i] = GIHashRounded(matrix.m_Data[i]);
     GIHashChain matrixChain;
     matrixChain.Feed(rounded, sizeof(rounded));
     const Hash128 matrixHash = matrixChain.Result();
     chain.Feed(matrixHash.bytes, sizeof(matrixHash.bytes));
 
     // Every property whose change must reach the solve.
-    const bool area = light.type == kLightRectangle || light.type == kLightDisc;
-    const int32_t fixed[] = {Rounded(area ? light.areaSize.x : light.range), Rounded(light.areaSize.y), Rounded(light.intensity), Rounded(light.spotAngle),
-        light.shadowType, light.cookieID, light.lightmappingMode};
+    const int32_t fixed[] = {GIHashRounded(light.GetRangeOrArea()), GIHashRounded(light.areaSize.x), GIHashRounded(light.areaSize.y),
+                             GIHashRounded(light.intensity),      GIHashRounded(light.spotAngle),  light.shadowType,
+                             light.cookieID,                      light.lightmappingMode,          GIHashRounded(light.colorTemperature),
+                             GIHashRounded(light.bounceIntensity)};
     chain.Feed(fixed, sizeof(fixed));
     const float colour[4] = {light.color.r, light.color.g, light.color.b, light.color.a};
     chain.Feed(colour, sizeof(colour));
@@ -89,8 +82,9 @@ Hash128 ComputeGILightKey(const LightData& light)
     return result;
 }
 
-GILightRecord FillGILightRecord(const LightData& light, float bounceIntensity)
+GILightRecord FillGILightRecord(const LightData& light)
 {
+    const float bounceIntensity = light.bounceIntensity;
     GILightRecord record;
     record.key = ComputeGILightKey(light);
     record.type = light.type;
@@ -244,7 +238,7 @@ void RederInputLightFalloffTable::AddReference()
 
 void RederInputLightFalloffTable::Release()
 {
-    if (m_ReferenceCount.fetch_sub(1, std::memory_order_acq_rel) != 1)
+    if (m_ReferenceCount.fetch_sub(1, std::memory_order_seq_cst) != 1)
         return;
     FreeTable();
     REDER_DELETE(this, kMemGI);

@@ -39,7 +39,7 @@ void RemoveLightRecords(GILightSet& set, const std::vector<Hash128>& keys);
 
 Hash128 ComputeLightHash(const LightData& light);
 Hash128 ComputeGILightKey(const LightData& light);
-GILightRecord FillGILightRecord(const LightData& light, float bounceIntensity);
+GILightRecord FillGILightRecord(const LightData& light);
 // Appends the light manager's live lights of a kind and gives their count: mode 0 those baked in
 // real time, mode 1 those that are not (area lights count as baked, mixed ones as real-time where
 // the render pipeline has no mixed lighting), any other mode all of them.

@@ -31,12 +31,17 @@ void CopyInputLightingOnWorker(const Enlighten::MultithreadCpuUpdateManager::Imp
     request.copied = Enlighten::CopyInputLighting(state, request.workspace, request.lighting);
 }
 
+float FromByte(uint8_t value)
+{
+    return float(value) / 255.0f;
+}
+
 // One texel per input sample point, lit as the update worker's solve has it now; the rest zero.
-bool FillInputWorkspaceTexture(Texture2D& texture, size_t texels, const RadiosityData& data, HLRTManager* kit)
+bool ReadInputWorkspaceTexels(std::vector<ColorRGBAf>& colours, const RadiosityData& data, HLRTManager* kit)
 {
     const Enlighten::InputWorkspace* workspace = data.inputWorkspace;
     const int32_t points = Enlighten::GetNumberOfPointsInInputWorkspace(workspace);
-    if (kit == nullptr || points <= 0 || size_t(points) > texels)
+    if (kit == nullptr || points <= 0 || size_t(points) > colours.size())
         return false;
     std::vector<float> lit(size_t(points) * 3);
     InputLightingRequest request{workspace, {workspace->guid, points, lit.data()}, false};
@@ -44,56 +49,34 @@ bool FillInputWorkspaceTexture(Texture2D& texture, size_t texels, const Radiosit
     kit->Flush();
     if (!request.copied)
         return false;
-    std::vector<ColorRGBA32> colours(texels, ColorRGBA32(0, 0, 0, 0));
     for (int32_t i = 0; i < points; ++i)
     {
         float position[3], colour[3];
         if (!Enlighten::GetInputWorkspaceDebugPoint(workspace, i, position) ||
             !Enlighten::GetInputWorkspaceLitDebugPoint(workspace, &request.lighting, i, colour))
             return false;
-        auto byte = [](float c) { return uint8_t(std::clamp(c, 0.0f, 1.0f) * 255.0f + 0.5f); };
-        colours[size_t(i)] = ColorRGBA32(byte(colour[0]), byte(colour[1]), byte(colour[2]), 255);
+        auto byte = [](float c) { return FromByte(uint8_t(std::clamp(c, 0.0f, 1.0f) * 255.0f + 0.5f)); };
+        colours[size_t(i)] = ColorRGBAf(byte(colour[0]), byte(colour[1]), byte(colour[2]), 1.0f);
     }
-    texture.SetPixels32(0, colours.data(), int64_t(texels));
     return true;
 }
 
-// Fills the texture from the system's data; false when there is none for the kind.
-bool FillRuntimeTexture(Texture2D& texture, int32_t kind, int32_t width, int32_t height, RadiosityData& data, Texture2D* source,
-    const EnlightenSystemInformation& system, HLRTManager* kit)
+// The texels of one system's runtime data (albedo, emission, input samples) as float colours;
+// false when it has none for the kind.
+bool ReadSystemTexels(int32_t kind, std::vector<ColorRGBAf>& colours, RadiosityData& data, HLRTManager* kit)
 {
-    const size_t texels = size_t(width) * size_t(height);
+    const size_t texels = colours.size();
     if (kind == 7)
-        return FillInputWorkspaceTexture(texture, texels, data, kit);
-    if (kind == 3 || kind == 4)
-    {
-        if (source == nullptr)
-            return false;
-        if (kind == 3 && IsIrradianceRGB9E5())
-        {
-            std::vector<ColorRGBAf> colours(texels);
-            if (!source->GetPixels(system.atlasOffsetX, system.atlasOffsetY, width, height, 0, colours.data(), 0))
-                return false;
-            texture.SetPixels(0, 0, width, height, int64_t(texels), colours.data(), 0, 0);
-            return true;
-        }
-        std::vector<ColorRGBA32> colours(texels);
-        if (!source->GetPixels32(system.atlasOffsetX, system.atlasOffsetY, width, height, 0, colours.data(), 0))
-            return false;
-        texture.SetPixels32(0, colours.data(), int64_t(texels));
-        return true;
-    }
+        return ReadInputWorkspaceTexels(colours, data, kit);
     if (kind == 1)
     {
         if (data.albedoTextureData == nullptr)
             return false;
-        std::vector<ColorRGBA32> colours(texels);
         for (size_t i = 0; i < texels; ++i)
         {
             const uint8_t* texel = data.albedoTextureData + i * 4;
-            colours[i] = ColorRGBA32(texel[0], texel[1], texel[2], texel[3]);
+            colours[i] = ColorRGBAf(FromByte(texel[0]), FromByte(texel[1]), FromByte(texel[2]), FromByte(texel[3]));
         }
-        texture.SetPixels32(0, colours.data(), int64_t(texels));
         return true;
     }
     if (kind == 2)
@@ -101,22 +84,46 @@ bool FillRuntimeTexture(Texture2D& texture, int32_t kind, int32_t width, int32_t
         if (data.emissiveTextureData == nullptr)
             return false;
         const uint16_t* halves = reinterpret_cast<const uint16_t*>(data.emissiveTextureData);
-        std::vector<ColorRGBAf> colours(texels);
         for (size_t i = 0; i < texels; ++i)
             colours[i] = ColorRGBAf(HalfToFloat(halves[i * 4]), HalfToFloat(halves[i * 4 + 1]), HalfToFloat(halves[i * 4 + 2]), HalfToFloat(halves[i * 4 + 3]));
-        if (IsIrradianceRGB9E5())
-        {
-            texture.SetPixels(0, 0, width, height, int64_t(texels), colours.data(), 0, 0);
-            return true;
-        }
-        // 8-bit view of the emission: clamped to 0 .. 1.
-        std::vector<ColorRGBA32> bytes(texels);
-        for (size_t i = 0; i < texels; ++i)
-            bytes[i] = ColorRGBA32(ToByte(colours[i].r), ToByte(colours[i].g), ToByte(colours[i].b), ToByte(colours[i].a));
-        texture.SetPixels32(0, bytes.data(), int64_t(texels));
         return true;
     }
     return false;   // other kinds have no runtime data
+}
+
+// Emission keeps its floats where the outputs are RGB9e5; every other view is 8-bit, clamped.
+void WriteTexels(Texture2D& texture, int32_t kind, int32_t width, int32_t height, const std::vector<ColorRGBAf>& colours)
+{
+    if (kind == 2 && IsIrradianceRGB9E5())
+    {
+        texture.SetPixels(0, 0, width, height, int64_t(colours.size()), colours.data(), 0, 0);
+        return;
+    }
+    std::vector<ColorRGBA32> bytes(colours.size());
+    for (size_t i = 0; i < colours.size(); ++i)
+        bytes[i] = ColorRGBA32(ToByte(colours[i].r), ToByte(colours[i].g), ToByte(colours[i].b), ToByte(colours[i].a));
+    texture.SetPixels32(0, bytes.data(), int64_t(bytes.size()));
+}
+
+// Kinds 3 and 4: the block of the atlas at the system's offset (a chunked terrain's whole block).
+bool ReadAtlasBlock(Texture2D& texture, int32_t kind, int32_t width, int32_t height, Texture2D* source, const EnlightenSystemInformation& system)
+{
+    if (source == nullptr)
+        return false;
+    const size_t texels = size_t(width) * size_t(height);
+    if (kind == 3 && IsIrradianceRGB9E5())
+    {
+        std::vector<ColorRGBAf> colours(texels);
+        if (!source->GetPixels(system.atlasOffsetX, system.atlasOffsetY, width, height, 0, colours.data(), 0))
+            return false;
+        texture.SetPixels(0, 0, width, height, int64_t(texels), colours.data(), 0, 0);
+        return true;
+    }
+    std::vector<ColorRGBA32> colours(texels);
+    if (!source->GetPixels32(system.atlasOffsetX, system.atlasOffsetY, width, height, 0, colours.data(), 0))
+        return false;
+    texture.SetPixels32(0, colours.data(), int64_t(texels));
+    return true;
 }
 } // namespace
 
@@ -126,20 +133,41 @@ Texture2D* EnlightenRuntimeManager::CreateEnlightenRuntimeTextureJob(EnlightenRu
     const int32_t kind = job.kind;
     job.sourceTexture = job.texture = nullptr;
     LightmapSettings* settings = FindLightmapSettings();
-    const EnlightenSystemInformation* system =
-        settings != nullptr ? settings->GetEnlightenSceneMapping().FindSystemInformation(inputSystemHash) : nullptr;
+    if (settings == nullptr)
+        return nullptr;
+    const EnlightenSceneMapping& mapping = settings->GetEnlightenSceneMapping();
+    const EnlightenSystemInformation* system = mapping.FindSystemInformation(inputSystemHash);
     int32_t width = 0, height = 0;
     if (system == nullptr || !GetGITextureSize(inputSystemHash, kind, width, height))
         return nullptr;
     RadiosityData* data = m_DataRegistry.FindSystem(system->radiositySystemHash);
     if (data == nullptr)
         return nullptr;
-    Texture2D* source = kind == 3 || kind == 4 ? GetSystemOutputTexture(system->radiositySystemHash, kind == 3 ? 0 : 1) : nullptr;
+    const bool atlasKind = kind == 3 || kind == 4;
+    Texture2D* source = atlasKind ? GetSystemOutputTexture(system->radiositySystemHash, kind == 3 ? 0 : 1) : nullptr;
     job.sourceTexture = source;
-    Texture2D* texture = BuildSystemTexture(width, height, kind);
+    // The first system of a chunked terrain shows the whole terrain; neighbouring output chunks
+    // share their edge texels.
+    int32_t chunksX = 1, chunksY = 1;
+    const bool terrain = mapping.FindTerrainChunksByInputSystemHash(inputSystemHash, chunksX, chunksY) && chunksX > 0 && chunksY > 0;
+    const int32_t textureWidth = !terrain ? width : atlasKind ? chunksX * (width - 1) + 1 : chunksX * width;
+    const int32_t textureHeight = !terrain ? height : atlasKind ? chunksY * (height - 1) + 1 : chunksY * height;
+    Texture2D* texture = BuildSystemTexture(textureWidth, textureHeight, kind);
     if (texture == nullptr)
         return nullptr;
-    if (!FillRuntimeTexture(*texture, kind, width, height, *data, source, *system, m_UpdateManager))
+    bool filled;
+    if (atlasKind)
+        filled = ReadAtlasBlock(*texture, kind, textureWidth, textureHeight, source, *system);
+    else if (terrain)
+        filled = FillTerrainChunks(*texture, kind, width, height, chunksX, chunksY, mapping, mapping.FindSystemIndex(inputSystemHash));
+    else
+    {
+        std::vector<ColorRGBAf> colours(size_t(width) * size_t(height), ColorRGBAf(0, 0, 0, 0));
+        filled = ReadSystemTexels(kind, colours, *data, m_UpdateManager);
+        if (filled)
+            WriteTexels(*texture, kind, width, height, colours);
+    }
+    if (!filled)
     {
         DestroyObject(texture);
         return nullptr;
@@ -147,4 +175,39 @@ Texture2D* EnlightenRuntimeManager::CreateEnlightenRuntimeTextureJob(EnlightenRu
     texture->Apply(false, false);
     job.texture = texture;
     return texture;
+}
+
+// Each chunk j is filled as a system of its own and placed at its column and row of the grid.
+bool EnlightenRuntimeManager::FillTerrainChunks(Texture2D& texture, int32_t kind, int32_t width, int32_t height, int32_t chunksX, int32_t chunksY,
+                                                const EnlightenSceneMapping& mapping, int32_t firstSystem)
+{
+    const EnlightenRendererInformation* terrainRenderer = mapping.GetRendererInformation(firstSystem);
+    if (terrainRenderer == nullptr)
+        return false;
+    const int32_t textureWidth = chunksX * width;
+    std::vector<ColorRGBAf> colours(size_t(textureWidth) * size_t(chunksY * height), ColorRGBAf(0, 0, 0, 0));
+    std::vector<ColorRGBAf> chunkTexels(size_t(width) * size_t(height));
+    for (int32_t j = 0; j < chunksX * chunksY; ++j)
+    {
+        if (size_t(firstSystem + j) >= mapping.m_Systems.size())
+            return false;
+        const EnlightenSystemInformation& chunk = mapping.m_Systems[firstSystem + j];
+        RadiosityData* data = m_DataRegistry.FindSystem(chunk.radiositySystemHash);
+        int32_t chunkWidth = 0, chunkHeight = 0;
+        Vector4f scaleOffset;
+        if (data == nullptr || !GetGITextureSize(chunk.inputSystemHash, kind, chunkWidth, chunkHeight) || chunkWidth != width ||
+            chunkHeight != height || !mapping.GetTerrainChunkScaleOffset(terrainRenderer->renderer.GetInstanceID(), chunk.inputSystemHash, scaleOffset))
+            return false;
+        std::fill(chunkTexels.begin(), chunkTexels.end(), ColorRGBAf(0, 0, 0, 0));
+        if (!ReadSystemTexels(kind, chunkTexels, *data, m_UpdateManager))
+            return false;
+        const int32_t column = int32_t(scaleOffset.z / scaleOffset.x + 0.5f), row = int32_t(scaleOffset.w / scaleOffset.y + 0.5f);
+        if (column < 0 || column >= chunksX || row < 0 || row >= chunksY)
+            return false;
+        for (int32_t y = 0; y < height; ++y)
+            std::copy_n(chunkTexels.begin() + ptrdiff_t(y) * width, width,
+                        colours.begin() + (ptrdiff_t(row) * height + y) * textureWidth + ptrdiff_t(column) * width);
+    }
+    WriteTexels(texture, kind, textureWidth, chunksY * height, colours);
+    return true;
 }

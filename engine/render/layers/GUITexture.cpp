@@ -54,6 +54,8 @@ Material* CreateBuiltinMaterial(Material*& material, const char* shaderName)
     return material;
 }
 
+constexpr int kPaddedSamplerMode = 6;
+
 bool IsPowerOfTwoSize(int n)
 {
     return n > 0 && (n & (n - 1)) == 0;
@@ -67,7 +69,9 @@ float PaddingRatio(float numerator, float divisor)
 Vector2f NonPowerOfTwoScale(const Texture& texture)
 {
     const int dw = texture.GetDataWidth(), dh = texture.GetDataHeight();
-    if (texture.GetDimension() != kGUITextureDimension2D || (IsPowerOfTwoSize(dw) && IsPowerOfTwoSize(dh)) || texture.IsNonPowerOfTwoUsable())
+    // Sampler mode 6 uploads the data padded, unscaled: nothing to correct.
+    if (texture.GetDimension() != kGUITextureDimension2D || (IsPowerOfTwoSize(dw) && IsPowerOfTwoSize(dh)) || texture.IsNonPowerOfTwoUsable() ||
+        texture.GetLightmapFormat() == kPaddedSamplerMode)
         return Vector2f(1, 1);
     const int shift = texture.GetMipLevelCount() > 1 ? GetGlobalMipSkip() : 0;
     return Vector2f(PaddingRatio(float(dw >> shift), float(texture.GetDeviceWidth() >> shift)),

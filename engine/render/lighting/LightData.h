@@ -80,6 +80,8 @@ struct LightDataFields
     float spotBoundingSphereFactor = 1.0f;
     float spotCotangent = 1.0f;
 
+    // How much of the light real-time GI bounces; 0 keeps it out of the GI.
+    float bounceIntensity = 1.0f;
     // Colour temperature in Kelvin, used when lights use linear intensity and the flag is on.
     float colorTemperature = 6570.0f;
     bool useColorTemperature = false;

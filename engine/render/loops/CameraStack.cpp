@@ -2,6 +2,7 @@
 #include <algorithm>
 #include "engine/core/logging/LogAssert.h"
 #include "engine/core/text/StringFormat.h"
+#include "engine/gfx/GfxDevice.h"
 #include "engine/gfx/GfxDeviceTypes.h"
 #include "engine/gfx/GraphicsCaps.h"
 #include "engine/objects/ObjectRegistry.h"
@@ -73,10 +74,13 @@ CameraTargetDescriptor CameraTargetDescriptor::FromCamera(const Camera& camera)
     descriptor.targetTexture = camera.GetTargetTexture();
     if (camera.UsesExplicitTargetBuffers() || camera.GetTargetColorBuffer(0) != nullptr)
     {
+        // Buffers that are the screen's own do not make the camera draw into a texture.
+        GfxDevice* device = GetGfxDevice();
+        const RenderSurfaceBase* backBuffer = device != nullptr ? device->GetBackBufferColorSurface() : nullptr;
         for (int i = 0; i < 8 && i < camera.GetTargetColorBufferCount(); ++i)
         {
             descriptor.colorBuffers[i] = camera.GetTargetColorBuffer(i);
-            if (descriptor.colorBuffers[i] != nullptr)
+            if (descriptor.colorBuffers[i] != nullptr && descriptor.colorBuffers[i] != backBuffer)
                 ++descriptor.colorBufferCount;
         }
         descriptor.depthBuffer = camera.GetTargetDepthBuffer();
@@ -246,7 +250,9 @@ RenderTexture* CameraStackRenderingState::GetOrCreateCurrentTarget()
     if (m_Intermediate == nullptr && HasRenderBufferManager())
     {
         const int samples = flags.msaa ? GetQualityAntiAliasing() : 1;
-        const int32_t colorFormat = currentCamera != nullptr ? currentCamera->GetDefaultTargetFormat(flags.hdr, samples, false) : 0;
+        // A deferred stack takes no 10-bit target. The size form makes the creation flags 134
+        // (flipped projection, generated mips, sRGB), plus dynamic scale when allowed.
+        const int32_t colorFormat = currentCamera != nullptr ? currentCamera->GetDefaultTargetFormat(flags.hdr, samples, flags.deferred) : 0;
         uint32_t requestFlags = AllowsDynamicScale() ? uint32_t(kTempDynamicScale) : 0u;
         m_Intermediate = GetRenderBufferManager().GetTextures().GetTemporary(-1, -1, 2, colorFormat, 0, requestFlags, samples, 0);
     }

@@ -168,6 +168,11 @@ int DeferredShadowMaskMode(bool visibleLightsNeedShadowMask, int maxRenderTarget
     return maxRenderTargets <= 4 ? 2 : 1;
 }
 
+bool DeferredFirstLightBaked(const ActiveLights& lights)
+{
+    return lights.hasMainLight && !lights.lights.empty() && lights.lights[0].bakeKind == 1;
+}
+
 bool DeferredEntryGoesForward(uint16_t lightmapIndex, int probeMode, bool firstLightBaked, int shadowMaskMode)
 {
     const bool lightmapped = lightmapIndex < kLightmapIndexDynamicOnly;
@@ -834,7 +839,7 @@ bool DeferredRenderLoop::Execute(RenderLoopContext& context, const dynamic_array
     loop.probeContext.Init(lightmaps, FindRenderSettings());
     loop.setup.lighting.hasLightProbes = (loop.probeContext.flags & kContextHasLightProbes) != 0;
     loop.setup.lighting.hasLightProbeTetrahedra = (loop.probeContext.flags & kContextHasProbeData) != 0;
-    loop.firstLightBaked = lights.hasMainLight && !lights.lights.empty() && lights.lights[0].lightmappingMode == 1;
+    loop.firstLightBaked = DeferredFirstLightBaked(lights);
     loop.ShadowMaskMode = DeferredShadowMaskMode(lights.directionalMixedSubtractive || lights.localMixedSubtractive, GetGraphicsCaps().maxMRTs);
     const QualitySetting* quality = CurrentQualityLevel();
     loop.shadowDistance = quality != nullptr ? quality->shadowDistance : 0.0f;

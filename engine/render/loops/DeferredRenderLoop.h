@@ -11,6 +11,7 @@
 #include "engine/render/loops/RenderLoopContext.h"
 #include "engine/render/nodes/RenderNode.h"
 
+struct ActiveLights;
 struct LightData;
 
 
@@ -52,6 +53,9 @@ int OrderDeferredEntries(const RenderObjectEntry& a, const RenderNode& nodeA, co
 
 // 0: no shadow mask; 1: written to a fifth G-buffer target; 2: lightmapped objects go forward.
 int DeferredShadowMaskMode(bool visibleLightsNeedShadowMask, int maxRenderTargets);
+// The main light's direct light is already in the lightmaps of static objects: a mixed light
+// of bake kind 1, the same mark the per-object light lists read.
+bool DeferredFirstLightBaked(const ActiveLights& lights);
 // The entry draws forward: it is lightmapped or probe-lit while the main light's direct light is
 // baked, or it carries a lightmap while shadow masks go forward.
 bool DeferredEntryGoesForward(uint16_t lightmapIndex, int probeMode, bool firstLightBaked, int shadowMaskMode);

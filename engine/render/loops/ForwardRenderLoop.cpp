@@ -192,11 +192,11 @@ void ForwardShaderRenderLoop::Prepare(dynamic_array<RenderObjectEntry>& list, Cu
     lightRecordIndex.reserve(list.size());
     lightRecords.reserve(list.size());
     objectFlags.assign(list.size(), 0);
+    softVegetation = QualitySettings::GetSoftVegetation();
     if (const QualitySetting* quality = CurrentQualityLevel())
     {
         shadowProjection = quality->shadowProjection;
         pixelLightCount = quality->pixelLightCount;
-        softVegetation = quality->softVegetation;
         shadowDistance = quality->shadowDistance;
     }
     const bool vertexLitPath = context->renderingPath == 0;
@@ -243,9 +243,11 @@ void ForwardShaderRenderLoop::Prepare(dynamic_array<RenderObjectEntry>& list, Cu
     lighting.hasLightProbes = sceneHasLightProbes;
     lighting.hasLightProbeTetrahedra = lightmaps != nullptr && lightmaps->HasLightProbeData();
     // Draw jobs keep pointers into the lights: the shared scene's copy outlives the results. The
-    // scene also holds each node's light list.
+    // scene also holds each node's light list, from a job it started when it was made.
     static const PerObjectLightIndices s_NoLightLists;
     const ActiveLights& activeLights = context->sharedScene != nullptr ? context->sharedScene->activeLights : results.activeLights;
+    if (context->sharedScene != nullptr)
+        SyncFence(context->sharedScene->lightLists.fence);
     const PerObjectLightIndices& lightLists = context->sharedScene != nullptr ? context->sharedScene->lightLists : s_NoLightLists;
     std::vector<LightImportance> candidates;
     const GrabCameraInfo* grabCamera = GetCurrentGrabCamera();

@@ -94,7 +94,6 @@ namespace
 constexpr int32_t kPassTypeMotionVectors = 12;
 constexpr int kGraphicsFormatRGHalf = 46;
 constexpr int32_t kRTFormatRGHalf = 13;
-constexpr uint32_t kRendererHasLastPositionData = 1u << 9;
 
 InstanceID s_Material = 0;
 

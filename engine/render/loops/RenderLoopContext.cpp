@@ -3,6 +3,7 @@
 #include "engine/render/renderer/RendererUpdateManager.h"
 #include <cmath>
 #include "engine/core/memory/Memory.h"
+#include "engine/gfx/GraphicsCaps.h"
 #include "engine/materials/Material.h"
 #include "engine/player/GraphicsSettings.h"
 #include "engine/render/camera/Camera.h"
@@ -10,10 +11,12 @@
 #include "engine/render/culling/CullResults.h"
 #include "engine/render/halos/HaloManager.h"
 #include "engine/render/loops/CameraStack.h"
+#include "engine/render/loops/LegacyDeferredRenderLoop.h"
 #include "engine/render/nodes/RenderNode.h"
 #include "engine/render/scenelighting/LightmapBinding.h"
 #include "engine/render/sprites/SortingGroupManager.h"
 #include "engine/shaders/Shader.h"
+#include "engine/shaders/ShaderLabPass.h"
 #include "engine/shaders/ShaderLabShader.h"
 
 CameraRenderLoop* CreateCameraRenderLoop()
@@ -162,6 +165,30 @@ int32_t SubShaderQueue(Shader* shader, int subShader)
     return runtime->GetSubShaderQueue(subShader);
 }
 
+// The index of the active subshader's first pass of the type, -1 without one.
+int32_t PassOfType(Shader* shader, int32_t passType)
+{
+    const ShaderLabShader* runtime = shader != nullptr ? shader->GetShaderLabShader() : nullptr;
+    if (runtime == nullptr || runtime->activeSubShader < 0 || size_t(runtime->activeSubShader) >= runtime->subShaders.size())
+        return -1;
+    const ShaderLabSubShader* subShader = runtime->subShaders[size_t(runtime->activeSubShader)];
+    for (size_t p = 0; subShader != nullptr && p < subShader->passes.size(); ++p)
+        if (subShader->passes[p] != nullptr && subShader->passes[p]->GetPassType() == passType)
+            return int32_t(p);
+    return -1;
+}
+
+// A node's material slot as the light lists judge it: its queue and its deferred passes.
+ObjectLightListMaterial LightListMaterialOf(const RenderNodeMaterial& slot)
+{
+    ObjectLightListMaterial material;
+    Shader* shader = SlotShader(slot.sharedData);
+    material.renderQueue = slot.customRenderQueue;
+    material.shaderQueue = SubShaderQueue(shader, -1);
+    material.legacyDeferredPass = PassOfType(shader, kPassTypePrepassBase);
+    material.deferredShadingPass = PassOfType(shader, kPassTypeDeferred);
+    return material;
+}
 } // namespace
 
 void BuildRenderObjectLists(RenderLoopContext& context, Shader* replacementShader, int32_t replacementTag)
@@ -237,19 +264,29 @@ void BuildRenderObjectLists(RenderLoopContext& context, Shader* replacementShade
     }
 }
 
-void BuildNodeLightLists(const RenderNodeQueue& nodes, const ActiveLights& lights, PerObjectLightIndices& out)
+void ScheduleNodeLightLists(SharedRendererScene& scene, int renderingPath)
 {
+    // The job reads the records below, which the scene keeps until it goes; a new schedule waits
+    // for the last one first.
+    PerObjectLightIndices& out = scene.lightLists;
+    SyncFence(out.fence);
+    out.offsets.clear();
+    out.entries.clear();
+    const RenderNodeQueue& nodes = scene.queue;
+    const ActiveLights& lights = scene.activeLights;
     const uint32_t nodeCount = nodes.preparedCount;
     if (nodeCount == 0 || lights.lights.empty())
         return;
     // The active lights already come in the five groups the lists expect.
-    std::vector<LightCullRecord> lightRecords(lights.lights.size());
+    std::vector<LightCullRecord>& lightRecords = scene.lightListLights;
+    lightRecords.assign(lights.lights.size(), LightCullRecord());
     for (size_t i = 0; i < lights.lights.size(); ++i)
     {
         const ActiveLight& active = lights.lights[i];
         LightCullRecord& record = lightRecords[i];
         record.light = active.light;
-        record.baked = active.bakeKind == 2 ? 1 : 0;
+        // 1: a mixed light whose direct light is already in the lightmaps; 2: baked.
+        record.baked = uint32_t(active.bakeKind);
         record.cullingMask = active.cullingMask;
         record.worldBox = active.bounds;
         record.renderMode = active.light != nullptr ? active.light->renderMode : 0;
@@ -264,11 +301,24 @@ void BuildNodeLightLists(const RenderNodeQueue& nodes, const ActiveLights& light
     groups.groupCounts[3] = uint32_t(lights.offscreenSpotCount);
     groups.groupCounts[4] = uint32_t(lights.offscreenPointCount);
 
-    std::vector<RendererCullRecord> renderers(nodeCount);
+    std::vector<ObjectLightListMaterial>& materials = scene.lightListMaterials;
+    materials.clear();
+    std::vector<size_t> firstMaterial(nodeCount);
+    for (uint32_t i = 0; i < nodeCount; ++i)
+    {
+        const RenderNode& node = nodes.nodes[i];
+        firstMaterial[i] = materials.size();
+        for (int32_t slot = 0; node.materials != nullptr && slot < node.materialCount; ++slot)
+            materials.push_back(LightListMaterialOf(node.materials[slot]));
+    }
+    std::vector<RendererCullRecord>& renderers = scene.lightListRenderers;
+    renderers.assign(nodeCount, RendererCullRecord());
     for (uint32_t i = 0; i < nodeCount; ++i)
     {
         const RenderNode& node = nodes.nodes[i];
         RendererCullRecord& record = renderers[i];
+        record.materials = materials.data() + firstMaterial[i];
+        record.materialCount = uint32_t((i + 1 < nodeCount ? firstMaterial[i + 1] : materials.size()) - firstMaterial[i]);
         record.localToWorld = node.worldMatrix;
         record.worldBox = node.worldBounds;
         record.localBox = node.localBounds;
@@ -277,9 +327,7 @@ void BuildNodeLightLists(const RenderNodeQueue& nodes, const ActiveLights& light
         record.rendererFlags = node.rendererData.m_RendererFlags;
         record.layer = uint32_t(node.layer);
     }
-    // Path 1: every node gets a list, whatever the camera's path, since only the forward loop reads them.
-    BuildPerObjectLightLists(1, 8, renderers.data(), nodeCount, groups, out);
-    SyncFence(out.fence);
+    BuildPerObjectLightLists(renderingPath, GetGraphicsCaps().maxMRTs, renderers.data(), nodeCount, groups, out);
 }
 
 bool OpaqueSortUsesCoarseDistance(int opaqueSortMode, bool gpuRemovesHiddenSurfaces)

@@ -13,7 +13,6 @@
 #include "engine/render/loops/ImageFilters.h"
 
 class Camera;
-struct ActiveLights;
 class Shader;
 class ShadowMapCache;
 struct ShaderPassContext;
@@ -124,9 +123,10 @@ void ReleaseRenderLoopContext(CameraRenderLoop& holder);
 // Entries for every node of the prepared range and each of its material slots. With a
 // replacement shader a slot whose material has no matching subshader is skipped.
 void BuildRenderObjectLists(RenderLoopContext& context, Shader* replacementShader = nullptr, int32_t replacementTag = 0);
-// Per prepared node of the queue, the lights that reach it, best first; empty offsets when there
-// are no lights or nodes. Every node gets a list: the forward loop draws it.
-void BuildNodeLightLists(const RenderNodeQueue& nodes, const ActiveLights& lights, PerObjectLightIndices& out);
+// Schedules the scene's per-node light lists over its prepared nodes and its copy of the active
+// lights (empty lists when there are none); readers wait on the lists' fence. On the deferred
+// paths (2, 3) only nodes the forward loop may draw get one.
+void ScheduleNodeLightLists(SharedRendererScene& scene, int renderingPath);
 
 // Coarse distance buckets for front-to-back sorting, or for the default mode on GPUs that do not
 // remove hidden surfaces themselves; never for mode 2 (no distance sort).

@@ -7,6 +7,7 @@
 #include "engine/render/mesh/Mesh.h"
 #include "engine/render/mesh/MeshRenderingData.h"
 #include "engine/render/mesh/MeshVertexFormat.h"
+#include "engine/render/scenelighting/LightmapBinding.h"
 
 namespace
 {
@@ -118,7 +119,7 @@ void DrawMeshWithMatrix(uint32_t channels, Mesh& mesh, int subMeshIndex, const M
     if (device == nullptr)
         return;
     const Matrix4x4f saved = device->GetWorldMatrix();
-    device->SetWorldMatrixAndType(matrix, transformType);
+    SetDeviceWorldMatrix(matrix, transformType);
     if (subMeshIndex == -1)
     {
         for (int i = 0; i < mesh.GetSubMeshCount(); ++i)

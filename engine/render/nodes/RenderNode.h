@@ -41,6 +41,8 @@ enum RendererFlags : uint32_t
     kRendererKindMask = 0x3F,
     kRendererCastShadowsShift = 6,
     kRendererReceiveShadows = 1u << 8,
+    // Set on a node whose draw binds last frame's positions (skinned motion vectors).
+    kRendererHasLastPositionData = 1u << 9,
     kRendererMotionVectorsShift = 10,
     kRendererIsIntermediate = 1u << 12,
     kRendererReflectionProbeUsageShift = 13,

@@ -82,7 +82,7 @@ void ApplyProbeSettings(Camera& camera, const ReflectionProbe& probe)
 
 void RenderProbeFaces(ReflectionProbe& probe, ProbeRenderState& state, uint32_t faceMask)
 {
-    ReflectionProbeCapture(state.faceTexture, nullptr).Render(&probe, faceMask, probe.GetUseOcclusionCulling());
+    ReflectionProbeCapture(state.faceTexture, nullptr, &state.renderedFaces).Render(&probe, faceMask, probe.GetUseOcclusionCulling());
 }
 
 void ConvolveProbe(ProbeRenderState& state, bool firstPass)
@@ -95,7 +95,7 @@ void ConvolveProbe(ProbeRenderState& state, bool firstPass)
 
 void CopyProbeInto(ProbeRenderState& state, Texture& destination)
 {
-    ReflectionProbeCapture(state.faceTexture, &destination).CopyToProbeTexture(kAllFaces);
+    ReflectionProbeCapture(state.faceTexture, &destination, &state.renderedFaces).CopyToProbeTexture(kAllFaces);
 }
 } // namespace
 
@@ -112,6 +112,7 @@ void ReflectionProbeCapture::RenderCube(ReflectionProbe* probe, uint32_t faceMas
     Camera* camera = ProbeCamera();
     if (camera == nullptr || m_Target == nullptr)
         return;
+    TellRenderedFaces(faceMask);
     camera->SetUseOcclusionCulling(occlusionCulling);
     MatchTargetHDR(*camera, *m_Target);
     Transform* cameraTransform = camera->GetGameObject().GetTransform();
@@ -165,12 +166,26 @@ void ReflectionProbeCapture::RenderCard(ReflectionProbe& probe, bool occlusionCu
     camera->SetAspect(std::max(scale.x, kMinimumCardSize) / size);
     camera->SetTargetTexture(m_Target);
     camera->StandaloneRender(0, nullptr, core::string());
+    TellRenderedFaces(kAllFaces);
+}
+
+void ReflectionProbeCapture::TellRenderedFaces(uint32_t faceMask)
+{
+    if (m_RenderedFaces != nullptr)
+        *m_RenderedFaces = (faceMask & kAllFaces) == kAllFaces ? kAllFaces : (*m_RenderedFaces | faceMask);
+}
+
+bool ReflectionProbeCapture::IsReadyForFaces(uint32_t faceMask) const
+{
+    if (m_Target == nullptr || !m_Target->IsCreated())
+        return false;
+    return m_RenderedFaces == nullptr || (*m_RenderedFaces & faceMask & kAllFaces) == (faceMask & kAllFaces);
 }
 
 bool ReflectionProbeCapture::CopyToProbeTexture(uint32_t faceMask)
 {
     RenderTexture* destination = ObjectCast<RenderTexture>(m_ProbeTexture);
-    if (m_Target == nullptr || destination == nullptr || !m_Target->IsCreated())
+    if (destination == nullptr || !IsReadyForFaces(faceMask))
         return false;
     if ((faceMask & kAllFaces) == kAllFaces)
         return CubemapFilters::CopyMips(m_Target, destination);

@@ -439,6 +439,7 @@ ProbeRenderState* ReflectionProbes::AcquireRenderState(ReflectionProbe& probe)
         if (state->free && state->key == key)
         {
             state->free = false;
+            state->renderedFaces = 0;
             return state;
         }
     }

@@ -46,6 +46,8 @@ struct ProbeRenderState
     RenderTexture* faceTexture = nullptr;
     RenderTexture* secondTexture = nullptr;
     bool ownsTextures = false;
+    // Faces of faceTexture rendered since the state was taken (63: all six).
+    uint32_t renderedFaces = 0;
 };
 
 typedef AABB ProbeBounds;

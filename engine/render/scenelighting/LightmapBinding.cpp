@@ -3,7 +3,6 @@
 #include "engine/gfx/BuiltinShaderParams.h"
 #include "engine/gfx/GfxDevice.h"
 #include "engine/gfx/GfxDeviceSetup.h"
-#include "engine/player/QualitySettings.h"
 #include "engine/render/scenelighting/LightmapSettings.h"
 #include "engine/shaders/ShaderKeywords.h"
 #include "engine/shaders/ShaderLabShader.h"
@@ -164,10 +163,4 @@ void SetDeviceWorldMatrix(const Matrix4x4f& matrix, int transformType)
 {
     if (GfxDevice* device = GetGfxDevice())
         device->SetWorldMatrixAndType(matrix, transformType);
-}
-
-bool GetSoftVegetation()
-{
-    const QualitySettings* quality = FindQualitySettings();
-    return quality != nullptr && quality->GetLevelCount() > 0 && quality->GetCurrent().softVegetation;
 }

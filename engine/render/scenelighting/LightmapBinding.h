@@ -69,5 +69,3 @@ int32_t GetReplacementSubshaderIndex(const ShaderLabShader& shader, const Shader
 void SetLightmapDecodeValues(const Vector4f& staticDecode, const Vector4f& dynamicDecode, ShaderPassContext& context);
 // The device's world matrix and its transform type.
 void SetDeviceWorldMatrix(const Matrix4x4f& matrix, int transformType);
-// The current quality level's "softVegetation"; false without quality settings.
-bool GetSoftVegetation();

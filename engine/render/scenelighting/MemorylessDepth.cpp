@@ -1,15 +1,17 @@
 #include "engine/render/scenelighting/MemorylessDepth.h"
 #include "engine/core/callbacks/GlobalCallbacks.h"
+#include "engine/core/startup/RuntimeInitialize.h"
+#include "engine/gfx/PlayerSurfaces.h"
 #include "engine/player/PlayerSettings.h"
 
 namespace
 {
 bool s_FlagExists = false;
-uint8_t s_AutoFlag = 1;
 
+// The flag is the one the host's surface set-up reads and the Metal grab clears.
 void ResetFlagAfterSceneUnload(int32_t)
 {
-    s_AutoFlag = 1;
+    ResetAutomaticMemorylessDepth();
 }
 
 int32_t PlayerMemorylessMode()
@@ -21,7 +23,7 @@ int32_t PlayerMemorylessMode()
 
 void InitializeMemorylessDepthAutoFlag()
 {
-    s_AutoFlag = 1;
+    ResetAutomaticMemorylessDepth();
     if (!s_FlagExists)
         GetGlobalCallbacks().sceneUnloaded.RegisterCallback(&ResetFlagAfterSceneUnload);
     s_FlagExists = true;
@@ -34,19 +36,28 @@ void CleanupMemorylessDepthAutoFlag()
     s_FlagExists = false;
 }
 
+namespace
+{
+RuntimeInitializeAndCleanup s_MemorylessDepthAutoFlagLifetime([](void*) { InitializeMemorylessDepthAutoFlag(); },
+                                                               [](void*) { CleanupMemorylessDepthAutoFlag(); });
+}
+
 uint8_t GetMemorylessDepthAutoFlag()
 {
-    return s_AutoFlag;
+    return GetAutomaticMemorylessDepth() ? 1 : 0;
 }
 
 void SetMemorylessDepthAutoFlag(uint8_t value)
 {
-    s_AutoFlag = value;
+    if (value != 0)
+        ResetAutomaticMemorylessDepth();
+    else
+        ClearAutomaticMemorylessDepth();
 }
 
 bool UseMemorylessDepth(int32_t mode)
 {
-    return mode == kMemorylessDepthAlways || (mode == kMemorylessDepthAutomatic && s_AutoFlag != 0);
+    return mode == kMemorylessDepthAlways || (mode == kMemorylessDepthAutomatic && GetAutomaticMemorylessDepth());
 }
 
 bool UseMemorylessDepth()

@@ -1026,6 +1026,7 @@ uint32_t SkinnedMeshRenderer::FillRenderNode(RenderNodeQueue& queue, const Rende
     node.cleanupCallback = ReleaseSkinnedNode;
     node.drawCallback = DrawSkinnedNodePlain;
     node.drawBatchCallback = DrawSkinnedNodeMotionVectors;
-    node.meshDataWord = m_SkinnedMotionVectors ? (node.meshDataWord | 0x200u) : (node.meshDataWord & ~0x200u);
+    uint32_t& flags = node.rendererData.m_RendererFlags;
+    flags = m_SkinnedMotionVectors ? (flags | kRendererHasLastPositionData) : (flags & ~kRendererHasLastPositionData);
     return index;
 }

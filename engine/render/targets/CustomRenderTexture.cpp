@@ -1,4 +1,5 @@
 #include "engine/render/targets/CustomRenderTexture.h"
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include "engine/gfx/GraphicsCaps.h"
@@ -90,6 +91,54 @@ void TransferReference(TransferFunction& transfer, InstanceID& id, const char* n
     transfer.Transfer(reference, name);
     id = reference.GetInstanceID();
 }
+// One stored update zone.
+struct StoredUpdateZone
+{
+    Vector3f center;
+    Vector3f size;
+    float rotation = 0.0f;
+    int32_t pass = -1;
+    bool swapFirst = false;
+
+    static const char* GetTypeString() { return "CustomRenderTextureUpdateZone"; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(center, "updateZoneCenter");
+        transfer.Transfer(size, "updateZoneSize");
+        transfer.Transfer(rotation, "rotation");
+        transfer.Transfer(pass, "passIndex");
+        transfer.Transfer(swapFirst, "needSwap");
+        transfer.Align();
+    }
+};
+
+template<class TransferFunction>
+void TransferZones(TransferFunction& transfer, std::vector<CustomRenderTextureUpdateZone>& zones, bool& dirty)
+{
+    dynamic_array<StoredUpdateZone> stored(kMemTempAlloc);
+    if constexpr (!TransferFunction::kIsReading)
+        for (const CustomRenderTextureUpdateZone& zone : zones)
+            stored.push_back({zone.center, zone.size, zone.rotation, zone.pass, zone.swapBefore});
+    // Stored data from before zones were kept has none: the texture keeps its zones.
+    if (!TransferArray(transfer, stored, "m_Zones", 33))
+        return;
+    if constexpr (TransferFunction::kIsReading)
+    {
+        zones.clear();
+        for (const StoredUpdateZone& zone : stored)
+        {
+            CustomRenderTextureUpdateZone read;
+            read.center = zone.center;
+            read.size = zone.size;
+            read.rotation = zone.rotation;
+            read.pass = zone.pass;
+            read.swapBefore = zone.swapFirst;
+            zones.push_back(read);
+        }
+        dirty = true;
+    }
+}
 } // namespace
 
 template<class TransferFunction>
@@ -110,6 +159,7 @@ void CustomRenderTexture::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_WrapZones, "m_WrapZones");
     transfer.Transfer(m_DoubleBuffer, "m_DoubleBuffer");
     transfer.Align();
+    TransferZones(transfer, m_Zones, m_ZonesDirty);
 }
 
 REDER_IMPLEMENT_CLASS(CustomRenderTexture, "CustomRenderTexture", "", 122, kTypeConcrete)
@@ -210,9 +260,12 @@ void CustomRenderTexture::Tick(float elapsedSeconds)
     m_Record.updateMaterial = ResolveMaterial(m_UpdateMaterial);
     m_Record.initializationMaterial = ResolveMaterial(m_InitMaterial);
     m_Record.initializationTexture = ObjectCast<Texture>(ResolveInstanceID(m_InitTexture));
-    if (m_ZonesDirty)
+    // The arrays follow the zones, and the texture's size and zone space they were made for.
+    const int32_t zoneBasis[4] = {desc.width, desc.height, desc.volumeDepth, m_ZoneSpace};
+    if (m_ZonesDirty || !std::equal(zoneBasis, zoneBasis + 4, m_ZoneArraysBasis))
     {
         RebuildZoneArrays();
+        std::copy(zoneBasis, zoneBasis + 4, m_ZoneArraysBasis);
         m_ZonesDirty = false;
     }
     UpdateSecondBuffer();

@@ -55,6 +55,7 @@ public:
     std::vector<CustomRenderTextureUpdateZone> m_Zones;
     bool m_WrapZones = false;
     bool m_ZonesDirty = true;
+    int32_t m_ZoneArraysBasis[4] = {}; // width, height, depth and zone space of the last rebuild
     bool m_DoubleBuffer = false;
     int32_t m_RefreshMode = 0; // 1 ignores explicit update requests
     int32_t m_InitMode = 0;    // 1 ignores explicit initialization requests

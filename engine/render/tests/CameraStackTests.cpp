@@ -1,5 +1,6 @@
 #include <map>
 #include "engine/core/logging/LogCapture.h"
+#include "engine/gfx/GfxDevice.h"
 #include "engine/gfx/GraphicsCaps.h"
 #include "engine/objects/GameManager.h"
 #include "engine/player/QualitySettings.h"
@@ -107,6 +108,68 @@ TEST_F(CameraStackTest, AForwardScreenCameraWithoutEffectsDrawsToTheBackBufferWi
         flags.dynamicResolution = c.dynamicResolution;
         EXPECT_EQ(ChooseCameraStackTargetType(flags, descriptor, true), kStackTargetIntermediate);
     }
+}
+
+// Target buffers that are the screen's own draw to the back buffer; a texture's go straight to it.
+TEST_F(CameraStackTest, TargetBuffersCountOnlyWhenTheyAreNotTheScreens)
+{
+    Camera& camera = MakeCamera("Main");
+    RenderTexture* texture = Track(NewObject<RenderTexture>());
+    texture->ResetToDefaults();
+    texture->SetWidth(64);
+    texture->SetHeight(64);
+    ASSERT_TRUE(texture->Create());
+    RenderSurfaceBase* screen[1] = {GetGfxDevice()->GetBackBufferColorSurface()};
+    RenderSurfaceBase* textures[1] = {texture->GetColorSurface()};
+    RenderTexture* owners[1] = {nullptr};
+    ASSERT_TRUE(camera.SetTargetBuffers(nullptr, 1, screen, GetGfxDevice()->GetBackBufferDepthSurface(), owners));
+    EXPECT_EQ(CameraTargetDescriptor::FromCamera(camera).colorBufferCount, 0);
+    {
+        CameraStackRenderingStateScope scope(camera);
+        EXPECT_EQ(GetCurrentCameraStackState()->targetType, kStackTargetBackBuffer);
+    }
+    owners[0] = texture;
+    ASSERT_TRUE(camera.SetTargetBuffers(nullptr, 1, textures, texture->GetDepthSurface(), owners));
+    EXPECT_EQ(CameraTargetDescriptor::FromCamera(camera).colorBufferCount, 1);
+    {
+        CameraStackRenderingStateScope scope(camera);
+        EXPECT_EQ(GetCurrentCameraStackState()->targetType, kStackTargetTexture);
+    }
+    camera.SetTargetBuffers(nullptr, 1, screen, GetGfxDevice()->GetBackBufferDepthSurface(), owners);
+}
+
+// Where 10-bit targets render, a forward stack's intermediate takes one and a deferred stack's
+// the default format; both are made flipped, with generated mips, at screen size and depth 2.
+TEST_F(CameraStackTest, TheIntermediateFormatFollowsHDRAndDeferred)
+{
+    constexpr int kTenBitGraphics = 75;
+    GetGraphicsCaps().formatCaps[kTenBitGraphics] = ~0u;
+    Camera& camera = MakeCamera("Main");
+    CameraStackRenderingStateScope scope(camera);
+    RenderTargetCameraHooks& hooks = GetRenderTargetCameraHooks();
+    const RenderTargetCameraHooks savedHooks = hooks;
+    hooks.getCameraPixelRect = [](float rect[4]) {
+        rect[0] = rect[1] = 0.0f;
+        rect[2] = 320.0f;
+        rect[3] = 200.0f;
+        return true;
+    };
+    for (bool deferred : {false, true})
+    {
+        SCOPED_TRACE(deferred);
+        CameraStackRenderingState state;
+        state.currentCamera = &camera;
+        state.targetType = kStackTargetIntermediate;
+        state.flags.deferred = deferred;
+        RenderTexture* intermediate = state.GetOrCreateCurrentTarget();
+        ASSERT_NE(intermediate, nullptr);
+        const RenderTextureDesc& desc = intermediate->GetRenderTextureDesc();
+        EXPECT_EQ(desc.colorFormat, deferred ? 7 : 8);
+        EXPECT_EQ(desc.depthFormat, 2);
+        EXPECT_EQ(desc.width, 320);
+        EXPECT_EQ(desc.flags & (kRTFlipProjection | kRTGenerateMips), kRTFlipProjection | kRTGenerateMips);
+    }
+    hooks = savedHooks;
 }
 
 TEST_F(CameraStackTest, BuiltinTexturesAreMadeOncePerStackAndTheCurrentTargetNeverAllocates)

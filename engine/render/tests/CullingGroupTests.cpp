@@ -77,6 +77,22 @@ TEST_F(CullingGroupTest, BandsCountStrictlyExceededDistances)
     EXPECT_EQ(2, group.GetStates()[2]);
 }
 
+// Without bands every sphere is at band index 0 = the band count: beyond the bands.
+TEST_F(CullingGroupTest, WithoutBandsOnlyKeepVisibleLetsASphereInsideReadVisible)
+{
+    float spheres[] = {15, 0, 0, 1};
+    CullingGroup group;
+    group.SetSpheres(spheres, 1);
+    group.SetTargetCamera(m_CameraID);
+    group.SetEnabled(true);
+    for (bool keep : {false, true})
+    {
+        group.SetKeepVisibleBeyondBands(keep);
+        Cull();
+        EXPECT_EQ(keep ? kCullingGroupVisibleBit : 0, group.GetStates()[0]) << keep;
+    }
+}
+
 TEST_F(CullingGroupTest, BecomingVisibleGoesInTheFirstBatchOtherChangesInTheSecond)
 {
     float spheres[] = {15, 0, 0, 1, -200, 0, 0, 1};
@@ -155,6 +171,7 @@ TEST_F(CullingGroupTest, ManySpheresAcrossGroupsAreSplitOverJobsAndAllComputed)
     for (CullingGroup* group : {&first, &second})
     {
         group->SetTargetCamera(m_CameraID);
+        group->SetKeepVisibleBeyondBands(true);
         group->SetEnabled(true);
     }
     // No job system, then two workers: 6 jobs of 500 spheres, the first group's pieces ending

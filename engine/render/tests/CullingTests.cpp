@@ -366,6 +366,7 @@ TEST_F(CullingTest, TheSharedSceneIsMadeOnceAndOutlivesTheResultsWhileReferenced
     GetLightManager().RemoveLight(sun);
     ASSERT_EQ(kept->activeLights.lights.size(), 1u);
     EXPECT_EQ(kept->activeLights.lights[0].light, sun);
+    SyncFence(kept->lightLists.fence);
     ASSERT_EQ(kept->lightLists.offsets.size(), 2u) << "the node's light list is made with the scene";
     EXPECT_EQ(GetObjectLightListStart(kept->lightLists, 1) - GetObjectLightListStart(kept->lightLists, 0), 1);
     EXPECT_EQ(sun->refCount.load(), 2) << "the test's and the scene's";

@@ -3,6 +3,10 @@
 #include "engine/objects/GameManager.h"
 #include "engine/render/scenelighting/RenderSettings.h"
 #include "engine/render/targets/CustomRenderTexture.h"
+#include "engine/serialize/BinaryReadTransfer.h"
+#include "engine/serialize/BinaryWriteTransfer.h"
+#include "engine/serialize/MemoryCacheReader.h"
+#include "engine/serialize/MemoryCacheWriter.h"
 #include "engine/shaders/ScriptMapper.h"
 #include "engine/textures/CustomRenderTextureManager.h"
 #include "engine/render/tests/RenderShaderSupport.h"
@@ -112,6 +116,49 @@ TEST_F(CustomRenderTextureTest, NoZonesGiveOneCoveringZone)
     texture.RebuildZoneArrays();
     EXPECT_EQ(record.m_ZoneCenters[0], Vector4f(32.0f, 16.0f, 0.5f, 0.0f));
     EXPECT_EQ(record.m_ZoneSizesAndRotations[0], Vector4f(64.0f, 32.0f, 1.0f, 0.0f));
+}
+
+// A stored texture brings its zones; the next tick rebuilds the arrays from them, and again
+// once the texture changed size.
+TEST_F(CustomRenderTextureTest, StoredZonesAreReadAndTheArraysFollowTheSize)
+{
+    CustomRenderTexture& stored = *MakeTexture("stored", 64, 32);
+    stored.m_ZoneSpace = 1;
+    stored.m_Zones = {Zone(10, 20, 4, 3, true), Zone(30, 8, 2)};
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    {
+        MemoryCacheWriter sink(bytes);
+        BinaryWriteTransfer write(0);
+        write.GetWriter().Init(&sink);
+        stored.Transfer(write);
+        write.GetWriter().Finish();
+    }
+    CustomRenderTexture& read = *MakeTexture("read", 64, 32);
+    {
+        MemoryCacheReader source(bytes);
+        BinaryReadTransfer transfer(0, kMemTempAlloc);
+        transfer.GetReader().Init(&source, 0, bytes.size());
+        read.Transfer(transfer);
+        ASSERT_FALSE(transfer.GetReader().HasFailed());
+        transfer.GetReader().End();
+    }
+    ASSERT_EQ(read.m_Zones.size(), 2u);
+    EXPECT_EQ(read.m_Zones[0].center, Vector3f(10, 20, 0.5f));
+    EXPECT_EQ(read.m_Zones[0].pass, 3);
+    EXPECT_TRUE(read.m_Zones[0].swapBefore);
+    EXPECT_FALSE(read.m_Zones[1].swapBefore);
+    read.Tick(0.0f);
+    EXPECT_EQ(read.GetRecord().m_ZoneCenters.size(), 2u);
+
+    // Without zones the covering pixel-space zone follows a resize.
+    read.m_Zones.clear();
+    read.m_ZonesDirty = true;
+    read.Tick(0.0f);
+    EXPECT_EQ(read.GetRecord().m_ZoneSizesAndRotations[0], Vector4f(64.0f, 32.0f, 1.0f, 0.0f));
+    read.Release();
+    read.SetWidth(128);
+    read.Tick(0.0f);
+    EXPECT_EQ(read.GetRecord().m_ZoneSizesAndRotations[0], Vector4f(128.0f, 32.0f, 1.0f, 0.0f));
 }
 
 TEST_F(CustomRenderTextureTest, SecondBufferFollowsTheTexture)

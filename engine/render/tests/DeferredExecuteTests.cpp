@@ -289,6 +289,7 @@ TEST_F(DeferredExecuteTest, TheGBufferTakesDeferredEntriesWithTheirStencilMarks)
 
     // A baked main light sends the lightmapped entry forward too.
     sun.lightmappingMode = 1;
+    sun.bakeKind = 1;
     ASSERT_TRUE(Execute(camera));
     EXPECT_EQ(m_Forward.size(), 2u);
     EXPECT_EQ(m_Device.TraceOf({"DrawProcedural"}).size(), 1u);

@@ -98,8 +98,7 @@ protected:
         ReleaseRenderLoopContext(m_Holder);
         // As the results do when the scene is shared: the loop reads the scene's copy of the lights.
         m_Results.sharedScene->activeLights.CopyFrom(m_Results.activeLights);
-        m_Results.sharedScene->lightLists = PerObjectLightIndices();
-        BuildNodeLightLists(m_Results.sharedScene->queue, m_Results.sharedScene->activeLights, m_Results.sharedScene->lightLists);
+        ScheduleNodeLightLists(*m_Results.sharedScene, m_Results.renderingPath);
         RenderLoopContext& context = *CreateRenderLoopContext(&camera, m_Results.sharedScene, m_Holder);
         context.SetupCameraState(camera);
         context.renderingPath = m_Results.renderingPath;

@@ -19,6 +19,7 @@
 #include "engine/render/scenelighting/LightmapBinding.h"
 #include "engine/render/scenelighting/LightmapSettings.h"
 #include "engine/render/shadows/ForwardShadows.h"
+#include "engine/render/loops/DeferredRenderLoop.h"
 #include "engine/render/tests/ForwardRenderLoopTestSupport.h"
 #include "engine/shaders/ShaderPassContext.h"
 #include "engine/textures/RenderTexture.h"
@@ -815,6 +816,119 @@ TEST_F(ForwardLightsTest, ExtraNodesDrawWithoutTheLightsOfTheObjectBefore)
     ForwardShaderRenderLoop& loop = Prepare(true);
     DrawAll(loop);
     EXPECT_EQ(s_ExtraLightColor, Vector4f(0, 0, 0, 0));
+}
+
+// On the deferred shading path only nodes the forward loop may draw get a light list: a shader
+// without a deferred pass, or a transparent queue; a G-buffer opaque gets none.
+TEST_F(ForwardLightsTest, ADeferredCamerasListsGoOnlyToNodesWithoutADeferredPass)
+{
+    const GraphicsCaps savedCaps = GetGraphicsCaps();
+    GetGraphicsCaps().maxMRTs = 8;
+    GetGraphicsCaps().hasDeferredShading = true;
+    m_Camera = &MakeCamera("Main");
+    Material* forwardOnly = MakeMaterial(LitShader("Test/ForwardOnly", {{kPassForwardBase, kPassForwardAdd}}));
+    Material* deferred = MakeMaterial(LitShader("Test/Deferred", {{kPassForwardBase, kPassForwardAdd, kPassTypeDeferred}}));
+    AddLitNode(Vector3f(0, 0, 5), forwardOnly);
+    AddLitNode(Vector3f(0, 0, 6), deferred);
+    AddLitNode(Vector3f(0, 0, 7), deferred, 3000);
+    AddPointLight(Vector3f(0, 0, 6), ColorRGBAf(1, 1, 1, 1), 1.0f);
+    m_Results.renderingPath = 3;
+    MakeContext(*m_Camera);
+    PerObjectLightIndices& lists = m_Results.sharedScene->lightLists;
+    SyncFence(lists.fence);
+    std::vector<int32_t> counts;
+    for (uint32_t node = 0; node < 3; ++node)
+        counts.push_back(GetObjectLightListStart(lists, node + 1) - GetObjectLightListStart(lists, node));
+    EXPECT_EQ(counts, (std::vector<int32_t>{1, 0, 1}));
+    GetGraphicsCaps() = savedCaps;
+}
+
+// Every node the deferred shading loop sends forward keeps the lights that reach it: its light
+// list and the loop's routing read the main light's baked mark and the device's target count alike.
+TEST_F(ForwardLightsTest, NodesTheDeferredLoopSendsForwardKeepTheirLights)
+{
+    const GraphicsCaps savedCaps = GetGraphicsCaps();
+    GetGraphicsCaps().hasDeferredShading = true;
+    m_Camera = &MakeCamera("Main");
+    Material* deferred = MakeMaterial(LitShader("Test/Deferred", {{kPassForwardBase, kPassForwardAdd, kPassTypeDeferred}}));
+    const uint16_t lightmaps[3] = {0, kLightmapIndexDynamicOnly, kLightmapIndexNone};
+    for (int i = 0; i < 3; ++i)
+        AddLitNode(Vector3f(0, 0, 5.0f + float(i)), deferred).rendererData.lightmapIndex = lightmaps[i];
+    LightData* sun = new LightData();
+    sun->type = kLightDirectional;
+    ActiveLight& main = m_Results.activeLights.lights.emplace_back();
+    main.light = sun;
+    main.type = kLightDirectional;
+    main.cullingMask = ~0u;
+    m_Results.activeLights.hasMainLight = true;
+    m_Results.activeLights.directionalCount = 1;
+    AddPointLight(Vector3f(0, 0, 6), ColorRGBAf(1, 1, 1, 1), 1.0f);
+    m_Results.renderingPath = 3;
+
+    struct Case
+    {
+        const char* name;
+        int maxMRTs;
+        int32_t lightmappingMode;
+        int32_t bakeKind;
+        bool shadowMask;
+        std::vector<bool> forward;
+    };
+    const Case cases[] = {
+        {"mixed, direct light baked", 8, 1, 1, false, {true, false, false}},
+        {"mixed with shadow masks", 8, 1, 0, true, {false, false, false}},
+        {"shadow masks on four targets", 4, 1, 0, true, {true, true, false}},
+        {"real-time", 8, 4, 0, false, {false, false, false}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        GetGraphicsCaps().maxMRTs = c.maxMRTs;
+        m_Results.activeLights.lights[0].lightmappingMode = c.lightmappingMode;
+        m_Results.activeLights.lights[0].bakeKind = c.bakeKind;
+        m_Results.activeLights.directionalMixedSubtractive = c.shadowMask;
+        MakeContext(*m_Camera);
+        PerObjectLightIndices& lists = m_Results.sharedScene->lightLists;
+        SyncFence(lists.fence);
+        ASSERT_EQ(lists.offsets.size(), 4u);
+        const bool firstLightBaked = DeferredFirstLightBaked(m_Results.activeLights);
+        const int shadowMaskMode = DeferredShadowMaskMode(c.shadowMask, c.maxMRTs);
+        for (uint32_t node = 0; node < 3; ++node)
+        {
+            SCOPED_TRACE(node);
+            const bool forward = DeferredEntryGoesForward(lightmaps[node], 0, firstLightBaked, shadowMaskMode);
+            EXPECT_EQ(forward, c.forward[node]);
+            if (!forward)
+                continue;
+            std::vector<int32_t> lights;
+            for (int32_t e = GetObjectLightListStart(lists, node); e < GetObjectLightListStart(lists, node + 1); ++e)
+                lights.push_back(lists.entries[size_t(e)].lightIndex);
+            // A lightmapped node leaves out a main light whose direct light its lightmap holds.
+            const bool sunBaked = c.bakeKind != 0 && lightmaps[node] < kLightmapIndexDynamicOnly;
+            const std::vector<int32_t> expected = sunBaked ? std::vector<int32_t>{1} : std::vector<int32_t>{1, 0};
+            EXPECT_EQ(lights, expected);
+        }
+    }
+    GetGraphicsCaps() = savedCaps;
+}
+
+// A deferred camera whose deferred loop cannot run draws everything forward, and then a node with a
+// deferred pass still gets its additive light.
+TEST_F(ForwardLightsTest, ADeferredCameraThatDrawsForwardGivesEveryNodeItsLights)
+{
+    const GraphicsCaps savedCaps = GetGraphicsCaps();
+    GetGraphicsCaps().maxMRTs = 8;
+    GetGraphicsCaps().hasDeferredShading = true;
+    m_Camera = &MakeCamera("Main");
+    AddLitNode(Vector3f(0, 0, 6), MakeMaterial(LitShader("Test/Deferred", {{kPassForwardBase, kPassForwardAdd, kPassTypeDeferred}})));
+    AddPointLight(Vector3f(0, 0, 6), ColorRGBAf(1, 1, 1, 1), 1.0f);
+    m_Results.renderingPath = 3;
+    MakeContext(*m_Camera);
+    SyncFence(m_Results.sharedScene->lightLists.fence);
+    ASSERT_EQ(GetObjectLightListStart(m_Results.sharedScene->lightLists, 1), 0) << "the G-buffer would light it";
+    m_Camera->DoRenderPath(3, m_Results);
+    EXPECT_EQ(s_Draws.size(), 2u) << "its base and additive passes";
+    GetGraphicsCaps() = savedCaps;
 }
 
 // Vertex-lit objects get their lights as vertex-light constants; an "ALWAYS" pass after them

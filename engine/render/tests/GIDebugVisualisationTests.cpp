@@ -190,6 +190,29 @@ TEST_F(GIDebugViewTest, TheChartOverlayDrawsEachSlotsSubMeshInWireframeOnlyAtAPo
     EXPECT_EQ(SheetFloat(*charts, "_StaticUV1"), 1.0f);
 }
 
+// The overlay draws the renderer's node: a renderer with additional vertex streams draws with them.
+TEST_F(GIDebugViewTest, TheChartOverlayDrawsWithTheRenderersAdditionalStreams)
+{
+    AddDebugShaders();
+    MeshRenderer& renderer = MakeMeshRenderer(1, 1);
+    m_Device.ClearTrace();
+    DrawRendererChartOverlay(0, renderer, true);
+    const std::vector<std::string> plain = m_Device.TraceOf({"DrawBuffers"});
+    Mesh* streams = Track(NewObject<Mesh>(kMemGeometry));
+    const float uvs[6] = {0, 0, 1, 0, 0, 1};
+    const Vector3f positions[3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+    streams->SetPositions(positions, 3);
+    streams->SetUvChannel(1, uvs, 2, 3);
+    streams->CreateGPUBuffersIfDirty();
+    renderer.SetAdditionalVertexStreams(streams->GetInstanceID());
+    m_Device.ClearTrace();
+    DrawRendererChartOverlay(0, renderer, true);
+    const std::vector<std::string> withStreams = m_Device.TraceOf({"DrawBuffers"});
+    ASSERT_EQ(plain.size(), 1u);
+    ASSERT_EQ(withStreams.size(), 1u);
+    EXPECT_NE(plain[0], withStreams[0]);
+}
+
 TEST_F(GIDebugViewTest, WithoutTheShadersNothingIsDrawn)
 {
     m_Device.ClearTrace();

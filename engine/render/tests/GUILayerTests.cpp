@@ -93,7 +93,8 @@ TEST_F(GUILayerTest, ChangesApplyInOrderAtTheNextRender)
     toggled.SetEnabled(false);
     EXPECT_EQ(0u, GetGUIElementManager()->GetElements().size());   // nothing applied before a render
     Render(~0u);
-    EXPECT_EQ(std::set<InstanceID>{shown.GetInstanceID()}, GetGUIElementManager()->GetElements());
+    const GUIElementSet& elements = GetGUIElementManager()->GetElements();
+    EXPECT_EQ(std::vector<InstanceID>{shown.GetInstanceID()}, std::vector<InstanceID>(elements.begin(), elements.end()));
     EXPECT_EQ(std::vector<std::string>{"shown"}, GUITestElement::s_Drawn);
 }
 

@@ -146,6 +146,11 @@ TEST_F(GUITextureTest, PaddedTexturesScaleTheirUVsToTheData)
     SetGlobalMipSkip(0, false);
     EXPECT_FLOAT_EQ(0.75f, Property("_MainTex").x);
     EXPECT_FLOAT_EQ(0.875f, Property("_MainTex").y);
+
+    // Sampler mode 6 takes no correction.
+    m_Texture->SetLightmapFormat(6);
+    DrawGUITextureSimple(Rectf(0, 0, 10, 10), m_Texture, 0, m_Material, 0);
+    EXPECT_EQ(Vector4f(1, 1, 0, 0), Property("_MainTex"));
 }
 
 TEST_F(GUITextureTest, RadiiAndBorderWidthsAreClampedToTheRectangle)

@@ -6,6 +6,7 @@
 #include "engine/objects/ObjectRegistry.h"
 #include "engine/render/scenelighting/LightProbes.h"
 #include "engine/render/scenelighting/LightmapSettings.h"
+#include "engine/gfx/PlayerSurfaces.h"
 #include "engine/render/scenelighting/MemorylessDepth.h"
 #include "engine/serialize/testing/BinaryBytes.h"
 #include "gtest/gtest.h"
@@ -190,6 +191,11 @@ TEST(MemorylessDepthTest, AutomaticModeFollowsTheFlagUntilTheNextSceneUnload)
     EXPECT_FALSE(UseMemorylessDepth(kMemorylessDepthNever));
     GetGlobalCallbacks().sceneUnloaded.InvokeCallbacks(4);
     EXPECT_TRUE(UseMemorylessDepth(kMemorylessDepthAutomatic));
+    // One flag with the host's surface set-up: its grab clears it, the unload sets it again.
+    ClearAutomaticMemorylessDepth();
+    EXPECT_FALSE(UseMemorylessDepth(kMemorylessDepthAutomatic));
+    GetGlobalCallbacks().sceneUnloaded.InvokeCallbacks(4);
+    EXPECT_TRUE(GetAutomaticMemorylessDepth());
     CleanupMemorylessDepthAutoFlag();
     SetMemorylessDepthAutoFlag(0);
     GetGlobalCallbacks().sceneUnloaded.InvokeCallbacks(5); // no longer hooked

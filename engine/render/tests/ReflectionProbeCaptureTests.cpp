@@ -144,6 +144,25 @@ TEST_F(ReflectionProbeCaptureTest, ACubeProbeRendersItsFacesWithItsShadowDistanc
     EXPECT_EQ(s_Seen.size(), 2u);
 }
 
+// The target learns which faces it holds; a copy of faces it does not hold yet does nothing.
+TEST_F(ReflectionProbeCaptureTest, ACopyWaitsUntilTheTargetHoldsItsFaces)
+{
+    ReflectionProbe& probe = MakeProbe(0);
+    RenderTexture* target = MakeTarget(kTexDimCube);
+    RenderTexture* destination = MakeTarget(kTexDimCube);
+    uint32_t faces = 0;
+    ReflectionProbeCapture capture(target, destination, &faces);
+    EXPECT_FALSE(capture.CopyToProbeTexture(1));
+    capture.Render(&probe, 1 | 4, false);
+    EXPECT_EQ(faces, 1u | 4u);
+    EXPECT_FALSE(capture.CopyToProbeTexture(2));
+    EXPECT_FALSE(capture.CopyToProbeTexture(63));
+    capture.Render(&probe, 2, false);
+    EXPECT_EQ(faces, 1u | 2u | 4u);
+    capture.Render(&probe, 63, false);
+    EXPECT_EQ(faces, 63u);
+}
+
 TEST_F(ReflectionProbeCaptureTest, ACardProbeRendersOneOrthographicViewSizedByItsScale)
 {
     struct Case { Vector3f scale; float size, aspect; };

@@ -129,4 +129,50 @@ TEST_F(RenderContextBindingsTest, AGroupDisposedByItsOwnEventsGetsNoMore)
     DestroyCullingGroupManager();
     DestroyObject(camera);
 }
+
+// A handler of one group renders another camera, and a handler there disposes the first group
+// while its batches are still being sent: it gets no second batch and lives until no sending
+// refers to it; the next cull frees it.
+TEST_F(RenderContextBindingsTest, AGroupDisposedFromANestedCameraCullGetsNoMore)
+{
+    static Camera* s_Inner;
+    static CullingGroup* s_Outer;
+    static int s_OuterBatches;
+    static bool s_Disposed;
+    s_OuterBatches = 0;
+    s_Disposed = false;
+    CreateCullingGroupManager();
+    GetCullingGroupManager()->SetSendEventsFunction([](CullingGroup& group, const CullingGroupStateChange*, int32_t) {
+        static SceneCullingParameters s_Parameters;
+        if (&group == s_Outer)
+        {
+            ++s_OuterBatches;
+            GetCullingGroupManager()->CullAndSendEvents(s_Parameters, s_Inner->GetInstanceID(), JobFence());
+        }
+        else if (!s_Disposed)
+        {
+            s_Disposed = true;
+            Body<icall::CullingGroup_DisposeInternal>()(NewWrapper(s_Outer));
+        }
+    });
+    Camera* outerCamera = NewObject<Camera>();
+    s_Inner = NewObject<Camera>();
+    s_Outer = new CullingGroup();
+    s_Outer->SetTargetCamera(outerCamera->GetInstanceID());
+    s_Outer->SetEnabled(true);
+    CullingGroup inner;
+    inner.SetTargetCamera(s_Inner->GetInstanceID());
+    inner.SetEnabled(true);
+
+    SceneCullingParameters parameters;
+    GetCullingGroupManager()->CullAndSendEvents(parameters, outerCamera->GetInstanceID(), JobFence());
+    EXPECT_EQ(s_OuterBatches, 1);
+    EXPECT_EQ(GetCullingGroupManager()->GetGroups(), std::vector<CullingGroup*>{&inner});
+    GetCullingGroupManager()->CullAndSendEvents(parameters, outerCamera->GetInstanceID(), JobFence());
+    EXPECT_EQ(s_OuterBatches, 1);
+    inner.SetEnabled(false);
+    DestroyCullingGroupManager();
+    DestroyObject(s_Inner);
+    DestroyObject(outerCamera);
+}
 } // namespace

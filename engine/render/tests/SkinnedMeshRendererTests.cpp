@@ -155,7 +155,10 @@ TEST_F(SkinnedMeshRendererTest, TwoBonesAtHalfWeightDrawTheSkinnedBufferInPlaceO
     EXPECT_NE(node.drawData, nullptr);
     EXPECT_NE(node.drawCallback, nullptr);
     EXPECT_NE(node.drawBatchCallback, nullptr);
-    EXPECT_EQ(node.meshDataWord & 0x200u, 0x200u);
+    // The motion-vector draw reads the bit from the node's flags; the mesh word (and with it the
+    // instancing key) stays the mesh's.
+    EXPECT_EQ(node.rendererData.m_RendererFlags & kRendererHasLastPositionData, kRendererHasLastPositionData);
+    EXPECT_EQ(node.meshDataWord & 0x200u, 0u);
     ClearQueue(); // the node lets go of its buffers and its material before the next fill
 
     // A new frame keeps the last skinned positions for motion vectors: the motion-vector draw
@@ -178,7 +181,7 @@ TEST_F(SkinnedMeshRendererTest, TwoBonesAtHalfWeightDrawTheSkinnedBufferInPlaceO
     // Without motion vectors the bit is clear; without a mesh there is no node.
     renderer.SetSkinnedMotionVectors(false);
     EXPECT_EQ(renderer.FillRenderNode(m_Queue, FillContext(0)), 0u);
-    EXPECT_EQ(m_Queue.nodes[0].meshDataWord & 0x200u, 0u);
+    EXPECT_EQ(m_Queue.nodes[0].rendererData.m_RendererFlags & kRendererHasLastPositionData, 0u);
     ClearQueue();
     renderer.SetMesh(nullptr);
     EXPECT_EQ(renderer.FillRenderNode(m_Queue, FillContext(0)), ~0u);

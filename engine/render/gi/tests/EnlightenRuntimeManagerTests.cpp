@@ -17,6 +17,7 @@
 #include "engine/image/ImageReference.h"
 #include "engine/image/TextureFormat.h"
 #include "engine/objects/GameManager.h"
+#include "engine/core/callbacks/GlobalCallbacks.h"
 #include "engine/objects/GameObject.h"
 #include "engine/objects/GameObjectUtility.h"
 #include "engine/objects/ObjectRegistry.h"
@@ -398,12 +399,15 @@ TEST_F(EnlightenRuntimeManagerTest, LightsEnterTheKitUnderTheirKeyAndLeaveWhenTh
     EXPECT_EQ(sent.type, Enlighten::kKitLightDirectional);
     GetLightManager().Clear();
 
-    // Two equal frame lights make one record; a rectangle light is kept but never sent.
-    LightData spot, rectangle;
+    // Two equal frame lights make one record; a rectangle light is kept but never sent; a light
+    // that bounces nothing is left out.
+    LightData spot, rectangle, dark;
     spot.type = kLightSpot;
     rectangle.type = kLightRectangle;
-    const LightData* frame[] = {&spot, &spot, &rectangle};
-    m_Manager->AddFrameLights(frame, 3);
+    dark.type = kLightPoint;
+    dark.bounceIntensity = 0.0f;
+    const LightData* frame[] = {&spot, &spot, &rectangle, &dark};
+    m_Manager->AddFrameLights(frame, 4);
     m_Manager->Update();
     EXPECT_EQ(m_Manager->GetKitLights().size(), 2u);
     EXPECT_EQ(kit.GetLightCount(), 1u);
@@ -536,7 +540,13 @@ TEST_F(EnlightenRuntimeManagerTest, ProbeSetsWriteTheirRecordsOfTheLightProbesOu
 
     m_Manager->SetSynchronousMode(true);
     m_RenderSettings->m_AmbientSkyColor = ColorRGBAf(0.5f, 0.5f, 0.5f, 1.0f);
+    static int s_ProbesUpdated;
+    s_ProbesUpdated = 0;
+    void (*heard)(void*) = [](void* argument) { s_ProbesUpdated += argument == nullptr ? 1 : 100; };
+    GetGlobalCallbacks().lightProbesUpdated.RegisterCallback(heard);
     m_Manager->Update();
+    GetGlobalCallbacks().lightProbesUpdated.UnregisterCallback(heard);
+    EXPECT_EQ(s_ProbesUpdated, 1);
     const dynamic_array<float>& output = m_Manager->GetProbeOutputCopy();
     ASSERT_EQ(output.size(), 4u * 27u);
     EXPECT_EQ(output[0], 0.0f);                      // probe 0 belongs to no set
@@ -696,6 +706,62 @@ TEST_F(EnlightenRuntimeManagerTest, RuntimeTexturesShowASystemsIrradianceAndAlbe
     DestroyObject(albedo);
 
     EXPECT_EQ(MakeRuntimeTexture(SystemHash(1, 5), 3), nullptr);   // not mapped
+}
+
+TEST_F(EnlightenRuntimeManagerTest, TheFalloffTableIsMadeOnceOnFirstRequest)
+{
+    RederInputLightFalloffTable* table = m_Manager->GetInputLightFalloffTable();
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(m_Manager->GetInputLightFalloffTable(), table);
+    EXPECT_EQ(table->GetValues()[15], 1.0f);
+    EXPECT_EQ(table->GetReferenceCount(), 1);
+}
+
+// A terrain of 2 x 1 chunks: its first system's texture covers both chunks, output chunks sharing
+// their edge texel, data chunks side by side.
+TEST_F(EnlightenRuntimeManagerTest, AChunkedTerrainsFirstSystemShowsEveryChunk)
+{
+    EnlightenSceneMapping mapping;
+    AddSystemToMapping(mapping, 0);
+    AddSystemToMapping(mapping, 1);
+    for (uint32_t i = 0; i < 2; ++i)
+    {
+        EnlightenRendererInformation renderer;
+        renderer.renderer = PPtr<Object>::FromInstanceID(InstanceID(77 + i));
+        renderer.systemId = int32_t(i);
+        mapping.m_Renderers.push_back(renderer);
+        mapping.m_Systems[i].rendererIndex = i;
+        mapping.m_Systems[i].rendererSize = 1;
+    }
+    EnlightenTerrainChunksInformation terrain;
+    terrain.firstSystemId = 0;
+    terrain.numChunksInX = 2;
+    terrain.numChunksInY = 1;
+    mapping.m_TerrainChunks.push_back(terrain);
+    Load(1, mapping);
+    m_Manager->SetSynchronousMode(true);
+    m_Manager->Update();
+
+    Texture2D* irradiance = MakeRuntimeTexture(SystemHash(1, 0), 3);
+    ASSERT_NE(irradiance, nullptr);
+    EXPECT_EQ(irradiance->GetDataWidth(), 15);
+    EXPECT_EQ(irradiance->GetDataHeight(), 8);
+    DestroyObject(irradiance);
+
+    Texture2D* whole = MakeRuntimeTexture(SystemHash(1, 0), 1);
+    Texture2D* second = MakeRuntimeTexture(SystemHash(1, 1), 1);   // not a terrain's first system: alone
+    ASSERT_NE(whole, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(whole->GetDataWidth(), 8);
+    EXPECT_EQ(whole->GetDataHeight(), 4);
+    EXPECT_EQ(second->GetDataWidth(), 4);
+    std::vector<ColorRGBA32> wholeTexels(32), secondTexels(16);
+    ASSERT_TRUE(whole->GetPixels32(4, 0, 4, 4, 0, wholeTexels.data(), 0));
+    ASSERT_TRUE(second->GetPixels32(0, 0, 4, 4, 0, secondTexels.data(), 0));
+    for (size_t i = 0; i < 16; ++i)
+        EXPECT_EQ(wholeTexels[i].GetUInt32(), secondTexels[i].GetUInt32()) << i;
+    DestroyObject(whole);
+    DestroyObject(second);
 }
 
 TEST_F(EnlightenRuntimeManagerTest, ALoadingSceneStagesItsDataFromItsLightmapSettingsOnTheLoadingThread)

@@ -12,6 +12,8 @@
 #include "engine/image/ImageReference.h"
 #include "engine/image/TextureFormat.h"
 #include "engine/core/color/ColorUtility.h"
+#include "engine/core/math/FloatMath.h"
+#include "engine/core/math/Rotation.h"
 #include "engine/materials/Material.h"
 #include "engine/shaders/Shader.h"
 #include "engine/shaders/ShaderPropertyName.h"
@@ -206,6 +208,26 @@ TEST_F(GISkyboxTest, ASunWhoseTransformIsNotBuiltYetStopsTheSkyWithAWarning)
     GetLightManager().RemoveLight(sun);
     sun->Release();
     DestroyObjectHighLevel(sunObject);
+}
+
+// A skybox may draw the sun from its direction: turning the sun a little is a new environment.
+TEST_F(GISkyboxTest, TurningTheSunChangesTheSkyboxHash)
+{
+    Sky(6);
+    LightData* sun = new LightData();
+    sun->type = kLightDirectional;
+    GetLightManager().AddLight(sun);
+    Hash128 previous;
+    for (float degrees : {0.0f, 10.0f, 10.2f, 30.0f})
+    {
+        SCOPED_TRACE(degrees);
+        sun->localToWorld.SetTR(Vector3f(0, 0, 0), EulerToQuaternion(Vector3f(0, degrees * kDeg2Rad, 0)));
+        const Hash128 hash = ComputeEnvironmentHash();
+        EXPECT_FALSE(hash == previous);
+        previous = hash;
+    }
+    GetLightManager().RemoveLight(sun);
+    sun->Release();
 }
 
 TEST_F(GISkyboxTest, ASkyboxMaterialIsDrawnIntoEachFaceOfTheEnvironmentCube)

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "engine/core/memory/Memory.h"
 #include <algorithm>
 #include "engine/core/memory/Memory.h"
 #include "engine/render/gi/GILights.h"
@@ -9,13 +10,13 @@ TEST(GILightRecords, SpotAnglesAreSentInRadiansWithTheirInnerAngle)
     LightData spot;
     spot.type = kLightSpot;
     spot.spotAngle = 60.0f;
-    const GILightRecord record = FillGILightRecord(spot, 1.0f);
+    const GILightRecord record = FillGILightRecord(spot);
     EXPECT_NEAR(record.spotAngle, 1.0471976f, 1e-6f);
     EXPECT_NEAR(record.innerAngle, 0.78669f, 1e-5f);
 
     LightData point;
     point.localToWorld.Get(2, 2) = -1.0f;
-    const GILightRecord pointRecord = FillGILightRecord(point, 1.0f);
+    const GILightRecord pointRecord = FillGILightRecord(point);
     EXPECT_EQ(pointRecord.spotAngle, 0.0f);
     EXPECT_EQ(pointRecord.direction[2], 0.0f);   // points have no direction
 }
@@ -25,12 +26,13 @@ TEST(GILightRecords, ColoursAreLinearAndScaledByIntensity)
     LightData light;
     light.color = ColorRGBAf(0.5f, 0.25f, 1.0f, 1.0f);
     light.intensity = 1.0f;
-    const GILightRecord record = FillGILightRecord(light, 1.0f);
+    const GILightRecord record = FillGILightRecord(light);
     EXPECT_NEAR(record.colour[0], 0.21404f, 1e-5f);
     EXPECT_EQ(record.colour[2], 1.0f);
     EXPECT_EQ(record.colour[3], 1.0f);
     light.intensity = 2.0f;
-    EXPECT_NEAR(FillGILightRecord(light, 0.5f).colour[0], 0.21404f, 1e-5f);
+    light.bounceIntensity = 0.5f;
+    EXPECT_NEAR(FillGILightRecord(light).colour[0], 0.21404f, 1e-5f);
 }
 
 TEST(GILightRecords, TheKeyChangesWithEveryPropertyTheSolveUses)
@@ -47,9 +49,22 @@ TEST(GILightRecords, TheKeyChangesWithEveryPropertyTheSolveUses)
     EXPECT_TRUE(changed([](LightData& l) { l.color.g = 0.5f; }));
     EXPECT_TRUE(changed([](LightData& l) { l.range = 3.0f; }));
     EXPECT_TRUE(changed([](LightData& l) { l.shadowType = 1; }));
+    EXPECT_TRUE(changed([](LightData& l) { l.colorTemperature = 3000.0f; }));
+    EXPECT_TRUE(changed([](LightData& l) { l.bounceIntensity = 0.5f; }));
     EXPECT_TRUE(changed([](LightData& l) { l.localToWorld.Get(0, 3) = 1.0f; }));
     EXPECT_TRUE(changed([](LightData& l) { l.bakingOutput.isBaked = true, l.bakingOutput.lightmapBakeType = 1; }));
     EXPECT_FALSE(changed([](LightData& l) { l.localToWorld.Get(0, 3) = 0.0001f; }));   // below the rounding
+}
+
+// Shared by reference: each holder's release drops one, the last destroys the table.
+TEST(GILights, AFalloffTableLivesUntilItsLastHolderReleasesIt)
+{
+    auto* table = REDER_NEW(RederInputLightFalloffTable, kMemGI)();
+    EXPECT_EQ(table->GetReferenceCount(), 1);
+    table->AddReference();
+    table->Release();
+    EXPECT_EQ(table->GetReferenceCount(), 1);
+    table->Release();
 }
 
 TEST(GILights, InputLightFalloffTableRisesFromZeroToOne)
