@@ -23,6 +23,7 @@
 #include "engine/shaders/ShaderTags.h"
 #include "engine/shaders/ShaderValueBinding.h"
 #include "engine/textures/Texture.h"
+#include "engine/textures/TextureShaderSource.h"
 #include "engine/textures/TextureStreaming.h"
 #include <xxhash.h>
 
@@ -66,30 +67,6 @@ void CleanupMaterialClass()
     s_StencilWriteMaterial = nullptr;
     s_EmptySlotMaterial = nullptr;
 }
-
-// What the property sheet asks of a texture the material assigns.
-class MaterialTextureSource : public ShaderTextureSource
-{
-public:
-    explicit MaterialTextureSource(const Texture* texture) : m_Texture(*texture) {}
-    uint32_t GetTextureID() const override { return m_Texture.GetTextureID(); }
-    uint32_t GetPaddedTextureID() const override { return m_Texture.GetPaddedTextureID(); }
-    int32_t GetDimension() const override { return m_Texture.GetDimension(); }
-    int32_t GetDataWidth() const override { return m_Texture.GetDataWidth(); }
-    int32_t GetDataHeight() const override { return m_Texture.GetDataHeight(); }
-    int32_t GetDeviceWidth() const override { return m_Texture.GetDeviceWidth(); }
-    int32_t GetDeviceHeight() const override { return m_Texture.GetDeviceHeight(); }
-    float GetTexelSizeX() const override { return m_Texture.GetTexelSizeX(); }
-    float GetTexelSizeY() const override { return m_Texture.GetTexelSizeY(); }
-    int32_t GetUsageMode() const override { return m_Texture.GetLightmapFormat(); }
-    int32_t GetColorSpaceValue() const override { return m_Texture.GetActiveTextureColorSpace(); }
-    bool CannotBeSampled() const override { return m_Texture.CannotBeSampled(); }
-    int32_t GetVRUsage() const override { return m_Texture.GetVRUsage(); }
-    int32_t IsBindMS() const override { return m_Texture.IsBindMS() ? 1 : 0; }
-
-private:
-    const Texture& m_Texture;
-};
 
 // The pass's address, the keywords and the values that the variant chosen for them reads from
 // the sheet: equal for materials whose shadows draw alike, whatever their other values.
@@ -192,7 +169,7 @@ void SetMaterialSheetTexture(ShaderPropertySheet& sheet, int32_t id, const Textu
             sheet.SetTextureFromObject(MaterialTextureName(id), nullptr);
         return;
     }
-    MaterialTextureSource source(texture);
+    TextureShaderSource source(*texture);
     const ShaderTextureSource* pointer = &source;
     if (scale != nullptr)
         sheet.SetTextureWithScaleOffset(MaterialTextureName(id), pointer, *scale, *offset);

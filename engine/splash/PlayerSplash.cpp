@@ -15,6 +15,7 @@
 #include "engine/shaders/ShaderPassContext.h"
 #include "engine/shaders/ShaderPropertyName.h"
 #include "engine/splash/SplashSequence.h"
+#include "engine/textures/RenderTexture.h"
 #include "engine/textures/ScreenManager.h"
 #include "engine/textures/Texture2D.h"
 
@@ -74,8 +75,7 @@ void BindSplashTexture(Texture* texture)
             return;
         s_SplashMaterial = Material::CreateMaterial(shader, kSplashMaterialHideFlags);
     }
-    static const int32_t mainTex = GetShaderPropertyID("_MainTex");
-    s_SplashMaterial->SetTexture(mainTex, texture);
+    s_SplashMaterial->SetTexture(GetMainTexPropertyName(), texture);
     if (ShaderPassContext* context = GetGlobalShaderPassContext())
         s_SplashMaterial->SetPass(0, *context);
 }

@@ -15,10 +15,13 @@
 #include "engine/objects/ObjectRegistry.h"
 #include "engine/serialize/TransferImplement.h"
 #include "engine/shaders/ShaderPassContext.h"
+#include "engine/shaders/ShaderPropertyName.h"
+#include "engine/shaders/ShaderPropertySheet.h"
 #include "engine/textures/BuiltinTextures.h"
 #include "engine/textures/LayeredTexture.h"
 #include "engine/textures/RenderBufferManager.h"
 #include "engine/textures/ScreenManager.h"
+#include "engine/textures/TextureShaderSource.h"
 
 namespace
 {
@@ -342,8 +345,10 @@ int64_t RenderTexture::GetRuntimeMemorySize() const
     const int colorFormat = std::clamp(m_ResolvedFormat, 0, kRenderTextureFormatCount - 1);
     const uint64_t colorPlane = pixels * uint64_t(kRTColorBytes[colorFormat]);
     uint64_t color = colorPlane;
-    const bool colorMemoryless = (m_Desc.memoryless & (m_Desc.antiAliasing > 1 ? kRTMemorylessMSAA : kRTMemorylessColor)) != 0;
-    if (m_ColorSurface == nullptr || (colorMemoryless && caps.hasMemorylessRenderTargets))
+    const bool multisampled = m_Desc.antiAliasing > 1;
+    const bool colorMemoryless = (m_Desc.memoryless & (multisampled ? kRTMemorylessMSAA : kRTMemorylessColor)) != 0;
+    const bool deviceKeepsMemoryless = multisampled ? caps.hasMemorylessMSAA : caps.hasMemorylessRenderTargets;
+    if (m_ColorSurface == nullptr || (colorMemoryless && deviceKeepsMemoryless))
         color = 0;
     if (m_Desc.dimension == kRTDimension3D || m_Desc.dimension == kRTDimension2DArray || m_Desc.dimension == kRTDimensionCubeArray)
         color *= uint64_t(uint32_t(m_Desc.volumeDepth));
@@ -1008,6 +1013,29 @@ void ClipRectToTexture(const Texture& texture, int& x, int& y, int& width, int& 
     }
     width = std::min(width, texture.GetDataWidth());
     height = std::min(height, texture.GetDataHeight());
+}
+
+void SetTextureProperty(const Texture& texture, int32_t name, ShaderPropertySheet& sheet)
+{
+    ShaderTexturePropertyName property;
+    property.name = name;
+    const TextureShaderSource source(texture);
+    sheet.SetTextureWithScaleOffset(property, &source, Vector2f(1, 1), Vector2f(0, 0));
+}
+
+namespace
+{
+int32_t s_MainTexPropertyName = -1;
+}
+
+int32_t GetMainTexPropertyName()
+{
+    return s_MainTexPropertyName;
+}
+
+void InitializeMainTexPropertyName()
+{
+    s_MainTexPropertyName = GetShaderPropertyID("_MainTex");
 }
 
 void GrabIntoSurface(RenderSurfaceBase* destination, RenderSurfaceBase* depth, int x, int y, int width, int height)

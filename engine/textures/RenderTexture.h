@@ -7,6 +7,7 @@
 #include "engine/textures/Texture.h"
 
 struct RenderSurfaceBase;
+class ShaderPropertySheet;
 
 enum RenderTextureFlags : int32_t
 {
@@ -192,6 +193,11 @@ private:
 // Clips a grab rectangle to a texture: negative origins shorten the size, then the size is capped
 // at the texture's (not reduced by the origin).
 void ClipRectToTexture(const Texture& texture, int& x, int& y, int& width, int& height);
+// Puts the texture into the sheet's texture property, unscaled and unshifted.
+void SetTextureProperty(const Texture& texture, int32_t name, ShaderPropertySheet& sheet);
+// "_MainTex", named once at start-up.
+int32_t GetMainTexPropertyName();
+void InitializeMainTexPropertyName();
 // Copies a rectangle of the active target into the surface; refuses memoryless destinations.
 void GrabIntoSurface(RenderSurfaceBase* destination, RenderSurfaceBase* depth, int x, int y, int width, int height);
 

@@ -425,9 +425,9 @@ void Texture2D::UploadImages()
     }
 
     const bool crunched = IsCrunchedTextureFormat(main->GetFormat());
-    // The render thread reads the pixels in place (bit 1) unless the CPU copy is readable, and so
-    // may be written (a font's glyphs) before that thread has uploaded them: then they are copied.
-    uint32_t uploadFlags = m_IsReadable ? 0 : 1;
+    // The render thread reads the pixels in place (bit 0): the upload holds its own reference to
+    // the record, and every writer of a readable texture unshares a record held twice.
+    uint32_t uploadFlags = 1;
     if (m_IsReadable)
         uploadFlags |= 2;
     if (crunched)
@@ -742,13 +742,11 @@ System::ArrayBase* Texture2DScripting::GetPixels(Texture2D& texture, int x, int 
                                         texture.GetName());
         return nullptr;
     }
-    // More pixels than a managed array holds is a caller's error, reported rather than answered with null.
-    if (width < 0 || height < 0 || int64_t(width) * int64_t(height) > INT32_MAX)
-    {
-        *exception = MakeArgumentException("GetPixels block size %d x %d is out of range", width, height);
+    // More pixels than a managed array holds: no array at all.
+    if (int64_t(width) * int64_t(height) > INT32_MAX)
         return nullptr;
-    }
-    if (width > 0 && height > 0 && !BlockFitsTexture(texture, x, y, width, height))
+    // Checked before the array is made, so a negative or outside block allocates nothing.
+    if (width != 0 && height != 0 && !BlockFitsTexture(texture, x, y, width, height))
     {
         *exception = MakeRederException("Texture '%s' is not configured correctly to allow GetPixels", texture.GetName());
         return nullptr;

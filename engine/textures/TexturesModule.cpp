@@ -56,6 +56,7 @@ void RegisterTexturesModule()
 {
     CreateAsyncUploadManager();
     CreateRenderBufferManager();
+    InitializeMainTexPropertyName();
     InstallPlayerScreenHooks();
     SetLowerResBlitTextureFunction(&PointScreenBlitTexture);
     GetPlayerModuleHooks().createRenderBufferPools = &CreateRenderBufferManager;

@@ -17,6 +17,18 @@ constexpr uint32_t kGfxBufferTargetBlendShapeWritable = 4;
 constexpr int32_t kGpuSkinningComputeStreams = 0x10;
 constexpr int32_t kGpuSkinningBlendShapes = 0x40;
 
+// Device buffer sizes are 32-bit; a larger buffer is refused here, never made short.
+bool FitsDeviceBuffer(uint64_t bytes, const char* what, const Mesh& mesh)
+{
+    if (bytes <= 0xFFFFFFFFull)
+        return true;
+    ErrorStringObject(FormatString("Mesh '%s': the %s buffer needs %llu bytes, more than a device buffer holds (4 GiB); it is not made.", mesh.GetName(), what,
+                                   static_cast<unsigned long long>(bytes))
+                          .c_str(),
+                      mesh.GetInstanceID());
+    return false;
+}
+
 ChannelInfoArray MakeExtraUV5Layout()
 {
     ChannelInfoArray layout{};
@@ -62,7 +74,7 @@ GfxBuffer* Mesh::GetBlendShapeBuffer()
         return m_BlendShapeBuffer;
     static_assert(sizeof(BlendShapeVertex) == 40, "the shaders read 40-byte blend-shape vertices");
     const uint64_t bytes = uint64_t(vertices.size()) * sizeof(BlendShapeVertex);
-    if (bytes > 0xFFFFFFFFull)
+    if (!FitsDeviceBuffer(bytes, "blend-shape", *this))
         return nullptr;
     GfxBufferDesc desc;
     desc.size = uint32_t(bytes);
@@ -90,7 +102,7 @@ GfxBuffer* Mesh::GetSkinBuffer(int boneCount)
         return m_SkinBuffers[slot];
     static const uint32_t kStrides[3] = {32, 16, 4};
     const uint64_t bytes = uint64_t(kStrides[slot]) * m_SharedData->GetVertexData().GetVertexCount();
-    if (bytes == 0 || bytes > 0xFFFFFFFFull)
+    if (bytes == 0 || !FitsDeviceBuffer(bytes, "skin-weight", *this))
         return nullptr;
     GfxBufferDesc desc;
     desc.size = uint32_t(bytes);

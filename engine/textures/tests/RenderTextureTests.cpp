@@ -7,6 +7,8 @@
 #include "engine/gfx/GfxDeviceSetup.h"
 #include "engine/objects/ObjectRegistry.h"
 #include "engine/serialize/ObjectBytes.h"
+#include "engine/shaders/ShaderPropertyName.h"
+#include "engine/shaders/ShaderPropertySheet.h"
 #include "engine/textures/RenderTexture.h"
 #include "engine/textures/TexturesModule.h"
 #include "engine/textures/tests/TextureFixture.h"
@@ -170,6 +172,41 @@ TEST_F(RenderTextureTest, MemorySizeCountsColourDepthAndAThirdMoreForMips)
     EXPECT_EQ(device.GetFrameStats().renderTextureBytes, 0u);
 }
 
+// A memoryless colour surface costs nothing only where the device keeps memoryless surfaces of
+// that sample count; single-sample and multisampled support are separate capabilities.
+TEST_F(RenderTextureTest, MemorylessColourCountsAsNothingOnlyWhereTheDeviceSupportsItsSampleCount)
+{
+    struct Case
+    {
+        int antiAliasing;
+        int memoryless;
+        bool singleSample;
+        bool multisample;
+        int64_t bytes;
+    };
+    // 64×64, ARGB32 colour and 24-bit depth; multisampled ones add a resolve plane.
+    const int64_t plane = 64 * 64 * 4;
+    const Case cases[] = {
+        {1, kRTMemorylessColor, true, false, plane},
+        {1, kRTMemorylessColor, false, true, 2 * plane},
+        {2, kRTMemorylessMSAA, true, false, 2 * 2 * plane + plane},
+        {2, kRTMemorylessMSAA, false, true, 2 * plane + plane},
+    };
+    for (const Case& c : cases)
+    {
+        GetGraphicsCaps().hasMemorylessRenderTargets = c.singleSample;
+        GetGraphicsCaps().hasMemorylessMSAA = c.multisample;
+        RenderTexture* texture = MakeRT(64, 64);
+        RenderTextureDesc desc = texture->GetRenderTextureDesc();
+        desc.antiAliasing = c.antiAliasing;
+        desc.memoryless = c.memoryless;
+        texture->SetRenderTextureDesc(desc);
+        ASSERT_TRUE(texture->Create());
+        EXPECT_EQ(texture->GetRuntimeMemorySize(), c.bytes) << c.antiAliasing << " samples, single " << c.singleSample;
+        texture->Release();
+    }
+}
+
 TEST_F(RenderTextureTest, MemorySizeOfLargeArraysDoesNotWrapAt32Bits)
 {
     GetGraphicsCaps().shaderCaps |= 0x400;   // 2D arrays
@@ -267,6 +304,24 @@ TEST_F(RenderTextureTest, AGrabIsCountedInTheFrameStatisticsUnlessRefused)
     EXPECT_EQ(device.GetFrameStats().grabs, 0);
 }
 
+// The shader code hands a texture to a sheet as it is: whatever tiling the property had is reset.
+TEST_F(RenderTextureTest, SetTexturePropertyStoresTheTextureUnscaledAndUnshifted)
+{
+    RenderTexture* texture = MakeRT(32, 16);
+    ASSERT_TRUE(texture->Create());
+    ShaderPropertySheet sheet(kMemShader);
+    const int32_t name = GetShaderPropertyID("_GrabbedTex");
+    const ShaderTexturePropertyName property{name};
+    sheet.SetTextureScaleOffset(property, Vector2f(3, 2), Vector2f(0.5f, 0.25f));
+    SetTextureProperty(*texture, name, sheet);
+    const int offset = sheet.FindTextureOffset(name);
+    ASSERT_GE(offset, 0);
+    EXPECT_EQ(sheet.GetTextureEntryAtOffset(offset).textureID, int32_t(texture->GetTextureID()));
+    const Vector4f scaleOffset = sheet.GetTextureCompanion(offset, 0);
+    EXPECT_EQ(scaleOffset, Vector4f(1, 1, 0, 0));
+    EXPECT_EQ(sheet.GetTextureCompanion(offset, 1), Vector4f(1.0f / 32, 1.0f / 16, 32, 16));
+}
+
 // The registry of surface owners follows the device: made when its capabilities are final, gone
 // at its shut-down, so a restarted device starts with an empty one.
 TEST_F(RenderTextureTest, TheSurfaceRegistryLivesFromDeviceStartToDeviceShutDown)
@@ -285,10 +340,11 @@ TEST_F(RenderTextureTest, TheSurfaceRegistryLivesFromDeviceStartToDeviceShutDown
             const bool started = FindRenderTextureOfSurface(texture->GetColorSurface()) == texture;
             GetGlobalCallbacks().gfxDeviceShutdown.InvokeCallbacks();
             const bool afterShutdown = FindRenderTextureOfSurface(texture->GetColorSurface()) != nullptr;
-            std::fprintf(stderr, "before %d started %d after %d", int(beforeStart), int(started), int(afterShutdown));
+            const bool mainTexNamed = GetMainTexPropertyName() == GetShaderPropertyID("_MainTex");
+            std::fprintf(stderr, "before %d started %d after %d main %d", int(beforeStart), int(started), int(afterShutdown), int(mainTexNamed));
             std::exit(0);
         },
-        testing::ExitedWithCode(0), "before 0 started 1 after 0");
+        testing::ExitedWithCode(0), "before 0 started 1 after 0 main 1");
 }
 
 TEST_F(RenderTextureTest, GenerateMipsRefusesTexturesThatGenerateThemThemselves)

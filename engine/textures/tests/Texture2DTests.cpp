@@ -48,6 +48,20 @@ struct OldSamplerSettings
 };
 } // namespace
 
+// The pixels are always read in place; readability only adds its own bit.
+TEST_F(Texture2DTest, UploadsReadThePixelsInPlaceWhetherOrNotTheyStayReadable)
+{
+    for (const bool readable : {true, false})
+    {
+        device.uploads.clear();
+        Texture2D* texture = MakeTexture(8, 8, kTexFormatRGBA32, 0);
+        texture->SetIsReadable(readable);
+        texture->UploadImages();
+        ASSERT_EQ(device.uploads.size(), 1u);
+        EXPECT_EQ(device.uploads[0].flags, readable ? 3u : 1u) << readable;
+    }
+}
+
 TEST_F(Texture2DTest, LimitedNPOTWithMipsUploadsAScaledMainAndAPaddedCopy)
 {
     GetGraphicsCaps().npot = 1;
