@@ -220,6 +220,9 @@ void SetupSkyboxSun(Camera& camera, GfxDevice& device)
     LightPassState noVertexLights;
     SetupVertexLights(0, nullptr, nullptr, camera.GetWorldToCameraMatrix(), noVertexLights);
     ApplyLightPassState(noVertexLights, values);
+    // The rest of the sky's lighting: the scene's ambient constants.
+    if (settings != nullptr)
+        settings->SetupAmbientConstants(values);
     values.dirty = true;
 }
 

@@ -123,6 +123,20 @@ TEST_F(SkyboxTest, WithoutASunTheSkyGetsBlackFromStraightAheadAndNoVertexLight)
     EXPECT_EQ(m_Device.GetBuiltinParams().vectors[vertexLight], Vector4f(0, 0, 0, 0));
 }
 
+TEST_F(SkyboxTest, TheSkyGetsTheScenesAmbientConstants)
+{
+    Camera& camera = MakeCamera("Main");
+    RenderSettings* settings = Track(NewObject<RenderSettings>());
+    settings->ResetToDefaults();
+    settings->m_AmbientSkyColor = ColorRGBAf(0.2f, 0.4f, 0.6f, 1.0f);
+    SetGameManagerByIndex(kManagerRenderSettings, settings);
+    RenderSkybox(SkyWithPasses(1), camera);
+    SetGameManagerByIndex(kManagerRenderSettings, nullptr);
+    int sky = -1;
+    ASSERT_TRUE(FindBuiltinVectorParam("reder_AmbientSky", &sky));
+    EXPECT_EQ(m_Device.GetBuiltinParams().vectors[sky], Vector4f(0.2f, 0.4f, 0.6f, 1.0f));
+}
+
 // The brightest directional light of the camera's scene lights the sky from where it shines.
 TEST_F(SkyboxTest, TheSunLightsTheSkyFromItsDirection)
 {
