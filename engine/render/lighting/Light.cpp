@@ -23,9 +23,16 @@ Light::~Light()
     m_Shared->Release();
 }
 
-LightData& Light::GetSharedData() const
+LightData& Light::GetSharedData()
 {
-    return m_Shared != nullptr ? *m_Shared : *GetLightManager().FindLightData(this);
+    if (m_Shared != nullptr)
+        return *m_Shared;
+    if (LightData* listed = GetLightManager().FindLightData(this))
+        return *listed;
+    // The list was cleared under the light: it keeps a record of its own from now on.
+    m_Shared = new LightData();
+    m_InManager = false;
+    return *m_Shared;
 }
 
 void Light::AddToManager()
@@ -45,9 +52,14 @@ void Light::RemoveFromManager()
 {
     if (m_InManager)
     {
-        m_Shared = GetLightManager().FindLightData(this);
-        m_Shared->AddRef();
-        GetLightManager().RemoveLight(m_Shared);
+        // The list's record comes back; a cleared list left none, and the light starts afresh.
+        LightData* listed = GetLightManager().FindLightData(this);
+        if (listed != nullptr)
+        {
+            listed->AddRef();
+            GetLightManager().RemoveLight(listed);
+        }
+        m_Shared = listed != nullptr ? listed : new LightData();
         m_InManager = false;
     }
     const bool enabled = m_Enabled;
@@ -62,7 +74,7 @@ bool Light::IsActiveAndEnabled() const
     return m_Enabled && m_GameObject->IsActive();
 }
 
-ColorRGBAf Light::GetEncodedColor() const
+ColorRGBAf Light::GetEncodedColor()
 {
     ColorRGBAf color = GetSharedData().shaderColor;
     if (GetActiveColorSpace() == 1)

@@ -29,7 +29,7 @@ public:
     void UpdateHalo();
 
     // The record: the light list's while the light is in it.
-    LightData& GetSharedData() const;
+    LightData& GetSharedData();
     GameObject& GetGameObject() const { return *m_GameObject; }
     bool GetEnabled() const { return m_Enabled; }
     void SetEnabled(bool enabled) { m_Enabled = enabled; }
@@ -43,7 +43,7 @@ public:
 private:
     bool IsActiveAndEnabled() const;
     // The rendering colour with r, g, b taken to sRGB when the project works in linear space.
-    ColorRGBAf GetEncodedColor() const;
+    ColorRGBAf GetEncodedColor();
 
     GameObject* m_GameObject;
     LightData* m_Shared; // null while the light list holds the record
