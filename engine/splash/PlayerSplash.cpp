@@ -89,11 +89,11 @@ void DrawSplashOnDisplay(int32_t display)
         return;
     if (display == 0)
     {
-        splash->DrawFrame(screen->GetWidth(), screen->GetHeight());
+        splash->DrawFrame(0, screen->GetWidth(), screen->GetHeight());
         return;
     }
     const ScreenRect rect = screen->GetDisplayRect(display);
-    splash->DrawFrame(int(rect.width), int(rect.height));
+    splash->DrawFrame(display, int(rect.width), int(rect.height));
 }
 } // namespace
 

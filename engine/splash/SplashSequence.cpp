@@ -10,6 +10,7 @@
 #include "engine/objects/ObjectRegistry.h"
 #include "engine/objects/SplashScreenSettings.h"
 #include "engine/player/BuildSettings.h"
+#include "engine/render/camera/DisplayPixelProjection.h"
 #include "engine/shaders/ShaderPassContext.h"
 #include "engine/textures/BuiltinTextures.h"
 #include "engine/textures/Texture2D.h"
@@ -306,7 +307,7 @@ void SplashSequence::DrawLogo(const Rectf& area, Texture* texture, const Rectf& 
     DrawQuad(Rectf(boxX + (boxWidth - width) / 2, boxY + (boxHeight - height) / 2, width, height), texture, color, uv);
 }
 
-void SplashSequence::Draw(int displayWidth, int displayHeight, bool clearFirst)
+void SplashSequence::Draw(int display, int displayWidth, int displayHeight, bool clearFirst)
 {
     if (s_SplashServices.vrDrawsOwnSplash != nullptr && s_SplashServices.vrDrawsOwnSplash())
     {
@@ -331,9 +332,8 @@ void SplashSequence::Draw(int displayWidth, int displayHeight, bool clearFirst)
 
     {
         DeviceMatrixScope matrices(*device);
+        SetupDisplayPixelProjection(display);
         const float w = float(displayWidth), h = float(displayHeight);
-        SetViewportFromRect(*device, Rectf(0.0f, 0.0f, w, h));
-        LoadPixelMatrix(Rectf(0.0f, 0.0f, w, h), *device, true);
         Matrix4x4f identity;
         device->SetWorldMatrix(identity);
 
@@ -431,13 +431,13 @@ void SplashSequence::Unload()
     m_EngineLogo = SplashSprite();
 }
 
-void SplashSequence::DrawFrame(int displayWidth, int displayHeight)
+void SplashSequence::DrawFrame(int display, int displayWidth, int displayHeight)
 {
     DrawDevelopmentMark(displayWidth, displayHeight);
     if (m_State == kNotStarted && !IsEnabled())
         return;
     if (m_State != kFinished)
-        Draw(displayWidth, displayHeight, m_State < kFadingOut);
+        Draw(display, displayWidth, displayHeight, m_State < kFadingOut);
     else
         Unload();
 }

@@ -90,8 +90,9 @@ public:
     void SetPaused(bool paused);
     void Update();
     // End of frame, per display: the development mark, then the splash until it has finished.
-    void DrawFrame(int displayWidth, int displayHeight);
-    void Draw(int displayWidth, int displayHeight, bool clearFirst);
+    // The size is the display's (its layout); the pixel projection is the display's own.
+    void DrawFrame(int display, int displayWidth, int displayHeight);
+    void Draw(int display, int displayWidth, int displayHeight, bool clearFirst);
     void AddStateListener(SplashStateListener listener) { m_Listeners.push_back(listener); }
 
     int GetState() const { return m_State; }

@@ -20,6 +20,7 @@
 
 class Camera;
 class CameraStackRenderingState;
+class Skybox;
 class Material;
 class RenderTexture;
 class Shader;
@@ -428,7 +429,10 @@ public:
     void SetCameraShaderConstants(ShaderPassContext& state, const CameraRenderMatrices& matrices);
     void Clear(bool colorOnly);
     void RenderSkybox();
+    // The sky of the camera's Skybox component, else the render settings' sky.
     Material* GetSkyboxMaterial();
+    Skybox* GetSkybox() const { return m_Skybox; }
+    void SetSkybox(Skybox* skybox) { m_Skybox = skybox; }
     void AddRenderCallback(CameraRenderCallbackFunction function, void* user, int stage);
     void RemoveRenderCallback(CameraRenderCallbackFunction function, void* user, int stage);
     // Render callbacks of the event's stage (events 10, 16 and 17), then the event's command
@@ -553,6 +557,7 @@ private:
     bool m_ImplicitNonJitteredProjection = true;
     bool m_ImplicitCullingMatrix = true;
     bool m_ImplicitAspect = true;
+    Skybox* m_Skybox = nullptr; // the Skybox component on the camera's GameObject, while enabled
     bool m_Orthographic = false;
     bool m_OcclusionCulling = true;
     bool m_LayerCullSpherical = false;

@@ -804,7 +804,8 @@ void Camera::Clear(bool colorOnly)
 
 Material* Camera::GetSkyboxMaterial()
 {
-    // No Skybox component in this build: the scene's sky is the render settings' material.
+    if (Material* own = GetSkyboxComponentMaterial(m_Skybox))
+        return own;
     const RenderSettings* settings = FindRenderSettings();
     return settings != nullptr ? dynamic_cast<Material*>(settings->m_SkyboxMaterial.Resolve()) : nullptr;
 }

@@ -7,6 +7,8 @@
 #include "engine/gfx/GfxDeviceTypes.h"
 #include "engine/gfx/GraphicsCaps.h"
 #include "engine/materials/Material.h"
+#include "engine/objects/GameObject.h"
+#include "engine/objects/ObjectRegistry.h"
 #include "engine/objects/Transform.h"
 #include "engine/render/camera/Camera.h"
 #include "engine/render/lighting/LightConstants.h"
@@ -220,6 +222,9 @@ void SetupSkyboxSun(Camera& camera, GfxDevice& device)
     LightPassState noVertexLights;
     SetupVertexLights(0, nullptr, nullptr, camera.GetWorldToCameraMatrix(), noVertexLights);
     ApplyLightPassState(noVertexLights, values);
+    // The rest of the sky's lighting: the scene's ambient constants.
+    if (settings != nullptr)
+        settings->SetupAmbientConstants(values);
     values.dirty = true;
 }
 
@@ -260,6 +265,29 @@ void RenderSkybox(Material* material, Camera& camera)
     device->SetViewMatrix(savedView);
     device->SetProjectionMatrix(savedProjection);
     device->SetWorldMatrix(savedWorld);
+}
+
+void Skybox::AddToManager()
+{
+    Camera* camera = m_GameObject->QueryComponent<Camera>();
+    if (camera == nullptr)
+        return;
+    camera->SetSkybox(this);
+    m_CameraID = int32_t(camera->GetInstanceID());
+}
+
+void Skybox::RemoveFromManager()
+{
+    // Found again by ID: the camera may have gone first.
+    Camera* camera = m_CameraID != 0 ? ObjectCast<Camera>(FindRegisteredObject(InstanceID(m_CameraID))) : nullptr;
+    if (camera != nullptr && camera->GetSkybox() == this)
+        camera->SetSkybox(nullptr);
+    m_CameraID = 0;
+}
+
+Material* GetSkyboxComponentMaterial(const Skybox* skybox)
+{
+    return skybox != nullptr ? dynamic_cast<Material*>(skybox->m_CustomSkybox.Resolve()) : nullptr;
 }
 
 void ReleaseSkyboxBuffers()

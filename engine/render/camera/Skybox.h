@@ -2,12 +2,38 @@
 // for a material whose shader has exactly six passes, else a generated sky sphere with every
 // pass; the sun is set as the main light first.
 #pragma once
+#include <cstdint>
 #include <vector>
 #include "engine/core/math/Vector3.h"
+#include "engine/objects/PPtr.h"
 
 class Camera;
+class GameObject;
 class GfxDevice;
 class Material;
+
+// The camera component that gives the camera on its GameObject a sky material of its own.
+class Skybox
+{
+public:
+    explicit Skybox(GameObject& gameObject) : m_GameObject(&gameObject) {}
+    ~Skybox() { RemoveFromManager(); }
+    Skybox(const Skybox&) = delete;
+    Skybox& operator=(const Skybox&) = delete;
+
+    // The camera on the GameObject clears with this sky while the component is enabled.
+    void AddToManager();
+    void RemoveFromManager();
+
+    PPtr<Material> m_CustomSkybox;
+
+private:
+    GameObject* m_GameObject;
+    int32_t m_CameraID = 0;
+};
+
+// The component's material (loaded if needed), or null without one.
+Material* GetSkyboxComponentMaterial(const Skybox* skybox);
 
 void RenderSkybox(Material* material, Camera& camera);
 void DrawSkyboxFace(Material& material, int face);

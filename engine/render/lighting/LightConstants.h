@@ -33,18 +33,6 @@ struct LightPassState
     bool vertexLightOn = false;
 };
 
-struct PackedLightData
-{
-    Vector4f position;
-    Vector4f spotDirection;
-    Vector4f color;
-    float range = 0.0f;
-    float attenuation = 0.0f;
-    float spotValue = 0.0f;
-    int32_t type = 0;
-};
-static_assert(sizeof(PackedLightData) == 64);
-
 struct ForwardLightsBlock;
 struct BuiltinShaderParamValues;
 

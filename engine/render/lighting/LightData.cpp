@@ -3,11 +3,12 @@
 #include <cmath>
 #include <cstring>
 #include "engine/core/color/ColorUtility.h"
-#include "engine/core/logging/LogAssert.h"
+#include "engine/core/memory/Memory.h"
 #include "engine/core/startup/RuntimeInitialize.h"
 #include "engine/objects/ObjectRegistry.h"
 #include "engine/objects/Transform.h"
 #include "engine/objects/TransformChangeDispatch.h"
+#include "engine/render/lighting/LightConstants.h"
 #include "engine/player/GraphicsSettings.h"
 #include "engine/shaders/ShaderPropertySheet.h"
 
@@ -50,29 +51,41 @@ void LightData::Precalculate()
     spotInvCosHalfAngle = static_cast<float>(1.0 / std::cos(halfAngle));
     // The sphere around the cone: its far cap reaches range / cos(half angle) from the apex.
     spotBoundingSphereFactor = 1.0f / std::cos(std::min(float(halfAngle), 1.5706f));
-    if (type > kLightDisc)
-        ErrorStringObject("Unsupported light type", instanceID);
     // Intensities up to 0.005 never reach the cut-off: no range instead of the root of a negative.
+    // Taken before the block, which carries it as an area light's range.
     const float reach = intensity / 0.005f - 1.0f;
     areaRange = reach > 0.0f ? std::sqrt(reach) * std::max(areaSize.x, areaSize.y) * 0.5f : 0.0f;
+    // Logs "Unsupported light type" for a type above the disc.
+    PackLightData(*this, GetActiveColorSpace(), packedData);
 }
 
 uint8_t* LightData::EnsureRawData()
 {
     if (rawData == nullptr)
-        rawData = new uint8_t[kLightRawDataSize]();
+    {
+        rawData = static_cast<uint8_t*>(REDER_MALLOC_ALIGNED(memLabel, kLightRawDataSize, 4));
+        std::memset(rawData, 0, kLightRawDataSize);
+    }
     return rawData;
 }
 
-void LightData::CopyRawData(const LightData& other)
+void LightData::Copy(LightData& destination, const LightData& source)
 {
-    delete[] rawData;
-    rawData = nullptr;
-    if (other.rawData != nullptr)
+    destination.Destroy();
+    static_cast<LightDataFields&>(destination) = source;
+    destination.memLabel = source.memLabel;
+    if (source.rawData != nullptr)
     {
-        rawData = new uint8_t[kLightRawDataSize];
-        std::memcpy(rawData, other.rawData, kLightRawDataSize);
+        destination.rawData = static_cast<uint8_t*>(REDER_MALLOC_ALIGNED(destination.memLabel, kLightRawDataSize, 4));
+        std::memcpy(destination.rawData, source.rawData, kLightRawDataSize);
     }
+}
+
+void LightData::Destroy()
+{
+    if (rawData != nullptr)
+        REDER_FREE(memLabel, rawData);
+    rawData = nullptr;
 }
 
 LightData* LightData::MakeSharedDataUnique(LightData* data)
@@ -133,13 +146,14 @@ LightManager::~LightManager()
     Clear();
 }
 
-void LightManager::AddLight(LightData* light, Transform* transform)
+void LightManager::AddLight(LightData* light, Transform* transform, Light* component)
 {
     // The record joins the list with its derived values: the caller's own, not yet read by jobs.
     light->Precalculate();
     light->AddRef();
     m_Lights.push_back(light);
     m_TransformIDs.push_back(transform != nullptr ? int32_t(transform->GetInstanceID()) : 0);
+    m_Components.push_back(component);
     if (transform == nullptr || m_TransformSystem == -1)
         return;
     TransformAccess access = transform->GetTransformAccess();
@@ -156,6 +170,7 @@ void LightManager::RemoveLight(LightData* light)
         {
             m_Lights.erase(m_Lights.begin() + i);
             m_TransformIDs.erase(m_TransformIDs.begin() + i);
+            m_Components.erase(m_Components.begin() + i);
             light->Release();
             return;
         }
@@ -168,6 +183,15 @@ void LightManager::Clear()
         light->Release();
     m_Lights.clear();
     m_TransformIDs.clear();
+    m_Components.clear();
+}
+
+LightData* LightManager::FindLightData(const Light* component) const
+{
+    for (size_t i = 0; i < m_Components.size(); ++i)
+        if (m_Components[i] == component)
+            return m_Lights[i];
+    return nullptr;
 }
 
 void LightManager::RegisterTransformSystem()

@@ -6,6 +6,8 @@
 #include <vector>
 #include "engine/core/math/Color.h"
 #include "engine/core/math/Matrix4x4.h"
+#include "engine/core/math/Vector4.h"
+#include "engine/core/memory/MemLabel.h"
 
 enum LightType : int32_t
 {
@@ -33,6 +35,19 @@ struct LightBakingOutput
     int32_t mixedLightingMode = 0;
     bool isBaked = false;
 };
+
+// A light's per-type data as the light-data upload writes it.
+struct PackedLightData
+{
+    Vector4f position;
+    Vector4f spotDirection;
+    Vector4f color;
+    float range = 0.0f;
+    float attenuation = 0.0f;
+    float spotValue = 0.0f;
+    int32_t type = 0;
+};
+static_assert(sizeof(PackedLightData) == 64);
 
 // The plain values of a light record.
 struct LightDataFields
@@ -90,6 +105,8 @@ struct LightDataFields
     ColorRGBAf finalColor{1.0f, 1.0f, 1.0f, 1.0f};
     float spotInvCosHalfAngle = 1.0f;
     float areaRange = 0.0f;
+    // Derived by Precalculate: the per-type block, in the active colour space.
+    PackedLightData packedData;
 };
 
 // Size of a light's optional raw data block.
@@ -98,23 +115,26 @@ constexpr size_t kLightRawDataSize = 128;
 struct LightData : LightDataFields
 {
     LightData() = default;
-    // A copy starts with its own single reference and its own raw data block.
-    LightData(const LightData& other) : LightDataFields(other) { CopyRawData(other); }
+    LightData(const LightData& other) { Copy(*this, other); }
     LightData& operator=(const LightData& other)
     {
         if (this != &other)
-        {
-            LightDataFields::operator=(other);
-            CopyRawData(other);
-        }
+            Copy(*this, other);
         return *this;
     }
-    ~LightData() { delete[] rawData; }
+    ~LightData() { Destroy(); }
+
+    // The plain values; the copy keeps its own reference count and gets its own raw data block
+    // under its own label.
+    static void Copy(LightData& destination, const LightData& source);
+    // Frees the owned raw data block.
+    void Destroy();
 
     void AddRef() { refCount.fetch_add(1, std::memory_order_relaxed); }
     // Deletes the record when the last reference goes.
     void Release();
 
+    MemLabelId memLabel = kMemRenderer;
     std::atomic<int32_t> refCount{1};
 
     bool HasCookie() const { return cookieID != 0; }
@@ -137,17 +157,14 @@ struct LightData : LightDataFields
     // temperature's colour and the intensity; otherwise colour × intensity taken to linear.
     void UpdateFinalColor(bool linearIntensity);
     // After a change of settings or transform: the rendering colour (in the active colour space)
-    // and the final colour by the graphics settings' linear-intensity switch, the spot cone terms
-    // and the area range.
+    // and the final colour by the graphics settings' linear-intensity switch, the spot cone terms,
+    // the area range and the per-type block.
     void Precalculate();
     // Gives the record a zeroed raw data block of kLightRawDataSize bytes, once.
     uint8_t* EnsureRawData();
 
     // Optional raw light data, kLightRawDataSize bytes, or null.
     uint8_t* rawData = nullptr;
-
-private:
-    void CopyRawData(const LightData& other);
 };
 
 // 2 for the area kinds and baked lights, 1 for mixed lights in mixed mode 1, else 0.
@@ -157,19 +174,25 @@ bool GetShadowCasterFilter(const LightData& light, bool flag);
 // Point lights need a range of at least 1e-8, spot lights range and angle of at least 0.001.
 bool IsLightValid(const LightData& light);
 
+class Light;
 class Transform;
 
-// The engine's light list; the list holds one reference on each record. Lights that follow a
+// The engine's light list; the list holds one reference on each record and, for a light
+// component, the component. Lights that follow a
 // Transform learn through the transform-change system "LightManager::kSystemTRS" that it moved.
 class LightManager
 {
 public:
     ~LightManager();
     // A light given a transform takes its matrices whenever that transform moves.
-    void AddLight(LightData* light, Transform* transform = nullptr);
+    void AddLight(LightData* light, Transform* transform = nullptr, Light* component = nullptr);
     void RemoveLight(LightData* light);
     void Clear();
     const std::vector<LightData*>& GetLights() const { return m_Lights; }
+    // Per entry of GetLights, its light component or null.
+    const std::vector<Light*>& GetLightComponents() const { return m_Components; }
+    // The record the list holds for a component, or null.
+    LightData* FindLightData(const Light* component) const;
     // A light's Transform moved: its record (copied first when jobs or render nodes still share
     // it) takes the matrices and recomputes its derived values.
     void UpdateSharedTransform(size_t index, const Matrix4x4f& localToWorld);
@@ -189,6 +212,7 @@ public:
 private:
     std::vector<LightData*> m_Lights;
     std::vector<int32_t> m_TransformIDs; // per light, 0 for none
+    std::vector<Light*> m_Components;
     int32_t m_TransformSystem = -1;
 };
 

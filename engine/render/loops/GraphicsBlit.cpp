@@ -69,6 +69,26 @@ Vector2f SourceRectangleSize(const Texture* source)
     return Vector2f(float(source->GetDataWidth()) / float(source->GetDeviceWidth()),
                     float(source->GetDataHeight()) / float(source->GetDeviceHeight()));
 }
+// Every "_ST" companion of the material's textures, other than the one kept, set in the sheet.
+void SetTextureScaleOffsetsToEye(const Material& material, int32_t kept, const Vector4f& eyeScaleOffset, ShaderPropertySheet& sheet)
+{
+    const ShaderPropertySheet* properties = material.GetProperties();
+    if (properties == nullptr)
+        return;
+    const int32_t* kindBegin = properties->GetKindBegin();
+    for (int i = kindBegin[kShaderPropVector]; i < kindBegin[kShaderPropVector + 1]; ++i)
+    {
+        const int32_t id = properties->GetName(i);
+        if ((properties->GetDescriptor(i) & kShaderDescCompanionFlag) == 0 || id == kept)
+            continue;
+        ShaderPropertyName name;
+        name.index = id;
+        const size_t length = std::strlen(name.GetName());
+        if (length >= 3 && std::strcmp(name.GetName() + length - 3, "_ST") == 0)
+            sheet.SetVector(id, eyeScaleOffset);
+    }
+}
+
 } // namespace
 
 Material* GetBlitMaterial(int index)
@@ -179,12 +199,16 @@ void BlitWithShader(ShaderPassContext& context, Texture* source, RenderTexture* 
         SetMaterialSheetTexture(sheet, kMainTex, source, &scale, &offset);
     }
 
-    // Outside stereo the eye's scale-offset is the identity one.
+    // Outside stereo the eye's scale-offset is the identity one. The material's own textures sample
+    // the whole eye too; "_MainTex_ST" keeps the scale and offset the caller gave.
+    const Vector4f eyeScaleOffset(1.0f, 1.0f, 0.0f, 0.0f);
+    static const int32_t kMainTexScaleOffset = GetShaderPropertyID("_MainTex_ST");
+    SetTextureScaleOffsetsToEye(material, (flags & kBlitSetMainTexture) != 0 ? kMainTexScaleOffset : -1, eyeScaleOffset, sheet);
     static const int32_t kDepthScaleOffsets[4] = {GetShaderPropertyID("_CameraDepthTexture_ST"), GetShaderPropertyID("_CameraDepthNormalsTexture_ST"),
                                                   GetShaderPropertyID("_LastCameraDepthTexture_ST"),
                                                   GetShaderPropertyID("_LastCameraDepthNormalsTexture_ST")};
     for (int32_t id : kDepthScaleOffsets)
-        sheet.SetVector(id, Vector4f(1.0f, 1.0f, 0.0f, 0.0f));
+        sheet.SetVector(id, eyeScaleOffset);
 
     // One quad for every pass.
     const Vector2f size = SourceRectangleSize(source);

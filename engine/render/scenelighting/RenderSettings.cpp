@@ -10,6 +10,7 @@
 #include "engine/objects/ClassRegistration.h"
 #include "engine/player/services/BuiltinResources.h"
 #include "engine/render/lighting/LightCulling.h"
+#include "engine/render/lighting/Light.h"
 #include "engine/render/lighting/LightData.h"
 #include "engine/render/probes/ReflectionProbes.h"
 #include "engine/render/scenelighting/SpriteRenderDataRefresh.h"
@@ -33,7 +34,6 @@ REDER_IMPLEMENT_TRANSFER(RenderSettings)
 
 namespace
 {
-LightHaloAndFlareRefresher s_RefreshHaloAndFlare = nullptr;
 
 int BuiltinVector(const char* name)
 {
@@ -171,11 +171,6 @@ void RenderSettings::CleanupClass()
     DestroyCustomRenderTextureManager();
 }
 
-void SetLightHaloAndFlareRefresher(LightHaloAndFlareRefresher refresher)
-{
-    s_RefreshHaloAndFlare = refresher;
-}
-
 const LightData* RenderSettings::GetSun(uint64_t sceneMask) const
 {
     const std::vector<LightData*>& lights = GetLightManager().GetLights();
@@ -280,10 +275,13 @@ void RenderSettings::Apply()
     UpdateAmbientProbe();
     ApplyFog();
     // Halos and flares read the halo strength and the fog just applied.
-    if (s_RefreshHaloAndFlare != nullptr)
+    for (Light* light : GetLightManager().GetLightComponents())
     {
-        for (LightData* light : GetLightManager().GetLights())
-            s_RefreshHaloAndFlare(*light);
+        if (light != nullptr)
+        {
+            light->UpdateHalo();
+            light->UpdateFlare();
+        }
     }
     if (ReflectionProbes* probes = FindReflectionProbes())
     {

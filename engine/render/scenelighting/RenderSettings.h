@@ -132,11 +132,6 @@ private:
     SphericalHarmonicsL2 m_AmbientProbeInUse;
 };
 
-// Refreshes a light's halo and flare from the halo strength and fog; installed by the light
-// component (null: none, lights have no halos or flares).
-typedef void (*LightHaloAndFlareRefresher)(LightData& light);
-void SetLightHaloAndFlareRefresher(LightHaloAndFlareRefresher refresher);
-
 // Game-manager slot 21: the active scene's settings, or null.
 RenderSettings* FindRenderSettings();
 RenderSettings& GetRenderSettings();

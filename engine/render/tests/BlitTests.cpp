@@ -1,3 +1,4 @@
+#include <map>
 #include <string>
 #include <vector>
 #include "engine/core/logging/LogCapture.h"
@@ -17,6 +18,24 @@
 
 namespace
 {
+// Keeps the "_ST" vectors of the last sheet a draw was given.
+class ScaleOffsetDevice : public RecordingGfxDevice
+{
+public:
+    void SetShaderPropertiesCopied(const ShaderPropertySheet& sheet) override
+    {
+        RecordingGfxDevice::SetShaderPropertiesCopied(sheet);
+        scaleOffsets.clear();
+        for (const char* name : {"_MainTex_ST", "_Detail_ST"})
+        {
+            const int index = sheet.FindVector(GetShaderPropertyID(name));
+            if (index >= 0)
+                scaleOffsets[name] = sheet.GetVector(index);
+        }
+    }
+    std::map<std::string, Vector4f> scaleOffsets;
+};
+
 class BlitTest : public RenderShaderTest
 {
 protected:
@@ -144,6 +163,30 @@ TEST_F(BlitTest, AUserMaterialKeepsItsOwnMainTextureAfterABlit)
     // ...and the material still samples its own texture where it did.
     EXPECT_EQ(material->GetTexture(mainTex), own);
     EXPECT_EQ(material->GetTextureScaleAndOffset(mainTex), Vector4f(3, 3, 0.5f, 0.5f));
+}
+
+TEST_F(BlitTest, TheMaterialsTextureScaleOffsetsSampleTheWholeEyeButTheGivenMainOne)
+{
+    ScaleOffsetDevice device;
+    SetGfxDevice(&device);
+    const int32_t detail = GetShaderPropertyID("_Detail");
+    Material* tiled = Track(Material::CreateMaterial(ShaderWithPasses("Tiled", 1, "_Detail"), 0));
+    tiled->SetTextureScaleAndOffset(detail, Vector2f(3, 3), Vector2f(0.5f, 0.5f));
+    const int32_t mainTex = GetShaderPropertyID("_MainTex");
+    Material* user = Track(Material::CreateMaterial(ShaderWithPasses("User", 1, "_MainTex"), 0));
+    user->SetTextureScaleAndOffset(mainTex, Vector2f(3, 3), Vector2f(0.5f, 0.5f));
+    RenderTexture* source = MakeTarget(8);
+    RenderTexture* target = MakeTarget(4);
+
+    BlitWithMaterial(m_Context, source, target, 0, *tiled, -1, kBlitSetRenderTarget, -1, Vector2f(2, 1), Vector2f(0, 0.25f));
+    ASSERT_EQ(device.scaleOffsets.count("_Detail_ST"), 1u);
+    EXPECT_EQ(device.scaleOffsets["_Detail_ST"], Vector4f(1, 1, 0, 0));
+    EXPECT_EQ(tiled->GetTextureScaleAndOffset(detail), Vector4f(3, 3, 0.5f, 0.5f));
+
+    BlitWithMaterial(m_Context, source, target, 0, *user, -1, kBlitSetRenderTarget, -1, Vector2f(2, 1), Vector2f(0, 0.25f));
+    ASSERT_EQ(device.scaleOffsets.count("_MainTex_ST"), 1u);
+    EXPECT_EQ(device.scaleOffsets["_MainTex_ST"], Vector4f(2, 1, 0, 0.25f));
+    SetGfxDevice(&m_Device);
 }
 
 TEST_F(BlitTest, AMaterialDestroyedAtShutDownIsMadeAnewOnTheNextStart)

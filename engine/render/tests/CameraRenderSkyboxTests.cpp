@@ -1,4 +1,5 @@
 #include <cmath>
+#include <memory>
 #include "engine/gfx/BuiltinShaderParams.h"
 #include "engine/render/camera/Skybox.h"
 #include "engine/render/lighting/LightData.h"
@@ -123,6 +124,20 @@ TEST_F(SkyboxTest, WithoutASunTheSkyGetsBlackFromStraightAheadAndNoVertexLight)
     EXPECT_EQ(m_Device.GetBuiltinParams().vectors[vertexLight], Vector4f(0, 0, 0, 0));
 }
 
+TEST_F(SkyboxTest, TheSkyGetsTheScenesAmbientConstants)
+{
+    Camera& camera = MakeCamera("Main");
+    RenderSettings* settings = Track(NewObject<RenderSettings>());
+    settings->ResetToDefaults();
+    settings->m_AmbientSkyColor = ColorRGBAf(0.2f, 0.4f, 0.6f, 1.0f);
+    SetGameManagerByIndex(kManagerRenderSettings, settings);
+    RenderSkybox(SkyWithPasses(1), camera);
+    SetGameManagerByIndex(kManagerRenderSettings, nullptr);
+    int sky = -1;
+    ASSERT_TRUE(FindBuiltinVectorParam("reder_AmbientSky", &sky));
+    EXPECT_EQ(m_Device.GetBuiltinParams().vectors[sky], Vector4f(0.2f, 0.4f, 0.6f, 1.0f));
+}
+
 // The brightest directional light of the camera's scene lights the sky from where it shines.
 TEST_F(SkyboxTest, TheSunLightsTheSkyFromItsDirection)
 {
@@ -162,5 +177,28 @@ TEST_F(SkyboxTest, ACameraClearingWithTheSkyDrawsItAfterTheScene)
     m_Device.ClearTrace();
     RenderFrame();
     EXPECT_TRUE(Draws().empty());
+    SetGameManagerByIndex(kManagerRenderSettings, nullptr);
+}
+
+TEST_F(SkyboxTest, ACamerasSkyboxComponentOverridesTheScenesSkyWhileItHasAMaterial)
+{
+    Camera& camera = MakeCamera("Main");
+    camera.SetClearFlags(1);
+    RenderSettings* settings = Track(NewObject<RenderSettings>());
+    settings->m_SkyboxMaterial = PPtr<Material>(SkyWithPasses(6));
+    SetGameManagerByIndex(kManagerRenderSettings, settings);
+    auto skybox = std::make_unique<Skybox>(camera.GetGameObject());
+    skybox->AddToManager();
+    const auto drawsOfAFrame = [&] {
+        m_Device.ClearTrace();
+        RenderFrame();
+        return Draws().size();
+    };
+    // Without a material of its own the scene's box is drawn.
+    EXPECT_EQ(drawsOfAFrame(), 6u);
+    skybox->m_CustomSkybox = PPtr<Material>(SkyWithPasses(2));
+    EXPECT_EQ(drawsOfAFrame(), 2u); // the sphere with both passes
+    skybox->RemoveFromManager();
+    EXPECT_EQ(drawsOfAFrame(), 6u);
     SetGameManagerByIndex(kManagerRenderSettings, nullptr);
 }

@@ -2,8 +2,11 @@
 #include <cmath>
 #include <cstring>
 #include "engine/gfx/GfxDeviceMatrixHelpers.h"
+#include "engine/gfx/GfxDeviceSetup.h"
 #include "engine/gfx/testing/RecordingGfxDevice.h"
+#include "engine/render/camera/DisplayPixelProjection.h"
 #include "engine/render/loops/BillboardParams.h"
+#include "engine/textures/testing/FixedScreen.h"
 
 namespace
 {
@@ -204,4 +207,40 @@ TEST(BillboardParams, VectorsFollowTheCameraAndTheScopeRestoresThem)
     EXPECT_FALSE(keywords.IsEnabled(keyword));
     EXPECT_EQ(builtins.vectors[kBuiltinVectorBillboardTangent], saved);
     EXPECT_TRUE(builtins.dirty);
+}
+
+TEST(DeviceMatrixHelpers, ADisplaysPixelProjectionCoversTheScreenOrItsDisplayRecord)
+{
+    RecordingGfxDevice device;
+    SetGfxDevice(&device);
+    InstallFixedScreen(640, 360);
+    // Only display 1 has a record.
+    SetDisplayRenderingSizeQuery([](int32_t display, int32_t* width, int32_t* height) {
+        *width = 301;
+        *height = 200;
+        return display == 1;
+    });
+    const struct
+    {
+        int display;
+        int width, height;
+    } cases[] = {{0, 640, 360}, {1, 301, 200}};
+    for (const auto& c : cases)
+    {
+        device.SetViewMatrix(Translation(0, 0, -5));
+        SetupDisplayPixelProjection(c.display);
+        const RectInt viewport = device.GetViewport();
+        EXPECT_EQ(viewport.width, c.width) << c.display;
+        EXPECT_EQ(viewport.height, c.height) << c.display;
+        RecordingGfxDevice reference;
+        LoadPixelMatrix(Rectf(0, 0, float(c.width), float(c.height)), reference, true);
+        EXPECT_TRUE(SameMatrix(device.GetProjectionMatrix(), reference.GetProjectionMatrix())) << c.display;
+        EXPECT_TRUE(SameMatrix(device.GetViewMatrix(), Matrix4x4f().SetIdentity())) << c.display;
+    }
+    // A display without a record leaves the device as it was.
+    SetupDisplayPixelProjection(2);
+    EXPECT_EQ(device.GetViewport().width, 301);
+    SetDisplayRenderingSizeQuery(nullptr);
+    RemoveFixedScreen();
+    SetGfxDevice(nullptr);
 }

@@ -214,12 +214,36 @@ TEST_F(LightTransformTest, AListedLightCarriesItsDerivedValues)
     manager.ProcessChangedTransforms();
     area = manager.GetLights().back();
     EXPECT_NEAR(area->GetRangeOrArea(), std::sqrt(199.0f) * 2, 1e-3f);
+    // The per-type block follows: the area range as its range, the spot's cone as it was listed.
+    EXPECT_EQ(area->packedData.type, kLightRectangle);
+    EXPECT_NEAR(area->packedData.range, std::sqrt(199.0f) * 2, 1e-3f);
+    EXPECT_EQ(spot->packedData.type, kLightSpot);
+    EXPECT_EQ(spot->packedData.spotValue, 90.0f);
 
     manager.RemoveLight(spot);
     spot->Release();
     manager.RemoveLight(area);
     DestroyObjectHighLevel(gameObject);
     SetActiveColorSpaceQuery(nullptr);
+}
+
+TEST_F(LightTransformTest, AMovedPointLightsBlockHoldsItsNewPositionAndRange)
+{
+    LightManager& manager = GetLightManager();
+    LightData* point = new LightData();
+    point->range = 5.0f;
+    GameObject* gameObject = CreateGameObject("Lamp", {"Transform"});
+    manager.AddLight(point, gameObject->GetTransform());
+    point->Release();
+    gameObject->GetTransform()->SetPosition(Vector3f(1, 2, 3));
+    manager.ProcessChangedTransforms();
+    const PackedLightData& block = manager.GetLights().back()->packedData;
+    EXPECT_EQ(block.position, Vector4f(1, 2, 3, 1));
+    EXPECT_EQ(block.spotValue, -1.0f);
+    EXPECT_FLOAT_EQ(block.attenuation, 1.0f);
+    EXPECT_FLOAT_EQ(block.range, 5.0f);
+    manager.RemoveLight(manager.GetLights().back());
+    DestroyObjectHighLevel(gameObject);
 }
 
 TEST(LightDataDerived, AreaLightsReachAsFarAsTheirAreaRange)

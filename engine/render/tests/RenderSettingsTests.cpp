@@ -393,14 +393,6 @@ LightData* AddLight(LightType type, float intensity, uint64_t sceneMask, int32_t
     return light;
 }
 
-int s_RefreshedLights = 0;
-bool s_FogOnAtRefresh = false;
-void CountRefresh(LightData&)
-{
-    ++s_RefreshedLights;
-    s_FogOnAtRefresh = GetRenderSettings().m_Fog;
-}
-
 TEST_F(RenderSettingsTest, SunIsTheStoredLightElseTheBrightestDirectionalOneOfTheScene)
 {
     const uint64_t scene = 1ull << 63, other = 1;
@@ -425,25 +417,6 @@ TEST_F(RenderSettingsTest, SunIsTheStoredLightElseTheBrightestDirectionalOneOfTh
     for (LightData* light : {dim, elsewhere, point, bright})
         GetLightManager().RemoveLight(light);
     EXPECT_EQ(m_Settings->GetSun(scene), nullptr);
-}
-
-TEST_F(RenderSettingsTest, ApplyRefreshesEveryLightsHaloAndFlareAfterTheFog)
-{
-    LightData* a = AddLight(kLightPoint, 1.0f, 1ull << 63, 21);
-    LightData* b = AddLight(kLightSpot, 1.0f, 1ull << 63, 22);
-    SetLightHaloAndFlareRefresher(&CountRefresh);
-    s_RefreshedLights = 0;
-    m_Settings->Apply(); // not the active scene's: nothing
-    EXPECT_EQ(s_RefreshedLights, 0);
-    SetGameManagerByIndex(kManagerRenderSettings, m_Settings);
-    m_Settings->m_Fog = true;
-    m_Settings->Apply();
-    SetGameManagerByIndex(kManagerRenderSettings, nullptr);
-    SetLightHaloAndFlareRefresher(nullptr);
-    EXPECT_EQ(s_RefreshedLights, 2);
-    EXPECT_TRUE(s_FogOnAtRefresh);
-    GetLightManager().RemoveLight(a);
-    GetLightManager().RemoveLight(b);
 }
 
 TEST(SpriteRenderDataRefreshTest, ReloadingTexturesMarksEverySpriteOutOfDate)

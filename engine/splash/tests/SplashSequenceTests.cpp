@@ -107,7 +107,7 @@ protected:
         {
             clock.Advance(100000000);
             s_Quads.clear();
-            splash.DrawFrame(width, height);
+            splash.DrawFrame(0, width, height);
         }
     }
     const Quad* QuadOf(Texture* texture) const
@@ -147,7 +147,7 @@ TEST_F(SplashSequenceTest, EngineLogoBelowFadesOverTheWholeSequence)
     config.showEngineLogo = true;
     config.logos = {UserLogo(1, 3), UserLogo(2, 3), UserLogo(3, 3)};
     SplashSequence splash(config);
-    splash.DrawFrame(200, 100);
+    splash.DrawFrame(0, 200, 100);
     EXPECT_EQ(splash.GetTotalDuration(), 9.0f);
 
     struct Expectation
@@ -182,7 +182,7 @@ TEST_F(SplashSequenceTest, PauseLengthensTheLogoButNotTheBackgroundZoom)
     config.backgroundLandscape = FakeTexture(4);
     config.landscapeAspect = 2.0f; // 200 x 100: the whole image
     SplashSequence splash(config);
-    splash.DrawFrame(200, 100);
+    splash.DrawFrame(0, 200, 100);
     RunTo(splash, 1.0);
     splash.SetPaused(true);
     At(6.0);
@@ -206,7 +206,7 @@ TEST_F(SplashSequenceTest, FadeOutFollowsTheSmoothstepWithoutClearing)
     ASSERT_EQ(splash.GetState(), SplashSequence::kFadingOut);
     device.ClearTrace();
     At(0.125);
-    splash.DrawFrame(200, 100);
+    splash.DrawFrame(0, 200, 100);
     ASSERT_EQ(s_Quads.size(), 1u);
     const float s = 3 * 0.0625f - 2 * 0.015625f;
     EXPECT_NEAR(s_Quads[0].color.a, (1 - s) * 0.5f, 1e-5f);
@@ -214,7 +214,7 @@ TEST_F(SplashSequenceTest, FadeOutFollowsTheSmoothstepWithoutClearing)
     EXPECT_NEAR(s_Quads[0].color.b, 0.3f, 1e-6f);
     s_Quads.clear();
     At(0.5);
-    splash.DrawFrame(200, 100);
+    splash.DrawFrame(0, 200, 100);
     EXPECT_EQ(splash.GetState(), SplashSequence::kFinished);
     EXPECT_TRUE(s_Quads.empty());
     EXPECT_TRUE(device.TraceOf({"Clear"}).empty());
@@ -224,7 +224,7 @@ TEST_F(SplashSequenceTest, LogoPhaseClearsTheScreenFirst)
 {
     config.logos = {UserLogo(1, 2)};
     SplashSequence splash(config);
-    splash.DrawFrame(200, 100);
+    splash.DrawFrame(0, 200, 100);
     EXPECT_EQ(device.TraceOf({"Clear"}).size(), 1u);
 }
 
@@ -250,7 +250,7 @@ TEST_F(SplashSequenceTest, BuiltInAnimationZoomsBackgroundAndLogo)
     config.backgroundLandscape = FakeTexture(4);
     config.landscapeAspect = 2.0f;
     SplashSequence splash(config);
-    splash.DrawFrame(200, 100);
+    splash.DrawFrame(0, 200, 100);
     RunTo(splash, 0.4);
     // The logo grows toward its box: 80 x 80 at the end of its phase.
     const Quad* logo = QuadOf(FakeTexture(1));
@@ -279,7 +279,7 @@ TEST_F(SplashSequenceTest, OverlayDarkensOrLightensTheBackgroundColour)
     config.backgroundColor = ColorRGBAf(1.0f, 0.8f, 0.2f, 1.0f);
     config.logoStyle = 1; // darkened toward black: t = 1 - 0.5 / 1
     SplashSequence dark(config);
-    dark.DrawFrame(200, 100);
+    dark.DrawFrame(0, 200, 100);
     ASSERT_FALSE(s_Quads.empty());
     EXPECT_NEAR(s_Quads[0].color.r, 0.5f * 0.5f, 1e-5f);
     EXPECT_NEAR(s_Quads[0].color.g, 0.4f * 0.5f, 1e-5f);
@@ -287,7 +287,7 @@ TEST_F(SplashSequenceTest, OverlayDarkensOrLightensTheBackgroundColour)
     s_Quads.clear();
     config.logoStyle = 0; // lightened toward white: t = 1 - 0.5 / 0.8
     SplashSequence light(config);
-    light.DrawFrame(200, 100);
+    light.DrawFrame(0, 200, 100);
     ASSERT_FALSE(s_Quads.empty());
     const float t = 1.0f - 0.5f / 0.8f;
     EXPECT_NEAR(s_Quads[0].color.b, (t + 0.2f * (1 - t)) * 0.5f, 1e-5f);
