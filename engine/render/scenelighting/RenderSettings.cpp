@@ -178,7 +178,10 @@ void SetLightHaloAndFlareRefresher(LightHaloAndFlareRefresher refresher)
 
 const LightData* RenderSettings::GetSun(uint64_t sceneMask) const
 {
-    const std::vector<LightData*>& lights = GetLightManager().GetLights();
+    const LightManager* manager = GetLightManager();
+    if (manager == nullptr)
+        return nullptr;
+    const std::vector<LightData*>& lights = manager->GetLights();
     if (m_Sun.instanceID != 0)
         for (const LightData* light : lights)
             if (light->instanceID == m_Sun.instanceID)
@@ -280,9 +283,9 @@ void RenderSettings::Apply()
     UpdateAmbientProbe();
     ApplyFog();
     // Halos and flares read the halo strength and the fog just applied.
-    if (s_RefreshHaloAndFlare != nullptr)
+    if (s_RefreshHaloAndFlare != nullptr && GetLightManager() != nullptr)
     {
-        for (LightData* light : GetLightManager().GetLights())
+        for (LightData* light : GetLightManager()->GetLights())
             s_RefreshHaloAndFlare(*light);
     }
     if (ReflectionProbes* probes = FindReflectionProbes())

@@ -388,7 +388,7 @@ LightData* AddLight(LightType type, float intensity, uint64_t sceneMask, int32_t
     light->intensity = intensity;
     light->sceneCullMask = sceneMask;
     light->instanceID = instanceID;
-    GetLightManager().AddLight(light);
+    GetLightManager()->AddLight(light);
     light->Release(); // the list holds it
     return light;
 }
@@ -423,7 +423,7 @@ TEST_F(RenderSettingsTest, SunIsTheStoredLightElseTheBrightestDirectionalOneOfTh
     bright->lightmappingMode = 2;
     EXPECT_EQ(m_Settings->GetSun(scene), nullptr);
     for (LightData* light : {dim, elsewhere, point, bright})
-        GetLightManager().RemoveLight(light);
+        GetLightManager()->RemoveLight(light);
     EXPECT_EQ(m_Settings->GetSun(scene), nullptr);
 }
 
@@ -442,8 +442,8 @@ TEST_F(RenderSettingsTest, ApplyRefreshesEveryLightsHaloAndFlareAfterTheFog)
     SetLightHaloAndFlareRefresher(nullptr);
     EXPECT_EQ(s_RefreshedLights, 2);
     EXPECT_TRUE(s_FogOnAtRefresh);
-    GetLightManager().RemoveLight(a);
-    GetLightManager().RemoveLight(b);
+    GetLightManager()->RemoveLight(a);
+    GetLightManager()->RemoveLight(b);
 }
 
 TEST(SpriteRenderDataRefreshTest, ReloadingTexturesMarksEverySpriteOutOfDate)

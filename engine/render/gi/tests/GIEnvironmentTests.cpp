@@ -184,7 +184,7 @@ TEST_F(GISkyboxTest, ASunWhoseTransformIsNotBuiltYetStopsTheSkyWithAWarning)
     LightData* sun = new LightData();
     sun->type = kLightDirectional;
     sun->instanceID = transform->GetInstanceID();
-    GetLightManager().AddLight(sun);
+    GetLightManager()->AddLight(sun);
     std::vector<float> cube(8 * 8 * 6 * 4, -1.0f);
     EXPECT_TRUE(ProcessSkybox(8, cube.data()));
 
@@ -203,7 +203,7 @@ TEST_F(GISkyboxTest, ASunWhoseTransformIsNotBuiltYetStopsTheSkyWithAWarning)
     EXPECT_FALSE(m_Device.GetUserBackfaceMode());
 
     transform->RebuildTransformHierarchy();
-    GetLightManager().RemoveLight(sun);
+    GetLightManager()->RemoveLight(sun);
     sun->Release();
     DestroyObjectHighLevel(sunObject);
 }
