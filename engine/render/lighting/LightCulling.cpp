@@ -296,6 +296,7 @@ void AppendDirectional(LightData* light, ActiveLights& out)
     active.light = light;
     active.visible = true;
     active.castsShadows = true;
+    active.bakingOutput = light->bakingOutput;
     active.bakeKind = GetLightBakeKind(*light);
     active.cullingMask = light->cullingMask;
     const float inf = std::numeric_limits<float>::infinity();
@@ -334,6 +335,7 @@ void SetupActiveLight(const LightCullingView& view, LightData& light, const Ligh
 {
     light.AddRef();
     out.light = &light;
+    out.bakingOutput = light.bakingOutput;
     out.bakeKind = GetLightBakeKind(light);
     out.cullingMask = light.cullingMask;
     out.lightmappingMode = light.lightmappingMode;
