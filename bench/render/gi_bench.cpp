@@ -113,7 +113,7 @@ GIBenchScene& SetUpScene()
         LightData* light = new LightData();
         light->type = kLightPoint;
         light->localToWorld.SetTranslate(Vector3f(float(i) * 4.0f, 2.0f, 0.0f));
-        GetLightManager().AddLight(light);
+        GetLightManager()->AddLight(light);
         light->Release();
         scene.lights.push_back(light);
     }

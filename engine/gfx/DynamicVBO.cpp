@@ -304,6 +304,7 @@ void EndTransientGeometryWrite(GfxDevice& device, ScratchBufferHandle& handle, u
 
 void RecycleTransientGeometryBuffers(GfxDevice& device)
 {
+    GpuBufferPool::Collect(device);
     for (auto it = s_TransientsThisFrame.begin(); it != s_TransientsThisFrame.end();)
     {
         if (it->device != &device)

@@ -13,6 +13,8 @@ public:
     // initialised without data); null when the device makes none.
     static GfxBuffer* Get(GfxDevice& device, uint32_t size, uint32_t target);
     static void Release(GfxDevice& device, GfxBuffer* buffer);
+    // Once per frame: deletes the device's free buffers unused for more than 15 collections.
+    static void Collect(GfxDevice& device);
     // Deletes the device's free buffers.
     static void Clear(GfxDevice& device);
 };

@@ -201,4 +201,23 @@ TEST_F(DynamicVBOTest, TransientBuffersReturnAtFrameEnd)
     // Larger than any free one: a new buffer.
     EXPECT_NE(second.buffer, AllocateTransientGeometryBuffer(device, kScratchVertex, 0x10001).buffer);
 }
+
+// A pooled buffer no frame takes is deleted after 15 idle frames; one in use stays.
+TEST_F(DynamicVBOTest, IdleTransientBuffersAgeOutOfThePool)
+{
+    ScratchBufferHandle idle = AllocateTransientGeometryBuffer(device, kScratchVertex, 0x20000);
+    ASSERT_NE(nullptr, idle.buffer);
+    EndTransientGeometryWrite(device, idle, 0);
+    device.ExecuteFrameCallbacks();
+    const size_t deletedBefore = device.TraceOf({"DeleteBuffer"}).size();
+    for (int frame = 0; frame < 15; ++frame)
+    {
+        ScratchBufferHandle busy = AllocateTransientGeometryBuffer(device, kScratchVertex, 100);
+        EndTransientGeometryWrite(device, busy, 0);
+        device.ExecuteFrameCallbacks();
+    }
+    EXPECT_EQ(deletedBefore, device.TraceOf({"DeleteBuffer"}).size()) << "fifteen idle frames keep it";
+    device.ExecuteFrameCallbacks();
+    EXPECT_EQ(deletedBefore + 1, device.TraceOf({"DeleteBuffer"}).size()) << "only the idle one goes";
+}
 } // namespace

@@ -532,7 +532,8 @@ void Camera::PrepareFrameRender()
     RendererScene& scene = GetRendererScene();
     if (!scene.IsLocked())
         GetRendererUpdateManager().UpdateAll(scene);
-    GetLightManager().ProcessChangedTransforms();
+    if (LightManager* lights = GetLightManager())
+        lights->ProcessChangedTransforms();
     // Proxy volumes follow their renderers' bounds; their shader records serve this camera's draws.
     if (LightProbeProxyVolumeManager* volumes = GetLightProbeProxyVolumeManager())
         volumes->Update();

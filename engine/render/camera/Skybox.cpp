@@ -202,8 +202,10 @@ void SetupSkyboxSun(Camera& camera, GfxDevice& device)
     // rendered sees no sun colour.
     const uint64_t scenes = camera.GetSceneCullingMask() != 0 ? camera.GetSceneCullingMask() : 0x8000000000000000ull;
     const RenderSettings* settings = FindRenderSettings();
-    const LightData* sun =
-        settings != nullptr ? settings->GetSun(scenes) : FindBrightestDirectionalLight(GetLightManager().GetLights(), false, scenes);
+    const LightManager* manager = GetLightManager();
+    const LightData* sun = settings != nullptr  ? settings->GetSun(scenes)
+                           : manager != nullptr ? FindBrightestDirectionalLight(manager->GetLights(), false, scenes)
+                                                : nullptr;
     Vector4f color(0.0f, 0.0f, 0.0f, 0.0f), direction(0.0f, 0.0f, -1.0f, 0.0f);
     if (sun != nullptr)
     {

@@ -33,7 +33,7 @@ void SharedRendererScene::Release()
         lightmapData->Release();
     lightmapData = nullptr;
     // The members go in reverse order: the sorting groups first, the first queue last.
-    REDER_DELETE(this, kMemTempJobAlloc);
+    REDER_DELETE(this, label);
 }
 
 CullResults::CullResults() = default;
@@ -106,6 +106,7 @@ SharedRendererScene* CullResults::GetOrCreateSharedRendererScene()
         return sharedScene;
     SyncFences();
     sharedScene = REDER_NEW(SharedRendererScene, kMemTempJobAlloc)();
+    sharedScene->label = kMemTempJobAlloc;
     // The lightmap block the nodes' lightmap data was read from stays while jobs hold the scene.
     LightmapSettings* lightmaps = FindLightmapSettings();
     if (lightmaps != nullptr)

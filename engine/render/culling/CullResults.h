@@ -96,6 +96,8 @@ struct SharedRendererScene
     void AddRef() { refCount.fetch_add(1, std::memory_order_relaxed); }
     void Release();
 
+    // The label the scene was allocated with, and freed with by its last release.
+    MemLabelId label = kMemTempJobAlloc;
     std::atomic<int32_t> refCount{1};
     // One reference on the lightmap block current when the scene was filled, or null.
     LightmapSettingsSharedData* lightmapData = nullptr;
@@ -168,6 +170,8 @@ struct CullResults
     LightCullingContext lightContext;
     // The lights that can affect the camera, filled by the light culling of the cull.
     ActiveLights activeLights;
+    // One entry per collected light, then per light the type callbacks added: its own index.
+    std::vector<int32_t> lightIndexMap;
     std::vector<ShadowRecord> shadowRecords;
     // The camera's shadow snapshot, valid when hasShadowCullData.
     ShadowCullData shadowCullData;

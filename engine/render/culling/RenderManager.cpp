@@ -320,7 +320,8 @@ void UpdateAllRenderersOfFrame()
     RendererScene& scene = GetRendererScene();
     if (!scene.IsLocked())
         updates.UpdateAll(scene);
-    GetLightManager().ProcessChangedTransforms();
+    if (LightManager* lights = GetLightManager())
+        lights->ProcessChangedTransforms();
 }
 
 namespace

@@ -148,6 +148,13 @@ void ScheduleGathering(CullResults& results)
     ScheduleJobForEachDepends(results.gatheringFence, &GatherList, work, kCullListCount, results.visibilityFence, &CombineGathering);
 }
 
+void AppendIdentityIndices(std::vector<int32_t>& indices, size_t count)
+{
+    const size_t start = indices.size();
+    for (size_t i = start; i < start + count; ++i)
+        indices.push_back(int32_t(i));
+}
+
 // Caster culling reads the node lists the camera culls.
 void BuildCasterLists(CullResults& results)
 {
@@ -196,12 +203,17 @@ void CullSceneLights(CullResults& results)
     block->view = results.lightView;
     block->view.context = &results.lightContext;
     block->shadows = results.cullShadowCasters && results.hasShadowCullData;
-    GatherLightsForCulling(GetLightManager().GetLights(), results.lightView, block->gathered);
+    static const std::vector<LightData*> kNoLights;
+    const LightManager* manager = GetLightManager();
+    GatherLightsForCulling(manager != nullptr ? manager->GetLights() : kNoLights, results.lightView, block->gathered);
+    results.lightIndexMap.clear();
+    AppendIdentityIndices(results.lightIndexMap, block->gathered.directional.size() + block->gathered.lights.size());
     SetupDirectionalActiveLights(block->gathered.directional, lights);
     AssignShadowIndices(lights, 0, block->shadows ? lights.lights.size() : 0, results.shadowRecords);
     for (size_t i = block->shadows ? lights.lights.size() : 0; i < lights.lights.size(); ++i)
         lights.lights[i].shadowMapIndex = -1;
     CollectExtraLights(block->view, block->extra);
+    AppendIdentityIndices(results.lightIndexMap, block->extra.byType[0].size() + block->extra.byType[1].size());
     // The lights other systems added for this cull bounce too; an empty list still replaces the
     // last pass's.
     if (IEnlighten* gi = GetEnlightenInterface())
@@ -243,7 +255,12 @@ void CullSceneShadowCasters(CullResults& results)
     scene.customCull = results.sceneCullingParameters.customCull;
     scene.customCullUserData = results.sceneCullingParameters.customCullUserData;
     scene.skipLightmappedCasters = results.sceneCullingParameters.skipLightmappedCasters;
-    CullShadowCasters(results.activeLights, results.shadowCullData, scene, JobFence(), results.shadowCasters);
+    // Directional lights were settled before the light jobs, spot and point lights by their
+    // finishing job: each range is culled as its own batch of caster jobs.
+    const size_t directional = size_t(results.activeLights.directionalCount);
+    CullShadowCastersRange(0, directional, results.activeLights, results.shadowCullData, scene, JobFence(), results.shadowCasters);
+    CullShadowCastersRange(directional, results.activeLights.lights.size(), results.activeLights, results.shadowCullData, scene,
+                           JobFence(), results.shadowCasters);
 }
 } // namespace
 

@@ -401,14 +401,9 @@ void FlareManager::RenderFlares(const Matrix4x4f& view)
         blockBytes += sizeof(FlareDrawBlock) + sizeof(FlareElement) * flare.asset->m_Elements.size();
         elementTotal += uint32_t(flare.asset->m_Elements.size());
     }
-    const uint32_t vertexBytes = elementTotal * 4 * kFlareVertexStride;
-    const uint32_t indexBytes = elementTotal * 6 * sizeof(uint16_t);
-    ScratchBufferHandle vertexBuffer = AllocateTransientGeometryBuffer(*device, kScratchVertex, vertexBytes);
-    ScratchBufferHandle indexBuffer = AllocateTransientGeometryBuffer(*device, kScratchIndex, indexBytes);
-    if (vertexBuffer.buffer == nullptr || indexBuffer.buffer == nullptr)
-        return;
-    EndTransientGeometryWrite(*device, vertexBuffer, 0);
-    EndTransientGeometryWrite(*device, indexBuffer, 0);
+    // Chunks of the scratch buffers of the thread that runs the jobs and the draw.
+    ScratchChunk vertexChunk = GetScratchChunkRecord(*device, kScratchVertex, elementTotal * 4, kFlareVertexStride);
+    ScratchChunk indexChunk = GetScratchChunkRecord(*device, kScratchIndex, elementTotal * 6, sizeof(uint16_t));
 
     void* memory = REDER_MALLOC(kMemTempJobAlloc, sizeof(GeometryJobDesc) * kept.size() + blockBytes);
     GeometryJobDesc* descs = static_cast<GeometryJobDesc*>(memory);
@@ -443,10 +438,6 @@ void FlareManager::RenderFlares(const Matrix4x4f& view)
         desc.indexStride = 2;
         desc.userData = uint64_t(reinterpret_cast<uintptr_t>(block));
     }
-    ScratchChunk vertexChunk;
-    vertexChunk.buffer = vertexBuffer.buffer;
-    ScratchChunk indexChunk;
-    indexChunk.buffer = indexBuffer.buffer;
     const int32_t fence = AllocGeometryJobFence(true);
     device->ScheduleGeometryJobs(fence, BuildFlareGeometryJob, ReleaseFlareJobData, nullptr, descs, int(kept.size()), &vertexChunk, &indexChunk);
 

@@ -411,9 +411,9 @@ void EnlightenRuntimeManager::AddFrameLights(const LightData* const* lights, siz
 void EnlightenRuntimeManager::UpdateLights()
 {
     GILightSet wanted;
-    if (IsRealtimeGIEnabled(GetGISettings()))
+    if (IsRealtimeGIEnabled(GetGISettings()) && GetLightManager() != nullptr)
     {
-        LightManager& manager = GetLightManager();
+        LightManager& manager = *GetLightManager();
         std::vector<const LightData*> lights;
         CollectRealtimeLights(lights);
         for (const LightData* light : lights)

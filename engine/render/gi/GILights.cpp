@@ -193,7 +193,9 @@ int32_t CollectLights(std::vector<const LightData*>& list, int32_t mode, bool re
 {
     const bool mixedSupported = mode == 1 && IsMixedLightingSupported();
     int32_t count = 0;
-    for (const LightData* light : GetLightManager().GetLights())
+    if (GetLightManager() == nullptr)
+        return 0;
+    for (const LightData* light : GetLightManager()->GetLights())
     {
         if (light == nullptr || !IsLiveLight(*light) || (requirePositiveIntensity && light->intensity <= 0.0f))
             continue;

@@ -27,7 +27,8 @@ LightData& Light::GetSharedData()
 {
     if (m_Shared != nullptr)
         return *m_Shared;
-    if (LightData* listed = GetLightManager().FindLightData(this))
+    LightManager* manager = GetLightManager();
+    if (LightData* listed = manager != nullptr ? manager->FindLightData(this) : nullptr)
         return *listed;
     // The list was cleared under the light: it keeps a record of its own from now on.
     m_Shared = new LightData();
@@ -37,10 +38,11 @@ LightData& Light::GetSharedData()
 
 void Light::AddToManager()
 {
-    if (m_InManager)
+    LightManager* manager = GetLightManager();
+    if (m_InManager || manager == nullptr)
         return;
     // The list takes the record over, so that a transform change need not copy it.
-    GetLightManager().AddLight(m_Shared, m_GameObject->GetTransform(), this);
+    manager->AddLight(m_Shared, m_GameObject->GetTransform(), this);
     m_Shared->Release();
     m_Shared = nullptr;
     m_InManager = true;
@@ -53,11 +55,12 @@ void Light::RemoveFromManager()
     if (m_InManager)
     {
         // The list's record comes back; a cleared list left none, and the light starts afresh.
-        LightData* listed = GetLightManager().FindLightData(this);
+        LightManager* manager = GetLightManager();
+        LightData* listed = manager != nullptr ? manager->FindLightData(this) : nullptr;
         if (listed != nullptr)
         {
             listed->AddRef();
-            GetLightManager().RemoveLight(listed);
+            manager->RemoveLight(listed);
         }
         m_Shared = listed != nullptr ? listed : new LightData();
         m_InManager = false;

@@ -64,8 +64,10 @@ bool IsLightRelevant(const LightData& light, uint32_t cullingMask)
 
 void GatherLightsForCulling(const std::vector<LightData*>& lightList, const LightCullingView& view, GatheredLights& out)
 {
-    for (LightData* light : lightList)
+    LightManager* manager = GetLightManager();
+    for (size_t i = 0; i < lightList.size(); ++i)
     {
+        LightData* light = lightList[i];
         if (!IsLightRelevant(*light, view.cullingMask) || (light->sceneCullMask & view.sceneCullMask) == 0)
             continue;
         if (light->type == kLightDirectional)
@@ -77,6 +79,13 @@ void GatherLightsForCulling(const std::vector<LightData*>& lightList, const Ligh
         {
             ErrorStringObject("Unsupported light type", light->instanceID);
             continue;
+        }
+        // A light moved since the manager's last pass (by an OnPreCull script, say) is culled where
+        // it stands now; the manager's list may then hold a fresh record for it.
+        if (manager != nullptr && &manager->GetLights() == &lightList && !manager->IsTransformUnchanged(light))
+        {
+            manager->ProcessChangedTransforms();
+            light = lightList[i];
         }
         float radius = light->range;
         if (light->type == kLightSpot)
@@ -287,6 +296,7 @@ void AppendDirectional(LightData* light, ActiveLights& out)
     active.light = light;
     active.visible = true;
     active.castsShadows = true;
+    active.bakingOutput = light->bakingOutput;
     active.bakeKind = GetLightBakeKind(*light);
     active.cullingMask = light->cullingMask;
     const float inf = std::numeric_limits<float>::infinity();
@@ -325,6 +335,7 @@ void SetupActiveLight(const LightCullingView& view, LightData& light, const Ligh
 {
     light.AddRef();
     out.light = &light;
+    out.bakingOutput = light.bakingOutput;
     out.bakeKind = GetLightBakeKind(light);
     out.cullingMask = light.cullingMask;
     out.lightmappingMode = light.lightmappingMode;

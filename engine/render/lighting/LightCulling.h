@@ -21,6 +21,8 @@ struct LightSphere
 struct ActiveLight
 {
     LightData* light = nullptr;
+    // The light's baking output as the cull found it.
+    LightBakingOutput bakingOutput;
     int32_t shadowMapIndex = -1;
     bool castsShadows = false;
     bool visible = false;

@@ -5,6 +5,7 @@
 #include "engine/core/color/ColorUtility.h"
 #include "engine/core/memory/Memory.h"
 #include "engine/core/startup/RuntimeInitialize.h"
+#include "engine/core/startup/RuntimeStaticPointer.h"
 #include "engine/objects/ObjectRegistry.h"
 #include "engine/objects/Transform.h"
 #include "engine/objects/TransformChangeDispatch.h"
@@ -144,6 +145,7 @@ Transform* FindLightTransform(int32_t instanceID)
 LightManager::~LightManager()
 {
     Clear();
+    UnregisterTransformSystem();
 }
 
 void LightManager::AddLight(LightData* light, Transform* transform, Light* component)
@@ -203,7 +205,10 @@ void LightManager::RegisterTransformSystem()
 
 void LightManager::UnregisterTransformSystem()
 {
+    if (m_TransformSystem == -1)
+        return;
     GetTransformChangeDispatch().UnregisterSystem(m_TransformSystem);
+    m_TransformSystem = -1;
 }
 
 void LightManager::ProcessChangedTransforms()
@@ -250,30 +255,33 @@ void LightData::SetTransformMatrices(const Matrix4x4f& transformLocalToWorld)
     Matrix4x4f::InvertAffine(transformLocalToWorld, worldToLocal);
 }
 
-LightManager& GetLightManager()
-{
-    static LightManager manager;
-    return manager;
-}
-
 namespace
 {
+RuntimeStatic<LightManager> s_LightManager(kMemRenderer, "Rendering", "LightManager");
+
 void RecolorLightsAfterSwitchChange(bool linearIntensity)
 {
-    GetLightManager().UpdateRenderingColors(linearIntensity);
+    if (LightManager* manager = GetLightManager())
+        manager->UpdateRenderingColors(linearIntensity);
 }
 
 // After the change dispatch (-2) is made, before any light or scene exists.
 RuntimeInitializeAndCleanup s_LightTransformSystem(
     [](void*) {
-        GetLightManager().RegisterTransformSystem();
+        s_LightManager.GetOrCreate()->RegisterTransformSystem();
         SetLightSwitchChangedFunction(&RecolorLightsAfterSwitchChange);
     },
     [](void*) {
         SetLightSwitchChangedFunction(nullptr);
-        GetLightManager().UnregisterTransformSystem();
+        if (LightManager* manager = GetLightManager())
+            manager->UnregisterTransformSystem();
     });
 } // namespace
+
+LightManager* GetLightManager()
+{
+    return s_LightManager.Get();
+}
 
 void LightManager::UpdateRenderingColors(bool linearIntensity)
 {

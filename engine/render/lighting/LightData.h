@@ -216,4 +216,5 @@ private:
     int32_t m_TransformSystem = -1;
 };
 
-LightManager& GetLightManager();
+// The engine's one manager, made by the run-time static set-up: null before it and after clean-up.
+LightManager* GetLightManager();

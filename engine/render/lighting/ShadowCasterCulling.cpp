@@ -125,7 +125,7 @@ void SetupCasterKernels(LightCasterWork& work, const LightData& light, const Sha
     std::copy(work.volume.spotPlanes, work.volume.spotPlanes + 6, filter.spotPlanes);
 }
 
-void CullShadowCastersRange(void* userData, uint32_t jobIndex)
+void CullCasterRangeJob(void* userData, uint32_t jobIndex)
 {
     LightCasterWork& light = *static_cast<LightCasterWork*>(userData);
     const int listIndex = light.jobList[jobIndex];
@@ -212,11 +212,28 @@ void CullShadowCasters(const ActiveLights& lights, const ShadowCullData& data, c
         shadowed += light.castsShadows ? 1 : 0;
     if (shadowed == 0 || scene.renderingPath == 0)
         return;
-    // Jobs keep pointers into the records: no reallocation once they run.
     out.reserve(shadowed);
+    CullShadowCastersRange(0, lights.lights.size(), lights, data, scene, dependency, out);
+}
+
+void CullShadowCastersRange(size_t firstLight, size_t endLight, const ActiveLights& lights, const ShadowCullData& data,
+                            const ShadowCasterScene& scene, JobFence dependency, std::vector<ShadowCasterCull>& out)
+{
+    endLight = std::min(endLight, lights.lights.size());
+    if (scene.renderingPath == 0 || firstLight >= endLight)
+        return;
+    size_t shadowed = 0;
+    for (size_t l = firstLight; l < endLight; ++l)
+        shadowed += lights.lights[l].castsShadows ? 1 : 0;
+    // Jobs keep pointers into the records: a record array that must grow waits for them first.
+    if (out.size() + shadowed > out.capacity())
+    {
+        SyncShadowCasterCulls(out);
+        out.reserve(out.size() + shadowed);
+    }
     const bool work = CountNonEmptyRendererLists(scene) > 0;
     JobQueue* queue = GetJobQueue();
-    for (size_t l = 0; l < lights.lights.size(); ++l)
+    for (size_t l = firstLight; l < endLight; ++l)
     {
         const ActiveLight& light = lights.lights[l];
         if (!light.castsShadows)
@@ -255,12 +272,12 @@ void CullShadowCasters(const ActiveLights& lights, const ShadowCullData& data, c
         if (queue == nullptr)
         {
             for (int j = 0; j < lightWork->jobCount; ++j)
-                CullShadowCastersRange(lightWork, uint32_t(j));
+                CullCasterRangeJob(lightWork, uint32_t(j));
             CombineCasterRanges(lightWork);
             cull.fence = JobFence();
             continue;
         }
-        cull.fence = queue->ScheduleJobForEach(&CullShadowCastersRange, lightWork, uint32_t(lightWork->jobCount), &CombineCasterRanges, dependency,
+        cull.fence = queue->ScheduleJobForEach(&CullCasterRangeJob, lightWork, uint32_t(lightWork->jobCount), &CombineCasterRanges, dependency,
                                                kJobFlagReleaseNow);
     }
 }

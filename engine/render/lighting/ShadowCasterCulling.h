@@ -64,6 +64,10 @@ void CalculateLightCasterCullingParameters(const ActiveLight& light, const Shado
 // on out waits for the old fences first); the light data is copied.
 void CullShadowCasters(const ActiveLights& lights, const ShadowCullData& data, const ShadowCasterScene& scene, JobFence dependency,
                        std::vector<ShadowCasterCull>& out);
+// The same work for the active lights [firstLight, endLight): their records are appended to out,
+// whose earlier records stay (an array that must grow waits for their jobs first).
+void CullShadowCastersRange(size_t firstLight, size_t endLight, const ActiveLights& lights, const ShadowCullData& data,
+                            const ShadowCasterScene& scene, JobFence dependency, std::vector<ShadowCasterCull>& out);
 void SyncShadowCasterCulls(std::vector<ShadowCasterCull>& culls);
 
 struct ShadowCascade

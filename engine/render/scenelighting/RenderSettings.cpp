@@ -173,7 +173,10 @@ void RenderSettings::CleanupClass()
 
 const LightData* RenderSettings::GetSun(uint64_t sceneMask) const
 {
-    const std::vector<LightData*>& lights = GetLightManager().GetLights();
+    const LightManager* manager = GetLightManager();
+    if (manager == nullptr)
+        return nullptr;
+    const std::vector<LightData*>& lights = manager->GetLights();
     if (m_Sun.instanceID != 0)
         for (const LightData* light : lights)
             if (light->instanceID == m_Sun.instanceID)
@@ -275,12 +278,15 @@ void RenderSettings::Apply()
     UpdateAmbientProbe();
     ApplyFog();
     // Halos and flares read the halo strength and the fog just applied.
-    for (Light* light : GetLightManager().GetLightComponents())
+    if (LightManager* manager = GetLightManager())
     {
-        if (light != nullptr)
+        for (Light* light : manager->GetLightComponents())
         {
-            light->UpdateHalo();
-            light->UpdateFlare();
+            if (light != nullptr)
+            {
+                light->UpdateHalo();
+                light->UpdateFlare();
+            }
         }
     }
     if (ReflectionProbes* probes = FindReflectionProbes())

@@ -150,7 +150,7 @@ TEST_F(SkyboxTest, TheSunLightsTheSkyFromItsDirection)
     sun->localToWorld.SetIdentity();
     sun->localToWorld.Get(0, 2) = 1.0f; // shining along +x
     sun->localToWorld.Get(2, 2) = 0.0f;
-    GetLightManager().AddLight(sun);
+    GetLightManager()->AddLight(sun);
     sun->Release();
     RenderSkybox(SkyWithPasses(1), camera);
     int colour = -1, position = -1;
@@ -158,7 +158,7 @@ TEST_F(SkyboxTest, TheSunLightsTheSkyFromItsDirection)
     ASSERT_TRUE(FindBuiltinVectorParam("_WorldSpaceLightPos0", &position));
     EXPECT_EQ(m_Device.GetBuiltinParams().vectors[colour], Vector4f(0.5f, 0.25f, 1.0f, 1.0f));
     EXPECT_EQ(m_Device.GetBuiltinParams().vectors[position], Vector4f(-1, 0, 0, 0));
-    GetLightManager().RemoveLight(GetLightManager().GetLights().back());
+    GetLightManager()->RemoveLight(GetLightManager()->GetLights().back());
 }
 
 TEST_F(SkyboxTest, ACameraClearingWithTheSkyDrawsItAfterTheScene)

@@ -349,7 +349,7 @@ TEST_F(CullingTest, TheSharedSceneIsMadeOnceAndOutlivesTheResultsWhileReferenced
     AddBox(Vector3f(0, 0, 5), 0);
     LightData* sun = new LightData();
     sun->type = kLightDirectional;
-    GetLightManager().AddLight(sun);
+    GetLightManager()->AddLight(sun);
     SharedRendererScene* kept = nullptr;
     {
         CullResults results;
@@ -363,7 +363,7 @@ TEST_F(CullingTest, TheSharedSceneIsMadeOnceAndOutlivesTheResultsWhileReferenced
     EXPECT_EQ(kept->refCount.load(), 1);
     EXPECT_EQ(kept->queue.nodes.size(), 1u);
     // The scene holds its own reference on each of the cull's lights.
-    GetLightManager().RemoveLight(sun);
+    GetLightManager()->RemoveLight(sun);
     ASSERT_EQ(kept->activeLights.lights.size(), 1u);
     EXPECT_EQ(kept->activeLights.lights[0].light, sun);
     SyncFence(kept->lightLists.fence);

@@ -74,14 +74,14 @@ protected:
     std::vector<uint8_t> RenderWith(LightData* light)
     {
         if (light != nullptr)
-            GetLightManager().AddLight(light);
+            GetLightManager()->AddLight(light);
         UpdateAllRenderersOfFrame();
         GetRenderManager().RenderOffscreenCameras();
         std::vector<uint8_t> read(64 * 64 * 4, 0);
         RenderTexture::SetActive(m_Target);
         const bool captured = device->CaptureScreenshot(0, 0, 64, 64, read.data());
         if (light != nullptr)
-            GetLightManager().RemoveLight(light);
+            GetLightManager()->RemoveLight(light);
         if (!captured)
             read.clear();
         return read;

@@ -63,10 +63,10 @@ TEST_F(ForwardAddOnMesa, APointLightAddsItsColourOverTheBasePass)
     light->localToWorld.SetTranslate(Vector3f(0, 0, -1));
     light->worldToLocal.SetTranslate(Vector3f(0, 0, 1));
     light->color = ColorRGBAf(0.0f, 0.5f, 0.0f, 1.0f);
-    GetLightManager().AddLight(light);
+    GetLightManager()->AddLight(light);
 
     const std::vector<uint8_t> read = RenderAndRead(target, 64);
-    GetLightManager().RemoveLight(light);
+    GetLightManager()->RemoveLight(light);
     light->Release();
     const uint8_t* centre = &read[(32 * 64 + 32) * 4];
     EXPECT_NEAR(centre[0], 64, 1);

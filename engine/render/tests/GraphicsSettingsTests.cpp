@@ -110,9 +110,9 @@ TEST_F(GraphicsSettingsTest, ReadingAChangedLightSwitchRecolorsEveryLight)
     added->type = kLightPoint;
     added->color = ColorRGBAf(0.5f, 0.5f, 0.5f, 1.0f);
     added->intensity = 2.0f;
-    GetLightManager().AddLight(added);
+    GetLightManager()->AddLight(added);
     added->Release();
-    auto light = [] { return GetLightManager().GetLights().back(); };
+    auto light = [] { return GetLightManager()->GetLights().back(); };
     light()->UpdateFinalColor(false);
     EXPECT_FLOAT_EQ(light()->finalColor.r, 1.0f);
 
@@ -126,7 +126,7 @@ TEST_F(GraphicsSettingsTest, ReadingAChangedLightSwitchRecolorsEveryLight)
     light()->finalColor = ColorRGBAf(9.0f, 9.0f, 9.0f, 9.0f);
     ASSERT_TRUE(ReadBinaryBytes(*read, bytes));
     EXPECT_EQ(light()->finalColor.r, 9.0f) << "the same switches again";
-    GetLightManager().RemoveLight(light());
+    GetLightManager()->RemoveLight(light());
 }
 
 // At graphics start the settings pick the defines of the running device's shader platform.

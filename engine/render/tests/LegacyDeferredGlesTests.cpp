@@ -179,13 +179,13 @@ TEST_F(LegacyDeferredOnMesa, LightsLightAPrePassObjectAsQuadsAndVolumes)
         light->localToWorld.SetTranslate(Vector3f(0, 0, -2));
         light->worldToLocal.SetTranslate(Vector3f(0, 0, 2));
         light->color = ColorRGBAf(0.0f, 0.5f, 0.0f, 1.0f);
-        GetLightManager().AddLight(light);
+        GetLightManager()->AddLight(light);
         UpdateAllRenderersOfFrame();
         GetRenderManager().RenderOffscreenCameras();
         std::vector<uint8_t> read(64 * 64 * 4, 0);
         RenderTexture::SetActive(target);
         const bool captured = device->CaptureScreenshot(0, 0, 64, 64, read.data());
-        GetLightManager().RemoveLight(light);
+        GetLightManager()->RemoveLight(light);
         light->Release();
         LoadLightVolumeMeshes() = LightVolumeMeshes();
         ASSERT_TRUE(captured);

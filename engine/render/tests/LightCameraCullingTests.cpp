@@ -13,7 +13,7 @@ class LightCameraCullingTest : public CameraRenderTest
 protected:
     void TearDown() override
     {
-        GetLightManager().Clear();
+        GetLightManager()->Clear();
         CameraRenderTest::TearDown();
     }
     LightData* AddPointLight(const Vector3f& position)
@@ -24,7 +24,7 @@ protected:
         light->localToWorld.SetTranslate(position);
         light->shadowType = 1;
         light->Precalculate();
-        GetLightManager().AddLight(light);
+        GetLightManager()->AddLight(light);
         light->Release();
         return light;
     }

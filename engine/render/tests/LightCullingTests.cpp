@@ -310,11 +310,13 @@ TEST_F(CullFixture, ShadowsNeedTheLitBoundsInsideTheShadowRange)
     {
         LightData* spot = Add(MakeLight(kLightSpot, c.position, 5.0f));
         spot->spotAngle = 30.0f;
+        spot->bakingOutput.occlusionMaskChannel = 2;
         spot->Precalculate();
         view.shadowCullData = c.withData ? &data : nullptr;
         ActiveLight active;
         SetupActiveLight(view, *spot, LightSphere{c.position, 5.0f}, nullptr, false, true, active, 1.0f);
         EXPECT_EQ(active.castsShadows, c.casts) << c.position.x << " " << c.withData;
+        EXPECT_EQ(active.bakingOutput.occlusionMaskChannel, 2);
         spot->Release();
     }
 }

@@ -4,6 +4,7 @@
 #include "engine/core/logging/LogCapture.h"
 #include "engine/objects/GameObjectUtility.h"
 #include "engine/objects/Transform.h"
+#include "engine/render/lighting/LightCulling.h"
 #include "engine/render/lighting/LightData.h"
 #include "engine/render/tests/RenderShaderSupport.h"
 
@@ -120,7 +121,7 @@ class LightTransformTest : public RenderShaderTest
 
 TEST_F(LightTransformTest, LightsFollowTheirTransformThroughTheManagersChangeSystem)
 {
-    LightManager& manager = GetLightManager();
+    LightManager& manager = *GetLightManager();
     // Registered at start-up, before any light exists.
     ASSERT_NE(-1, manager.GetTransformSystem());
     GameObject* gameObject = CreateGameObject("Lamp", {"Transform"});
@@ -151,10 +152,43 @@ TEST_F(LightTransformTest, LightsFollowTheirTransformThroughTheManagersChangeSys
 
 // In linear space the shaders get the colour taken to linear; moving the light keeps it, and a
 // light made from settings alone (as particle lights are) gets it too.
+// A light moved after the manager's pass of the frame (by an OnPreCull script) is gathered at its
+// new place, and the manager keeps the refreshed record.
+TEST_F(LightTransformTest, GatheringCullsAMovedLightWhereItNowStands)
+{
+    LightManager& manager = *GetLightManager();
+    GameObject* gameObject = CreateGameObject("Lamp", {"Transform"});
+    Transform& transform = *gameObject->GetTransform();
+    LightData* light = new LightData();
+    light->type = kLightPoint;
+    light->range = 2.0f;
+    manager.AddLight(light, &transform);
+    light->Release();
+    manager.ProcessChangedTransforms();
+    LightData* shared = manager.GetLights().back();
+    shared->AddRef(); // as a render job of the last frame would
+    transform.SetPosition(Vector3f(7, 0, 0));
+
+    LightCullingView view;
+    {
+        GatheredLights gathered;
+        GatherLightsForCulling(manager.GetLights(), view, gathered);
+        ASSERT_EQ(gathered.spheres.size(), 1u);
+        EXPECT_EQ(Vector3f(7, 0, 0), gathered.spheres[0].center);
+        EXPECT_EQ(gathered.lights[0], manager.GetLights().back());
+        EXPECT_NE(gathered.lights[0], shared) << "the shared record is copied, not written under its reader";
+        EXPECT_TRUE(manager.IsTransformUnchanged(gathered.lights[0]));
+    }
+    EXPECT_EQ(Vector3f(0, 0, 0), shared->GetPosition());
+    shared->Release();
+    manager.RemoveLight(manager.GetLights().back());
+    DestroyObjectHighLevel(gameObject);
+}
+
 TEST_F(LightTransformTest, AMovedLightKeepsItsLinearColour)
 {
     SetActiveColorSpaceQuery([] { return int32_t(1); });
-    LightManager& manager = GetLightManager();
+    LightManager& manager = *GetLightManager();
     GameObject* gameObject = CreateGameObject("Lamp", {"Transform"});
     Transform& transform = *gameObject->GetTransform();
     LightData* light = new LightData();
@@ -187,7 +221,7 @@ TEST_F(LightTransformTest, AMovedLightKeepsItsLinearColour)
 TEST_F(LightTransformTest, AListedLightCarriesItsDerivedValues)
 {
     SetActiveColorSpaceQuery([] { return int32_t(1); });
-    LightManager& manager = GetLightManager();
+    LightManager& manager = *GetLightManager();
     LightData* spot = new LightData();
     spot->type = kLightSpot;
     spot->spotAngle = 90.0f;

@@ -124,9 +124,9 @@ TEST_F(LightTest, AHaloIsTheEncodedColourTimesTheEncodedStrengthSizedByRangeOrLa
     area.RemoveFromManager();
     EXPECT_EQ(area.GetHaloHandle(), 0);
     EXPECT_TRUE(GetHaloManager().GetHalos().empty());
-    EXPECT_EQ(GetLightManager().FindLightData(&area), nullptr);
+    EXPECT_EQ(GetLightManager()->FindLightData(&area), nullptr);
     // A list cleared under a light leaves it a record of its own.
-    GetLightManager().Clear();
+    GetLightManager()->Clear();
     point.RemoveFromManager();
     EXPECT_EQ(point.GetSharedData().type, kLightPoint);
 }

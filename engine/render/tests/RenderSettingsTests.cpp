@@ -388,7 +388,7 @@ LightData* AddLight(LightType type, float intensity, uint64_t sceneMask, int32_t
     light->intensity = intensity;
     light->sceneCullMask = sceneMask;
     light->instanceID = instanceID;
-    GetLightManager().AddLight(light);
+    GetLightManager()->AddLight(light);
     light->Release(); // the list holds it
     return light;
 }
@@ -415,7 +415,7 @@ TEST_F(RenderSettingsTest, SunIsTheStoredLightElseTheBrightestDirectionalOneOfTh
     bright->lightmappingMode = 2;
     EXPECT_EQ(m_Settings->GetSun(scene), nullptr);
     for (LightData* light : {dim, elsewhere, point, bright})
-        GetLightManager().RemoveLight(light);
+        GetLightManager()->RemoveLight(light);
     EXPECT_EQ(m_Settings->GetSun(scene), nullptr);
 }
 

@@ -172,7 +172,7 @@ TEST_F(SceneCulling, SpotAndPointLightsAreFinishedBehindTheLightCullingFence)
         light->localToWorld.SetTranslate(Vector3f(0, 0, i % 4 == 0 ? -50.0f : float(i + 2)));
         Matrix4x4f::InvertAffine(light->localToWorld, light->worldToLocal);
         light->Precalculate();
-        GetLightManager().AddLight(light);
+        GetLightManager()->AddLight(light);
         light->Release();
         added.push_back(light);
     }
@@ -189,8 +189,11 @@ TEST_F(SceneCulling, SpotAndPointLightsAreFinishedBehindTheLightCullingFence)
     ASSERT_EQ(results.activeLights.visiblePointCount, 36);
     for (int i = 0; i < 36; ++i)
         EXPECT_EQ(results.activeLights.lights[size_t(i)].light, added[size_t(i + i / 3 + 1)]) << "in light order";
+    ASSERT_EQ(results.lightIndexMap.size(), 48u) << "one index per collected light, culled or not";
+    for (size_t i = 0; i < 48; ++i)
+        EXPECT_EQ(results.lightIndexMap[i], int32_t(i));
     for (LightData* light : added)
-        GetLightManager().RemoveLight(light);
+        GetLightManager()->RemoveLight(light);
 }
 
 TEST_F(SceneCulling, OnlyVisibleShadowCastingLightsGetShadowRecords)

@@ -141,6 +141,35 @@ TEST(ShadowCasterCulling, RangesLayerDistancesAndDependencyFence)
     EXPECT_TRUE(culls[0].casterBounds.IsEmpty());
 }
 
+// A range of lights appends only its own shadowed lights' records and keeps the earlier ones.
+TEST(ShadowCasterCulling, ALightRangeAppendsItsShadowedLightsRecords)
+{
+    ActiveLights lights;
+    for (bool shadowed : {true, false, true, true})
+    {
+        ActiveLight active;
+        active.light = new LightData();
+        active.light->type = kLightDirectional;
+        active.type = kLightDirectional;
+        active.castsShadows = shadowed;
+        lights.lights.push_back(active);
+    }
+    ShadowCullData data;
+    data.shadowDistance = 10.0f;
+    data.shadowRangeFar = 10.0f;
+    ShadowCasterScene scene;
+    std::vector<ShadowCasterCull> culls;
+    CullShadowCastersRange(0, 2, lights, data, scene, JobFence(), culls);
+    CullShadowCastersRange(2, 9, lights, data, scene, JobFence(), culls);
+    ASSERT_EQ(culls.size(), 3u);
+    EXPECT_EQ(culls[0].activeLightIndex, 0);
+    EXPECT_EQ(culls[1].activeLightIndex, 2);
+    EXPECT_EQ(culls[2].activeLightIndex, 3);
+    scene.renderingPath = 0;
+    CullShadowCastersRange(0, 4, lights, data, scene, JobFence(), culls);
+    EXPECT_EQ(culls.size(), 3u) << "a camera without a rendering path culls nothing";
+}
+
 class CasterSceneRenderer : public BaseRenderer
 {
 public:

@@ -380,7 +380,7 @@ TEST_F(EnlightenRuntimeManagerTest, LightsEnterTheKitUnderTheirKeyAndLeaveWhenTh
     Load(1, mapping);
     LightData* light = new LightData();
     light->type = kLightDirectional;
-    GetLightManager().AddLight(light);
+    GetLightManager()->AddLight(light);
     light->Release();
     m_Manager->Update();
     HLRTManager& kit = *m_Manager->GetUpdateManager();
@@ -397,7 +397,7 @@ TEST_F(EnlightenRuntimeManagerTest, LightsEnterTheKitUnderTheirKeyAndLeaveWhenTh
     std::memcpy(&guid, newKey.bytes, 16);
     ASSERT_TRUE(kit.GetLight(guid, sent));
     EXPECT_EQ(sent.type, Enlighten::kKitLightDirectional);
-    GetLightManager().Clear();
+    GetLightManager()->Clear();
 
     // Two equal frame lights make one record; a rectangle light is kept but never sent; a light
     // that bounces nothing is left out.

@@ -186,7 +186,7 @@ TEST_F(GISkyboxTest, ASunWhoseTransformIsNotBuiltYetStopsTheSkyWithAWarning)
     LightData* sun = new LightData();
     sun->type = kLightDirectional;
     sun->instanceID = transform->GetInstanceID();
-    GetLightManager().AddLight(sun);
+    GetLightManager()->AddLight(sun);
     std::vector<float> cube(8 * 8 * 6 * 4, -1.0f);
     EXPECT_TRUE(ProcessSkybox(8, cube.data()));
 
@@ -205,7 +205,7 @@ TEST_F(GISkyboxTest, ASunWhoseTransformIsNotBuiltYetStopsTheSkyWithAWarning)
     EXPECT_FALSE(m_Device.GetUserBackfaceMode());
 
     transform->RebuildTransformHierarchy();
-    GetLightManager().RemoveLight(sun);
+    GetLightManager()->RemoveLight(sun);
     sun->Release();
     DestroyObjectHighLevel(sunObject);
 }
@@ -216,7 +216,7 @@ TEST_F(GISkyboxTest, TurningTheSunChangesTheSkyboxHash)
     Sky(6);
     LightData* sun = new LightData();
     sun->type = kLightDirectional;
-    GetLightManager().AddLight(sun);
+    GetLightManager()->AddLight(sun);
     Hash128 previous;
     for (float degrees : {0.0f, 10.0f, 10.2f, 30.0f})
     {
@@ -226,7 +226,7 @@ TEST_F(GISkyboxTest, TurningTheSunChangesTheSkyboxHash)
         EXPECT_FALSE(hash == previous);
         previous = hash;
     }
-    GetLightManager().RemoveLight(sun);
+    GetLightManager()->RemoveLight(sun);
     sun->Release();
 }
 

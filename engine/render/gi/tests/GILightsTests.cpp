@@ -134,7 +134,7 @@ TEST(GILights, CollectLightsKeepsLightsByEffectiveBakeType)
         light->type = c.type;
         light->lightmappingMode = c.bakeType;
         light->intensity = c.intensity;
-        GetLightManager().AddLight(light);
+        GetLightManager()->AddLight(light);
         lights.push_back(light);
         light->Release();
     }
@@ -147,5 +147,5 @@ TEST(GILights, CollectLightsKeepsLightsByEffectiveBakeType)
         EXPECT_EQ(std::count(realtime.begin(), realtime.end(), lights[i]) == 1, cases[i].realtime) << i;
         EXPECT_EQ(std::count(notRealtime.begin(), notRealtime.end(), lights[i]) == 1, cases[i].notRealtime) << i;
     }
-    GetLightManager().Clear();
+    GetLightManager()->Clear();
 }
