@@ -263,7 +263,7 @@ TEST_F(LightTransformTest, AListedLightCarriesItsDerivedValues)
 
 TEST_F(LightTransformTest, AMovedPointLightsBlockHoldsItsNewPositionAndRange)
 {
-    LightManager& manager = GetLightManager();
+    LightManager& manager = *GetLightManager();
     LightData* point = new LightData();
     point->range = 5.0f;
     GameObject* gameObject = CreateGameObject("Lamp", {"Transform"});
