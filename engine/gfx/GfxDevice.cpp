@@ -47,15 +47,6 @@ GfxDevice::GfxDevice(MemLabelId label) : m_MemLabel(label), m_Serial(s_NextDevic
     for (int i = 0; i < 8; ++i)
         m_FBInputNames[i] = GetShaderPropertyID(kFBInputNames[i]);
     m_ImmediateData = REDER_NEW(ImmediateModeData, kMemGfxDevice)(*this);
-    for (int eye = 0; eye < 2; ++eye)
-    {
-        m_Stereo.viewProjection[eye].SetIdentity();
-        for (int slot = 0; slot < GfxStereoState::kKindCount; ++slot)
-        {
-            m_Stereo.matrices[eye][slot].SetIdentity();
-            m_Stereo.backup[eye][slot].SetIdentity();
-        }
-    }
 }
 
 GfxDevice::~GfxDevice()

@@ -62,22 +62,11 @@ struct GfxDeviceState
     bool stateDirty = true;
 };
 
-// Per-eye stereo matrices and parameters. Matrix kinds 0 projection, 1 view, 4, 5, 16 and 17 are
-// kept; eye 2 means eye 0.
+// Per-eye stereo parameters; the stereo matrices live in the single-pass stereo state.
 struct GfxStereoState
 {
-    static constexpr int kKindCount = 6;
-    // The slot of a matrix kind, or -1 for a kind that is not kept.
-    static int KindSlot(int kind);
-
-    Matrix4x4f matrices[2][kKindCount];
-    Matrix4x4f viewProjection[2];
-    Matrix4x4f backup[2][kKindCount];
     Vector4f eyeParams[2] = {};
     Vector4f textureScaleOffsets[2] = {};
-    // Set by a stereo renderer while both eyes take the camera's matrices; nothing in this player
-    // renders stereo, so it stays clear.
-    bool matricesActive = false;
 };
 
 class GfxDevice

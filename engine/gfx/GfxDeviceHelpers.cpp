@@ -367,30 +367,42 @@ void DrawBlitQuad(GfxDevice& device, uint32_t channelMask)
     device.GetDynamicVBO().DrawCommittedChunk(declaration);
 }
 
-void PrepareStageParameters(dynamic_array<uint8_t>& buffer, GpuProgram* programs[6], const GpuProgramParameters* parameters[6],
-                            const uint8_t* values[6], ShaderLabSubProgram* const stages[6], const ShaderPropertySheet* material,
-                            const ShaderPropertySheet* global)
+void PrepareStageParameters(dynamic_array<uint8_t>& buffer, const GpuProgramParameters* const parameters[6], const uint8_t* values[6],
+                            const ShaderPropertySheet* material, const ShaderPropertySheet* global, const BuiltinShaderParamValues& builtins)
 {
-    GfxDevice* device = GetGfxDevice();
     size_t offsets[6] = {};
     for (int stage = 0; stage < 6; ++stage)
     {
-        programs[stage] = nullptr;
-        parameters[stage] = nullptr;
         values[stage] = nullptr;
-        if (stages[stage] == nullptr)
-            continue;
+        const size_t entry = BeginStageValues(buffer);
         offsets[stage] = buffer.size();
-        const GpuProgramParameters& stageParameters = stages[stage]->GetParameters();
-        if (device != nullptr)
-            PrepareShaderValues(stageParameters, material, global, device->GetBuiltinParams(), buffer, 0, nullptr, nullptr);
-        programs[stage] = stages[stage]->GetGpuProgram();
-        parameters[stage] = &stageParameters;
+        if (parameters[stage] != nullptr)
+            PrepareShaderValues(*parameters[stage], material, global, builtins, buffer, 0, nullptr, nullptr);
+        EndStageValues(buffer, entry);
     }
     // Later stages may have moved the buffer: the pointers are taken once it is complete.
     for (int stage = 0; stage < 6; ++stage)
-        if (stages[stage] != nullptr)
+        if (parameters[stage] != nullptr)
             values[stage] = buffer.data() + offsets[stage];
+}
+
+void PrepareStageParameters(dynamic_array<uint8_t>& buffer, GpuProgram* programs[6], const GpuProgramParameters* parameters[6],
+                            const uint8_t* values[6], ShaderLabSubProgram* const stages[6], const ShaderPropertySheet* material,
+                            const ShaderPropertySheet* global, GfxDevice* device)
+{
+    if (device == nullptr)
+        device = GetGfxDevice();
+    for (int stage = 0; stage < 6; ++stage)
+    {
+        programs[stage] = stages[stage] != nullptr ? stages[stage]->GetGpuProgram() : nullptr;
+        parameters[stage] = stages[stage] != nullptr ? &stages[stage]->GetParameters() : nullptr;
+    }
+    if (device == nullptr)
+    {
+        std::fill(values, values + 6, nullptr);
+        return;
+    }
+    PrepareStageParameters(buffer, parameters, values, material, global, device->GetBuiltinParams());
 }
 
 void SetRenderTargetsFromSurfaces(GfxDevice& device, int colorCount, RenderSurfaceBase* const* colors, RenderSurfaceBase* depth, int mipLevel,

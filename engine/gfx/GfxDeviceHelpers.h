@@ -45,6 +45,7 @@ int GetMipSkipForLimit(int limit, int mipCount, int width, int height, bool keep
 bool AccumulateSkippedMipSizes(int skip, int32_t format, int& width, int& height, uint64_t& skippedBytes);
 
 class GfxDevice;
+struct BuiltinShaderParamValues;
 class GpuProgram;
 class GpuProgramParameters;
 class ShaderLabSubProgram;
@@ -92,11 +93,15 @@ void SetBlitQuadDeclarationSource(BlitQuadDeclarationSource source);
 // so every caller of their procedural draws counts through this once.
 void CountProceduralDraw(GfxDevice& device, uint64_t primitives);
 
-// Appends the values of each of the six stages that has a program to the buffer; clears the
-// outputs of the others. Value pointers point into the buffer as it is at the end.
+// Appends one size-prefixed entry per stage to the buffer, the form SetShadersThreadable reads:
+// the values of each of the six stages that has a program, empty for the others, whose outputs are
+// cleared. Value pointers point into the buffer as it is at the end. Null device: the global one.
 void PrepareStageParameters(dynamic_array<uint8_t>& buffer, GpuProgram* programs[6], const GpuProgramParameters* parameters[6],
                             const uint8_t* values[6], ShaderLabSubProgram* const stages[6], const ShaderPropertySheet* material,
-                            const ShaderPropertySheet* global);
+                            const ShaderPropertySheet* global, GfxDevice* device = nullptr);
+// The same over the stages' parameter descriptions, for callers that hold programs, not shaders.
+void PrepareStageParameters(dynamic_array<uint8_t>& buffer, const GpuProgramParameters* const parameters[6], const uint8_t* values[6],
+                            const ShaderPropertySheet* material, const ShaderPropertySheet* global, const BuiltinShaderParamValues& builtins);
 
 // Binds colour and depth surfaces with their one-shot load and store actions (which the surfaces
 // then forget, unless memoryless).

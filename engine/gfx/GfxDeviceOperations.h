@@ -308,4 +308,8 @@
     GFX_OP(bool, HasGPUFencePassed, (void* deviceFence), (deviceFence), BASE) \
     GFX_OP(void, ReleaseGPUFence, (void* deviceFence), (deviceFence), BASE) \
     /* Prepared draw lists: only Metal runs them */ \
-    GFX_OP(void, ExecuteDrawList, (const GfxDrawList& list), (list), BASE)
+    GFX_OP(void, ExecuteDrawList, (const GfxDrawList& list), (list), BASE) \
+    /* Stereo operations added after the fixed slots */ \
+    GFX_OP(void, SetStereoScissorRects, (const RectInt* rects), (rects), BASE) \
+    GFX_OP(void, SetStereoFollowsMatrices, (bool follow), (follow), BASE) \
+    GFX_OP(bool, GetStereoFollowsMatrices, (), (), BASE)

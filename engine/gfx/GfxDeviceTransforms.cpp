@@ -36,7 +36,7 @@ void GfxDevice::SetViewMatrix(const Matrix4x4f& view)
     m_WorldMatrix.SetIdentity();
     matrices[kShaderMatViewProj] = matrices[kShaderMatProj] * matrices[kShaderMatView];
     m_MatrixChangeFlags |= 1;
-    if (m_Stereo.matricesActive)
+    if (m_SinglePassStereoState.GetStereoFollowsMatrices())
     {
         SetStereoMatrix(0, 1, view);
         SetStereoMatrix(1, 1, view);
@@ -52,7 +52,7 @@ void GfxDevice::SetProjectionMatrix(const Matrix4x4f& projection)
     (real != nullptr ? real : this)->CalculateDeviceProjection(device, GetGraphicsCaps().usesOpenGLTextureCoords, m_InvertProjection);
     m_ProjectionMatrix = projection;
     m_MatrixChangeFlags |= 2;
-    if (m_Stereo.matricesActive)
+    if (m_SinglePassStereoState.GetStereoFollowsMatrices())
     {
         SetStereoMatrix(0, 0, projection);
         SetStereoMatrix(1, 0, projection);
@@ -66,20 +66,6 @@ void GfxDevice::UpdateViewProjectionMatrix()
     matrices[kShaderMatViewProj] = matrices[kShaderMatProj] * matrices[kShaderMatView];
 }
 
-int GfxStereoState::KindSlot(int kind)
-{
-    switch (kind)
-    {
-    case 0: return 0;
-    case 1: return 1;
-    case 4: return 2;
-    case 5: return 3;
-    case 16: return 4;
-    case 17: return 5;
-    default: return -1;
-    }
-}
-
 namespace
 {
 // Eye 2 (both) addresses eye 0; -1 for anything else.
@@ -91,41 +77,32 @@ int StereoEyeIndex(int eye)
 }
 } // namespace
 
+// The stereo operations forward to the stereo state, which keeps the matrices and fills the
+// "RederStereoGlobals" buffers through the back end.
 void GfxDevice::UpdateStereoViewProjection(int eye)
 {
-    const int index = StereoEyeIndex(eye);
-    if (index < 0)
-        return;
-    m_Stereo.viewProjection[index] = m_Stereo.matrices[index][0] * m_Stereo.matrices[index][1];
+    if (StereoEyeIndex(eye) >= 0)
+        m_SinglePassStereoState.UpdateStereoViewProjection(eye);
 }
 
 void GfxDevice::SetStereoMatrix(int eye, int kind, const Matrix4x4f& matrix)
 {
-    const int index = StereoEyeIndex(eye);
-    if (index < 0)
+    if (StereoEyeIndex(eye) < 0)
     {
         ErrorString("Invalid param to SetStereoMatrix()");
         return;
     }
-    const int slot = GfxStereoState::KindSlot(kind);
-    if (slot < 0)
-    {
-        ErrorString("Trying to set an unsupported stereo matrix.");
-        return;
-    }
-    m_Stereo.matrices[index][slot] = matrix;
+    m_SinglePassStereoState.SetStereoMatrix(eye, kind, matrix);
 }
 
 void GfxDevice::GetStereoMatrix(int eye, int kind, Matrix4x4f* out)
 {
-    const int index = StereoEyeIndex(eye);
-    const int slot = GfxStereoState::KindSlot(kind);
-    if (index < 0 || slot < 0 || out == nullptr)
+    if (StereoEyeIndex(eye) < 0 || out == nullptr)
     {
         ErrorString("Trying to get an unsupported stereo matrix.");
         return;
     }
-    *out = m_Stereo.matrices[index][slot];
+    *out = m_SinglePassStereoState.GetStereoMatrix(eye, kind);
 }
 
 void GfxDevice::SetStereoEyeRect(int eye, const Vector4f& value)
@@ -150,21 +127,30 @@ void GfxDevice::SetStereoConstantBuffers(int, int, int, int)
 
 void GfxDevice::SaveStereoMatrices()
 {
-    for (int eye = 0; eye < 2; ++eye)
-    {
-        for (int slot = 0; slot < GfxStereoState::kKindCount; ++slot)
-            m_Stereo.backup[eye][slot] = m_Stereo.matrices[eye][slot];
-    }
+    m_SinglePassStereoState.SaveStereoConstants();
 }
 
 void GfxDevice::RestoreStereoMatrices()
 {
-    for (int eye = 0; eye < 2; ++eye)
-    {
-        for (int slot = 0; slot < GfxStereoState::kKindCount; ++slot)
-            m_Stereo.matrices[eye][slot] = m_Stereo.backup[eye][slot];
-        UpdateStereoViewProjection(eye);
-    }
+    m_SinglePassStereoState.RestoreStereoConstants();
+}
+
+void GfxDevice::SetStereoScissorRects(const RectInt* rects)
+{
+    if (rects == nullptr)
+        return;
+    const RectInt pair[2] = {rects[0], rects[1]};
+    m_SinglePassStereoState.SetStereoScissorRects(pair);
+}
+
+void GfxDevice::SetStereoFollowsMatrices(bool follow)
+{
+    m_SinglePassStereoState.SetStereoFollowsMatrices(follow);
+}
+
+bool GfxDevice::GetStereoFollowsMatrices()
+{
+    return m_SinglePassStereoState.GetStereoFollowsMatrices();
 }
 
 void GfxDevice::SetSinglePassStereo(int mode)

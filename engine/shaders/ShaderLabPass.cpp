@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include "engine/gfx/GfxDevice.h"
+#include "engine/gfx/GfxDeviceHelpers.h"
 #include "engine/gfx/GfxDeviceSetup.h"
 #include "engine/gfx/GpuProgramFactory.h"
 #include "engine/gfx/GraphicsCaps.h"
@@ -574,27 +575,19 @@ int32_t ShaderLabPass::Apply(int32_t key, const ShaderPropertySheet& material, S
 
     GpuProgram* gpuPrograms[6] = {};
     const GpuProgramParameters* parameters[6] = {};
-    for (int stage = 0; stage < 6; ++stage)
-    {
-        if (chosen[stage] == nullptr)
-            continue;
-        gpuPrograms[stage] = chosen[stage]->GetGpuProgram();
-        parameters[stage] = &chosen[stage]->GetParameters();
-    }
     if (GfxThreadableDevice* threadable = dynamic_cast<GfxThreadableDevice*>(&device))
     {
         dynamic_array<uint8_t> values(kMemTempAlloc);
-        for (int stage = 0; stage < 6; ++stage)
-        {
-            const size_t entry = BeginStageValues(values);
-            if (parameters[stage] != nullptr)
-                PrepareShaderValues(*parameters[stage], &material, &context.properties, device.GetBuiltinParams(), values, 0, nullptr, nullptr);
-            EndStageValues(values, entry);
-        }
+        const uint8_t* stageValues[6];
+        PrepareStageParameters(values, gpuPrograms, parameters, stageValues, chosen, &material, &context.properties, &device);
         threadable->SetShadersThreadable(gpuPrograms, parameters, values.data());
     }
     else
+    {
+        for (int stage = 0; stage < 6; ++stage)
+            gpuPrograms[stage] = chosen[stage] != nullptr ? chosen[stage]->GetGpuProgram() : nullptr;
         device.SetShadersMainThread(gpuPrograms, material, &context.properties);
+    }
     // The bind sent the built-in matrices; only later changes need sending again.
     device.ClearMatrixChangeFlags();
 

@@ -273,13 +273,17 @@ bool GfxDeviceGLES::DrawIndirectGLES(int topology, GfxBuffer* indexBuffer, Compu
     DataBufferGLES& storage = ComputeStorage(*args);
     storage.MarkUsed();
     if (indexBuffer != nullptr)
-    {
         m_Api.BindElementArrayBuffer(GetBufferNameGLES(indexBuffer));
-        m_Api.DrawElementsIndirect(topology, storage.name, uintptr_t(argsOffset), indexBuffer->desc.stride == 4 ? 4 : 2);
+    // The instance count lives in the argument buffer: the stereo support cannot shift it.
+    StereoDrawArgs draw{[&](uint32_t) {
+        if (indexBuffer != nullptr)
+            m_Api.DrawElementsIndirect(topology, storage.name, uintptr_t(argsOffset), indexBuffer->desc.stride == 4 ? 4 : 2);
+        else
+            m_Api.DrawArraysIndirect(topology, storage.name, uintptr_t(argsOffset));
+    }};
+    GetSinglePassStereoState().Draw(&draw);
+    if (indexBuffer != nullptr)
         MarkBufferUsedGLES(indexBuffer);
-    }
-    else
-        m_Api.DrawArraysIndirect(topology, storage.name, uintptr_t(argsOffset));
     m_ConstantBuffers.MarkUsed();
     return true;
 }
@@ -300,13 +304,17 @@ void GfxDeviceGLES::DrawBuffersIndirect(GfxBuffer* indexBuffer, GfxBuffer* const
 // Procedural draws count in their entry points (engine/render/loops/ProceduralDraws), not here.
 void GfxDeviceGLES::DrawProceduralIndirect(int topology, ComputeBufferID argsBuffer, int argsOffset)
 {
-    DrawIndirectGLES(topology, nullptr, argsBuffer, argsOffset);
+    if (DrawIndirectGLES(topology, nullptr, argsBuffer, argsOffset))
+        AfterDrawCall();
 }
 
 void GfxDeviceGLES::DrawProceduralIndexedIndirect(int topology, GfxBuffer* indexBuffer, ComputeBufferID argsBuffer, int argsOffset)
 {
     if (indexBuffer != nullptr && DrawIndirectGLES(topology, indexBuffer, argsBuffer, argsOffset))
+    {
         ++m_Stats.drawCalls;
+        AfterDrawCall();
+    }
 }
 
 void GfxDeviceGLES::DrawProcedural(int topology, int vertexCount, int instanceCount)
@@ -314,8 +322,11 @@ void GfxDeviceGLES::DrawProcedural(int topology, int vertexCount, int instanceCo
     if (vertexCount <= 0)
         return;
     BeforeDrawCall();
-    m_Api.DrawArrays(topology, 0, vertexCount, instanceCount > 0 ? instanceCount : 1);
+    const uint32_t instances = uint32_t(instanceCount > 0 ? instanceCount : 1);
+    StereoDrawArgs draw{[&](uint32_t instanceShift) { m_Api.DrawArrays(topology, 0, vertexCount, int(instances << instanceShift)); }};
+    GetSinglePassStereoState().Draw(&draw);
     m_ConstantBuffers.MarkUsed();
+    AfterDrawCall();
 }
 
 void GfxDeviceGLES::DrawProceduralIndexed(int topology, GfxBuffer* indexBuffer, int indexCount, int instanceCount, int firstIndex)
@@ -324,8 +335,13 @@ void GfxDeviceGLES::DrawProceduralIndexed(int topology, GfxBuffer* indexBuffer, 
         return;
     BeforeDrawCall();
     const int indexSize = indexBuffer->desc.stride == 4 ? 4 : 2;
+    const uint32_t instances = uint32_t(instanceCount > 0 ? instanceCount : 1);
     m_Api.BindElementArrayBuffer(GetBufferNameGLES(indexBuffer));
-    m_Api.DrawElements(topology, uint32_t(firstIndex) * uint32_t(indexSize), indexCount, 0, instanceCount > 0 ? instanceCount : 1, indexSize);
+    StereoDrawArgs draw{[&](uint32_t instanceShift) {
+        m_Api.DrawElements(topology, uint32_t(firstIndex) * uint32_t(indexSize), indexCount, 0, int(instances << instanceShift), indexSize);
+    }};
+    GetSinglePassStereoState().Draw(&draw);
     MarkBufferUsedGLES(indexBuffer);
     m_ConstantBuffers.MarkUsed();
+    AfterDrawCall();
 }

@@ -13,6 +13,7 @@
 #include "engine/gfx/GraphicsCaps.h"
 #include "engine/gfx/testing/RecordingGfxDevice.h"
 #include "engine/shaders/ShaderLabSubProgram.h"
+#include "engine/shaders/ShaderValueBinding.h"
 #include "engine/shaders/ShaderPassContext.h"
 
 namespace
@@ -232,6 +233,23 @@ TEST(StageParametersTest, MissingStagesStayEmptyAndValuesPointIntoTheFinalBuffer
         EXPECT_LE(values[stage], buffer.data() + buffer.size());
     }
     EXPECT_LE(values[1], values[2]);
+    // The buffer is the one a threadable device reads: one sized entry per stage.
+    size_t entries = 3;
+    for (int stage = 0; stage < 6; ++stage)
+    {
+        uint32_t size = 1;
+        const uint8_t* found = FindStageValues(buffer.data() + 3, stage, &size);
+        if (values[stage] == nullptr)
+        {
+            EXPECT_EQ(size, 0u) << stage;
+        }
+        else if (size != 0)
+        {
+            EXPECT_EQ(found, values[stage]) << stage;
+        }
+        entries += 4 + size;
+    }
+    EXPECT_EQ(entries, buffer.size());
     SetGfxDevice(nullptr);
 }
 

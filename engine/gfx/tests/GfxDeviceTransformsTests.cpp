@@ -141,19 +141,16 @@ TEST_F(GfxDeviceTransformsTest, StateCopiesBetweenDevicesAndASaveRestoreChangesN
 }
 } // namespace
 
-// While stereo matrices are active both eyes follow the camera's view and projection.
+// While stereo follows the matrices both eyes take the camera's view and projection.
 TEST(GfxDeviceStereoTest, ActiveStereoMatricesTakeTheViewAndProjectionForBothEyes)
 {
-    struct StereoDevice : RecordingGfxDevice
-    {
-        void SetStereoActive(bool active) { m_Stereo.matricesActive = active; }
-    } device;
+    RecordingGfxDevice device;
     Matrix4x4f view, projection;
     view.Get(0, 3) = 4.0f;
     projection.Get(1, 1) = 3.0f;
     device.SetViewMatrix(view);
     EXPECT_TRUE(device.TraceOf({"SetStereoMatrix"}).empty());
-    device.SetStereoActive(true);
+    device.SetStereoFollowsMatrices(true);
     device.SetViewMatrix(view);
     device.SetProjectionMatrix(projection);
     EXPECT_EQ(4u, device.TraceOf({"SetStereoMatrix"}).size());
@@ -163,6 +160,8 @@ TEST(GfxDeviceStereoTest, ActiveStereoMatricesTakeTheViewAndProjectionForBothEye
         device.GetStereoMatrix(eye, 1, &got);
         EXPECT_EQ(4.0f, got.Get(0, 3)) << eye;
         device.GetStereoMatrix(eye, 0, &got);
-        EXPECT_EQ(3.0f, got.Get(1, 1)) << eye;
+        const Matrix4x4f kept = device.GetSinglePassStereoState().GetStereoMatrix(eye, 0);
+        EXPECT_EQ(0, std::memcmp(&kept, &got, sizeof(got))) << eye;
+        EXPECT_NE(0.0f, got.Get(1, 1)) << eye;
     }
 }

@@ -261,3 +261,51 @@ TEST(SinglePassStereoStateTest, TextureScaleOffsetsOfTheDeviceReachThePerEyeBloc
     EXPECT_EQ(state.GetBlock(1).scaleOffset[0].w, 0.25f);
     EXPECT_EQ(state.GetBlock(0).scaleOffset[0].w, 0.0f) << "the single-view block keeps its own";
 }
+
+// The device's stereo operations are the stereo state's: its matrices, its constant buffers.
+TEST(SinglePassStereoStateTest, TheDevicesStereoOperationsReachTheStateAndItsBuffers)
+{
+    RecordingGfxDevice device;
+    LogCapture log;
+    FakeStereoImpl impl;
+    SinglePassStereoState& state = device.GetSinglePassStereoState();
+    state.Init(&impl, &device);
+    impl.calls.clear();
+
+    const Matrix4x4f projection = Translation(0, 0, 3);
+    const Matrix4x4f view = Translation(2, 0, 0);
+    device.SetStereoMatrix(1, kStereoProjection, projection);
+    device.SetStereoMatrix(1, kStereoView, view);
+    device.UpdateStereoViewProjection(1);
+    EXPECT_EQ(impl.calls, (std::vector<std::string>{"matrix 1 64", "matrix 1 192", "matrix 1 320", "matrix 1 448", "matrix 1 448"}));
+    Matrix4x4f out;
+    device.GetStereoMatrix(1, kStereoViewProjection, &out);
+    EXPECT_TRUE(SameMatrix(out, state.GetStereoMatrix(1, kStereoProjection) * view));
+    device.GetStereoMatrix(1, kStereoView, &out);
+    EXPECT_TRUE(SameMatrix(out, view));
+    EXPECT_TRUE(log.Messages().empty());
+
+    // Saving and restoring keeps block 1 and uploads it whole.
+    device.SaveStereoMatrices();
+    device.SetStereoMatrix(1, kStereoView, Translation(7, 0, 0));
+    impl.calls.clear();
+    device.RestoreStereoMatrices();
+    EXPECT_EQ(impl.calls, (std::vector<std::string>{"block 1"}));
+    EXPECT_EQ(state.GetBlock(1).view[1][12], 2.0f);
+
+    // Scissor rectangles and following the ordinary matrices are device operations too.
+    device.SetSinglePassStereo(1);
+    impl.calls.clear();
+    const RectInt rects[2] = {{3, 0, 8, 8}, {11, 0, 8, 8}};
+    device.SetStereoScissorRects(rects);
+    EXPECT_EQ(impl.calls, (std::vector<std::string>{"scissor on", "scissor 3"}));
+    device.SetStereoFollowsMatrices(true);
+    EXPECT_TRUE(device.GetStereoFollowsMatrices());
+    device.SetViewMatrix(Translation(5, 0, 0));
+    for (int eye : {0, 1})
+        EXPECT_EQ(state.GetStereoMatrix(eye, kStereoView)[12], 5.0f);
+
+    device.SetStereoMatrix(3, kStereoView, view);
+    device.GetStereoMatrix(0, 2, &out);
+    EXPECT_EQ((std::vector<std::string>{"Invalid param to SetStereoMatrix()", "Trying to get an unsupported stereo matrix."}), log.Messages());
+}

@@ -7,6 +7,7 @@
 #include "engine/core/jobs/JobQueue.h"
 #include "engine/core/memory/Memory.h"
 #include "engine/core/threads/AtomicNode.h"
+#include "engine/gfx/GfxDeviceHelpers.h"
 #include "engine/gfx/GfxDeviceSetup.h"
 #include "engine/gfx/GpuProgramFactory.h"
 #include "engine/gfx/threaded/GfxCommands.h"
@@ -497,13 +498,8 @@ void GfxDeviceClient::SetShadersMainThread(GpuProgram* const* programs, const Sh
     if (!m_Serialize)
     {
         dynamic_array<uint8_t> data(kMemTempAlloc);
-        for (int stage = 0; stage < 6; ++stage)
-        {
-            const size_t entry = BeginStageValues(data);
-            if (record.parameters[stage] != nullptr)
-                PrepareShaderValues(*record.parameters[stage], &properties, globalProperties, m_BuiltinParams, data, 0, nullptr, nullptr);
-            EndStageValues(data, entry);
-        }
+        const uint8_t* stageValues[6];
+        PrepareStageParameters(data, record.parameters, stageValues, &properties, globalProperties, m_BuiltinParams);
         if (GfxThreadableDevice* threadable = dynamic_cast<GfxThreadableDevice*>(m_RealDevice))
             threadable->SetShadersThreadable(record.programs, record.parameters, data.data());
         else

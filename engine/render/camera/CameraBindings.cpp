@@ -7,6 +7,7 @@
 #include "engine/core/math/AABB.h"
 #include "engine/gfx/GfxDeviceMatrixHelpers.h"
 #include "engine/objects/GameObjectQueries.h"
+#include "engine/render/bindings/TextureScripting.h"
 #include "engine/render/camera/Camera.h"
 #include "engine/render/culling/RenderManager.h"
 #include "engine/render/layers/GUIElement.h"
@@ -139,7 +140,7 @@ bool TestPlanesAABB(System::ArrayBase* planes, const icall::BoundsABI* bounds)
 {
     ManagedArrayView<Plane> view(planes);
     const AABB box(ToVector3(&bounds->center), ToVector3(&bounds->extents));
-    return IntersectAABBPlaneCount(view.begin(), int(view.size()), box);
+    return PlanesOverlapBounds(view.begin(), int(view.size()), box);
 }
 
 // The six planes are written in place; a shorter array would be overrun.
@@ -148,7 +149,7 @@ void ExtractPlanes(System::ArrayBase* planes, const icall::Matrix4x4ABI* worldTo
     if (ManagedArrayLength(planes) < 6)
         ThrowManagedException(MakeArgumentException("Planes array must be of length 6."));
     Plane* out = static_cast<Plane*>(ManagedArrayElementAddress(planes, 0, int32_t(sizeof(Plane))));
-    ExtractProjectionPlanes(ToMatrix(worldToProjectionMatrix), out);
+    FrustumPlanesFromMatrix(ToMatrix(worldToProjectionMatrix), out);
 }
 
 System::Object* HitTest(System::Object* self, const icall::Vector2ABI* screenPosition)

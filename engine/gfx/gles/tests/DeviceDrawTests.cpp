@@ -202,6 +202,26 @@ TEST_F(DrawsOnMesa, DoubleWideStereoDrawsEachEyeIntoItsOwnViewport)
     EXPECT_TRUE(device->GetApi().CheckErrors(nullptr, "", 0));
 }
 
+// Procedural draws take the same per-eye path as buffer draws.
+TEST_F(DrawsOnMesa, DoubleWideStereoDrawsProceduralGeometryIntoEachEye)
+{
+    BindProgram("out highp vec4 color;\nvoid main() { color = vec4(1.0, 0.0, 0.0, 1.0); }\n",
+                "vec4(gl_VertexID == 1 ? 1.0 : -1.0, gl_VertexID == 2 ? 1.0 : -1.0, 0.0, 1.0) + 0.0 * in_POSITION0");
+    SinglePassStereoState& stereo = device->GetSinglePassStereoState();
+    stereo.SetStereoViewport(0, RectInt{0, 0, 32, 64});
+    stereo.SetStereoViewport(1, RectInt{32, 0, 32, 64});
+    device->SetSinglePassStereo(1);
+    device->DrawProcedural(kPrimitiveTriangles, 3, 1);
+    device->SetSinglePassStereo(0);
+
+    uint8_t pixels[64 * 64 * 4] = {};
+    ASSERT_TRUE(device->CaptureScreenshot(0, 0, 64, 64, pixels));
+    EXPECT_TRUE(IsRedAt(pixels, 4, 4));
+    EXPECT_TRUE(IsRedAt(pixels, 36, 4));
+    EXPECT_FALSE(IsRedAt(pixels, 28, 20)) << "inside the triangle of a full viewport";
+    EXPECT_TRUE(device->GetApi().CheckErrors(nullptr, "", 0));
+}
+
 TEST_F(DrawsOnMesa, OneLayoutGetsOneDeclarationHoweverOftenItIsAskedFor)
 {
     VertexChannelsInfo channels{};

@@ -159,6 +159,17 @@ TEST_F(CameraBindingsTest, PlanesAreExtractedInPlaceOnlyIntoSixAndTestedInPlace)
     EXPECT_TRUE(Body<icall::GeometryUtility_TestPlanesAABB_Injected>()(planes, &inside));
     EXPECT_FALSE(Body<icall::GeometryUtility_TestPlanesAABB_Injected>()(planes, &outside));
     EXPECT_TRUE(Body<icall::GeometryUtility_TestPlanesAABB_Injected>()(nullptr, &outside));
+
+    // Every plane of a long array counts, the last of 33 too.
+    System::ArrayBase* many = NewManagedArray(CoreClass("Plane"), 33);
+    Plane* each = static_cast<Plane*>(ManagedArrayElementAddress(many, 0, int32_t(sizeof(Plane))));
+    for (int i = 0; i < 32; ++i)
+        each[i] = written[0];
+    each[32] = written[1];
+    const icall::BoundsABI left{{-0.8f, 0, 0}, {0.1f, 0.1f, 0.1f}};
+    EXPECT_TRUE(Body<icall::GeometryUtility_TestPlanesAABB_Injected>()(many, &left));
+    each[32].distance = -2.0f; // x <= -2 for the right plane's normal
+    EXPECT_FALSE(Body<icall::GeometryUtility_TestPlanesAABB_Injected>()(many, &left));
 }
 
 TEST_F(CameraBindingsTest, AGUILayerWithNothingUnderThePointHitsNull)
