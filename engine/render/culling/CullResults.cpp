@@ -118,7 +118,8 @@ SharedRendererScene* CullResults::GetOrCreateSharedRendererScene()
         ScheduleNodeLightLists(*sharedScene, renderingPath);
     sharedScene->visibleReflectionProbes.assign(visibleReflectionProbes.begin(), visibleReflectionProbes.end());
     if (assignPerObjectData)
-        AssignReflectionProbes(sharedScene->queue, sharedScene->visibleReflectionProbes, sharedScene->reflectionProbeAssignments);
+        AssignReflectionProbes(sharedScene->queue, sharedScene->visibleReflectionProbes, sharedScene->reflectionProbeLists,
+                               sharedScene->reflectionProbeAssignments);
     CopyReflectionProbeData(sharedScene->reflectionProbes);
     SortingGroupManager::Get().CopyInfos(sharedScene->sortingGroups);
     return sharedScene;

@@ -113,7 +113,9 @@ struct SharedRendererScene
     std::vector<RendererCullRecord> lightListRenderers;
     std::vector<ObjectLightListMaterial> lightListMaterials;
     dynamic_array<VisibleReflectionProbe> visibleReflectionProbes;
-    // Per node of queue, the probes it blends (filled when the results ask for assignment).
+    // Per node of queue, the visible probes that reach it, and the probes it blends from them
+    // (both filled when the results ask for assignment).
+    PerObjectProbeIndices reflectionProbeLists;
     ReflectionProbeAssignments reflectionProbeAssignments;
     ReflectionProbeSnapshot reflectionProbes;
     // The scene's light probes as the queue's renderers interpolate from them.

@@ -5,7 +5,6 @@
 #include "engine/core/color/ColorUtility.h"
 #include "engine/core/callbacks/GlobalCallbacks.h"
 #include "engine/core/callbacks/PlayerLoopStepTable.h"
-#include "engine/core/modules/ModuleRegistration.h"
 #include "engine/core/commandline/CommandLine.h"
 #include "engine/core/logging/LogAssert.h"
 #include "engine/core/paths/PathUtilities.h"
@@ -818,14 +817,6 @@ void ChooseGIOutputFormats()
     LightmapSettings::SetRealtimeLightmapsUseRGB9E5(rgb9e5);
 }
 
-namespace
-{
-void CleanupEnlightenModuleCallback(void*)
-{
-    CleanupEnlightenModule();
-}
-} // namespace
-
 void StageLoadingSceneGI(int32_t sceneHandle, const core::string& scenePath, Object* const* objects, size_t count)
 {
     IEnlighten* gi = GetEnlightenInterface();
@@ -866,15 +857,15 @@ void InitializeEnlightenModule()
     SetSceneGIStagingFunction(StageLoadingSceneGI);
     InstallGISystemPreviewDrawing();
     GetReflectionProbeEventHooks().giDataReady = [] { return g_Manager == nullptr || g_Manager->IsDataReady(); };
-    // Goes with the other modules at engine clean-up.
-    ModuleCallbackArray& cleanup = GetModuleRegistrationCallbacks().cleanup;
-    if (!cleanup.IsRegistered(CleanupEnlightenModuleCallback))
-        cleanup.RegisterCallback(CleanupEnlightenModuleCallback);
+    // Goes before the engine's object clean-up: the manager's destruction still finds its objects.
+    CallbackArray<>& cleanup = GetGlobalCallbacks().beforeCleanupAllObjects;
+    if (!cleanup.IsRegistered(CleanupEnlightenModule))
+        cleanup.RegisterCallback(CleanupEnlightenModule);
 }
 
 void CleanupEnlightenModule()
 {
-    GetModuleRegistrationCallbacks().cleanup.UnregisterCallback(CleanupEnlightenModuleCallback);
+    GetGlobalCallbacks().beforeCleanupAllObjects.UnregisterCallback(CleanupEnlightenModule);
     if (g_Manager == nullptr)
         return;
     SetEnlightenInterface(nullptr);

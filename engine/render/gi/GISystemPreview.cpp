@@ -31,10 +31,15 @@ void CollectPreviewRenderers(const EnlightenSceneMapping& mapping, dynamic_array
 
 void GISystemPreview::ReleaseTexture()
 {
-    if (m_Texture != nullptr)
-        DestroyObject(m_Texture);
-    m_Texture = nullptr;
+    if (Texture2D* texture = GetPreviewTexture())
+        DestroyObject(texture);
+    m_Texture = 0;
     m_CachedKey = Hash128();
+}
+
+Texture2D* GISystemPreview::GetPreviewTexture() const
+{
+    return m_Texture != 0 ? ObjectCast<Texture2D>(FindRegisteredObject(m_Texture)) : nullptr;
 }
 
 void GISystemPreview::SetRenderer(int32_t rendererInstanceID, const Hash128& inputSystemHash)
@@ -87,19 +92,21 @@ void GISystemPreview::Draw(EnlightenRuntimeManager* manager, double now)
         version = manager->GetOutputVersion();
     chain.Feed(&version, sizeof(version));
     const Hash128 key = chain.Result();
-    if (!(key == m_CachedKey) || m_Texture == nullptr)
+    Texture2D* texture = GetPreviewTexture();
+    if (!(key == m_CachedKey) || texture == nullptr)
     {
         ReleaseTexture();
         EnlightenRuntimeTextureJob job{m_Kind, m_SystemKey};
-        m_Texture = manager->CreateEnlightenRuntimeTextureJob(job);
+        texture = manager->CreateEnlightenRuntimeTextureJob(job);
+        m_Texture = texture != nullptr ? texture->GetInstanceID() : 0;
         m_CachedKey = key;
     }
-    if (m_Texture == nullptr || m_DrawView == nullptr)
+    if (texture == nullptr || m_DrawView == nullptr)
         return;
-    const int32_t filter = m_Texture->GetSettings().m_FilterMode;
-    m_Texture->SetFilterMode(m_FilterMode);
-    m_DrawView(*renderer, *m_Texture, m_Kind);
-    m_Texture->SetFilterMode(filter);
+    const int32_t filter = texture->GetSettings().m_FilterMode;
+    texture->SetFilterMode(m_FilterMode);
+    m_DrawView(*renderer, *texture, m_Kind);
+    texture->SetFilterMode(filter);
 }
 
 GISystemPreview& GetGISystemPreview()

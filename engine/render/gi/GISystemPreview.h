@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include "engine/core/hash/Hash128.h"
+#include "engine/objects/Object.h"
 
 class Camera;
 class EnlightenRuntimeManager;
@@ -28,7 +29,8 @@ public:
     void Draw(double now);
     // manager null: nothing (no GI module).
     void Draw(EnlightenRuntimeManager* manager, double now);
-    Texture2D* GetPreviewTexture() const { return m_Texture; }
+    // Null once the texture is gone, also when the engine's object clean-up took it.
+    Texture2D* GetPreviewTexture() const;
     int32_t GetRendererInstanceID() const { return m_Renderer; }
 
 private:
@@ -36,7 +38,7 @@ private:
     int32_t m_Kind = 3;
     Hash128 m_SystemKey;
     Hash128 m_CachedKey;
-    Texture2D* m_Texture = nullptr;
+    InstanceID m_Texture = 0; // by ID: the object clean-up may destroy it before the module goes
     int32_t m_FilterMode = 0;
     uint16_t m_Cycling = 0;
     float m_Interval = 2.0f;

@@ -1,5 +1,7 @@
 #include "engine/render/probes/ReflectionProbeAssignment.h"
 #include <cstring>
+#include <vector>
+#include "engine/core/jobs/JobQueue.h"
 #include "engine/render/nodes/RenderNode.h"
 
 namespace
@@ -42,30 +44,42 @@ void FillDefaultReflectionBlock(const DefaultProbeData defaults[2], float* out)
     out[kProbeBlendFloats - 1] = 1.0f;
 }
 
-void AssignReflectionProbes(const RenderNodeQueue& queue, const dynamic_array<VisibleReflectionProbe>& visible, ReflectionProbeAssignments& out)
+void AssignReflectionProbes(const RenderNodeQueue& queue, const dynamic_array<VisibleReflectionProbe>& visible, PerObjectProbeIndices& lists,
+                            ReflectionProbeAssignments& out)
 {
     out.ranges.resize_initialized(queue.nodes.size(), ReflectionProbeAssignments::Range());
     out.candidates.clear();
-    for (size_t n = 0; n < queue.nodes.size(); ++n)
+    SyncFence(lists.fence);
+    lists.offsets.clear();
+    lists.entries.clear();
+    const uint32_t nodeCount = uint32_t(queue.nodes.size());
+    std::vector<RendererCullRecord> renderers(nodeCount);
+    for (uint32_t n = 0; n < nodeCount; ++n)
     {
         const RenderNode& node = queue.nodes[n];
-        if (ProbeUsage(node) == 0)
-            continue;
+        RendererCullRecord& record = renderers[n];
+        record.worldBox = node.reflectionProbeBox;
+        record.probeUsage = uint8_t(ProbeUsage(node));
+        record.fixedProbeID = node.reflectionProbeIndex >= 0 ? uint16_t(node.reflectionProbeIndex) : kNoFixedProbe;
+    }
+    std::vector<ObjectLightListProbe> probes(visible.size());
+    for (size_t p = 0; p < visible.size(); ++p)
+        probes[p] = {visible[p].bounds, int64_t(visible[p].index)};
+    BuildPerObjectReflectionProbeLists(renderers.data(), nodeCount, probes.data(), uint32_t(probes.size()), lists);
+    // The records above are this call's: the lists are read here.
+    SyncFence(lists.fence);
+    if (lists.offsets.size() != size_t(nodeCount) + 1)
+        return;
+    for (uint32_t n = 0; n < nodeCount; ++n)
+    {
+        const RenderNode& node = queue.nodes[n];
         ReflectionProbeAssignments::Range& range = out.ranges[n];
         range.first = uint32_t(out.candidates.size());
-        if (node.reflectionProbeIndex >= 0)
+        for (int32_t e = lists.offsets[n]; e < lists.offsets[n + 1]; ++e)
         {
-            // The anchored probe is taken alone whether or not the camera sees it.
-            out.candidates.push_back({uint64_t(node.reflectionProbeIndex), 1.0f, node.reflectionProbeImportance});
-        }
-        else
-        {
-            for (const VisibleReflectionProbe& probe : visible)
-            {
-                const float weight = ReflectionProbeBlend::OverlapVolume(node.reflectionProbeBox, probe.bounds);
-                if (weight > 0.0f)
-                    out.candidates.push_back({probe.index, weight, probe.probe.importance});
-            }
+            const VisibleReflectionProbe& probe = visible[size_t(lists.entries[size_t(e)])];
+            const float weight = ReflectionProbeBlend::OverlapVolume(node.reflectionProbeBox, probe.bounds);
+            out.candidates.push_back({probe.index, weight, probe.probe.importance});
         }
         range.count = uint32_t(out.candidates.size()) - range.first;
     }
@@ -82,7 +96,13 @@ void GetNodeReflectionData(const float* defaults, const ReflectionProbeSnapshot&
     }
     const ReflectionProbeAssignments::Range& range = assignments.ranges[nodeIndex];
     const ReflectionProbeCandidate* candidates = assignments.candidates.data() + range.first;
-    // Candidates name the snapshot's probe data; one past it (a probe removed since) is dropped.
+    // Candidates and the anchored probe name the snapshot's probe data; one past it (a probe
+    // removed since) is dropped.
+    if (node.reflectionProbeIndex >= 0 && range.count > 0 && size_t(node.reflectionProbeIndex) >= probes.gpu.size())
+    {
+        std::memcpy(out, defaults, kProbeBlendFloats * sizeof(float));
+        return;
+    }
     for (uint32_t i = 0; i < range.count; ++i)
     {
         if (candidates[i].index >= probes.gpu.size())

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include "engine/core/containers/DynamicArray.h"
+#include "engine/render/lighting/ObjectLightLists.h"
 #include "engine/render/probes/ReflectionProbeBlend.h"
 #include "engine/render/probes/ReflectionProbeCulling.h"
 
@@ -34,7 +35,11 @@ struct ReflectionProbeAssignments
 void CopyReflectionProbeData(ReflectionProbeSnapshot& snapshot);
 // The default block: slot 0 and slot 1 of the sky, blend factor 1.
 void FillDefaultReflectionBlock(const DefaultProbeData defaults[2], float* out);
-void AssignReflectionProbes(const RenderNodeQueue& queue, const dynamic_array<VisibleReflectionProbe>& visible, ReflectionProbeAssignments& out);
+// Builds the per-node probe lists over the queue's prepared nodes and the visible probes (a node's
+// anchor box stands for its bounds, its anchored probe for its fixed probe), waits for them, and
+// makes each listed probe a blend candidate weighted by its overlap.
+void AssignReflectionProbes(const RenderNodeQueue& queue, const dynamic_array<VisibleReflectionProbe>& visible, PerObjectProbeIndices& lists,
+                            ReflectionProbeAssignments& out);
 // The node's kProbeBlendFloats floats: its assigned probes blended, or the default block when it
 // uses no probes.
 void GetNodeReflectionData(const float* defaults, const ReflectionProbeSnapshot& probes, const ReflectionProbeAssignments& assignments,

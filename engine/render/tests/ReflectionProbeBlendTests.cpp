@@ -371,6 +371,9 @@ TEST(ReflectionProbeAssignmentTest, NodesBlendTouchingVisibleProbesOrTheirAnchor
         {"touches visible probe 0", 1, Box(0, 0, 0, 1), -1, 100},
         {"touches only the unseen probe 1", 1, Box(10, 0, 0, 1), -1, 55},
         {"anchored to the unseen probe 1", 1, Box(0, 0, 0, 1), 1, 101},
+        // An anchored probe the camera does not see falls back to the touching visible probes.
+        {"anchored to the unseen probe 1, touching none", 1, Box(10, 0, 0, 1), 1, 55},
+        {"anchored to the visible probe 2, touching probe 0", 1, Box(0, 0, 0, 1), 2, 102},
         {"anchored past the snapshot", 1, Box(0, 0, 0, 1), 9, 55},
     };
     RenderNodeQueue queue;
@@ -383,7 +386,13 @@ TEST(ReflectionProbeAssignmentTest, NodesBlendTouchingVisibleProbesOrTheirAnchor
         node.reflectionProbeImportance = 4;
     }
     ReflectionProbeAssignments assignments;
-    AssignReflectionProbes(queue, visible, assignments);
+    PerObjectProbeIndices lists;
+    AssignReflectionProbes(queue, visible, lists, assignments);
+    // The lists name the visible probes; the anchored visible probe is listed alone.
+    ASSERT_EQ(lists.offsets.size(), std::size(cases) + 1);
+    EXPECT_EQ(lists.offsets[2] - lists.offsets[1], 1);
+    EXPECT_EQ(lists.offsets[6] - lists.offsets[5], 1);
+    EXPECT_EQ(lists.entries[size_t(lists.offsets[5])], 1);
     float defaults[kProbeBlendFloats];
     FillDefaultReflectionBlock(snapshot.defaults, defaults);
     BlendResult defaultBlock;

@@ -311,8 +311,8 @@ TEST(EnlightenModule, StartPublishesTheManagerAndItsPlayerLoopStep)
     // Cameras draw the GI preview after they render.
     EXPECT_EQ(GetCameraRenderHooks().afterRender, &DrawGISystemPreviewAfterCamera);
     EXPECT_NE(GetReflectionProbeEventHooks().giDataReady, nullptr);
-    // Engine clean-up runs the module clean-up list, which takes the module down.
-    InvokeCallbackArray(GetModuleRegistrationCallbacks().cleanup, nullptr);
+    // Engine clean-up takes the module down on the list run before the objects go.
+    GetGlobalCallbacks().beforeCleanupAllObjects.InvokeCallbacks();
     EXPECT_EQ(GetEnlightenRuntimeManager(), nullptr);
     EXPECT_EQ(GetEnlightenInterface(), nullptr);
     EXPECT_EQ(GetPlayerLoopStepTable().nativeSteps[step], nullptr);
@@ -321,9 +321,46 @@ TEST(EnlightenModule, StartPublishesTheManagerAndItsPlayerLoopStep)
     // A later start and explicit clean-up leave nothing behind in that list.
     InitializeEnlightenModule();
     CleanupEnlightenModule();
-    InvokeCallbackArray(GetModuleRegistrationCallbacks().cleanup, nullptr);
+    EXPECT_FALSE(GetGlobalCallbacks().beforeCleanupAllObjects.IsRegistered(CleanupEnlightenModule));
     EXPECT_EQ(GetEnlightenInterface(), nullptr);
     InstallGIKit();   // the test program's own kit set-up
+}
+
+// The module goes before the engine's object clean-up, and its preview never destroys a texture
+// that is already gone.
+TEST_F(EnlightenRuntimeManagerTest, ThePreviewTextureSurvivesTheEngineCleanUpOrder)
+{
+    EnlightenSceneMapping mapping;
+    AddSystemToMapping(mapping, 0);
+    GameObject* object = CreateGameObject("Lit", {"Transform", "MeshRenderer"});
+    mapping.m_Renderers.emplace_back().renderer = object->QueryComponent<MeshRenderer>();
+    Load(1, mapping);
+    m_Manager->SetSynchronousMode(true);
+    m_Manager->Update();
+    GISystemPreview& preview = GetGISystemPreview();
+    preview.SetCycling(1, 2.0f);
+    preview.Draw(m_Manager, 1.0);
+    preview.SetCycling(0, 2.0f);
+    Texture2D* texture = preview.GetPreviewTexture();
+    ASSERT_NE(texture, nullptr);
+
+    // A texture the object clean-up took is no longer the preview's.
+    const InstanceID textureID = texture->GetInstanceID();
+    DestroyObject(texture);
+    EXPECT_EQ(preview.GetPreviewTexture(), nullptr);
+    preview.ReleaseTexture();
+
+    preview.Draw(m_Manager, 1.5);
+    ASSERT_NE(preview.GetPreviewTexture(), nullptr);
+    const InstanceID secondID = preview.GetPreviewTexture()->GetInstanceID();
+    EXPECT_NE(secondID, textureID);
+    InitializeEnlightenModule();
+    GetGlobalCallbacks().beforeCleanupAllObjects.InvokeCallbacks();
+    EXPECT_EQ(GetEnlightenRuntimeManager(), nullptr);
+    EXPECT_FALSE(IsRegisteredInstanceID(secondID));
+    preview.SetRenderer(0, Hash128());
+    InstallGIKit();   // the test program's own kit set-up
+    DestroyObjectHighLevel(object);
 }
 
 TEST_F(EnlightenRuntimeManagerTest, HandedInEnvironmentsAreCheckedAndAnEmptyOneGivesBackTheSettingsSky)
