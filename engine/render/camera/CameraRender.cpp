@@ -422,14 +422,19 @@ void Camera::DoRenderPath(int32_t renderingPath, CullResults& results)
     context.SetupCameraState(*this);
     BuildRenderObjectLists(context, results.replacementShader, results.replacementTagID);
 
-    // The deferred paths draw what their G-buffer takes and hand the rest to the forward loop; where
-    // they cannot run (no deferred shader, too few targets, no texture target) all draws forward.
+    // The deferred paths draw what their G-buffer takes and hand the rest to the forward loop. A
+    // deferred path that cannot run (a missing or broken deferred shader, which it logs) draws no
+    // opaque object and hands nothing over.
     dynamic_array<RenderObjectEntry> forwardAfterDeferred(kMemTempJobAlloc);
     DeferredOutputs deferred;
-    if (renderingPath == 2 && RenderLegacyDeferredLighting(context, context.opaque, forwardAfterDeferred, results, deferred))
-        RenderForwardObjectsAfterDeferred(2, context, results, deferred, forwardAfterDeferred);
-    else if (renderingPath == 3 && DeferredRenderLoop::Execute(context, context.opaque, forwardAfterDeferred, results, deferred))
-        RenderForwardObjectsAfterDeferred(3, context, results, deferred, forwardAfterDeferred);
+    if (renderingPath == 2 || renderingPath == 3)
+    {
+        if (renderingPath == 2)
+            RenderLegacyDeferredLighting(context, context.opaque, forwardAfterDeferred, results, deferred);
+        else
+            DeferredRenderLoop::Execute(context, context.opaque, forwardAfterDeferred, results, deferred);
+        RenderForwardObjectsAfterDeferred(renderingPath, context, results, deferred, forwardAfterDeferred);
+    }
     else
     {
         // The scene's lists followed a deferred path that does not run: every node now needs one.

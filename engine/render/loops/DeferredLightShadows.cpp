@@ -56,7 +56,7 @@ void PrepareDeferredShadows(DeferredShadowList& out, CullResults& results, const
         // The main light (first in the list) comes last, as the loops draw it.
         const ActiveLight& active = lights.lights[lights.hasMainLight ? (n + 1) % count : n];
         // Fully baked lights are in the lightmaps already and never drawn.
-        if (active.light == nullptr || active.lightmappingMode == 2)
+        if (active.light == nullptr || active.bakeKind == 2)
             continue;
         DeferredShadowEntry& entry = out.entries.emplace_back();
         entry.light = &active;

@@ -82,7 +82,7 @@ Mesh* LightVolumeMesh(const ActiveLight& light)
 DeferredLightGeometry ChooseLightGeometryAndMesh(const ActiveLight& light, Mesh*& mesh)
 {
     DeferredLightGeometry geometry =
-        ChooseDeferredLightGeometry(light.light->type, light.lightmappingMode, light.intersectsNear, light.intersectsFar);
+        ChooseDeferredLightGeometry(light.light->type, light.bakeKind, light.intersectsNear, light.intersectsFar);
     mesh = geometry.asQuad ? nullptr : LightVolumeMesh(light);
     if (mesh == nullptr)
         geometry = DeferredLightGeometry{true, false, false};

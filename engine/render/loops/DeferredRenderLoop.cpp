@@ -675,12 +675,12 @@ void RenderDeferredLight(DeferredLightStage& stage, const ActiveLight& active, i
     // Lights whose direct light is baked leave the shadow fade to the lightmaps.
     const float fade[4] = {stage.fade.x, stage.fade.y, stage.fade.z, stage.fade.w};
     float shadowData[4];
-    DeferredLightShadowData(light->shadowStrength, fade, active.lightmappingMode, shadowData);
+    DeferredLightShadowData(light->shadowStrength, fade, active.bakeKind, shadowData);
     const Vector4f lightShadowData(shadowData[0], shadowData[1], shadowData[2], shadowData[3]);
     passContext.properties.SetVector(GetShaderPropertyID("_LightShadowData"), lightShadowData);
     WriteBuiltinVectorByName(device.GetBuiltinParams(), "_LightShadowData", lightShadowData);
     // The lightmaps' fade terms go to the lights whose direct light they hold.
-    const bool baked = active.lightmappingMode != 0;
+    const bool baked = active.bakeKind != 0;
     WriteBuiltinVectorByName(device.GetBuiltinParams(), "reder_LightmapFade",
                              Vector4f(fade[0], fade[1], baked ? fade[2] : 0.0f, baked ? fade[3] : 0.0f));
 
@@ -702,7 +702,7 @@ void RenderDeferredLight(DeferredLightStage& stage, const ActiveLight& active, i
         return;
     SetBlend(device, blend);
     SetLightGeometryState(device, geometry, true);
-    const DeferredStencil stencil = DeferredLightStencil(excluded, active.lightmappingMode, geometry.markedVolume);
+    const DeferredStencil stencil = DeferredLightStencil(excluded, active.bakeKind, geometry.markedVolume);
     device.SetStencilState(CreateDeferredStencilState(device, stencil), int(stencil.reference));
     DrawLightVolume(device, stage.camera, stage.worldToCamera, active, mesh, uint32_t(channels));
 }
@@ -729,7 +729,7 @@ void RenderDeferredLights(DeferredLightStage& stage)
         const size_t index = lights.hasMainLight ? (n + 1) % count : n;
         const ActiveLight& active = lights.lights[index];
         // Fully baked lights are in the lightmaps already.
-        if (active.light != nullptr && active.lightmappingMode != 2)
+        if (active.light != nullptr && active.bakeKind != 2)
             RenderDeferredLight(stage, active, qualityShadows);
     }
     if (cubemapWasOn)

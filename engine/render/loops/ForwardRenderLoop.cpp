@@ -456,7 +456,7 @@ bool ForwardShaderRenderLoop::OpaqueLess(const ForwardPassEntry& pa, const Forwa
         return a.instancingKey > b.instancingKey;
     if (a.sortDistance != b.sortDistance)
         return a.sortDistance > b.sortDistance;
-    return a.rendererPriority > b.rendererPriority;
+    return NodeOf(*context, a.nodeIndex).afterProxyVolumeIndex > NodeOf(*context, b.nodeIndex).afterProxyVolumeIndex;
 }
 
 bool ForwardShaderRenderLoop::TransparentLess(const ForwardPassEntry& pa, const ForwardPassEntry& pb, bool coarse) const
@@ -472,8 +472,10 @@ bool ForwardShaderRenderLoop::TransparentLess(const ForwardPassEntry& pa, const 
     const bool groupedA = (a.sortingGroup >> 12) != kNoSortingGroupIndex, groupedB = (b.sortingGroup >> 12) != kNoSortingGroupIndex;
     if ((groupedA || groupedB) && a.sortingGroup != b.sortingGroup)
         return a.sortingGroup < b.sortingGroup;
-    if (a.rendererPriority != b.rendererPriority)
-        return a.rendererPriority < b.rendererPriority;
+    // Canvas batches at one distance keep their emission order through the node's tie-break.
+    const uint16_t tieA = NodeOf(*context, a.nodeIndex).afterProxyVolumeIndex, tieB = NodeOf(*context, b.nodeIndex).afterProxyVolumeIndex;
+    if (tieA != tieB)
+        return tieA < tieB;
     if (a.nodeIndex == b.nodeIndex && a.materialSortKey != b.materialSortKey && a.materialSlot != b.materialSlot)
         return a.materialSlot < b.materialSlot;
     if (const int state = CompareDrawState(pa, pb, coarse); state != 0)
@@ -525,7 +527,7 @@ const ActiveLight* ForwardShaderRenderLoop::PrepareShadows(const ActiveLight* ma
     return mainLight;
 }
 
-void ForwardShaderRenderLoop::RenderShadowMaps(CullResults& results)
+void ForwardShaderRenderLoop::RenderShadowMaps(CullResults& results, uint32_t extraFlags)
 {
     if (SoftShadowsAllowed(CurrentShadowQualitySettings()))
         loopFlags |= kForwardLoopSoftShadows;
@@ -540,10 +542,18 @@ void ForwardShaderRenderLoop::RenderShadowMaps(CullResults& results)
         GetShadowFadeCenterAndType(results.shadowCullData, centerAndType, shadowDistance, fadeDistance);
         WriteBuiltinVectorByName(device->GetBuiltinParams(), "reder_ShadowFadeCenterAndType", centerAndType);
     }
+    const auto involved = [](const ShadowedLightRecord& record) { return record.cached != nullptr || record.prepared != nullptr; };
+    bool anyShadows = involved(mainShadow);
     RenderLightShadow(mainShadow, results);
     for (ShadowedLightRecord& record : additionalShadows)
         if (record.light != mainShadow.light)
+        {
+            anyShadows = anyShadows || involved(record);
             RenderLightShadow(record, results);
+        }
+    // Shadow maps leave their own target, matrices and constants behind: the camera's come back.
+    if (anyShadows && global != nullptr && context->camera != nullptr)
+        context->camera->SetupRender(*global, context->cameraMatrices, extraFlags | kRenderFlagSetRenderTarget);
     // Receivers of the main light sample its map (or its screen-space mask) through the global state.
     if (device != nullptr && global != nullptr && mainShadow.cached != nullptr && mainShadow.light != nullptr)
         ApplyCachedShadowMap(*mainShadow.cached, *mainShadow.light, device->GetBuiltinParams(), *global, (loopFlags & kForwardLoopSoftShadows) != 0);
@@ -1084,7 +1094,7 @@ void ForwardShaderRenderLoop::Execute(RenderLoopContext& context, dynamic_array<
     Camera* camera = context.camera;
     GfxDevice* device = GetGfxDevice();
     loop->PrepareShadows(loop->mainShadowedLight, results);
-    loop->RenderShadowMaps(results);
+    loop->RenderShadowMaps(results, extraFlags);
     if (const LightmapSettings* lightmaps = FindLightmapSettings())
         if (ShaderPassContext* global = GetGlobalShaderPassContext())
             SetLightmapDecodeValues(lightmaps->GetLightmapDecodeValues(), lightmaps->GetRealtimeLightmapDecodeValues(), *global);
@@ -1112,7 +1122,6 @@ void ForwardShaderRenderLoop::Execute(RenderLoopContext& context, dynamic_array<
             loop->spotCookieID = cookie->GetInstanceID();
     if (Texture2D* attenuation = GetAttenuationTexture())
         loop->attenuationTextureID = attenuation->GetInstanceID();
-    (void)extraFlags;
 
     if ((loop->loopFlags & kForwardLoopGrabPass) != 0)
         SetActiveGrabTextureTable(&loop->grabTable);

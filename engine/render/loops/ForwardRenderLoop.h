@@ -139,7 +139,8 @@ public:
     // lacks; a main light with neither is dropped.
     const ActiveLight* PrepareShadows(const ActiveLight* mainLight, CullResults& results);
     // Renders the prepared maps into the cache and binds the main light's for its receivers.
-    void RenderShadowMaps(CullResults& results);
+    // extraFlags: the caller's camera set-up flags, applied again (with 4) once shadows were drawn.
+    void RenderShadowMaps(CullResults& results, uint32_t extraFlags = 0);
     void RenderLightShadow(ShadowedLightRecord& record, CullResults& results);
 
     // The draw chunks for the sorted list and how many jobs the device offers.

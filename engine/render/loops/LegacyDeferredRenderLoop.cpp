@@ -214,11 +214,11 @@ void RenderLegacyLight(LegacyState& state, Material& material, CullResults& resu
     // Lights whose direct light is baked leave the shadow fade to the lightmaps.
     const float fade[4] = {fadeVector.x, fadeVector.y, fadeVector.z, fadeVector.w};
     float shadowData[4];
-    DeferredLightShadowData(light->shadowStrength, fade, active.lightmappingMode, shadowData);
+    DeferredLightShadowData(light->shadowStrength, fade, active.bakeKind, shadowData);
     const Vector4f lightShadowData(shadowData[0], shadowData[1], shadowData[2], shadowData[3]);
     properties.SetVector(GetShaderPropertyID("_LightShadowData"), lightShadowData);
     WriteBuiltinVectorByName(device.GetBuiltinParams(), "_LightShadowData", lightShadowData);
-    const bool baked = active.lightmappingMode != 0;
+    const bool baked = active.bakeKind != 0;
     WriteBuiltinVectorByName(device.GetBuiltinParams(), "reder_LightmapFade",
                              Vector4f(fade[0], fade[1], baked ? fade[2] : 0.0f, baked ? fade[3] : 0.0f));
 
@@ -226,7 +226,7 @@ void RenderLegacyLight(LegacyState& state, Material& material, CullResults& resu
     const uint32_t excluded = LightExcludedLayersStencil(active.cullingMask, lightLayerStencil);
     if (geometry.markedVolume)
         geometry.markedVolume = MarkLightVolume(device, state.camera, state.context.worldToCamera, material, pass, state.global, active, *mesh, excluded);
-    const DeferredStencil stencil = DeferredLightStencil(excluded, active.lightmappingMode, geometry.markedVolume);
+    const DeferredStencil stencil = DeferredLightStencil(excluded, active.bakeKind, geometry.markedVolume);
     DeviceViewProjectionScope scope(device);
     // The pass brings its own blend back after the marking's colour-less one.
     const int32_t channels = material.SetPass(pass, state.global);
@@ -284,7 +284,7 @@ RenderTexture* RenderLegacyLights(LegacyState& state, Material& material, CullRe
         const ActiveLight& active = lights.lights[index];
         const LightData* light = active.light;
         // Fully baked lights are in the lightmaps already.
-        if (light == nullptr || active.lightmappingMode == 2)
+        if (light == nullptr || active.bakeKind == 2)
             continue;
         if (lightBuffer == nullptr)
         {

@@ -85,6 +85,7 @@ void RenderLoopContext::SetupCameraState(Camera& source)
 {
     rendererUpdateCounter = GetRendererUpdateManager().GetFrame();
     worldToCamera = source.GetWorldToCameraMatrix();
+    cameraMatrices = source.GetRenderMatrices();
     pixelRect = source.GetScreenPixelRect(true);
     if (source.DrawsIntoIntermediateTexture())
     {

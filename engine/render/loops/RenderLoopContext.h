@@ -9,6 +9,7 @@
 #include "engine/core/math/Matrix4x4.h"
 #include "engine/core/math/Rect.h"
 #include "engine/core/math/Vector3.h"
+#include "engine/render/camera/Camera.h"
 #include "engine/render/lighting/ObjectLightLists.h"
 #include "engine/render/loops/ImageFilters.h"
 
@@ -92,6 +93,8 @@ struct RenderLoopContext
     Camera* camera = nullptr;
     ShadowMapCache* shadowMapCache = nullptr;
     Matrix4x4f worldToCamera;
+    // The camera's matrices as the path started: the loops set the camera up again from this copy.
+    CameraRenderMatrices cameraMatrices;
     Rectf pixelRect;
     Vector3f cameraPosition{0.0f, 0.0f, 0.0f};
     Vector3f sortAxis{0.0f, 0.0f, 1.0f};

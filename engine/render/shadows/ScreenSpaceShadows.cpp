@@ -21,6 +21,9 @@
 
 namespace
 {
+// Render-target flag: leave the previously bound targets unresolved.
+constexpr uint32_t kSetActiveNoResolve = 0x20;
+
 // Held by ID: the material may be destroyed with the objects (a scene unload, a test).
 InstanceID s_ResolveMaterial = 0;
 
@@ -171,7 +174,8 @@ RenderTexture* RenderScreenSpaceShadows(const ScreenSpaceShadowResolve& resolve,
         return nullptr;
     }
     mask->SetName("Screenspace ShadowMap");
-    RenderTexture::SetActive(mask, 0, -1, 0, 0);
+    // The camera target stays bound for the receivers after: binding the mask must not resolve it.
+    RenderTexture::SetActive(mask, 0, -1, 0, kSetActiveNoResolve);
     const ColorRGBAf unshadowed(1.0f, 0.0f, 1.0f, 0.0f);
     device->Clear(kClearColor, &unshadowed, 1.0f, 0);
     {

@@ -364,7 +364,8 @@ ShadowMapJobHeader* PrepareShadowMaps(const ShadowMapRequest& request)
     if (cascades != 2 && cascades != 4)
         cascades = 1;
     h->cascadeCount = cascades;
-    CalculateShadowSplitDistances(cascades, request.shadowRangeStart, shadowFar, q.shadowCascade2Split, q.shadowCascade4Split,
+    // The shadow range starts at the camera's near plane, where the job cuts the cascades from.
+    CalculateShadowSplitDistances(cascades, cull.cameraNear, shadowFar, q.shadowCascade2Split, q.shadowCascade4Split,
                                   h->splitDistances, h->splitFractions);
     for (Vector4f& sphere : h->splitSpheres)
         sphere = Vector4f(0.0f, 0.0f, 0.0f, -std::numeric_limits<float>::infinity());

@@ -121,7 +121,6 @@ struct ShadowMapRequest
     // The light's screen rectangle as fractions of the viewport, per eye.
     float screenWidth[2] = {1.0f, 1.0f};
     float screenHeight[2] = {1.0f, 1.0f};
-    float shadowRangeStart = 0.0f;
     std::vector<AABB> casterBoxes;
     std::vector<AABB> receiverBoxes;
     // When set, the casters are this queue's prepared nodes (their bounds replace casterBoxes) and

@@ -19,6 +19,7 @@
 #include "engine/player/QualitySettings.h"
 #include "engine/render/camera/CameraShadowMapCache.h"
 #include "engine/gfx/BuiltinShaderParams.h"
+#include "engine/render/lighting/LightCulling.h"
 #include "engine/render/lighting/LightData.h"
 #include "engine/render/loops/CameraStack.h"
 #include "engine/render/loops/DeferredRenderLoop.h"
@@ -91,7 +92,7 @@ protected:
         active.light = light;
         active.type = type;
         active.cullingMask = ~0u;
-        active.lightmappingMode = lightmapMode;
+        active.bakeKind = lightmapMode;
         active.screenRects[0] = active.screenRects[1] = Rectf(0, 0, 1, 1);
         return active;
     }
@@ -288,7 +289,6 @@ TEST_F(DeferredExecuteTest, TheGBufferTakesDeferredEntriesWithTheirStencilMarks)
     EXPECT_NE(std::find(references.begin(), references.end(), "128"), references.end());
 
     // A baked main light sends the lightmapped entry forward too.
-    sun.lightmappingMode = 1;
     sun.bakeKind = 1;
     ASSERT_TRUE(Execute(camera));
     EXPECT_EQ(m_Forward.size(), 2u);
@@ -426,6 +426,69 @@ TEST_F(DeferredExecuteTest, LightVolumesAreMarkedAndDrawnByWhereTheyLie)
         EXPECT_EQ(draw.substr(0, 5), "quad ") << draw;
 }
 
+// A deferred camera whose deferred shader is missing draws none of its opaque objects, not even
+// through the forward loop; with the shader its G-buffer takes them.
+TEST_F(DeferredExecuteTest, ADeferredCameraWithoutItsShaderDrawsNoOpaqueObjects)
+{
+    Camera& camera = TextureCamera();
+    AddNode(Vector3f(0, 0, 5), {MakeMaterial(LitShader("Lit", {{kDeferred, kPassForwardBase}}))});
+    for (bool shader : {false, true})
+    {
+        SCOPED_TRACE(shader);
+        if (shader)
+            UseDeferredShader({-1, -1});
+        CameraStackRenderingStateScope stack(camera);
+        m_Device.ClearTrace();
+        camera.DoRenderPath(3, m_Results);
+        EXPECT_EQ(m_Device.TraceOf({"DrawProcedural"}).size(), shader ? 1u : 0u);
+    }
+}
+
+// Lights as the light culling hands them over: a real-time light (its own lightmapping word 4) is
+// marked and lit where the mark is; a mixed light whose direct light is baked is never marked and
+// leaves lightmapped pixels alone.
+TEST_F(DeferredExecuteTest, CulledLightsDrawByTheirBakeKind)
+{
+    UseDeferredShader({-1, -1});
+    Camera& camera = TextureCamera();
+    AddNode(Vector3f(0, 0, 5), {MakeMaterial(LitShader("Lit", {{kDeferred}}))});
+    UseVolumeMeshes();
+    struct Case
+    {
+        int32_t lightmappingMode, bakeType, mixedMode;
+        std::vector<std::string> draws;
+    };
+    const std::string back = RasterName(2) + " " + DepthName(4);
+    const Case cases[] = {
+        {4, 4, 0,
+         {"960 " + StencilName(LightVolumeMarkStencil(0)) + ", 192 " + RasterName(0) + " " + DepthName(4),
+          "960 " + StencilName(DeferredLightStencil(0, 0, true)) + ", 144 " + back}},
+        {1, 1, 1, {"960 " + StencilName(DeferredLightStencil(0, 1, false)) + ", 192 " + back}},
+    };
+    LightCullingView view;
+    view.viewPlane = Plane(Vector3f(0, 0, 1), 0.0f);
+    const Rectf rects[2] = {Rectf(0, 0, 1, 1), Rectf(0, 0, 1, 1)};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.lightmappingMode);
+        m_Results.activeLights.Clear();
+        LightData* light = new LightData();
+        light->range = 4.0f;
+        light->lightmappingMode = c.lightmappingMode;
+        light->bakingOutput.lightmapBakeType = c.bakeType;
+        light->bakingOutput.mixedLightingMode = c.mixedMode;
+        light->localToWorld.SetTranslate(Vector3f(0, 0, 10));
+        Matrix4x4f::InvertAffine(light->localToWorld, light->worldToLocal);
+        SetupActiveLight(view, *light, LightSphere{Vector3f(0, 0, 10), 4.0f}, rects, false, true, m_Results.activeLights.lights.emplace_back(), 1.0f);
+        light->Release(); // the list holds the light now
+        ASSERT_TRUE(Execute(camera));
+        std::vector<std::string> draws = LightDraws();
+        ASSERT_FALSE(draws.empty());
+        draws.pop_back(); // the final pass
+        EXPECT_EQ(draws, c.draws);
+    }
+}
+
 // A light drawn as a quad covers only its screen rectangle, with back faces culled and LessEqual;
 // under an inverted projection (a texture target with top-down texture coordinates) its winding
 // flips, so it then culls nothing.
@@ -558,7 +621,7 @@ TEST_F(DeferredExecuteTest, ShadowedLightsDrawWithTheCamerasShadowMaps)
         SCOPED_TRACE(testing::Message() << c.qualityShadows << " " << c.shadowIndex << " " << c.lightmapMode);
         level.shadows = c.qualityShadows;
         spot.shadowMapIndex = c.shadowIndex;
-        spot.lightmappingMode = c.lightmapMode;
+        spot.bakeKind = c.lightmapMode;
         globals.SetTexture(mapName, 0, 2, 0);
         ASSERT_TRUE(Execute(camera));
         const int offset = globals.FindTextureOffset(mapName);

@@ -114,7 +114,7 @@ protected:
         SetGameManagerByIndex(kManagerQualitySettings, quality);
         return quality->GetLevel(quality->GetCurrentIndex());
     }
-    ActiveLight& AddLight(LightType type, int shadowMapIndex, int lightmappingMode = 0)
+    ActiveLight& AddLight(LightType type, int shadowMapIndex, int bakeKind = 0)
     {
         LightData* light = new LightData();
         light->instanceID = 100 + int32_t(m_Results.activeLights.lights.size());
@@ -128,7 +128,7 @@ protected:
         active.light = light;
         active.type = type;
         active.shadowMapIndex = shadowMapIndex;
-        active.lightmappingMode = lightmappingMode;
+        active.bakeKind = bakeKind;
         active.screenRects[0] = active.screenRects[1] = Rectf(0, 0, 1, 1);
         return active;
     }

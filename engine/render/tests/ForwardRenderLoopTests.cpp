@@ -168,8 +168,13 @@ TEST_F(ForwardRenderLoopTest, EqualTransparentDistancesSortByGroupWordThenByTheT
     Material* material = MakeMaterial(LitShader("Test/Transparent", {{kPassForwardBase}}, "Transparent"));
     AddNode(Vector3f(0, 0, 5), {material}).rendererData.m_SortingGroupKey = (2u << 12);
     AddNode(Vector3f(0, 0, 5), {material}).rendererData.m_SortingGroupKey = (1u << 12);
-    AddNode(Vector3f(0, 0, 5), {material}).rendererData.rendererPriority = 2;
-    AddNode(Vector3f(0, 0, 5), {material}).rendererData.rendererPriority = 1;
+    // The tie-break is the node's own field (a canvas's emission index), not the renderer priority.
+    for (uint16_t tieBreak : {2, 1})
+    {
+        RenderNode& node = AddNode(Vector3f(0, 0, 5), {material});
+        node.afterProxyVolumeIndex = tieBreak;
+        node.rendererData.rendererPriority = 3 - tieBreak;
+    }
     ForwardShaderRenderLoop& loop = Prepare(false);
     JobFence sorted = loop.ScheduleTransparentSort(true);
     SyncFence(sorted);

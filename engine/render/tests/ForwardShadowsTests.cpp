@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "engine/core/color/ColorUtility.h"
 #include "engine/gfx/BuiltinShaderParams.h"
 #include "engine/render/camera/CameraShadowMapCache.h"
 #include "engine/render/lighting/LightData.h"
@@ -115,6 +116,26 @@ TEST_F(ForwardShadowsTest, TheFirstLoopRendersTheMainLightsMapAndTheNextReusesIt
     EXPECT_EQ(ShadowmapClears(), 0u);
     EXPECT_EQ(camera.GetShadowMapCache().GetCount(), 1u);
     delete transparent;
+    camera.GetShadowMapCache().Clear();
+}
+
+// Once a shadow map was drawn the camera's render set-up is applied again (its sRGB write among
+// it); a loop without shadows leaves the device as it was.
+TEST_F(ForwardShadowsTest, DrawingShadowsAppliesTheCameraSetUpAgain)
+{
+    Camera& camera = MakeCamera("Main");
+    ActiveLight& light = AddSpotLight();
+    const bool linear = GetActiveColorSpace() == 1;
+    for (bool shadows : {false, true})
+    {
+        SCOPED_TRACE(shadows);
+        m_Device.SetSRGBWrite(!linear);
+        ForwardShaderRenderLoop* loop = MakeLoop(camera, light);
+        loop->PrepareShadows(shadows ? &light : nullptr, m_Results);
+        loop->RenderShadowMaps(m_Results, 0);
+        EXPECT_EQ(m_Device.GetSRGBWrite(), shadows ? linear : !linear);
+        delete loop;
+    }
     camera.GetShadowMapCache().Clear();
 }
 

@@ -219,8 +219,9 @@ TEST_F(DeferredLightOnMesa, ADirectionalMissLightsThroughTheResolvedMask)
     QualitySettings* quality = Track(NewObject<QualitySettings>());
     quality->ResetToDefaults();
     quality->GetLevel(quality->GetCurrentIndex()).shadows = 1;
-    // A short shadow distance keeps the caster several texels wide in the small map.
-    quality->GetLevel(quality->GetCurrentIndex()).shadowDistance = 15.0f;
+    // A short shadow distance keeps the caster several texels wide in the small map, and the
+    // object (10 deep) before the fade of this real-time light's shadow.
+    quality->GetLevel(quality->GetCurrentIndex()).shadowDistance = 20.0f;
     SetGameManagerByIndex(kManagerQualitySettings, quality);
     LightData* light = new LightData();
     light->type = kLightDirectional;

@@ -169,7 +169,7 @@ TEST_F(LegacyDeferredTest, LightVolumesAreMarkedAndDrawnLikeTheDeferredPaths)
     holding.screenRects[0].height = 0.2f;
     holding.intersectsNear = true;
     ActiveLight& baked = AddLight(kLightSpot);
-    baked.lightmappingMode = 1;
+    baked.bakeKind = 1;
     for (ActiveLight* light : {&sun, &inside, &holding, &baked})
         light->light->range = 4.0f;
     auto volume = [&](const VolumeMeshGeometry& geometry) {

@@ -467,6 +467,24 @@ TEST_F(ShadowMapDeviceTest, ACascadedLightWithoutTheResolveShaderGetsNoShadowsAn
     EXPECT_FALSE(On(m_Context.keywords, "SHADOWS_SINGLE_CASCADE"));
 }
 
+// The stored split distances, which receivers pick cascades by, start where the first cascade is
+// cut: at the camera's near plane.
+TEST_F(ShadowMapDeviceTest, ACascadedLightsSplitDistancesStartAtTheCamerasNearPlane)
+{
+    ForwardShadowScene scene(kLightDirectional);
+    scene.results.shadowCullData.cameraNear = 0.3f;
+    const MinMaxAABB receivers(Vector3f(-10, -1, -40), Vector3f(10, 1, -1));
+    PreparedShadowMap prepared;
+    ASSERT_TRUE(PrepareLightShadowMap(scene.results, scene.Light(), receivers, prepared));
+    SyncFence(prepared.header->fence);
+    const ShadowMapJobHeader& header = *prepared.header;
+    ASSERT_GT(header.cascadeCount, 1);
+    ASSERT_TRUE(header.splits[0].valid);
+    EXPECT_FLOAT_EQ(header.splitDistances[0], 0.3f);
+    EXPECT_FLOAT_EQ(header.splits[0].splitNear, header.splitDistances[0]);
+    EXPECT_FLOAT_EQ(header.splitDistances[header.cascadeCount], 50.0f);
+}
+
 TEST_F(ShadowMapDeviceTest, DepthPassRecordsDrawTheirCasterPassesAndReplacementRecordsEveryPass)
 {
     AddCaster(kRendererMesh, 0.5f);

@@ -47,7 +47,6 @@ struct Fixture
         }
         request.cullData = &cull;
         request.light = light;
-        request.shadowRangeStart = 0.3f;
         request.receiverBounds = MinMaxAABB(Vector3f(-60.0f, -1.0f, -120.0f), Vector3f(60.0f, 1.0f, 0.0f));
         request.receiverBoxes.push_back(AABB(Vector3f(0.0f, 0.0f, -60.0f), Vector3f(60.0f, 1.0f, 60.0f)));
         for (int i = 0; i < 8; ++i)
