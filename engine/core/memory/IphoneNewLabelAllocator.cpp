@@ -19,22 +19,13 @@ static void* SystemAllocate(size_t size, size_t align)
     return p;
 }
 
-bool IphoneNewLabelAllocator::Record(void* p)
-{
-    AllocatorLockGuard<AllocatorMutex> guard(m_Mutex);
-    return m_Blocks.Insert(p);
-}
-
-bool IphoneNewLabelAllocator::Unrecord(void* p)
-{
-    AllocatorLockGuard<AllocatorMutex> guard(m_Mutex);
-    return m_Blocks.Remove(p);
-}
-
+// The system heap is called with the mutex held, so that a thread which holds every allocator's
+// lock (to stop the others) knows none of them is stopped inside the system heap's own locks.
 void* IphoneNewLabelAllocator::Allocate(size_t size, size_t align)
 {
+    AllocatorLockGuard<AllocatorMutex> guard(m_Mutex);
     void* p = SystemAllocate(size, align);
-    if (p && !Record(p))
+    if (p && !m_Blocks.Insert(p))
     {
         free(p);
         return nullptr;
@@ -66,17 +57,13 @@ void* IphoneNewLabelAllocator::Reallocate(void* p, size_t size, size_t align)
         Deallocate(p);
         return block;
     }
-    // Unrecord first: once realloc frees the old address another thread may be handed it. The
-    // tables for the new record are taken before, so the block is always recorded again.
+    // The tables for the new record are taken first, so the block is always recorded again.
     AddressMap::Reservation spare;
-    {
-        AllocatorLockGuard<AllocatorMutex> guard(m_Mutex);
-        if (!m_Blocks.Reserve(spare))
-            return nullptr;
-        m_Blocks.Remove(p);
-    }
-    void* block = realloc(p, size);
     AllocatorLockGuard<AllocatorMutex> guard(m_Mutex);
+    if (!m_Blocks.Reserve(spare))
+        return nullptr;
+    m_Blocks.Remove(p);
+    void* block = realloc(p, size);
     m_Blocks.Insert(block ? block : p, &spare);
     m_Blocks.Release(spare);
     return block;
@@ -84,19 +71,17 @@ void* IphoneNewLabelAllocator::Reallocate(void* p, size_t size, size_t align)
 
 void IphoneNewLabelAllocator::Deallocate(void* p)
 {
-    if (!p)
-        return;
-    if (!Unrecord(p))
-    {
+    // The error is logged without the lock: logging may allocate from this allocator.
+    if (!TryDeallocate(p))
         ErrorString("Freeing a pointer that this allocator did not hand out; it is left alone.");
-        return;
-    }
-    free(p);
 }
 
 bool IphoneNewLabelAllocator::TryDeallocate(void* p)
 {
-    if (p && !Unrecord(p))
+    if (!p)
+        return true;
+    AllocatorLockGuard<AllocatorMutex> guard(m_Mutex);
+    if (!m_Blocks.Remove(p))
         return false;
     free(p);
     return true;

@@ -20,8 +20,5 @@ public:
     // The system's usable size of the block.
     size_t GetPtrSize(const void* p) const override;
 private:
-    bool Record(void* p);
-    bool Unrecord(void* p);
-
     AddressMap m_Blocks;
 };

@@ -55,6 +55,8 @@ RederDefaultAllocator<LowLevel>::RederDefaultAllocator(const char* name, Address
 {
 }
 
+// The system heap is called with the mutex held, so that a thread which holds every allocator's
+// lock (to stop the others) knows none of them is stopped inside the system heap's own locks.
 template<class LowLevel>
 void* RederDefaultAllocator<LowLevel>::Allocate(size_t size, size_t align)
 {
@@ -62,23 +64,19 @@ void* RederDefaultAllocator<LowLevel>::Allocate(size_t size, size_t align)
     size_t total = align ? SystemSize(size, align) : 0;
     if (total == 0)
         return nullptr;
+    AllocatorLockGuard<AllocatorMutex> guard(m_Mutex);
     char* block = static_cast<char*>(LowLevel::Malloc(total));
     if (!block)
         return nullptr;
     size_t gap = GapFor((uintptr_t)block, align);
     WriteHeader(block, gap, size);
     char* p = block + gap + 8;
-
-    m_Mutex.Lock();
-    bool recorded = m_AddressMap.Insert(p);
-    if (recorded)
-        RegisterAllocation(size, kBookkeepingPerBlock, size + kBookkeepingPerBlock);
-    m_Mutex.Unlock();
-    if (!recorded)
+    if (!m_AddressMap.Insert(p))
     {
         LowLevel::Free(block);
         return nullptr;
     }
+    RegisterAllocation(size, kBookkeepingPerBlock, size + kBookkeepingPerBlock);
     return p;
 }
 
@@ -89,10 +87,9 @@ void RederDefaultAllocator<LowLevel>::Deallocate(void* p)
         return;
     size_t size = GetPtrSize(p);
     char* block = (char*)p - 8 - ReadGap(p);
-    m_Mutex.Lock();
+    AllocatorLockGuard<AllocatorMutex> guard(m_Mutex);
     if (m_AddressMap.Remove(p))
         RegisterDeallocation(size, kBookkeepingPerBlock, size + kBookkeepingPerBlock);
-    m_Mutex.Unlock();
     LowLevel::Free(block);
 }
 
@@ -101,17 +98,13 @@ bool RederDefaultAllocator<LowLevel>::TryDeallocate(void* p)
 {
     if (!p)
         return true;
-    m_Mutex.Lock();
-    bool owned = m_AddressMap.Remove(p);
-    if (owned)
-    {
-        size_t size = GetPtrSize(p);
-        RegisterDeallocation(size, kBookkeepingPerBlock, size + kBookkeepingPerBlock);
-    }
-    m_Mutex.Unlock();
-    if (owned)
-        LowLevel::Free((char*)p - 8 - ReadGap(p));
-    return owned;
+    AllocatorLockGuard<AllocatorMutex> guard(m_Mutex);
+    if (!m_AddressMap.Remove(p))
+        return false;
+    size_t size = GetPtrSize(p);
+    RegisterDeallocation(size, kBookkeepingPerBlock, size + kBookkeepingPerBlock);
+    LowLevel::Free((char*)p - 8 - ReadGap(p));
+    return true;
 }
 
 template<class LowLevel>
@@ -129,20 +122,14 @@ void* RederDefaultAllocator<LowLevel>::Reallocate(void* p, size_t size, size_t a
     if (total == 0)
         return nullptr;
 
-    // Unrecord before the system block may move: once realloc frees the old address, another thread
-    // may be handed it and record it. The tables for the new record are taken first, so that the
-    // moved block is always recorded again.
+    // The tables for the new record are taken first, so that the moved block is always recorded
+    // again.
     AddressMap::Reservation spare;
-    m_Mutex.Lock();
-    bool reserved = m_AddressMap.Reserve(spare);
-    if (reserved)
-    {
-        m_AddressMap.Remove(p);
-        RegisterDeallocation(oldSize, kBookkeepingPerBlock, oldSize + kBookkeepingPerBlock);
-    }
-    m_Mutex.Unlock();
-    if (!reserved)
+    AllocatorLockGuard<AllocatorMutex> guard(m_Mutex);
+    if (!m_AddressMap.Reserve(spare))
         return nullptr;
+    m_AddressMap.Remove(p);
+    RegisterDeallocation(oldSize, kBookkeepingPerBlock, oldSize + kBookkeepingPerBlock);
     char* block = static_cast<char*>(LowLevel::Realloc((char*)p - 8 - oldGap, total));
     char* result = static_cast<char*>(p);
     size_t recordedSize = oldSize;
@@ -156,11 +143,9 @@ void* RederDefaultAllocator<LowLevel>::Reallocate(void* p, size_t size, size_t a
         recordedSize = size;
     }
     // A failed realloc leaves the old block as it was: it is recorded again so it can still be freed.
-    m_Mutex.Lock();
     m_AddressMap.Insert(result, &spare);
     m_AddressMap.Release(spare);
     RegisterAllocation(recordedSize, kBookkeepingPerBlock, recordedSize + kBookkeepingPerBlock);
-    m_Mutex.Unlock();
     return block ? result : nullptr;
 }
 

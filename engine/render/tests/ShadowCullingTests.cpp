@@ -318,7 +318,7 @@ TEST(ShadowCasterCulling, LightsWithBakedShadowsSkipLightmappedCasters)
     point->range = 5.0f;
     ActiveLights lights;
     lights.lights.push_back(ActiveLight());
-    lights.lights[0].light = point;
+    lights.lights[0].light = point;   // the set takes the new light's only reference
     lights.lights[0].type = kLightPoint;
     lights.lights[0].castsShadows = true;
     lights.lights[0].boundingSphere = {Vector3f::zero, 5.0f};
@@ -369,7 +369,6 @@ TEST(ShadowCasterCulling, LightsWithBakedShadowsSkipLightmappedCasters)
         ASSERT_EQ(culls.size(), 1u);
         EXPECT_EQ(culls[0].visible[0].size(), c.casters);
     }
-    point->Release();
 }
 
 TEST(ShadowCascades, CasterInsideTheFirstSplitSphereGetsOnlyThatCascade)

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 #include <sys/syscall.h>
+#include <malloc.h>
 #include <unistd.h>
 #include "engine/core/logging/LogCapture.h"
 #include "engine/core/memory/AddressMap.h"
@@ -300,6 +301,37 @@ TEST(AllocatorLockHooks, HoldWhatAnAllocationLocks)
         while (!allocated && ThreadState(tid) != 'S')
             std::this_thread::yield();
         EXPECT_FALSE(allocated) << allocator->GetName();
+        allocator->UnlockAllocations();
+        other.join();
+        EXPECT_TRUE(allocator->Contains(block)) << allocator->GetName();
+        allocator->Deallocate(block);
+    }
+}
+
+// A thread stopped inside the system heap would keep that heap's locks from the thread that
+// stopped it, so while the hooks are held another thread's allocation waits before it reaches the
+// system heap. A block too large for any heap arena is mapped on its own, which the system heap
+// counts; under a sanitizer, whose heap the count does not see, the check is empty.
+TEST(AllocatorLockHooks, KeepOtherThreadsOutOfTheSystemHeap)
+{
+    constexpr size_t kMapped = size_t(40) << 20;
+    DefaultAllocator defaults("TEST_DEFAULT");
+    IphoneNewLabelAllocator system("TEST_SYSTEM");
+    for (BaseAllocator* allocator : {static_cast<BaseAllocator*>(&defaults), static_cast<BaseAllocator*>(&system)})
+    {
+        std::atomic<long> tid{0};
+        void* block = nullptr;
+        allocator->LockAllocations();
+        const size_t mappedBefore = mallinfo2().hblkhd;
+        std::thread other([&] {
+            tid = syscall(SYS_gettid);
+            block = allocator->Allocate(kMapped, 16);
+        });
+        while (tid == 0)
+            std::this_thread::yield();
+        while (ThreadState(tid) != 'S')
+            std::this_thread::yield();
+        EXPECT_LT(mallinfo2().hblkhd, mappedBefore + kMapped) << allocator->GetName();
         allocator->UnlockAllocations();
         other.join();
         EXPECT_TRUE(allocator->Contains(block)) << allocator->GetName();
