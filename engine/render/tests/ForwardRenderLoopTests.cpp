@@ -917,9 +917,9 @@ TEST_F(ForwardLightsTest, NodesTheDeferredLoopSendsForwardKeepTheirLights)
     GetGraphicsCaps() = savedCaps;
 }
 
-// A deferred camera whose deferred loop cannot run draws everything forward, and then a node with a
-// deferred pass still gets its additive light.
-TEST_F(ForwardLightsTest, ADeferredCameraThatDrawsForwardGivesEveryNodeItsLights)
+// A deferred camera whose deferred loop cannot run (here: no deferred shader) draws no opaque object;
+// its node with a deferred pass is not drawn forward with a list made for the G-buffer.
+TEST_F(ForwardLightsTest, ADeferredCameraWhoseLoopCannotRunDrawsNoOpaqueObject)
 {
     const GraphicsCaps savedCaps = GetGraphicsCaps();
     GetGraphicsCaps().maxMRTs = 8;
@@ -932,7 +932,7 @@ TEST_F(ForwardLightsTest, ADeferredCameraThatDrawsForwardGivesEveryNodeItsLights
     SyncFence(m_Results.sharedScene->lightLists.fence);
     ASSERT_EQ(GetObjectLightListStart(m_Results.sharedScene->lightLists, 1), 0) << "the G-buffer would light it";
     m_Camera->DoRenderPath(3, m_Results);
-    EXPECT_EQ(s_Draws.size(), 2u) << "its base and additive passes";
+    EXPECT_TRUE(s_Draws.empty());
     GetGraphicsCaps() = savedCaps;
 }
 
