@@ -1,5 +1,6 @@
 #include "engine/render/camera/Skybox.h"
 #include <cmath>
+#include "engine/core/callbacks/GlobalCallbacks.h"
 #include "engine/core/startup/RuntimeInitialize.h"
 #include "engine/gfx/BuiltinShaderParams.h"
 #include "engine/gfx/GfxDevice.h"
@@ -14,6 +15,7 @@
 #include "engine/render/lighting/LightConstants.h"
 #include "engine/render/lighting/LightCulling.h"
 #include "engine/render/lighting/LightData.h"
+#include "engine/render/mesh/MeshVertexFormat.h"
 #include "engine/render/probes/ReflectionProbeCapture.h"
 #include "engine/render/scenelighting/RenderSettings.h"
 #include "engine/shaders/Shader.h"
@@ -40,13 +42,48 @@ struct SphereVertex
 };
 static_assert(sizeof(SphereVertex) == 28);
 
-std::vector<BoxVertex>* s_Box = nullptr;
-std::vector<SphereVertex>* s_Sphere = nullptr;
-
-const std::vector<BoxVertex>& BoxVertices()
+// The sky's device buffers: made on first use on the drawing device, deleted through it when it
+// shuts down.
+struct SkyBuffers
 {
-    if (s_Box != nullptr)
-        return *s_Box;
+    uint64_t deviceSerial = 0;
+    GfxBuffer* box = nullptr;
+    GfxBuffer* sphere = nullptr;
+    int sphereVertexCount = 0;
+    VertexDeclaration* sphereDeclaration = nullptr;
+};
+SkyBuffers s_Sky;
+
+constexpr uint32_t kSkyVertexChannels = 25; // position, colour, first texture coordinate
+StaticVertexFormat s_BoxVertexFormat(kSkyVertexChannels);
+// The sphere's texture coordinate is its direction: three components.
+StaticVertexFormat s_SphereVertexFormat(ChannelInfoArray{
+    ChannelInfo{0, 0, kVertexFmtFloat32, 3}, ChannelInfo{}, ChannelInfo{}, ChannelInfo{0, 12, kVertexFmtColor8, 4}, ChannelInfo{0, 16, kVertexFmtFloat32, 3}});
+
+GfxBuffer* MakeVertexBuffer(GfxDevice& device, const void* vertices, size_t count, size_t stride)
+{
+    GfxBufferDesc desc;
+    desc.size = uint32_t(count * stride);
+    desc.target = kGfxBufferTargetVertex;
+    desc.stride = uint32_t(stride);
+    GfxBuffer* buffer = device.CreateBuffer(desc);
+    if (buffer != nullptr)
+        device.InitBuffer(buffer, vertices, 0);
+    return buffer;
+}
+
+// Buffers of another device (one swapped in without a shut-down) are not this one's to use.
+void ForgetBuffersOfOtherDevices(GfxDevice& device)
+{
+    if (s_Sky.deviceSerial != device.GetSerial())
+        s_Sky = SkyBuffers{device.GetSerial()};
+}
+
+GfxBuffer* BoxBuffer(GfxDevice& device)
+{
+    ForgetBuffersOfOtherDevices(device);
+    if (s_Sky.box != nullptr)
+        return s_Sky.box;
     // TL, TR, BR, BL of each face.
     static const float kCorners[6][4][3] = {
         {{-1, 1, 1}, {1, 1, 1}, {1, -1, 1}, {-1, -1, 1}},     {{1, 1, -1}, {-1, 1, -1}, {-1, -1, -1}, {1, -1, -1}},
@@ -55,14 +92,24 @@ const std::vector<BoxVertex>& BoxVertices()
     };
     static const float kUV[4][2] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
     static const int kOrder[6] = {0, 1, 2, 0, 2, 3};
-    s_Box = new std::vector<BoxVertex>();
+    std::vector<BoxVertex> box;
     for (int face = 0; face < 6; ++face)
         for (int corner : kOrder)
         {
             const float* p = kCorners[face][corner];
-            s_Box->push_back(BoxVertex{Vector3f(p[0], p[1], p[2]), 0xFFFFFFFFu, {kUV[corner][0], kUV[corner][1]}});
+            box.push_back(BoxVertex{Vector3f(p[0], p[1], p[2]), 0xFFFFFFFFu, {kUV[corner][0], kUV[corner][1]}});
         }
-    return *s_Box;
+    s_Sky.box = MakeVertexBuffer(device, box.data(), box.size(), sizeof(BoxVertex));
+    return s_Sky.box;
+}
+
+void DrawSkyVertices(GfxDevice& device, GfxBuffer* const* buffer, int stride, VertexDeclaration* declaration, int firstVertex, int vertexCount)
+{
+    DrawBuffersRange range;
+    range.topology = kPrimitiveTriangles;
+    range.firstVertex = uint32_t(firstVertex);
+    range.vertexCount = uint32_t(vertexCount);
+    device.DrawBuffers(nullptr, 0, buffer, &stride, 1, &range, 1, declaration);
 }
 
 Vector3f Mid(const Vector3f& a, const Vector3f& b)
@@ -110,14 +157,25 @@ void SplitNearHorizon(std::vector<Vector3f>& triangles, float limit)
     triangles.swap(out);
 }
 
-const std::vector<SphereVertex>& SphereVertices()
+GfxBuffer* SphereBuffer(GfxDevice& device)
 {
-    if (s_Sphere != nullptr)
-        return *s_Sphere;
-    s_Sphere = new std::vector<SphereVertex>();
+    ForgetBuffersOfOtherDevices(device);
+    if (s_Sky.sphere != nullptr)
+        return s_Sky.sphere;
+    std::vector<SphereVertex> sphere;
     for (const Vector3f& p : BuildSkySphereTriangles(2))
-        s_Sphere->push_back(SphereVertex{p, 0xFFFFFFFFu, p});
-    return *s_Sphere;
+        sphere.push_back(SphereVertex{p, 0xFFFFFFFFu, p});
+    s_Sky.sphere = MakeVertexBuffer(device, sphere.data(), sphere.size(), sizeof(SphereVertex));
+    s_Sky.sphereVertexCount = s_Sky.sphere != nullptr ? int(sphere.size()) : 0;
+    return s_Sky.sphere;
+}
+
+VertexDeclaration* SphereDeclaration(GfxDevice& device)
+{
+    if (s_Sky.sphereDeclaration == nullptr)
+        if (MeshVertexFormat* format = s_SphereVertexFormat.GetVertexFormat())
+            s_Sky.sphereDeclaration = format->GetVertexDeclaration(device, kSkyVertexChannels, nullptr);
+    return s_Sky.sphereDeclaration;
 }
 
 ShaderPassContext& PassContext()
@@ -178,10 +236,11 @@ void DrawSkyboxFace(Material& material, int face)
     GfxDevice* device = GetGfxDevice();
     if (device == nullptr)
         return;
-    const std::vector<BoxVertex>& box = BoxVertices();
-    if (material.SetPass(face, PassContext()) == -1)
+    GfxBuffer* box = BoxBuffer(*device);
+    MeshVertexFormat* format = s_BoxVertexFormat.GetVertexFormat();
+    if (box == nullptr || format == nullptr || material.SetPass(face, PassContext()) == -1)
         return;
-    device->DrawUserPrimitives(kPrimitiveTriangles, 6, int(sizeof(BoxVertex)), box.data() + 6 * face);
+    DrawSkyVertices(*device, &s_Sky.box, int(sizeof(BoxVertex)), format->GetVertexDeclaration(*device, kSkyVertexChannels, nullptr), 6 * face, 6);
 }
 
 void DrawSkyboxSphere(Material& material)
@@ -189,11 +248,14 @@ void DrawSkyboxSphere(Material& material)
     GfxDevice* device = GetGfxDevice();
     if (device == nullptr)
         return;
-    const std::vector<SphereVertex>& sphere = SphereVertices();
+    GfxBuffer* sphere = SphereBuffer(*device);
+    VertexDeclaration* declaration = SphereDeclaration(*device);
+    if (sphere == nullptr || declaration == nullptr)
+        return;
     int passes = ShaderPassCount(material);
     for (int pass = 0; pass < passes; ++pass)
         if (IsSkySpherePass(material, pass) && material.SetPass(pass, PassContext()) != -1)
-            device->DrawUserPrimitives(kPrimitiveTriangles, int(sphere.size()), int(sizeof(SphereVertex)), sphere.data());
+            DrawSkyVertices(*device, &s_Sky.sphere, int(sizeof(SphereVertex)), declaration, 0, s_Sky.sphereVertexCount);
 }
 
 void SetupSkyboxSun(Camera& camera, GfxDevice& device)
@@ -294,14 +356,20 @@ Material* GetSkyboxComponentMaterial(const Skybox* skybox)
 
 void ReleaseSkyboxBuffers()
 {
-    delete s_Box;
-    delete s_Sphere;
-    s_Box = nullptr;
-    s_Sphere = nullptr;
+    // Deleted through the device that made them while it is still there; a gone device freed them.
+    GfxDevice* device = GetGfxDevice();
+    if (device != nullptr && device->GetSerial() == s_Sky.deviceSerial)
+    {
+        if (s_Sky.box != nullptr)
+            device->DeleteBuffer(s_Sky.box);
+        if (s_Sky.sphere != nullptr)
+            device->DeleteBuffer(s_Sky.sphere);
+    }
+    s_Sky = SkyBuffers{};
 }
 
 namespace
 {
-// The geometry goes with the engine; a later start builds it again on first use.
-RuntimeInitializeAndCleanup s_SkyboxCleanup([](void*) {}, [](void*) { ReleaseSkyboxBuffers(); });
+RuntimeInitializeAndCleanup s_SkyboxBufferRelease([](void*) { GetGlobalCallbacks().graphicsShutdown.RegisterCallback(ReleaseSkyboxBuffers); },
+                                                   [](void*) { GetGlobalCallbacks().graphicsShutdown.UnregisterCallback(ReleaseSkyboxBuffers); });
 } // namespace

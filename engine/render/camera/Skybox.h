@@ -39,7 +39,8 @@ void RenderSkybox(Material* material, Camera& camera);
 void DrawSkyboxFace(Material& material, int face);
 void DrawSkyboxSphere(Material& material);
 void SetupSkyboxSun(Camera& camera, GfxDevice& device);
-// Forgets the generated geometry (device shut-down or reset).
+// Deletes the sky's vertex buffers and forgets the sphere declaration (run when the graphics
+// device shuts down).
 void ReleaseSkyboxBuffers();
 
 // The sky sphere as a triangle list: the octahedron subdivided three times (512 triangles), then

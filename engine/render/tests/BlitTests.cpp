@@ -3,6 +3,7 @@
 #include <vector>
 #include "engine/core/logging/LogCapture.h"
 #include "engine/gfx/GfxDevice.h"
+#include "engine/image/TextureFormat.h"
 #include "engine/gfx/GraphicsCaps.h"
 #include "engine/objects/GameManager.h"
 #include "engine/render/loops/GraphicsBlit.h"

@@ -1,5 +1,6 @@
 #include <cmath>
 #include <memory>
+#include "engine/core/callbacks/GlobalCallbacks.h"
 #include "engine/gfx/BuiltinShaderParams.h"
 #include "engine/render/camera/Skybox.h"
 #include "engine/render/lighting/LightData.h"
@@ -26,7 +27,8 @@ class SkyboxTest : public CameraRenderTest
 protected:
     void TearDown() override
     {
-        ReleaseSkyboxBuffers();
+        // The sky's buffers go with the device, as at a real device's shut-down.
+        GetGlobalCallbacks().graphicsShutdown.InvokeCallbacks();
         CameraRenderTest::TearDown();
     }
     Material* SkyWithPasses(int passes)
@@ -35,7 +37,13 @@ protected:
         material->SetShader(ShaderWithPasses("Skybox/Test", passes));
         return material;
     }
-    std::vector<std::string> Draws() const { return m_Device.TraceOf({"DrawUserPrimitives"}); }
+    std::vector<std::string> Draws() const { return m_Device.TraceOf({"DrawBuffers"}); }
+    // A non-indexed triangle draw of the vertices from one buffer of that stride.
+    static std::string VertexRange(int stride, int first, int count)
+    {
+        return "&" + std::to_string(stride) + ", 1, {topology 0 first 0 indices 0 base 0 firstVertex " + std::to_string(first) + " vertices " +
+               std::to_string(count) + "}, 1, #";
+    }
 };
 
 TEST_F(SkyboxTest, SixPassesDrawTheBoxFacesOtherCountsTheSphere)
@@ -45,8 +53,11 @@ TEST_F(SkyboxTest, SixPassesDrawTheBoxFacesOtherCountsTheSphere)
     RenderSkybox(SkyWithPasses(6), camera);
     std::vector<std::string> draws = Draws();
     ASSERT_EQ(draws.size(), 6u);
-    for (const std::string& draw : draws)
-        EXPECT_EQ(draw.rfind("DrawUserPrimitives(0, 6, 24, ", 0), 0u) << draw;
+    for (int face = 0; face < 6; ++face)
+    {
+        EXPECT_EQ(draws[size_t(face)].rfind("DrawBuffers(null, 0, #", 0), 0u) << draws[size_t(face)];
+        EXPECT_NE(draws[size_t(face)].find(VertexRange(24, 6 * face, 6)), std::string::npos) << draws[size_t(face)];
+    }
 
     const int sphereVertices = int(BuildSkySphereTriangles(2).size());
     for (int passes : {5, 7})
@@ -55,11 +66,36 @@ TEST_F(SkyboxTest, SixPassesDrawTheBoxFacesOtherCountsTheSphere)
         RenderSkybox(SkyWithPasses(passes), camera);
         draws = Draws();
         ASSERT_EQ(draws.size(), size_t(passes));
-        EXPECT_EQ(draws[0].rfind("DrawUserPrimitives(0, " + std::to_string(sphereVertices) + ", 28, ", 0), 0u) << draws[0];
+        EXPECT_NE(draws[0].find(VertexRange(28, 0, sphereVertices)), std::string::npos) << draws[0];
     }
     m_Device.ClearTrace();
     RenderSkybox(nullptr, camera);
     EXPECT_TRUE(m_Device.GetTrace().empty());
+}
+
+// Each geometry is one vertex buffer made on first use and kept; the device's shut-down deletes both.
+TEST_F(SkyboxTest, TheSkysVertexBuffersAreMadeOnceAndGoWithTheDevice)
+{
+    Camera& camera = MakeCamera("Main");
+    m_Device.ClearTrace();
+    for (int frame = 0; frame < 2; ++frame)
+    {
+        RenderSkybox(SkyWithPasses(6), camera);
+        RenderSkybox(SkyWithPasses(1), camera);
+    }
+    const std::vector<std::string> made = m_Device.TraceOf({"CreateBuffer"});
+    ASSERT_EQ(made.size(), 2u);
+    EXPECT_EQ(m_Device.TraceOf({"DeleteBuffer"}).size(), 0u);
+    EXPECT_EQ(Draws().size(), 14u);
+
+    m_Device.ClearTrace();
+    GetGlobalCallbacks().graphicsShutdown.InvokeCallbacks();
+    EXPECT_EQ(m_Device.TraceOf({"DeleteBuffer"}).size(), 2u);
+    // A later draw makes them again.
+    m_Device.ClearTrace();
+    RenderSkybox(SkyWithPasses(6), camera);
+    EXPECT_EQ(m_Device.TraceOf({"CreateBuffer"}).size(), 1u);
+    EXPECT_EQ(Draws().size(), 6u);
 }
 
 // The sphere draws the passes of no light mode, "Vertex" and "ForwardBase", and no other pass.

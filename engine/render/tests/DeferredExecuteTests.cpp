@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include "engine/core/jobs/JobQueue.h"
+#include "engine/render/lighting/CameraDepthTextures.h"
 #include "engine/core/logging/LogCapture.h"
 #include "engine/gfx/GraphicsCaps.h"
 #include "engine/files/AsyncReadManager.h"

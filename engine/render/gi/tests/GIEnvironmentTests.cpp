@@ -18,6 +18,7 @@
 #include "engine/shaders/Shader.h"
 #include "engine/shaders/ShaderPropertyName.h"
 #include "engine/render/scenelighting/RenderSettings.h"
+#include "engine/core/callbacks/GlobalCallbacks.h"
 #include "engine/render/camera/Skybox.h"
 #include "engine/render/tests/RenderShaderSupport.h"
 #include "engine/textures/RenderBufferManager.h"
@@ -160,7 +161,7 @@ protected:
     void TearDown() override
     {
         SetGameManagerByIndex(kManagerRenderSettings, nullptr);
-        ReleaseSkyboxBuffers();
+        GetGlobalCallbacks().graphicsShutdown.InvokeCallbacks();
         DestroyRenderBufferManager();
         DestroyRenderSurfaceRegistry();
         RenderShaderTest::TearDown();
@@ -172,7 +173,7 @@ protected:
         m_Settings->m_SkyboxMaterial = material;
         return material;
     }
-    std::vector<std::string> Draws() const { return m_Device.TraceOf({"DrawUserPrimitives"}); }
+    std::vector<std::string> Draws() const { return m_Device.TraceOf({"DrawBuffers"}); }
 
     RenderSettings* m_Settings = nullptr;
 };
