@@ -64,6 +64,24 @@ bool SetupInstancedMeshRange(void*, const RenderNode& node, uint32_t subMesh, Dr
     return range.vertexCount != 0;
 }
 
+// The run of draws [start, end) of an instanced batch, all but its buffers and range.
+BatchRun InstancedRun(RenderNodeQueue& queue, const DrawBatchDescriptor& batch, int start, int end)
+{
+    const int w = batch.entriesPerDraw;
+    BatchRun run;
+    run.queue = &queue;
+    run.count = end - start;
+    run.channelMask = uint32_t(batch.passState);
+    run.instancing = batch.instancing;
+    run.instancedDraw.entries = batch.entries + size_t(start) * size_t(w);
+    run.instancedDraw.entryCount = (end - start) * w;
+    run.instancedDraw.material = batch.instancingData != nullptr ? batch.instancingData
+                                 : batch.material != nullptr ? &batch.material->m_Properties
+                                                             : nullptr;
+    run.instancedDraw.materialData = const_cast<SharedMaterialData*>(batch.material);
+    return run;
+}
+
 // Instances of one mesh share their buffers: an instanced batch is drawn in runs of one mesh.
 void DrawInstancedMeshNodes(GfxDevice& device, RenderNodeQueue& queue, const DrawBatchDescriptor& batch)
 {
@@ -82,17 +100,7 @@ void DrawInstancedMeshNodes(GfxDevice& device, RenderNodeQueue& queue, const Dra
                 if ((uint32_t(batch.passState) >> c) & 1)
                     std::memcpy(&channels.channels[c], &mesh->channels[c], sizeof(BatchVertexChannel));
             const int strides[4] = {int(mesh->streamStrides[0]), int(mesh->streamStrides[1]), int(mesh->streamStrides[2]), int(mesh->streamStrides[3])};
-            BatchRun run;
-            run.queue = &queue;
-            run.count = end - start;
-            run.channelMask = uint32_t(batch.passState);
-            run.instancing = batch.instancing;
-            run.instancedDraw.entries = batch.entries + size_t(start) * size_t(w);
-            run.instancedDraw.entryCount = (end - start) * w;
-            run.instancedDraw.material = batch.instancingData != nullptr ? batch.instancingData
-                                         : batch.material != nullptr ? &batch.material->m_Properties
-                                                                     : nullptr;
-            run.instancedDraw.materialData = const_cast<SharedMaterialData*>(batch.material);
+            BatchRun run = InstancedRun(queue, batch, start, end);
             run.instancedDraw.mesh = {mesh->indexBuffer, 2, mesh->vertexBuffers, strides, 4, device.GetVertexDeclaration(channels)};
             run.instancedDraw.setup = SetupInstancedMeshRange;
             RenderBatchedMeshes(device, run);
@@ -131,17 +139,7 @@ void DrawRenderNodesInstanced(GfxDevice& device, RenderNodeQueue& queue, const D
                 break;
         if (ready)
         {
-            BatchRun run;
-            run.queue = &queue;
-            run.count = end - start;
-            run.channelMask = channels;
-            run.instancing = batch.instancing;
-            run.instancedDraw.entries = batch.entries + size_t(start) * size_t(w);
-            run.instancedDraw.entryCount = (end - start) * w;
-            run.instancedDraw.material = batch.instancingData != nullptr ? batch.instancingData
-                                         : batch.material != nullptr ? &batch.material->m_Properties
-                                                                     : nullptr;
-            run.instancedDraw.materialData = const_cast<SharedMaterialData*>(batch.material);
+            BatchRun run = InstancedRun(queue, batch, start, end);
             run.instancedDraw.mesh = {buffers.indexBuffer, 2, buffers.streams, buffers.strides, buffers.streamCount, buffers.declaration};
             run.instancedDraw.setup = SetupInstancedNodeRange;
             run.instancedDraw.setupData = &buffers.range;
