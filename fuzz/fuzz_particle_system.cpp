@@ -60,8 +60,8 @@ void WriteParticleSeeds()
     modules.inheritVelocity.enabled = true;
     modules.inheritVelocity.m_Curve.Reset(kMinMaxCurveCurve, 1.0f);
     modules.sub.enabled = true;
-    modules.sub.subEmitters.push_back(SubEmitterEntry{system->GetInstanceID(), kSubEmitterDeath, 0x1F, 0.5f});
-    modules.sub.subEmitters.push_back(SubEmitterEntry{0, kSubEmitterBirth, 0x03, 1.0f});
+    modules.sub.subEmitters.push_back(SubEmitterData{system->GetInstanceID(), kSubEmitterDeath, 0x1F, 0.5f});
+    modules.sub.subEmitters.push_back(SubEmitterData{0, kSubEmitterBirth, 0x03, 1.0f});
     WriteObjectFuzzSeed("modules-binary", 0, *system);
     WriteObjectFuzzSeed("modules-tree", 1, *system);
     WriteObjectFuzzSeed("modules-tree-version-1", 7, *system);

@@ -239,9 +239,9 @@ public:
     void Cull();
     void Uncull();
 
-    // The distinct sub-emitter systems of the enabled sub-emitter module (type -1: every type),
-    // this system itself left out.
-    void CollectSubEmitters(dynamic_array<ParticleSystem*>& out, int32_t type = -1) const;
+    // The distinct systems among the usable sub-emitters (SubModule::GetSubEmitters): the walks
+    // over sub-emitter chains (marking, scheduling, seeding, Play/Stop/Clear) go through these.
+    void CollectSubEmitters(dynamic_array<ParticleSystem*>& out) const;
     // The longest total lifetime along the sub-emitter chains below this system, counting from
     // lifetime; a chain that comes back to a system already on it stops there.
     float GetMaxSubEmitterLifetime(float lifetime) const;

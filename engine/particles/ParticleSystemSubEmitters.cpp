@@ -5,6 +5,7 @@
 #include <cmath>
 #include "engine/core/logging/LogAssert.h"
 #include "engine/core/math/FloatMath.h"
+#include "engine/core/memory/TempAllocScope.h"
 #include "engine/objects/GameObject.h"
 #include "engine/objects/ObjectRegistry.h"
 #include "engine/particles/ParticleSystem.h"
@@ -41,20 +42,19 @@ float MaxChainLifetime(const ParticleSystem& system, float lifetime, dynamic_arr
 }
 } // namespace
 
-void ParticleSystem::CollectSubEmitters(dynamic_array<ParticleSystem*>& out, int32_t type) const
+void ParticleSystem::CollectSubEmitters(dynamic_array<ParticleSystem*>& out) const
 {
     out.clear();
-    if (!m_Modules->sub.enabled)
-        return;
-    for (const SubEmitterEntry& entry : m_Modules->sub.subEmitters)
-    {
-        if (type >= 0 && entry.type != type)
-            continue;
-        ParticleSystem* system = ObjectCast<ParticleSystem>(ResolveInstanceID(entry.system));
-        if (system == nullptr || system == this || std::find(out.begin(), out.end(), system) != out.end())
-            continue;
-        out.push_back(system);
-    }
+    const SubModule& sub = m_Modules->sub;
+    out.resize_uninitialized(sub.GetSubEmittersCount());
+    int32_t counts[kSubEmitterTypeCount];
+    const int written = sub.GetSubEmitters(this, out.data(), nullptr, nullptr, counts);
+    // One system can be the sub-emitter of several events; the walks visit it once.
+    size_t distinct = 0;
+    for (int i = 0; i < written; ++i)
+        if (std::find(out.begin(), out.begin() + distinct, out[size_t(i)]) == out.begin() + distinct)
+            out[distinct++] = out[size_t(i)];
+    out.resize_uninitialized(distinct);
 }
 
 float ParticleSystem::GetMaxSubEmitterLifetime(float lifetime) const
@@ -67,11 +67,24 @@ float ParticleSystem::GetMaxSubEmitterLifetime(float lifetime) const
 void ParticleSystem::PrepareSubEmitters()
 {
     m_SubEmitterRecords.clear();
-    dynamic_array<SubEmitterOutput> outputs(kMemTempAlloc);
+    const SubModule& sub = m_Modules->sub;
+    const size_t capacity = sub.GetSubEmittersCount();
+    TempAllocScope systems(capacity * sizeof(ParticleSystem*), alignof(ParticleSystem*));
+    TempAllocScope properties(capacity * sizeof(int32_t), alignof(int32_t));
+    TempAllocScope probabilities(capacity * sizeof(float), alignof(float));
     int32_t counts[kSubEmitterTypeCount];
-    m_Modules->sub.GetSubEmitters(this, outputs, counts);
-    for (const SubEmitterOutput& output : outputs)
-        m_SubEmitterRecords.push_back(ParticleSubEmitterRecord{output.system, output.type, output.properties, output.probability});
+    const int written = sub.GetSubEmitters(this, systems.Get<ParticleSystem*>(), properties.Get<int32_t>(), probabilities.Get<float>(), counts);
+    // The outputs come grouped by type, each group as long as its count.
+    int32_t type = 0;
+    int32_t left = counts[0];
+    for (int i = 0; i < written; ++i)
+    {
+        while (left == 0)
+            left = counts[++type];
+        --left;
+        m_SubEmitterRecords.push_back(
+            ParticleSubEmitterRecord{systems.Get<ParticleSystem*>()[i], type, properties.Get<int32_t>()[i], probabilities.Get<float>()[i]});
+    }
     const int32_t births = std::min(counts[kSubEmitterBirth], 2);
     if (births > 0 && m_Particles->accumulatorCount < births)
         m_Particles->SetAccumulatorCount(births);
@@ -290,18 +303,18 @@ void ParticleSystem::SpawnFromParent(const ParticleSpawnRequest& request, Emissi
 
 void ParticleSystem::TriggerSubEmitter(int32_t subEmitterIndex, const ManagedParticleRecord* particles, size_t count)
 {
-    const dynamic_array<SubEmitterEntry>& entries = m_Modules->sub.subEmitters;
+    const dynamic_array<SubEmitterData>& entries = m_Modules->sub.subEmitters;
     if (!m_Modules->sub.enabled || subEmitterIndex < 0 || size_t(subEmitterIndex) >= entries.size())
         return;
-    const SubEmitterEntry& entry = entries[size_t(subEmitterIndex)];
-    ParticleSystem* sub = ObjectCast<ParticleSystem>(ResolveInstanceID(entry.system));
+    const SubEmitterData& entry = entries[size_t(subEmitterIndex)];
+    ParticleSystem* sub = ObjectCast<ParticleSystem>(ResolveInstanceID(entry.emitter));
     if (sub == nullptr || sub == this)
         return;
     sub->SyncJobs(false)->StartAsSubEmitter();
     // A script-driven emission takes the sub-emitter's current shape geometry for its spawns only.
     sub->PrepareShape();
     // Manual spawns use the first burst, as every event but birth does.
-    const ParticleSubEmitterRecord record{sub, kSubEmitterManual, entry.properties, entry.probability};
+    const ParticleSubEmitterRecord record{sub, kSubEmitterReserved, entry.properties, entry.emitProbability};
     dynamic_array<ManagedParticleRecord> all(kMemTempAlloc);
     if (particles == nullptr)
     {

@@ -233,17 +233,22 @@ void ParticleSystem::UpdateModulesAfterAgeing(float h, bool procedural)
 {
     if (!procedural)
     {
-        if (m_Modules->sub.enabled)
-            SpawnBirthSubEmitters(0, m_Particles->GetParticleCount(), h);
-        if (m_Modules->trigger.enabled)
-            UpdateTriggers(h);
         if (m_Modules->collision.enabled)
             UpdateCollisions(h);
+        if (m_Modules->trigger.enabled)
+            UpdateTriggers(h);
     }
     if (m_Modules->lights.enabled)
         UpdateLights();
-    if (!procedural && NeedsSizePerStep())
+    if (procedural)
+        return;
+    // Trails record where collisions and triggers left the particles; birth sub-emitters come
+    // last, so a particle killed earlier in the step emits nothing more.
+    UpdateTrails(0, m_Particles->GetParticleCount(), h);
+    if (NeedsSizePerStep())
         UpdateSizeModules(0, m_Particles->GetParticleCount());
+    if (m_Modules->sub.enabled)
+        SpawnBirthSubEmitters(0, m_Particles->GetParticleCount(), h);
 }
 
 Vector3f ParticleSystem::GetGravity() const
@@ -410,7 +415,7 @@ void ParticleSystem::RaiseTriggerEvent(void* system, size_t index)
     if (!self.m_Modules->sub.enabled)
         return;
     const float age = Clamp01(self.m_Particles->agePercent[index] * 0.01f);
-    self.SpawnSubEmitters(kSubEmitterTrigger, index, 0.0f, 0.0f, age);
+    self.SpawnSubEmitters(kSubEmitterTrigger, index, 0.0f, age / self.m_Particles->invStartLifetime[index], age);
 }
 
 void ParticleSystem::UpdateModules(size_t from, size_t to, float h, float systemTime, const Vector3f& gravity, bool regularStep)
@@ -528,7 +533,6 @@ void ParticleSystem::AgeParticles(float h)
             for (size_t i = 0; i < count; ++i)
                 position[i] += (velocity[i] + animated[i]) * h;
     }
-    UpdateTrails(0, count, h);
     if (ringMode != 1)
     {
         for (size_t i = ringMode == 2 ? limit : 0; i < particles.GetParticleCount();)

@@ -221,6 +221,8 @@ size_t InitialModule::StartBatch(ParticleSystemParticles& particles, size_t firs
     const bool rotationXY = particles.uses3DRotation && rotation3D;
     StartDraws d;
     size_t appended = 0;
+    // Every particle of a batch takes its start values at the batch's own time.
+    const float J = Clamp01(span.end);
     for (size_t g = 0; g < count; g += 4)
     {
         const int lanes = int(std::min<size_t>(count - g, 4));
@@ -230,7 +232,6 @@ size_t InitialModule::StartBatch(ParticleSystemParticles& particles, size_t firs
         bool alive = false;
         for (int j = 0; j < lanes; ++j)
         {
-            const float J = span.BirthTime(g + size_t(j));
             lifetime[j] = std::max(0.000001f, startLifetime.Evaluate(J, d.lifetime[j]));
             laneAge[j] = age + stepLength * span.Share(g + size_t(j));
             alive = alive || laneAge[j] < lifetime[j];
@@ -246,7 +247,7 @@ size_t InitialModule::StartBatch(ParticleSystemParticles& particles, size_t firs
             particles.invStartLifetime[i] = 1.0f / lifetime[j];
             particles.agePercent[i] = std::max(0.0f, 1.0f - (lifetime[j] - laneAge[j]) / lifetime[j]) * 100.0f;
             indices[appended] = uint32_t(g + size_t(j));
-            WriteStartValues(*this, particles, i, d, j, span.BirthTime(g + size_t(j)));
+            WriteStartValues(*this, particles, i, d, j, J);
             ++appended;
         }
     }

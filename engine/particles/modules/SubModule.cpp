@@ -1,5 +1,6 @@
 #include "engine/particles/modules/SubModule.h"
 #include <algorithm>
+#include "engine/core/memory/TempAllocScope.h"
 #include "engine/objects/GameObject.h"
 #include "engine/objects/ObjectRegistry.h"
 #include "engine/objects/PPtr.h"
@@ -26,36 +27,44 @@ constexpr OldSubEmitterFields kOldFields[] = {
 };
 
 template<class TransferFunction>
-void ReadOldSubEmitters(TransferFunction& transfer, dynamic_array<SubEmitterEntry>& list)
+void ReadOldSubEmitters(TransferFunction& transfer, dynamic_array<SubEmitterData>& list)
 {
     list.clear();
     for (const OldSubEmitterFields& fields : kOldFields)
     {
-        // Fresh scratch references for every pair: an absent field adds nothing.
+        // Fresh scratch references for every pair: an absent field adds nothing, where a kept
+        // scratch would file the previous event's emitter under this one.
         for (const char* name : {fields.first, fields.second})
         {
             PPtr<ParticleSystem> reference;
             transfer.Transfer(reference, name);
             if (!reference.IsNull())
-                list.push_back(SubEmitterEntry{reference.GetInstanceID(), fields.type, 0, 1.0f});
+                list.push_back(SubEmitterData{reference.GetInstanceID(), fields.type, 0, 1.0f});
         }
     }
     if (list.empty())
-        list.push_back(SubEmitterEntry());
+        list.push_back(SubEmitterData());
 }
+
+// One kept entry while GetSubEmitters sorts them.
+struct UsableSubEmitter
+{
+    const SubEmitterData* entry;
+    ParticleSystem* system;
+};
 } // namespace
 
 template<class TransferFunction>
-void SubEmitterEntry::Transfer(TransferFunction& transfer)
+void SubEmitterData::Transfer(TransferFunction& transfer)
 {
     transfer.SetVersion(3);
-    PPtr<ParticleSystem> emitter = PPtr<ParticleSystem>::FromInstanceID(system);
-    transfer.Transfer(emitter, "emitter");
-    system = emitter.GetInstanceID();
+    PPtr<ParticleSystem> reference = PPtr<ParticleSystem>::FromInstanceID(emitter);
+    transfer.Transfer(reference, "emitter");
+    emitter = reference.GetInstanceID();
     transfer.Transfer(type, "type");
-    type = std::clamp(type, int32_t(kSubEmitterBirth), int32_t(kSubEmitterManual));
+    type = std::clamp(type, int32_t(kSubEmitterBirth), int32_t(kSubEmitterReserved));
     transfer.Transfer(properties, "properties");
-    TransferFloat01(probability, transfer, "emitProbability");
+    TransferFloat01(emitProbability, transfer, "emitProbability");
     if constexpr (TransferFunction::kIsReading)
     {
         // Older entries knew no lifetime (0x08) or age-fraction (0x10) inheritance.
@@ -79,36 +88,52 @@ void SubModule::Transfer(TransferFunction& transfer)
     }
 }
 
-void SubModule::GetSubEmitters(const ParticleSystem* owner, dynamic_array<SubEmitterOutput>& out, int32_t (&counts)[kSubEmitterTypeCount]) const
+int SubModule::GetSubEmitters(const ParticleSystem* owner, ParticleSystem** systems, int32_t* properties, float* probabilities,
+                              int32_t (&counts)[kSubEmitterTypeCount]) const
 {
-    out.clear();
     std::fill(std::begin(counts), std::end(counts), 0);
-    if (!enabled)
-        return;
-    for (const SubEmitterEntry& entry : subEmitters)
+    if (!enabled || subEmitters.empty())
+        return 0;
+    TempAllocScope scratch(subEmitters.size() * sizeof(UsableSubEmitter), alignof(UsableSubEmitter));
+    UsableSubEmitter* kept = scratch.Get<UsableSubEmitter>();
+    size_t keptCount = 0;
+    for (const SubEmitterData& entry : subEmitters)
     {
-        ParticleSystem* system = ObjectCast<ParticleSystem>(ResolveInstanceID(entry.system));
+        ParticleSystem* system = ObjectCast<ParticleSystem>(ResolveInstanceID(entry.emitter));
         const GameObject* gameObject = system != nullptr ? system->GetGameObjectPtr() : nullptr;
         // A system never spawns into itself.
         if (gameObject == nullptr || !gameObject->IsSelfActive() || system == owner)
             continue;
-        out.push_back(SubEmitterOutput{system, entry.type, entry.properties, entry.probability});
+        kept[keptCount++] = UsableSubEmitter{&entry, system};
     }
-    std::stable_sort(out.begin(), out.end(), [](const SubEmitterOutput& a, const SubEmitterOutput& b) {
-        if (a.type != b.type)
-            return a.type < b.type;
-        return a.system->GetInstanceID() < b.system->GetInstanceID();
+    // List order breaks ties, so the first of equal entries is the one kept.
+    std::sort(kept, kept + keptCount, [](const UsableSubEmitter& a, const UsableSubEmitter& b) {
+        if (a.entry->type != b.entry->type)
+            return a.entry->type < b.entry->type;
+        if (a.entry->emitter != b.entry->emitter)
+            return a.entry->emitter < b.entry->emitter;
+        return a.entry < b.entry;
     });
-    out.erase(std::unique(out.begin(), out.end(),
-                          [](const SubEmitterOutput& a, const SubEmitterOutput& b) { return a.type == b.type && a.system == b.system; }),
-              out.end());
-    for (const SubEmitterOutput& output : out)
-        ++counts[output.type];
+    int written = 0;
+    for (size_t i = 0; i < keptCount; ++i)
+    {
+        const SubEmitterData& entry = *kept[i].entry;
+        if (i > 0 && kept[i - 1].entry->type == entry.type && kept[i - 1].system == kept[i].system)
+            continue;
+        systems[written] = kept[i].system;
+        if (properties != nullptr)
+            properties[written] = entry.properties;
+        if (probabilities != nullptr)
+            probabilities[written] = entry.emitProbability;
+        ++counts[entry.type];
+        ++written;
+    }
+    return written;
 }
 
 size_t SubModule::GetSubEmittersCount() const
 {
-    if (subEmitters.size() == 1 && ResolveInstanceID(subEmitters[0].system) == nullptr)
+    if (subEmitters.size() == 1 && ResolveInstanceID(subEmitters[0].emitter) == nullptr)
         return 0;
     return subEmitters.size();
 }

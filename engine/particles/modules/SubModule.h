@@ -13,30 +13,21 @@ enum SubEmitterType : int32_t
     kSubEmitterCollision = 1,
     kSubEmitterDeath = 2,
     kSubEmitterTrigger = 3,
-    // Raised by no event; a script's manual trigger.
-    kSubEmitterManual = 4,
+    // Collected like the others, but no event emits from it.
+    kSubEmitterReserved = 4,
     kSubEmitterTypeCount = 5,
 };
 
-struct SubEmitterEntry
+struct SubEmitterData
 {
-    int32_t system = 0; // instance ID of the sub-emitter's ParticleSystem
+    int32_t emitter = 0; // instance ID of the sub-emitter's ParticleSystem
     int32_t type = kSubEmitterBirth;
     int32_t properties = 0;
-    float probability = 1.0f;
+    float emitProbability = 1.0f;
 
     static const char* GetTypeString() { return "SubEmitterData"; }
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer);
-};
-
-// One usable sub-emitter as GetSubEmitters hands it out.
-struct SubEmitterOutput
-{
-    ParticleSystem* system;
-    int32_t type;
-    int32_t properties;
-    float probability;
 };
 
 class SubModule : public ParticleSystemModule
@@ -56,12 +47,15 @@ public:
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer);
 
-    // The usable sub-emitters (resolved, own GameObject active, not owner itself) sorted by type
-    // and instance ID, each (type, system) once; counts per type. Nothing while disabled.
-    void GetSubEmitters(const ParticleSystem* owner, dynamic_array<SubEmitterOutput>& out, int32_t (&counts)[kSubEmitterTypeCount]) const;
+    // Writes the usable sub-emitters (resolved, own GameObject active, not owner itself) sorted by
+    // type and instance ID, each (type, system) once, and the size of each type's group; returns
+    // how many were written. properties and probabilities may be null. The arrays hold
+    // GetSubEmittersCount() entries. Nothing while disabled.
+    int GetSubEmitters(const ParticleSystem* owner, ParticleSystem** systems, int32_t* properties, float* probabilities,
+                       int32_t (&counts)[kSubEmitterTypeCount]) const;
     // An upper bound of GetSubEmitters' output: the list's size, except 0 for a single entry
     // that names nothing.
     size_t GetSubEmittersCount() const;
 
-    dynamic_array<SubEmitterEntry> subEmitters;
+    dynamic_array<SubEmitterData> subEmitters;
 };

@@ -258,7 +258,7 @@ TEST_F(ParticleFrameTest, ARestartDrawsNewSeedsForTheSubEmittersToo)
 {
     ParticleSystem* sub = MakeSystem();
     sub->GetReadOnlyState().autoRandomSeed = true;
-    system->GetModules().sub.subEmitters.push_back(SubEmitterEntry{sub->GetInstanceID(), kSubEmitterBirth, 0, 1.0f});
+    system->GetModules().sub.subEmitters.push_back(SubEmitterData{sub->GetInstanceID(), kSubEmitterBirth, 0, 1.0f});
     system->GetModules().sub.enabled = true;
     const uint32_t before = sub->GetReadOnlyState().randomSeed;
     system->Play();
@@ -386,7 +386,7 @@ TEST_F(ParticleFrameTest, HierarchyCallsFollowTheSubEmitterList)
     {
         sub->GetModules().initial.startLifetime.Reset(kMinMaxCurveScalar, 5.0f);
         sub->GetModules().emission.GetData().rateOverTime.Reset(kMinMaxCurveScalar, 20.0f);
-        system->GetModules().sub.subEmitters.push_back(SubEmitterEntry{sub->GetInstanceID(), kSubEmitterBirth, 0, 1.0f});
+        system->GetModules().sub.subEmitters.push_back(SubEmitterData{sub->GetInstanceID(), kSubEmitterBirth, 0, 1.0f});
     }
     system->GetModules().sub.enabled = true;
 
@@ -558,7 +558,7 @@ TEST_F(ParticleFrameTest, DeathSubEmittersSpawnAtDyingParticlesAndNeverRunStopAc
 
     SubModule& sub = system->GetModules().sub;
     sub.enabled = true;
-    sub.subEmitters.push_back(SubEmitterEntry{child->GetInstanceID(), kSubEmitterDeath, 0, 1.0f});
+    sub.subEmitters.push_back(SubEmitterData{child->GetInstanceID(), kSubEmitterDeath, 0, 1.0f});
     system->GetReadOnlyState().stopAction = kStopActionCallback;
     system->GetModules().initial.startLifetime.Reset(kMinMaxCurveScalar, 2.0f);
     system->EmitParticlesExternal(2);
@@ -595,7 +595,7 @@ TEST_F(ParticleFrameTest, SubEmitterShapesPlaceTheirParticlesAroundTheParent)
 
     SubModule& sub = system->GetModules().sub;
     sub.enabled = true;
-    sub.subEmitters.push_back(SubEmitterEntry{child->GetInstanceID(), kSubEmitterDeath, 0, 1.0f});
+    sub.subEmitters.push_back(SubEmitterData{child->GetInstanceID(), kSubEmitterDeath, 0, 1.0f});
     system->GetModules().initial.startLifetime.Reset(kMinMaxCurveScalar, 2.0f);
     system->EmitParticlesExternal(1);
     Frame(0.1f);
@@ -624,7 +624,7 @@ TEST_F(ParticleFrameTest, ASubEmitterOfTwoParentsIsUpdatedOnceAndReported)
     for (ParticleSystem* parent : {system, second})
     {
         parent->GetModules().sub.enabled = true;
-        parent->GetModules().sub.subEmitters.push_back(SubEmitterEntry{shared->GetInstanceID(), kSubEmitterDeath, 0, 1.0f});
+        parent->GetModules().sub.subEmitters.push_back(SubEmitterData{shared->GetInstanceID(), kSubEmitterDeath, 0, 1.0f});
         parent->Play();
     }
     LogCapture log;
@@ -633,6 +633,24 @@ TEST_F(ParticleFrameTest, ASubEmitterOfTwoParentsIsUpdatedOnceAndReported)
     EXPECT_TRUE(shared->GetState().drivenByParent);
     // Updated once: its loop time moved by one frame.
     EXPECT_FLOAT_EQ(shared->GetState().loopTime, 0.25f);
+}
+
+TEST_F(ParticleFrameTest, ASubEmitterOnADeactivatedObjectLeavesTheWalks)
+{
+    ParticleSystem* sub = MakeSystem();
+    sub->GetModules().initial.startLifetime.Reset(kMinMaxCurveScalar, 3.0f);
+    system->GetModules().sub.enabled = true;
+    system->GetModules().sub.subEmitters.push_back(SubEmitterData{sub->GetInstanceID(), kSubEmitterDeath, 0, 1.0f});
+    system->Play();
+    Frame(0.1f);
+    ASSERT_TRUE(sub->GetState().drivenByParent);
+    EXPECT_FLOAT_EQ(system->GetMaxSubEmitterLifetime(1.0f), 4.0f);
+
+    sub->GetGameObjectPtr()->SetSelfActive(false);
+    sub->GetState().drivenByParent = false;
+    Frame(0.1f);
+    EXPECT_FALSE(sub->GetState().drivenByParent) << "not marked as driven by its parent";
+    EXPECT_FLOAT_EQ(system->GetMaxSubEmitterLifetime(1.0f), 0.0f);
 }
 
 TEST_F(ParticleFrameTest, SubEmitterCyclesAreCutAndLifetimesAddUpAlongChains)
@@ -644,7 +662,7 @@ TEST_F(ParticleFrameTest, SubEmitterCyclesAreCutAndLifetimesAddUpAlongChains)
     last->GetModules().initial.startLifetime.Reset(kMinMaxCurveScalar, 3.0f);
     auto link = [](ParticleSystem* from, ParticleSystem* to) {
         from->GetModules().sub.enabled = true;
-        from->GetModules().sub.subEmitters.push_back(SubEmitterEntry{to->GetInstanceID(), kSubEmitterDeath, 0, 1.0f});
+        from->GetModules().sub.subEmitters.push_back(SubEmitterData{to->GetInstanceID(), kSubEmitterDeath, 0, 1.0f});
     };
     link(system, middle);
     link(middle, last);
@@ -781,7 +799,7 @@ TEST_F(ParticleFrameTest, OverwritingARingBufferParticleIsItsDeath)
     child->GetModules().emission.GetData().bursts[0].countCurve.Reset(kMinMaxCurveScalar, 1.0f);
     SubModule& sub = system->GetModules().sub;
     sub.enabled = true;
-    sub.subEmitters.push_back(SubEmitterEntry{child->GetInstanceID(), kSubEmitterDeath, 0, 1.0f});
+    sub.subEmitters.push_back(SubEmitterData{child->GetInstanceID(), kSubEmitterDeath, 0, 1.0f});
     system->GetModules().initial.maxNumParticles = 4;
     system->GetModules().initial.startLifetime.Reset(kMinMaxCurveScalar, 100.0f);
     for (int32_t mode : {1, 2})
@@ -933,7 +951,7 @@ TEST_F(ParticleFrameTest, BirthSubEmittersSpreadTheirParticlesAlongTheParentsPat
     child->GetModules().initial.startSpeed.Reset(kMinMaxCurveScalar, 0.0f);
     SubModule& sub = system->GetModules().sub;
     sub.enabled = true;
-    sub.subEmitters.push_back(SubEmitterEntry{child->GetInstanceID(), kSubEmitterBirth, 0, 1.0f});
+    sub.subEmitters.push_back(SubEmitterData{child->GetInstanceID(), kSubEmitterBirth, 0, 1.0f});
     system->GetReadOnlyState().moveWithTransform = kSimulationSpaceWorld;
     system->GetModules().initial.startSpeed.Reset(kMinMaxCurveScalar, 10.0f);
     system->EmitParticlesExternal(1);

@@ -254,6 +254,21 @@ TEST_F(ParticleStartKernelTest, ABatchDrawsLifetimesFirstAndSkipsGroupsThatWould
     EXPECT_EQ(particles.randomSeed[4], words[7]);
 }
 
+TEST_F(ParticleStartKernelTest, ABatchTakesItsStartCurvesAtTheBatchTime)
+{
+    particles.Resize(4);
+    module.startLifetime.Reset(kMinMaxCurveScalar, 10.0f);
+    module.startSize.Reset(kMinMaxCurveCurve, 2.0f); // 2t over the loop
+    ParticleEmissionSpan span;
+    span.start = 0.0f;
+    span.end = 0.5f;
+    span.interval = 0.25f;
+    uint32_t indices[4] = {};
+    ASSERT_EQ(module.StartBatch(particles, 0, 4, span, 0.0f, 1.0f, indices), 4u);
+    for (size_t i = 0; i < 4; ++i)
+        EXPECT_NEAR(particles.size[0][i], 1.0f, 1e-5f) << i;
+}
+
 TEST_F(ParticleStartKernelTest, ThreeDimensionalSizesWithoutSize3DScaleOneDrawnSize)
 {
     particles.Add3DSize();
@@ -469,11 +484,11 @@ TEST(ParticleSubModuleTest, StoredEntriesAreClampedAndOldPropertyBitsCleared)
         stored.type = c.type;
         stored.properties = c.properties;
         stored.probability = c.probability;
-        SubEmitterEntry entry;
+        SubEmitterData entry;
         ReadThroughStoredTree(stored, entry);
         EXPECT_EQ(entry.type, c.expectedType) << c.type;
         EXPECT_EQ(entry.properties, c.expectedProperties) << c.version;
-        EXPECT_EQ(entry.probability, c.expectedProbability) << c.probability;
+        EXPECT_EQ(entry.emitProbability, c.expectedProbability) << c.probability;
     }
 }
 
@@ -507,15 +522,15 @@ TEST_F(ParticleSubEmitterListTest, VersionOneReferencesBecomeEntries)
     SubModule module(kMemTempAlloc);
     ReadThroughStoredTree(stored, module);
     ASSERT_EQ(module.subEmitters.size(), 2u);
-    EXPECT_EQ(module.subEmitters[0].system, a->GetInstanceID());
+    EXPECT_EQ(module.subEmitters[0].emitter, a->GetInstanceID());
     EXPECT_EQ(module.subEmitters[0].type, kSubEmitterBirth);
-    EXPECT_EQ(module.subEmitters[1].system, b->GetInstanceID());
+    EXPECT_EQ(module.subEmitters[1].emitter, b->GetInstanceID());
     EXPECT_EQ(module.subEmitters[1].type, kSubEmitterCollision);
 
     StoredSubModuleV1 empty;
     ReadThroughStoredTree(empty, module);
     ASSERT_EQ(module.subEmitters.size(), 1u);
-    EXPECT_EQ(module.subEmitters[0].system, 0);
+    EXPECT_EQ(module.subEmitters[0].emitter, 0);
     EXPECT_EQ(module.GetSubEmittersCount(), 0u);
     module.subEmitters.resize_initialized(2);
     EXPECT_EQ(module.GetSubEmittersCount(), 2u);
@@ -528,22 +543,29 @@ TEST_F(ParticleSubEmitterListTest, UsableSubEmittersAreSortedCountedAndUnique)
     ParticleSystem* inactive = MakeSystem();
     inactive->GetGameObjectPtr()->SetSelfActive(false);
     SubModule& sub = system->GetModules().sub;
-    for (const SubEmitterEntry& entry : {SubEmitterEntry{b->GetInstanceID(), kSubEmitterDeath, 0, 1.0f}, SubEmitterEntry{a->GetInstanceID(), kSubEmitterBirth, 0, 1.0f},
-                                         SubEmitterEntry{a->GetInstanceID(), kSubEmitterBirth, 0, 1.0f},
-                                         SubEmitterEntry{inactive->GetInstanceID(), kSubEmitterBirth, 0, 1.0f},
-                                         SubEmitterEntry{system->GetInstanceID(), kSubEmitterDeath, 0, 1.0f}})
+    for (const SubEmitterData& entry : {SubEmitterData{b->GetInstanceID(), kSubEmitterDeath, 0, 1.0f}, SubEmitterData{a->GetInstanceID(), kSubEmitterBirth, 0, 1.0f},
+                                         SubEmitterData{a->GetInstanceID(), kSubEmitterBirth, 0, 1.0f},
+                                         SubEmitterData{inactive->GetInstanceID(), kSubEmitterBirth, 0, 1.0f},
+                                         SubEmitterData{system->GetInstanceID(), kSubEmitterDeath, 0, 1.0f}})
         sub.subEmitters.push_back(entry);
-    dynamic_array<SubEmitterOutput> out(kMemTempAlloc);
+    sub.subEmitters.push_back(SubEmitterData{a->GetInstanceID(), kSubEmitterDeath, 0x04, 0.25f});
+    ParticleSystem* systems[8];
+    int32_t properties[8];
+    float probabilities[8];
     int32_t counts[kSubEmitterTypeCount];
-    sub.GetSubEmitters(system, out, counts);
-    EXPECT_EQ(sub.enabled, false);
-    EXPECT_TRUE(out.empty());
+    EXPECT_EQ(sub.GetSubEmitters(system, systems, properties, probabilities, counts), 0);
     sub.enabled = true;
-    sub.GetSubEmitters(system, out, counts);
-    ASSERT_EQ(out.size(), 2u);
-    EXPECT_EQ(out[0].system, a);
-    EXPECT_EQ(out[1].system, b);
-    EXPECT_EQ(std::vector<int32_t>(std::begin(counts), std::end(counts)), (std::vector<int32_t>{1, 0, 1, 0, 0}));
+    ASSERT_EQ(sub.GetSubEmittersCount(), 6u);
+    // Birth a once; then the two Death systems sorted by instance ID.
+    ASSERT_EQ(sub.GetSubEmitters(system, systems, properties, probabilities, counts), 3);
+    const bool aFirst = a->GetInstanceID() < b->GetInstanceID();
+    EXPECT_EQ(systems[0], a);
+    EXPECT_EQ(systems[1], aFirst ? a : b);
+    EXPECT_EQ(systems[2], aFirst ? b : a);
+    EXPECT_EQ(properties[aFirst ? 1 : 2], 0x04);
+    EXPECT_EQ(probabilities[aFirst ? 1 : 2], 0.25f);
+    EXPECT_EQ(std::vector<int32_t>(std::begin(counts), std::end(counts)), (std::vector<int32_t>{1, 0, 2, 0, 0}));
+    EXPECT_EQ(sub.GetSubEmitters(system, systems, nullptr, nullptr, counts), 3);
 }
 
 TEST_F(ParticleSubEmitterListTest, BirthSubEmittersWaitForTheirStartDelay)
@@ -553,7 +575,7 @@ TEST_F(ParticleSubEmitterListTest, BirthSubEmittersWaitForTheirStartDelay)
     child->GetModules().emission.GetData().rateOverTime.Reset(kMinMaxCurveScalar, 100.0f);
     child->GetModules().initial.startLifetime.Reset(kMinMaxCurveScalar, 10.0f);
     system->GetModules().sub.enabled = true;
-    system->GetModules().sub.subEmitters.push_back(SubEmitterEntry{child->GetInstanceID(), kSubEmitterBirth, 0, 1.0f});
+    system->GetModules().sub.subEmitters.push_back(SubEmitterData{child->GetInstanceID(), kSubEmitterBirth, 0, 1.0f});
     system->GetModules().initial.startLifetime.Reset(kMinMaxCurveScalar, 4.0f);
     system->GetModules().initial.startSpeed.Reset(kMinMaxCurveScalar, 0.0f);
     system->EmitParticlesExternal(1);
@@ -632,6 +654,108 @@ TEST(ParticleCustomDataTest, StoredValuesAreClampedAndUnmanagedComponentsKept)
     EXPECT_LE(particles.customData[0][1][0], 2.0f);
     EXPECT_EQ(particles.customData[0][2][0], 7.0f);
     EXPECT_EQ(particles.customData[0][3][0], 8.0f);
+}
+
+// A curve in each evaluation form the kernels compile a loop for.
+std::vector<std::pair<const char*, MinMaxCurve>> CurvesOfEveryForm()
+{
+    std::vector<std::pair<const char*, MinMaxCurve>> curves;
+    auto add = [&](const char* name, MinMaxCurveMode mode, float scalar) -> MinMaxCurve& {
+        curves.emplace_back(name, MinMaxCurve(kMemTempAlloc));
+        curves.back().second.Reset(mode, scalar);
+        return curves.back().second;
+    };
+    add("constant", kMinMaxCurveScalar, 1.5f);
+    add("two constants", kMinMaxCurveTwoScalars, 3.0f).SetMinScalar(-1.0f);
+    add("curve", kMinMaxCurveCurve, 2.0f);
+    MinMaxCurve& two = add("two curves", kMinMaxCurveTwoCurves, 2.0f);
+    two.GetWritableMinCurve().AddKey(Keyframe(0.5f, -1.0f));
+    two.UpdateOptimizedCurves();
+    MinMaxCurve& general = add("general", kMinMaxCurveTwoCurves, 1.0f);
+    for (float t : {0.1f, 0.3f, 0.6f, 0.8f})
+        general.GetWritableMaxCurve().AddKey(Keyframe(t, t * t));
+    general.UpdateOptimizedCurves();
+    EXPECT_TRUE(curves[2].second.IsOptimized());
+    EXPECT_FALSE(general.IsOptimized());
+    return curves;
+}
+
+TEST(ParticleCurveKernelTest, EveryCurveFormGivesTheCurvesOwnValue)
+{
+    ParticleSystemParticles particles(kMemTempAlloc);
+    particles.Reserve(8);
+    particles.Resize(7);
+    particles.AddCurrentSize();
+    particles.AddCustomData(0);
+    for (size_t i = 0; i < 7; ++i)
+    {
+        particles.randomSeed[i] = uint32_t(1000 + 77 * i);
+        particles.agePercent[i] = 15.0f * float(i);
+        particles.size[0][i] = 2.0f;
+        for (int c = 0; c < 3; ++c)
+            particles.animatedVelocity[c][i] = 0.0f;
+    }
+    ParticleSystemReadOnlyState settings(kMemTempAlloc);
+    settings.moveWithTransform = kSimulationSpaceWorld;
+    ParticleSystemState state;
+    state.emitterVelocity = Vector3f(1.0f, -2.0f, 0.5f);
+    for (auto& [name, curve] : CurvesOfEveryForm())
+    {
+        SCOPED_TRACE(name);
+        SizeModule size(kMemTempAlloc);
+        size.curve = curve;
+        size.Update(particles, 0, 7);
+        CustomDataModule custom(kMemTempAlloc);
+        custom.mode[0] = kCustomDataVector;
+        custom.vector[0][0] = curve;
+        custom.Update(particles, 0, 7);
+        InheritVelocityModule inherit(kMemTempAlloc);
+        inherit.m_Mode = kInheritVelocityCurrent;
+        inherit.m_Curve = curve;
+        for (size_t i = 0; i < 7; ++i)
+            for (int c = 0; c < 3; ++c)
+                particles.animatedVelocity[c][i] = 0.0f;
+        inherit.Update(settings, state, particles, 0, 7);
+        for (size_t i = 0; i < 7; ++i)
+        {
+            const float t = particles.agePercent[i] * 0.01f;
+            const uint32_t seed = particles.randomSeed[i];
+            EXPECT_FLOAT_EQ(particles.currentSize[0][i], 2.0f * std::max(0.0f, curve.Evaluate(t, ParticleRandom01(seed, kSizeModuleRandomOffset)))) << i;
+            EXPECT_FLOAT_EQ(particles.customData[0][0][i], curve.Evaluate(t, ParticleRandom01(seed, 0x73A7F7BAu + 1))) << i;
+            EXPECT_FLOAT_EQ(particles.animatedVelocity[1][i], -2.0f * curve.Evaluate(t, ParticleRandom01(seed, 0x0033E627u))) << i;
+        }
+    }
+}
+
+TEST(ParticleCurveKernelTest, CustomColoursFollowEachGradientInItsOwnMode)
+{
+    CustomDataModule module(kMemTempAlloc);
+    module.mode[1] = kCustomDataColor;
+    MinMaxGradient& color = module.color[1];
+    color.SetMode(kMinMaxGradientTwoGradients);
+    GradientColorKey keys[2] = {{ColorRGBAf(1, 0, 0, 1), 0.0f}, {ColorRGBAf(0, 0, 1, 1), 1.0f}};
+    Gradient& low = color.GetWritableMinGradient();
+    low.SetColorKeys(keys, 2);
+    low.SetMode(kGradientModeFixed);
+    color.GetWritableMaxGradient().SetColorKeys(keys, 2);
+    ParticleSystemParticles particles(kMemTempAlloc);
+    particles.Reserve(8);
+    particles.Resize(5);
+    particles.AddCustomData(1);
+    for (size_t i = 0; i < 5; ++i)
+    {
+        particles.randomSeed[i] = uint32_t(31 * i + 5);
+        particles.agePercent[i] = 20.0f * float(i) + 5.0f;
+    }
+    module.Update(particles, 0, 5);
+    for (size_t i = 0; i < 5; ++i)
+    {
+        const float t = particles.agePercent[i] * 0.01f;
+        const float r = ParticleRandom01(particles.randomSeed[i], 0x73A7F7BAu - 1);
+        const ColorRGBAf expected = Lerp(color.GetMinGradient()->Evaluate(t), color.GetMaxGradient()->Evaluate(t), r);
+        EXPECT_FLOAT_EQ(particles.customData[1][0][i], expected.r) << i;
+        EXPECT_FLOAT_EQ(particles.customData[1][2][i], expected.b) << i;
+    }
 }
 
 TEST(ParticleInheritVelocityTest, BirthVelocityScalesWithTheCurveInWorldSpaceOnly)
@@ -796,11 +920,19 @@ TEST_F(ParticleUVModuleTest, FramesFollowLifetimeSpeedOrFrameRate)
     module.Update(particles, frames);
     for (int i = 0; i < 8; ++i)
         EXPECT_NEAR(frames[i], 0.1f, 1e-6f) << i;
+    // A frame curve, read at each particle's age.
+    module.frameOverTime.Reset(kMinMaxCurveCurve, 0.5f);
+    module.Update(particles, frames);
+    for (size_t i = 0; i < particles.GetParticleCount(); ++i)
+        EXPECT_NEAR(frames[i], 0.3f + module.frameOverTime.Evaluate(particles.agePercent[i] * 0.01f, 0.0f), 1e-6f) << i;
 
     module.startFrame.Reset(kMinMaxCurveScalar, 0.0f);
     module.timeMode = kUVTimeSpeed;
     module.speedRange = Vector2f(2.0f, 2.0f);
     particles.velocity[0][0] = 2.25f;
+    // Velocities that cancel: speed 0, not a non-finite value.
+    particles.velocity[1][1] = 3.0f;
+    particles.animatedVelocity[1][1] = -3.0f;
     module.Update(particles, frames);
     EXPECT_NEAR(frames[0], 0.5f * 0.999999f, 1e-6f);
     EXPECT_EQ(frames[1], 0.0f);

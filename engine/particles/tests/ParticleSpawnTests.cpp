@@ -21,7 +21,7 @@ protected:
         }
         SubModule& sub = system->GetModules().sub;
         sub.enabled = true;
-        sub.subEmitters.push_back(SubEmitterEntry{child->GetInstanceID(), category, properties, probability});
+        sub.subEmitters.push_back(SubEmitterData{child->GetInstanceID(), category, properties, probability});
         return child;
     }
 
@@ -141,7 +141,7 @@ TEST_F(ParticleSpawnTest, CollisionTriggerAndManualSpawnsUseTheFirstBurst)
 {
     ParticleSystem* onCollision = AddSubEmitter(kSubEmitterCollision, 2.0f);
     ParticleSystem* onTrigger = AddSubEmitter(kSubEmitterTrigger, 3.0f);
-    ParticleSystem* manual = AddSubEmitter(kSubEmitterManual, 1.0f);
+    ParticleSystem* manual = AddSubEmitter(kSubEmitterReserved, 1.0f);
     system->EmitParticlesExternal(2);
     system->PrepareSubEmitters();
     system->SpawnSubEmitters(kSubEmitterCollision, 0, 0.0f, 0.0f, 1.0f);
@@ -164,8 +164,8 @@ TEST_F(ParticleSpawnTest, SubEmitterRecordsAreSortedWithoutDuplicatesOrTheSystem
     ParticleSystem* a = AddSubEmitter(kSubEmitterDeath, 1.0f);
     ParticleSystem* b = AddSubEmitter(kSubEmitterBirth, 1.0f);
     SubModule& sub = system->GetModules().sub;
-    sub.subEmitters.push_back(SubEmitterEntry{b->GetInstanceID(), kSubEmitterBirth, 0, 1.0f});
-    sub.subEmitters.push_back(SubEmitterEntry{system->GetInstanceID(), kSubEmitterBirth, 0, 1.0f});
+    sub.subEmitters.push_back(SubEmitterData{b->GetInstanceID(), kSubEmitterBirth, 0, 1.0f});
+    sub.subEmitters.push_back(SubEmitterData{system->GetInstanceID(), kSubEmitterBirth, 0, 1.0f});
     system->PrepareSubEmitters();
     const dynamic_array<ParticleSubEmitterRecord>& records = system->GetSubEmitterRecords();
     ASSERT_EQ(records.size(), 2u);

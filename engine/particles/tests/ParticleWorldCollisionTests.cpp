@@ -208,6 +208,46 @@ TEST_F(ParticleWorldTest, ParticlesBounceOffA2DColliderAndRecordIt)
     EXPECT_NEAR(events[0].normal.y, 1.0f, 1e-5f);
 }
 
+// The end stage runs the collision first: the trigger and the trail see the particle where the
+// collision left it, and birth sub-emitters come last.
+TEST_F(ParticleWorldTest, TheEndStageWorksOnWhereTheCollisionLeftTheParticle)
+{
+    GameObject& ground = MakeGround2D();
+    ParticleSystemModules& modules = system->GetModules();
+    modules.collision.collisionMode = 1;
+    modules.collision.dampen.Reset(kMinMaxCurveScalar, 1.0f); // stopped on the ground
+    TriggerModule& trigger = modules.trigger;
+    trigger.enabled = true;
+    trigger.radiusScale = 0.0001f;
+    trigger.collisionShapes[0] = PPtr<Reder::Component>(ground.QueryComponent<BoxCollider2D>());
+    modules.trail.enabled = true;
+    modules.trail.minVertexDistance = 0.0f;
+    Drop(1, 0.15f, 9.0f); // would end the frame at -0.15, inside the ground and the trigger
+    Frame();
+    ASSERT_EQ(system->GetParticleCount(), 1u);
+    EXPECT_LT(system->GetParticles().agePercent[0], 100.0f) << "the trigger's inside kill saw the particle inside";
+    const ManagedParticleRecord after = Particle(0);
+    EXPECT_GE(after.position.y, 0.09f);
+    const TrailHistory& trail = system->GetParticles().trailHistory;
+    ASSERT_GT(trail.GetPointCount(0), 0);
+    EXPECT_NEAR(trail.GetPoint(0, trail.GetPointCount(0) - 1).position.y, after.position.y, 1e-5f);
+
+    // A particle the collision kills emits nothing more from its birth sub-emitter.
+    trigger.enabled = false;
+    modules.collision.lifetimeLoss.Reset(kMinMaxCurveScalar, 1.0f);
+    GameObject& childOwner = *CreateGameObject("Child", {"Transform"});
+    ParticleSystem& child = *static_cast<ParticleSystem*>(AddComponentUnchecked(childOwner, TypeOf<ParticleSystem>()));
+    child.GetReadOnlyState().playOnAwake = false;
+    child.GetModules().emission.GetData().rateOverTime.Reset(kMinMaxCurveScalar, 300.0f);
+    modules.sub.enabled = true;
+    modules.sub.subEmitters.push_back(SubEmitterData{child.GetInstanceID(), kSubEmitterBirth, 0, 1.0f});
+    Drop(2, 0.15f, 9.0f);
+    system->GetParticles().position[1][1] = 5.0f; // far above the ground
+    Frame();
+    EXPECT_GT(child.GetParticleCount(), 0u) << "the living particle emits";
+    EXPECT_LE(child.GetParticleCount(), 12u) << "only the living particle emits";
+}
+
 TEST_F(ParticleWorldTest, AtMediumQualityNoParticleFallsThroughTheGroundWhileFewCastRays)
 {
     // 2D and 3D grounds alike: the cache serves the particles the budget leaves without a ray.
