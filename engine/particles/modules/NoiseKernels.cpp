@@ -4,6 +4,7 @@
 #include <cmath>
 #include "engine/core/containers/DynamicArray.h"
 #include "engine/core/jobs/JobQueue.h"
+#include "engine/core/memory/TempAllocScope.h"
 #include "engine/particles/ParticleRandom.h"
 #include "engine/particles/ParticleSystemParticles.h"
 #include "engine/particles/modules/NoiseModule.h"
@@ -128,6 +129,49 @@ struct NoiseJobData
 };
 
 // One job's particles; each job evaluates with its own curve caches (MinMaxCurve::Evaluate).
+// One octave at the four lanes' points; the dimension count is the kernel's, fixed at compile time.
+template<int Dimensions>
+NoiseDerivatives NoiseGradient(const float (&point)[3][4], float frequency)
+{
+    NoiseDerivatives out;
+    for (int k = 0; k < 4; ++k)
+    {
+        if constexpr (Dimensions == 1)
+            NoiseGradient1D(point[0][k], frequency, out.a[k], out.b[k]);
+        else if constexpr (Dimensions == 2)
+            NoiseGradient2D(point[0][k], point[1][k], frequency, out.a[k], out.b[k]);
+        else
+            NoiseGradient3D(point[0][k], point[1][k], point[2][k], frequency, out.a[k], out.b[k]);
+    }
+    return out;
+}
+
+template<int Dimensions>
+NoiseDerivatives FractalNoiseGradient(const float (&point)[3][4], float frequency, int32_t octaves, float octaveScale,
+                                      float octaveMultiplier)
+{
+    NoiseDerivatives sum = NoiseGradient<Dimensions>(point, frequency);
+    float f = frequency, weight = 1.0f, total = 1.0f;
+    for (int32_t octave = 1; octave < octaves; ++octave)
+    {
+        f *= octaveScale;
+        weight *= octaveMultiplier;
+        total += weight;
+        const NoiseDerivatives layer = NoiseGradient<Dimensions>(point, f);
+        for (int k = 0; k < 4; ++k)
+        {
+            sum.a[k] += weight * layer.a[k];
+            sum.b[k] += weight * layer.b[k];
+        }
+    }
+    for (int k = 0; k < 4; ++k)
+    {
+        sum.a[k] /= total;
+        sum.b[k] /= total;
+    }
+    return sum;
+}
+
 template<int Dimensions, bool Fractal, bool Separate>
 void NoiseKernel(void* userData)
 {
@@ -165,8 +209,8 @@ void NoiseKernel(void* userData)
         }
         NoiseDerivatives d[3];
         for (int point = 0; point < 3; ++point)
-            d[point] = Fractal ? FractalNoiseGradient(Dimensions, points[point], fq, m.octaves, m.octaveScale, m.octaveMultiplier)
-                               : NoiseGradient(Dimensions, points[point], fq);
+            d[point] = Fractal ? FractalNoiseGradient<Dimensions>(points[point], fq, m.octaves, m.octaveScale, m.octaveMultiplier)
+                               : NoiseGradient<Dimensions>(points[point], fq);
         for (size_t k = 0; k < lanes; ++k)
         {
             const size_t i = base + k;
@@ -224,46 +268,6 @@ NoiseJobSplit SplitNoiseJobs(size_t n)
     return {jobs, (per + 3) / 4 * 4};
 }
 
-NoiseDerivatives NoiseGradient(int dimensions, const float (&point)[3][4], float frequency)
-{
-    NoiseDerivatives out;
-    for (int k = 0; k < 4; ++k)
-    {
-        if (dimensions == 1)
-            NoiseGradient1D(point[0][k], frequency, out.a[k], out.b[k]);
-        else if (dimensions == 2)
-            NoiseGradient2D(point[0][k], point[1][k], frequency, out.a[k], out.b[k]);
-        else
-            NoiseGradient3D(point[0][k], point[1][k], point[2][k], frequency, out.a[k], out.b[k]);
-    }
-    return out;
-}
-
-NoiseDerivatives FractalNoiseGradient(int dimensions, const float (&point)[3][4], float frequency, int32_t octaves, float octaveScale,
-                                      float octaveMultiplier)
-{
-    NoiseDerivatives sum = NoiseGradient(dimensions, point, frequency);
-    float f = frequency, weight = 1.0f, total = 1.0f;
-    for (int32_t octave = 1; octave < octaves; ++octave)
-    {
-        f *= octaveScale;
-        weight *= octaveMultiplier;
-        total += weight;
-        const NoiseDerivatives layer = NoiseGradient(dimensions, point, f);
-        for (int k = 0; k < 4; ++k)
-        {
-            sum.a[k] += weight * layer.a[k];
-            sum.b[k] += weight * layer.b[k];
-        }
-    }
-    for (int k = 0; k < 4; ++k)
-    {
-        sum.a[k] /= total;
-        sum.b[k] /= total;
-    }
-    return sum;
-}
-
 void ScheduleNoiseJobs(const NoiseModule& module, int dimensions, ParticleSystemParticles& particles, size_t fromIndex, size_t toIndex, const float (&noiseOffset)[3],
                 float dt)
 {
@@ -274,8 +278,9 @@ void ScheduleNoiseJobs(const NoiseModule& module, int dimensions, ParticleSystem
     const JobFunction kernel = dimensions == 1   ? KernelFor<1>(fractal, module.separateAxes)
                                : dimensions == 2 ? KernelFor<2>(fractal, module.separateAxes)
                                                  : KernelFor<3>(fractal, module.separateAxes);
-    dynamic_array<NoiseJobData> jobs(kMemTempAlloc);
-    jobs.resize_uninitialized(split.count);
+    // Small job lists (every one-particle call of the newborn step) stay on the stack.
+    TempAllocScope jobBlock(split.count * sizeof(NoiseJobData), alignof(NoiseJobData));
+    NoiseJobData* jobs = jobBlock.Get<NoiseJobData>();
     for (size_t k = 0; k < split.count; ++k)
         jobs[k] = NoiseJobData{&module, &particles, std::min(fromIndex + k * split.step, toIndex), std::min(fromIndex + (k + 1) * split.step, toIndex),
                            {noiseOffset[0], noiseOffset[1], noiseOffset[2]}, dt, dimensions};
@@ -284,11 +289,11 @@ void ScheduleNoiseJobs(const NoiseModule& module, int dimensions, ParticleSystem
         kernel(&jobs[0]);
         return;
     }
-    dynamic_array<JobFunctionAndData> table(kMemTempAlloc);
-    table.resize_uninitialized(split.count);
+    TempAllocScope tableBlock(split.count * sizeof(JobFunctionAndData), alignof(JobFunctionAndData));
+    JobFunctionAndData* table = tableBlock.Get<JobFunctionAndData>();
     for (size_t k = 0; k < split.count; ++k)
         table[k] = JobFunctionAndData{kernel, &jobs[k]};
     JobFence fence;
-    ScheduleMultipleJobs(fence, table.data(), int(split.count));
+    ScheduleMultipleJobs(fence, table, int(split.count));
     SyncFence(fence);
 }

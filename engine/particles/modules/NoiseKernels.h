@@ -17,18 +17,14 @@ struct NoiseJobSplit
 };
 NoiseJobSplit SplitNoiseJobs(size_t n);
 
-// Four points (three coordinate lanes each) at frequency f: the derivatives of the noise along
-// the first and second coordinate, chain-rule factor applied. dimensions 1..3 reads that many
-// coordinates; octaves > 1 sums layers (scale × f, weight × multiplier each), divided by the
-// total weight.
+// The noise at four points (three coordinate lanes each) at frequency f: its derivatives along
+// the first and second coordinate, chain-rule factor applied. Fractal noise sums layers (scale × f,
+// weight × multiplier each), divided by the total weight.
 struct NoiseDerivatives
 {
     float a[4];
     float b[4];
 };
-NoiseDerivatives NoiseGradient(int dimensions, const float (&point)[3][4], float frequency);
-NoiseDerivatives FractalNoiseGradient(int dimensions, const float (&point)[3][4], float frequency, int32_t octaves, float octaveScale,
-                                      float octaveMultiplier);
 
 // Applies the module's noise to particles [fromIndex, toIndex) for a step of dt: velocity, rotation and the
 // noise arrays; noiseOffset is the system's three random numbers. dimensions 1..3.

@@ -1,6 +1,7 @@
 #include "engine/particles/modules/SizeModule.h"
 #include <algorithm>
 #include "engine/particles/ParticleRandom.h"
+#include "engine/particles/modules/ParticleCurveForms.h"
 
 SizeModule::SizeModule(MemLabelId label) : curve(label), y(label), z(label)
 {
@@ -23,13 +24,20 @@ void SizeModule::Update(ParticleSystemParticles& particles, size_t fromIndex, si
     const int axes = particles.uses3DSize ? 3 : 1;
     for (int a = 0; a < axes; ++a)
     {
-        const MinMaxCurve& c = AxisCurve(a);
-        const bool perParticle = c.GetMode() == kMinMaxCurveTwoScalars || c.GetMode() == kMinMaxCurveTwoCurves;
-        for (size_t i = fromIndex; i < toIndex; ++i)
-        {
-            const float r = perParticle ? ParticleRandom01(particles.randomSeed[i], kSizeModuleRandomOffset) : 0.0f;
-            particles.currentSize[a][i] = particles.size[a][i] * std::max(0.0f, c.Evaluate(particles.agePercent[i] * 0.01f, r));
-        }
+        // The axis curve's form is chosen once; the loop below is compiled for it.
+        WithCurveValue(AxisCurve(a), [&]<class Value>(const Value& value) {
+            float* current = particles.currentSize[a].data();
+            const float* size = particles.size[a].data();
+            const float* age = particles.agePercent.data();
+            const uint32_t* seed = particles.randomSeed.data();
+            for (size_t i = fromIndex; i < toIndex; ++i)
+            {
+                float r = 0.0f;
+                if constexpr (Value::kDraws)
+                    r = ParticleRandom01(seed[i], kSizeModuleRandomOffset);
+                current[i] = size[i] * std::max(0.0f, value.Value(age[i] * 0.01f, r));
+            }
+        });
     }
 }
 

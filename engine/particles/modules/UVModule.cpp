@@ -5,7 +5,9 @@
 #include "engine/objects/PPtr.h"
 #include "engine/particles/ParticleRandom.h"
 #include "engine/particles/ParticleSystemModule.h"
+#include "engine/core/math/FloatMath.h"
 #include "engine/particles/ParticleSystemParticles.h"
+#include "engine/particles/modules/ParticleCurveForms.h"
 #include "engine/particles/modules/ParticleModuleTransfers.h"
 #include "engine/serialize/TransferImplement.h"
 
@@ -183,54 +185,149 @@ uint64_t UVModule::BuildSpriteUVTable()
     return firstRenderData;
 }
 
-void UVModule::Update(const ParticleSystemParticles& particles, float* sheetFrame) const
+namespace
+{
+// How a kernel places its frame in the sheet.
+enum SheetShape
+{
+    kSheetWhole,        // the full grid or the sprite list: the frame as it is
+    kSheetFixedRow,     // one row, the same for every particle
+    kSheetRandomRow,    // one row per particle, from its seed
+};
+
+struct SheetLayout
+{
+    float rate;
+    ScaleOffset speed;
+    float rowHeight;
+    float fixedRowStart;
+    int32_t tilesY;
+};
+
+// The start of row fraction f of the sheet, kept on the last row.
+float RowStart(const SheetLayout& layout, float fraction)
+{
+    return std::min(std::floor(float(layout.tilesY) * fraction), float(layout.tilesY - 1)) * layout.rowHeight;
+}
+
+// One kernel per time mode, shape and curve forms: the loop holds no test on the settings.
+// Padding lanes up to the next group of four repeat the last particle.
+template<int32_t TimeMode, SheetShape Shape, class StartValue, class FrameValue>
+void SheetKernel(const ParticleSystemParticles& particles, float* sheetFrame, const SheetLayout& layout, const StartValue& start,
+                 const FrameValue* frame)
 {
     const size_t count = particles.GetParticleCount();
-    if (count == 0)
-        return;
-    const uint64_t tiles = uint64_t(std::max(tilesX, 1)) * uint64_t(std::max(tilesY, 1));
-    float rate = cycles;
-    if (timeMode == kUVTimeSpeed)
-        rate = cycles * 0.999999f;
-    else if (timeMode != kUVTimeLifetime)
-        rate = fps / float(tiles);
-    const ScaleOffset speed = RangeToScaleOffset(speedRange.x, speedRange.y);
-    const bool oneRow = mode == kUVModeGrid && animationType == kUVAnimationSingleRow;
-    const float rowHeight = float(tilesX) * (1.0f / float(tiles));
-    const int32_t fixedRow = std::clamp(rowIndex, 0, std::max(tilesY, 1) - 1);
     const size_t padded = (count + 3) / 4 * 4;
     for (size_t i = 0; i < padded; ++i)
     {
-        // Padding lanes repeat the last particle.
         const size_t p = std::min(i, count - 1);
         const uint32_t seed = particles.randomSeed[p];
-        const float start = startFrame.Evaluate(0.0f, ParticleRandom01(seed, kStartFrameRandomOffset));
+        const float s = start.Value(0.0f, StartValue::kDraws ? ParticleRandom01(seed, kStartFrameRandomOffset) : 0.0f);
         float input;
-        if (timeMode == kUVTimeLifetime)
-            input = frameOverTime.Evaluate(particles.agePercent[p] * 0.01f, ParticleRandom01(seed, kFrameOverTimeRandomOffset));
-        else if (timeMode == kUVTimeSpeed)
+        if constexpr (TimeMode == kUVTimeLifetime)
+            input = frame->Value(particles.agePercent[p] * 0.01f, FrameValue::kDraws ? ParticleRandom01(seed, kFrameOverTimeRandomOffset) : 0.0f);
+        else if constexpr (TimeMode == kUVTimeSpeed)
         {
-            float q = 0.0f;
-            for (int c = 0; c < 3; ++c)
-            {
-                const float v = particles.velocity[c][p] + particles.animatedVelocity[c][p];
-                q += v * v;
-            }
-            input = std::clamp(speed.offset + std::sqrt(q) * speed.scale, 0.0f, 1.0f);
+            const float vx = particles.velocity[0][p] + particles.animatedVelocity[0][p];
+            const float vy = particles.velocity[1][p] + particles.animatedVelocity[1][p];
+            const float vz = particles.velocity[2][p] + particles.animatedVelocity[2][p];
+            const float q = vx * vx + (vy * vy + vz * vz);
+            const float speed = q == 0.0f ? 0.0f : q * ReciprocalSqrtEstimate(q);
+            input = std::clamp(layout.speed.offset + speed * layout.speed.scale, 0.0f, 1.0f);
         }
         else
             input = std::max(particles.agePercent[p] * 0.01f / particles.invStartLifetime[p], 0.0f);
-        const float u = FractionBelowOne(start + rate * input);
+        const float u = FractionBelowOne(s + layout.rate * input);
+        if constexpr (Shape == kSheetWhole)
+            sheetFrame[i] = u;
+        else
+        {
+            float rowStart = layout.fixedRowStart;
+            if constexpr (Shape == kSheetRandomRow)
+                rowStart = RowStart(layout, std::min(ParticleRandom01(seed, kRowRandomOffset), kBelowOne));
+            sheetFrame[i] = std::min(rowStart + ((layout.rowHeight + rowStart) - rowStart) * u, kBelowOne);
+        }
+    }
+}
+
+// The shape's and the start frame's choice for one time mode (and frame curve form).
+template<int32_t TimeMode, class FrameValue>
+void SelectSheetKernel(const UVModule& module, const ParticleSystemParticles& particles, float* sheetFrame, const SheetLayout& layout,
+                       const FrameValue* frame)
+{
+    const bool oneRow = module.mode == kUVModeGrid && module.animationType == kUVAnimationSingleRow;
+    WithCurveValue(module.startFrame, [&]<class StartValue>(const StartValue& start) {
         if (!oneRow)
         {
-            sheetFrame[i] = u;
-            continue;
+            // Constant start and frame curves: one value for every particle.
+            if constexpr (TimeMode == kUVTimeLifetime && !StartValue::kDraws && !FrameValue::kDraws && !FrameValue::kReadsAge)
+            {
+                const float u = FractionBelowOne(start.Value(0.0f, 0.0f) + layout.rate * frame->Value(0.0f, 0.0f));
+                std::fill(sheetFrame, sheetFrame + (particles.GetParticleCount() + 3) / 4 * 4, u);
+            }
+            else
+                SheetKernel<TimeMode, kSheetWhole>(particles, sheetFrame, layout, start, frame);
         }
-        const float r = randomRow ? std::min(ParticleRandom01(seed, kRowRandomOffset), kBelowOne) : 0.0f;
-        const float rowFraction = randomRow ? r : rowHeight * float(fixedRow);
-        const float rowStart = std::min(std::floor(float(tilesY) * rowFraction), float(tilesY - 1)) * rowHeight;
-        sheetFrame[i] = std::min(rowStart + ((rowHeight + rowStart) - rowStart) * u, kBelowOne);
-    }
+        else if (module.randomRow)
+            SheetKernel<TimeMode, kSheetRandomRow>(particles, sheetFrame, layout, start, frame);
+        else
+            SheetKernel<TimeMode, kSheetFixedRow>(particles, sheetFrame, layout, start, frame);
+    });
+}
+
+SheetLayout MakeSheetLayout(const UVModule& module, float rate)
+{
+    const uint64_t tiles = uint64_t(std::max(module.tilesX, 1)) * uint64_t(std::max(module.tilesY, 1));
+    SheetLayout layout;
+    layout.rate = rate;
+    layout.speed = RangeToScaleOffset(module.speedRange.x, module.speedRange.y);
+    layout.rowHeight = float(module.tilesX) * (1.0f / float(tiles));
+    layout.tilesY = module.tilesY;
+    const int32_t fixedRow = std::clamp(module.rowIndex, 0, std::max(module.tilesY, 1) - 1);
+    layout.fixedRowStart = RowStart(layout, layout.rowHeight * float(fixedRow));
+    return layout;
+}
+
+// No frame curve: the speed and fixed-rate kernels read none.
+struct NoFrameCurve
+{
+    static constexpr bool kDraws = false;
+    static constexpr bool kReadsAge = false;
+    float Value(float, float) const { return 0.0f; }
+};
+} // namespace
+
+void UVModule::Update(const ParticleSystemParticles& particles, float* sheetFrame) const
+{
+    if (particles.GetParticleCount() == 0)
+        return;
+    if (timeMode == kUVTimeLifetime)
+        UpdateOverLifetime(particles, sheetFrame);
+    else if (timeMode == kUVTimeSpeed)
+        UpdateBySpeed(particles, sheetFrame);
+    else
+        UpdateFixedRate(particles, sheetFrame);
+}
+
+void UVModule::UpdateOverLifetime(const ParticleSystemParticles& particles, float* sheetFrame) const
+{
+    const SheetLayout layout = MakeSheetLayout(*this, cycles);
+    WithCurveValue(frameOverTime, [&]<class FrameValue>(const FrameValue& frame) {
+        SelectSheetKernel<kUVTimeLifetime>(*this, particles, sheetFrame, layout, &frame);
+    });
+}
+
+void UVModule::UpdateBySpeed(const ParticleSystemParticles& particles, float* sheetFrame) const
+{
+    const NoFrameCurve none;
+    SelectSheetKernel<kUVTimeSpeed>(*this, particles, sheetFrame, MakeSheetLayout(*this, cycles * 0.999999f), &none);
+}
+
+void UVModule::UpdateFixedRate(const ParticleSystemParticles& particles, float* sheetFrame) const
+{
+    const uint64_t tiles = uint64_t(std::max(tilesX, 1)) * uint64_t(std::max(tilesY, 1));
+    const NoFrameCurve none;
+    SelectSheetKernel<kUVTimeFPS>(*this, particles, sheetFrame, MakeSheetLayout(*this, fps / float(tiles)), &none);
 }
 
 template void UVModule::Transfer(BinaryWriteTransfer&);

@@ -104,4 +104,8 @@ public:
 
 private:
     void ApplyValueRules();
+    // The three time modes' entries; each chooses its kernel from the shape and curve forms.
+    void UpdateOverLifetime(const ParticleSystemParticles& particles, float* sheetFrame) const;
+    void UpdateBySpeed(const ParticleSystemParticles& particles, float* sheetFrame) const;
+    void UpdateFixedRate(const ParticleSystemParticles& particles, float* sheetFrame) const;
 };

@@ -7,17 +7,6 @@
 #include "engine/particles/ParticleRandom.h"
 #include "engine/particles/ParticleSystemParticles.h"
 
-ParticleCurveForm SelectCurveForm(const MinMaxCurve& curve)
-{
-    switch (curve.GetMode())
-    {
-        case kMinMaxCurveTwoScalars: return kCurveFormTwoConstants;
-        case kMinMaxCurveScalar: return kCurveFormConstant;
-        case kMinMaxCurveTwoCurves: return curve.IsOptimized() ? kCurveFormTwoCurves : kCurveFormGeneral;
-        default: return curve.IsOptimized() ? kCurveFormCurve : kCurveFormGeneral;
-    }
-}
-
 ParticleCurveForm SelectTripleForm(const MinMaxCurve& x, const MinMaxCurve& y, const MinMaxCurve& z)
 {
     const ParticleCurveForm form = SelectCurveForm(x);
@@ -28,69 +17,6 @@ ParticleCurveForm SelectTripleForm(const MinMaxCurve& x, const MinMaxCurve& y, c
 
 namespace
 {
-// One curve prepared for its form; Value gives it for a particle at normalised age t with its
-// random factor r. Only what the form reads is taken from the curve.
-template<ParticleCurveForm F>
-struct CurveValue
-{
-    explicit CurveValue(const MinMaxCurve& curve) : source(&curve), scalar(curve.GetScalar()), minScalar(curve.GetMinScalar())
-    {
-        if constexpr (F == kCurveFormTwoCurves || F == kCurveFormCurve)
-            cubics = curve.GetCubicPair();
-    }
-
-    float Value(float t, float r) const
-    {
-        if constexpr (F == kCurveFormTwoConstants)
-            return minScalar + r * (scalar - minScalar);
-        else if constexpr (F == kCurveFormConstant)
-            return scalar;
-        else if constexpr (F == kCurveFormTwoCurves)
-        {
-            const float lo = cubics.minCurve.Evaluate(t);
-            return lo + r * (cubics.maxCurve.Evaluate(t) - lo);
-        }
-        else if constexpr (F == kCurveFormCurve)
-            return cubics.maxCurve.Evaluate(t);
-        else
-            return General(t, r);
-    }
-
-    // Each curve by its own mode; a curve a mode lacks reads 0.
-    float General(float t, float r) const
-    {
-        switch (source->GetMode())
-        {
-            case kMinMaxCurveScalar: return scalar;
-            case kMinMaxCurveTwoScalars: return minScalar + r * (scalar - minScalar);
-            case kMinMaxCurveTwoCurves:
-            {
-                const float hi = Keys(source->GetMaxCurve(), t);
-                const float lo = Keys(source->GetMinCurve(), t);
-                return lo + r * (hi - lo);
-            }
-            default: return Keys(source->GetMaxCurve(), t);
-        }
-    }
-
-    float Keys(const AnimationCurve* curve, float t) const
-    {
-        if (curve == nullptr)
-            return 0.0f;
-        AnimationCurve::Cache cache; // jobs of several systems may share settings
-        return curve->Evaluate(t, &cache) * scalar;
-    }
-
-    // Whether the form reads the particle's random factor or its age.
-    static constexpr bool kDraws = F == kCurveFormTwoConstants || F == kCurveFormTwoCurves || F == kCurveFormGeneral;
-    static constexpr bool kReadsAge = F == kCurveFormTwoCurves || F == kCurveFormCurve || F == kCurveFormGeneral;
-
-    const MinMaxCurve* source;
-    float scalar;
-    float minScalar;
-    MinMaxCubicPair cubics;
-};
-
 template<ParticleCurveForm F>
 struct TripleValue
 {
@@ -108,19 +34,6 @@ struct TripleValue
 
     CurveValue<F> axes[3];
 };
-
-template<class Visit>
-void Dispatch(ParticleCurveForm form, Visit&& visit)
-{
-    switch (form)
-    {
-        case kCurveFormTwoConstants: visit.template operator()<kCurveFormTwoConstants>(); break;
-        case kCurveFormConstant: visit.template operator()<kCurveFormConstant>(); break;
-        case kCurveFormTwoCurves: visit.template operator()<kCurveFormTwoCurves>(); break;
-        case kCurveFormCurve: visit.template operator()<kCurveFormCurve>(); break;
-        default: visit.template operator()<kCurveFormGeneral>(); break;
-    }
-}
 
 float AgeOf(const ParticleSystemParticles& particles, size_t i) { return particles.agePercent[i] * 0.01f; }
 
@@ -163,7 +76,7 @@ void OrbitalLeaf(const OrbitalCurves& curves, ParticleSystemParticles& particles
 
 void UpdateSpeedModifier(const MinMaxCurve& curve, ParticleSystemParticles& particles, size_t fromIndex, size_t toIndex)
 {
-    Dispatch(SelectCurveForm(curve), [&]<ParticleCurveForm F>() {
+    DispatchCurveForm(SelectCurveForm(curve), [&]<ParticleCurveForm F>() {
         const CurveValue<F> value(curve);
         for (size_t i = fromIndex; i < toIndex; ++i)
         {
@@ -178,7 +91,7 @@ void UpdateSpeedModifier(const MinMaxCurve& curve, ParticleSystemParticles& part
 void UpdateLinearVelocity(const MinMaxCurve& x, const MinMaxCurve& y, const MinMaxCurve& z, ParticleSystemParticles& particles, size_t fromIndex,
                           size_t toIndex, const Matrix3x3f& moduleToSimulation)
 {
-    Dispatch(SelectTripleForm(x, y, z), [&]<ParticleCurveForm F>() {
+    DispatchCurveForm(SelectTripleForm(x, y, z), [&]<ParticleCurveForm F>() {
         const TripleValue<F> triple(x, y, z);
         for (size_t i = fromIndex; i < toIndex; ++i)
         {
@@ -199,9 +112,9 @@ void UpdateOrbitalVelocity(const OrbitalCurves& curves, ParticleSystemParticles&
     float invDt[4];
     for (int k = 0; k < 4; ++k)
         invDt[k] = dt[k] > 0.000001f ? 1.0f / dt[k] : 0.0f;
-    Dispatch(SelectTripleForm(*curves.orbital[0], *curves.orbital[1], *curves.orbital[2]), [&]<ParticleCurveForm O>() {
-        Dispatch(SelectTripleForm(*curves.offset[0], *curves.offset[1], *curves.offset[2]), [&]<ParticleCurveForm F>() {
-            Dispatch(SelectCurveForm(*curves.radial),
+    DispatchCurveForm(SelectTripleForm(*curves.orbital[0], *curves.orbital[1], *curves.orbital[2]), [&]<ParticleCurveForm O>() {
+        DispatchCurveForm(SelectTripleForm(*curves.offset[0], *curves.offset[1], *curves.offset[2]), [&]<ParticleCurveForm F>() {
+            DispatchCurveForm(SelectCurveForm(*curves.radial),
                      [&]<ParticleCurveForm R>() { OrbitalLeaf<O, F, R>(curves, particles, fromIndex, toIndex, back, toLocal, dt, invDt); });
         });
     });

@@ -6,19 +6,10 @@
 #include <cstdint>
 #include "engine/core/math/Matrix3x3.h"
 #include "engine/core/math/Matrix4x4.h"
+#include "engine/particles/modules/ParticleCurveForms.h"
 
 class MinMaxCurve;
 class ParticleSystemParticles;
-
-// How a curve (or a triple of curves) is evaluated, in the order the forms are tested.
-enum ParticleCurveForm : int32_t
-{
-    kCurveFormTwoConstants = 0,
-    kCurveFormConstant = 1,
-    kCurveFormTwoCurves = 2, // both polynomial forms valid
-    kCurveFormCurve = 3,     // the polynomial form valid
-    kCurveFormGeneral = 4,   // each curve by its own mode, keys evaluated directly
-};
 
 // The per-particle random streams of the velocity module.
 inline constexpr uint32_t kVelocityLinearStream = 0xE0FBD834u;
@@ -27,7 +18,6 @@ inline constexpr uint32_t kVelocityOrbitalStream = 0xD1293BACu;
 inline constexpr uint32_t kVelocityOffsetStream = 0x348BBBC3u;
 inline constexpr uint32_t kVelocityRadialStream = 0xCAB3921Du;
 
-ParticleCurveForm SelectCurveForm(const MinMaxCurve& curve);
 // A shared form only when all three curves are in the X curve's mode (and, for the polynomial
 // forms, all are valid); otherwise the general form, which never reads a curve a mode lacks.
 ParticleCurveForm SelectTripleForm(const MinMaxCurve& x, const MinMaxCurve& y, const MinMaxCurve& z);
