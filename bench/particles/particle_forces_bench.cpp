@@ -1,13 +1,18 @@
 // The force modules' kernels: 100,000 particles through the orbital velocity kernels with every
 // curve in one form (constant, polynomial: two curves with their fast forms, general: keys
-// evaluated directly), and noise on 16,000 particles with 1, 2 and all workers.
+// evaluated directly), and noise on 16,000 particles with 1, 2 and all workers; the size,
+// custom-data and texture-sheet kernels in the same three forms.
 #include <benchmark/benchmark.h>
 #include <thread>
+#include <vector>
 #include "engine/core/jobs/JobQueue.h"
 #include "engine/particles/MinMaxCurve.h"
 #include "engine/particles/ParticleSystemParticles.h"
+#include "engine/particles/modules/CustomDataModule.h"
 #include "engine/particles/modules/NoiseKernels.h"
 #include "engine/particles/modules/NoiseModule.h"
+#include "engine/particles/modules/SizeModule.h"
+#include "engine/particles/modules/UVModule.h"
 #include "engine/particles/modules/VelocityKernels.h"
 
 namespace
@@ -112,3 +117,91 @@ void BM_Noise16000(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_Noise16000)->Arg(1)->Arg(2)->Arg(int(std::thread::hardware_concurrency()))->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The lifetime kernels on 100,000 particles with their curve in one form: size over lifetime,
+// four custom-data components and the texture sheet over lifetime.
+namespace
+{
+constexpr size_t kLifetimeParticles = 100000;
+
+void FillLifetimeParticles(ParticleSystemParticles& particles)
+{
+    particles.Resize(kLifetimeParticles);
+    for (size_t i = 0; i < kLifetimeParticles; ++i)
+    {
+        particles.agePercent[i] = float(i % 100);
+        particles.randomSeed[i] = uint32_t(i * 2654435761u);
+        particles.invStartLifetime[i] = 1.0f;
+        particles.size[0][i] = 1.0f;
+    }
+}
+
+template<class Run>
+void LifetimeKernel(benchmark::State& state, ParticleCurveForm form, Run&& run)
+{
+    MinMaxCurve curve(kMemParticles);
+    MakeCurve(curve, form, 0.8f);
+    if (SelectCurveForm(curve) != form)
+        state.SkipWithError("unexpected curve form");
+    ParticleSystemParticles particles(kMemParticles);
+    particles.AddCurrentSize();
+    particles.AddCustomData(0);
+    FillLifetimeParticles(particles);
+    std::vector<float> frames((kLifetimeParticles + 3) / 4 * 4);
+    for (auto _ : state)
+    {
+        run(curve, particles, frames.data());
+        benchmark::ClobberMemory();
+    }
+    state.counters["particles_per_second"] = benchmark::Counter(double(state.iterations()) * double(kLifetimeParticles), benchmark::Counter::kIsRate);
+}
+
+void SizeKernel(benchmark::State& state, ParticleCurveForm form)
+{
+    LifetimeKernel(state, form, [](const MinMaxCurve& curve, ParticleSystemParticles& particles, float*) {
+        SizeModule module(kMemParticles);
+        module.curve = curve;
+        module.Update(particles, 0, kLifetimeParticles);
+    });
+}
+
+void CustomDataKernel(benchmark::State& state, ParticleCurveForm form)
+{
+    LifetimeKernel(state, form, [](const MinMaxCurve& curve, ParticleSystemParticles& particles, float*) {
+        CustomDataModule module(kMemParticles);
+        module.mode[0] = kCustomDataVector;
+        for (MinMaxCurve& component : module.vector[0])
+            component = curve;
+        module.Update(particles, 0, kLifetimeParticles);
+    });
+}
+
+void SheetKernel(benchmark::State& state, ParticleCurveForm form)
+{
+    LifetimeKernel(state, form, [](const MinMaxCurve& curve, ParticleSystemParticles& particles, float* frames) {
+        UVModule module(kMemParticles);
+        module.frameOverTime = curve;
+        module.Update(particles, frames);
+    });
+}
+
+void BM_SizeConstant(benchmark::State& state) { SizeKernel(state, kCurveFormConstant); }
+void BM_SizePolynomial(benchmark::State& state) { SizeKernel(state, kCurveFormTwoCurves); }
+void BM_SizeGeneral(benchmark::State& state) { SizeKernel(state, kCurveFormGeneral); }
+void BM_CustomDataConstant(benchmark::State& state) { CustomDataKernel(state, kCurveFormConstant); }
+void BM_CustomDataPolynomial(benchmark::State& state) { CustomDataKernel(state, kCurveFormTwoCurves); }
+void BM_CustomDataGeneral(benchmark::State& state) { CustomDataKernel(state, kCurveFormGeneral); }
+void BM_SheetConstant(benchmark::State& state) { SheetKernel(state, kCurveFormConstant); }
+void BM_SheetPolynomial(benchmark::State& state) { SheetKernel(state, kCurveFormTwoCurves); }
+void BM_SheetGeneral(benchmark::State& state) { SheetKernel(state, kCurveFormGeneral); }
+} // namespace
+
+BENCHMARK(BM_SizeConstant)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SizePolynomial)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SizeGeneral)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CustomDataConstant)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CustomDataPolynomial)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CustomDataGeneral)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SheetConstant)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SheetPolynomial)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SheetGeneral)->Unit(benchmark::kMillisecond);

@@ -45,13 +45,6 @@ void ReadOldSubEmitters(TransferFunction& transfer, dynamic_array<SubEmitterData
     if (list.empty())
         list.push_back(SubEmitterData());
 }
-
-// One kept entry while GetSubEmitters sorts them.
-struct UsableSubEmitter
-{
-    const SubEmitterData* entry;
-    ParticleSystem* system;
-};
 } // namespace
 
 template<class TransferFunction>
@@ -94,8 +87,9 @@ int SubModule::GetSubEmitters(const ParticleSystem* owner, ParticleSystem** syst
     std::fill(std::begin(counts), std::end(counts), 0);
     if (!enabled || subEmitters.empty())
         return 0;
-    TempAllocScope scratch(subEmitters.size() * sizeof(UsableSubEmitter), alignof(UsableSubEmitter));
-    UsableSubEmitter* kept = scratch.Get<UsableSubEmitter>();
+    // One pointer per entry: 249 of them stay on the stack.
+    TempAllocScope scratch(subEmitters.size() * sizeof(const SubEmitterData*), alignof(const SubEmitterData*));
+    const SubEmitterData** kept = scratch.Get<const SubEmitterData*>();
     size_t keptCount = 0;
     for (const SubEmitterData& entry : subEmitters)
     {
@@ -104,23 +98,24 @@ int SubModule::GetSubEmitters(const ParticleSystem* owner, ParticleSystem** syst
         // A system never spawns into itself.
         if (gameObject == nullptr || !gameObject->IsSelfActive() || system == owner)
             continue;
-        kept[keptCount++] = UsableSubEmitter{&entry, system};
+        kept[keptCount++] = &entry;
     }
     // List order breaks ties, so the first of equal entries is the one kept.
-    std::sort(kept, kept + keptCount, [](const UsableSubEmitter& a, const UsableSubEmitter& b) {
-        if (a.entry->type != b.entry->type)
-            return a.entry->type < b.entry->type;
-        if (a.entry->emitter != b.entry->emitter)
-            return a.entry->emitter < b.entry->emitter;
-        return a.entry < b.entry;
+    std::sort(kept, kept + keptCount, [](const SubEmitterData* a, const SubEmitterData* b) {
+        if (a->type != b->type)
+            return a->type < b->type;
+        if (a->emitter != b->emitter)
+            return a->emitter < b->emitter;
+        return a < b;
     });
     int written = 0;
     for (size_t i = 0; i < keptCount; ++i)
     {
-        const SubEmitterData& entry = *kept[i].entry;
-        if (i > 0 && kept[i - 1].entry->type == entry.type && kept[i - 1].system == kept[i].system)
+        const SubEmitterData& entry = *kept[i];
+        if (i > 0 && kept[i - 1]->type == entry.type && kept[i - 1]->emitter == entry.emitter)
             continue;
-        systems[written] = kept[i].system;
+        // Resolved above, so loaded now.
+        systems[written] = static_cast<ParticleSystem*>(FindRegisteredObject(entry.emitter));
         if (properties != nullptr)
             properties[written] = entry.properties;
         if (probabilities != nullptr)
