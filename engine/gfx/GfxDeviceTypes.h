@@ -97,10 +97,11 @@ enum GfxBufferTarget : uint32_t
 
 struct GfxBufferDesc
 {
-    uint32_t size = 0;      // bytes
+    uint64_t size = 0;      // bytes
     uint32_t target = 0;    // GfxBufferTarget bits
-    uint32_t stride = 0;    // bytes per element; 2 or 4 for index buffers
     int32_t usage = 0;      // 0 static, 1 dynamic, 2 streaming
+    uint32_t reserved = 0;  // no use here; kept 0
+    uint32_t stride = 0;    // bytes per element; 2 or 4 for index buffers
     ComputeBufferID bufferID = 0;   // compute buffers are found by it (CreateComputeBufferID); 0 none
 };
 

@@ -2,6 +2,7 @@
 #include <cstddef>
 #include "engine/core/logging/LogAssert.h"
 #include "engine/gfx/GfxDevice.h"
+#include "engine/gfx/GraphicsCaps.h"
 #include "engine/player/plugins/PluginHooks.h"
 
 namespace
@@ -65,7 +66,7 @@ Matrix4x4f SinglePassStereoState::DeviceProjection(const Matrix4x4f& projection)
 {
     Matrix4x4f result = projection;
     if (m_Device != nullptr)
-        m_Device->CalculateDeviceProjection(result, true, m_Device->GetInvertProjection());
+        m_Device->CalculateDeviceProjection(result, GetGraphicsCaps().usesOpenGLTextureCoords, m_Device->GetInvertProjection());
     return result;
 }
 

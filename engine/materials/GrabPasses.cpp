@@ -6,6 +6,7 @@
 #include "engine/gfx/GraphicsCaps.h"
 #include "engine/shaders/ShaderPassContext.h"
 #include "engine/shaders/ShaderPropertyName.h"
+#include "engine/textures/RenderTexture.h"
 
 namespace
 {
@@ -50,24 +51,6 @@ GrabTextureDesc DescribeGrabTexture(const GrabCameraInfo& camera, const GrabTarg
     return desc;
 }
 
-// A rectangle starting left of or below the texture loses what lies outside it.
-GrabRect ClipGrabRect(GrabRect rect, const GrabRenderTexture& texture)
-{
-    if (rect.x < 0)
-    {
-        rect.width += rect.x;
-        rect.x = 0;
-    }
-    if (rect.y < 0)
-    {
-        rect.height += rect.y;
-        rect.y = 0;
-    }
-    rect.width = std::clamp(rect.width, 0, texture.width);
-    rect.height = std::clamp(rect.height, 0, texture.height);
-    return rect;
-}
-
 void CopyGrab(GrabRenderTexture& texture, const GrabRect& rect)
 {
     if (texture.memoryless)
@@ -75,7 +58,9 @@ void CopyGrab(GrabRenderTexture& texture, const GrabRect& rect)
         ErrorString("Cannot grab pixels into RenderTexture from memoryless texture. Remove memoryless flag from Texture.");
         return;
     }
-    s_GrabEnvironment->CopyFromCurrentTarget(texture, ClipGrabRect(rect, texture));
+    GrabRect clipped = rect;
+    ClipRectToTexture(texture.width, texture.height, clipped.x, clipped.y, clipped.width, clipped.height);
+    s_GrabEnvironment->CopyFromCurrentTarget(texture, clipped);
 }
 
 void PublishGrabTexture(ShaderPropertySheet& sheet, int32_t name, const GrabRenderTexture& texture)
@@ -178,7 +163,8 @@ bool PrepareGrabTexture(GrabTextureTable& table, int32_t name, const GrabCameraI
     GrabTextureEntry* entry = REDER_NEW(GrabTextureEntry, table.label)(table.label);
     entry->texture = texture;
     const GrabRect source = camera.target != nullptr ? GrabRect{0, 0, camera.target->width, camera.target->height} : camera.pixelRect;
-    entry->rect = ClipGrabRect(source, *texture);
+    entry->rect = source;
+    ClipRectToTexture(texture->width, texture->height, entry->rect.x, entry->rect.y, entry->rect.width, entry->rect.height);
     entry->flags = (unnamed ? 1u : 0u) | (alreadyGrabbed ? 2u : 0u);
     PublishGrabTexture(entry->properties, textureName, *texture);
     table.entries.emplace(textureName, entry);

@@ -183,20 +183,119 @@ bool IsPowerOfTwoLoadSize(int size)
     return size > 0 && (size & (size - 1)) == 0;
 }
 
-// Off the device thread: the data is not block-aligned or power-of-two where the device needs it,
-// so it becomes a scaled copy for sampling and, unscaled, a padded one.
-void ConvertStreamedTextureJob(void* data)
+// Where the converted images lie in the scratch space behind the read data: the conversion-format
+// image just behind the data's padding, the own-format image behind it and its own padding.
+struct ConversionLayout
 {
-    AsyncTextureLoadRequest& request = *static_cast<AsyncTextureLoadRequest*>(data);
-    const int mipCount = int(request.settingsWord & 0xFF) - request.mipsToSkip;
+    int mipCount = 1;
+    int32_t mainFormat = 0;
+    uint64_t mainOffset = 0, mainSize = 0;
+    uint64_t ownOffset = 0, ownSize = 0;
+    uint64_t end = 0;
+};
+
+ConversionLayout GetConversionLayout(const AsyncTextureLoadRequest& request)
+{
+    ConversionLayout layout;
+    layout.mipCount = std::max(int(request.settingsWord & 0xFF) - request.mipsToSkip, 1);
+    const bool compressed = IsCompressedTextureFormat(request.format);
+    layout.mainFormat = compressed ? kTexFormatRGBA32 : request.format;
+    uint64_t at = uint64_t(GetBytesPerPixel(request.format));
+    if (request.lightmapFormat != 6)
+    {
+        layout.mainOffset = at;
+        layout.mainSize = MipChainByteSize(request.deviceWidth, request.deviceHeight, layout.mainFormat, layout.mipCount);
+        at += layout.mainSize + uint64_t(GetBytesPerPixel(layout.mainFormat));
+    }
+    if (!compressed)
+    {
+        layout.ownOffset = at;
+        layout.ownSize = MipChainByteSize(request.deviceWidth, request.deviceHeight, request.format, layout.mipCount);
+        at += layout.ownSize + uint64_t(GetBytesPerPixel(request.format));
+    }
+    layout.end = at;
+    return layout;
+}
+
+// Scratch bytes behind the read data: the format's padding and, for data that is converted, the
+// two converted images with theirs; the whole rounded up to a multiple of 4.
+// Scratch bytes for a cube map's six faces without the top levels its job drops, 0 for any other.
+uint64_t GetCubemapRepackScratchSize(const AsyncTextureLoadRequest& request)
+{
+    if (((request.settingsWord >> 14) & 0xF) != kTexDimCube || request.requestedMipsToSkip <= 0 || IsCrunchedTextureFormat(request.format))
+        return 0;
+    const int width = std::max(request.width >> request.mipsToSkip, 1), height = std::max(request.height >> request.mipsToSkip, 1);
+    const int mipCount = std::max(request.mipCount, 1);
+    const int skip = GetMipsToSkip(std::max(request.requestedMipsToSkip - request.mipsToSkip, 0), mipCount, width, height, false,
+                                   GetGraphicsCaps().maxTextureSize);
+    if (skip <= 0)
+        return 0;
+    return 6 * MipChainByteSize(std::max(width >> skip, 1), std::max(height >> skip, 1), request.format, mipCount - skip);
+}
+
+uint32_t GetTextureLoadExtraSize(const AsyncTextureLoadRequest& request)
+{
+    const uint64_t padding = uint64_t(GetBytesPerPixel(request.format));
+    const uint64_t extra =
+        (request.flags & kTextureLoadConvert) != 0 ? GetConversionLayout(request).end : padding + GetCubemapRepackScratchSize(request);
+    const uint64_t total = (uint64_t(request.size) + extra + 3) & ~uint64_t(3);
+    return uint32_t(std::min<uint64_t>(total - request.size, UINT32_MAX));
+}
+
+// One image of the device size in the scratch space, with one view per level in the job's set.
+void PlaceExtractionImage(AsyncTextureLoadRequest::ConvertedImage& image, TextureLoadJobRecord& job, dynamic_array<ImageReference*>& set, uint8_t* data,
+                          uint64_t size, int width, int height, int32_t format, int mipCount)
+{
+    image = {data, size, width, height, format};
+    set.resize_initialized(size_t(mipCount), nullptr);
+    for (int level = 0; level < mipCount; ++level)
+    {
+        ImageReference& view = job.imageViews.emplace_back();
+        GetImageLevelView(data, width, height, format, size, 0, level, view);
+        set[size_t(level)] = &view;
+    }
+}
+
+// The data is not block-aligned or power-of-two where the device needs it: the extraction job
+// fills a scaled image for sampling (not for lightmaps) and, unscaled, a padded one. A compressed
+// format's padded copy is made of whole blocks at upload instead.
+bool PrepareTextureExtraction(AsyncTextureLoadRequest& request, const UploadBuffers& buffers)
+{
+    const ConversionLayout layout = GetConversionLayout(request);
+    if (buffers.extraBuffer == nullptr || buffers.extraSize < layout.end)
+    {
+        ErrorString(FormatString("async texture load: no room behind the data of %s for its converted images", request.name.c_str()).c_str());
+        return false;
+    }
+    TextureLoadJobRecord& job = request.job;
+    job.data = request.data;
+    job.dataSize = request.dataSize;
+    job.format = request.format;
+    job.width = request.width;
+    job.height = request.height;
+    job.mipCount = layout.mipCount;
+    job.imageCount = 1;
+    job.flags = request.settingsWord;
+    // Both sets' views live here: reserved whole so that none moves while the sets point at them.
+    job.imageViews.reserve(size_t(layout.mipCount) * 2);
+    if (layout.mainSize != 0)
+        PlaceExtractionImage(request.converted[0], job, job.readableImages, buffers.extraBuffer + layout.mainOffset, layout.mainSize, request.deviceWidth,
+                             request.deviceHeight, layout.mainFormat, layout.mipCount);
+    if (layout.ownSize != 0)
+        PlaceExtractionImage(request.converted[1], job, job.uploadImages, buffers.extraBuffer + layout.ownOffset, layout.ownSize, request.deviceWidth,
+                             request.deviceHeight, request.format, layout.mipCount);
+    job.pendingJob = kTextureLoadJobExtract;
+    return true;
+}
+
+// A compressed format's padded copy, block by block from the read data.
+TexturePixelData* MakePaddedBlockCopy(const AsyncTextureLoadRequest& request, int mipCount)
+{
     const uint64_t imageSize = MipChainByteSize(request.width, request.height, request.format, mipCount);
     TexturePixelData source(kMemTexture, request.width, request.height, request.format, imageSize, 1, mipCount);
     source.Allocate(0);
     std::memcpy(source.GetData(), request.data, size_t(std::min<uint64_t>(imageSize, request.dataSize)));
-    const int32_t mainFormat = IsCompressedTextureFormat(request.format) ? kTexFormatRGBA32 : request.format;
-    if (request.lightmapFormat != 6)
-        request.converted[0] = MakeDeviceSizedPixelData(source, request.deviceWidth, request.deviceHeight, mainFormat, true);
-    request.converted[1] = MakeDeviceSizedPixelData(source, request.deviceWidth, request.deviceHeight, request.format, false);
+    return MakeDeviceSizedPixelData(source, request.deviceWidth, request.deviceHeight, request.format, false);
 }
 
 // The job after the read has finished (its fence came before the upload): its bytes are the
@@ -205,7 +304,8 @@ void ConvertStreamedTextureJob(void* data)
 void TakeJobData(AsyncTextureLoadRequest& request)
 {
     const TextureLoadJobRecord& job = request.job;
-    if (job.pendingJob == kTextureLoadJobNone)
+    // The extraction wrote into the converted images; the read data stays as it is.
+    if (job.pendingJob == kTextureLoadJobNone || job.pendingJob == kTextureLoadJobExtract)
         return;
     const int dropped = request.mipCount - job.mipCount;
     request.data = job.data;
@@ -263,47 +363,54 @@ JobFence OnTextureDataRead(bool success, const UploadBuffers& buffers)
         // Levels the read already skipped are not skipped again.
         job.requestedMipsToSkip = std::max(request->requestedMipsToSkip - request->mipsToSkip, 0);
         job.pendingJob = kind;
+        const uint32_t padding = uint32_t(GetBytesPerPixel(request->format));
+        if (buffers.extraBuffer != nullptr && buffers.extraSize > padding)
+        {
+            job.scratch = buffers.extraBuffer + padding;
+            job.scratchSize = buffers.extraSize - padding;
+        }
         ScheduleTextureLoadJob(job.fence, kind == kTextureLoadJobDecrunch ? &DecrunchTextureJob : &RepackCubemapMipsJob, &job);
         return job.fence;
     }
     if ((request->flags & kTextureLoadConvert) == 0)
         return JobFence();
-    if (GetJobQueue() == nullptr)
-    {
-        ConvertStreamedTextureJob(request);
+    if (!PrepareTextureExtraction(*request, buffers))
         return JobFence();
-    }
-    return ScheduleJob(&ConvertStreamedTextureJob, request);
+    ScheduleTextureLoadJob(request->job.fence, &ExtractTextureImagesJob, &request->job);
+    return request->job.fence;
 }
 
 void UploadConvertedTexture(GfxDevice& device, AsyncTextureLoadRequest& request, Upload2DCommand command)
 {
     const int mipCount = int(request.settingsWord & 0xFF) - request.mipsToSkip;
+    if (request.converted[1].data == nullptr && IsCompressedTextureFormat(request.format) && request.data != nullptr)
+    {
+        request.paddedBlockCopy = MakePaddedBlockCopy(request, std::max(mipCount, 1));
+        const TexturePixelData& copy = *request.paddedBlockCopy;
+        request.converted[1] = {copy.GetData(), copy.GetImageSize(), copy.GetWidth(), copy.GetHeight(), copy.GetFormat()};
+    }
     const TextureID ids[2] = {request.textureID, request.secondTextureID};
     const GLTextureSettings settings = UnpackTextureSettings(request);
     for (int i = 0; i < 2; ++i)
     {
-        TexturePixelData* image = request.converted[i];
-        request.converted[i] = nullptr;
+        const AsyncTextureLoadRequest::ConvertedImage& image = request.converted[i];
         // Lightmaps send the padded image to the main ID; others send it to the second ID when asked.
         const bool toSecond = i == 1 && request.lightmapFormat != 6;
-        if (image == nullptr || (toSecond && (request.flags & kTextureLoadPaddedCopy) == 0))
-        {
-            SharedGfxData::Release(image);
+        if (image.data == nullptr || (toSecond && (request.flags & kTextureLoadPaddedCopy) == 0))
             continue;
-        }
         command.textureID = toSecond ? ids[1] : ids[0];
-        command.pixels = image->GetData();
-        command.dataSize = image->GetImageSize();
-        command.width = image->GetWidth();
-        command.height = image->GetHeight();
-        command.format = image->GetFormat();
+        command.pixels = image.data;
+        command.dataSize = image.size;
+        command.width = image.width;
+        command.height = image.height;
+        command.format = image.format;
         command.mipCount = mipCount;
         command.uploadFlags = toSecond ? 1 : command.uploadFlags;
+        // The padded copy is larger than the texture: under a global mip skip it keeps one level more.
+        command.skipOneLess = toSecond && (request.width < image.width || request.height < image.height);
         device.DeleteTexture(command.textureID);
         Upload2DImageData(command);
         settings.Apply(device, command.textureID, kTexDim2D, mipCount > 1, request.flags & kTextureLoadColorSpaceMask, 2, false);
-        device.ReleaseSharedTextureData(image);
     }
 }
 
@@ -396,8 +503,8 @@ UploadResult UploadTextureData(GfxDevice& device, const UploadBuffers& buffers)
     }
     if (!request->name.empty())
         device.SetTextureName(request->textureID, request->name.c_str());
-    for (TexturePixelData* image : request->converted)
-        SharedGfxData::Release(image);
+    SharedGfxData::Release(request->paddedBlockCopy);
+    request->paddedBlockCopy = nullptr;
     ReleaseAsyncTextureLoadRequest(request);
     return kUploadDone;
 }
@@ -446,7 +553,7 @@ bool IsStreamingPathAllowed(const char* path)
            (absolute[dataFolder.size()] == '/' || dataFolder[dataFolder.size() - 1] == '/');
 }
 
-void Texture2D::FillUploadCommand(AsyncTextureLoadRequest& request) const
+void Texture2D::FillUploadCommand(AsyncTextureLoadRequest& request)
 {
     request.path = m_StreamData.path;
     request.offset = m_StreamData.offset;
@@ -466,7 +573,11 @@ void Texture2D::FillUploadCommand(AsyncTextureLoadRequest& request) const
         request.mipsToSkip = 0;
         request.flags |= kTextureLoadConvert;
         if (m_LightmapFormat != 6)
+        {
+            // The second ID gets a device texture: release and clean-up must delete it.
             request.flags |= kTextureLoadPaddedCopy;
+            m_SizeFlags |= 2;
+        }
     }
     // Crunched data and several images are read whole: their job after the read drops the levels
     // the caller skips.
@@ -514,7 +625,8 @@ AsyncUploadFence QueueAsyncTextureLoad(Texture& texture, int mipsToSkip, bool wa
     callbacks.readCallback = &OnTextureDataRead;
     callbacks.uploadCallback = &UploadTextureData;
     callbacks.userData = request;
-    const AsyncUploadFence fence = GetAsyncUploadManager().QueueUploadRequest(request->path.c_str(), request->offset, request->size, 0, callbacks);
+    const AsyncUploadFence fence =
+        GetAsyncUploadManager().QueueUploadRequest(request->path.c_str(), request->offset, request->size, GetTextureLoadExtraSize(*request), callbacks);
     if (fence.request == nullptr)
     {
         TextureLoadLink::MarkAndUnlink(*request);

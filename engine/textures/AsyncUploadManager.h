@@ -188,9 +188,19 @@ struct AsyncTextureLoadRequest
     uint8_t* data = nullptr;
     uint32_t dataSize = 0;
     bool readFailed = false;
-    // Made by the conversion job from the read data: the scaled main image (null for lightmaps)
-    // and the padded one, both of the device size.
-    TexturePixelData* converted[2] = {};
+    // Made by the extraction job from the read data: the scaled main image (empty for lightmaps)
+    // and the padded one, both of the device size, in the scratch space behind the read data. A
+    // compressed format's padded copy is made of whole blocks at upload and owns its record.
+    struct ConvertedImage
+    {
+        uint8_t* data = nullptr;
+        uint64_t size = 0;
+        int width = 0;
+        int height = 0;
+        int32_t format = 0;
+    };
+    ConvertedImage converted[2];
+    TexturePixelData* paddedBlockCopy = nullptr;
     // The job run after the read (decrunch, cubemap repack); data then points into its bytes.
     TextureLoadJobRecord job;
 };

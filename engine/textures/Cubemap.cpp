@@ -171,7 +171,7 @@ Cubemap* Create(int width, uint32_t graphicsFormat, uint32_t flags, void* native
 }
 } // namespace CubemapScripting
 
-void Cubemap::FillUploadCommand(AsyncTextureLoadRequest& request) const
+void Cubemap::FillUploadCommand(AsyncTextureLoadRequest& request)
 {
     request.path = m_StreamData.path;
     request.offset = m_StreamData.offset;

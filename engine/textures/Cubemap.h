@@ -24,7 +24,7 @@ public:
     bool InitStorage(int width, int height, int32_t format, uint32_t flags, int imageCount, int mipCount, void* nativeTexture = nullptr) override;
     void UploadImages() override;
     // Whole faces, never converted or cut, sampled clamped.
-    void FillUploadCommand(AsyncTextureLoadRequest& request) const override;
+    void FillUploadCommand(AsyncTextureLoadRequest& request) override;
     void RegenerateMipLevels() override;
 
 private:

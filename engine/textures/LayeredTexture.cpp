@@ -79,7 +79,7 @@ void LayeredTexture::AwakeAfterThreadedLoad()
         BeginStreamedDataRead(GetDimension() == kTexDimCubeArray ? GetMipLevelCount() : GetMipLevelCount() - 1, 1);
 }
 
-void LayeredTexture::FillUploadCommand(AsyncTextureLoadRequest& request) const
+void LayeredTexture::FillUploadCommand(AsyncTextureLoadRequest& request)
 {
     request.path = m_StreamData.path;
     request.offset = m_StreamData.offset;

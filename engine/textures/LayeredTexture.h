@@ -29,7 +29,7 @@ public:
     void RestoreDeviceData() override;
     // Starts the read of streamed image data on the loading thread.
     void AwakeAfterThreadedLoad() override;
-    void FillUploadCommand(AsyncTextureLoadRequest& request) const override;
+    void FillUploadCommand(AsyncTextureLoadRequest& request) override;
     // Level 0 of face or slice 0.
     bool CopyToImage(ImageReference& destination, CopyMode mode) const override;
 

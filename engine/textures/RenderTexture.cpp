@@ -999,7 +999,7 @@ void RenderTexture::GenerateMips()
     RTDevice().GenerateMips(m_ColorSurface);
 }
 
-void ClipRectToTexture(const Texture& texture, int& x, int& y, int& width, int& height)
+void ClipRectToTexture(int textureWidth, int textureHeight, int& x, int& y, int& width, int& height)
 {
     if (x < 0)
     {
@@ -1011,8 +1011,14 @@ void ClipRectToTexture(const Texture& texture, int& x, int& y, int& width, int& 
         height += y;
         y = 0;
     }
-    width = std::min(width, texture.GetDataWidth());
-    height = std::min(height, texture.GetDataHeight());
+    // A rectangle wholly outside is empty, never negative.
+    width = std::clamp(width, 0, std::max(textureWidth, 0));
+    height = std::clamp(height, 0, std::max(textureHeight, 0));
+}
+
+void ClipRectToTexture(const Texture& texture, int& x, int& y, int& width, int& height)
+{
+    ClipRectToTexture(texture.GetDataWidth(), texture.GetDataHeight(), x, y, width, height);
 }
 
 void SetTextureProperty(const Texture& texture, int32_t name, ShaderPropertySheet& sheet)

@@ -193,6 +193,8 @@ private:
 // Clips a grab rectangle to a texture: negative origins shorten the size, then the size is capped
 // at the texture's (not reduced by the origin).
 void ClipRectToTexture(const Texture& texture, int& x, int& y, int& width, int& height);
+// The same clipping against a texture known by its size alone (the grab passes' textures).
+void ClipRectToTexture(int textureWidth, int textureHeight, int& x, int& y, int& width, int& height);
 // Puts the texture into the sheet's texture property, unscaled and unshifted.
 void SetTextureProperty(const Texture& texture, int32_t name, ShaderPropertySheet& sheet);
 // "_MainTex", named once at start-up.

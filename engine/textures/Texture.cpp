@@ -2,6 +2,7 @@
 #include <map>
 #include "engine/core/color/ColorUtility.h"
 #include "engine/core/logging/LogAssert.h"
+#include "engine/core/threads/Semaphore.h"
 #include "engine/gfx/GfxDevice.h"
 #include "engine/gfx/GfxDeviceHelpers.h"
 #include "engine/gfx/GfxDeviceSetup.h"
@@ -19,6 +20,13 @@ std::map<TextureID, Texture*>* gTextureIDMap = nullptr;
 int gAnisotropicMode = 1;
 int gGlobalMipSkip = 0;
 void (*gTexturesReloadedCallback)() = nullptr;
+
+// One for every streamed read: each completion signals it, each waiter rechecks its own flag.
+Semaphore& StreamedDataReadSemaphore()
+{
+    static Semaphore s_Semaphore;
+    return s_Semaphore;
+}
 
 // Initialising again keeps the map: the textures in it are still alive.
 void InitializeTextureIDMap()
@@ -216,17 +224,24 @@ bool Texture::UploadFromStreamedData()
     }
     if (IsStreamedDataReadDone())
         return true;
+    // Without a device nothing moves the read on: the data is not in, and the caller uploads from
+    // memory.
+    GfxDevice* device = GetGfxDevice();
+    if (device == nullptr)
+        return false;
     AsyncUploadSettings settings = GetCurrentAsyncUploadSettings();
-    // Another texture's load may wake the wait: only this texture's own flag ends it. Without a
-    // device nothing moves the read on: the data is not in, and the caller uploads from memory.
-    while (m_StreamedDataRead.load(std::memory_order_acquire) == 0 || !IsStreamedDataReadDone())
-    {
-        GfxDevice* device = GetGfxDevice();
-        if (device == nullptr)
-            return false;
-        device->WaitForAsyncUpload(m_StreamFence.request, reinterpret_cast<void*>(uintptr_t(m_StreamFence.version)), &settings);
-    }
+    device->WaitForAsyncUpload(m_StreamFence.request, reinterpret_cast<void*>(uintptr_t(m_StreamFence.version)), &settings);
+    // Another texture's load may wake the wait: only this texture's own flag ends it. A fence that
+    // completed without setting it (its request dropped) ends it too, as nothing will signal.
+    while (m_StreamedDataRead.load(std::memory_order_acquire) == 0 && !GetAsyncUploadManager().IsUploadComplete(m_StreamFence))
+        StreamedDataReadSemaphore().WaitForSignal();
     return true;
+}
+
+void Texture::MarkStreamedDataRead()
+{
+    m_StreamedDataRead.store(1, std::memory_order_release);
+    StreamedDataReadSemaphore().Signal();
 }
 
 void SetAnisotropicMode(int mode, bool force)

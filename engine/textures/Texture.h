@@ -79,7 +79,7 @@ public:
     virtual int GetDataHeight() const = 0;
     virtual int GetImageCount() const { return 1; }
     virtual int GetDimension() const = 0;
-    virtual void FillUploadCommand(AsyncTextureLoadRequest&) const {}
+    virtual void FillUploadCommand(AsyncTextureLoadRequest&) {}
     virtual bool UploadFromStreamedData();
     virtual bool IsReadable() const { return true; }
     // Render textures answer these from their descriptor; every other kind is plain.
@@ -130,7 +130,8 @@ public:
     bool IsStreamedDataReadDone() const;
     const AsyncUploadFence& GetUploadFence() const { return m_StreamFence; }
     // The load's completion: the data is in and the main thread may stop waiting.
-    void MarkStreamedDataRead() { m_StreamedDataRead.store(1, std::memory_order_release); }
+    // From the read thread: sets the completion flag and wakes the main thread's wait.
+    void MarkStreamedDataRead();
 
 protected:
     friend struct TextureLoadLink;

@@ -375,6 +375,36 @@ TexturePixelData* MakeDeviceSizedPixelData(const TexturePixelData& data, int wid
     return record;
 }
 
+namespace
+{
+// Renderers 8, 11 and 17 without partial-chain support sample a mipmapped texture only with the
+// whole chain of its device size, and one without mips as its top level alone.
+bool NeedsWholeMipChain(const GfxDevice& device)
+{
+    const GfxDeviceRenderer renderer = device.GetRenderer();
+    return (renderer == kGfxRendererOpenGLES20 || renderer == kGfxRendererOpenGLES3x || renderer == kGfxRendererOpenGLCore) &&
+           !GetGraphicsCaps().hasMipMaxLevel;
+}
+
+// The chain completed: the levels present are kept and the missing ones filtered down from the
+// last of them (zero blocks for a compressed format, which cannot be filtered here).
+TexturePixelData* CompleteMipChain(const TexturePixelData& image, int presentLevels)
+{
+    const int width = image.GetWidth(), height = image.GetHeight();
+    const int32_t format = image.GetFormat();
+    const int levels = MipLevelCount(width, height, 1);
+    TexturePixelData* whole = REDER_NEW(TexturePixelData, kMemTexture)(kMemTexture, width, height, format, MipChainByteSize(width, height, format, levels), 1, levels);
+    whole->Allocate(0);
+    std::memcpy(whole->GetData(), image.GetData(), size_t(std::min(MipChainByteSize(width, height, format, presentLevels), image.GetImageSize())));
+    if (!IsCompressedTextureFormat(format) && presentLevels > 0)
+    {
+        const int last = presentLevels - 1;
+        GenerateMipLevels(whole->GetData() + whole->GetLevelOffset(last), std::max(width >> last, 1), std::max(height >> last, 1), 1, format);
+    }
+    return whole;
+}
+} // namespace
+
 void Texture2D::UploadImages()
 {
     // A record read without its bytes holds nothing to upload either.
@@ -442,6 +472,19 @@ void Texture2D::UploadImages()
     command.width = main->GetWidth();
     command.height = main->GetHeight();
     command.mipCount = m_MipCount;
+    if (NeedsWholeMipChain(*device) && !crunched)
+    {
+        const int wholeChain = HasMipLevels() ? MipLevelCount(main->GetWidth(), main->GetHeight(), 1) : 1;
+        if (wholeChain > m_MipCount)
+        {
+            TexturePixelData* completed = CompleteMipChain(*main, m_MipCount);
+            SharedGfxData::Release(main);
+            main = completed;
+            command.pixels = main->GetData();
+            command.dataSize = main->GetImageSize();
+        }
+        command.mipCount = wholeChain;
+    }
     command.format = main->GetFormat();
     command.forcedFallbackFormat = m_ForcedFallbackFormat;
     command.uploadFlags = uploadFlags;

@@ -59,7 +59,7 @@ public:
     int GetDataHeight() const override { return m_Height; }
     int GetImageCount() const override { return m_ImageCount; }
     int GetDimension() const override { return m_TextureDimension; }
-    void FillUploadCommand(AsyncTextureLoadRequest& request) const override;
+    void FillUploadCommand(AsyncTextureLoadRequest& request) override;
     bool UploadFromStreamedData() override;
     bool IsReadable() const override { return m_IsReadable; }
     // Whether the CPU pixels stay after an upload.

@@ -116,18 +116,38 @@ void RepackCubemapMipsJob(void* data)
         ErrorString("Cubemap data is shorter than its mip chain; its mips are not repacked.");
         return;
     }
-    dynamic_array<uint8_t> repacked(kMemTexture);
-    repacked.resize_uninitialized(size_t(kept) * 6);
+    uint8_t* repacked = record.scratch;
+    if (repacked == nullptr || record.scratchSize < kept * 6)
+    {
+        record.ownedData.resize_uninitialized(size_t(kept) * 6);
+        repacked = record.ownedData.data();
+    }
     for (int face = 0; face < 6; ++face)
-        std::memcpy(repacked.data() + size_t(kept) * size_t(face), record.data + faceSize * uint64_t(face + 1) - kept, size_t(kept));
-    record.ownedData = std::move(repacked);
-    record.data = record.ownedData.data();
+        std::memcpy(repacked + size_t(kept) * size_t(face), record.data + faceSize * uint64_t(face + 1) - kept, size_t(kept));
+    record.data = repacked;
     record.width = width;
     record.height = height;
     record.mipCount -= skip;
     record.dataSize = uint32_t(kept * 6);
     record.faceSize = uint32_t(kept);
 }
+
+namespace
+{
+// Level `level` of image `image` copied as it is into the destination of that level, the last
+// row and column repeated over the padding.
+void CopyLevelIntoPaddedImage(const TextureImageSource& source, ImageReference& destination, int image, int level)
+{
+    const int width = std::max(source.width >> level, 1);
+    const int height = std::max(source.height >> level, 1);
+    const uint64_t offset = uint64_t(image) * source.imageSize + MipChainByteSize(source.width, source.height, source.format, level);
+    if (source.data == nullptr || offset + MipLevelByteSize(source.width, source.height, source.format, level) > source.imageSize * uint64_t(source.imageCount))
+        return;
+    const ImageReference view(width, height, GetRowBytes(width, source.format), source.format, const_cast<uint8_t*>(source.data + offset));
+    BlitImage(view, destination, CopyMode::Copy);
+    ExtendEdgePixels(destination, std::min(width, destination.GetWidth()), std::min(height, destination.GetHeight()));
+}
+} // namespace
 
 void ExtractTextureImagesJob(void* data)
 {
@@ -149,7 +169,12 @@ void ExtractTextureImagesJob(void* data)
                 record.readableImages[slot] != nullptr)
                 ExtractTextureImage(source, *record.readableImages[slot], 2, true, i);
             if (slot < record.uploadImages.size() && record.uploadImages[slot] != nullptr)
-                ExtractTextureImage(source, *record.uploadImages[slot], 0, true, i);
+            {
+                if (NeedsDecompressionBeforeBlit(record.format))
+                    ExtractTextureImage(source, *record.uploadImages[slot], 0, true, i);
+                else
+                    CopyLevelIntoPaddedImage(source, *record.uploadImages[slot], i, j);
+            }
         }
     }
 }

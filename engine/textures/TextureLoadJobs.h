@@ -5,8 +5,7 @@
 #include <cstdint>
 #include "engine/core/containers/DynamicArray.h"
 #include "engine/core/jobs/JobTypes.h"
-
-class ImageReference;
+#include "engine/image/ImageReference.h"
 
 // Texture data as the extraction sees it: images (faces or slices) one after another, each with
 // its whole mip chain.
@@ -55,10 +54,15 @@ struct TextureLoadJobRecord
     int subRectHeight = 0;
     // The decrunched or repacked bytes the record owns (data points into them when set).
     dynamic_array<uint8_t> ownedData = dynamic_array<uint8_t>(kMemTexture);
+    // Scratch space the load reserved behind the read data: a cube map's repacked faces go there.
+    uint8_t* scratch = nullptr;
+    uint64_t scratchSize = 0;
     uint32_t faceSize = 0;
     // One image per (image, mip) pair, image-major, for the extraction job; empty sets are skipped.
     dynamic_array<ImageReference*> readableImages = dynamic_array<ImageReference*>(kMemTexture);
     dynamic_array<ImageReference*> uploadImages = dynamic_array<ImageReference*>(kMemTexture);
+    // The views both sets point at, when the load made them.
+    dynamic_array<ImageReference> imageViews = dynamic_array<ImageReference>(kMemTexture);
     TextureLoadJobKind pendingJob = kTextureLoadJobNone;
     JobFence fence;
 };

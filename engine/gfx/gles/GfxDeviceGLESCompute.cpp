@@ -28,7 +28,7 @@ bool ComputeRangeValidGLES(const GfxBuffer& buffer, size_t size, size_t offset, 
 {
     if (offset <= buffer.desc.size && size <= buffer.desc.size - offset)
         return true;
-    ErrorString(FormatString("%s: range %zu+%zu is outside the compute buffer of %u bytes", operation, offset, size, buffer.desc.size).c_str());
+    ErrorString(FormatString("%s: range %zu+%zu is outside the compute buffer of %llu bytes", operation, offset, size, static_cast<unsigned long long>(buffer.desc.size)).c_str());
     return false;
 }
 } // namespace

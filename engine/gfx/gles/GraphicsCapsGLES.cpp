@@ -243,6 +243,8 @@ void InitGLESGraphicsCaps(ApiGLESImpl& api, GraphicsCaps& caps, int& level, cons
     g.hasTextureView = level >= 10 || (open && (CapsExt(kGL_ARB_texture_view) || CapsExt(kGL_OES_texture_view) || CapsExt(kGL_EXT_texture_view)));
     g.hasSeamlessCubeMap = desktop;
     g.hasTextureMaxLevel = g.hasTextureMaxLevelGLES = level != 1 || (open && CapsExt(kGL_APPLE_texture_max_level));
+    // With a max level a texture may carry fewer levels than its whole chain.
+    caps.hasMipMaxLevel = g.hasTextureMaxLevel;
     g.hasES3TextureFeatures = level != 1;
     if (level != 1)
         caps.npot = 2;

@@ -260,7 +260,7 @@ static bool CheckComputeRangeMetal(const BufferMetal& buffer, size_t size, size_
 {
     if (offset <= buffer.desc.size && size <= buffer.desc.size - offset)
         return true;
-    ErrorString(FormatString("Metal: %s of %zu bytes at offset %zu is outside the buffer's %u bytes", what, size, offset, buffer.desc.size).c_str());
+    ErrorString(FormatString("Metal: %s of %zu bytes at offset %zu is outside the buffer's %llu bytes", what, size, offset, static_cast<unsigned long long>(buffer.desc.size)).c_str());
     return false;
 }
 

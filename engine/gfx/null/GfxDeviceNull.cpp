@@ -31,7 +31,7 @@ bool NullBufferRange(const GfxBuffer* buffer, size_t size, size_t offset, const 
         return false;
     if (offset <= buffer->desc.size && size <= buffer->desc.size - offset)
         return true;
-    ErrorString(FormatString("%s: range of %zu bytes at %zu is outside the buffer's %u bytes", operation, size, offset, buffer->desc.size).c_str());
+    ErrorString(FormatString("%s: range of %zu bytes at %zu is outside the buffer's %llu bytes", operation, size, offset, static_cast<unsigned long long>(buffer->desc.size)).c_str());
     return false;
 }
 } // namespace

@@ -27,7 +27,7 @@ void Format(RecordingGfxDevice&, std::string& out, const RectInt& r)
 
 void Format(RecordingGfxDevice&, std::string& out, const GfxBufferDesc& d)
 {
-    out += FormatString("{size %u target %u stride %u usage %d}", d.size, d.target, d.stride, d.usage).c_str();
+    out += FormatString("{size %llu target %u stride %u usage %d}", static_cast<unsigned long long>(d.size), d.target, d.stride, d.usage).c_str();
 }
 
 void Format(RecordingGfxDevice&, std::string& out, const VertexChannelsInfo& info)

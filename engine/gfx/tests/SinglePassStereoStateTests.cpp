@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 #include "engine/core/logging/LogCapture.h"
+#include "engine/gfx/GraphicsCaps.h"
 #include "engine/gfx/SinglePassStereoState.h"
 #include "engine/gfx/testing/RecordingGfxDevice.h"
 #include "engine/player/plugins/PluginHooks.h"
@@ -308,4 +309,31 @@ TEST(SinglePassStereoStateTest, TheDevicesStereoOperationsReachTheStateAndItsBuf
     device.SetStereoMatrix(3, kStereoView, view);
     device.GetStereoMatrix(0, 2, &out);
     EXPECT_EQ((std::vector<std::string>{"Invalid param to SetStereoMatrix()", "Trying to get an unsupported stereo matrix."}), log.Messages());
+}
+
+// Each eye's device projection follows the device's own convention, as the ordinary one does:
+// a reverse-z device with its y flip remaps depth to 0..1.
+TEST(SinglePassStereoStateTest, EyeProjectionsFollowTheDevicesClipConvention)
+{
+    GraphicsCaps& caps = GetGraphicsCaps();
+    const GraphicsCaps saved = caps;
+    RecordingGfxDevice device;
+    FakeStereoImpl impl;
+    device.GetSinglePassStereoState().Init(&impl, &device);
+    Matrix4x4f projection = Translation(0, 0, 3);
+    projection[11] = -1.0f;
+    for (bool openGL : {true, false})
+    {
+        SCOPED_TRACE(openGL);
+        caps.usesOpenGLTextureCoords = openGL;
+        caps.usesReverseZ = !openGL;
+        device.SetInvertProjection(!openGL);
+        device.SetProjectionMatrix(projection);
+        device.SetStereoMatrix(0, kStereoProjection, projection);
+        Matrix4x4f eye;
+        device.GetStereoMatrix(0, kStereoProjection, &eye);
+        EXPECT_TRUE(SameMatrix(eye, device.GetDeviceProjectionMatrix()));
+        EXPECT_TRUE(SameMatrix(device.GetSinglePassStereoState().GetBlock(1).projection[0], eye));
+    }
+    caps = saved;
 }

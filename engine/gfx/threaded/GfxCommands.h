@@ -211,7 +211,9 @@ enum GfxCommand : uint32_t
     kGfxCmdWaitOnGPUFence = 10217,
     kGfxCmdDynamicInstances = 10218,   // ours: the instance count of the dynamic draws that follow
     kGfxCmdScratchMemoryChunk = 10219,   // ours: a chunk of the back end's scratch memory, or its deletion
-    kGfxCmdLast = 10219,
+    kGfxCmdSetStereoScissorRects = 10220,   // ours: the two eyes' scissor rectangles
+    kGfxCmdSetStereoFollowsMatrices = 10221,   // ours: whether the eyes follow the ordinary matrices
+    kGfxCmdLast = 10221,
 };
 
 // Fixed payloads whose layout other code relies on.

@@ -145,6 +145,8 @@ public:
     void SetStereoEyeMask(int mask) override;
     void SaveStereoMatrices() override;
     void RestoreStereoMatrices() override;
+    void SetStereoScissorRects(const RectInt* rects) override;
+    void SetStereoFollowsMatrices(bool follow) override;
     void SetOddNegativeScale(bool odd) override;
     void SetViewport(const RectInt& rect) override;
     RectInt GetViewport() override { return m_Viewport; }

@@ -355,6 +355,27 @@ void GfxDeviceClient::RestoreStereoMatrices()
     WriteCommand(kGfxCmdRestoreStereoMatrices);
 }
 
+void GfxDeviceClient::SetStereoScissorRects(const RectInt* rects)
+{
+    if (rects == nullptr)
+        return;
+    if (!m_Serialize)
+        return m_RealDevice->SetStereoScissorRects(rects);
+    WriteCommand(kGfxCmdSetStereoScissorRects);
+    Write(rects[0]);
+    Write(rects[1]);
+}
+
+// The client keeps the flag too: its own view and projection setters follow into the eyes.
+void GfxDeviceClient::SetStereoFollowsMatrices(bool follow)
+{
+    GfxDevice::SetStereoFollowsMatrices(follow);
+    if (!m_Serialize)
+        return m_RealDevice->SetStereoFollowsMatrices(follow);
+    WriteCommand(kGfxCmdSetStereoFollowsMatrices);
+    Write<uint32_t>(follow);
+}
+
 void GfxDeviceClient::SetOddNegativeScale(bool odd)
 {
     if (!m_Serialize)

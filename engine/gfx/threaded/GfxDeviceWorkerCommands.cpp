@@ -235,6 +235,15 @@ bool GfxDeviceWorker::RunStateCommand(uint32_t id, ThreadedStreamBuffer& stream)
     case kGfxCmdSetStereoEyeMask: real.SetStereoEyeMask(ReadCommandValue<int32_t>(stream)); return true;
     case kGfxCmdSaveStereoMatrices: real.SaveStereoMatrices(); return true;
     case kGfxCmdRestoreStereoMatrices: real.RestoreStereoMatrices(); return true;
+    case kGfxCmdSetStereoScissorRects:
+    {
+        RectInt rects[2];
+        rects[0] = ReadCommandValue<RectInt>(stream);
+        rects[1] = ReadCommandValue<RectInt>(stream);
+        real.SetStereoScissorRects(rects);
+        return true;
+    }
+    case kGfxCmdSetStereoFollowsMatrices: real.SetStereoFollowsMatrices(ReadBoolCell(stream)); return true;
     case kGfxCmdSetOddNegativeScale: real.SetOddNegativeScale(ReadBoolCell(stream)); return true;
     case kGfxCmdSetViewport: real.SetViewport(ReadCommandValue<RectInt>(stream)); return true;
     case kGfxCmdSetStereoEyeRect:

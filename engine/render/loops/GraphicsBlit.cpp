@@ -146,18 +146,19 @@ void BlitTexture(ShaderPassContext& context, Texture* source, RenderTexture* des
 }
 
 void BlitWithMaterial(ShaderPassContext& context, Texture* source, RenderTexture* destination, int depthSlice, Material& material, int pass,
-                      uint32_t flags, int cubeFace, const Vector2f& scale, const Vector2f& offset)
+                      uint32_t flags, int cubeFace, const Vector2f& scale, const Vector2f& offset, float faceIndex)
 {
     static const int32_t kMainTex = GetShaderPropertyID("_MainTex");
     // HasProperty builds the sheet only when it is not built: rebuilding a built one would drop
     // the values set on the material at run time.
     if (material.HasProperty(kMainTex))
         flags |= kBlitSetMainTexture;
-    BlitWithShader(context, source, destination, depthSlice, material, material.GetName(), pass, flags, cubeFace, scale, offset);
+    BlitWithShader(context, source, destination, depthSlice, material, material.GetName(), pass, flags, cubeFace, scale, offset, faceIndex);
 }
 
 void BlitWithShader(ShaderPassContext& context, Texture* source, RenderTexture* destination, int depthSlice, Material& material,
-                    const core::string& materialName, int pass, uint32_t flags, int cubeFace, const Vector2f& scale, const Vector2f& offset)
+                    const core::string& materialName, int pass, uint32_t flags, int cubeFace, const Vector2f& scale, const Vector2f& offset,
+                    float faceIndex)
 {
     GfxDevice* device = GetGfxDevice();
     if (device == nullptr)
@@ -198,6 +199,11 @@ void BlitWithShader(ShaderPassContext& context, Texture* source, RenderTexture* 
         static const int32_t kMainTex = GetShaderPropertyID("_MainTex");
         SetMaterialSheetTexture(sheet, kMainTex, source, &scale, &offset);
     }
+    if (faceIndex >= 0.0f)
+    {
+        static const int32_t kFaceIndex = GetShaderPropertyID("_faceIndex");
+        sheet.SetFloat(kFaceIndex, faceIndex);
+    }
 
     // Outside stereo the eye's scale-offset is the identity one. The material's own textures sample
     // the whole eye too; "_MainTex_ST" keeps the scale and offset the caller gave.
@@ -232,16 +238,15 @@ void InstallBlitServices()
 {
     SetBlitQuadDeclarationSource(&BlitQuadDeclaration);
     TextureRenderServices& services = GetTextureRenderServices();
-    services.blit = [](Texture& source, RenderTexture& destination, BuiltinBlitMaterial which, uint32_t flags, int destinationFace, float) {
-        // No built-in shader reads one cube face yet: such copies cannot be drawn.
-        if (which == kBlitMaterialCubeFace)
-            return false;
+    services.blit = [](Texture& source, RenderTexture& destination, BuiltinBlitMaterial which, uint32_t flags, int destinationFace, float faceIndex) {
         ShaderPassContext* context = GetGlobalShaderPassContext();
-        Material* material = GetBlitMaterial(which == kBlitMaterialCopyDepth ? kBlitCopyDepth : kBlitCopy);
+        // The cube-face conversion reads the face "_faceIndex" names of a cube-map source.
+        const bool cubeFace = which == kBlitMaterialCubeFace;
+        Material* material = cubeFace ? GetConvertTextureMaterial() : GetBlitMaterial(which == kBlitMaterialCopyDepth ? kBlitCopyDepth : kBlitCopy);
         if (context == nullptr || material == nullptr || GetGfxDevice() == nullptr)
             return false;
         BlitWithMaterial(*context, &source, &destination, 0, *material, -1, flags & kBlitSetRenderTarget, destinationFace, Vector2f(1, 1),
-                         Vector2f(0, 0));
+                         Vector2f(0, 0), cubeFace ? faceIndex : -1.0f);
         return true;
     };
     services.blitMaterial = [](Texture* source, RenderTexture* destination, int sourceSlice, Material& material, int pass, uint32_t flags,

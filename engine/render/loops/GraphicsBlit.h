@@ -42,10 +42,12 @@ void InstallBlitServices();
 // A null source copies the current target's area into the destination.
 void BlitTexture(ShaderPassContext& context, Texture* source, RenderTexture* destination, int depthSlice, const Vector2f& scale,
                  const Vector2f& offset, uint32_t flags);
+// A faceIndex of 0 or more goes to the blit's own "_faceIndex": the cube face the shader reads.
 void BlitWithMaterial(ShaderPassContext& context, Texture* source, RenderTexture* destination, int depthSlice, Material& material, int pass,
-                      uint32_t flags, int cubeFace, const Vector2f& scale, const Vector2f& offset);
+                      uint32_t flags, int cubeFace, const Vector2f& scale, const Vector2f& offset, float faceIndex = -1.0f);
 // Pass -1 draws every pass of the first subshader.
 void BlitWithShader(ShaderPassContext& context, Texture* source, RenderTexture* destination, int depthSlice, Material& material,
-                    const core::string& materialName, int pass, uint32_t flags, int cubeFace, const Vector2f& scale, const Vector2f& offset);
+                    const core::string& materialName, int pass, uint32_t flags, int cubeFace, const Vector2f& scale, const Vector2f& offset,
+                    float faceIndex = -1.0f);
 
 

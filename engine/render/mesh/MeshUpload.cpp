@@ -17,18 +17,6 @@ constexpr uint32_t kGfxBufferTargetBlendShapeWritable = 4;
 constexpr int32_t kGpuSkinningComputeStreams = 0x10;
 constexpr int32_t kGpuSkinningBlendShapes = 0x40;
 
-// Device buffer sizes are 32-bit; a larger buffer is refused here, never made short.
-bool FitsDeviceBuffer(uint64_t bytes, const char* what, const Mesh& mesh)
-{
-    if (bytes <= 0xFFFFFFFFull)
-        return true;
-    ErrorStringObject(FormatString("Mesh '%s': the %s buffer needs %llu bytes, more than a device buffer holds (4 GiB); it is not made.", mesh.GetName(), what,
-                                   static_cast<unsigned long long>(bytes))
-                          .c_str(),
-                      mesh.GetInstanceID());
-    return false;
-}
-
 ChannelInfoArray MakeExtraUV5Layout()
 {
     ChannelInfoArray layout{};
@@ -74,10 +62,8 @@ GfxBuffer* Mesh::GetBlendShapeBuffer()
         return m_BlendShapeBuffer;
     static_assert(sizeof(BlendShapeVertex) == 40, "the shaders read 40-byte blend-shape vertices");
     const uint64_t bytes = uint64_t(vertices.size()) * sizeof(BlendShapeVertex);
-    if (!FitsDeviceBuffer(bytes, "blend-shape", *this))
-        return nullptr;
     GfxBufferDesc desc;
-    desc.size = uint32_t(bytes);
+    desc.size = bytes;
     desc.target = kGfxBufferTargetStructured;
     desc.stride = sizeof(BlendShapeVertex);
     desc.bufferID = device->CreateComputeBufferID();
@@ -102,10 +88,10 @@ GfxBuffer* Mesh::GetSkinBuffer(int boneCount)
         return m_SkinBuffers[slot];
     static const uint32_t kStrides[3] = {32, 16, 4};
     const uint64_t bytes = uint64_t(kStrides[slot]) * m_SharedData->GetVertexData().GetVertexCount();
-    if (bytes == 0 || !FitsDeviceBuffer(bytes, "skin-weight", *this))
+    if (bytes == 0)
         return nullptr;
     GfxBufferDesc desc;
-    desc.size = uint32_t(bytes);
+    desc.size = bytes;
     desc.target = kGfxBufferTargetVertex;
     desc.stride = kStrides[slot];
     if ((GetGraphicsCaps().gpuSkinningCaps & kGpuSkinningComputeStreams) != 0)

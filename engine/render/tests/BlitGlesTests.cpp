@@ -8,6 +8,8 @@
 #include "engine/shaders/ScriptMapper.h"
 #include "engine/shaders/ShaderPropertyName.h"
 #include "engine/shaders/ShaderLabShader.h"
+#include "engine/textures/Cubemap.h"
+#include "engine/textures/TextureRenderServices.h"
 
 namespace
 {
@@ -102,6 +104,50 @@ TEST_F(BlitOnMesa, TheBuiltinCopyBlitsATextureIntoATarget)
     BlitTexture(context, flipped, target, 0, Vector2f(1, 1), Vector2f(0, 0), kBlitSetRenderTarget);
     const int upsideDown[4] = {2, 3, 0, 1};
     ExpectCorners(Read(target, 4), upsideDown);
+    EXPECT_EQ(log.Count(), 0u) << log.ConsoleText();
+}
+
+// The cube-face conversion reads the face "_faceIndex" names: each face of a cube map whose faces
+// are six flat colours lands, whole, in the same face of a cube render texture.
+TEST_F(BlitOnMesa, TheCubeFaceConversionDrawsEachFaceIntoTheSameFace)
+{
+    if (device == nullptr)
+        GTEST_SKIP() << "no OpenGL ES device";
+    ASSERT_NE(LoadBuiltin("Hidden/ConvertTexture"), nullptr);
+    const ColorRGBA32 faces[6] = {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {255, 255, 0, 255}, {0, 255, 255, 255}, {255, 0, 255, 255}};
+    Cubemap* cube = Track(NewObject<Cubemap>(kMemTexture));
+    cube->ResetToDefaults();
+    ASSERT_TRUE(cube->InitStorage(4, 4, kTexFormatRGBA32, 0, 6, 1));
+    for (int face = 0; face < 6; ++face)
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 4; ++x)
+                cube->SetPixel(face, x, y, ColorRGBAf(faces[face].r / 255.0f, faces[face].g / 255.0f, faces[face].b / 255.0f, 1.0f));
+    cube->SetFilterMode(0);
+    cube->Apply(false, false);
+    RenderTexture* target = Track(NewObject<RenderTexture>(kMemTexture));
+    target->ResetToDefaults();
+    target->AwakeAfterLoad(AwakeMode(0));
+    target->SetWidth(4);
+    target->SetHeight(4);
+    target->SetDimension(kTexDimCube);
+    ASSERT_TRUE(target->Create());
+
+    LogCapture log;
+    const TextureRenderServices saved = GetTextureRenderServices();
+    InstallBlitServices();
+    for (int face = 0; face < 6; ++face)
+        ASSERT_TRUE(GetTextureRenderServices().blit(*cube, *target, kBlitMaterialCubeFace, 3, face, float(face)));
+    GetTextureRenderServices() = saved;
+    for (int face = 0; face < 6; ++face)
+    {
+        SCOPED_TRACE(face);
+        std::vector<uint8_t> read(4 * 4 * 4, 0);
+        RenderTexture::SetActive(target, 0, face);
+        ASSERT_TRUE(device->CaptureScreenshot(0, 0, 4, 4, read.data()));
+        for (size_t at : {size_t(0), size_t(read.size() - 4)})
+            EXPECT_EQ(std::vector<uint8_t>(read.begin() + ptrdiff_t(at), read.begin() + ptrdiff_t(at + 4)),
+                      std::vector<uint8_t>({faces[face].r, faces[face].g, faces[face].b, faces[face].a}));
+    }
     EXPECT_EQ(log.Count(), 0u) << log.ConsoleText();
 }
 

@@ -316,14 +316,22 @@ TEST_F(BlitTest, ConvertTextureCopiesOnlyWhatTheBlitServiceDrew)
     EXPECT_EQ(Draws(), 1u);
     EXPECT_EQ(copies(), 1u);
 
+    // A cube map is drawn face by face with the cube-face conversion material, then copied.
+    m_Mapper->AddShader(*ShaderWithPasses("Hidden/ConvertTexture", 1), "Hidden/ConvertTexture");
     Cubemap* cube = static_cast<Cubemap*>(make(NewObject<Cubemap>(), 6));
     Cubemap* cubeTarget = static_cast<Cubemap*>(make(NewObject<Cubemap>(), 6));
     m_Device.ClearTrace();
     LogCapture log;
-    EXPECT_FALSE(ConvertTexture(cube, 0, cubeTarget, 0));
-    EXPECT_TRUE(log.HasMessage("Graphics.ConvertTexture called with unsupported source and destination texture types (src=4 dst=4)"));
+    EXPECT_TRUE(ConvertTexture(cube, 0, cubeTarget, 0));
+    EXPECT_EQ(Draws(), 6u);
+    EXPECT_GE(copies(), 1u);
+
+    // A cube map into a flat texture cannot be drawn: refused, nothing copied.
+    m_Device.ClearTrace();
+    EXPECT_FALSE(ConvertTexture(cube, 0, flatTarget, 0));
+    EXPECT_TRUE(log.HasMessage("Graphics.ConvertTexture called with unsupported source and destination texture types (src=4 dst=2)"));
     EXPECT_EQ(Draws(), 0u);
-    EXPECT_EQ(copies(), 0u) << "the temporary's undrawn faces never reach the destination";
+    EXPECT_EQ(copies(), 0u) << "the temporary's undrawn texels never reach the destination";
 
     if (ownsState)
         DestroyGlobalShaderState();

@@ -1,6 +1,8 @@
 #include <pthread.h>
+#include <algorithm>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 #include "engine/bundles/AssetBundle.h"
 #include "engine/core/jobs/JobQueue.h"
@@ -103,7 +105,7 @@ public:
     int GetImageCount() const override { return m_Images; }
     void ReleaseDeviceData(bool) override {}
     void RestoreDeviceData() override {}
-    void FillUploadCommand(AsyncTextureLoadRequest& request) const override
+    void FillUploadCommand(AsyncTextureLoadRequest& request) override
     {
         request.path = "mem:/tex/data.resS";
         request.size = uint32_t(4 * 4 * 4 * m_Images);
@@ -449,6 +451,48 @@ TEST_F(AsyncUploadTest, StreamedArraysUploadTheirSlicesWhole)
     EXPECT_NE(uploads[0].find(", 64, 4, 4, 2, "), std::string::npos) << uploads[0];
 }
 
+// Like the threaded client, this device only hands the wait on and returns; the read completes
+// on another thread. The main thread hands it on once, then sleeps until its own flag is set.
+class HandOnWaitDevice : public TextureTestDevice
+{
+public:
+    void WaitForAsyncUpload(AsyncUploadRequest*, void*, const AsyncUploadSettings*) override
+    {
+        ++waits;
+        if (!reader.joinable())
+            reader = std::thread([this] { service->FinishHeld(); });
+    }
+    TestReadService* service = nullptr;
+    std::thread reader;
+    int waits = 0;
+};
+
+TEST_F(AsyncUploadTest, WaitingForStreamedDataHandsTheWaitOnOnceAndSleepsUntilTheReadIsIn)
+{
+    WriteFile("mem:/tex/wait.resS", std::string(16 * 16 * 4, 'w'));
+    Slice();
+    Texture2D* texture = NewObject<Texture2D>();
+    ASSERT_TRUE(texture->InitStorage(16, 16, kTexFormatRGBA32, kTexCreateDontFill, 1, 1));
+    StreamingInfo info;
+    info.size = 16 * 16 * 4;
+    info.path = "mem:/tex/wait.resS";
+    texture->SetStreamData(info);
+    service.hold = true;
+    ASSERT_TRUE(texture->BeginStreamedDataRead(0, 0));
+    Slice();
+    HandOnWaitDevice handOn;
+    handOn.service = &service;
+    SetGfxDevice(&handOn);
+    EXPECT_TRUE(texture->UploadFromStreamedData());
+    SetGfxDevice(&device);
+    handOn.reader.join();
+    EXPECT_EQ(handOn.waits, 1);
+    // The upload itself follows on the device, as the handed-on wait would run it.
+    Slice();
+    ASSERT_EQ(device.uploads.size(), 1u);
+    EXPECT_EQ(device.uploads[0].bytes[0], 'w');
+}
+
 TEST_F(AsyncUploadTest, StreamedTexturesUploadOnceFromTheirResourceFile)
 {
     std::string pixels(16 * 16 * 4, '\0');
@@ -557,7 +601,7 @@ public:
     int GetImageCount() const override { return 6; }
     void ReleaseDeviceData(bool) override {}
     void RestoreDeviceData() override {}
-    void FillUploadCommand(AsyncTextureLoadRequest& request) const override
+    void FillUploadCommand(AsyncTextureLoadRequest& request) override
     {
         request.path = "mem:/tex/cube.resS";
         request.size = 6 * kFaceBytes;
@@ -639,6 +683,62 @@ TEST_F(AsyncUploadTest, StreamedTexturesTheDeviceCannotTakeAsTheyAreAreConverted
         }
         // The padded copy repeats the data's last column into the padding.
         EXPECT_EQ(device.uploads[1].bytes[7 * 4], 'o');
+        // The copy is what padded sampling reads, and releasing the texture deletes it too.
+        EXPECT_EQ(texture->GetPaddedTextureID(), texture->GetSecondTextureID());
+        device.deleted.clear();
+        texture->ReleaseDeviceData(true);
+        EXPECT_NE(std::find(device.deleted.begin(), device.deleted.end(), texture->GetSecondTextureID()), device.deleted.end());
     }
+}
+
+TEST_F(AsyncUploadTest, TheStreamedPaddedCopyKeepsOneLevelMoreUnderTheGlobalMipSkip)
+{
+    GetGraphicsCaps().npot = 0;
+    const int bytes = (30 * 20 + 15 * 10 + 7 * 5 + 3 * 2 + 1) * 4;
+    WriteFile("mem:/tex/oddmips.resS", std::string(bytes, 'm'));
+    Slice();
+    Texture2D* texture = NewObject<Texture2D>();
+    ASSERT_TRUE(texture->InitStorage(30, 20, kTexFormatRGBA32, kTexCreateDontFill | kTexCreateMips, 1, -1));
+    StreamingInfo info;
+    info.size = bytes;
+    info.path = "mem:/tex/oddmips.resS";
+    texture->SetStreamData(info);
+    SetGlobalMipSkip(1, false);
+    ASSERT_TRUE(texture->BeginStreamedDataRead(0, 0));
+    ASSERT_TRUE(texture->UploadFromStreamedData());
+    SetGlobalMipSkip(0, false);
+    ASSERT_EQ(device.uploads.size(), 2u);
+    EXPECT_EQ(device.uploads[0].width, 16);
+    EXPECT_EQ(device.uploads[1].id, texture->GetSecondTextureID());
+    EXPECT_EQ(device.uploads[1].width, 32);
+}
+
+// The scaled image takes each level from the smallest source level still covering it; the padded
+// copy takes each level from the source level of the same index.
+TEST_F(AsyncUploadTest, StreamedConversionScalesFromTheCoveringLevelAndPadsLevelByLevel)
+{
+    GetGraphicsCaps().npot = 0;
+    WriteFile("mem:/tex/levels.resS", std::string(6 * 5 * 4, 'a') + std::string(3 * 2 * 4, 'b') + std::string(4, 'c'));
+    Slice();
+    Texture2D* texture = NewObject<Texture2D>();
+    ASSERT_TRUE(texture->InitStorage(6, 5, kTexFormatRGBA32, kTexCreateDontFill | kTexCreateMips, 1, -1));
+    StreamingInfo info;
+    info.size = (6 * 5 + 3 * 2 + 1) * 4;
+    info.path = "mem:/tex/levels.resS";
+    texture->SetStreamData(info);
+    ASSERT_TRUE(texture->BeginStreamedDataRead(0, 0));
+    ASSERT_TRUE(texture->UploadFromStreamedData());
+    ASSERT_EQ(device.uploads.size(), 2u);
+    const size_t level1 = 8 * 8 * 4, level2 = level1 + 4 * 4 * 4;
+    const std::vector<uint8_t>& scaled = device.uploads[0].bytes;
+    const std::vector<uint8_t>& padded = device.uploads[1].bytes;
+    ASSERT_GE(scaled.size(), level2 + 4);
+    ASSERT_GE(padded.size(), level2 + 4);
+    EXPECT_EQ(scaled[level1], 'a');
+    EXPECT_EQ(scaled[level1 + 4 * 4 * 4 - 1], 'a');
+    EXPECT_EQ(padded[0], 'a');
+    EXPECT_EQ(padded[level1], 'b');
+    EXPECT_EQ(padded[level1 + 4 * 4 * 4 - 1], 'b');   // the padding repeats the level's own edge
+    EXPECT_EQ(padded[level2], 'c');
 }
 } // namespace

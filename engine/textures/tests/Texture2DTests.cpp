@@ -1,9 +1,11 @@
 #include <unistd.h>
 #include <cstdio>
+#include <cstring>
 #include "engine/core/memory/BaseAllocator.h"
 #include "engine/core/memory/Memory.h"
 #include "engine/core/memory/MemoryManager.h"
 #include "engine/image/GraphicsFormat.h"
+#include "engine/image/ImageMips.h"
 #include "engine/image/ImageReference.h"
 #include "engine/image/TextureFormat.h"
 #include "engine/objects/ObjectRegistry.h"
@@ -93,6 +95,46 @@ TEST_F(Texture2DTest, LimitedNPOTWithMipsUploadsAScaledMainAndAPaddedCopy)
     ASSERT_EQ(device.uploads.size(), 1u);
     EXPECT_EQ(device.uploads[0].width, 100);
     EXPECT_EQ(device.uploads[0].height, 60);
+}
+
+// The OpenGL ES renderers without a max level take a mipmapped texture only with its whole
+// chain: the levels given are kept and the missing ones filtered down from the last of them.
+TEST_F(Texture2DTest, RenderersWithoutPartialChainsGetTheWholeChain)
+{
+    struct Case
+    {
+        GfxDeviceRenderer renderer;
+        bool partialChains;
+        uint32_t flags;
+        int mipsGiven, mipsSent;
+    };
+    const Case cases[] = {
+        {kGfxRendererOpenGLES3x, false, kTexCreateMips, 2, 4},
+        {kGfxRendererOpenGLES20, false, kTexCreateMips, 4, 4},
+        {kGfxRendererOpenGLCore, false, 0, 1, 1},
+        {kGfxRendererOpenGLES3x, true, kTexCreateMips, 2, 2},
+        {kGfxRendererMetal, false, kTexCreateMips, 2, 2},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(int(c.renderer));
+        device.uploads.clear();
+        device.SetRendererCode(c.renderer);
+        GetGraphicsCaps().hasMipMaxLevel = c.partialChains;
+        Texture2D* texture = MakeTexture(8, 8, kTexFormatRGBA32, c.flags, c.mipsGiven);
+        uint8_t* pixels = texture->GetPixelData()->GetData();
+        std::memset(pixels, 10, 8 * 8 * 4);
+        std::memset(pixels + 8 * 8 * 4, 90, texture->GetPixelData()->GetImageSize() - 8 * 8 * 4);
+        texture->UploadImages();
+        ASSERT_EQ(device.uploads.size(), 1u);
+        const TextureTestDevice::Upload& upload = device.uploads[0];
+        EXPECT_EQ(upload.mipCount, c.mipsSent);
+        ASSERT_EQ(upload.size, int(MipChainByteSize(8, 8, kTexFormatRGBA32, c.mipsSent)));
+        EXPECT_EQ(upload.bytes[0], 10);
+        for (int level = 1; level < c.mipsSent; ++level)
+            EXPECT_EQ(upload.bytes[size_t(MipChainByteSize(8, 8, kTexFormatRGBA32, level))], 90) << level;
+    }
+    device.SetRendererCode(kGfxRendererNull);
 }
 
 TEST_F(Texture2DTest, CreationChecksSizesFormatsAndMipCounts)

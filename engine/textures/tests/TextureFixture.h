@@ -50,7 +50,13 @@ public:
         names.push_back({id, name != nullptr ? name : ""});
         RecordingGfxDevice::SetTextureName(id, name);
     }
+    void DeleteTexture(TextureID id) override
+    {
+        deleted.push_back(id);
+        RecordingGfxDevice::DeleteTexture(id);
+    }
     std::vector<Sampler> samplers;
+    std::vector<TextureID> deleted;
     std::vector<Upload> uploads;
     std::vector<std::pair<TextureID, std::string>> names;
     std::vector<CubeUpload> cubes;

@@ -123,6 +123,40 @@ TEST_F(TextureLoadJobsTest, TheChosenMipIsTheOneNearestTheImage)
     EXPECT_FALSE(ExtractTextureImage(source, tiny, 0, true, 1));   // no second image
 }
 
+// Six 16 x 16 faces with their chains lose their top level; the kept faces go to the scratch space
+// the load reserved when it is large enough, else to bytes of the record's own.
+TEST_F(TextureLoadJobsTest, RepackedCubemapFacesGoToTheReservedScratch)
+{
+    GetGraphicsCaps().maxTextureSize = 4096;
+    const uint64_t face = MipChainByteSize(16, 16, kTexFormatRGBA32, 5);
+    const uint64_t kept = MipChainByteSize(8, 8, kTexFormatRGBA32, 4);
+    std::vector<uint8_t> data(size_t(face) * 6);
+    for (int f = 0; f < 6; ++f)
+        std::memset(data.data() + size_t(face) * size_t(f), f + 1, size_t(face));
+    for (const uint64_t room : {kept * 6, kept * 6 - 1})
+    {
+        SCOPED_TRACE(room);
+        std::vector<uint8_t> scratch(static_cast<size_t>(room));
+        TextureLoadJobRecord record;
+        record.data = data.data();
+        record.dataSize = uint32_t(data.size());
+        record.format = kTexFormatRGBA32;
+        record.width = record.height = 16;
+        record.mipCount = 5;
+        record.imageCount = 6;
+        record.requestedMipsToSkip = 1;
+        record.scratch = scratch.data();
+        record.scratchSize = room;
+        RepackCubemapMipsJob(&record);
+        const bool fits = room == kept * 6;
+        EXPECT_EQ(record.data, fits ? scratch.data() : record.ownedData.data());
+        EXPECT_EQ(record.ownedData.empty(), fits);
+        EXPECT_EQ(record.faceSize, uint32_t(kept));
+        EXPECT_EQ(record.data[0], 1);
+        EXPECT_EQ(record.data[kept * 6 - 1], 6);
+    }
+}
+
 TEST_F(TextureLoadJobsTest, HalfFloatDecodingNeedsDeviceSupport)
 {
     EXPECT_EQ(GetDecompressedFormat(kTexFormatBC6H), kTexFormatRGBA32);

@@ -230,6 +230,23 @@ TEST(GfxDeviceClient, GettersAnswerFromTheClientBeforeTheRenderThreadRuns)
     EXPECT_EQ(1u, device.recorder->TraceOf({"SetViewport"}).size());
 }
 
+TEST(GfxDeviceClient, StereoScissorsAndFollowingReachTheBackEndInOrder)
+{
+    ThreadedDevice<> device(2);
+    GfxDeviceClient& client = *device.client;
+    LogCapture log;
+    client.SetStereoFollowsMatrices(true);
+    EXPECT_TRUE(client.GetStereoFollowsMatrices());
+    const RectInt rects[2] = {{1, 2, 3, 4}, {5, 6, 7, 8}};
+    client.SetStereoScissorRects(rects);
+    client.SetViewMatrix(ClientTestTranslation(4));
+    device.Drain();
+    EXPECT_TRUE(device.recorder->GetStereoFollowsMatrices());
+    // Following, the back end's eyes took the view set after it.
+    EXPECT_EQ(device.recorder->GetSinglePassStereoState().GetStereoMatrix(1, kStereoView)[12], 4.0f);
+    EXPECT_TRUE(log.Messages().empty());
+}
+
 TEST(GfxDeviceClient, TheClientTakesTheBackEndsBufferedFrameCount)
 {
     RecordingGfxDevice* recorder = REDER_NEW(RecordingGfxDevice, kMemGfxDevice)();
