@@ -145,6 +145,9 @@ uint32_t AudioSampleProvider::QueueSampleFrames(const float* data, uint32_t fram
     {
         uint64_t writeCount = m_WriteCount.load(std::memory_order_relaxed);
         uint64_t space = size - (writeCount - m_ReadCount.load(std::memory_order_acquire));
+        // A provider made at rate 0 has no ring: everything it is given overflows.
+        if (space == 0)
+            break;
         uint64_t position = writeCount % size;
         uint64_t count = std::min({size - position, space, wanted - written});
         if (count == 0)
@@ -208,6 +211,8 @@ uint32_t AudioSampleProvider::ReadRing(float* out, uint32_t samples)
     {
         uint64_t readCount = m_ReadCount.load(std::memory_order_relaxed);
         uint64_t buffered = m_WriteCount.load(std::memory_order_acquire) - readCount;
+        if (buffered == 0)
+            break;
         uint64_t position = readCount % size;
         uint64_t count = std::min({size - position, buffered, uint64_t(samples - read)});
         if (count == 0)
@@ -244,9 +249,13 @@ uint32_t AudioSampleProvider::SpeedRead(float* out, uint32_t samples)
     if (m_Speed < 1.0f)
         return SlowRead(out, samples, input);
     // Faster: read this output's share of input, keep a random stretch of its start and its end,
-    // and crossfade where they meet.
+    // and crossfade where they meet. The history then holds only this block, so a slower speed
+    // after it repeats nothing from before it.
+    ClearHistory();
     m_Block.resize(size_t(std::min<uint64_t>(input, m_RingBuffer.size())));
     uint32_t read = ReadRing(m_Block.data(), uint32_t(m_Block.size()));
+    m_History.emplace_back(m_Block.begin(), m_Block.begin() + read);
+    m_HistoryTotal = read;
     uint32_t delivered = std::min(samples, read);
     uint32_t overlap = std::min(delivered, uint32_t(m_ChannelCount) * uint32_t(std::floor(64.0 * (double(m_Speed) - 0.5))));
     uint64_t random = NextRandom();
