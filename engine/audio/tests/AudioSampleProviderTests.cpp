@@ -101,6 +101,23 @@ TEST(AudioSampleProvider, ASkipFadesOutDropsTheRestAndFadesBackIn)
     AudioSampleProvider::Destroy(provider->GetId());
 }
 
+TEST(AudioSampleProvider, ASkipsFadeIsPlayedAtTheCurrentSpeedAndCountsTowardTheSkip)
+{
+    std::shared_ptr<AudioSampleProvider> provider = MakeProvider(1, 48000);
+    std::vector<float> frames(8000, 1.0f);
+    provider->QueueSampleFrames(frames.data(), 8000);
+    std::vector<float> out(512);
+    provider->ConsumeSampleFrames(out.data(), 512);
+    provider->SetSpeed(2.0f);
+    uint32_t before = provider->GetAvailableSampleFrameCount();
+    provider->SkipSampleFrames(1000);
+    provider->ConsumeSampleFrames(out.data(), 512);
+    // The 64 faded frames took 128 of the skip; the other 448 output frames took 896 after it.
+    EXPECT_EQ(before - provider->GetAvailableSampleFrameCount(), 1000u + 896u);
+    EXPECT_GT(out[0], 0.99f);
+    AudioSampleProvider::Destroy(provider->GetId());
+}
+
 TEST(AudioSampleProvider, AtDoubleSpeedADeliveryTakesTwiceItsFramesWithOneCrossfadedCut)
 {
     std::shared_ptr<AudioSampleProvider> provider = MakeProvider(1, 48000);
