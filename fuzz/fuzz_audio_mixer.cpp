@@ -70,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const MixerDefinition* definition = mixer->GetDefinition();
     if (definition != nullptr && IsValidMixerDefinition(*definition))
     {
-        if (MixerRuntime* runtime = CreateMixerRuntime(*definition, s_System, 0, mixer->m_EnableSuspend))
+        if (MixerRuntime* runtime = CreateMixerRuntime(*definition, s_System, mixer->m_Allocator, 0, mixer->m_EnableSuspend))
         {
             for (int32_t snapshot = 0; snapshot < int32_t(definition->snapshots.size()) && snapshot < 4; ++snapshot)
             {
@@ -79,7 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 fmodstandin::AsImpl(s_System).Mix(256);
                 UpdateMixerRuntime(*runtime, s_System, 0.04f, 0.0f);
             }
-            DestroyMixerRuntime(runtime, s_System);
+            DestroyMixerRuntime(runtime, *definition, s_System, mixer->m_Allocator);
         }
     }
     DestroyAllObjects();

@@ -81,7 +81,8 @@ void BM_MixerOf16GroupsUnder32Voices(benchmark::State& state)
     FMOD::System_Create(&system);
     system->init(64, 0, nullptr);
     const MixerDefinition definition = SixteenGroups();
-    MixerRuntime* runtime = CreateMixerRuntime(definition, system, 0, false);
+    MixerAllocator allocator;
+    MixerRuntime* runtime = CreateMixerRuntime(definition, system, allocator, 0, false);
     FMOD::ChannelGroup* master = nullptr;
     system->getMasterChannelGroup(&master);
     AttachMixerOutput(*runtime, master);
@@ -101,7 +102,7 @@ void BM_MixerOf16GroupsUnder32Voices(benchmark::State& state)
     for (auto _ : state)
         kit.Mix(1024);
     state.counters["us_per_block"] = benchmark::Counter(double(state.iterations()) * 1e-6, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    DestroyMixerRuntime(runtime, system);
+    DestroyMixerRuntime(runtime, definition, system, allocator);
     for (FMOD::DSP* voice : voices)
         voice->release();
     system->release();

@@ -182,18 +182,9 @@ void AudioClip::ReleaseSound()
 SoundHandle AudioClip::CreateDownloadSound()
 {
     AudioClipLegacyData& legacy = *m_Legacy;
-    FMOD_MODE mode = FMOD_SOFTWARE | FMOD_3D | FMOD_LOOP_NORMAL;
-    mode |= legacy.streamed ? FMOD_CREATESTREAM : legacy.compressed ? FMOD_CREATECOMPRESSEDSAMPLE : FMOD_CREATESAMPLE;
-    FMOD_CREATESOUNDEXINFO info{};
-    info.cbsize = sizeof(info);
-    info.suggestedsoundtype = legacy.soundType;
-    info.useropen = &DownloadFileOpen;
-    info.userclose = &DownloadFileClose;
-    info.userread = &DownloadFileRead;
-    info.userseek = &DownloadFileSeek;
-    SoundHandle handle;
-    GetSoundManager()->CreateSoundInternal(legacy.downloadName.c_str(), mode, &info, handle, legacy.streamed ? uint32_t(kSoundFlagExclusive) : 0u, this);
-    return handle;
+    SoundHandle::Instance* instance = GetAudioManager().CreateFMODSoundFromStream(legacy.download, legacy.soundType, legacy.soundFormat, m_Frequency, m_Channels,
+                                                                               legacy.streamed, legacy.compressed, this);
+    return GetSoundManager()->GetHandleFromFMODSound(instance, 0, this);
 }
 
 SoundHandle AudioClip::CreateSound()
@@ -214,19 +205,7 @@ SoundHandle AudioClip::CreateSound()
         return CreateDownloadSound();
     }
     if (legacy.active && legacy.movie != nullptr)
-    {
-        FMOD_CREATESOUNDEXINFO info{};
-        info.cbsize = sizeof(info);
-        info.length = UINT32_MAX;
-        info.numchannels = 1;
-        info.defaultfrequency = 22050;
-        info.format = FMOD_SOUND_FORMAT_PCM16;
-        info.decodebuffersize = 4096;
-        info.pcmreadcallback = &AudioClip::moviepcmread;
-        SoundHandle handle;
-        GetSoundManager()->CreateSoundInternal(GetName(), 0x20004D1, &info, handle, kSoundFlagExclusive, this);
-        return handle;
-    }
+        return GetSoundManager()->GetHandleFromFMODSound(GetAudioManager().CreateFMODSoundFromMovie(this), 0, this);
     if (!legacy.active && legacy.userPCM != 0)
     {
         FMOD_CREATESOUNDEXINFO info{};

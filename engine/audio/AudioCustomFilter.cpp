@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include "engine/audio/AudioManager.h"
+#include "engine/audio/AudioScriptBuffers.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/jobs/BackgroundJobQueue.h"
 #include "engine/core/memory/Memory.h"
@@ -19,31 +20,6 @@
 namespace
 {
 constexpr const char* kFilterFile = "Modules/Audio/Public/AudioCustomFilter";
-
-// The one managed float array every script filter shares, behind one lock. Its length is the
-// block's sample count; a block of another size (a larger one too) gets an array of its own size,
-// so the array is made anew only when the block size changes.
-struct FilterArray
-{
-    std::mutex lock;
-    uint32_t handle = 0;
-    int32_t length = 0;
-
-    float* Acquire(int32_t samples)
-    {
-        if (handle == 0 || length != samples)
-        {
-            if (handle != 0)
-                FreeHandle(handle);
-            Ref<System::Array<float>> array = System::Array<float>::New(samples);
-            handle = NewStrongHandle(array.Get(), false);
-            length = samples;
-        }
-        return static_cast<float*>(Array()->Data());
-    }
-    System::ArrayBase* Array() const { return static_cast<System::ArrayBase*>(HandleTarget(handle)); }
-};
-FilterArray s_FilterArray;
 
 // What a bypassed filter sounds like: the input, channel for channel.
 void PassThrough(const float* input, float* output, unsigned int length, int inchannels, int outchannels)
@@ -66,13 +42,18 @@ bool RunScript(AudioCustomFilter& filter, ManagedDomain* domain, const float* in
     ManagedMethod* method = behaviour.GetMethod(kScriptOnAudioFilterRead);
     if (instance == nullptr || method == nullptr)
         return false;
+    AudioManager* manager = GetAudioManagerPtr();
+    if (manager == nullptr)
+        return false;
     ManagedThreadScope scope(domain);
-    std::lock_guard<std::mutex> arrayLock(s_FilterArray.lock);
+    AudioScriptBuffers& buffers = *manager->GetScriptBuffers();
+    std::lock_guard<std::mutex> arrayLock(buffers.FilterArrayLock());
     const int32_t samples = int32_t(std::min<uint64_t>(uint64_t(length) * uint64_t(channels), INT32_MAX));
-    float* data = s_FilterArray.Acquire(samples);
+    System::ArrayBase* array = buffers.AcquireFilterArray(samples, nullptr);
+    float* data = static_cast<float*>(array->Data());
     memcpy(data, input, size_t(samples) * sizeof(float));
     ManagedMethodCall call(instance, method);
-    call.AddArray(s_FilterArray.Array());
+    call.AddArray(array);
     call.AddInt(channels);
     call.SetLogInstanceID(behaviour.GetInstanceID());
     System::Object* exception = nullptr;
@@ -118,6 +99,8 @@ void AudioCustomFilter::Init()
     AudioManager* manager = GetAudioManagerPtr();
     if (manager == nullptr || manager->IsAudioDisabled() || manager->GetFMODSystem() == nullptr)
         return;
+    // The shared array exists before the kit's mixer thread first asks for it.
+    manager->GetScriptBuffers();
     if (m_DSP == nullptr)
     {
         CustomFilterCallbackData* data = REDER_NEW(CustomFilterCallbackData, kMemAudio)();

@@ -28,11 +28,6 @@ std::map<std::string, LiveStream>& Registry()
     return s_Streams;
 }
 
-std::string NameOf(const IWWWStream* stream)
-{
-    return FormatString("0x%p", static_cast<const void*>(stream)).c_str();
-}
-
 struct DownloadFile
 {
     IWWWStream* stream;
@@ -44,10 +39,15 @@ struct DownloadFile
 constexpr double kSizeWaitSeconds = 5.0;
 } // namespace
 
+std::string AudioDownloadStreamName(const IWWWStream* stream)
+{
+    return FormatString("0x%p", static_cast<const void*>(stream)).c_str();
+}
+
 const char* RegisterAudioDownloadStream(IWWWStream* stream)
 {
     std::lock_guard<std::mutex> lock(RegistryLock());
-    auto [entry, added] = Registry().try_emplace(NameOf(stream), LiveStream{stream, 0});
+    auto [entry, added] = Registry().try_emplace(AudioDownloadStreamName(stream), LiveStream{stream, 0});
     ++entry->second.count;
     return entry->first.c_str();
 }
@@ -55,7 +55,7 @@ const char* RegisterAudioDownloadStream(IWWWStream* stream)
 void UnregisterAudioDownloadStream(IWWWStream* stream)
 {
     std::lock_guard<std::mutex> lock(RegistryLock());
-    auto found = Registry().find(NameOf(stream));
+    auto found = Registry().find(AudioDownloadStreamName(stream));
     if (found != Registry().end() && --found->second.count == 0)
         Registry().erase(found);
 }

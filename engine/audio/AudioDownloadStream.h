@@ -3,6 +3,7 @@
 // a file while it arrives.
 #pragma once
 #include <cstdint>
+#include <string>
 #include "engine/audio/fmod/FMODApi.h"
 
 class IWWWStream
@@ -31,6 +32,7 @@ protected:
 
 // Live streams by the name the kit opens them with ("0x%p" of the stream's address); a stream is
 // live while a clip holds it. Registering twice is counted.
+std::string AudioDownloadStreamName(const IWWWStream* stream);
 const char* RegisterAudioDownloadStream(IWWWStream* stream);
 void UnregisterAudioDownloadStream(IWWWStream* stream);
 IWWWStream* FindAudioDownloadStream(const char* name);

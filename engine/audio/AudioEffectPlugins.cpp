@@ -261,14 +261,11 @@ FMOD::DSP* AudioEffectPluginRef::CreateDSP(FMOD::System* system, void* effectDat
     if (result == FMOD_OK && dsp != nullptr)
     {
         instance->dsp = dsp;
-        if (spatializerOut != nullptr)
-        {
-            if (instance->state.spatializerData != nullptr)
-                *spatializerOut = instance->state.spatializerData;
-            else if ((plugin->definition.flags & kAudioEffectNeedsSpatializerData) != 0)
-                if (AudioManager* manager = GetAudioManagerPtr())
-                    *spatializerOut = instance->state.spatializerData = &manager->m_ListenerSpatializerData;
-        }
+        if (instance->state.spatializerData == nullptr && (plugin->definition.flags & kAudioEffectNeedsSpatializerData) != 0)
+            if (AudioManager* manager = GetAudioManagerPtr())
+                instance->state.spatializerData = &manager->m_ListenerSpatializerData;
+        if (spatializerOut != nullptr && instance->state.spatializerData != nullptr)
+            *spatializerOut = instance->state.spatializerData;
         return dsp;
     }
     plugin->Release();

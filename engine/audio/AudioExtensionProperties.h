@@ -16,13 +16,13 @@ public:
     };
 
     void Add(int32_t extensionName, int32_t propertyName, float value) { m_Entries.push_back({extensionName, propertyName, value}); }
-    int32_t GetCount() const { return int32_t(m_Entries.size()); }
+    int32_t GetNumExtensionProperties() const { return int32_t(m_Entries.size()); }
     // 0 for an index outside [0, count).
     int32_t ReadExtensionName(int32_t index) const { return InRange(index) ? m_Entries[size_t(index)].extensionName : 0; }
-    int32_t ReadPropertyName(int32_t index) const { return InRange(index) ? m_Entries[size_t(index)].propertyName : 0; }
-    float ReadValue(int32_t index) const { return InRange(index) ? m_Entries[size_t(index)].value : 0.0f; }
+    int32_t ReadExtensionPropertyName(int32_t index) const { return InRange(index) ? m_Entries[size_t(index)].propertyName : 0; }
+    float ReadExtensionPropertyValue(int32_t index) const { return InRange(index) ? m_Entries[size_t(index)].value : 0.0f; }
     // Every entry of that extension goes; the last entry fills each gap (order is not kept).
-    void Clear(int32_t extensionName);
+    void ClearExtensionProperties(int32_t extensionName);
     void Reset()
     {
         m_Entries.clear();
@@ -34,7 +34,7 @@ private:
     std::vector<Entry> m_Entries;
 };
 
-inline void AudioExtensionProperties::Clear(int32_t extensionName)
+inline void AudioExtensionProperties::ClearExtensionProperties(int32_t extensionName)
 {
     for (size_t i = m_Entries.size(); i-- > 0;)
         if (m_Entries[i].extensionName == extensionName)

@@ -3,6 +3,8 @@
 #include <cstring>
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioCustomFilter.h"
+#include "engine/audio/AudioDownloadStream.h"
+#include "engine/audio/AudioScriptBuffers.h"
 #include "engine/audio/AudioEffectPlugins.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioSampleProviderChannel.h"
@@ -303,6 +305,81 @@ AudioManager::AudioManager(MemLabelId label) : GlobalGameManager(label), m_Effec
     memset(&m_ListenerSpatializerData, 0, sizeof(m_ListenerSpatializerData));
     for (int i = 0; i < 4; ++i)
         m_ListenerSpatializerData.listenerMatrix[i * 5] = m_ListenerSpatializerData.sourceMatrix[i * 5] = 1.0f;
+    GetGlobalCallbacks().audioConfigurationChanged.RegisterCallback(&AudioManager::OnAudioConfigurationChanged, this);
+}
+
+// A new output configuration may change the block size: the script arrays follow it.
+void AudioManager::OnAudioConfigurationChanged(void* manager)
+{
+    AudioManager& self = *static_cast<AudioManager*>(manager);
+    AudioScriptBuffers* buffers = self.GetScriptBuffers();
+    if (!self.IsAudioDisabled())
+        buffers->Allocate(self.m_FMODSystem);
+}
+
+SoundHandle::Instance* AudioManager::CreateFMODSoundFromStream(IWWWStream* stream, int32_t soundType, int32_t format, int32_t frequency, int32_t channels,
+                                                              bool createStream, bool createCompressedSample, SampleClip* clip)
+{
+    if (m_FMODSystem == nullptr || m_SoundManager == nullptr)
+        return nullptr;
+    FMOD_CREATESOUNDEXINFO info{};
+    info.cbsize = sizeof(info);
+    info.numchannels = channels;
+    info.defaultfrequency = frequency;
+    info.format = FMOD_SOUND_FORMAT(format);
+    info.decodebuffersize = 16384;
+    info.suggestedsoundtype = FMOD_SOUND_TYPE(soundType);
+    info.userdata = stream;
+    info.useropen = &DownloadFileOpen;
+    info.userclose = &DownloadFileClose;
+    info.userread = &DownloadFileRead;
+    info.userseek = &DownloadFileSeek;
+    FMOD_MODE mode = FMOD_LOOP_OFF | FMOD_3D | FMOD_SOFTWARE;
+    mode |= soundType == FMOD_SOUND_TYPE_MPEG ? FMOD_MPEGSEARCH : FMOD_IGNORETAGS;
+    mode |= createStream ? FMOD_CREATESTREAM : createCompressedSample ? FMOD_CREATECOMPRESSEDSAMPLE : FMOD_CREATESAMPLE;
+    if (soundType == FMOD_SOUND_TYPE_RAW)
+        mode |= FMOD_OPENRAW;
+    const std::string name = AudioDownloadStreamName(stream);
+    SoundHandle::Instance* instance = nullptr;
+    FMOD_RESULT result = CreateFMODSound(&instance, name.c_str(), mode, clip, 0, 0, &info);
+    if (result != FMOD_OK)
+    {
+        m_LastErrorString = FMOD_ErrorString(result);
+        m_LastError = int32_t(result);
+        return nullptr;
+    }
+    return instance;
+}
+
+SoundHandle::Instance* AudioManager::CreateFMODSoundFromMovie(AudioClip* clip)
+{
+    if (m_FMODSystem == nullptr || m_SoundManager == nullptr)
+        return nullptr;
+    FMOD_CREATESOUNDEXINFO info{};
+    info.cbsize = sizeof(info);
+    info.length = UINT32_MAX;
+    info.numchannels = 1;
+    info.defaultfrequency = 22050;
+    info.format = FMOD_SOUND_FORMAT_PCM16;
+    info.decodebuffersize = 4096;
+    info.pcmreadcallback = &AudioClip::moviepcmread;
+    info.userdata = clip;
+    SoundHandle::Instance* instance = nullptr;
+    FMOD_RESULT result = CreateFMODSound(&instance, nullptr, FMOD_MODE(0x20004D1), clip, 0, 0, &info);
+    if (!ValidateFMODResult(result, "Failed to create FMOD sound from movie"))
+        return nullptr;
+    return instance;
+}
+
+AudioScriptBuffers* AudioManager::GetScriptBuffers()
+{
+    if (m_ScriptBufferManager == nullptr)
+    {
+        m_ScriptBufferManager = REDER_NEW(AudioScriptBuffers, kMemAudio)();
+        if (!IsAudioDisabled())
+            m_ScriptBufferManager->Allocate(m_FMODSystem);
+    }
+    return m_ScriptBufferManager;
 }
 
 AudioManager::~AudioManager()
@@ -772,7 +849,11 @@ void AudioManager::CloseFMOD()
     });
     m_PlayableOutputs.ForEach([](AudioPlayableOutput& output) { output.StopAll(); });
     m_AudioMixers.ForEach([](AudioMixer& mixer) { mixer.ReleaseRuntime(); });
-    m_Sources.ForEach([](AudioSource& source) { source.ReleaseKitResources(); });
+    // Every source, idle and disabled ones too: a source off the list still holds its groups.
+    dynamic_array<Object*> sources(kMemTempAlloc);
+    CollectObjectsOfType(TypeOf<AudioSource>(), sources, false);
+    for (Object* source : sources)
+        static_cast<AudioSource*>(source)->ReleaseKitResources();
     AudioSampleProviderChannel::ReleaseAllChannels();
     m_Listeners.ForEach([](AudioListener& listener) { listener.ReleaseFilters(); });
     for (FMOD::ChannelGroup** group : {&m_ChannelGroup_FX_IgnoreVol, &m_ChannelGroup_NoFX_IgnoreVol, &m_ChannelGroup_FX_UseVol, &m_ChannelGroup_NoFX_UseVol})
@@ -810,9 +891,12 @@ void AudioManager::Cleanup()
     m_AudioMixers.Clear();
     m_PlayableOutputs.Clear();
     m_ReverbZones.Clear();
+    REDER_DELETE(m_ScriptBufferManager, kMemAudio);
+    m_ScriptBufferManager = nullptr;
     for (AudioEffectPluginRef* plugin : m_EffectPlugins)
         REDER_DELETE(plugin, kMemAudio);
     m_EffectPlugins.clear();
+    GetGlobalCallbacks().audioConfigurationChanged.UnregisterCallback(&AudioManager::OnAudioConfigurationChanged, this);
 }
 
 void AudioManager::CleanupBeforeDestroy()
@@ -852,13 +936,14 @@ void AudioManager::Update()
 {
     if (m_FMODSystem == nullptr)
         return;
-    ProcessScheduledSources();
-    m_Listeners.ForEach([](AudioListener& listener) { listener.Update(); });
-    m_Sources.ForEach([](AudioSource& source) { source.Update(); });
+    // Mixers first: the sources then read this frame's snapshot and group state.
     TimeManager* time = FindTimeManager();
     m_AudioMixers.ForEach([&](AudioMixer& mixer) {
         mixer.Update(time == nullptr ? 0.0f : mixer.m_UpdateMode != 0 ? time->GetUnscaledDeltaTime() : time->GetDeltaTime());
     });
+    ProcessScheduledSources();
+    m_Listeners.ForEach([](AudioListener& listener) { listener.Update(); });
+    m_Sources.ForEach([](AudioSource& source) { source.Update(); });
     int rate = 0;
     if (m_FMODSystem->getSoftwareFormat(&rate, nullptr, nullptr, nullptr, nullptr, nullptr) == FMOD_OK)
         s_GlobalAudioState.outputSampleRate = uint32_t(rate);

@@ -6,6 +6,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/fmod/FMODApi.h"
 #include "engine/audio/sound/AudioList.h"
+#include "engine/audio/sound/SoundHandle.h"
 #include "engine/core/containers/DynamicArray.h"
 #include "engine/core/string/CoreString.h"
 #include "engine/objects/GameManager.h"
@@ -16,6 +17,10 @@ class SoundManager;
 class AudioMixer;
 class AudioPlayableOutput;
 class AudioReverbZone;
+class AudioScriptBuffers;
+class AudioClip;
+class IWWWStream;
+class SampleClip;
 struct AudioEffectPluginRef;
 struct AudioEffectPlugin;
 struct AudioEffectDefinition;
@@ -115,6 +120,13 @@ public:
     void AddPlayableOutput(AudioPlayableOutput* output);
     void RemovePlayableOutput(AudioPlayableOutput* output);
     AudioListener* GetAudioListener() const { return m_Listeners.Front(); }
+    // Kit sounds of clips fed from outside their asset data; null while the kit is not running or
+    // when the kit refused (the download's reason is kept in m_LastError).
+    SoundHandle::Instance* CreateFMODSoundFromStream(IWWWStream* stream, int32_t soundType, int32_t format, int32_t frequency, int32_t channels, bool createStream,
+                                                     bool createCompressedSample, SampleClip* clip);
+    SoundHandle::Instance* CreateFMODSoundFromMovie(AudioClip* clip);
+    // The managed arrays of the script callbacks, made on first use.
+    AudioScriptBuffers* GetScriptBuffers();
     void UpdateListener(const FMOD_VECTOR& position, const FMOD_VECTOR& velocity, const FMOD_VECTOR& up, const FMOD_VECTOR& forward);
 
     // Effect plug-ins.
@@ -189,7 +201,8 @@ private:
     bool SetupOutput(bool useDriverRate, FMOD_OUTPUTTYPE outputType);
     void ProcessScheduledSources();
     void Cleanup();
-    AudioEffectPlugin* m_MasterDSPPlugin = nullptr;
+    static void OnAudioConfigurationChanged(void* manager);
+    AudioScriptBuffers* m_ScriptBufferManager = nullptr;
 };
 
 AudioManager& GetAudioManager();

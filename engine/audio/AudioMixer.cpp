@@ -150,7 +150,7 @@ bool AudioMixer::EnsureRuntime()
     const MixerDefinition* definition = GetDefinition();
     if (definition == nullptr)
         return false;
-    m_Runtime = CreateMixerRuntime(*definition, manager->GetFMODSystem(), GetStartSnapshotIndex(), m_EnableSuspend);
+    m_Runtime = CreateMixerRuntime(*definition, manager->GetFMODSystem(), m_Allocator, GetStartSnapshotIndex(), m_EnableSuspend);
     if (m_Runtime == nullptr)
         return false;
     SyncSinks();
@@ -164,7 +164,8 @@ void AudioMixer::ReleaseRuntime()
 {
     ReleaseSinks();
     AudioManager* manager = GetAudioManagerPtr();
-    DestroyMixerRuntime(m_Runtime, manager != nullptr ? manager->GetFMODSystem() : nullptr);
+    if (m_Runtime != nullptr)
+        DestroyMixerRuntime(m_Runtime, *m_Runtime->definition, manager != nullptr ? manager->GetFMODSystem() : nullptr, m_Allocator);
     m_Runtime = nullptr;
 }
 

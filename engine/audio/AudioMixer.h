@@ -102,6 +102,9 @@ public:
     float m_StartTransitionTime = 0.0f;
     MixerConstant m_MixerConstant;
 
+    // The runtime's memory.
+    MixerAllocator m_Allocator;
+
 private:
     MixerRuntime* m_Runtime = nullptr;
     MixerDefinition m_StoredDefinition;   // made from m_MixerConstant when it is read

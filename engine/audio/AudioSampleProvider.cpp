@@ -6,6 +6,7 @@
 #include <mutex>
 #include <shared_mutex>
 #include "engine/core/logging/LogAssert.h"
+#include "engine/core/memory/Memory.h"
 #include "engine/core/text/StringFormat.h"
 #include "engine/scripting/ManagedMethodCall.h"
 #include "engine/scripting/lookup/ModuleLookupTables.h"
@@ -56,6 +57,28 @@ AudioSampleProvider::AudioSampleProvider(uint16_t channelCount, uint32_t sampleR
 {
 }
 
+namespace
+{
+// Providers live under the audio label, on 64-byte lines so that their two counts get lines of their own.
+template<class T>
+struct ProviderAllocator
+{
+    using value_type = T;
+    ProviderAllocator() = default;
+    template<class U>
+    ProviderAllocator(const ProviderAllocator<U>&)
+    {
+    }
+    T* allocate(size_t count) { return static_cast<T*>(REDER_MALLOC_ALIGNED(kMemAudio, count * sizeof(T), std::max<size_t>(alignof(T), 64))); }
+    void deallocate(T* pointer, size_t) { REDER_FREE(kMemAudio, pointer); }
+    template<class U>
+    bool operator==(const ProviderAllocator<U>&) const
+    {
+        return true;
+    }
+};
+} // namespace
+
 uint32_t AudioSampleProvider::Create(uint16_t channelCount, uint32_t sampleRate)
 {
     ProviderRegistry& registry = ProviderRegistryInstance();
@@ -64,7 +87,7 @@ uint32_t AudioSampleProvider::Create(uint16_t channelCount, uint32_t sampleRate)
     uint32_t id = ++registry.counter;
     if (id == 0)
         id = ++registry.counter;
-    registry.providers[id] = std::make_shared<AudioSampleProvider>(channelCount, sampleRate, id);
+    registry.providers[id] = std::allocate_shared<AudioSampleProvider>(ProviderAllocator<AudioSampleProvider>(), channelCount, sampleRate, id);
     return id;
 }
 
@@ -145,6 +168,9 @@ uint32_t AudioSampleProvider::QueueSampleFrames(const float* data, uint32_t fram
     {
         uint64_t writeCount = m_WriteCount.load(std::memory_order_relaxed);
         uint64_t space = size - (writeCount - m_ReadCount.load(std::memory_order_acquire));
+        // A provider made at rate 0 has no ring: everything it is given overflows.
+        if (space == 0)
+            break;
         uint64_t position = writeCount % size;
         uint64_t count = std::min({size - position, space, wanted - written});
         if (count == 0)
@@ -208,6 +234,8 @@ uint32_t AudioSampleProvider::ReadRing(float* out, uint32_t samples)
     {
         uint64_t readCount = m_ReadCount.load(std::memory_order_relaxed);
         uint64_t buffered = m_WriteCount.load(std::memory_order_acquire) - readCount;
+        if (buffered == 0)
+            break;
         uint64_t position = readCount % size;
         uint64_t count = std::min({size - position, buffered, uint64_t(samples - read)});
         if (count == 0)
@@ -244,9 +272,13 @@ uint32_t AudioSampleProvider::SpeedRead(float* out, uint32_t samples)
     if (m_Speed < 1.0f)
         return SlowRead(out, samples, input);
     // Faster: read this output's share of input, keep a random stretch of its start and its end,
-    // and crossfade where they meet.
+    // and crossfade where they meet. The history then holds only this block, so a slower speed
+    // after it repeats nothing from before it.
+    ClearHistory();
     m_Block.resize(size_t(std::min<uint64_t>(input, m_RingBuffer.size())));
     uint32_t read = ReadRing(m_Block.data(), uint32_t(m_Block.size()));
+    m_History.emplace_back(m_Block.begin(), m_Block.begin() + read);
+    m_HistoryTotal = read;
     uint32_t delivered = std::min(samples, read);
     uint32_t overlap = std::min(delivered, uint32_t(m_ChannelCount) * uint32_t(std::floor(64.0 * (double(m_Speed) - 0.5))));
     uint64_t random = NextRandom();
@@ -386,14 +418,17 @@ uint32_t AudioSampleProvider::ConsumeSampleFrames(float* out, uint32_t samples)
     int32_t skip = m_SkipFrameCount.load();
     if (skip != 0)
     {
-        // The audible part of a skip ends with a fade instead of a click.
+        // The audible part of a skip ends with a fade instead of a click, played at the current
+        // speed; what it took from the ring counts toward the skip.
         uint32_t faded = 0;
         if (!m_Fader.silent && skip > 0)
         {
             uint32_t want = std::min<uint32_t>(std::min<uint32_t>(kFadeFrames, uint32_t(skip)) * m_ChannelCount, uint32_t(end - window));
-            faded = ReadRing(window, want) / m_ChannelCount;
-            FadeOut(window, faded * m_ChannelCount);
-            window += faded * m_ChannelCount;
+            const uint64_t readBefore = m_ReadCount.load(std::memory_order_relaxed);
+            uint32_t played = SpeedRead(window, want) / m_ChannelCount;
+            FadeOut(window, played * m_ChannelCount);
+            window += played * m_ChannelCount;
+            faded = uint32_t(std::min<uint64_t>((m_ReadCount.load(std::memory_order_relaxed) - readBefore) / m_ChannelCount, uint32_t(skip)));
         }
         uint32_t dropped = skip > int32_t(faded) ? DropRing(uint32_t(skip - int32_t(faded)) * m_ChannelCount) / m_ChannelCount : 0;
         m_SkipFrameCount.fetch_sub(int32_t(dropped + faded));

@@ -93,8 +93,10 @@ private:
     ManagedDomain* m_ScriptingDomain = nullptr;
     bool m_EnableSampleFramesAvailableEvents = false;
     std::atomic<int32_t> m_SkipFrameCount{0};
-    std::atomic<uint64_t> m_ReadCount{0};
-    std::atomic<uint64_t> m_WriteCount{0};
+    // The consumer's and the producer's counts on lines of their own: neither thread's writes
+    // evict the other's.
+    alignas(64) std::atomic<uint64_t> m_ReadCount{0};
+    alignas(64) std::atomic<uint64_t> m_WriteCount{0};
     std::vector<float> m_RingBuffer;
     bool m_SilenceFill = false;
     // The edge fades: silent until a faded-in start, again after a faded-out end.

@@ -14,6 +14,7 @@
 #include "engine/core/text/StringFormat.h"
 #include "engine/objects/IPhysics.h"
 #include "engine/scripting/behaviours/MonoBehaviour.h"
+#include "engine/objects/GameManager.h"
 #include "engine/objects/GameObject.h"
 #include "engine/objects/MessageHandler.h"
 #include "engine/objects/ModuleInterfaces.h"
@@ -213,6 +214,7 @@ AudioSource::~AudioSource()
 void AudioSource::ResetToDefaults()
 {
     Super::ResetToDefaults();
+    m_ExtensionProperties.Reset();
     m_PlayOnAwake = true;
     m_Volume = 1.0f;
     m_Pitch = 1.0f;
@@ -266,22 +268,41 @@ void AudioSource::CheckConsistency()
 
 void AudioSource::AwakeAfterLoad(AwakeMode mode)
 {
-    Super::AwakeAfterLoad(mode);
-    // The first velocity of a loaded or moved source is not a jump from the origin.
-    if (GameObject* object = GetGameObjectPtr(); object != nullptr && object->GetTransform() != nullptr)
+    AudioManager* manager = Manager();
+    GameObject* object = GetGameObjectPtr();
+    const bool activeAndEnabled = object != nullptr && object->IsActive() && GetEnabled();
+    if (activeAndEnabled && (int(mode) & 0xD) != 0)
     {
-        Vector3f position = object->GetTransform()->GetPosition();
-        m_Cache.position[0] = position.x;
-        m_Cache.position[1] = position.y;
-        m_Cache.position[2] = position.z;
-        m_HasCachedPosition = true;
+        // The first velocity of a loaded or moved source is not a jump from the origin.
+        if (object->GetTransform() != nullptr)
+        {
+            Vector3f position = object->GetTransform()->GetPosition();
+            m_Cache.position[0] = position.x;
+            m_Cache.position[1] = position.y;
+            m_Cache.position[2] = position.z;
+            m_HasCachedPosition = true;
+        }
+        if (Usable(manager))
+            ApplySettings();
     }
-    if (m_MainChannel.IsValid())
-        ApplySettings();
+    else if (!activeAndEnabled && manager != nullptr && manager->GetAudioListener() != nullptr)
+        UpdateParameterCache(CurrentDeltaTime());
+    Super::AwakeAfterLoad(mode);
+}
+
+float AudioSource::CurrentDeltaTime() const
+{
+    TimeManager* time = FindTimeManager();
+    return time != nullptr ? time->GetDeltaTime() : 0.0f;
 }
 
 void AudioSource::CleanupBeforeDestroy()
 {
+    // Other producers' voices routed here end with the source: their groups go with it.
+    for (SoundChannel& external : m_ExternalChannels)
+        if (SoundChannelInstance* instance = external.operator->())
+            instance->Stop();
+    m_ExternalChannels.clear();
     ReleaseResources();
     Super::CleanupBeforeDestroy();
 }
@@ -289,16 +310,46 @@ void AudioSource::CleanupBeforeDestroy()
 void AudioSource::AddToManager()
 {
     AudioManager* manager = Manager();
-    if (!Usable(manager) || !m_PlayOnAwake || m_MainChannel.IsValid())
+    if (!Usable(manager))
         return;
-    // Without a listener the start waits for the first update.
-    if (manager->GetAudioListener() == nullptr)
+    if (m_PlayOnAwake && !m_MainChannel.IsValid() && IsWorldPlaying())
     {
-        m_PlayOnAwakePending = true;
-        manager->AddSource(this);
-        return;
+        if (manager->GetAudioListener() != nullptr)
+        {
+            m_PlayOnAwakePending = false;
+            Play(0.0);
+        }
+        else
+        {
+            // Without a listener the start waits for the first update; the clip loads meanwhile.
+            m_PlayOnAwakePending = true;
+            if (AudioClip* clip = GetClip())
+                clip->RequestLoad();
+            manager->AddSource(this);
+        }
     }
-    Play(0.0);
+    ReattachExternalChannels();
+}
+
+void AudioSource::ReattachExternalChannels()
+{
+    if (m_ExternalChannels.empty())
+        return;
+    EnsureChannelGroups();
+    m_ExternalChannels.erase(std::remove_if(m_ExternalChannels.begin(), m_ExternalChannels.end(), [](const SoundChannel& held) { return !held.IsValid(); }),
+                             m_ExternalChannels.end());
+    for (SoundChannel& external : m_ExternalChannels)
+    {
+        external.setChannelGroup(m_dryGroup);
+        ApplyChannelParameters(external);
+        external.setMute(Mute);
+    }
+    RebuildEffectChain();
+    ApplySettings();
+    CopySpatializerMatrices();
+    CopyAmbisonicMatrices();
+    if (!m_ExternalChannels.empty())
+        Manager()->AddSource(this);
 }
 
 void AudioSource::RemoveFromManager()
@@ -385,6 +436,7 @@ void AudioSource::ApplySettings()
         channel->set3DMinMaxDistance(MinDistance, MaxDistance);
         channel->set3DPanLevel(GetSpatialBlend());
     }
+    UpdateParameterCache(CurrentDeltaTime());
 }
 
 void AudioSource::SetSpatialize(bool value)
@@ -426,6 +478,9 @@ void AudioSource::Play(double delay)
         {
             m_Paused = false;
             ApplySettings();
+            ApplyChannelParameters(m_MainChannel);
+            CopySpatializerMatrices();
+            CopyAmbisonicMatrices();
             UpdatePauseState();
             return;
         }
@@ -444,6 +499,9 @@ void AudioSource::Play(double delay)
             SetupAmbisonicDecoder(m_MainChannel);
         RebuildEffectChain();
         ApplySettings();
+        ApplyChannelParameters(m_MainChannel);
+        CopySpatializerMatrices();
+        CopyAmbisonicMatrices();
         manager->AddScheduledSource(this, delay);
     }
     // "InvokeOnAudioSourcePlay", with or without a channel.
@@ -605,12 +663,20 @@ void AudioSource::AttachExternalChannel(SoundChannel channel)
     AudioManager* manager = Manager();
     if (!Usable(manager) || !channel.IsValid())
         return;
+    // A disabled source is silent and not updated: the channel is held, muted, until it is enabled.
+    if (!IsAddedToManager())
+    {
+        channel.setMute(true);
+        m_ExternalChannels.push_back(channel);
+        return;
+    }
     EnsureChannelGroups();
     channel.setChannelGroup(m_dryGroup);
+    RebuildEffectChain();
     ApplySettings();
-    TimeManager* time = FindTimeManager();
-    UpdateParameterCache(time != nullptr ? time->GetDeltaTime() : 0.0f);
     ApplyChannelParameters(channel);
+    CopySpatializerMatrices();
+    CopyAmbisonicMatrices();
     manager->AddSource(this);
     m_ExternalChannels.push_back(channel);
 }
@@ -618,10 +684,17 @@ void AudioSource::AttachExternalChannel(SoundChannel channel)
 void AudioSource::AddChannelForUpdate(const SoundChannel& channel)
 {
     AudioManager* manager = Manager();
-    if (!Usable(manager) || !channel.IsValid())
+    if (!Usable(manager) || !IsAddedToManager())
         return;
-    EnsureChannelGroups();
-    manager->AddSource(this);
+    if (!m_SourceNode.IsLinked())
+    {
+        EnsureChannelGroups();
+        RebuildEffectChain();
+        ApplySettings();
+        manager->AddSource(this);
+    }
+    if (!channel.IsValid())
+        return;
     for (const SoundChannel& queued : m_UpdateChannels)
         if (queued.operator->() == channel.operator->())
             return;
@@ -637,7 +710,7 @@ void AudioSource::DetachExternalChannel(const SoundChannel& channel)
     // A detached voice is no longer heard through this source.
     if (detached != nullptr)
         detached->setMute(true);
-    ReleaseIfIdle();
+    ReleaseIfIdle(false);
 }
 
 void AudioSource::Stop()
@@ -654,7 +727,7 @@ void AudioSource::Stop()
         m_CustomFilter->m_Source = nullptr;
         m_CustomFilter = nullptr;
     }
-    ReleaseIfIdle();
+    ReleaseIfIdle(false);
 }
 
 void AudioSource::Pause()
@@ -723,15 +796,21 @@ bool AudioSource::InPass(int32_t pass)
 
 void AudioSource::Update()
 {
-    if (m_PlayOnAwakePending && Manager() != nullptr && Manager()->GetAudioListener() != nullptr)
+    if (m_PlayOnAwakePending)
     {
         m_PlayOnAwakePending = false;
+        UpdateParameterCache(CurrentDeltaTime());
         Play(0.0);
-        return;
     }
-    TimeManager* time = FindTimeManager();
+    if (!IsPlaying() && m_UpdateChannels.empty())
+    {
+        ReleaseIfIdle(false);
+        // Channels of other producers keep the source in the list and still follow it.
+        if (!m_SourceNode.IsLinked())
+            return;
+    }
     if (InPass(2))
-        UpdateChannels(time != nullptr ? time->GetDeltaTime() : 0.0f);
+        UpdateChannels(CurrentDeltaTime());
 }
 
 void AudioSource::FixedUpdate()
@@ -743,13 +822,12 @@ void AudioSource::FixedUpdate()
 
 void AudioSource::UpdateChannels(float deltaTime)
 {
+    if (!IsAddedToManager())
+        return;
     if (!m_MainChannel.IsValid())
     {
-        // The clip ended: a source without other channels leaves the updated sources.
         m_HasScheduledStart = false;
         m_ScheduledNode.Unlink();
-        if (!m_PlayOnAwakePending)
-            ReleaseIfIdle();
     }
     m_ExternalChannels.erase(std::remove_if(m_ExternalChannels.begin(), m_ExternalChannels.end(), [](const SoundChannel& held) { return !held.IsValid(); }),
                              m_ExternalChannels.end());
@@ -1051,14 +1129,14 @@ bool AudioSource::ApplyChannelParameters(SoundChannel& handle)
     else
         channel->m_OwnerFlags &= ~2u;
     bool isVirtual = true;
-    if (channel->isVirtual(&isVirtual) != FMOD_OK)
-        return true;
-    return isVirtual;
+    FMOD_RESULT result = channel->isVirtual(&isVirtual);
+    CheckFMODResult(result, kSourceFile, __LINE__, "channel->isVirtual(&isVirtual)");
+    return result != FMOD_OK || isVirtual;
 }
 
-void AudioSource::ReleaseIfIdle()
+void AudioSource::ReleaseIfIdle(bool ignoreExternal)
 {
-    if (m_MainChannel.IsValid() || !m_ExternalChannels.empty())
+    if (m_MainChannel.IsValid() || !m_UpdateChannels.empty() || (!ignoreExternal && !m_ExternalChannels.empty()))
         return;
     // An idle source's filters no longer process.
     ForEachFilterDSP(false, [](MonoBehaviour&, FMOD::DSP& dsp) { CheckFMODResult(dsp.remove(), kSourceFile, __LINE__, "dsp->remove()"); });
@@ -1131,6 +1209,9 @@ void AudioSource::SetPitch(float pitch)
                             GetInstanceID());
         return;
     }
+    // A movie feeds its audio in real time: it cannot run backwards or far ahead.
+    if (clip != nullptr && clip->GetMovie() != nullptr)
+        pitch = std::clamp(pitch, 0.0f, 3.0f);
     m_Pitch = pitch;
     if (SoundChannelInstance* channel = m_MainChannel.operator->())
     {
@@ -1150,7 +1231,14 @@ void AudioSource::SetLoop(bool loop)
 
 void AudioSource::SetSpatialBlend(float blend)
 {
-    SetSingleKey(panLevelCustomCurve, std::isfinite(blend) ? std::clamp(blend, 0.0f, 1.0f) : 0.0f);
+    // A NaN key is no key: the curve is left empty.
+    if (std::isnan(blend))
+    {
+        panLevelCustomCurve.Assign(nullptr, nullptr);
+        panLevelCustomCurve.InvalidateCache();
+        return;
+    }
+    SetSingleKey(panLevelCustomCurve, std::clamp(blend, 0.0f, 1.0f));
 }
 
 float AudioSource::GetSpatialBlend() const
@@ -1173,12 +1261,14 @@ void AudioListener::ResetToDefaults()
 
 void AudioListener::AddToManager()
 {
+    m_HasLastPosition = false;
     if (AudioManager* manager = Manager())
     {
         manager->AddAudioListener(this);
         ApplyFilters();
+        // The kit hears from the listener's place at once, not from the next listener pass.
+        DoUpdate(0.0f);
     }
-    m_HasLastPosition = false;
 }
 
 void AudioListener::RemoveFromManager()

@@ -204,7 +204,10 @@ private:
     // The project's ambisonic decoder on the channel, with the parameters the source keeps.
     void SetupAmbisonicDecoder(SoundChannel& channel);
     void ApplySettings();
-    void ReleaseIfIdle();
+    void ReleaseIfIdle(bool ignoreExternal);
+    // External channels held while the source was disabled join its groups again.
+    void ReattachExternalChannels();
+    float CurrentDeltaTime() const;
     // The update step of the pass the source belongs to.
     void UpdateChannels(float deltaTime);
     // The spatializer runs or rests (all channels virtual, with the project's virtualize setting).

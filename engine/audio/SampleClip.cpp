@@ -113,6 +113,18 @@ bool SampleClip::RequestUnload()
     return true;
 }
 
+void SampleClip::RestoreAfterPlayMode()
+{
+    if (!m_PreloadAudioData)
+    {
+        RequestUnload();
+        return;
+    }
+    m_ModifiedClipNode.Unlink();
+    if (!m_Resource.m_Source.empty())
+        LoadSound();
+}
+
 SoundChannel SampleClip::CreateChannel(bool paused, uint64_t startTime)
 {
     if (!IsAudioAvailable())

@@ -30,8 +30,8 @@ public:
     virtual void ReleaseSoundIfCurrent(const SoundHandle& handle);
     // Before the scripting domain unloads.
     virtual void OnDomainUnload() {}
-    // A clip changed at run time goes back to its stored state when play mode ends.
-    virtual void RestoreAfterPlayMode() {}
+    // A clip loaded or unloaded at run time goes back to its stored state when play mode ends.
+    void RestoreAfterPlayMode();
     virtual SoundHandle::LoadState GetLoadState() const;
 
     void LoadSound();

@@ -83,15 +83,15 @@ AudioExtensionProperties& Extensions(System::Object* self)
     return GetNativeSelf<T>(self).m_ExtensionProperties;
 }
 template<class T>
-int32_t GetNumExtensionProperties(System::Object* self) { return Extensions<T>(self).GetCount(); }
+int32_t GetNumExtensionProperties(System::Object* self) { return Extensions<T>(self).GetNumExtensionProperties(); }
 template<class T>
 void ReadExtensionName(System::Object* self, int32_t index, int32_t* name) { *name = Extensions<T>(self).ReadExtensionName(index); }
 template<class T>
-void ReadExtensionPropertyName(System::Object* self, int32_t index, int32_t* name) { *name = Extensions<T>(self).ReadPropertyName(index); }
+void ReadExtensionPropertyName(System::Object* self, int32_t index, int32_t* name) { *name = Extensions<T>(self).ReadExtensionPropertyName(index); }
 template<class T>
-float ReadExtensionPropertyValue(System::Object* self, int32_t index) { return Extensions<T>(self).ReadValue(index); }
+float ReadExtensionPropertyValue(System::Object* self, int32_t index) { return Extensions<T>(self).ReadExtensionPropertyValue(index); }
 template<class T>
-void ClearExtensionProperties(System::Object* self, const int32_t* extensionName) { Extensions<T>(self).Clear(*extensionName); }
+void ClearExtensionProperties(System::Object* self, const int32_t* extensionName) { Extensions<T>(self).ClearExtensionProperties(*extensionName); }
 
 bool CreateClipPlayable(const PlayableHandleABI* graph, System::Object* clip, bool looping, PlayableHandleABI* handle)
 {

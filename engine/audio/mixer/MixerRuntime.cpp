@@ -240,7 +240,7 @@ void ComputeCurrentValues(MixerRuntime& runtime)
 {
     const MixerDefinition& definition = *runtime.definition;
     const float progress = runtime.transitionProgress;
-    std::vector<float>& current = runtime.currentValues;
+    MixerArray<float>& current = runtime.currentValues;
     if (runtime.blendMode)
     {
         for (size_t i = 0; i < current.size(); ++i)
@@ -350,14 +350,32 @@ bool AnyChannelPlays(FMOD::ChannelGroup* group)
 }
 } // namespace
 
-MixerRuntime* CreateMixerRuntime(const MixerDefinition& definition, FMOD::System* system, int32_t startSnapshot, bool enableSuspend)
+void* MixerAllocator::allocate(size_t size, size_t alignment)
+{
+    void* pointer = REDER_MALLOC_ALIGNED(kMemAudio, std::max<size_t>(size, 1), std::max<size_t>(alignment, 16));
+    m_Sizes[pointer] = size;
+    m_UsedBytes += size;
+    return pointer;
+}
+
+void MixerAllocator::free(void* pointer)
+{
+    auto found = m_Sizes.find(pointer);
+    if (found == m_Sizes.end())
+        return;
+    m_UsedBytes -= found->second;
+    m_Sizes.erase(found);
+    REDER_FREE(kMemAudio, pointer);
+}
+
+MixerRuntime* CreateMixerRuntime(const MixerDefinition& definition, FMOD::System* system, MixerAllocator& allocator, int32_t startSnapshot, bool enableSuspend)
 {
     if (system == nullptr || !IsValidMixerDefinition(definition))
     {
         ErrorString("Mixer is not initialized");
         return nullptr;
     }
-    MixerRuntime* runtime = REDER_NEW(MixerRuntime, kMemAudio)();
+    MixerRuntime* runtime = new (allocator.allocate(sizeof(MixerRuntime), alignof(MixerRuntime))) MixerRuntime(allocator);
     const size_t groupCount = definition.groups.size();
     runtime->definition = &definition;
     runtime->groups.assign(groupCount, nullptr);
@@ -391,7 +409,7 @@ MixerRuntime* CreateMixerRuntime(const MixerDefinition& definition, FMOD::System
             ConnectDryPath(instance);
     }
     const uint32_t parameterCount = definition.GetParameterCount();
-    runtime->startValues = definition.snapshots[0].values;
+    runtime->startValues.assign(definition.snapshots[0].values.begin(), definition.snapshots[0].values.end());
     runtime->currentValues.assign(parameterCount, 0.0f);
     runtime->previousValues.assign(parameterCount, kNotOverridden);
     runtime->changed.assign(parameterCount, 0);
@@ -410,7 +428,7 @@ MixerRuntime* CreateMixerRuntime(const MixerDefinition& definition, FMOD::System
     return runtime;
 }
 
-void DestroyMixerRuntime(MixerRuntime* runtime, FMOD::System* system)
+void DestroyMixerRuntime(MixerRuntime* runtime, const MixerDefinition&, FMOD::System* system, MixerAllocator& allocator)
 {
     if (runtime == nullptr)
         return;
@@ -428,7 +446,8 @@ void DestroyMixerRuntime(MixerRuntime* runtime, FMOD::System* system)
         MIXER_CHECK(runtime->muteGroup->release());
     if (system != nullptr)
         MIXER_CHECK(system->update());
-    REDER_DELETE(runtime, kMemAudio);
+    runtime->~MixerRuntime();
+    allocator.free(runtime);
 }
 
 void UpdateMixerRuntime(MixerRuntime& runtime, FMOD::System* system, float deltaTime, float suspendThreshold)

@@ -6,6 +6,7 @@
 #include "engine/audio/SampleClip.h"
 #include "engine/audio/sound/SoundManager.h"
 #include "engine/core/logging/LogAssert.h"
+#include "engine/core/memory/Memory.h"
 #include "engine/core/text/StringFormat.h"
 
 namespace
@@ -19,7 +20,6 @@ uint32_t ChannelTag()
     return s_Tag;
 }
 
-#define CHANNEL_CHECK(call) CheckFMODResult((call), kChannelFile, __LINE__, #call)
 } // namespace
 
 SoundChannelInstance::SoundChannelInstance(SoundHandle handle, bool paused)
@@ -65,7 +65,7 @@ SoundChannelInstance::~SoundChannelInstance()
         }                                           \
         m_Buffer.dirty &= ~(bits);                  \
         FMOD_RESULT result_ = (call);               \
-        CHANNEL_CHECK(result_);                     \
+        CheckFMODResult(result_, kChannelFile, __LINE__, #call); \
         return result_;                             \
     } while (0)
 
@@ -175,7 +175,7 @@ FMOD_RESULT SoundChannelInstance::setReverbProperties(const FMOD_REVERB_CHANNELP
         if (m_FMODChannel == nullptr)
             return FMOD_OK;
         FMOD_RESULT result = m_FMODChannel->setReverbProperties(reverbproperties);
-        CHANNEL_CHECK(result);
+        CheckFMODResult(result, kChannelFile, __LINE__, "m_FMODChannel->setReverbProperties(reverbproperties)");
         return result;
     }
     m_Buffer.reverbproperties = *reverbproperties;
@@ -408,10 +408,14 @@ void SoundChannelInstance::Stop()
         FMOD_RESULT result = channel->stop();
         CheckFMODResult(result, kChannelFile, __LINE__, "m_FMODChannel->stop()");
         if (result != FMOD_OK)
-            delete this;
+        {
+            // No end report will come: the kit channel must not keep pointing at this instance.
+            channel->setUserData(nullptr);
+            REDER_DELETE(this, kMemAudio);
+        }
         return;
     }
-    delete this;
+    REDER_DELETE(this, kMemAudio);
 }
 
 FMOD::DSP* SoundChannelInstance::AttachAmbisonicDecoder(int kind, void* data)
@@ -439,7 +443,7 @@ FMOD_RESULT SoundChannelInstance::FMODChannelCallback(FMOD_CHANNEL* fmodchannel,
     CheckFMODResult(fmodchannel->setUserData(nullptr), kChannelFile, __LINE__, "fmodchannel->setUserData(NULL)");
     SoundChannelInstance* owner = static_cast<SoundChannelInstance*>(userData->owner);
     owner->m_FMODChannel = nullptr;
-    delete owner;
+    REDER_DELETE(owner, kMemAudio);
     return FMOD_OK;
 }
 
@@ -476,7 +480,7 @@ SoundChannel::~SoundChannel()
 SoundChannel SoundChannel::Create(SoundHandle handle, bool paused)
 {
     AssertMainThread("static SoundChannel SoundChannel::Create(SoundHandle, bool)");
-    return SoundChannel(new SoundChannelInstance(handle, paused));
+    return SoundChannel(REDER_NEW(SoundChannelInstance, kMemAudio)(handle, paused));
 }
 
 SoundChannelInstance* SoundChannel::operator->() const

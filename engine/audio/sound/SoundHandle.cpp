@@ -4,6 +4,7 @@
 #include "engine/audio/SampleClip.h"
 #include "engine/audio/sound/SoundChannel.h"
 #include "engine/audio/sound/SoundManager.h"
+#include "engine/core/memory/Memory.h"
 #include "engine/core/hash/Crc32.h"
 #include "engine/core/logging/LogAssert.h"
 #include "engine/core/text/StringFormat.h"
@@ -277,7 +278,7 @@ FMOD_RESULT CreateFMODSound(SoundHandle::Instance** out, const char* nameOrData,
             local.suggestedsoundtype = FMOD_SOUND_TYPE_FSB;
         info = &local;
     }
-    SoundHandle::Instance* instance = new SoundHandle::Instance();
+    SoundHandle::Instance* instance = REDER_NEW(SoundHandle::Instance, kMemAudio)();
     *out = instance;
     instance->m_LoadState = (mode & FMOD_NONBLOCKING) != 0 ? SoundHandleAPI::kLoadStateLoadingBase : SoundHandleAPI::kLoadStateLoadingSubsound;
     instance->m_Mode = mode;
@@ -303,7 +304,7 @@ FMOD_RESULT CreateFMODSound(SoundHandle::Instance** out, const char* nameOrData,
         bool memory = (mode & (FMOD_OPENMEMORY | FMOD_OPENMEMORY_POINT | FMOD_OPENUSER)) != 0 || nameOrData == nullptr;
         core::string resource = memory ? (clip != nullptr ? core::string(clip->GetName()) : core::string()) : core::string(nameOrData);
         ErrorString(FormatString("Error: Cannot create FMOD::Sound instance for resource %s, (%s)", resource.c_str(), FMOD_ErrorString(result)).c_str());
-        delete instance;
+        REDER_DELETE(instance, kMemAudio);
         *out = nullptr;
         return result;
     }

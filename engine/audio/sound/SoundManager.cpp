@@ -3,6 +3,7 @@
 #include <thread>
 #include "engine/audio/AudioManager.h"
 #include "engine/audio/SampleClip.h"
+#include "engine/core/memory/Memory.h"
 #include "engine/core/callbacks/GlobalCallbacks.h"
 #include "engine/core/logging/LogAssert.h"
 #include "engine/core/text/StringFormat.h"
@@ -238,7 +239,7 @@ void SoundManager::Update()
     });
     m_DisposedSounds.ForEach([](SoundHandle::Instance& instance) {
         if (instance.m_LoadState == SoundHandleAPI::kLoadStateLoaded || instance.m_LoadState == SoundHandleAPI::kLoadStateFailed)
-            delete &instance;
+            REDER_DELETE(&instance, kMemAudio);
         else
             instance.UpdateLoadState();
     });
@@ -302,11 +303,7 @@ void SoundManager::OnExitPlayModeStatic()
     SoundManager* manager = GetSoundManager();
     if (manager == nullptr)
         return;
-    manager->m_ModifiedClips.ForEach([](SampleClip& clip) {
-        if (clip.m_PreloadAudioData)
-            clip.m_ModifiedClipNode.Unlink();
-        clip.RestoreAfterPlayMode();
-    });
+    manager->m_ModifiedClips.ForEach([](SampleClip& clip) { clip.RestoreAfterPlayMode(); });
 }
 
 void SoundManager::OnBeforeDomainUnloadStatic()

@@ -237,6 +237,14 @@ TEST_F(AudioClipTest, TheModuleMakesClipsOfDownloadsAndDropsTheOnesItCannot)
     DestroyObject(clip);
     LogCapture capture;
     EXPECT_EQ(audio->CreateAudioClipFromDownload(&download, "http://host/a.flac", false, false, 0), nullptr);
+    // Bytes the kit cannot read: no sound, and the kit's reason is kept.
+    download.bytes.assign(64, 0x5A);
+    RegisterAudioDownloadStream(&download);
+    manager->m_LastError = 0;
+    EXPECT_EQ(manager->CreateFMODSoundFromStream(&download, FMOD_SOUND_TYPE_WAV, 0, 0, 0, false, false, nullptr), nullptr);
+    EXPECT_NE(manager->m_LastError, 0);
+    EXPECT_FALSE(manager->m_LastErrorString.empty());
+    UnregisterAudioDownloadStream(&download);
     ShutdownAudioModule();
 }
 

@@ -214,7 +214,7 @@ TEST_F(AudioMixerTest, ASnapshotTransitionMovesTheValuesInForceTowardsItsOwn)
     AudioMixerSnapshot& loud = NewSnapshot(mixer);
     AudioMixerSnapshot& quiet = NewSnapshot(mixer);
     ASSERT_TRUE(mixer.EnsureRuntime());
-    const std::vector<float>& values = mixer.GetRuntime()->currentValues;
+    const MixerArray<float>& values = mixer.GetRuntime()->currentValues;
 
     quiet.TransitionTo(1.0f);
     mixer.Update(0.5f);
@@ -260,7 +260,7 @@ TEST_F(AudioMixerTest, AStoredMixerFadesFromItsFirstSnapshotIntoItsStartSnapshot
     AudioMixer& loaded = *NewObject<AudioMixer>();
     ASSERT_TRUE(ReadObjectFromBytes(loaded, bytes, 0));
     ASSERT_TRUE(loaded.EnsureRuntime());
-    const std::vector<float>& values = loaded.GetRuntime()->currentValues;
+    const MixerArray<float>& values = loaded.GetRuntime()->currentValues;
     EXPECT_FLOAT_EQ(values[0], 0.0f);
     loaded.Update(0.25f);
     EXPECT_FLOAT_EQ(values[0], -6.0f);

@@ -350,6 +350,31 @@ TEST_F(AudioUpdateTest, ASideChainTargetThatMissedBlocksHearsSilence)
     EXPECT_EQ(dsp->release(), FMOD_OK);
 }
 
+namespace
+{
+const void* s_SeenSpatializerData = nullptr;
+int32_t RecordSpatializerData(AudioEffectState* state, float* in, float* out, uint32_t length, int32_t channels, int32_t)
+{
+    s_SeenSpatializerData = state->spatializerData;
+    memcpy(out, in, size_t(length) * size_t(channels) * sizeof(float));
+    return 0;
+}
+} // namespace
+
+TEST_F(AudioUpdateTest, AnEffectThatNeedsTheListenersDataGetsItWithoutAnOutPointer)
+{
+    StartAudio();
+    AudioEffectDefinition definition = MakeDefinition("Decoder", kAudioEffectNeedsSpatializerData);
+    definition.process = &RecordSpatializerData;
+    AudioEffectPluginRef plugin(definition);
+    FMOD::DSP* dsp = plugin.CreateDSP(manager->GetFMODSystem(), nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(dsp, nullptr);
+    manager->GetChannelGroup_FX_UseVol()->addDSP(dsp, nullptr);
+    Kit().Mix(1024);
+    EXPECT_EQ(s_SeenSpatializerData, &manager->m_ListenerSpatializerData);
+    dsp->release();
+}
+
 TEST_F(AudioUpdateTest, EffectNamesKeepThirtyOneCharacters)
 {
     StartAudio();

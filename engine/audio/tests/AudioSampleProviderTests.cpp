@@ -1,4 +1,5 @@
 #include "engine/audio/tests/AudioFixture.h"
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -35,6 +36,18 @@ TEST(AudioSampleProvider, TheRingHoldsOneSecondAndReportsWhatItDrops)
     EXPECT_EQ(provider->QueueSampleFrames(frames.data(), 0), 0u);
     EXPECT_TRUE(AudioSampleProvider::Destroy(provider->GetId()));
     EXPECT_FALSE(AudioSampleProvider::Destroy(provider->GetId()));
+}
+
+TEST(AudioSampleProvider, AProviderWithoutARingDropsEverythingItIsGiven)
+{
+    std::shared_ptr<AudioSampleProvider> provider = MakeProvider(2, 0);
+    std::vector<float> frames(2 * 8, 0.5f);
+    LogCapture capture;
+    EXPECT_EQ(provider->QueueSampleFrames(frames.data(), 8), 0u);
+    EXPECT_TRUE(capture.HasMessage("AudioSampleProvider buffer overflow. 8 sample frames discarded."));
+    std::vector<float> out(2 * 8, 1.0f);
+    EXPECT_EQ(provider->ConsumeSampleFrames(out.data(), 16), 0u);
+    AudioSampleProvider::Destroy(provider->GetId());
 }
 
 TEST(AudioSampleProvider, AnUnderrunFadesOutAndTheNextDeliveryFadesInAfterSilence)
@@ -85,6 +98,23 @@ TEST(AudioSampleProvider, ASkipFadesOutDropsTheRestAndFadesBackIn)
     EXPECT_LT(out[64], 0.01f);
     EXPECT_GT(out[100], 0.1f);
     EXPECT_EQ(out[300], 1.0f);
+    AudioSampleProvider::Destroy(provider->GetId());
+}
+
+TEST(AudioSampleProvider, ASkipsFadeIsPlayedAtTheCurrentSpeedAndCountsTowardTheSkip)
+{
+    std::shared_ptr<AudioSampleProvider> provider = MakeProvider(1, 48000);
+    std::vector<float> frames(8000, 1.0f);
+    provider->QueueSampleFrames(frames.data(), 8000);
+    std::vector<float> out(512);
+    provider->ConsumeSampleFrames(out.data(), 512);
+    provider->SetSpeed(2.0f);
+    uint32_t before = provider->GetAvailableSampleFrameCount();
+    provider->SkipSampleFrames(1000);
+    provider->ConsumeSampleFrames(out.data(), 512);
+    // The 64 faded frames took 128 of the skip; the other 448 output frames took 896 after it.
+    EXPECT_EQ(before - provider->GetAvailableSampleFrameCount(), 1000u + 896u);
+    EXPECT_GT(out[0], 0.99f);
     AudioSampleProvider::Destroy(provider->GetId());
 }
 
@@ -140,6 +170,27 @@ TEST(AudioSampleProvider, AtHalfSpeedADeliveryTakesHalfItsFramesAndRepeatsPieces
     uint32_t next = 8192 - provider->GetAvailableSampleFrameCount();
     provider->ConsumeSampleFrames(out.data(), uint32_t(out.size()));
     EXPECT_FLOAT_EQ(out[2 * 100], float(next + 100) / 8192.0f);
+    AudioSampleProvider::Destroy(provider->GetId());
+}
+
+TEST(AudioSampleProvider, ASlowerSpeedAfterAFasterOneRepeatsNothingFromBeforeIt)
+{
+    std::shared_ptr<AudioSampleProvider> provider = MakeProvider(1, 48000);
+    std::vector<float> ramp(16384);
+    for (size_t i = 0; i < ramp.size(); ++i)
+        ramp[i] = float(i + 1) / 16384.0f;
+    provider->QueueSampleFrames(ramp.data(), uint32_t(ramp.size()));
+    std::vector<float> out(512);
+    provider->ConsumeSampleFrames(out.data(), 512);
+    provider->SetSpeed(0.5f);
+    for (int delivery = 0; delivery < 3; ++delivery)
+        provider->ConsumeSampleFrames(out.data(), 512);
+    provider->SetSpeed(2.0f);
+    provider->ConsumeSampleFrames(out.data(), 512);
+    const float lastFast = *std::max_element(out.begin(), out.end());
+    provider->SetSpeed(0.5f);
+    provider->ConsumeSampleFrames(out.data(), 512);
+    EXPECT_GT(out[0], lastFast) << "the slow delivery starts after the fast block, not in older history";
     AudioSampleProvider::Destroy(provider->GetId());
 }
 

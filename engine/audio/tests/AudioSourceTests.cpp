@@ -190,6 +190,66 @@ TEST_F(AudioSourceTest, BypassingEffectsAndDisablingRouteTheGroups)
     EXPECT_TRUE(capture.HasMessage("Can not play a disabled audio source"));
 }
 
+TEST_F(AudioSourceTest, AnIdleSourcesGroupsGoWithTheOldKitAtARestart)
+{
+    StartAudio();
+    size_t baseline = Kit().groups.size();
+    AudioSource& source = MakeSource();
+    source.SetClip(&MakeClip());
+    source.Play();
+    source.Stop();
+    EXPECT_FALSE(source.m_SourceNode.IsLinked()) << "idle";
+    EXPECT_EQ(Kit().groups.size(), baseline + 2);
+    manager->ReloadFMOD(nullptr);
+    EXPECT_EQ(Kit().groups.size(), baseline);
+    EXPECT_EQ(source.GetDryGroup(), nullptr);
+}
+
+TEST_F(AudioSourceTest, ADisabledSourceHoldsAnExternalChannelSilentUntilEnabled)
+{
+    StartAudio();
+    AudioSource& source = MakeSource();
+    AudioClip& clip = MakeClip();
+    source.SetEnabled(false);
+    SoundChannel external = clip.CreateChannel(false, 0);
+    ASSERT_TRUE(external.IsValid());
+    source.AttachExternalChannel(external);
+    Frame();
+    EXPECT_FALSE(source.m_SourceNode.IsLinked()) << "not updated while disabled";
+    EXPECT_EQ(source.GetDryGroup(), nullptr) << "not routed while disabled";
+    EXPECT_TRUE(fmodstandin::AsImpl(external.GetFMODChannel()).mute);
+    source.AddChannelForUpdate(external);
+    EXPECT_FALSE(source.m_SourceNode.IsLinked());
+    source.SetEnabled(true);
+    ASSERT_NE(source.GetDryGroup(), nullptr);
+    EXPECT_TRUE(source.m_SourceNode.IsLinked());
+    EXPECT_EQ(fmodstandin::AsImpl(external.GetFMODChannel()).group, &fmodstandin::AsImpl(source.GetDryGroup()));
+    EXPECT_FALSE(fmodstandin::AsImpl(external.GetFMODChannel()).mute);
+    // Destroying a source ends the channels it holds.
+    AudioSource& other = MakeSource();
+    other.SetEnabled(false);
+    SoundChannel held = clip.CreateChannel(false, 0);
+    other.AttachExternalChannel(held);
+    DestroyObjectHighLevel(other.GetGameObjectPtr());
+    EXPECT_FALSE(held.IsValid());
+}
+
+TEST_F(AudioSourceTest, AChannelQueuedForTheUpdateKeepsAnIdleSourceInTheList)
+{
+    StartAudio();
+    AudioSource& source = MakeSource();
+    Frame();
+    ASSERT_FALSE(source.m_SourceNode.IsLinked());
+    SoundChannel channel = MakeClip().CreateChannel(false, 0);
+    source.AddChannelForUpdate(channel);
+    ASSERT_TRUE(source.m_SourceNode.IsLinked());
+    ASSERT_NE(source.GetDryGroup(), nullptr);
+    Frame();
+    EXPECT_TRUE(source.m_SourceNode.IsLinked()) << "the queued channel was updated, not dropped";
+    Frame();
+    EXPECT_FALSE(source.m_SourceNode.IsLinked()) << "nothing queued: idle";
+}
+
 TEST_F(AudioSourceTest, PlayOnAwakeWaitsForAListener)
 {
     StartAudio();
@@ -286,6 +346,12 @@ TEST_F(AudioSourceTest, TheListenerTracksVelocityAndKeepsUnitAxes)
     EXPECT_NEAR(Kit().listenerPos.x, 1.0f, 0.0001f);
     listener->Update();
     EXPECT_NEAR(Kit().listenerPos.x, 3.0f, 0.0001f);
+    // Enabling places the kit's listener at once, with no jump in its first velocity.
+    listener->SetEnabled(false);
+    transform.SetLocalPosition(Vector3f(5.0f, 0.0f, 0.0f));
+    listener->SetEnabled(true);
+    EXPECT_NEAR(Kit().listenerPos.x, 5.0f, 0.0001f);
+    EXPECT_EQ(Kit().listenerVel.x, 0.0f);
 }
 
 TEST_F(AudioSourceTest, Version2CurvesAreRescaledByTheMaximumDistanceUnlessItIsNotPositive)

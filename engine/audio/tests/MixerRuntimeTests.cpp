@@ -61,13 +61,14 @@ protected:
     }
     void TearDown() override
     {
-        DestroyMixerRuntime(runtime, System());
+        if (runtime != nullptr)
+            DestroyMixerRuntime(runtime, definition, System(), allocator);
         AudioTest::TearDown();
     }
     FMOD::System* System() { return manager->GetFMODSystem(); }
     MixerRuntime& Create(int32_t startSnapshot = 0, bool suspend = false)
     {
-        runtime = CreateMixerRuntime(definition, System(), startSnapshot, suspend);
+        runtime = CreateMixerRuntime(definition, System(), allocator, startSnapshot, suspend);
         EXPECT_NE(runtime, nullptr);
         return *runtime;
     }
@@ -88,6 +89,7 @@ protected:
     }
 
     MixerDefinition definition;
+    MixerAllocator allocator;
     MixerRuntime* runtime = nullptr;
 };
 
@@ -102,7 +104,9 @@ TEST_F(MixerRuntimeTest, CreationAppliesTheStartSnapshotCompletelyWithTheIndexCl
     EXPECT_FLOAT_EQ(past.vuFaders[1].targetGain, DbToGain(-12.0f));
     EXPECT_EQ(fmodstandin::AsImpl(past.groups[1]).pitch, 2.0f);
     EXPECT_EQ(past.previousValues, past.currentValues) << "every parameter applied once";
-    DestroyMixerRuntime(runtime, System());
+    EXPECT_GT(allocator.GetUsedBytes(), sizeof(MixerRuntime)) << "the record and its arrays";
+    DestroyMixerRuntime(runtime, definition, System(), allocator);
+    EXPECT_EQ(allocator.GetUsedBytes(), 0u) << "all given back";
     MixerRuntime& negative = Create(-3);
     EXPECT_EQ(negative.snapshotIndex, 0);
     EXPECT_FLOAT_EQ(negative.vuFaders[1].targetGain, DbToGain(-6.0f));
@@ -208,7 +212,7 @@ TEST_F(MixerRuntimeTest, ADefinitionWithAnIndexOutsideItsArraysIsRefused)
         MixerDefinition spoilt = definition;
         c.spoil(spoilt);
         LogCapture capture;
-        EXPECT_EQ(CreateMixerRuntime(spoilt, System(), 0, false), nullptr) << c.what;
+        EXPECT_EQ(CreateMixerRuntime(spoilt, System(), allocator, 0, false), nullptr) << c.what;
         EXPECT_TRUE(capture.HasMessage("Mixer is not initialized")) << c.what;
     }
 }

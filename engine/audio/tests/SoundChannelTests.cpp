@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <functional>
 #include "engine/audio/tests/AudioFixture.h"
 #include "engine/core/logging/LogCapture.h"
 
@@ -99,6 +100,33 @@ TEST_F(SoundChannelTest, APositionTheKitWasNotReadyForIsSentAgain)
     EXPECT_EQ(capture.Count(), 0u);
     Sounds().UpdateChannels();
     EXPECT_EQ(KitChannel(channel).position >> 32, 100u);
+}
+
+TEST_F(SoundChannelTest, AFailingConnectedSetterNamesItsOwnCall)
+{
+    SoundChannel channel = sound.CreateChannel(true);
+    FMOD_REVERB_CHANNELPROPERTIES reverb{};
+    struct Case
+    {
+        const char* kitCall;
+        const char* text;
+        std::function<FMOD_RESULT()> set;
+    } cases[] = {
+        {"Channel::setMute", "m_FMODChannel->setMute(mute)", [&] { return channel.setMute(true); }},
+        {"Channel::setPriority", "m_FMODChannel->setPriority(priority)", [&] { return channel.setPriority(3); }},
+        {"Channel::setMode", "m_FMODChannel->setMode(loop ? FMOD_LOOP_NORMAL : FMOD_LOOP_OFF)", [&] { return channel.SetLoop(true); }},
+        {"Channel::set3DPanLevel", "m_FMODChannel->set3DPanLevel(panlevel)", [&] { return channel.set3DPanLevel(0.5f); }},
+        {"Channel::setReverbProperties", "m_FMODChannel->setReverbProperties(reverbproperties)", [&] { return channel->setReverbProperties(&reverb); }},
+        {"Channel::setReverbProperties", "m_FMODChannel->setReverbProperties(reverbproperties)", [&] { return channel->setReverbProperties(nullptr); }},
+    };
+    for (const Case& c : cases)
+    {
+        InjectResult(c.kitCall, FMOD_ERR_INVALID_PARAM, 1);
+        LogCapture capture;
+        EXPECT_EQ(c.set(), FMOD_ERR_INVALID_PARAM) << c.text;
+        ASSERT_EQ(capture.Count(), 1u) << c.text;
+        EXPECT_NE(capture.Messages()[0].find(c.text), std::string::npos) << capture.Messages()[0];
+    }
 }
 
 TEST_F(SoundChannelTest, StoppingAWaitingChannelDestroysItAtOnce)

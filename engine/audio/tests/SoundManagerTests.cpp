@@ -1,4 +1,5 @@
 #include "engine/audio/tests/AudioFixture.h"
+#include "engine/core/callbacks/GlobalCallbacks.h"
 #include "engine/audio/SampleClip.h"
 #include "engine/core/logging/LogCapture.h"
 #include "engine/core/memory/WeakPtr.h"
@@ -215,6 +216,27 @@ TEST_F(SoundManagerTest, UnloadClipDisposesSoundsOfTheClipAndOfItsResource)
     EXPECT_EQ(ofClip.GetInstance(), nullptr);
     EXPECT_EQ(ofResource.GetInstance(), nullptr);
     EXPECT_EQ(KitSounds(), 0u);
+    EXPECT_TRUE(Sounds().m_ModifiedClips.Empty());
+}
+
+TEST_F(SoundManagerTest, TheEndOfPlayModeReloadsUnloadedClipsAndUnloadsLoadedOnes)
+{
+    SampleClip& preloaded = *NewObject<SampleClip>();
+    preloaded.m_Resource = Resource("Data/tone.wav");
+    preloaded.LoadSound();
+    ASSERT_NE(preloaded.GetSound().GetInstance(), nullptr);
+    preloaded.RequestUnload();
+    EXPECT_EQ(preloaded.GetSound().GetInstance(), nullptr);
+    AddFile("Data/other.wav", MakeTestWav(4800, 1, 48000));
+    SampleClip& onDemand = *NewObject<SampleClip>();
+    onDemand.m_Resource = Resource("Data/other.wav");
+    onDemand.m_PreloadAudioData = false;
+    onDemand.RequestLoad();
+    ASSERT_NE(onDemand.GetSound().GetInstance(), nullptr);
+    ASSERT_FALSE(Sounds().m_ModifiedClips.Empty());
+    GetGlobalCallbacks().exitPlayMode.InvokeCallbacks();
+    EXPECT_NE(preloaded.GetSound().GetInstance(), nullptr) << "reloaded from its file";
+    EXPECT_EQ(onDemand.GetSound().GetInstance(), nullptr) << "unloaded";
     EXPECT_TRUE(Sounds().m_ModifiedClips.Empty());
 }
 

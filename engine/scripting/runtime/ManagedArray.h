@@ -28,6 +28,9 @@ class ArrayBase : public Object
     REDER_CLASS(ArrayBase, Object);
 
     int32_t get_Length() const { return static_cast<int32_t>(m_Length); }
+    // For a buffer reused at several lengths (the audio callbacks' arrays): never above the
+    // length the array was made with.
+    void SetLengthWithinAllocation(int32_t length) { m_Length = static_cast<uint64_t>(length); }
 
     // Array.Sort and Array.BinarySearch, in ManagedSort.h. A null comparer means the default order.
     template<class T> static void Sort(const Ref<Array<T>>& array);

@@ -19,6 +19,9 @@
 
 namespace fmodstandin
 {
+// The software mixer's widest input: a sound of more channels cannot be mixed.
+constexpr int kMaxInputChannels = 8;
+
 class Output;
 
 // What the host chooses before the engine creates its system; read when a system is created and

@@ -220,7 +220,7 @@ FMOD_RESULT SystemImpl::getSoftwareFormat(int* rate, FMOD_SOUND_FORMAT* format, 
     if (outputChannels != nullptr)
         *outputChannels = OutputChannels();
     if (maxInputChannels != nullptr)
-        *maxInputChannels = 8;
+        *maxInputChannels = kMaxInputChannels;
     if (resample != nullptr)
         *resample = resampler;
     if (bits != nullptr)

@@ -91,6 +91,7 @@ struct Fsb5SharedBank
     std::shared_ptr<const std::vector<Subsound>> parsed;
     int32_t users = 0;            // besides the maker
     bool busy = true;
+    bool filled = false;          // set when the maker's open succeeded
 };
 
 std::list<Fsb5SharedBank>& Fsb5BankRegistry()
@@ -361,10 +362,16 @@ FMOD_RESULT TakeSampleHeaders(FMOD_CODEC_STATE* state, Fsb5Instance& bank, uint3
                     std::this_thread::sleep_for(std::chrono::milliseconds(5));
                     GlobalLock().lock();
                 }
-                bank.block = bank.shared->block.data();
-                if (bank.shared->parsed != nullptr)
-                    bank.parsed = bank.shared->parsed;
-                return FMOD_OK;
+                if (bank.shared->filled)
+                {
+                    bank.block = bank.shared->block.data();
+                    if (bank.shared->parsed != nullptr)
+                        bank.parsed = bank.shared->parsed;
+                    return FMOD_OK;
+                }
+                // The maker failed: its block may be half read, so this opener reads the headers itself.
+                bank.shared->busy = true;
+                bank.shared->parsed = nullptr;
             }
         }
         bank.shared->block.resize(blockSize);
@@ -579,6 +586,8 @@ FMOD_RESULT OpenBank(FMOD_CODEC_STATE* state, Fsb5Instance& bank, FMOD_MODE mode
                 return result;
         bank.maxChannels = std::max(bank.maxChannels, channels);
     }
+    if ((mode & FMOD_SOFTWARE) != 0 && bank.maxChannels > kMaxInputChannels)
+        return FMOD_ERR_TOOMANYCHANNELS;
     if (codec == 15 && (result = RegisterVorbisSetups(bank)) != FMOD_OK)
         return result;
     if (bank.shared != nullptr && bank.shared->parsed == nullptr && exposed.size() == bank.header.subsoundCount())
@@ -600,8 +609,11 @@ FMOD_RESULT OpenBank(FMOD_CODEC_STATE* state, Fsb5Instance& bank, FMOD_MODE mode
         break;
     default: return FMOD_ERR_FORMAT;
     }
-    if (bank.shared != nullptr)
+    if (bank.shared != nullptr && bank.shared->busy)
+    {
+        bank.shared->filled = true;
         bank.shared->busy = false;
+    }
     if (listInForce)
     {
         bank.header.setSubsoundCount(uint32_t(exposed.size()));
@@ -957,5 +969,14 @@ int Fsb5SharedBankCount()
 {
     std::lock_guard<std::recursive_mutex> lock(GlobalLock());
     return int(Fsb5BankRegistry().size());
+}
+
+int Fsb5SharedBankUsers()
+{
+    std::lock_guard<std::recursive_mutex> lock(GlobalLock());
+    int users = 0;
+    for (const Fsb5SharedBank& entry : Fsb5BankRegistry())
+        users += entry.users;
+    return users;
 }
 } // namespace fmodstandin

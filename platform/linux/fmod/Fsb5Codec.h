@@ -28,4 +28,5 @@ int Fsb5OutputChannels(FMOD_CODEC_STATE* state);
 
 // Tests: how many shared-bank entries are registered, and the users of the entry an identity keys.
 int Fsb5SharedBankCount();
+int Fsb5SharedBankUsers();
 } // namespace fmodstandin

@@ -208,7 +208,20 @@ FsbVorbisStream::FsbVorbisStream(FMOD_CODEC_STATE& file, uint32_t prefixWidth, u
 {
 }
 
-FsbVorbisStream::~FsbVorbisStream() = default;
+FsbVorbisStream::~FsbVorbisStream()
+{
+    ReleaseHeldSetup();
+}
+
+// The decoder reads the setup it was built on, so the stream holds a reference to it: a bank
+// that borrows another bank's setup must not lose it when that bank closes.
+void FsbVorbisStream::ReleaseHeldSetup()
+{
+    m_Decoder.reset();
+    if (m_HoldsSetup)
+        FsbVorbisReleaseSetupHeader(m_HeldKey);
+    m_HoldsSetup = false;
+}
 
 FMOD_RESULT FsbVorbisStream::FsbVorbisOpenStream(int channels, int frequency, uint32_t key, const uint8_t* seekTable, uint32_t seekEntries, uint32_t dataStart,
                                         uint32_t dataEnd)
@@ -222,11 +235,14 @@ FMOD_RESULT FsbVorbisStream::FsbVorbisOpenStream(int channels, int frequency, ui
     m_DataStart = dataStart;
     m_DataEnd = dataEnd;
     m_Next = dataStart;
-    m_Decoder.reset();
     std::lock_guard<std::recursive_mutex> lock(GlobalLock());
+    ReleaseHeldSetup();
     FsbVorbisSetup* setup = FindSetup(key);
     if (setup == nullptr || setup->channels != channels)
         return FMOD_ERR_INTERNAL;
+    ++setup->references;
+    m_HeldKey = key;
+    m_HoldsSetup = true;
     m_Decoder = std::make_unique<FsbVorbisDecoder>(setup->info);
     return FMOD_OK;
 }

@@ -59,6 +59,7 @@ private:
     FMOD_RESULT ReadBytes(uint32_t offset, void* buffer, uint32_t size);
     FMOD_RESULT DecodeNextPacket();
     void DropPending(uint32_t frames);
+    void ReleaseHeldSetup();
 
     FMOD_CODEC_STATE& m_File;
     uint32_t m_PrefixWidth;
@@ -73,6 +74,8 @@ private:
     uint32_t m_Next = 0;            // file offset of the next packet's size prefix
     uint32_t m_PacketCount = 0;
     std::unique_ptr<FsbVorbisDecoder> m_Decoder;
+    uint32_t m_HeldKey = 0;
+    bool m_HoldsSetup = false;
 };
 
 // The reader as a kit codec over a state whose plugin data is an FsbVorbisStream: it never opens

@@ -38,6 +38,7 @@
 #include "api/audio/AudioSampleProvider.h"
 #include "api/audio/AudioSettings.h"
 #include "engine/audio/AudioSampleProvider.h"
+#include "engine/audio/AudioScriptBuffers.h"
 #include "engine/scripting/runtime/testing/ThrownExceptionText.h"
 #include "engine/scripting/services/MonoBehaviourHooks.h"
 
@@ -50,6 +51,7 @@ class GainFilter : public RederEngine::MonoBehaviour
         ++calls;
         lastChannels = channels;
         lastLength = data->get_Length();
+        lastArray = data.Get();
         if (throws)
             ThrowNew<System::InvalidOperationException>(Str("filter failed"));
         for (float& sample : *data.Get())
@@ -58,6 +60,7 @@ class GainFilter : public RederEngine::MonoBehaviour
     static inline int calls = 0;
     static inline int lastChannels = 0;
     static inline int lastLength = 0;
+    static inline System::Array<float>* lastArray = nullptr;
     static inline bool throws = false;
     static inline float gain = 0.5f;
 };
@@ -204,6 +207,35 @@ TEST_F(ScriptAudioTest, AListenerFilterProcessesTheMixAndAFailingOneSoundsBypass
     }
     EXPECT_EQ(GainFilter::calls, calls + 2);
     EXPECT_NEAR(PeakOf(Kit().capture), 0.5f, 0.01f);
+}
+
+TEST_F(ScriptAudioTest, EveryFilterBlockUsesTheManagersOneArraySizedForTheKitsBlocks)
+{
+    GameObject& camera = *CreateGameObject("Camera", {"Transform"});
+    AddListener(camera);
+    AddFilter(camera);
+    AudioSource& source = MakeSource();
+    source.SetClip(&MakeClip());
+    source.Play();
+    Frame();
+    Kit().Mix(1024);
+    AudioScriptBuffers& buffers = *manager->GetScriptBuffers();
+    int channels = 0, inputs = 0;
+    Kit().getSoftwareFormat(nullptr, nullptr, &channels, &inputs, nullptr, nullptr);
+    EXPECT_EQ(buffers.GetFilterArrayCapacity(), int32_t(Kit().bufferLength) * std::max(channels, inputs));
+    System::ArrayBase* shared = buffers.AcquireFilterArray(GainFilter::lastLength, nullptr);
+    EXPECT_EQ(static_cast<System::ArrayBase*>(GainFilter::lastArray), shared);
+    // Shorter and longer blocks within its capacity reuse it with their own length.
+    int32_t previous = 0;
+    EXPECT_EQ(buffers.AcquireFilterArray(7, &previous), shared);
+    EXPECT_EQ(previous, GainFilter::lastLength);
+    EXPECT_EQ(shared->get_Length(), 7);
+    EXPECT_EQ(buffers.AcquireFilterArray(buffers.GetFilterArrayCapacity(), nullptr), shared);
+    // A new output configuration makes it again at the kit's size.
+    manager->ReloadFMOD(nullptr);
+    Frame();
+    EXPECT_EQ(buffers.GetFilterArrayCapacity(), int32_t(Kit().bufferLength) * std::max(channels, inputs));
+    EXPECT_EQ(manager->GetScriptBuffers(), &buffers);
 }
 
 TEST_F(ScriptAudioTest, AFilterOnAGameObjectWithASourceAndAListenerStaysWithTheSource)

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <memory>
+#include <thread>
+#include <utility>
 #include <vector>
 #include "engine/core/hash/Crc32.h"
 #include "platform/linux/fmod/FMODStandIn.h"
@@ -287,6 +290,16 @@ TEST(Fsb5Headers, AThreeChannelMpegBankOpensAsAStreamOnly)
     EXPECT_EQ(file.Open(FMOD_SOFTWARE | FMOD_CREATESAMPLE), FMOD_ERR_TOOMANYCHANNELS);
     EXPECT_EQ(file.Open(FMOD_SOFTWARE | FMOD_CREATESTREAM), FMOD_OK);
     EXPECT_EQ(Fsb5CanPoint(&file.State()), FMOD_ERR_MEMORY_CANTPOINT);
+}
+
+TEST(Fsb5Headers, MoreChannelsThanTheSoftwareMixerTakesAreRefusedInSoftwareMode)
+{
+    std::vector<uint8_t> bytes = WriteFsb(ConstantBank({1, kMaxInputChannels + 1}, 10));
+    BankFile file(bytes);
+    EXPECT_EQ(file.Open(FMOD_SOFTWARE | FMOD_CREATESAMPLE), FMOD_ERR_TOOMANYCHANNELS);
+    EXPECT_EQ(file.Open(FMOD_CREATESAMPLE), FMOD_OK);
+    BankFile widest(WriteFsb(ConstantBank({kMaxInputChannels}, 10)));
+    EXPECT_EQ(widest.Open(FMOD_SOFTWARE | FMOD_CREATESAMPLE), FMOD_OK);
 }
 
 TEST(Fsb5Samples, MpegFramesDecodeInBlocksOf1152AndSeekBySamples)
@@ -617,6 +630,29 @@ TEST(FsbVorbis, CompactBanksWithOneKeyShareTheirSetup)
     EXPECT_EQ(unknown.Open(), FMOD_ERR_INTERNAL);
 }
 
+TEST(FsbVorbis, ABankDecodingThroughAnotherBanksSetupKeepsItAfterThatBankCloses)
+{
+    FsbBank owner;
+    owner.codec = kFsbVorbis;
+    owner.compactVorbis = 0;
+    owner.subsounds.push_back(Subsound(kFsbVorbis, 1, 48000, 0.2));
+    ASSERT_TRUE(MakeFsbSubsound(MakeTone(440, 0.5, 0.2, 48000, 1), 1, 48000, kFsbVorbis, owner.subsounds[0], false, false));
+    FsbBank borrower = owner;
+    Set32(borrower.subsounds[0].vorbisChunk, 12, 0);   // no setup of its own
+    uint32_t key = 0;
+    memcpy(&key, owner.subsounds[0].vorbisChunk.data() + 4, 4);
+    BankFile first(WriteFsb(owner)), second(WriteFsb(borrower));
+    ASSERT_EQ(first.Open(), FMOD_OK);
+    ASSERT_EQ(second.Open(), FMOD_OK);
+    ASSERT_EQ(second.SetPosition(0, 0), FMOD_OK);
+    EXPECT_EQ(FsbVorbisSetupReferences(key), 2);
+    first.Close();
+    EXPECT_EQ(FsbVorbisSetupReferences(key), 1);
+    EXPECT_EQ(second.ReadPcm16(2000).size(), 1000u);
+    second.Close();
+    EXPECT_EQ(FsbVorbisSetupReferences(key), 0);
+}
+
 TEST(FsbVorbis, TheBuiltInTableHoldsTheWritersSetupsSomeAsPatches)
 {
     size_t count = 0;
@@ -780,6 +816,51 @@ TEST(FsbVorbis, PacketsAndFrames)
     EXPECT_EQ(file.Read(raw, 400), FMOD_ERR_INTERNAL);
 }
 
+
+// A second opener that waited on a maker whose open failed reads its own sample headers.
+namespace sharedfail
+{
+FMOD_CODEC_FILE_READCALLBACK g_Read = nullptr;
+int g_EntriesBefore = 0;
+std::function<void()> g_OnEntryMade;
+FMOD_RESULT ReadThenPause(FMOD_CODEC_STATE* state, void* buffer, unsigned int size, unsigned int* got)
+{
+    if (g_OnEntryMade && Fsb5SharedBankCount() > g_EntriesBefore)
+        std::exchange(g_OnEntryMade, nullptr)();
+    return g_Read(state, buffer, size, got);
+}
+} // namespace sharedfail
+
+TEST(Fsb5Headers, AnOpenerWaitingOnAFailedMakerReadsTheHeadersItself)
+{
+    FsbBank bank = ConstantBank({1, 2});
+    bank.identity[5] = 7;
+    std::vector<uint8_t> good = WriteFsb(bank);
+    std::vector<uint8_t> bad = good;
+    uint32_t headersSize = uint32_t(bad[12]) | uint32_t(bad[13]) << 8 | uint32_t(bad[14]) << 16 | uint32_t(bad[15]) << 24;
+    std::fill(bad.begin() + 60, bad.begin() + 60 + headersSize, 0xFF);
+    sharedfail::g_EntriesBefore = Fsb5SharedBankCount();
+
+    BankFile maker(bad), waiter(good);
+    FMOD_RESULT waited = FMOD_ERR_INTERNAL;
+    std::thread second;
+    int usersBefore = Fsb5SharedBankUsers();
+    sharedfail::g_Read = maker.State().fileread;
+    maker.State().fileread = &sharedfail::ReadThenPause;
+    sharedfail::g_OnEntryMade = [&] {
+        second = std::thread([&] { waited = waiter.Open(); });
+        while (Fsb5SharedBankUsers() == usersBefore)
+            std::this_thread::yield();
+    };
+    EXPECT_NE(maker.Open(), FMOD_OK);
+    second.join();
+    ASSERT_EQ(waited, FMOD_OK);
+    EXPECT_EQ(waiter.Format(1).channels, 2);
+    ASSERT_EQ(waiter.SetPosition(1, 0), FMOD_OK);
+    EXPECT_EQ(waiter.ReadPcm16(4)[1], 2);
+    waiter.Close();
+    EXPECT_EQ(Fsb5SharedBankCount(), sharedfail::g_EntriesBefore);
+}
 
 TEST(Fsb5Headers, BanksWithAnIdentityShareTheirSampleHeadersUntilTheLastClose)
 {
