@@ -488,6 +488,12 @@ TEST_F(ParticleRendererTest, NoiseStreamsMakeTheSimulationKeepItsNoise)
         }
     EXPECT_TRUE(accumulated);
     EXPECT_TRUE(sampled);
+    // The streams alone, with the noise off, keep neither.
+    modules.noise.enabled = false;
+    runFrames();
+    EXPECT_FALSE(particles.usesNoiseA);
+    EXPECT_FALSE(particles.usesNoiseB);
+    modules.noise.enabled = true;
 
     // Back to the default streams: the arrays go again; the frame noise stays while the
     // noise changes sizes.
