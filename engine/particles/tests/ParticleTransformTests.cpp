@@ -63,6 +63,16 @@ TEST_F(ParticleTransformTest, ACustomSpaceDrivesTheEmitterAndTheSimulationMatrix
     EXPECT_FLOAT_EQ(state.simulationMatrix.GetPosition().x, -9.0f);
     EXPECT_FLOAT_EQ(state.inverseMatrix.GetPosition().x, -10.0f);
 
+    // A world-space module's vector reaches the particles in the custom space: turned by the
+    // custom transform's inverse, whatever the system's own transform does.
+    TransformOf(*space).SetRotation(Quaternionf(0.0f, 0.0f, 0.70710677f, 0.70710677f));
+    TransformOf(*system).SetRotation(Quaternionf(0.70710677f, 0.0f, 0.0f, 0.70710677f));
+    system->UpdateTransforms();
+    const Vector3f down = ModuleSpaceRotation(state, false, true).MultiplyVector3(Vector3f(0.0f, -1.0f, 0.0f));
+    EXPECT_NEAR(down.x, -1.0f, 1e-5f);
+    EXPECT_NEAR(down.y, 0.0f, 1e-5f);
+    EXPECT_NEAR(down.z, 0.0f, 1e-5f);
+
     // Without a custom transform the system's own drives it.
     system->GetReadOnlyState().moveWithCustomTransform = PPtr<Transform>();
     EXPECT_EQ(system->GetSimulationTransform(), kParticleTransformOwn);
