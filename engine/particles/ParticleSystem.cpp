@@ -103,8 +103,10 @@ void ParticleSystem::CleanupBeforeDestroy()
 
 void ParticleSystem::MainThreadCleanup()
 {
+    // The update job may still emit from the shape's geometry; no frame is finished for a system
+    // on its way out.
     if (m_JobPending)
-        SyncJobs(false);
+        SyncFence(m_JobFence);
     m_Modules->shape.ReleaseSourceGeometry();
     m_Modules->lights.ReleaseAll();
 }
