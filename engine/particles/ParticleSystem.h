@@ -216,6 +216,10 @@ public:
     // Drops one hold; the last one frees the storage and the modules it came with.
     static void InitializeClass();
     static void ReleaseParticles(ParticleSystemParticles* particles, ParticleSystemModules* modules);
+    // Recomputes the matrices of the listed systems whose transforms follow something that moves
+    // on its own (a renderer they emit from, a custom space) or that asked for it; notify also
+    // tells the renderers of those whose transform changed.
+    static void UpdateAllTransforms(bool notifyRenderer);
 
     // The manager's update list.
     void AddToManager();

@@ -216,7 +216,7 @@ void ParticleSystemSyncAll()
         manager.systems[i]->SyncJobs(false);
 }
 
-void ParticleSystemUpdateAllTransforms(bool notifyRenderer)
+void ParticleSystem::UpdateAllTransforms(bool notifyRenderer)
 {
     ParticleSystemManager& manager = GetParticleSystemManager();
     // Finishing a frame can take a system off the list.
@@ -268,7 +268,7 @@ void ParticleSystemFlushColliderContacts()
 
 void ParticleSystemCompleteUpdate()
 {
-    ParticleSystemUpdateAllTransforms(true);
+    ParticleSystem::UpdateAllTransforms(true);
     ParticleSystemBeginUpdateAll(GetParticleFrameTimesFromTimeManager());
     ParticleSystemFlushColliderContacts();
     ParticleSystemEndUpdateAll();
@@ -327,7 +327,7 @@ void ParticleSystemBeginUpdateAll(const ParticleFrameTimes& times)
     // Moved renderers take their new place before the systems follow their transforms.
     if (const ParticleRendererCalls& renderers = GetParticleRendererCalls(); renderers.updateRenderers != nullptr)
         renderers.updateRenderers();
-    ParticleSystemUpdateAllTransforms(true);
+    ParticleSystem::UpdateAllTransforms(true);
     for (size_t i = 0; i < manager.systems.size(); ++i)
     {
         ParticleSystem* system = manager.systems[i];

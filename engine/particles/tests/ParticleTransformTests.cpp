@@ -97,7 +97,7 @@ TEST_F(ParticleTransformTest, ASystemEmittingFromARendererMovesWithThatRenderer)
     // Moved, the renderer takes the system along at the next transform refresh.
     system->Play();
     TransformOf(*source).SetPosition(Vector3f(20.0f, 0.0f, 0.0f));
-    ParticleSystemUpdateAllTransforms(false);
+    ParticleSystem::UpdateAllTransforms(false);
     EXPECT_FLOAT_EQ(system->GetState().emitterMatrix.GetPosition().x, 20.0f);
 
     // A renderer that is gone, or another shape, leaves the system's own transform.
