@@ -302,12 +302,14 @@ void ParticleSystem::PrepareParticleAttributes()
         particles.AddInheritedVelocity();
     if (modules.velocity.NeedsSpeedModifier() && !particles.usesSpeedModifier)
         particles.AddSpeedModifier();
-    // The noise arrays live only while the renderer lists a noise stream (or the noise changes sizes).
+    // The noise arrays come with a renderer noise stream (or noise that changes sizes). What the
+    // particles have gathered stays; a frame's sample would go on being drawn after the noise
+    // stopped, so that array goes.
     const uint32_t noiseStreams = m_State->rendererNoiseStreams;
     const bool keepAccumulated = modules.noise.enabled && (noiseStreams & kParticleRendererNoiseAccumulated) != 0;
     const bool keepFrame = modules.noise.enabled && ((noiseStreams & kParticleRendererNoiseFrame) != 0 || modules.noise.NeedsSizeArrays());
-    if (keepAccumulated != particles.usesNoiseA)
-        keepAccumulated ? particles.AddNoiseA() : particles.RemoveNoiseA();
+    if (keepAccumulated && !particles.usesNoiseA)
+        particles.AddNoiseA();
     if (keepFrame != particles.usesNoiseB)
         keepFrame ? particles.AddNoiseB() : particles.RemoveNoiseB();
     if (modules.noise.NeedsSizeArrays() && !particles.usesCurrentSize)
