@@ -3,6 +3,13 @@
 #include "engine/particles/ParticleRandom.h"
 #include "engine/particles/ParticleSystemParticles.h"
 
+void ColorModule::Apply(const ParticleSystemParticles& particles, ColorRGBA32* colors) const
+{
+    MinMaxMergedGradients merged;
+    gradient.BuildMergedGradients(merged);
+    MultiplyColorsByGradient(particles, colors, particles.GetParticleCount(), gradient, merged);
+}
+
 void ColorModule::EvaluateParticleColor(const ManagedParticleRecord& particle, ColorRGBA32& color) const
 {
     const float t = particle.startLifetime != 0.0f ? (particle.startLifetime - particle.remainingLifetime) / particle.startLifetime : 0.0f;

@@ -6,6 +6,7 @@
 #include "engine/particles/ParticleSystemModule.h"
 
 struct ManagedParticleRecord;
+class ParticleSystemParticles;
 
 class ColorModule : public ParticleSystemModule
 {
@@ -31,6 +32,9 @@ public:
         transfer.Transfer(gradient, "gradient");
     }
 
+    // Every particle's output colour (already its stored colour) times the module's colour at its
+    // age, the product rounded.
+    void Apply(const ParticleSystemParticles& particles, ColorRGBA32* colors) const;
     // color times the module's colour for one particle, each channel (c x (g + 1)) >> 8; the age
     // is 0 for a particle without a start lifetime.
     void EvaluateParticleColor(const ManagedParticleRecord& particle, ColorRGBA32& color) const;

@@ -65,7 +65,8 @@ ForceModule::ForceModule(MemLabelId label) : x(label), y(label), z(label)
     x.Reset(kMinMaxCurveScalar, 1.0f);
     y.Reset(kMinMaxCurveScalar, 1.0f);
     z.Reset(kMinMaxCurveScalar, 1.0f);
-    SeedRandom(0);
+    for (RandomState& lane : m_Lanes)
+        SeedParticleRandom(lane, 0);
     Reset();
 }
 
@@ -88,10 +89,18 @@ void ForceModule::SeedRandom(uint32_t seed)
 void ForceModule::Update(const ParticleSystemReadOnlyState& settings, const ParticleSystemState& state, ParticleSystemParticles& particles,
                          size_t from, size_t to, float dt)
 {
+    const float lanes[4] = {dt, dt, dt, dt};
+    Update(settings, state, particles, from, to, lanes);
+}
+
+void ForceModule::Update(const ParticleSystemReadOnlyState& settings, const ParticleSystemState& state, ParticleSystemParticles& particles,
+                         size_t from, size_t to, const float (&dt)[4])
+{
     const Matrix3x3f space = ModuleSpaceRotation(state, settings.moveWithTransform == kSimulationSpaceWorld, inWorldSpace);
     const int32_t mode = x.GetMode();
     const MinMaxCurve* axes[3] = {&x, &y, &z};
-    for (size_t group = from; group < to; group += 4)
+    // Groups are the storage's: lane k is the particle at index 4n + k.
+    for (size_t group = from & ~size_t(3); group < to; group += 4)
     {
         float frameRandom[4][3];
         // The generator steps for every group, so its sequence depends only on the groups run.
@@ -99,7 +108,7 @@ void ForceModule::Update(const ParticleSystemReadOnlyState& settings, const Part
             for (int step = 0; step < 3; ++step)
                 for (int k = 0; k < 4; ++k)
                     frameRandom[k][step] = RandomFloat01(m_Lanes[k]);
-        for (size_t i = group; i < std::min(group + 4, to); ++i)
+        for (size_t i = std::max(group, from); i < std::min(group + 4, to); ++i)
         {
             float r[3];
             if (randomizePerFrame)
@@ -108,7 +117,7 @@ void ForceModule::Update(const ParticleSystemReadOnlyState& settings, const Part
                 ParticleRandomSequence(particles.randomSeed[i], kForceRandomOffset, r, 3);
             const float t = particles.agePercent[i] * 0.01f;
             const Vector3f force(AxisValue(*axes[0], mode, t, r[0]), AxisValue(*axes[1], mode, t, r[1]), AxisValue(*axes[2], mode, t, r[2]));
-            const Vector3f added = space.MultiplyVector3(force) * dt;
+            const Vector3f added = space.MultiplyVector3(force) * dt[i - group];
             for (int c = 0; c < 3; ++c)
                 particles.velocity[c][i] += added[c];
         }

@@ -42,6 +42,10 @@ public:
     // velocity += dt x force for particles [from, to) (groups of four; the arrays are padded).
     void Update(const ParticleSystemReadOnlyState& settings, const ParticleSystemState& state, ParticleSystemParticles& particles, size_t from,
                 size_t to, float dt);
+    // The same with a step time per lane: dt[k] for the k-th particle of every group of four
+    // (new particles, each over its own share of the step).
+    void Update(const ParticleSystemReadOnlyState& settings, const ParticleSystemState& state, ParticleSystemParticles& particles, size_t from,
+                size_t to, const float (&dt)[4]);
     // Particles [from, to) made at their age in closed form: the force's double integral over the
     // age moves them, its integral adds to their velocity.
     void IntegrateProcedural(const ParticleSystemReadOnlyState& settings, const ParticleSystemState& state, ParticleSystemParticles& particles,

@@ -92,6 +92,23 @@ void ParticleSystem::CheckConsistency()
     m_Modules->shape.CheckConsistency();
     m_Modules->emission.CheckConsistency(state.lengthInSec);
     m_Modules->uv.CheckConsistency();
+    m_Modules->customData.CheckConsistency();
+}
+
+void ParticleSystem::CleanupBeforeDestroy()
+{
+    MainThreadCleanup();
+    Super::CleanupBeforeDestroy();
+}
+
+void ParticleSystem::MainThreadCleanup()
+{
+    // The update job may still emit from the shape's geometry; no frame is finished for a system
+    // on its way out.
+    if (m_JobPending)
+        SyncFence(m_JobFence);
+    m_Modules->shape.ReleaseSourceGeometry();
+    m_Modules->lights.ReleaseAll();
 }
 
 bool ParticleSystem::IsGameObjectActive() const
@@ -103,6 +120,8 @@ bool ParticleSystem::IsGameObjectActive() const
 void ParticleSystem::AwakeAfterLoad(AwakeMode mode)
 {
     Super::AwakeAfterLoad(mode);
+    if (mode == AwakeMode(16) || mode == AwakeMode(0) || !IsGameObjectActive())
+        return;
     // A loaded system draws from its stored seed from the first frame on, restarted or not.
     m_Modules->initial.SeedRandom(m_ReadOnlyState->randomSeed);
     m_Modules->shape.ResetRandomState(m_ReadOnlyState->randomSeed);
@@ -110,8 +129,6 @@ void ParticleSystem::AwakeAfterLoad(AwakeMode mode)
     m_Modules->lights.Seed(m_ReadOnlyState->randomSeed);
     m_Modules->force.SeedRandom(m_ReadOnlyState->randomSeed);
     m_Modules->noise.OnSystemAwake();
-    if (mode == AwakeMode(16) || mode == AwakeMode(0) || !IsGameObjectActive())
-        return;
     m_State->scriptSizeBound = 0.0f;
     m_State->nonProceduralEvent = false;
     m_State->scriptRotation3D = false;
@@ -157,6 +174,8 @@ void ParticleSystem::RemoveFromManager()
         systems[index] = last;
         last->m_ManagerIndex = int32_t(index);
     }
+    if (systems.size() <= systems.capacity() / 2)
+        systems.shrink_to_fit();
 }
 
 void ParticleSystem::SetJobPending(const JobFence& fence, float deltaTime)
@@ -258,7 +277,8 @@ void ParticleSystem::Stop(int32_t behaviour)
     state.needsRestart = true;
     state.stopEmitting = true;
     state.stopTime = GetParticleSystemManager().times.time;
-    if (behaviour == 0 || (behaviour == 1 && GetParticleCount() == 0))
+    // Batches still pending are particles yet to appear: a procedural pass ends with them.
+    if (behaviour == 0 || (behaviour == 1 && GetParticleCount() == 0 && state.pendingEmissions.empty()))
         Clear();
 }
 

@@ -118,6 +118,10 @@ public:
     void EnsureRenderer();
     // The component check, then looping/prewarm/start-delay rules and the modules' checks.
     void CheckConsistency() override;
+    void CleanupBeforeDestroy() override;
+    // What the modules reference goes on the main thread; the storage may outlive the component
+    // in a geometry job.
+    void MainThreadCleanup();
     void AwakeAfterLoad(AwakeMode mode) override;
     void Deactivate(DeactivateMode mode) override;
 
@@ -212,6 +216,10 @@ public:
     // Drops one hold; the last one frees the storage and the modules it came with.
     static void InitializeClass();
     static void ReleaseParticles(ParticleSystemParticles* particles, ParticleSystemModules* modules);
+    // Recomputes the matrices of the listed systems whose transforms follow something that moves
+    // on its own (a renderer they emit from, a custom space) or that asked for it; notify also
+    // tells the renderers of those whose transform changed.
+    static void UpdateAllTransforms(bool notifyRenderer);
 
     // The manager's update list.
     void AddToManager();
@@ -278,6 +286,7 @@ public:
     void TriggerSubEmitter(int32_t subEmitterIndex, const ManagedParticleRecord* particles, size_t count);
     // Marks the frame this system was put into a job, so a second parent can tell.
     uint64_t GetScheduledFrame() const { return m_ScheduledFrame; }
+    const ParticleSystem* GetScheduledRoot() const { return m_ScheduledRoot; }
     // root: the system whose job runs this one this frame.
     void SetScheduled(uint64_t frame, const ParticleSystem* root)
     {
@@ -353,7 +362,19 @@ private:
     // lights, and the sizes when a module reads them per step.
     void UpdateModulesAfterAgeing(float h, bool procedural);
     // regularStep: the system's own step (not a new particle's share of one).
-    void UpdateModules(size_t from, size_t to, float h, float systemTime, const Vector3f& gravity, bool regularStep);
+    // The modules run before the force module, the force module, and those after it.
+    enum ModuleStages : uint32_t
+    {
+        kModulesBeforeForce = 1u,
+        kModulesForce = 2u,
+        kModulesAfterForce = 4u,
+        kModulesAll = 7u,
+    };
+    void UpdateModules(size_t from, size_t to, float h, float systemTime, const Vector3f& gravity, bool regularStep,
+                       uint32_t stages = kModulesAll);
+    // The lights' colours: each particle's colour through the colour modules' one-particle forms.
+    void EvaluateLightColors(ColorRGBA32* colors, size_t count) const;
+    void UpdateModulesBeforeForce(size_t from, size_t to, float h, float systemTime, const Vector3f& gravity, bool regularStep);
     void ApplyEmitParams(size_t i);
     void AddScriptArrays(const ManagedParticleRecord& record, bool rotation3D, bool size3D);
     // World gravity in the simulation space (the initial module's modifier is applied by its

@@ -24,10 +24,16 @@ void ParticleSystem::ComputeProceduralMode()
     procedural = procedural && modules.emission.GetData().rateOverDistance.GetScalar() == 0.0f && !modules.externalForces.enabled &&
                  !modules.clampVelocity.enabled && !modules.rotationBySpeed.enabled && !modules.collision.enabled && !modules.trigger.enabled &&
                  !modules.sub.enabled && !modules.noise.enabled;
-    // Trails per particle record history that time alone cannot give back.
-    procedural = procedural && !modules.trail.enabled;
-    procedural = procedural && !modules.shape.IsTimeDriven();
+    // Trails per particle record history that time alone cannot give back; ribbons join the
+    // particles as they are.
+    procedural = procedural && !modules.trail.RecordsPositions();
     procedural = procedural && modules.initial.gravityModifier.IsConstantMode() && std::isfinite(modules.initial.startLifetime.GetScalar());
+    procedural = procedural && !modules.shape.IsTimeDriven();
+    if (procedural && modules.rotation.enabled)
+    {
+        const RotationModule& rotation = modules.rotation;
+        procedural = Qualifies(rotation.curve) && (!rotation.separateAxes || (Qualifies(rotation.x) && Qualifies(rotation.y)));
+    }
     if (procedural && modules.velocity.enabled)
     {
         // The closed form integrates the linear velocity alone.

@@ -25,6 +25,7 @@ struct ParticleSystemUpdateData
 {
     ParticleSystem* system;
     float deltaTime;
+    int32_t depth = 0; // in its root's sub-emitter chain
 };
 
 struct ParticleUpdateJobData
@@ -106,8 +107,25 @@ void MarkSubEmitters(ParticleSystem& system, dynamic_array<const ParticleSystem*
     }
 }
 
+// Whether sub, already in root's chain (entries from first on), stays where it is; a place deeper
+// than the earlier one takes it over, so it runs after every parent that spawns into it.
+bool KeepsEarlierPlace(const ParticleSystem& sub, size_t first, int32_t depth)
+{
+    for (size_t e = first; e < s_JobEntries.size(); ++e)
+    {
+        if (s_JobEntries[e].system != &sub)
+            continue;
+        if (s_JobEntries[e].depth >= depth)
+            return true;
+        s_JobEntries.erase(s_JobEntries.begin() + e);
+        return false;
+    }
+    return true;
+}
+
 // Appends the sub-emitter chain below parent to the job entries, depth first.
-void CollectSubEmitterUpdates(ParticleSystem& parent, const ParticleSystem& root, dynamic_array<const ParticleSystem*>& path, ParticleSystemManager& manager)
+void CollectSubEmitterUpdates(ParticleSystem& parent, const ParticleSystem& root, size_t first, int32_t depth, dynamic_array<const ParticleSystem*>& path,
+                              ParticleSystemManager& manager)
 {
     dynamic_array<ParticleSystem*> subEmitters(kMemTempAlloc);
     parent.CollectSubEmitters(subEmitters);
@@ -117,8 +135,16 @@ void CollectSubEmitterUpdates(ParticleSystem& parent, const ParticleSystem& root
             continue;
         if (sub->GetScheduledFrame() == manager.frame)
         {
-            // Another parent's job drives it already this frame.
-            ErrorStringObject("Sub-emitters must be children of the system that spawns them", parent.GetInstanceID());
+            if (sub->GetScheduledRoot() != &root)
+                // Another parent's job drives it already this frame.
+                ErrorStringObject("Sub-emitters must be children of the system that spawns them", parent.GetInstanceID());
+            else if (!KeepsEarlierPlace(*sub, first, depth))
+            {
+                s_JobEntries.push_back(ParticleSystemUpdateData{sub, DeltaTimeFor(*sub, manager.times), depth});
+                path.push_back(sub);
+                CollectSubEmitterUpdates(*sub, root, first, depth + 1, path, manager);
+                path.pop_back();
+            }
             continue;
         }
         sub->SyncJobs(false);
@@ -130,9 +156,9 @@ void CollectSubEmitterUpdates(ParticleSystem& parent, const ParticleSystem& root
         sub->PrepareLights();
         sub->PrepareCollisions();
         sub->StartInParentJob(manager.times.time);
-        s_JobEntries.push_back(ParticleSystemUpdateData{sub, DeltaTimeFor(*sub, manager.times)});
+        s_JobEntries.push_back(ParticleSystemUpdateData{sub, DeltaTimeFor(*sub, manager.times), depth});
         path.push_back(sub);
-        CollectSubEmitterUpdates(*sub, root, path, manager);
+        CollectSubEmitterUpdates(*sub, root, first, depth + 1, path, manager);
         path.pop_back();
     }
 }
@@ -190,16 +216,18 @@ void ParticleSystemSyncAll()
         manager.systems[i]->SyncJobs(false);
 }
 
-void ParticleSystemUpdateAllTransforms(bool notifyRenderer)
+void ParticleSystem::UpdateAllTransforms(bool notifyRenderer)
 {
     ParticleSystemManager& manager = GetParticleSystemManager();
-    for (ParticleSystem* system : manager.systems)
+    // Finishing a frame can take a system off the list.
+    for (size_t i = 0; i < manager.systems.size(); ++i)
     {
+        ParticleSystem* system = manager.systems[i];
         ParticleSystemState& state = system->GetState();
         if (system->GetSimulationTransform() == kParticleTransformOwn && !state.resetEmitterVelocity && !state.transformChanged)
             continue;
         system->SyncJobs(false)->UpdateTransforms();
-        if (notifyRenderer)
+        if (notifyRenderer && state.transformChanged)
         {
             system->RefreshRendererGeometry();
             state.transformChanged = false;
@@ -240,7 +268,7 @@ void ParticleSystemFlushColliderContacts()
 
 void ParticleSystemCompleteUpdate()
 {
-    ParticleSystemUpdateAllTransforms(true);
+    ParticleSystem::UpdateAllTransforms(true);
     ParticleSystemBeginUpdateAll(GetParticleFrameTimesFromTimeManager());
     ParticleSystemFlushColliderContacts();
     ParticleSystemEndUpdateAll();
@@ -299,7 +327,7 @@ void ParticleSystemBeginUpdateAll(const ParticleFrameTimes& times)
     // Moved renderers take their new place before the systems follow their transforms.
     if (const ParticleRendererCalls& renderers = GetParticleRendererCalls(); renderers.updateRenderers != nullptr)
         renderers.updateRenderers();
-    ParticleSystemUpdateAllTransforms(true);
+    ParticleSystem::UpdateAllTransforms(true);
     for (size_t i = 0; i < manager.systems.size(); ++i)
     {
         ParticleSystem* system = manager.systems[i];
@@ -352,7 +380,7 @@ void ParticleSystemBeginUpdateAll(const ParticleFrameTimes& times)
         s_JobEntries.push_back(CreateUpdateData(*root, times));
         path.clear();
         path.push_back(root);
-        CollectSubEmitterUpdates(*root, *root, path, manager);
+        CollectSubEmitterUpdates(*root, *root, first, 1, path, manager);
         s_JobData[i] = ParticleUpdateJobData{first, s_JobEntries.size() - first};
     }
 

@@ -62,9 +62,6 @@ void ParticleSystemFlushColliderContacts();
 // runs it (GlobalCallbacks::updateAllParticleSystems) when every system must be up to date
 // outside the loop.
 void ParticleSystemCompleteUpdate();
-// Recomputes the matrices of the listed systems whose transforms follow something that moves
-// on its own (a custom space) or that asked for it; notify also tells their renderers.
-void ParticleSystemUpdateAllTransforms(bool notifyRenderer);
 // The transform-change interest (position, rotation, scale) and the hierarchy-change interest
 // (with the callback that copies playOnAwake down) of playing systems; registered once.
 void RegisterParticleSystemTransformInterests();

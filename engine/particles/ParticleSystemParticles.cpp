@@ -245,13 +245,6 @@ void ParticleSystemParticles::AddNoiseB()
         MatchAndFill(a, GetParticleCount(), GetCapacity(), 0.0f);
 }
 
-void ParticleSystemParticles::RemoveNoiseA()
-{
-    usesNoiseA = false;
-    for (ParticleFloatArray& a : noiseA)
-        a.clear_and_free();
-}
-
 void ParticleSystemParticles::RemoveNoiseB()
 {
     usesNoiseB = false;

@@ -95,8 +95,7 @@ public:
     void AddInheritedVelocity();
     void AddNoiseA();
     void AddNoiseB();
-    // Frees the noise arrays once nothing reads them; the next Add starts them from zero.
-    void RemoveNoiseA();
+    // Frees the frame-noise arrays once nothing writes them; the next Add starts them from zero.
     void RemoveNoiseB();
     void AddSpeedModifier();
     void AddLightBits();

@@ -6,7 +6,6 @@
 #include <cmath>
 #include <limits>
 #include "engine/core/math/FloatMath.h"
-#include "engine/particles/ParticleGradientKernels.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/particles/ParticleSystemManager.h"
 
@@ -228,7 +227,8 @@ void ParticleSystem::UpdateBounds()
         lo = hi = m_ReadOnlyState->moveWithTransform == kSimulationSpaceWorld ? state.emitterMatrix.GetPosition() : Vector3f(0.0f, 0.0f, 0.0f);
         largestSize = std::max(largestSize, 0.00002f);
     }
-    const float pad = largestSize * 0.5f;
+    // A whole size: a turned billboard reaches past half of it.
+    const float pad = largestSize;
     state.boundsMin = lo - Vector3f(pad, pad, pad);
     state.boundsMax = hi + Vector3f(pad, pad, pad);
 }
@@ -275,11 +275,7 @@ void ParticleSystem::EvaluateRenderColors(ColorRGBA32* colors, bool linear, floa
     std::copy(particles.color.begin(), particles.color.begin() + count, colors);
     const ColorModule& color = m_Modules->color;
     if (color.enabled)
-    {
-        MinMaxMergedGradients merged;
-        color.gradient.BuildMergedGradients(merged);
-        MultiplyColorsByGradient(particles, colors, count, color.gradient, merged);
-    }
+        color.Apply(particles, colors);
     if (m_Modules->colorBySpeed.enabled)
         m_Modules->colorBySpeed.Update(particles, colors);
     if (linear)

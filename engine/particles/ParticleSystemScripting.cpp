@@ -14,6 +14,8 @@ void ParticleSystem::StartAsSubEmitter()
     if (!state.drivenByParent && state.needsRestart)
         ResetRandomState();
     UpdateTransforms();
+    SetTransformInterest(true);
+    ComputeProceduralMode();
     AddToManager();
 }
 
@@ -108,10 +110,14 @@ void ParticleSystem::EmitParticle(const ManagedParticleRecord& particle)
     const size_t first = particles.GetParticleCount();
     if (m_ReadOnlyState->ringBufferMode == 0 && first >= size_t(std::max(m_Modules->initial.maxNumParticles, 0)))
         return;
-    particles.Reserve((first + 1 + 31) / 32 * 32);
+    // The kernels read whole groups of four: the record fills the rest of its group, one is kept.
+    const size_t groupEnd = (first + 4) & ~size_t(3);
+    particles.Reserve((groupEnd + 31) / 32 * 32);
+    particles.Resize(groupEnd);
+    for (size_t i = first; i < groupEnd; ++i)
+        particles.ImportParticles(&r, 1, i);
+    UpdateSizeModules(first, groupEnd);
     particles.Resize(first + 1);
-    particles.ImportParticles(&r, 1, first);
-    UpdateSizeModules(first, first + 1);
     ApplyRingBuffer(first);
     UpdateBounds();
 }

@@ -20,6 +20,19 @@ Transform* TransformOf(const ParticleSystem& system)
     return gameObject != nullptr ? gameObject->QueryComponent<Transform>() : nullptr;
 }
 
+// The transform of the renderer the shape emits from, null when it names none.
+Transform* ShapeSourceTransform(const ShapeModule& shape)
+{
+    InstanceID id = shape.m_MeshRenderer.id;
+    if (shape.type == kShapeSkinnedMeshRenderer)
+        id = shape.m_SkinnedMeshRenderer.id;
+    else if (shape.type == kShapeSpriteRenderer)
+        id = shape.m_SpriteRenderer.id;
+    const Reder::Component* renderer = ObjectCast<Reder::Component>(ResolveInstanceID(id));
+    const GameObject* gameObject = renderer != nullptr ? renderer->GetGameObjectPtr() : nullptr;
+    return gameObject != nullptr ? gameObject->QueryComponent<Transform>() : nullptr;
+}
+
 void CopyPlayOnAwakeDown(Transform& transform, bool playOnAwake)
 {
     for (int32_t i = 0; i < transform.GetChildrenCount(); ++i)
@@ -100,6 +113,9 @@ void ParticleSystem::CopyPlayOnAwakeDown(ParticleSystem& system)
 
 ParticleTransformKind ParticleSystem::GetSimulationTransform() const
 {
+    const ShapeModule& shape = m_Modules->shape;
+    if (shape.enabled && (shape.type == kShapeMeshRenderer || shape.type == kShapeSkinnedMeshRenderer || shape.type == kShapeSpriteRenderer))
+        return kParticleTransformShapeSource;
     if (m_ReadOnlyState->moveWithTransform == kSimulationSpaceCustom && m_ReadOnlyState->moveWithCustomTransform)
         return kParticleTransformCustom;
     return kParticleTransformOwn;
@@ -108,7 +124,10 @@ ParticleTransformKind ParticleSystem::GetSimulationTransform() const
 void ParticleSystem::UpdateTransforms()
 {
     ParticleSystemState& state = *m_State;
-    Transform* transform = TransformOf(*this);
+    // Emitting from a renderer, the particles start where that renderer is.
+    Transform* transform = GetSimulationTransform() == kParticleTransformShapeSource ? ShapeSourceTransform(m_Modules->shape) : nullptr;
+    if (transform == nullptr)
+        transform = TransformOf(*this);
     if (transform == nullptr)
     {
         state.emitterMatrix.SetIdentity();

@@ -226,11 +226,16 @@ void ParticleSystem::StepTime(uint32_t flags, float step)
         }
         a = state.accumulatedTime - h;
         state.accumulatedTime = a;
+        // The force fields of the next step read the bounds.
+        if (!procedural && a >= h && m_Modules->externalForces.enabled)
+            UpdateBounds();
     } while (a >= (fixed ? h : 0.000001f));
 }
 
 void ParticleSystem::UpdateModulesAfterAgeing(float h, bool procedural)
 {
+    // Particles are where collisions left them before the trail, the sizes and the sub-emitters
+    // read them.
     if (!procedural)
     {
         if (m_Modules->collision.enabled)
@@ -299,18 +304,26 @@ void ParticleSystem::PrepareParticleAttributes()
         particles.AddInheritedVelocity();
     if (modules.velocity.NeedsSpeedModifier() && !particles.usesSpeedModifier)
         particles.AddSpeedModifier();
-    // The noise arrays live only while the renderer lists a noise stream (or the noise changes sizes).
+    // The noise arrays come with a renderer noise stream (or noise that changes sizes). What the
+    // particles have gathered stays; a frame's sample would go on being drawn after the noise
+    // stopped, so that array goes.
     const uint32_t noiseStreams = m_State->rendererNoiseStreams;
     const bool keepAccumulated = modules.noise.enabled && (noiseStreams & kParticleRendererNoiseAccumulated) != 0;
-    const bool keepFrame = (noiseStreams & kParticleRendererNoiseFrame) != 0 || modules.noise.NeedsSizeArrays();
-    if (keepAccumulated != particles.usesNoiseA)
-        keepAccumulated ? particles.AddNoiseA() : particles.RemoveNoiseA();
+    const bool keepFrame = modules.noise.enabled && ((noiseStreams & kParticleRendererNoiseFrame) != 0 || modules.noise.NeedsSizeArrays());
+    if (keepAccumulated && !particles.usesNoiseA)
+        particles.AddNoiseA();
     if (keepFrame != particles.usesNoiseB)
         keepFrame ? particles.AddNoiseB() : particles.RemoveNoiseB();
     if (modules.noise.NeedsSizeArrays() && !particles.usesCurrentSize)
         particles.AddCurrentSize();
     if (modules.trail.RecordsPositions() && !particles.usesTrailHistory)
         particles.AddTrailHistory();
+    // Out of per-particle mode the history is no longer kept (its block stays for a switch back).
+    else if (!modules.trail.RecordsPositions() && particles.usesTrailHistory)
+    {
+        particles.trailHistory.Clear();
+        particles.usesTrailHistory = false;
+    }
     if (modules.customData.enabled)
         for (int stream = 0; stream < 2; ++stream)
             if (modules.customData.mode[stream] != kCustomDataOff && !particles.usesCustomData[stream])
@@ -353,6 +366,33 @@ void ParticleSystem::PrepareLights()
         m_Modules->lights.RefreshTemplate(*this);
 }
 
+void ParticleSystem::EvaluateLightColors(ColorRGBA32* colors, size_t count) const
+{
+    // Each particle's colour on its own, as the colour modules give one particle's colour.
+    const ParticleSystemParticles& particles = *m_Particles;
+    const ColorModule& color = m_Modules->color;
+    const ColorBySpeedModule& colorBySpeed = m_Modules->colorBySpeed;
+    for (size_t i = 0; i < count; ++i)
+    {
+        colors[i] = particles.color[i];
+        if (!color.enabled && !colorBySpeed.enabled)
+            continue;
+        ManagedParticleRecord record{};
+        record.randomSeed = particles.randomSeed[i];
+        record.startLifetime = 1.0f / particles.invStartLifetime[i];
+        record.remainingLifetime = particles.GetRemainingLifetime(i);
+        for (int c = 0; c < 3; ++c)
+        {
+            record.velocity[c] = particles.velocity[c][i];
+            record.animatedVelocity[c] = particles.animatedVelocity[c][i];
+        }
+        if (color.enabled)
+            color.EvaluateParticleColor(record, colors[i]);
+        if (colorBySpeed.enabled)
+            colorBySpeed.ApplyToParticle(record, colors[i]);
+    }
+}
+
 void ParticleSystem::UpdateLights()
 {
     LightsModule& lights = m_Modules->lights;
@@ -370,7 +410,7 @@ void ParticleSystem::UpdateLights()
     if (lights.useParticleColor || lights.alphaAffectsIntensity)
     {
         colors.resize_uninitialized(input.to);
-        EvaluateRenderColors(colors.data(), false, nullptr);
+        EvaluateLightColors(colors.data(), input.to);
         input.colors = colors.data();
     }
     lights.Update(input);
@@ -418,7 +458,27 @@ void ParticleSystem::RaiseTriggerEvent(void* system, size_t index)
     self.SpawnSubEmitters(kSubEmitterTrigger, index, 0.0f, age / self.m_Particles->invStartLifetime[index], age);
 }
 
-void ParticleSystem::UpdateModules(size_t from, size_t to, float h, float systemTime, const Vector3f& gravity, bool regularStep)
+void ParticleSystem::UpdateModules(size_t from, size_t to, float h, float systemTime, const Vector3f& gravity, bool regularStep,
+                                   uint32_t stages)
+{
+    ParticleSystemParticles& particles = *m_Particles;
+    const ParticleSystemModules& modules = *m_Modules;
+    const float flip = modules.initial.randomizeRotationDirection;
+    if ((stages & kModulesBeforeForce) != 0)
+        UpdateModulesBeforeForce(from, to, h, systemTime, gravity, regularStep);
+    if ((stages & kModulesForce) != 0 && modules.force.enabled)
+        m_Modules->force.Update(*m_ReadOnlyState, *m_State, particles, from, to, h);
+    if ((stages & kModulesAfterForce) == 0)
+        return;
+    if (modules.clampVelocity.enabled)
+        modules.clampVelocity.Update(*m_ReadOnlyState, *m_State, particles, from, to, h);
+    if (modules.rotationBySpeed.enabled)
+        modules.rotationBySpeed.Update(particles, from, to, flip);
+    if (modules.customData.enabled)
+        modules.customData.Update(particles, from, to);
+}
+
+void ParticleSystem::UpdateModulesBeforeForce(size_t from, size_t to, float h, float systemTime, const Vector3f& gravity, bool regularStep)
 {
     ParticleSystemParticles& particles = *m_Particles;
     const ParticleSystemModules& modules = *m_Modules;
@@ -442,14 +502,6 @@ void ParticleSystem::UpdateModules(size_t from, size_t to, float h, float system
         m_Modules->noise.Update(*m_ReadOnlyState, particles, from, to, h, regularStep, systemTime);
     if (modules.inheritVelocity.enabled)
         modules.inheritVelocity.Update(*m_ReadOnlyState, *m_State, particles, from, to);
-    if (modules.force.enabled)
-        m_Modules->force.Update(*m_ReadOnlyState, *m_State, particles, from, to, h);
-    if (modules.clampVelocity.enabled)
-        modules.clampVelocity.Update(*m_ReadOnlyState, *m_State, particles, from, to, h);
-    if (modules.rotationBySpeed.enabled)
-        modules.rotationBySpeed.Update(particles, from, to, flip);
-    if (modules.customData.enabled)
-        modules.customData.Update(particles, from, to);
 }
 
 bool ParticleSystem::NeedsSizePerStep() const
@@ -517,6 +569,12 @@ void ParticleSystem::AgeParticles(float h)
     }
     for (size_t i = looped; i < count; ++i)
         age[i] = std::min(age[i] + step * inv[i], cap);
+    // A dead particle kept for its trail stands still while the trail runs out.
+    if (m_Modules->trail.RecordsPositions() && !m_Modules->trail.dieWithParticles)
+        for (size_t i = 0; i < count; ++i)
+            if (age[i] > 100.0f && KeepsTrail(i))
+                for (int c = 0; c < 3; ++c)
+                    particles.velocity[c][i] = particles.animatedVelocity[c][i] = 0.0f;
     // One array at a time, so each loop stays a straight run over memory.
     for (int c = 0; c < 3; ++c)
     {
@@ -650,21 +708,38 @@ void ParticleSystem::StartParticles(size_t first, size_t count, float loopTime, 
     if (m_Modules->shape.enabled)
         ApplyShapeToNewParticles(first, count);
     particles.PadToGroupsOfFour();
+    // The new particles' shares of the step: their first velocity stage, then their move. The
+    // force module runs over whole groups of four, each lane with its particle's share.
+    dynamic_array<Vector3f> shapeOffsets(count, Vector3f(0.0f, 0.0f, 0.0f), kMemTempJobAlloc);
+    for (size_t k = 0; k < count; ++k)
+    {
+        const size_t i = first + k;
+        const float tau = stepLength * span.Share(k);
+        const float birth = span.BirthTime(k);
+        const uint32_t seed = particles.randomSeed[i];
+        shapeOffsets[k] = Vector3f(particles.position[0][i] - origin.x, particles.position[1][i] - origin.y, particles.position[2][i] - origin.z);
+        const float speed = initial.startSpeed.Evaluate(initial.GetCurveTime(birth), ParticleRandom01(seed, kStartSpeedRandomOffset));
+        for (int c = 0; c < 3; ++c)
+            particles.velocity[c][i] *= speed;
+        if (m_Modules->inheritVelocity.enabled)
+            m_Modules->inheritVelocity.Start(particles, i, emitterVelocity);
+        UpdateModules(i, i + 1, tau, systemTime, gravity, false, kModulesBeforeForce);
+    }
+    if (m_Modules->force.enabled)
+        for (size_t group = first & ~size_t(3); group < first + count; group += 4)
+        {
+            float shares[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+            for (size_t i = std::max(group, first); i < std::min(group + 4, first + count); ++i)
+                shares[i - group] = stepLength * span.Share(i - first);
+            m_Modules->force.Update(*m_ReadOnlyState, state, particles, std::max(group, first), std::min(group + 4, first + count), shares);
+        }
     for (size_t k = 0; k < count; ++k)
     {
         const size_t i = first + k;
         const float share = span.Share(k);
         const float tau = stepLength * share;
-        const float birth = span.BirthTime(k);
-        const uint32_t seed = particles.randomSeed[i];
-        const Vector3f shapeOffset(particles.position[0][i] - origin.x, particles.position[1][i] - origin.y, particles.position[2][i] - origin.z);
-        const float speed = initial.startSpeed.Evaluate(initial.GetCurveTime(birth), ParticleRandom01(seed, kStartSpeedRandomOffset));
-        for (int c = 0; c < 3; ++c)
-            particles.velocity[c][i] *= speed;
-        // The new particle's share of the step: its first velocity stage, then its move.
-        if (m_Modules->inheritVelocity.enabled)
-            m_Modules->inheritVelocity.Start(particles, i, emitterVelocity);
-        UpdateModules(i, i + 1, tau, systemTime, gravity, false);
+        const Vector3f& shapeOffset = shapeOffsets[k];
+        UpdateModules(i, i + 1, tau, systemTime, gravity, false, kModulesAfterForce);
         // Its move over its share, as a whole step moves it: the modules' velocity counts too.
         const float move = tau * (particles.usesSpeedModifier ? particles.speedModifier[i] : 1.0f);
         for (int c = 0; c < 3; ++c)
@@ -742,7 +817,10 @@ void ParticleSystem::ApplyShapeToNewParticles(size_t first, size_t count)
         const Vector3f forward = axes.axis[2];
         if (SqrMagnitude(travel) > 1e-30f && SqrMagnitude(forward) > 1e-30f)
         {
-            const Quaternionf turn = FromToQuaternionSafe(Normalize(forward), Normalize(travel));
+            // The closer the emitter already faces the travel, the more of its own rotation stays.
+            const float agreement = std::clamp(Dot(Normalize(forward), Normalize(travel)), 0.0f, 1.0f);
+            const Quaternionf turn =
+                Slerp(FromToQuaternionSafe(Normalize(forward), Normalize(travel)), Quaternionf::identity(), agreement);
             for (int c = 0; c < 3; ++c)
                 axes.axis[c] = RotateVectorByQuat(turn, axes.axis[c]);
         }
@@ -765,6 +843,10 @@ void ParticleSystem::ApplyRingBuffer(size_t previousCount)
     int32_t& cursor = m_State->ringBufferCursor;
     if (limit == 0)
     {
+        // With no room at all every particle is finished; mode 1 gives each its death.
+        if (mode == 1 && m_Modules->sub.enabled)
+            for (size_t i = 0; i < count; ++i)
+                SpawnDeathSubEmitters(i);
         cursor = 0;
         particles.Resize(0);
         return;

@@ -5,6 +5,7 @@
 #include "engine/core/callbacks/PlayerLoopStepTable.h"
 #include "engine/core/random/RandomState.h"
 #include "engine/objects/ComponentRequirements.h"
+#include "engine/objects/ModuleInterfaces.h"
 #include "engine/particles/ParticleSystemManager.h"
 #include "engine/particles/modules/ParticlePropertyBindings.h"
 
@@ -57,8 +58,9 @@ void InitializeParticleSystemModule()
         return;
     s_Module = REDER_NEW(ParticlesModule, kMemParticles)();
     s_ForceFields = REDER_NEW(ParticleForceFieldList, kMemParticles)(kMemParticles);
-    // The animation module binds particle curves through it once it asks.
-    s_PropertyBinding = REDER_NEW(ParticleSystemPropertyBinding, kMemParticles)();
+    // Only the animation module binds particle curves through it.
+    if (GetAnimationModuleInterface() != nullptr)
+        s_PropertyBinding = REDER_NEW(ParticleSystemPropertyBinding, kMemParticles)();
     SetParticleSystemInterface(s_Module);
     SeedRandomState(GetParticleSystemManager().random);
     SetStep(kBeginStepName, &BeginUpdateAllStep);

@@ -23,14 +23,18 @@ ShapeModule::ShapeModule(MemLabelId label)
 
 ShapeModule::~ShapeModule()
 {
+    ReleaseSourceGeometry();
+}
+
+void ShapeModule::ReleaseSourceGeometry()
+{
     if (meshHold != nullptr && s_MeshSource.release != nullptr)
         s_MeshSource.release(*this);
 }
 
 void ShapeModule::PrepareMesh(InstanceID system)
 {
-    if (meshHold != nullptr && s_MeshSource.release != nullptr)
-        s_MeshSource.release(*this);
+    ReleaseSourceGeometry();
     const bool meshKind = type == kShapeMesh || type == kShapeMeshRenderer || type == kShapeSkinnedMeshRenderer || type == kShapeSprite ||
                           type == kShapeSpriteRenderer;
     if (!meshKind || s_MeshSource.acquire == nullptr)

@@ -167,6 +167,8 @@ public:
     explicit ShapeModule(MemLabelId label);
     ~ShapeModule() override;
     ShapeModule(const ShapeModule&) = delete;
+    // Lets go of the mesh or sprite geometry held from the last update.
+    void ReleaseSourceGeometry();
     ShapeModule& operator=(const ShapeModule&) = delete;
 
     void Reset() override;

@@ -22,6 +22,8 @@ class CustomDataModule : public ParticleSystemModule
 public:
     explicit CustomDataModule(MemLabelId label);
     void Reset() override;
+    // Every stored value is clamped as it is read: nothing is left to repair.
+    void CheckConsistency() {}
 
     static const char* GetTypeString() { return "CustomDataModule"; }
     template<class TransferFunction>

@@ -158,8 +158,8 @@ const PropertyBindingDesc kColorBySpeedRows[] = {
 
 const PropertyBindingDesc kUVRows[] = {
     REDER_PARTICLE_BOOL("UVModule.enabled", s.GetModules().uv.enabled),
-    REDER_PARTICLE_CURVE("UVModule.frameOverTime", kParticleRuleRebuild, s.GetModules().uv.frameOverTime),
-    REDER_PARTICLE_CURVE("UVModule.startFrame", kParticleRuleRebuild, s.GetModules().uv.startFrame),
+    REDER_PARTICLE_CURVE("UVModule.frameOverTime", kParticleRuleSheetFrame, s.GetModules().uv.frameOverTime),
+    REDER_PARTICLE_CURVE("UVModule.startFrame", kParticleRuleSheetFrame, s.GetModules().uv.startFrame),
     REDER_PARTICLE_FLOAT("UVModule.fps", kParticleRuleFrequency, s.GetModules().uv.fps),
     REDER_PARTICLE_RANGE("UVModule.speedRange", s.GetModules().uv.speedRange),
 };
@@ -239,7 +239,7 @@ const PropertyBindingDesc kCollisionRows[] = {
     REDER_PARTICLE_CURVE("CollisionModule.m_EnergyLossOnCollision", kParticleRule01, s.GetModules().collision.lifetimeLoss),
     REDER_PARTICLE_FLOAT("CollisionModule.minKillSpeed", kParticleRuleRaiseToZero, s.GetModules().collision.minKillSpeed),
     REDER_PARTICLE_FLOAT("CollisionModule.maxKillSpeed", kParticleRuleRaiseToZero, s.GetModules().collision.maxKillSpeed),
-    REDER_PARTICLE_BOOL("CollisionModule.collidesWithDynamic", s.GetModules().collision.collidesWithDynamic),
+    REDER_PARTICLE_ROW("CollisionModule.collidesWithDynamic", kParticlePropertyFlagAsFloat, kParticleRuleNone, s.GetModules().collision.collidesWithDynamic),
     REDER_PARTICLE_FLOAT("CollisionModule.radiusScale", kParticleRuleRaiseToTenth, s.GetModules().collision.radiusScale),
     REDER_PARTICLE_FLOAT("CollisionModule.colliderForce", kParticleRuleRaiseToZero, s.GetModules().collision.colliderForce),
 };
@@ -314,6 +314,8 @@ void ApplyCurveRule(MinMaxCurve& curve, ParticlePropertyRule rule)
         case kParticleRuleAtLeastTenth: ClampMinMaxCurveScalars(curve, 0.0001f, 3.402823466e+38f); break;
         case kParticleRuleRate: ClampMinMaxCurveScalars(curve, 0.0f, 10000000.0f); break;
         case kParticleRuleBounce: ClampMinMaxCurveScalars(curve, 0.0f, 2.0f); break;
+        // Normalised frames: 1 would be past the sheet's last frame.
+        case kParticleRuleSheetFrame: ClampMinMaxCurveScalars(curve, 0.0f, 0.9999f); break;
         default: curve.UpdateOptimizedCurves(); break;
     }
 }
@@ -368,7 +370,8 @@ float ParticleModulePropertyBindings::GetFloatValue(ParticleSystem& system, int3
     void* field = row.field(system);
     switch (row.kind)
     {
-        case kParticlePropertyBool: return *static_cast<bool*>(field) ? 1.0f : 0.0f;
+        case kParticlePropertyBool:
+        case kParticlePropertyFlagAsFloat: return *static_cast<bool*>(field) ? 1.0f : 0.0f;
         case kParticlePropertyFloat: return *static_cast<float*>(field);
         case kParticlePropertyInt: return float(*static_cast<int32_t*>(field));
         case kParticlePropertyVector2: return (*static_cast<Vector2f*>(field))[row.channel];
@@ -403,6 +406,7 @@ void ParticleModulePropertyBindings::SetFloatValue(ParticleSystem& system, int32
     switch (row.kind)
     {
         case kParticlePropertyBool:
+        case kParticlePropertyFlagAsFloat:
             *static_cast<bool*>(field) = row.rule == kParticleRuleNonZero ? value != 0.0f : (value < -0.001f || value > 0.001f);
             break;
         case kParticlePropertyFloat: *static_cast<float*>(field) = ApplyFloatRule(value, row.rule); break;

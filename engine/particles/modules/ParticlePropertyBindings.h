@@ -11,6 +11,8 @@ class IParticleSystemModulePropertyBindings;
 enum ParticlePropertyKind : int32_t
 {
     kParticlePropertyBool,
+    // A flag animated as a float (the float value type), written as a bool.
+    kParticlePropertyFlagAsFloat,
     kParticlePropertyFloat,
     kParticlePropertyCurveScalar,
     kParticlePropertyCurveMinScalar,
@@ -35,6 +37,7 @@ enum ParticlePropertyRule : int32_t
     kParticleRuleAtLeastTenth,   // >= 0.0001
     kParticleRuleRate,           // [0, 10000000]
     kParticleRuleBounce,         // [0, 2]
+    kParticleRuleSheetFrame,     // [0, 0.9999]
     kParticleRuleRebuild,        // only the fast form rebuilt
     // Floats.
     kParticleRuleClamp01,

@@ -103,6 +103,35 @@ TEST_F(ParticleCollisionPlaneTest, APlayingSystemBouncesOffItsPlaneInTheFrame)
     EXPECT_GE(after.position.y, 2.5f - 1e-4f);
 }
 
+TEST_F(ParticleCollisionPlaneTest, BirthSubEmittersLeaveAsTheCollisionLeftTheParent)
+{
+    // The parent bounces off the plane within the step; its children leave along its new travel.
+    ParticleSystem* child = MakeSystem();
+    child->GetReadOnlyState().moveWithTransform = kSimulationSpaceWorld;
+    child->GetModules().emission.GetData().rateOverTime.Reset(kMinMaxCurveScalar, 300.0f);
+    child->GetModules().initial.startSpeed.Reset(kMinMaxCurveScalar, 1.0f);
+    child->GetModules().initial.gravityModifier.Reset(kMinMaxCurveScalar, 0.0f);
+    system->GetModules().sub.enabled = true;
+    system->GetModules().sub.subEmitters.push_back(SubEmitterData{child->GetInstanceID(), kSubEmitterBirth, 0, 1.0f});
+    CollisionModule& collision = system->GetModules().collision;
+    collision.enabled = true;
+    collision.planes[0] = PPtr<Transform>(&MakePlane(Vector3f(0, 0, 0), Quaternionf::identity()));
+    system->GetReadOnlyState().moveWithTransform = kSimulationSpaceWorld;
+    system->GetModules().initial.gravityModifier.Reset(kMinMaxCurveScalar, 0.0f);
+    system->Play();
+    ManagedParticleRecord falling{};
+    falling.position = Vector3f(0, 0.55f, 0);
+    falling.velocity = Vector3f(0, -3, 0);
+    falling.size = Vector3f(1, 1, 1);
+    falling.remainingLifetime = falling.startLifetime = 5.0f;
+    falling.color = ColorRGBA32{255, 255, 255, 255};
+    system->SetParticles(&falling, 1, 0);
+    Frame(1.0f / 30.0f);
+    ASSERT_GT(child->GetParticleCount(), 0u);
+    for (size_t i = 0; i < child->GetParticleCount(); ++i)
+        EXPECT_GT(child->GetParticles().velocity[1][i], 0.0f) << i;
+}
+
 TEST(ParticleCollisionPlaneMathTest, TinyComponentsAndZeroNormalsAreMadeSound)
 {
     ExpectPlane(NormalizeCollisionPlane(Vector3f(0, 2, 1e-6f), 4.0f, 0), Vector3f(0, 1, 0), 2.0f);

@@ -120,6 +120,26 @@ TEST_F(ParticleFrameTest, RingBufferModesDecideWhatABurstBeyondTheLimitLeaves)
     }
 }
 
+TEST_F(ParticleFrameTest, AnOverwritingRingBufferWithNoRoomFinishesEveryParticleWithItsDeath)
+{
+    ParticleSystem* child = MakeSystem();
+    ParticleSystemEmissionData& childEmission = child->GetModules().emission.GetData();
+    childEmission.m_BurstCount = 1;
+    childEmission.bursts[0].Reset();
+    childEmission.bursts[0].countCurve.Reset(kMinMaxCurveScalar, 1.0f);
+    system->GetModules().sub.enabled = true;
+    system->GetModules().sub.subEmitters.push_back(SubEmitterData{child->GetInstanceID(), kSubEmitterDeath, 0, 1.0f});
+    system->GetReadOnlyState().ringBufferMode = 1;
+    system->EmitParticlesExternal(3);
+    ASSERT_EQ(system->GetParticleCount(), 3u);
+    system->GetModules().initial.maxNumParticles = 0;
+    ManagedParticleRecord record{};
+    record.startLifetime = record.remainingLifetime = 1.0f;
+    system->EmitParticle(record);
+    EXPECT_EQ(system->GetParticleCount(), 0u);
+    EXPECT_EQ(child->GetParticleCount(), 4u);
+}
+
 TEST_F(ParticleFrameTest, RingBufferEmissionOfAHugeCountStaysBounded)
 {
     system->GetModules().initial.maxNumParticles = 10;
@@ -144,6 +164,24 @@ TEST_F(ParticleFrameTest, RingBufferEmissionOfAHugeCountStaysBounded)
     // Slots 0-4 hold the last five, 5-9 the five before them.
     for (size_t i = 0; i < 10; ++i)
         EXPECT_EQ(small->GetParticles().randomSeed[i], emitted[i < 5 ? 20 + i : 10 + i]) << i;
+}
+
+TEST_F(ParticleFrameTest, TheUpdateListGivesBackRoomOnceItHasHalved)
+{
+    std::vector<ParticleSystem*> made;
+    for (int i = 0; i < 64; ++i)
+    {
+        made.push_back(MakeSystem());
+        made.back()->AddToManager();
+    }
+    const dynamic_array<ParticleSystem*>& systems = GetParticleSystemManager().systems;
+    const size_t full = systems.capacity();
+    for (int i = 0; i < 48; ++i)
+        made[size_t(i)]->RemoveFromManager();
+    EXPECT_LE(systems.capacity(), full / 2);
+    ASSERT_EQ(systems.size(), 16u);
+    for (size_t i = 48; i < 64; ++i)
+        EXPECT_TRUE(std::find(systems.begin(), systems.end(), made[i]) != systems.end()) << i;
 }
 
 TEST_F(ParticleFrameTest, PlayNeedsAnActiveGameObject)
@@ -472,6 +510,29 @@ TEST_F(ParticleFrameTest, ProceduralModeNeedsTimeAloneToTellTheState)
         keys.AddKey(Keyframe(float(i) / 10.0f + 0.001f, 1.0f));
     system->ComputeProceduralMode();
     EXPECT_FALSE(system->GetState().procedural);
+    system->GetModules().velocity.enabled = false;
+
+    // A rotation curve too many keys long cannot be integrated; ribbon trails need no history.
+    RotationModule& rotation = system->GetModules().rotation;
+    rotation.enabled = true;
+    rotation.curve = system->GetModules().velocity.x;
+    system->ComputeProceduralMode();
+    EXPECT_FALSE(system->GetState().procedural);
+    rotation.curve.Reset(kMinMaxCurveScalar, 1.0f);
+    rotation.separateAxes = true;
+    rotation.x = system->GetModules().velocity.x;
+    system->ComputeProceduralMode();
+    EXPECT_FALSE(system->GetState().procedural);
+    rotation.separateAxes = false;
+    system->GetModules().trail.enabled = true;
+    for (const int32_t mode : {int32_t(kTrailModeRibbon), int32_t(kTrailModePerParticle)})
+    {
+        system->GetModules().trail.mode = mode;
+        system->ComputeProceduralMode();
+        EXPECT_EQ(system->GetState().procedural, mode == kTrailModeRibbon) << mode;
+    }
+    system->GetModules().trail.enabled = false;
+    rotation.enabled = false;
 
     // Clearing a playing system decides its mode again.
     system->GetModules().velocity.enabled = false;
@@ -616,6 +677,45 @@ TEST_F(ParticleFrameTest, SubEmitterShapesPlaceTheirParticlesAroundTheParent)
     EXPECT_GT(spread, 0.1f); // the sphere's directions, not one shared direction
 }
 
+TEST_F(ParticleFrameTest, ASubEmitterTurnsTowardsTheParentsTravelByHowFarApartTheyAre)
+{
+    // A straight cone: the child's particles leave along its turned forward axis.
+    ParticleSystem* child = MakeSystem();
+    ParticleSystemEmissionData& childEmission = child->GetModules().emission.GetData();
+    childEmission.m_BurstCount = 1;
+    childEmission.bursts[0].Reset();
+    childEmission.bursts[0].countCurve.Reset(kMinMaxCurveScalar, 1.0f);
+    child->GetModules().initial.startSpeed.Reset(kMinMaxCurveScalar, 1.0f);
+    ShapeModule& shape = child->GetModules().shape;
+    shape.enabled = true;
+    shape.type = kShapeCone;
+    shape.angle = 0.0f;
+    shape.radius.value = 0.0001f;
+    system->GetModules().sub.enabled = true;
+    system->GetModules().sub.subEmitters.push_back(SubEmitterData{child->GetInstanceID(), kSubEmitterDeath, 0, 1.0f});
+    struct Case
+    {
+        Vector3f travel;
+        float degreesFromForward;
+    };
+    // Half a right angle apart, the blend keeps cos 45° of the emitter's own facing.
+    for (const Case& c : {Case{Vector3f(0, 0, 1), 0.0f}, Case{Vector3f(1, 0, 1), 45.0f * (1.0f - std::sqrt(0.5f))}, Case{Vector3f(1, 0, 0), 90.0f},
+                          Case{Vector3f(0, 0, -1), 180.0f}})
+    {
+        child->Clear();
+        ManagedParticleRecord parent{};
+        parent.velocity = c.travel;
+        parent.startLifetime = 1.0f;
+        parent.remainingLifetime = 0.0f;
+        system->SetParticles(&parent, 1, 0);
+        ASSERT_EQ(child->GetParticleCount(), 1u);
+        ManagedParticleRecord spawned;
+        child->GetParticles(&spawned, 1, 0);
+        const float cosine = std::clamp(spawned.velocity.z / Magnitude(spawned.velocity), -1.0f, 1.0f);
+        EXPECT_NEAR(std::acos(cosine) * 57.29578f, c.degreesFromForward, 0.1f) << c.degreesFromForward;
+    }
+}
+
 TEST_F(ParticleFrameTest, ASubEmitterOfTwoParentsIsUpdatedOnceAndReported)
 {
     ParticleSystem* second = MakeSystem();
@@ -651,6 +751,24 @@ TEST_F(ParticleFrameTest, ASubEmitterOnADeactivatedObjectLeavesTheWalks)
     Frame(0.1f);
     EXPECT_FALSE(sub->GetState().drivenByParent) << "not marked as driven by its parent";
     EXPECT_FLOAT_EQ(system->GetMaxSubEmitterLifetime(1.0f), 0.0f);
+}
+
+TEST_F(ParticleFrameTest, ASubEmitterReachedTwiceInOneChainRunsOnceUnreported)
+{
+    // system -> last and system -> middle -> last: last runs once, at the deeper place, unreported.
+    ParticleSystem* middle = MakeSystem();
+    ParticleSystem* last = MakeSystem();
+    for (auto [from, to] : {std::pair{system, last}, std::pair{system, middle}, std::pair{middle, last}})
+    {
+        from->GetModules().sub.enabled = true;
+        from->GetModules().sub.subEmitters.push_back(SubEmitterData{to->GetInstanceID(), kSubEmitterDeath, 0, 1.0f});
+    }
+    system->Play();
+    LogCapture log;
+    Frame(0.25f);
+    EXPECT_FALSE(log.HasMessage("Sub-emitters must be children of the system that spawns them"));
+    EXPECT_TRUE(last->GetState().drivenByParent);
+    EXPECT_FLOAT_EQ(last->GetState().loopTime, 0.25f);
 }
 
 TEST_F(ParticleFrameTest, SubEmitterCyclesAreCutAndLifetimesAddUpAlongChains)
@@ -827,7 +945,13 @@ TEST_F(ParticleFrameTest, ScriptEmittedParticlesHaveTheirSizeOverLifetimeAtOnce)
     record.startLifetime = record.remainingLifetime = 1.0f;
     system->EmitParticle(record);
     ASSERT_TRUE(system->GetParticles().usesCurrentSize);
-    EXPECT_EQ(system->GetParticles().currentSize[0][0], 1.0f);
+    // The whole group of four holds the record, sized, though one particle is kept.
+    ASSERT_EQ(system->GetParticleCount(), 1u);
+    for (size_t i = 0; i < 4; ++i)
+    {
+        EXPECT_EQ(system->GetParticles().currentSize[0].data()[i], 1.0f) << i;
+        EXPECT_EQ(system->GetParticles().invStartLifetime.data()[i], 1.0f) << i;
+    }
     system->EmitParticlesExternal(2);
     ManagedEmitParams parameters{};
     system->EmitWithParameters(parameters, 1);
@@ -862,6 +986,50 @@ TEST_F(ParticleFrameTest, AProceduralCatchUpPlacesParticlesByTheShape)
         farthest = std::max(farthest, r);
     }
     EXPECT_GT(farthest, 0.3f);
+}
+
+TEST_F(ParticleFrameTest, ARestartedSimulationPastTheDurationKeepsTheLastParticles)
+{
+    // Five seconds of emission, three-second lives: six seconds in, the particles of the last two
+    // seconds are still alive although the system stopped when the duration ran out.
+    system->GetReadOnlyState().looping = false;
+    system->GetModules().initial.startLifetime.Reset(kMinMaxCurveScalar, 3.0f);
+    system->GetModules().emission.GetData().rateOverTime.Reset(kMinMaxCurveScalar, 10.0f);
+    system->ComputeProceduralMode();
+    ASSERT_TRUE(system->GetState().procedural);
+    system->Simulate(2u, 6.0f);
+    EXPECT_GE(system->GetParticleCount(), 10u);
+    EXPECT_LE(system->GetParticleCount(), 21u);
+    EXPECT_EQ(system->GetState().playState, kParticlePlayStatePaused);
+}
+
+TEST_F(ParticleFrameTest, ADeadParticleKeptForItsTrailStandsStillUntilRibbonsDropTheHistory)
+{
+    system->GetModules().initial.startSpeed.Reset(kMinMaxCurveScalar, 10.0f);
+    system->GetModules().initial.startLifetime.Reset(kMinMaxCurveScalar, 0.25f);
+    TrailModule& trail = system->GetModules().trail;
+    trail.enabled = true;
+    trail.dieWithParticles = false;
+    trail.minVertexDistance = 0.0f;
+    trail.lifetime.Reset(kMinMaxCurveScalar, 1.0f);
+    AddBurst(0.0f, 1.0f);
+    system->Play();
+    for (int i = 0; i < 4; ++i)
+        Frame(0.1f);
+    const ParticleSystemParticles& particles = system->GetParticles();
+    ASSERT_EQ(system->GetParticleCount(), 1u);
+    ASSERT_GT(particles.agePercent[0], 100.0f);
+    const float z = particles.position[2][0];
+    Frame(0.02f);
+    ASSERT_EQ(system->GetParticleCount(), 1u);
+    EXPECT_EQ(particles.velocity[2][0], 0.0f);
+    EXPECT_EQ(particles.position[2][0], z);
+
+    // Ribbons keep no history: the flag goes, and the dead particle with it.
+    trail.mode = kTrailModeRibbon;
+    Frame(0.02f);
+    EXPECT_FALSE(particles.usesTrailHistory);
+    EXPECT_EQ(system->GetParticleCount(), 0u);
 }
 
 TEST_F(ParticleFrameTest, TheBoundsHoldEveryTrailPoint)
@@ -907,7 +1075,7 @@ TEST_F(ParticleFrameTest, ALoadedSystemDrawsItsPerFrameForcesFromItsOwnSeed)
 {
     // Before any restart, a loaded system's frame-by-frame force draws already follow its seed.
     system->GetReadOnlyState().randomSeed = 9;
-    system->AwakeAfterLoad(AwakeMode(0));
+    system->AwakeAfterLoad(kAwakeAfterLoad);
     ForceModule reference(kMemTempAlloc);
     reference.SeedRandom(9);
     std::vector<float> drawn[2];
@@ -939,6 +1107,32 @@ TEST_F(ParticleFrameTest, ALoadedSystemDrawsItsPerFrameForcesFromItsOwnSeed)
     system->GetModules().shape.random.Next(ours);
     shapeReference.Next(theirs);
     EXPECT_TRUE(std::equal(ours, ours + 4, theirs));
+}
+
+TEST_F(ParticleFrameTest, NewParticlesDrawPerFrameForcesFromTheirLaneOfOneGroupStep)
+{
+    // Four particles born together form one group: the per-frame generator steps once for them,
+    // and the k-th takes lane k's draw over its own share of the step.
+    ForceModule& force = system->GetModules().force;
+    force.enabled = true;
+    force.randomizePerFrame = true;
+    force.x.Reset(kMinMaxCurveTwoScalars, 1.0f);
+    force.x.SetMinScalar(0.0f);
+    system->GetModules().initial.startSpeed.Reset(kMinMaxCurveScalar, 0.0f);
+    system->GetModules().emission.GetData().rateOverTime.Reset(kMinMaxCurveScalar, 40.0f);
+    system->Play();
+    Frame(0.1f);
+    const ParticleSystemParticles& particles = system->GetParticles();
+    ASSERT_EQ(particles.GetParticleCount(), 4u);
+    const uint32_t seed = system->GetReadOnlyState().randomSeed;
+    for (size_t k = 0; k < 4; ++k)
+    {
+        RandomState lane;
+        SeedParticleRandom(lane, seed + 367u * uint32_t(k));
+        const float age = particles.agePercent[k] * 0.01f / particles.invStartLifetime[k];
+        ASSERT_GT(age, 0.0f) << k;
+        EXPECT_NEAR(particles.velocity[0][k] / age, RandomFloat01(lane), 1e-4f) << k;
+    }
 }
 
 TEST_F(ParticleFrameTest, BirthSubEmittersSpreadTheirParticlesAlongTheParentsPath)

@@ -202,6 +202,37 @@ TEST_F(ParticleLightPoolTest, SpotLightsFaceTheirParticlesDirection)
     EXPECT_TRUE(std::isfinite(pool.GetActiveLights()[1]->localToWorld.GetAxisX().x));
 }
 
+TEST_F(ParticleLightPoolTest, ASystemsLightsTakeTheOneParticleColourProduct)
+{
+    // Colour 50 tinted by 50 over lifetime: one particle's product (c x (g + 1)) >> 8 gives 9,
+    // where the rounded product the renderer draws with gives 10.
+    GameObject* gameObject = CreateGameObject("Lit", {"Transform", "ParticleSystem", "ParticleSystemRenderer"});
+    ParticleSystem& system = *gameObject->QueryComponent<ParticleSystem>();
+    LightsModule& lights = system.GetModules().lights;
+    lights.enabled = true;
+    lights.ratio = 1.0f;
+    lights.light.instanceID = 1;
+    system.GetModules().shape.enabled = false;
+    const ColorRGBAf grey(50.0f / 255.0f, 50.0f / 255.0f, 50.0f / 255.0f, 1.0f);
+    system.GetModules().initial.startColor.Reset(kMinMaxGradientColor);
+    system.GetModules().initial.startColor.SetMaxColor(grey);
+    ColorModule& color = system.GetModules().color;
+    color.enabled = true;
+    color.gradient.Reset(kMinMaxGradientColor);
+    color.gradient.SetMaxColor(grey);
+    system.EmitParticlesExternal(1);
+    system.PrepareLights();
+    system.Simulate(0, 0.05f);
+    const ParticleLightPool* pool = static_cast<const ParticleLightPool*>(lights.GetInstances());
+    ASSERT_NE(pool, nullptr);
+    ASSERT_FALSE(pool->GetActiveLights().empty());
+    EXPECT_NEAR(pool->GetActiveLights()[0]->color.r * 255.0f, 9.0f, 1e-3f);
+    ColorRGBA32 drawn;
+    system.EvaluateRenderColors(&drawn, false, nullptr);
+    EXPECT_EQ(drawn.r, 10);
+    DestroyObjectHighLevel(gameObject);
+}
+
 TEST_F(ParticleLightPoolTest, ASystemsLitParticlesReachTheCamerasLightSet)
 {
     GameObject* gameObject = CreateGameObject("Lit", {"Transform", "ParticleSystem", "ParticleSystemRenderer"});

@@ -488,17 +488,22 @@ TEST_F(ParticleRendererTest, NoiseStreamsMakeTheSimulationKeepItsNoise)
         }
     EXPECT_TRUE(accumulated);
     EXPECT_TRUE(sampled);
+    // The streams alone, with the noise off, keep the gathered noise but no frame's sample.
+    modules.noise.enabled = false;
+    runFrames();
+    EXPECT_TRUE(particles.usesNoiseA);
+    EXPECT_FALSE(particles.usesNoiseB);
+    modules.noise.enabled = true;
 
-    // Back to the default streams: the arrays go again; the frame noise stays while the
-    // noise changes sizes.
+    // Back to the default streams: the frame noise goes again and stays only while the noise
+    // changes sizes; the gathered noise is kept.
     renderer.m_UseCustomVertexStreams = false;
     renderer.InvalidateVertexStreamLayout();
     runFrames();
-    EXPECT_FALSE(particles.usesNoiseA);
+    EXPECT_TRUE(particles.usesNoiseA);
     EXPECT_FALSE(particles.usesNoiseB);
     modules.noise.sizeAmount.Reset(kMinMaxCurveScalar, 1.0f);
     runFrames();
-    EXPECT_FALSE(particles.usesNoiseA);
     EXPECT_TRUE(particles.usesNoiseB);
     DestroyObjectHighLevel(owner);
 }

@@ -493,6 +493,8 @@ TEST(ParticlesModuleTest, TheModuleIsPublishedBetweenInitialiseAndCleanUp)
     ASSERT_NE(module, nullptr);
     ASSERT_NE(GetParticleForceFields(), nullptr);
     EXPECT_TRUE(GetParticleForceFields()->empty());
+    // Nothing here animates particles: the property binding is never made.
+    EXPECT_EQ(GetParticleSystemPropertyBinding(), nullptr);
     // A second initialise keeps the one module.
     InitializeParticleSystemModule();
     EXPECT_EQ(GetParticleSystemInterface(), module);

@@ -63,8 +63,48 @@ TEST_F(ParticleTransformTest, ACustomSpaceDrivesTheEmitterAndTheSimulationMatrix
     EXPECT_FLOAT_EQ(state.simulationMatrix.GetPosition().x, -9.0f);
     EXPECT_FLOAT_EQ(state.inverseMatrix.GetPosition().x, -10.0f);
 
+    // A world-space module's vector reaches the particles in the custom space: turned by the
+    // custom transform's inverse, whatever the system's own transform does.
+    TransformOf(*space).SetRotation(Quaternionf(0.0f, 0.0f, 0.70710677f, 0.70710677f));
+    TransformOf(*system).SetRotation(Quaternionf(0.70710677f, 0.0f, 0.0f, 0.70710677f));
+    system->UpdateTransforms();
+    const Vector3f down = ModuleSpaceRotation(state, false, true).MultiplyVector3(Vector3f(0.0f, -1.0f, 0.0f));
+    EXPECT_NEAR(down.x, -1.0f, 1e-5f);
+    EXPECT_NEAR(down.y, 0.0f, 1e-5f);
+    EXPECT_NEAR(down.z, 0.0f, 1e-5f);
+
     // Without a custom transform the system's own drives it.
     system->GetReadOnlyState().moveWithCustomTransform = PPtr<Transform>();
+    EXPECT_EQ(system->GetSimulationTransform(), kParticleTransformOwn);
+}
+
+TEST_F(ParticleTransformTest, ASystemEmittingFromARendererMovesWithThatRenderer)
+{
+    ParticleSystem* source = MakeSystem();
+    TransformOf(*source).SetPosition(Vector3f(10.0f, 0.0f, 0.0f));
+    TransformOf(*system).SetPosition(Vector3f(1.0f, 0.0f, 0.0f));
+    ShapeModule& shape = system->GetModules().shape;
+    shape.enabled = true;
+    const InstanceID renderer = TransformOf(*source).GetInstanceID();
+    shape.m_MeshRenderer.id = shape.m_SkinnedMeshRenderer.id = shape.m_SpriteRenderer.id = renderer;
+    for (const int32_t type : {int32_t(kShapeMeshRenderer), int32_t(kShapeSkinnedMeshRenderer), int32_t(kShapeSpriteRenderer)})
+    {
+        shape.type = type;
+        EXPECT_EQ(system->GetSimulationTransform(), kParticleTransformShapeSource) << type;
+        system->UpdateTransforms();
+        EXPECT_FLOAT_EQ(system->GetState().emitterMatrix.GetPosition().x, 10.0f) << type;
+    }
+    // Moved, the renderer takes the system along at the next transform refresh.
+    system->Play();
+    TransformOf(*source).SetPosition(Vector3f(20.0f, 0.0f, 0.0f));
+    ParticleSystem::UpdateAllTransforms(false);
+    EXPECT_FLOAT_EQ(system->GetState().emitterMatrix.GetPosition().x, 20.0f);
+
+    // A renderer that is gone, or another shape, leaves the system's own transform.
+    shape.m_SpriteRenderer.id = 0;
+    system->UpdateTransforms();
+    EXPECT_FLOAT_EQ(system->GetState().emitterMatrix.GetPosition().x, 1.0f);
+    shape.type = kShapeMesh;
     EXPECT_EQ(system->GetSimulationTransform(), kParticleTransformOwn);
 }
 
@@ -155,24 +195,24 @@ TEST_F(ParticleTransformTest, ProceduralBoundsComeFromTheSettingsAndOthersFromTh
     EmitSteadily(*system);
     system->GetModules().initial.gravityModifier.Reset(kMinMaxCurveScalar, 1.0f);
     system->Play();
-    // Speed 3 for 2 s along z, a fall of 9.81 · 2² / 2, padded by half the size of 1.
+    // Speed 3 for 2 s along z, a fall of 9.81 · 2² / 2, padded by the size of 1.
     const ParticleSystemState& state = system->GetState();
-    EXPECT_NEAR(state.boundsMax.z, 6.5f, 1e-4f);
-    EXPECT_NEAR(state.boundsMin.y, -19.62f - 0.5f, 1e-3f);
-    EXPECT_NEAR(state.boundsMax.x, 0.5f, 1e-6f);
+    EXPECT_NEAR(state.boundsMax.z, 7.0f, 1e-4f);
+    EXPECT_NEAR(state.boundsMin.y, -19.62f - 1.0f, 1e-3f);
+    EXPECT_NEAR(state.boundsMax.x, 1.0f, 1e-6f);
 
     system->Stop(0);
     system->EmitParticlesExternal(1);
     ASSERT_TRUE(state.nonProceduralEvent);
     Frame(0.5f);
     const float z = system->GetParticles().position[2][0];
-    EXPECT_NEAR(state.boundsMax.z, z + 0.5f, 1e-5f);
+    EXPECT_NEAR(state.boundsMax.z, z + 1.0f, 1e-5f);
     Vector3f center, extent;
     TransformOf(*system).SetPosition(Vector3f(0.0f, 4.0f, 0.0f));
     system->UpdateTransforms();
     system->GetWorldBounds(center, extent);
     EXPECT_NEAR(center.y, 4.0f + (state.boundsMin.y + state.boundsMax.y) * 0.5f, 1e-5f);
-    EXPECT_NEAR(extent.x, 0.5f, 1e-5f);
+    EXPECT_NEAR(extent.x, 1.0f, 1e-5f);
 }
 
 TEST_F(ParticleTransformTest, PlayingSystemsHearTransformChangesUntilTheyFinish)
@@ -190,6 +230,9 @@ TEST_F(ParticleTransformTest, PlayingSystemsHearTransformChangesUntilTheyFinish)
     Frame(0.2f);
     EXPECT_FALSE(system->IsInManager());
     EXPECT_FALSE(system->HasTransformInterest());
+    // A script's particles start it again, listening as a play does.
+    system->EmitParticlesExternal(1);
+    EXPECT_TRUE(system->HasTransformInterest());
 }
 
 TEST_F(ParticleTransformTest, ChangingTheChildrenOfAPlayingSystemCopiesPlayOnAwakeDown)

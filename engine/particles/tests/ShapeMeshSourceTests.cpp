@@ -98,6 +98,28 @@ TEST_F(ParticleRendererTest, AScriptEmissionPlacesParticlesOnTheMeshAssignedSinc
     GetParticleSystemManager().systems.clear();
 }
 
+TEST_F(ParticleRendererTest, ADestroyedSystemLetsGoOfItsMeshThoughAGeometryJobStillHoldsItsParticles)
+{
+    GameObject* owner = CreateGameObject("Emitter", {"Transform"});
+    ParticleSystem& system = *static_cast<ParticleSystem*>(AddComponentUnchecked(*owner, TypeOf<ParticleSystem>()));
+    system.Stop(0);
+    ShapeModule& shape = system.GetModules().shape;
+    shape.enabled = true;
+    shape.type = kShapeMesh;
+    Mesh& mesh = MakeMesh(1);
+    shape.m_Mesh.id = mesh.GetInstanceID();
+    system.EmitParticlesExternal(4);
+    SharedMeshGeometry* shared = mesh.AcquireSharedMeshData();
+    const int held = shared->GetRefCount();
+    ParticleSystemModules* modules = &system.GetModules();
+    ParticleSystemParticles* particles = system.AcquireParticles();
+    DestroyObjectHighLevel(owner);
+    GetParticleSystemManager().systems.clear();
+    EXPECT_EQ(shared->GetRefCount(), held - 1);
+    ParticleSystem::ReleaseParticles(particles, modules);
+    SharedGfxData::Release(shared);
+}
+
 TEST_F(ParticleRendererTest, TheSpriteShapeEmitsFromTheSpritesRenderMesh)
 {
     Texture2D& texture = Make<Texture2D>();

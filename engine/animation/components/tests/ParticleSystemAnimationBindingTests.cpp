@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include "engine/animation/components/GenericAnimationBindingCache.h"
 #include "engine/animation/components/ParticleSystemAnimationBinding.h"
+#include "engine/animation/components/RavidezAnimation.h"
 #include "engine/animation/components/tests/AnimationComponentsFixture.h"
 #include "engine/objects/GameObject.h"
 #include "engine/particles/ParticleSystem.h"
@@ -17,12 +18,15 @@ protected:
     void SetUp() override
     {
         AnimationComponentsTest::SetUp();
+        // The particle module makes its property binding for an animation module that exists.
+        CreateAnimationModule();
         InitializeParticleSystemModule();
     }
     void TearDown() override
     {
         AnimationComponentsTest::TearDown();
         CleanupParticleSystemModule();
+        DestroyAnimationModule();
     }
     void RegisterMoreClasses() override
     {
@@ -78,5 +82,27 @@ TEST_F(ParticleBindings, ShapeSettingsAnimateWithTheirClamps)
     system.GetModules().shape.boxThickness = Vector3f(-1.0f, 0.0f, 4.0f);
     binding.SetFloatValue(thickness, 2.0f);
     EXPECT_EQ(system.GetModules().shape.boxThickness, Vector3f(0.0f, 1.0f, 1.0f));
+}
+
+TEST_F(ParticleBindings, SheetFramesStayInsideTheSheetAndDynamicCollisionAnimatesAsAFloatFlag)
+{
+    const ParticleSystemAnimationBinding binding;
+    ParticleSystem& system = *Add<ParticleSystem>(NewGameObject("sheet"));
+    struct Case
+    {
+        const char* name;
+        float written, read;
+    };
+    for (const Case& c : {Case{"UVModule.frameOverTime.scalar", 1.5f, 0.9999f}, Case{"UVModule.frameOverTime.minScalar", -1.0f, 0.0f},
+                          Case{"UVModule.startFrame.scalar", 0.5f, 0.5f}, Case{"UVModule.startFrame.minScalar", 3.0f, 0.9999f},
+                          Case{"CollisionModule.collidesWithDynamic", 0.5f, 1.0f}, Case{"CollisionModule.collidesWithDynamic", 0.0005f, 0.0f}})
+    {
+        GenericBinding generic;
+        ASSERT_TRUE(binding.GenerateBinding(c.name, false, generic)) << c.name;
+        BoundCurve bound;
+        ASSERT_EQ(binding.BindValue(system, generic, bound), &kAnimationFloatValue) << c.name;
+        binding.SetFloatValue(bound, c.written);
+        EXPECT_FLOAT_EQ(binding.GetFloatValue(bound), c.read) << c.name << " " << c.written;
+    }
 }
 } // namespace
