@@ -24,6 +24,7 @@
 #include "engine/render/loops/PerObjectState.h"
 #include "engine/render/loops/SceneCullingKernels.h"
 #include "engine/render/loops/ProbeLighting.h"
+#include "engine/render/loops/RenderNodeDraw.h"
 #include "engine/render/nodes/BaseRenderer.h"
 #include "engine/render/probes/LightProbeProxyVolume.h"
 #include "engine/render/scenelighting/LightmapBinding.h"
@@ -45,7 +46,6 @@
 namespace
 {
 constexpr int kMinimumPassesPerJob = 128;
-constexpr uint32_t kExtraNodeCallbackKind = 2;
 constexpr uint16_t kNoLightmap = 0xFFFE;
 
 const RenderNode& NodeOf(const RenderLoopContext& context, uint32_t index)
@@ -129,16 +129,16 @@ void SortJob(void* userData)
     REDER_DELETE(data, kMemTempJobAlloc);
 }
 
+// The chunk-start job reads nodes the main thread wrote: their queue is read with acquire ordering.
 int32_t ExtraNodeQueue(const RenderNode& node)
 {
-    return int32_t(node.callbackKind[1]);
+    return int32_t(__atomic_load_n(&node.callbackKind[1], __ATOMIC_ACQUIRE));
 }
 
-void RunExtraNode(const RenderNodeQueue& queue, uint32_t index)
+void RunExtraNode(const RenderNodeQueue& queue, uint32_t index, ShaderPassContext& properties)
 {
-    const RenderNode& node = queue.nodes[index];
-    if (node.callbackKind[0] == kExtraNodeCallbackKind && node.drawCallback != nullptr)
-        node.drawCallback(queue, index, 0, -1);
+    if (RenderNodeExtraDrawCallback draw = GetRenderNodeExtraDrawCallback(queue.nodes[index]))
+        draw(queue, index, properties);
 }
 } // namespace
 
@@ -551,12 +551,14 @@ void ForwardShaderRenderLoop::RenderShadowMaps(CullResults& results, uint32_t ex
             anyShadows = anyShadows || involved(record);
             RenderLightShadow(record, results);
         }
-    // Shadow maps leave their own target, matrices and constants behind: the camera's come back.
-    if (anyShadows && global != nullptr && context->camera != nullptr)
-        context->camera->SetupRender(*global, context->cameraMatrices, extraFlags | kRenderFlagSetRenderTarget);
-    // Receivers of the main light sample its map (or its screen-space mask) through the global state.
-    if (device != nullptr && global != nullptr && mainShadow.cached != nullptr && mainShadow.light != nullptr)
-        ApplyCachedShadowMap(*mainShadow.cached, *mainShadow.light, device->GetBuiltinParams(), *global, (loopFlags & kForwardLoopSoftShadows) != 0);
+    // Shadow maps leave their own target, matrices, constants and keywords behind: the camera's come
+    // back, and receivers set their light's shadow keywords per draw.
+    if (anyShadows && global != nullptr)
+    {
+        if (context->camera != nullptr)
+            context->camera->SetupRender(*global, context->cameraMatrices, extraFlags | kRenderFlagSetRenderTarget);
+        ClearShadowKeywords(global->keywords);
+    }
 }
 
 void ForwardShaderRenderLoop::RenderLightShadow(ShadowedLightRecord& record, CullResults& results)
@@ -809,12 +811,12 @@ void ForwardShaderRenderLoop::DrawChunk(const ForwardShaderRenderLoopScratch& ch
             if (objectQueue <= reached)
                 continue;
             while (cursor < end && ExtraNodeQueue(queue.nodes[size_t(cursor)]) <= objectQueue)
-                RunExtraNode(queue, uint32_t(cursor++));
+                RunExtraNode(queue, uint32_t(cursor++), passContext);
             reached = objectQueue;
         }
         if (chunk.last)
             while (cursor < end && ExtraNodeQueue(queue.nodes[size_t(cursor)]) < chunk.finalQueue)
-                RunExtraNode(queue, uint32_t(cursor++));
+                RunExtraNode(queue, uint32_t(cursor++), passContext);
         return;
     }
 
@@ -851,7 +853,7 @@ void ForwardShaderRenderLoop::DrawChunk(const ForwardShaderRenderLoopScratch& ch
                 SetInstancingKeywords(passContext.keywords.words[0], 0);
                 ClearLightConstants(builtins, passContext.keywords);
                 perObject.ForgetMainLightColor();
-                RunExtraNode(queue, uint32_t(cursor++));
+                RunExtraNode(queue, uint32_t(cursor++), passContext);
             }
             // An extra node may have drawn with its own state.
             havePrevious = false;
@@ -1000,7 +1002,7 @@ void ForwardShaderRenderLoop::DrawChunk(const ForwardShaderRenderLoopScratch& ch
     RestoreScissor(scissor.enabled, scissor.rect, *device);
     if (chunk.last)
         while (cursor < end && ExtraNodeQueue(queue.nodes[size_t(cursor)]) < chunk.finalQueue)
-            RunExtraNode(queue, uint32_t(cursor++));
+            RunExtraNode(queue, uint32_t(cursor++), passContext);
 }
 
 namespace

@@ -104,7 +104,8 @@ TEST_F(ForwardShadowsTest, TheFirstLoopRendersTheMainLightsMapAndTheNextReusesIt
     EXPECT_STREQ(map->GetName(), "Shadowmap");
     EXPECT_EQ(camera.GetShadowMapCache().GetCount(), 1u);
     EXPECT_EQ(ShadowmapClears(), 1u);
-    EXPECT_TRUE(global.keywords.IsEnabled(GetOrCreateShaderKeyword("SHADOWS_DEPTH")));
+    // Receivers set the light's keywords per draw; passes drawn after the loop see none.
+    EXPECT_FALSE(global.keywords.IsEnabled(GetOrCreateShaderKeyword("SHADOWS_DEPTH")));
     EXPECT_FALSE(global.keywords.IsEnabled(GetOrCreateShaderKeyword("SHADOWS_CUBE")));
     delete opaque;
 
