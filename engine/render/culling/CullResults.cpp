@@ -61,6 +61,7 @@ void CullResults::SyncFences()
     SyncFence(gatheringFence);
     SyncFence(lightCullingFence);
     SyncFence(reflectionProbeFence);
+    SyncFence(shadowCasterCullFence);
     SyncShadowCasterCulls(shadowCasters);
 }
 

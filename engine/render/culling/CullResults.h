@@ -178,7 +178,9 @@ struct CullResults
     // The camera's shadow snapshot, valid when hasShadowCullData.
     ShadowCullData shadowCullData;
     bool hasShadowCullData = false;
-    // Per shadow-casting light, its casters; the scene below is what caster culling reads.
+    // Per shadow-casting light, its casters; the scene below is what caster culling reads. The
+    // records are made by a job behind the light culling: readers sync shadowCasterCullFence first.
+    JobFence shadowCasterCullFence;
     std::vector<ShadowCasterCull> shadowCasters;
     ShadowCasterScene casterScene;
     // Probe culling: the candidate and visible probe indices the job reads and writes until

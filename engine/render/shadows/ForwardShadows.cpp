@@ -160,6 +160,7 @@ ShadowDeviceCaps CurrentShadowDeviceCaps()
 
 bool GatherShadowCasterNodes(CullResults& results, int activeLightIndex, RenderNodeQueue& queue)
 {
+    SyncFence(results.shadowCasterCullFence);
     ShadowCasterCull* cull = nullptr;
     for (ShadowCasterCull& c : results.shadowCasters)
         if (c.activeLightIndex == activeLightIndex)
