@@ -53,6 +53,7 @@ CullResults::~CullResults()
         sharedScene->Release();
     for (IndexList& list : visible)
         FreeIndexBuffer(list);
+    ReleaseRenderNodeProviders(renderNodeProviders);
 }
 
 void CullResults::SyncFences()
@@ -130,6 +131,7 @@ bool PrepareCameraRenderNodeQueue(CullResults& results, uint32_t flags, RenderNo
 {
     // The camera's intermediate renderers are culled with the scene (list 3): none come on top.
     RenderNodeQueuePrepareContext* context = PrepareRenderNodeQueue(queue, results.visible, results.sceneCullingParameters.renderers,
-                                                                    results.sceneCullingParameters.lodDataSets, 0, flags, nullptr, lightProbes);
+                                                                    results.sceneCullingParameters.lodDataSets, 0, flags, nullptr, lightProbes,
+                                                                    &results.renderNodeProviders);
     return FinishRenderNodeQueue(context, nullptr);
 }

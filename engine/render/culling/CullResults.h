@@ -182,6 +182,9 @@ struct CullResults
     // records are made by a job behind the light culling: readers sync shadowCasterCullFence first.
     JobFence shadowCasterCullFence;
     std::vector<ShadowCasterCull> shadowCasters;
+    // What adds nodes to the camera's queue once it is filled (the enabled projectors at the cull);
+    // released with the results.
+    RenderNodeProviders renderNodeProviders;
     ShadowCasterScene casterScene;
     // Probe culling: the candidate and visible probe indices the job reads and writes until
     // reflectionProbeFence is synced, then the visible probes copied from them.

@@ -395,4 +395,7 @@ void CullScene(CullResults& results)
     GetRendererUpdateManager().UpdateAll(GetRendererScene());
     CullSceneShadowCasters(results);
     CopyVisibleReflectionProbes(results);
+    // The projectors that take part in this camera's rendering, as the scripts left them.
+    ReleaseRenderNodeProviders(results.renderNodeProviders);
+    CollectRenderNodeProjectors(results.renderNodeProviders);
 }

@@ -243,6 +243,27 @@ TEST_F(SceneCulling, ShadowCastersAreCulledBehindTheLightCullingWithoutWaitingFo
         GetLightManager()->RemoveLight(light);
 }
 
+uint32_t AddNoNode(RenderNodeQueue&, uint32_t, void*)
+{
+    return 0;
+}
+
+// The cull takes the projectors enabled when it ends as its results' node providers; a second
+// cull over the same results replaces them.
+TEST_F(SceneCulling, TheCullKeepsTheEnabledProjectorsAsItsNodeProviders)
+{
+    int projector = 0;
+    AddRenderNodeProjector(&AddNoNode, &projector);
+    CulledLists lists;
+    CullResults results;
+    lists.Setup(results);
+    CullScene(results);
+    EXPECT_EQ(results.renderNodeProviders.size(), 1u);
+    CullScene(results);
+    EXPECT_EQ(results.renderNodeProviders.size(), 1u);
+    RemoveRenderNodeProjector(&AddNoNode, &projector);
+}
+
 TEST_F(SceneCulling, OnlyVisibleShadowCastingLightsGetShadowRecords)
 {
     LightData shadowed;
