@@ -123,6 +123,8 @@ SharedRendererScene* CullResults::GetOrCreateSharedRendererScene()
         AssignReflectionProbes(sharedScene->queue, sharedScene->visibleReflectionProbes, sharedScene->reflectionProbeLists,
                                sharedScene->reflectionProbeAssignments);
     CopyReflectionProbeData(sharedScene->reflectionProbes);
+    if (const LightProbeProxyVolumeManager* volumes = GetLightProbeProxyVolumeManager())
+        volumes->CopySnapshot(sharedScene->proxyVolumes);
     SortingGroupManager::Get().CopyInfos(sharedScene->sortingGroups);
     return sharedScene;
 }

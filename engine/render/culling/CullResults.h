@@ -19,6 +19,7 @@
 #include "engine/render/nodes/BaseRenderer.h"
 #include "engine/render/nodes/RenderNode.h"
 #include "engine/render/nodes/RenderNodeQueuePrepare.h"
+#include "engine/render/probes/LightProbeProxyVolume.h"
 #include "engine/render/probes/ReflectionProbeAssignment.h"
 #include "engine/render/probes/ReflectionProbeCulling.h"
 #include "engine/render/sprites/SortingGroupManager.h"
@@ -118,6 +119,7 @@ struct SharedRendererScene
     PerObjectProbeIndices reflectionProbeLists;
     ReflectionProbeAssignments reflectionProbeAssignments;
     ReflectionProbeSnapshot reflectionProbes;
+    LightProbeProxyVolumeSnapshot proxyVolumes;
     // The scene's light probes as the queue's renderers interpolate from them.
     LightProbeContext lightProbes;
     // Each sorting group's place and sort key as this frame's groups update left them.

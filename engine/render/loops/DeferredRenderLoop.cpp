@@ -884,7 +884,7 @@ bool DeferredRenderLoop::Execute(RenderLoopContext& context, const dynamic_array
     const BuildSettings* build = FindBuildSettings();
     setup.dynamicBatching = build == nullptr || build->enableDynamicBatching;
     setup.probes = &loop.probeContext;
-    setup.proxyVolumes = GetLightProbeProxyVolumeManager();
+    setup.proxyVolumes = context.sharedScene != nullptr ? &context.sharedScene->proxyVolumes : nullptr;
     setup.shadowMaskMode = loop.ShadowMaskMode;
     if (reflectionsMaterial != nullptr)
         setup.reflections = kDeferredReflectionsBlack;

@@ -310,7 +310,8 @@ PreparedShadowMap::~PreparedShadowMap()
     header->Release();
 }
 
-bool PrepareLightShadowMap(CullResults& results, const ActiveLight& light, const MinMaxAABB& receiverBounds, PreparedShadowMap& prepared)
+bool PrepareLightShadowMap(CullResults& results, const ActiveLight& light, const MinMaxAABB& receiverBounds, PreparedShadowMap& prepared,
+                           const std::vector<AABB>* receiverBoxes)
 {
     LightData* data = light.light;
     if (prepared.header != nullptr || GetGfxDevice() == nullptr || data == nullptr || !results.hasShadowCullData || receiverBounds.IsEmpty())
@@ -330,7 +331,10 @@ bool PrepareLightShadowMap(CullResults& results, const ActiveLight& light, const
     request.quality = CurrentShadowQualitySettings();
     request.caps = CurrentShadowDeviceCaps();
     request.receiverBounds = receiverBounds;
-    request.receiverBoxes.push_back(request.receiverBounds.ToAABB());
+    if (receiverBoxes != nullptr)
+        request.receiverBoxes = *receiverBoxes;
+    else
+        request.receiverBoxes.push_back(request.receiverBounds.ToAABB());
     for (int eye = 0; eye < 2; ++eye)
     {
         request.screenWidth[eye] = light.type == kLightDirectional ? 1.0f : light.screenRects[eye].width;

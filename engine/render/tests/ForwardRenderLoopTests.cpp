@@ -740,10 +740,13 @@ TEST_F(ForwardLightsTest, AdditiveLightsWithShadowsUseTheNodesProxyVolumeAndOthe
         shadowed.light->shadowType = 1;
         shadowed.light->shadowStrength = 1.0f;
         AddPointLight(Vector3f(1, 0, 5), ColorRGBAf(0.25f, 0, 0, 1), 1.0f);
+        // The loop reads the shared scene's copy, not the live manager.
+        manager.CopySnapshot(m_Results.sharedScene->proxyVolumes);
         ForwardShaderRenderLoop& loop = Prepare(true);
         ASSERT_EQ(loop.GetLightRecord(0)->addLightCount, 2);
         ASSERT_TRUE(loop.sceneHasLightProbes);
-        ASSERT_EQ(loop.proxyVolumes, &manager);
+        ASSERT_EQ(loop.proxyVolumes, &m_Results.sharedScene->proxyVolumes);
+        LightProbeProxyVolumeManager::Destroy();
         DrawAll(loop);
         ShutdownJobQueues();
 
@@ -758,7 +761,6 @@ TEST_F(ForwardLightsTest, AdditiveLightsWithShadowsUseTheNodesProxyVolumeAndOthe
         EXPECT_EQ(s_Draws[2].probeVolumeTexture, 0);
     }
     DestroyObjectHighLevel(holder);
-    LightProbeProxyVolumeManager::Destroy();
     GetGraphicsCaps() = savedCaps;
     SetGameManagerByIndex(kManagerLightmapSettings, nullptr);
     SetGameManagerByIndex(kManagerGraphicsSettings, nullptr);
