@@ -539,11 +539,11 @@ void ForwardShaderRenderLoop::RenderShadowMaps(CullResults& results, uint32_t ex
     if (global != nullptr)
         ClearShadowKeywords(global->keywords);
     GfxDevice* device = GetGfxDevice();
-    if (device != nullptr && results.hasShadowCullData)
+    if (device != nullptr && context->hasShadowCullData)
     {
         Vector4f centerAndType;
         float shadowDistance = 0.0f, fadeDistance = 0.0f;
-        GetShadowFadeCenterAndType(results.shadowCullData, centerAndType, shadowDistance, fadeDistance);
+        GetShadowFadeCenterAndType(context->shadowCullData, centerAndType, shadowDistance, fadeDistance);
         WriteBuiltinVectorByName(device->GetBuiltinParams(), "reder_ShadowFadeCenterAndType", centerAndType);
     }
     const auto involved = [](const ShadowedLightRecord& record) { return record.cached != nullptr || record.prepared != nullptr; };

@@ -100,6 +100,7 @@ protected:
         ScheduleNodeLightLists(*m_Results.sharedScene, m_Results.renderingPath);
         RenderLoopContext& context = *CreateRenderLoopContext(&camera, m_Results.sharedScene, m_Holder);
         context.SetupCameraState(camera);
+        context.CopyCullingSnapshot(m_Results);
         context.renderingPath = m_Results.renderingPath;
         context.shadowMapCache = &camera.GetShadowMapCache();
         return context;

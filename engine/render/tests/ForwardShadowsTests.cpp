@@ -176,9 +176,12 @@ TEST_F(ForwardShadowsTest, TheLoopWritesTheCullsShadowFadeCentre)
     ASSERT_TRUE(FindBuiltinVectorParam("reder_ShadowFadeCenterAndType", &index));
     m_Device.GetBuiltinParams().vectors[index] = Vector4f(9, 9, 9, 9);
     ForwardShaderRenderLoop loop(MakeContext(camera));
+    // The loop reads the copy its context took when the path started.
+    m_Results.hasShadowCullData = false;
     EXPECT_EQ(loop.PrepareShadows(nullptr, m_Results), nullptr);
     loop.RenderShadowMaps(m_Results);
     EXPECT_EQ(m_Device.GetBuiltinParams().vectors[index], expected);
+    m_Results.hasShadowCullData = true;
 }
 
 // A light's own bias, normal bias and near plane reach its caster and receiver constants, not the
