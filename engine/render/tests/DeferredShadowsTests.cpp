@@ -311,8 +311,14 @@ TEST_F(DeferredShadowsTest, PreparationStartsAJobForEachShadowedLightBeforeTheLi
             m_Cache.Insert(7, cached);
         }
         DeferredShadowList list;
-        PrepareDeferredShadows(list, m_Results, &m_Cache, m_Receivers);
+        // Each receiving object is a receiver of the maps.
+        const std::vector<AABB> receivers = {AABB(Vector3f(-2, -2, -8), Vector3f(1, 1, 1)), AABB(Vector3f(2, 2, -3), Vector3f(1, 1, 1))};
+        PrepareDeferredShadows(list, m_Results, &m_Cache, m_Receivers, &receivers);
         ASSERT_EQ(list.entries.size(), 3u);
+        if (c.spotJob)
+        {
+            EXPECT_EQ(list.entries[0].prepared->header->receiverBoxes.size(), 2u);
+        }
         EXPECT_EQ(list.entries[0].light, spot);
         EXPECT_EQ(list.entries[1].light, unshadowed);
         EXPECT_EQ(list.entries[2].light, main);
