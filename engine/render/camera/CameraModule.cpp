@@ -12,8 +12,6 @@
 #include "engine/render/halos/HaloManager.h"
 #include "engine/render/loops/GraphicsBlit.h"
 #include "engine/render/loops/ImageFilters.h"
-#include "engine/render/probes/LightProbeProxyVolume.h"
-#include "engine/render/probes/ReflectionProbes.h"
 #include "engine/render/probes/RuntimeReflectionSystem.h"
 #include "engine/textures/RenderBufferManager.h"
 #include "engine/textures/RenderTexture.h"
@@ -156,7 +154,5 @@ void RegisterCameraModule()
     CreateHaloManager();
     CreateRenderManager();
     FlareManager::Create();
-    LightProbeProxyVolumeManager::Create();
-    CreateReflectionProbes();
     RegisterRuntimeReflectionSystem();
 }

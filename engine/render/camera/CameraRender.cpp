@@ -420,6 +420,7 @@ void Camera::DoRenderPath(int32_t renderingPath, CullResults& results)
     GfxDevice* device = GetGfxDevice();
     const bool sRGBWrite = device != nullptr && device->GetSRGBWrite();
     context.SetupCameraState(*this);
+    context.CopyCullingSnapshot(results);
     BuildRenderObjectLists(context, results.replacementShader, results.replacementTagID);
 
     // The deferred paths draw what their G-buffer takes and hand the rest to the forward loop. A

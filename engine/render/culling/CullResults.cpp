@@ -53,6 +53,7 @@ CullResults::~CullResults()
         sharedScene->Release();
     for (IndexList& list : visible)
         FreeIndexBuffer(list);
+    ReleaseRenderNodeProviders(renderNodeProviders);
 }
 
 void CullResults::SyncFences()
@@ -61,6 +62,7 @@ void CullResults::SyncFences()
     SyncFence(gatheringFence);
     SyncFence(lightCullingFence);
     SyncFence(reflectionProbeFence);
+    SyncFence(shadowCasterCullFence);
     SyncShadowCasterCulls(shadowCasters);
 }
 
@@ -121,6 +123,8 @@ SharedRendererScene* CullResults::GetOrCreateSharedRendererScene()
         AssignReflectionProbes(sharedScene->queue, sharedScene->visibleReflectionProbes, sharedScene->reflectionProbeLists,
                                sharedScene->reflectionProbeAssignments);
     CopyReflectionProbeData(sharedScene->reflectionProbes);
+    if (const LightProbeProxyVolumeManager* volumes = GetLightProbeProxyVolumeManager())
+        volumes->CopySnapshot(sharedScene->proxyVolumes);
     SortingGroupManager::Get().CopyInfos(sharedScene->sortingGroups);
     return sharedScene;
 }
@@ -129,6 +133,7 @@ bool PrepareCameraRenderNodeQueue(CullResults& results, uint32_t flags, RenderNo
 {
     // The camera's intermediate renderers are culled with the scene (list 3): none come on top.
     RenderNodeQueuePrepareContext* context = PrepareRenderNodeQueue(queue, results.visible, results.sceneCullingParameters.renderers,
-                                                                    results.sceneCullingParameters.lodDataSets, 0, flags, nullptr, lightProbes);
+                                                                    results.sceneCullingParameters.lodDataSets, 0, flags, nullptr, lightProbes,
+                                                                    &results.renderNodeProviders);
     return FinishRenderNodeQueue(context, nullptr);
 }

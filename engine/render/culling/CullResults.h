@@ -19,6 +19,7 @@
 #include "engine/render/nodes/BaseRenderer.h"
 #include "engine/render/nodes/RenderNode.h"
 #include "engine/render/nodes/RenderNodeQueuePrepare.h"
+#include "engine/render/probes/LightProbeProxyVolume.h"
 #include "engine/render/probes/ReflectionProbeAssignment.h"
 #include "engine/render/probes/ReflectionProbeCulling.h"
 #include "engine/render/sprites/SortingGroupManager.h"
@@ -118,6 +119,7 @@ struct SharedRendererScene
     PerObjectProbeIndices reflectionProbeLists;
     ReflectionProbeAssignments reflectionProbeAssignments;
     ReflectionProbeSnapshot reflectionProbes;
+    LightProbeProxyVolumeSnapshot proxyVolumes;
     // The scene's light probes as the queue's renderers interpolate from them.
     LightProbeContext lightProbes;
     // Each sorting group's place and sort key as this frame's groups update left them.
@@ -178,8 +180,13 @@ struct CullResults
     // The camera's shadow snapshot, valid when hasShadowCullData.
     ShadowCullData shadowCullData;
     bool hasShadowCullData = false;
-    // Per shadow-casting light, its casters; the scene below is what caster culling reads.
+    // Per shadow-casting light, its casters; the scene below is what caster culling reads. The
+    // records are made by a job behind the light culling: readers sync shadowCasterCullFence first.
+    JobFence shadowCasterCullFence;
     std::vector<ShadowCasterCull> shadowCasters;
+    // What adds nodes to the camera's queue once it is filled (the enabled projectors at the cull);
+    // released with the results.
+    RenderNodeProviders renderNodeProviders;
     ShadowCasterScene casterScene;
     // Probe culling: the candidate and visible probe indices the job reads and writes until
     // reflectionProbeFence is synced, then the visible probes copied from them.

@@ -235,16 +235,22 @@ void CullSceneLights(CullResults& results)
     ScheduleJobDepends(results.lightCullingFence, &FinishLightCulling, block, culled);
 }
 
+// Every shadowed light's casters, once the light culling has settled the spot and point lights.
+void CullLightShadowCasters(void* userData)
+{
+    CullResults& results = *static_cast<CullResults*>(userData);
+    if (results.shadowRecords.empty())
+        return;
+    CullShadowCasters(results.activeLights, results.shadowCullData, results.casterScene, JobFence(), results.shadowCasters);
+}
+
 // After the scripts' moves are in the bounds: caster jobs read them.
 void CullSceneShadowCasters(CullResults& results)
 {
+    SyncFence(results.shadowCasterCullFence);
     SyncShadowCasterCulls(results.shadowCasters);
     results.shadowCasters.clear();
     if (!results.cullShadowCasters || !results.hasShadowCullData)
-        return;
-    // The shadow records of spot and point lights come with the light culling.
-    SyncFence(results.lightCullingFence);
-    if (results.shadowRecords.empty())
         return;
     BuildCasterLists(results);
     ShadowCasterScene& scene = results.casterScene;
@@ -255,12 +261,11 @@ void CullSceneShadowCasters(CullResults& results)
     scene.customCull = results.sceneCullingParameters.customCull;
     scene.customCullUserData = results.sceneCullingParameters.customCullUserData;
     scene.skipLightmappedCasters = results.sceneCullingParameters.skipLightmappedCasters;
-    // Directional lights were settled before the light jobs, spot and point lights by their
-    // finishing job: each range is culled as its own batch of caster jobs.
-    const size_t directional = size_t(results.activeLights.directionalCount);
-    CullShadowCastersRange(0, directional, results.activeLights, results.shadowCullData, scene, JobFence(), results.shadowCasters);
-    CullShadowCastersRange(directional, results.activeLights.lights.size(), results.activeLights, results.shadowCullData, scene,
-                           JobFence(), results.shadowCasters);
+    // The light culling may still run: the casters follow it as a job and the cull returns.
+    if (results.lightCullingFence.group == nullptr)
+        CullLightShadowCasters(&results);
+    else
+        ScheduleJobDepends(results.shadowCasterCullFence, &CullLightShadowCasters, &results, results.lightCullingFence);
 }
 } // namespace
 
@@ -367,8 +372,9 @@ void CopyVisibleReflectionProbes(CullResults& results)
 
 void CullScene(CullResults& results)
 {
-    // A light culling of an earlier pass over these results may still write its records.
+    // A light or caster culling of an earlier pass over these results may still use its records.
     SyncFence(results.lightCullingFence);
+    SyncFence(results.shadowCasterCullFence);
     results.willRenderObject.clear();
     for (dynamic_array<BaseRenderer*>& renderers : results.visibleByType)
         renderers.clear();
@@ -389,4 +395,7 @@ void CullScene(CullResults& results)
     GetRendererUpdateManager().UpdateAll(GetRendererScene());
     CullSceneShadowCasters(results);
     CopyVisibleReflectionProbes(results);
+    // The projectors that take part in this camera's rendering, as the scripts left them.
+    ReleaseRenderNodeProviders(results.renderNodeProviders);
+    CollectRenderNodeProjectors(results.renderNodeProviders);
 }

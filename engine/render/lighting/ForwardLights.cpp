@@ -83,7 +83,7 @@ float ComputeOcclusion(const ActiveLight* light, const ForwardLightsRequest& req
 
 void BuildForwardLightsBlock(const std::vector<LightImportance>& sourceList, const ActiveLights& activeLights,
                              const ForwardLightsRequest& request, const ForwardLightsObject& object, bool dropOffscreen,
-                             ForwardLightsBlock& out)
+                             ForwardLightsBuffer& buffer, ForwardLightsBlock& out)
 {
     const bool vertexLit = (request.flags & kForwardLightsVertexLit) != 0;
     std::vector<LightImportance> filtered;
@@ -100,6 +100,8 @@ void BuildForwardLightsBlock(const std::vector<LightImportance>& sourceList, con
     const std::vector<LightImportance>& list = *listPtr;
 
     out = ForwardLightsBlock();
+    out.buffer = &buffer;
+    out.firstLight = uint32_t(buffer.lights.size());
     out.lightmapMode = (request.flags & kForwardLightsLightmapModeMask) >> kForwardLightsLightmapModeShift;
     SphericalHarmonicsL2 sh;
     sh.Clear();
@@ -108,7 +110,7 @@ void BuildForwardLightsBlock(const std::vector<LightImportance>& sourceList, con
     {
         out.vertexLightCount = std::min<int32_t>(int32_t(list.size()), 8);
         for (int i = 0; i < out.vertexLightCount; ++i)
-            out.lights.push_back(&activeLights.lights[list[i].activeLightIndex]);
+            buffer.lights.push_back(&activeLights.lights[list[i].activeLightIndex]);
     }
     else
     {
@@ -121,8 +123,11 @@ void BuildForwardLightsBlock(const std::vector<LightImportance>& sourceList, con
         if ((request.flags & 0x18) == 0)
             sh = request.lightProbeSH;
 
-        std::vector<const ActiveLight*> pixel;
-        std::vector<const ActiveLight*> vertex;
+        // Per-pixel lights go straight to the buffer; the at most four vertex lights (five while
+        // the cut-off light joins them) wait on the stack to follow them.
+        int32_t pixelCount = 0;
+        const ActiveLight* vertex[5];
+        int vertexCount = 0;
         int cutOff = -1;
         if ((request.flags & kForwardLightsNoLightProcessing) == 0)
         {
@@ -139,18 +144,19 @@ void BuildForwardLightsBlock(const std::vector<LightImportance>& sourceList, con
                 }
                 else if ((request.flags & kForwardLightsNoPixelLights) == 0 &&
                          (mode == kLightRenderModeForcePixel ||
-                          (mode != kLightRenderModeForceVertex && int32_t(pixel.size()) < request.pixelLightCount)))
+                          (mode != kLightRenderModeForceVertex && pixelCount < request.pixelLightCount)))
                 {
-                    pixel.push_back(&active);
-                    if (int32_t(pixel.size()) == request.pixelLightCount && mode != kLightRenderModeForcePixel)
+                    buffer.lights.push_back(&active);
+                    ++pixelCount;
+                    if (pixelCount == request.pixelLightCount && mode != kLightRenderModeForcePixel)
                         cutOff = i;
                 }
                 else if ((request.flags & kForwardLightsPixelAndMainOnly) == 0)
                 {
-                    if (active.type == kLightDirectional || vertex.size() == 4)
+                    if (active.type == kLightDirectional || vertexCount == 4)
                         AddLightToSH(active, object.bounds, 1.0f, sh);
                     else
-                        vertex.push_back(&active);
+                        vertex[vertexCount++] = &active;
                 }
             }
 
@@ -167,27 +173,28 @@ void BuildForwardLightsBlock(const std::vector<LightImportance>& sourceList, con
                     }
                     else
                     {
-                        vertex.insert(vertex.begin(), pixel.back());
-                        if (vertex.size() > 4)
+                        std::copy_backward(vertex, vertex + vertexCount, vertex + vertexCount + 1);
+                        vertex[0] = buffer.lights.back();
+                        if (++vertexCount > 4)
                         {
-                            vertex.pop_back();
+                            --vertexCount;
                             dropped = true;
                         }
                     }
                 }
             }
-            if (!vertex.empty())
+            if (vertexCount > 0)
             {
-                const int v = int(pixel.size() + vertex.size()) - 1 - (dropped ? 1 : 0);
+                const int v = int(pixelCount + vertexCount) - 1 - (dropped ? 1 : 0);
                 out.lastVertexLightFade = 1.0f;
                 if (HasNeighbours(list, v))
                     out.lastVertexLightFade = std::max(FadeBetween(list, v), 0.0f);
             }
         }
-        out.addLightCount = int32_t(pixel.size());
-        out.vertexLightCount = int32_t(vertex.size());
-        out.lights = pixel;
-        out.lights.insert(out.lights.end(), vertex.begin(), vertex.end());
+        out.addLightCount = pixelCount;
+        out.vertexLightCount = int32_t(vertexCount);
+        for (int i = 0; i < vertexCount; ++i)
+            buffer.lights.push_back(vertex[i]);
     }
 
     // Vertex-lit objects get no SH at all.
@@ -203,6 +210,8 @@ void BuildForwardLightsBlock(const std::vector<LightImportance>& sourceList, con
     // The main light's value scales its colour like the others': past 1 it would brighten it.
     if (out.mainLight != nullptr)
         out.mainLightOcclusion = std::clamp(ComputeOcclusion(out.mainLight, request, object, out.lightmapMode) + object.fadeBias, 0.0f, 1.0f);
-    for (const ActiveLight* light : out.lights)
-        out.occlusions.push_back(std::clamp(ComputeOcclusion(light, request, object, out.lightmapMode) + object.fadeBias, 0.0f, 1.0f));
+    // The occlusions run alongside the lights in the buffer.
+    buffer.occlusions.resize_uninitialized(out.firstLight);
+    for (size_t i = out.firstLight; i < buffer.lights.size(); ++i)
+        buffer.occlusions.push_back(std::clamp(ComputeOcclusion(buffer.lights[i], request, object, out.lightmapMode) + object.fadeBias, 0.0f, 1.0f));
 }

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <vector>
+#include "engine/core/containers/DynamicArray.h"
 #include "engine/core/math/AABB.h"
 #include "engine/core/math/SphericalHarmonicsL2.h"
 #include "engine/core/math/Vector4.h"
@@ -57,6 +58,19 @@ struct ForwardLightsObject
     float fadeBias = 0.0f;
 };
 
+// The lights of every block a loop builds, one run per block: the blocks are written into it
+// without allocations of their own.
+struct ForwardLightsBuffer
+{
+    dynamic_array<const ActiveLight*> lights{kMemTempJobAlloc};
+    dynamic_array<float> occlusions{kMemTempJobAlloc};
+    void Clear()
+    {
+        lights.clear();
+        occlusions.clear();
+    }
+};
+
 struct ForwardLightsBlock
 {
     Vector4f sh[SphericalHarmonicsL2::kShaderConstantCount];
@@ -67,9 +81,16 @@ struct ForwardLightsBlock
     int32_t vertexLightCount = 0;
     float lastAddLightFade = 1.0f;
     float lastVertexLightFade = 1.0f;
-    // The per-pixel lights, then the vertex lights, and one occlusion each.
-    std::vector<const ActiveLight*> lights;
-    std::vector<float> occlusions;
+    // The per-pixel lights, then the vertex lights, and one occlusion each: the block's run of
+    // the buffer it was built into (read once the buffer stops growing).
+    const ForwardLightsBuffer* buffer = nullptr;
+    uint32_t firstLight = 0;
+
+    int32_t LightCount() const { return addLightCount + vertexLightCount; }
+    const ActiveLight* const* Lights() const { return buffer != nullptr ? buffer->lights.data() + firstLight : nullptr; }
+    const float* Occlusions() const { return buffer != nullptr ? buffer->occlusions.data() + firstLight : nullptr; }
+    const ActiveLight* Light(int i) const { return Lights()[i]; }
+    float Occlusion(int i) const { return Occlusions()[i]; }
 };
 
 // The probe-occlusion and baked-occlusion channels an active light uses.
@@ -77,6 +98,7 @@ int GetProbeOcclusionChannel(const ActiveLight& light);
 int GetBakedOcclusionChannel(const ActiveLight& light);
 
 void AddLightToSH(const ActiveLight& light, const AABB& objectBounds, float weight, SphericalHarmonicsL2& sh);
+// The block's lights go at the end of buffer.
 void BuildForwardLightsBlock(const std::vector<LightImportance>& lightList, const ActiveLights& activeLights,
                              const ForwardLightsRequest& request, const ForwardLightsObject& object, bool dropOffscreen,
-                             ForwardLightsBlock& out);
+                             ForwardLightsBuffer& buffer, ForwardLightsBlock& out);

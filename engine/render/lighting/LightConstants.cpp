@@ -125,7 +125,7 @@ void SetupForwardBaseLights(const ForwardLightsBlock& block, LightPassState& sta
             continue;
         }
         const int index = block.addLightCount + i;
-        const LightData& light = *block.lights[index]->light;
+        const LightData& light = *block.Light(index)->light;
         const Vector3f p = light.GetPosition();
         x[i] = p.x;
         y[i] = p.y;
@@ -137,7 +137,7 @@ void SetupForwardBaseLights(const ForwardLightsBlock& block, LightPassState& sta
             weight = 1.0f - block.lastAddLightFade;
         else if (i == count - 1)
             weight = block.lastVertexLightFade;
-        state.vectors[kColorNames[i]] = ToVector(light.shaderColor * (weight * block.occlusions[index]));
+        state.vectors[kColorNames[i]] = ToVector(light.shaderColor * (weight * block.Occlusion(index)));
     }
     state.vectors["reder_4LightPosX0"] = Vector4f(x[0], x[1], x[2], x[3]);
     state.vectors["reder_4LightPosY0"] = Vector4f(y[0], y[1], y[2], y[3]);
@@ -246,7 +246,7 @@ void SetupVertexLights(int count, const ActiveLight* const* lights, const float*
 
 void SetupVertexLitLights(const ForwardLightsBlock& block, const Matrix4x4f& view, LightPassState& state)
 {
-    SetupVertexLights(block.vertexLightCount, block.lights.data() + block.addLightCount, block.occlusions.data() + block.addLightCount, view, state);
+    SetupVertexLights(block.vertexLightCount, block.Lights() + block.addLightCount, block.Occlusions() + block.addLightCount, view, state);
 }
 
 namespace

@@ -43,7 +43,8 @@ const DeferredShadowEntry* DeferredShadowList::Find(const ActiveLight& light) co
     return nullptr;
 }
 
-void PrepareDeferredShadows(DeferredShadowList& out, CullResults& results, const ShadowMapCache* cache, const MinMaxAABB& receiverBounds)
+void PrepareDeferredShadows(DeferredShadowList& out, CullResults& results, const ShadowMapCache* cache, const MinMaxAABB& receiverBounds,
+                            const std::vector<AABB>* receiverBoxes)
 {
     ReleaseDeferredShadows(out);
     const QualitySetting* quality = CurrentQualityLevel();
@@ -64,7 +65,7 @@ void PrepareDeferredShadows(DeferredShadowList& out, CullResults& results, const
         if (entry.cached != nullptr || qualityShadows == 0 || active.shadowMapIndex < 0 || !active.light->HasShadows())
             continue;
         entry.prepared = std::make_unique<PreparedShadowMap>();
-        if (!PrepareLightShadowMap(results, active, receiverBounds, *entry.prepared))
+        if (!PrepareLightShadowMap(results, active, receiverBounds, *entry.prepared, receiverBoxes))
             entry.prepared.reset();
     }
 }

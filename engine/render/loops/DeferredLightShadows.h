@@ -2,6 +2,7 @@
 #pragma once
 #include <memory>
 #include <vector>
+#include "engine/core/math/AABB.h"
 #include "engine/core/math/Vector3.h"
 #include "engine/core/math/Vector4.h"
 #include "engine/core/containers/DynamicArray.h"
@@ -74,7 +75,8 @@ struct DeferredShadowList
 // Fills out with the cull results' lit lights and starts the shadow-map job of each one that has
 // no cached map, a shadow index and shadows on (quality "shadows" not 0), so every job runs before
 // the light stage.
-void PrepareDeferredShadows(DeferredShadowList& out, CullResults& results, const ShadowMapCache* cache, const MinMaxAABB& receiverBounds);
+void PrepareDeferredShadows(DeferredShadowList& out, CullResults& results, const ShadowMapCache* cache, const MinMaxAABB& receiverBounds,
+                            const std::vector<AABB>* receiverBoxes = nullptr);
 // Waits for and drops every prepared job, then empties the list.
 void ReleaseDeferredShadows(DeferredShadowList& list);
 // "reder_OcclusionMaskSelector" for the light's shadow-mask channel and the shadow-mask keywords,

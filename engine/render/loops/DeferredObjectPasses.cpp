@@ -39,11 +39,11 @@ DeferredDrawState DrawStateOf(const RenderObjectEntry& entry, const RenderNode& 
 }
 
 // A node's proxy volume lights it in place of its SH.
-bool VolumeSuppliesLighting(const LightProbeProxyVolumeManager* manager, const RenderNode& node)
+bool VolumeSuppliesLighting(const LightProbeProxyVolumeSnapshot* volumes, const RenderNode& node)
 {
     const int16_t index = int16_t(node.lightProbeProxyVolumeIndex);
-    return manager != nullptr && manager->IsEnabled() && index >= 0 && size_t(index) < manager->GetShaderData().size() &&
-           MakeProxyVolumeRecord(manager->GetShaderData()[size_t(index)]).usesSH == 0;
+    return volumes != nullptr && volumes->enabled && index >= 0 && size_t(index) < volumes->shaderData.size() &&
+           MakeProxyVolumeRecord(volumes->shaderData[size_t(index)]).usesSH == 0;
 }
 
 // The trackers of one draw job, started with the job.

@@ -9,11 +9,11 @@
 #include "engine/render/nodes/RenderNode.h"
 
 class GfxDevice;
-class LightProbeProxyVolumeManager;
 class ShaderLabSubShader;
 struct DeviceStencilState;
 struct LightLayerStencilTable;
 struct LightProbeContext;
+struct LightProbeProxyVolumeSnapshot;
 struct LightmapSettingsSharedData;
 struct ReflectionProbeRecord;
 struct RenderObjectEntry;
@@ -47,7 +47,8 @@ struct DeferredObjectPassSetup
     const LightProbeContext* probes = nullptr;
     // Lightmaps and shadow mask per batch; null binds none.
     const LightmapSettingsSharedData* lightmaps = nullptr;
-    const LightProbeProxyVolumeManager* proxyVolumes = nullptr;
+    // The shared scene's proxy volumes; null: none.
+    const LightProbeProxyVolumeSnapshot* proxyVolumes = nullptr;
     // 1: "SHADOWS_SHADOWMASK", the lightmap's mask, the probes' occlusion for unlightmapped nodes.
     int shadowMaskMode = 0;
     DeferredReflectionSource reflections = kDeferredReflectionsUntouched;

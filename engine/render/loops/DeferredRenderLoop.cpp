@@ -454,8 +454,9 @@ struct DeferredLoop
     dynamic_array<uint32_t> order{kMemTempJobAlloc};
     dynamic_array<uint8_t> forwardFlags{kMemTempJobAlloc};
     dynamic_array<RenderObjectEntry>* forwardList = nullptr;
-    // The shadow-receiving G-buffer candidates within the shadow distance.
+    // The shadow-receiving G-buffer candidates within the shadow distance, and each one's bounds.
     MinMaxAABB receiverBounds;
+    std::vector<AABB> receiverBoxes;
     bool forwardReceiversInRange = false;
     uint32_t layerMask = 0;
     LightLayerStencilTable lightLayerStencil;
@@ -517,6 +518,7 @@ void ClassifyDeferredEntriesJob(void* userData)
         {
             loop.receiverBounds.Encapsulate(node.worldBounds.CalculateMin());
             loop.receiverBounds.Encapsulate(node.worldBounds.CalculateMax());
+            loop.receiverBoxes.push_back(node.worldBounds);
         }
         const bool noDeferredPass = !HasDeferredPass(SubShaderAt(entry.shader, entry.subShaderIndex));
         const int probeMode = DeferredNodeProbeMode(loop.setup.lighting, node);
@@ -884,7 +886,7 @@ bool DeferredRenderLoop::Execute(RenderLoopContext& context, const dynamic_array
     const BuildSettings* build = FindBuildSettings();
     setup.dynamicBatching = build == nullptr || build->enableDynamicBatching;
     setup.probes = &loop.probeContext;
-    setup.proxyVolumes = GetLightProbeProxyVolumeManager();
+    setup.proxyVolumes = context.sharedScene != nullptr ? &context.sharedScene->proxyVolumes : nullptr;
     setup.shadowMaskMode = loop.ShadowMaskMode;
     if (reflectionsMaterial != nullptr)
         setup.reflections = kDeferredReflectionsBlack;
@@ -916,7 +918,7 @@ bool DeferredRenderLoop::Execute(RenderLoopContext& context, const dynamic_array
         loop.receiverBounds.m_Max += margin;
     }
     DeferredShadowList shadowList;
-    PrepareDeferredShadows(shadowList, results, context.shadowMapCache, loop.receiverBounds);
+    PrepareDeferredShadows(shadowList, results, context.shadowMapCache, loop.receiverBounds, &loop.receiverBoxes);
 
     RenderSurfaceBase* depth = camera->UsesExplicitTargetBuffers() ? camera->GetTargetDepthBuffer() : cameraTarget->GetDepthSurface();
     // Forward shadow receivers (or, for a depth texture, every forward object) join the G-buffer

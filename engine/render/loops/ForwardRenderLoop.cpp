@@ -24,6 +24,7 @@
 #include "engine/render/loops/PerObjectState.h"
 #include "engine/render/loops/SceneCullingKernels.h"
 #include "engine/render/loops/ProbeLighting.h"
+#include "engine/render/loops/RenderNodeDraw.h"
 #include "engine/render/nodes/BaseRenderer.h"
 #include "engine/render/probes/LightProbeProxyVolume.h"
 #include "engine/render/scenelighting/LightmapBinding.h"
@@ -45,7 +46,6 @@
 namespace
 {
 constexpr int kMinimumPassesPerJob = 128;
-constexpr uint32_t kExtraNodeCallbackKind = 2;
 constexpr uint16_t kNoLightmap = 0xFFFE;
 
 const RenderNode& NodeOf(const RenderLoopContext& context, uint32_t index)
@@ -129,16 +129,16 @@ void SortJob(void* userData)
     REDER_DELETE(data, kMemTempJobAlloc);
 }
 
+// The chunk-start job reads nodes the main thread wrote: their queue is read with acquire ordering.
 int32_t ExtraNodeQueue(const RenderNode& node)
 {
-    return int32_t(node.callbackKind[1]);
+    return int32_t(__atomic_load_n(&node.callbackKind[1], __ATOMIC_ACQUIRE));
 }
 
-void RunExtraNode(const RenderNodeQueue& queue, uint32_t index)
+void RunExtraNode(const RenderNodeQueue& queue, uint32_t index, ShaderPassContext& properties)
 {
-    const RenderNode& node = queue.nodes[index];
-    if (node.callbackKind[0] == kExtraNodeCallbackKind && node.drawCallback != nullptr)
-        node.drawCallback(queue, index, 0, -1);
+    if (RenderNodeExtraDrawCallback draw = GetRenderNodeExtraDrawCallback(queue.nodes[index]))
+        draw(queue, index, properties);
 }
 } // namespace
 
@@ -191,6 +191,7 @@ void ForwardShaderRenderLoop::Prepare(dynamic_array<RenderObjectEntry>& list, Cu
     objects = list;
     lightRecordIndex.reserve(list.size());
     lightRecords.reserve(list.size());
+    lightBuffer.Clear();
     objectFlags.assign(list.size(), 0);
     softVegetation = QualitySettings::GetSoftVegetation();
     if (const QualitySetting* quality = CurrentQualityLevel())
@@ -222,7 +223,7 @@ void ForwardShaderRenderLoop::Prepare(dynamic_array<RenderObjectEntry>& list, Cu
     }
     else if (lightmaps != nullptr && lightmapData == nullptr)
         lightmapData = lightmaps->AcquireSharedData();
-    proxyVolumes = GetLightProbeProxyVolumeManager();
+    proxyVolumes = context->sharedScene != nullptr ? &context->sharedScene->proxyVolumes : nullptr;
     const QualitySetting* quality = CurrentQualityLevel();
     const bool shadowMaskFades = lightmapData != nullptr && lightmapData->hasShadowMasks && quality != nullptr && quality->shadowmaskMode == 1;
     shadowFadeScale = 0.0f;
@@ -329,7 +330,7 @@ void ForwardShaderRenderLoop::Prepare(dynamic_array<RenderObjectEntry>& list, Cu
             for (int32_t e = GetObjectLightListStart(lightLists, entry.nodeIndex); e < last; ++e)
                 candidates.push_back(LightImportance{uint32_t(lightLists.entries[size_t(e)].lightIndex), lightLists.entries[size_t(e)].key});
         }
-        BuildForwardLightsBlock(candidates, activeLights, request, object, false, record);
+        BuildForwardLightsBlock(candidates, activeLights, request, object, false, lightBuffer, record);
 
         if (shadowsActive && (node.rendererData.m_RendererFlags & kRendererReceiveShadows) != 0 && insideShadowDistance)
         {
@@ -344,6 +345,7 @@ void ForwardShaderRenderLoop::Prepare(dynamic_array<RenderObjectEntry>& list, Cu
                 {
                     mainShadow.receiverBounds.Encapsulate(node.worldBounds.GetCenter() - node.worldBounds.GetExtent());
                     mainShadow.receiverBounds.Encapsulate(node.worldBounds.GetCenter() + node.worldBounds.GetExtent());
+                    mainShadow.receiverBoxes.push_back(node.worldBounds);
                 }
                 else
                     AddShadowReceiverBounds(node.worldBounds, *record.mainLight, shadowDistance);
@@ -351,7 +353,7 @@ void ForwardShaderRenderLoop::Prepare(dynamic_array<RenderObjectEntry>& list, Cu
             if (additionalShadows && sub.forwardAddShadows)
                 for (int l = 0; l < record.addLightCount; ++l)
                 {
-                    const ActiveLight* light = record.lights[size_t(l)];
+                    const ActiveLight* light = record.Light(l);
                     if (light != mainShadowedLight && light->light != nullptr && light->light->HasShadows() && light->castsShadows)
                         AddShadowReceiverBounds(node.worldBounds, *light, shadowDistance);
                 }
@@ -399,6 +401,7 @@ void ForwardShaderRenderLoop::AddShadowReceiverBounds(const AABB& bounds, const 
         {
             record.receiverBounds.Encapsulate(bounds.GetCenter() - bounds.GetExtent());
             record.receiverBounds.Encapsulate(bounds.GetCenter() + bounds.GetExtent());
+            record.receiverBoxes.push_back(bounds);
             return;
         }
     }
@@ -414,6 +417,7 @@ void ForwardShaderRenderLoop::AddShadowReceiverBounds(const AABB& bounds, const 
     record.light = &light;
     record.receiverBounds.Encapsulate(bounds.GetCenter() - bounds.GetExtent());
     record.receiverBounds.Encapsulate(bounds.GetCenter() + bounds.GetExtent());
+    record.receiverBoxes.push_back(bounds);
 }
 
 // The order both sorts share once queue and distance have spoken: first passes, static batches,
@@ -514,7 +518,7 @@ const ActiveLight* ForwardShaderRenderLoop::PrepareShadows(const ActiveLight* ma
             MinMaxAABB receivers = record.receiverBounds;
             receivers.m_Min -= Vector3f(0.01f, 0.01f, 0.01f);
             receivers.m_Max += Vector3f(0.01f, 0.01f, 0.01f);
-            if (!PrepareLightShadowMap(results, *record.light, receivers, *record.prepared))
+            if (!PrepareLightShadowMap(results, *record.light, receivers, *record.prepared, &record.receiverBoxes))
                 record.prepared.reset();
         }
         return record.prepared != nullptr;
@@ -535,11 +539,11 @@ void ForwardShaderRenderLoop::RenderShadowMaps(CullResults& results, uint32_t ex
     if (global != nullptr)
         ClearShadowKeywords(global->keywords);
     GfxDevice* device = GetGfxDevice();
-    if (device != nullptr && results.hasShadowCullData)
+    if (device != nullptr && context->hasShadowCullData)
     {
         Vector4f centerAndType;
         float shadowDistance = 0.0f, fadeDistance = 0.0f;
-        GetShadowFadeCenterAndType(results.shadowCullData, centerAndType, shadowDistance, fadeDistance);
+        GetShadowFadeCenterAndType(context->shadowCullData, centerAndType, shadowDistance, fadeDistance);
         WriteBuiltinVectorByName(device->GetBuiltinParams(), "reder_ShadowFadeCenterAndType", centerAndType);
     }
     const auto involved = [](const ShadowedLightRecord& record) { return record.cached != nullptr || record.prepared != nullptr; };
@@ -551,12 +555,14 @@ void ForwardShaderRenderLoop::RenderShadowMaps(CullResults& results, uint32_t ex
             anyShadows = anyShadows || involved(record);
             RenderLightShadow(record, results);
         }
-    // Shadow maps leave their own target, matrices and constants behind: the camera's come back.
-    if (anyShadows && global != nullptr && context->camera != nullptr)
-        context->camera->SetupRender(*global, context->cameraMatrices, extraFlags | kRenderFlagSetRenderTarget);
-    // Receivers of the main light sample its map (or its screen-space mask) through the global state.
-    if (device != nullptr && global != nullptr && mainShadow.cached != nullptr && mainShadow.light != nullptr)
-        ApplyCachedShadowMap(*mainShadow.cached, *mainShadow.light, device->GetBuiltinParams(), *global, (loopFlags & kForwardLoopSoftShadows) != 0);
+    // Shadow maps leave their own target, matrices, constants and keywords behind: the camera's come
+    // back, and receivers set their light's shadow keywords per draw.
+    if (anyShadows && global != nullptr)
+    {
+        if (context->camera != nullptr)
+            context->camera->SetupRender(*global, context->cameraMatrices, extraFlags | kRenderFlagSetRenderTarget);
+        ClearShadowKeywords(global->keywords);
+    }
 }
 
 void ForwardShaderRenderLoop::RenderLightShadow(ShadowedLightRecord& record, CullResults& results)
@@ -643,15 +649,15 @@ bool SameLightRecord(const ForwardLightsBlock* a, const ForwardLightsBlock* b)
         return true;
     if (a == nullptr || b == nullptr)
         return false;
-    if (a->mainLight != b->mainLight || a->addLightCount != b->addLightCount || a->vertexLightCount != b->vertexLightCount || a->lights != b->lights ||
-        a->occlusions.size() != b->occlusions.size() || std::memcmp(a->sh, b->sh, sizeof(a->sh)) != 0)
+    if (a->mainLight != b->mainLight || a->addLightCount != b->addLightCount || a->vertexLightCount != b->vertexLightCount ||
+        !std::equal(a->Lights(), a->Lights() + a->LightCount(), b->Lights()) || std::memcmp(a->sh, b->sh, sizeof(a->sh)) != 0)
         return false;
     auto near = [](float x, float y) { return std::fabs(x - y) <= 1e-6f; };
     if (!near(a->mainLightOcclusion, b->mainLightOcclusion) || !near(a->lastAddLightFade, b->lastAddLightFade) ||
         !near(a->lastVertexLightFade, b->lastVertexLightFade))
         return false;
-    for (size_t i = 0; i < a->occlusions.size(); ++i)
-        if (!near(a->occlusions[i], b->occlusions[i]))
+    for (int i = 0; i < a->LightCount(); ++i)
+        if (!near(a->Occlusion(i), b->Occlusion(i)))
             return false;
     return true;
 }
@@ -809,12 +815,12 @@ void ForwardShaderRenderLoop::DrawChunk(const ForwardShaderRenderLoopScratch& ch
             if (objectQueue <= reached)
                 continue;
             while (cursor < end && ExtraNodeQueue(queue.nodes[size_t(cursor)]) <= objectQueue)
-                RunExtraNode(queue, uint32_t(cursor++));
+                RunExtraNode(queue, uint32_t(cursor++), passContext);
             reached = objectQueue;
         }
         if (chunk.last)
             while (cursor < end && ExtraNodeQueue(queue.nodes[size_t(cursor)]) < chunk.finalQueue)
-                RunExtraNode(queue, uint32_t(cursor++));
+                RunExtraNode(queue, uint32_t(cursor++), passContext);
         return;
     }
 
@@ -851,7 +857,7 @@ void ForwardShaderRenderLoop::DrawChunk(const ForwardShaderRenderLoopScratch& ch
                 SetInstancingKeywords(passContext.keywords.words[0], 0);
                 ClearLightConstants(builtins, passContext.keywords);
                 perObject.ForgetMainLightColor();
-                RunExtraNode(queue, uint32_t(cursor++));
+                RunExtraNode(queue, uint32_t(cursor++), passContext);
             }
             // An extra node may have drawn with its own state.
             havePrevious = false;
@@ -930,10 +936,10 @@ void ForwardShaderRenderLoop::DrawChunk(const ForwardShaderRenderLoopScratch& ch
             const int count = lights != nullptr ? lights->addLightCount : 0;
             for (int j = 0; j < count; ++j)
             {
-                const ActiveLight& light = *lights->lights[size_t(j)];
+                const ActiveLight& light = *lights->Light(j);
                 if (light.light == nullptr)
                     continue;
-                float multiplier = lights->occlusions[size_t(j)];
+                float multiplier = lights->Occlusion(j);
                 if (j == count - 1)
                     multiplier *= lights->lastAddLightFade;
                 LightPassState lightState;
@@ -1000,7 +1006,7 @@ void ForwardShaderRenderLoop::DrawChunk(const ForwardShaderRenderLoopScratch& ch
     RestoreScissor(scissor.enabled, scissor.rect, *device);
     if (chunk.last)
         while (cursor < end && ExtraNodeQueue(queue.nodes[size_t(cursor)]) < chunk.finalQueue)
-            RunExtraNode(queue, uint32_t(cursor++));
+            RunExtraNode(queue, uint32_t(cursor++), passContext);
 }
 
 namespace

@@ -19,7 +19,6 @@
 #include "engine/render/shadows/ForwardShadows.h"
 
 class GfxDevice;
-class LightProbeProxyVolumeManager;
 class Material;
 struct ReflectionProbeRecord;
 class RenderTexture;
@@ -28,6 +27,7 @@ struct CachedShadowMap;
 struct BuiltinShaderParamValues;
 struct CullResults;
 struct DeferredOutputs;
+struct LightProbeProxyVolumeSnapshot;
 struct LightmapSettingsSharedData;
 struct ShaderKeywordSet;
 struct ShaderPassContext;
@@ -89,6 +89,8 @@ struct ShadowedLightRecord
     RenderTexture* shadowMap = nullptr;
     Matrix4x4f worldToShadow;
     MinMaxAABB receiverBounds;
+    // Each receiving object's bounds: the map's receivers, split by split.
+    std::vector<AABB> receiverBoxes;
     const CachedShadowMap* cached = nullptr;
     // The light's shadow-map job when the camera's cache had no map for it.
     std::unique_ptr<PreparedShadowMap> prepared;
@@ -170,6 +172,8 @@ public:
     // Index of each object's light record, or -1 for a skipped object.
     dynamic_array<int32_t> lightRecordIndex;
     std::vector<ForwardLightsBlock> lightRecords;
+    // Every record's lights, one run each.
+    ForwardLightsBuffer lightBuffer;
     std::vector<uint8_t> objectFlags;
     dynamic_array<ForwardPassEntry> passes;
     const ActiveLight* mainShadowedLight = nullptr;
@@ -195,7 +199,8 @@ public:
     LightmapSettingsSharedData* lightmapData = nullptr;
     // The sky's reflection block, for nodes that use no probes.
     float defaultReflection[kProbeBlendFloats] = {};
-    const LightProbeProxyVolumeManager* proxyVolumes = nullptr;
+    // The shared scene's proxy volumes; null: none.
+    const LightProbeProxyVolumeSnapshot* proxyVolumes = nullptr;
     GrabTextureTable grabTable;
 };
 

@@ -341,7 +341,7 @@ void RenderLegacyFinalPass(LegacyState& state, const dynamic_array<RenderObjectE
     setup.passType = kPassTypePrepassFinal;
     setup.lighting = state.lighting;
     setup.probes = &state.probes;
-    setup.proxyVolumes = GetLightProbeProxyVolumeManager();
+    setup.proxyVolumes = state.context.sharedScene != nullptr ? &state.context.sharedScene->proxyVolumes : nullptr;
     setup.lightmaps = lightmaps != nullptr ? &lightmaps->GetSharedData() : nullptr;
     DrawDeferredObjectPasses(state.device, state.global, *state.context.nodes, setup, entries.data(), nullptr, nullptr, 0, uint32_t(entries.size()));
     state.camera.InvokeCameraEvent(9);

@@ -280,23 +280,23 @@ void WriteReflectionProbe(DrawBatcher& batcher, const ReflectionProbeRecord& rec
 }
 } // namespace
 
-void ProbeVolumeTracker::SetProbeVolume(const LightProbeProxyVolumeManager* manager, const RenderNode& node, int probeMode)
+void ProbeVolumeTracker::SetProbeVolume(const LightProbeProxyVolumeSnapshot* volumes, const RenderNode& node, int probeMode)
 {
-    SetVolume(manager, int16_t(node.lightProbeProxyVolumeIndex), probeMode);
+    SetVolume(volumes, int16_t(node.lightProbeProxyVolumeIndex), probeMode);
 }
 
-void ProbeVolumeTracker::SetForLight(const LightProbeProxyVolumeManager* manager, const RenderNode& node, int probeMode, bool lightHasShadows)
+void ProbeVolumeTracker::SetForLight(const LightProbeProxyVolumeSnapshot* volumes, const RenderNode& node, int probeMode, bool lightHasShadows)
 {
-    SetVolume(manager, lightHasShadows ? int16_t(node.lightProbeProxyVolumeIndex) : int16_t(-1), probeMode);
+    SetVolume(volumes, lightHasShadows ? int16_t(node.lightProbeProxyVolumeIndex) : int16_t(-1), probeMode);
 }
 
-void ProbeVolumeTracker::SetVolume(const LightProbeProxyVolumeManager* manager, int16_t index, int probeMode)
+void ProbeVolumeTracker::SetVolume(const LightProbeProxyVolumeSnapshot* volumes, int16_t index, int probeMode)
 {
     if (!NeedsApply(index, probeMode))
         return;
-    const bool valid = manager != nullptr && index >= 0 && size_t(index) < manager->GetShaderData().size();
-    const LightProbeProxyVolumeRecord record = valid ? MakeProxyVolumeRecord(manager->GetShaderData()[size_t(index)]) : LightProbeProxyVolumeRecord();
-    Apply(index, record, probeMode, valid && manager->IsEnabled());
+    const bool valid = volumes != nullptr && index >= 0 && size_t(index) < volumes->shaderData.size();
+    const LightProbeProxyVolumeRecord record = valid ? MakeProxyVolumeRecord(volumes->shaderData[size_t(index)]) : LightProbeProxyVolumeRecord();
+    Apply(index, record, probeMode, valid && volumes->enabled);
 }
 
 void ReflectionProbeTracker::Init(DrawBatcher& batcher)

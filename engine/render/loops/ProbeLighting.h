@@ -12,6 +12,7 @@
 
 class DrawBatcher;
 class LightProbeProxyVolumeManager;
+struct LightProbeProxyVolumeSnapshot;
 class LightmapSettings;
 struct LightProbeProxyVolumeShaderData;
 class RenderSettings;
@@ -113,13 +114,13 @@ public:
     void Apply(int16_t volumeIndex, const LightProbeProxyVolumeRecord& record, int probeMode, bool enabled);
     // The node's volume from the manager's shader records (none: the default state), applied
     // when its index or the probe mode changed.
-    void SetProbeVolume(const LightProbeProxyVolumeManager* manager, const RenderNode& node, int probeMode);
+    void SetProbeVolume(const LightProbeProxyVolumeSnapshot* volumes, const RenderNode& node, int probeMode);
     // One additional light's occlusion state: shadowed lights read the node's volume, the others
     // none (the default state).
-    void SetForLight(const LightProbeProxyVolumeManager* manager, const RenderNode& node, int probeMode, bool lightHasShadows);
+    void SetForLight(const LightProbeProxyVolumeSnapshot* volumes, const RenderNode& node, int probeMode, bool lightHasShadows);
 
 private:
-    void SetVolume(const LightProbeProxyVolumeManager* manager, int16_t index, int probeMode);
+    void SetVolume(const LightProbeProxyVolumeSnapshot* volumes, int16_t index, int probeMode);
 
     DrawBatcher* m_Batcher = nullptr;
     uint16_t m_LastIndex = 0xFFFF;

@@ -81,6 +81,13 @@ RenderLoopContext::~RenderLoopContext()
         sharedScene->Release();
 }
 
+void RenderLoopContext::CopyCullingSnapshot(const CullResults& results)
+{
+    shadowCullData = results.shadowCullData;
+    hasShadowCullData = results.hasShadowCullData;
+    cullingParameters = results.cullingParameters;
+}
+
 void RenderLoopContext::SetupCameraState(Camera& source)
 {
     rendererUpdateCounter = GetRendererUpdateManager().GetFrame();

@@ -10,6 +10,8 @@
 #include "engine/core/math/Rect.h"
 #include "engine/core/math/Vector3.h"
 #include "engine/render/camera/Camera.h"
+#include "engine/render/culling/CullResults.h"
+#include "engine/render/lighting/ShadowCullData.h"
 #include "engine/render/lighting/ObjectLightLists.h"
 #include "engine/render/loops/ImageFilters.h"
 
@@ -87,6 +89,8 @@ struct RenderLoopContext
     // Reads the renderer update counter, and the camera's view, rectangle, position, sort mode and
     // axis and type.
     void SetupCameraState(Camera& camera);
+    // The cull's culling parameters and the camera's shadow-culling data, as the path started.
+    void CopyCullingSnapshot(const CullResults& results);
     void ComputeSortDistances(const Vector3f& position, float bias, float& sortDistance, float& viewDepth) const;
 
     std::atomic<int32_t> refCount{1};
@@ -95,6 +99,11 @@ struct RenderLoopContext
     Matrix4x4f worldToCamera;
     // The camera's matrices as the path started: the loops set the camera up again from this copy.
     CameraRenderMatrices cameraMatrices;
+    // The camera's shadow-culling data (valid with hasShadowCullData) and the cull's culling
+    // parameters: the loops read these copies, not the results.
+    ShadowCullData shadowCullData;
+    bool hasShadowCullData = false;
+    CullingParameters cullingParameters;
     Rectf pixelRect;
     Vector3f cameraPosition{0.0f, 0.0f, 0.0f};
     Vector3f sortAxis{0.0f, 0.0f, 1.0f};

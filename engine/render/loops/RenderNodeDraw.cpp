@@ -132,6 +132,20 @@ void DrawMeshWithMatrix(uint32_t channels, Mesh& mesh, int subMeshIndex, const M
     device->SetWorldMatrix(saved);
 }
 
+void SetRenderNodeExtraDrawCallback(RenderNode& node, RenderNodeExtraDrawCallback callback, uint32_t renderQueue)
+{
+    node.callbackKind[0] = kRenderNodeExtraDrawKind;
+    node.callbackKind[1] = renderQueue;
+    node.drawCallback = reinterpret_cast<RenderNodeDrawCallback>(reinterpret_cast<void (*)()>(callback));
+}
+
+RenderNodeExtraDrawCallback GetRenderNodeExtraDrawCallback(const RenderNode& node)
+{
+    if (node.callbackKind[0] != kRenderNodeExtraDrawKind || node.drawCallback == nullptr)
+        return nullptr;
+    return reinterpret_cast<RenderNodeExtraDrawCallback>(reinterpret_cast<void (*)()>(node.drawCallback));
+}
+
 void SetRenderNodeEntryListCallback(RenderNode& node, RenderNodeEntryListCallback callback, uint32_t batchKey)
 {
     node.callbackKind[0] = kRenderNodeEntryListKind;

@@ -9,6 +9,7 @@
 
 class GfxDevice;
 class Mesh;
+struct ShaderPassContext;
 
 // Line and trail vertices: position, colour, uv0 (24 bytes), or with normal and tangent (52).
 inline constexpr uint32_t kLineVertexChannels = 25;
@@ -40,6 +41,15 @@ typedef void (*RenderNodeEntryListCallback)(const RenderNodeQueue& queue, const 
 void SetRenderNodeEntryListCallback(RenderNode& node, RenderNodeEntryListCallback callback, uint32_t batchKey);
 // Null unless the node was set up by SetRenderNodeEntryListCallback.
 RenderNodeEntryListCallback GetRenderNodeEntryListCallback(const RenderNode& node);
+
+// Nodes a provider appends after the prepared ones (projectors): callbackKind[0] is this kind,
+// callbackKind[1] the render queue they draw at, and the draw slot holds a draw that is handed the
+// drawing job's own copy of the shader properties.
+inline constexpr uint32_t kRenderNodeExtraDrawKind = 2;
+typedef void (*RenderNodeExtraDrawCallback)(const RenderNodeQueue& queue, uint32_t nodeIndex, ShaderPassContext& properties);
+void SetRenderNodeExtraDrawCallback(RenderNode& node, RenderNodeExtraDrawCallback callback, uint32_t renderQueue);
+// Null unless the node was set up by SetRenderNodeExtraDrawCallback.
+RenderNodeExtraDrawCallback GetRenderNodeExtraDrawCallback(const RenderNode& node);
 
 // The node's sheet for the sub-mesh (per-sub-mesh entries from the node's first static-batch
 // sub-mesh); nothing is applied when there is none.

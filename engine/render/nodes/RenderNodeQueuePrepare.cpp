@@ -16,6 +16,7 @@ struct RenderNodeQueuePrepareContext
     const LODDataSet* lodDataSets;
     uint32_t flags;
     const LightProbeContext* lightProbes;
+    const RenderNodeProviders* providers;
     uint32_t reservedCount;
     uint32_t preparedCountAtStart;
     int jobCount;
@@ -207,23 +208,55 @@ uint32_t GetRenderNodeProjectorCount()
     return uint32_t(s_Projectors.size());
 }
 
-// Each projector appends its nodes after the prepared ones and those of the projectors before it.
-void InvokeRenderNodeProviders(RenderNodeQueue& queue)
+namespace
+{
+class ProjectorNodeProvider : public RenderNodeProvider
+{
+public:
+    explicit ProjectorNodeProvider(const Projector& projector) : m_Projector(projector) {}
+    uint32_t AddRenderNodes(RenderNodeQueue& queue, uint32_t nodeIndex, void*) override
+    {
+        // A projector disabled (or destroyed) since the cull adds nothing.
+        const auto same = [&](const Projector& p) { return p.function == m_Projector.function && p.userData == m_Projector.userData; };
+        if (std::none_of(s_Projectors.begin(), s_Projectors.end(), same))
+            return nodeIndex;
+        if (nodeIndex >= queue.nodes.size())
+            queue.nodes.resize_initialized(nodeIndex + 1);
+        return nodeIndex + m_Projector.function(queue, nodeIndex, m_Projector.userData);
+    }
+    void Release() override { REDER_DELETE(this, kMemTempJobAlloc); }
+
+private:
+    Projector m_Projector;
+};
+} // namespace
+
+void CollectRenderNodeProjectors(RenderNodeProviders& providers)
 {
     for (const Projector& projector : s_Projectors)
-    {
-        uint32_t next = queue.preparedCount + queue.extraCount;
-        if (next >= queue.nodes.size())
-            queue.nodes.resize_initialized(next + 1);
-        queue.extraCount += projector.function(queue, next, projector.userData);
-    }
+        providers.push_back(REDER_NEW(ProjectorNodeProvider, kMemTempJobAlloc)(projector));
+}
+
+uint32_t InvokeRenderNodeProviders(const RenderNodeProviders& providers, RenderNodeQueue& queue, uint32_t nodeIndex, void* arguments)
+{
+    for (RenderNodeProvider* provider : providers)
+        nodeIndex = provider->AddRenderNodes(queue, nodeIndex, arguments);
+    return nodeIndex;
+}
+
+void ReleaseRenderNodeProviders(RenderNodeProviders& providers)
+{
+    for (RenderNodeProvider* provider : providers)
+        provider->Release();
+    providers.clear_and_free();
 }
 
 constexpr int64_t kRenderNodesPerJob = 128;
 
 RenderNodeQueuePrepareContext* PrepareRenderNodeQueue(RenderNodeQueue& queue, const IndexList* visibleLists, const SceneNodeListView* nodeLists,
                                                       const LODDataSet* lodDataSets, uint32_t expectedIntermediateNodes, uint32_t flags,
-                                                      const JobFence* dependency, const LightProbeContext* lightProbes)
+                                                      const JobFence* dependency, const LightProbeContext* lightProbes,
+                                                      const RenderNodeProviders* providers)
 {
     // Nodes take their probe boxes from the anchors' current positions.
     if (ReflectionProbeAnchorManager* anchors = ReflectionProbeAnchorManager::Get())
@@ -244,8 +277,9 @@ RenderNodeQueuePrepareContext* PrepareRenderNodeQueue(RenderNodeQueue& queue, co
     context->lodDataSets = lodDataSets;
     context->flags = flags;
     context->lightProbes = lightProbes;
+    context->providers = providers;
     context->preparedCountAtStart = queue.preparedCount;
-    uint32_t projectors = (flags & kRenderNodeQueueProjectors) != 0 ? GetRenderNodeProjectorCount() : 0;
+    uint32_t projectors = (flags & kRenderNodeQueueProjectors) != 0 && providers != nullptr ? uint32_t(providers->size()) : 0;
     context->reservedCount = queue.preparedCount + uint32_t(visible) + expectedIntermediateNodes + projectors;
     queue.nodes.resize_initialized(context->reservedCount);
     context->jobCount = visible == 0 ? 0 : SetupParallelForJobCount(context->ranges, visible, kRenderNodesPerJob);
@@ -325,8 +359,8 @@ bool FinishRenderNodeQueue(RenderNodeQueuePrepareContext* context, const dynamic
         }
     queue.preparedCount = main.outputIndex;
     queue.extraCount = 0;
-    if ((context->flags & kRenderNodeQueueProjectors) != 0)
-        InvokeRenderNodeProviders(queue);
+    if ((context->flags & kRenderNodeQueueProjectors) != 0 && context->providers != nullptr)
+        queue.extraCount = InvokeRenderNodeProviders(*context->providers, queue, queue.preparedCount, nullptr) - queue.preparedCount;
     queue.nodes.resize_initialized(queue.preparedCount + queue.extraCount);
 
     for (int j = 0; j < context->jobCount; ++j)

@@ -62,15 +62,33 @@ typedef uint32_t (*RenderNodeProjectorFunction)(RenderNodeQueue& queue, uint32_t
 void AddRenderNodeProjector(RenderNodeProjectorFunction function, void* userData);
 void RemoveRenderNodeProjector(RenderNodeProjectorFunction function, void* userData);
 uint32_t GetRenderNodeProjectorCount();
-// Appends every projector's nodes after the queue's prepared and extra nodes.
-void InvokeRenderNodeProviders(RenderNodeQueue& queue);
 
-// The five first lists become nodes (the sixth never does here). Null when there is nothing to do;
+// What one cull's results hold of something that adds nodes to their queue once it is filled.
+class RenderNodeProvider
+{
+public:
+    virtual ~RenderNodeProvider() = default;
+    // Adds nodes from nodeIndex on; answers the index after the last one added.
+    virtual uint32_t AddRenderNodes(RenderNodeQueue& queue, uint32_t nodeIndex, void* arguments) = 0;
+    virtual void Release() = 0;
+};
+typedef dynamic_array<RenderNodeProvider*> RenderNodeProviders;
+// The enabled projectors, each as a provider of its own (in temporary job memory).
+void CollectRenderNodeProjectors(RenderNodeProviders& providers);
+// Each provider in order, the next starting where the one before stopped; answers the index after
+// the last node added.
+uint32_t InvokeRenderNodeProviders(const RenderNodeProviders& providers, RenderNodeQueue& queue, uint32_t nodeIndex, void* arguments);
+// Each provider's release, then the array.
+void ReleaseRenderNodeProviders(RenderNodeProviders& providers);
+
+// The five first lists become nodes; with kRenderNodeQueueProjectors the providers add theirs
+// after them (the sixth never does here). Null when there is nothing to do;
 // the jobs wait for dependency when it is set. Nodes take their light-probe lighting from
 // lightProbes, which stays alive and unchanged until the queue is finished.
 RenderNodeQueuePrepareContext* PrepareRenderNodeQueue(RenderNodeQueue& queue, const IndexList* visibleLists, const SceneNodeListView* nodeLists,
                                                       const LODDataSet* lodDataSets, uint32_t expectedIntermediateNodes, uint32_t flags,
-                                                      const JobFence* dependency, const LightProbeContext* lightProbes = nullptr);
+                                                      const JobFence* dependency, const LightProbeContext* lightProbes = nullptr,
+                                                      const RenderNodeProviders* providers = nullptr);
 // Intermediate renderers each fill one node after the others. True when the queue's node count
 // changed; false for a null context.
 bool FinishRenderNodeQueue(RenderNodeQueuePrepareContext* context, const dynamic_array<BaseRenderer*>* intermediateRenderers);

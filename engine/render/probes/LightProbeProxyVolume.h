@@ -40,6 +40,14 @@ struct LightProbeProxyVolumeShaderData
     bool fullQuality = false;
 };
 
+// What the render loops read of the manager for one camera render, taken with the shared
+// renderer scene so that draw jobs never read the live list.
+struct LightProbeProxyVolumeSnapshot
+{
+    std::vector<LightProbeProxyVolumeShaderData> shaderData;
+    bool enabled = false;
+};
+
 class LightProbeProxyVolume
 {
 public:
@@ -132,6 +140,11 @@ public:
     int32_t FindVolumeIndex(InstanceID gameObjectID) const;
     // Whether the last update found proxy volumes supported.
     bool IsEnabled() const { return m_Enabled; }
+    void CopySnapshot(LightProbeProxyVolumeSnapshot& out) const
+    {
+        out.shaderData = m_ShaderData;
+        out.enabled = m_Enabled;
+    }
 
 private:
     void UpdateVolume(LightProbeProxyVolume& volume, int32_t index);

@@ -11,6 +11,7 @@
 #include "engine/objects/ObjectRegistry.h"
 #include "engine/objects/Transform.h"
 #include "engine/render/camera/Camera.h"
+#include "engine/render/loops/RenderNodeDraw.h"
 #include "engine/render/nodes/RenderNodeQueuePrepare.h"
 #include "engine/shaders/Shader.h"
 #include "engine/shaders/ShaderLabShader.h"
@@ -34,14 +35,6 @@ Matrix4x4f Swizzle()
     m.Get(0, 0) = 0.0f;
     m.Get(0, 2) = 1.0f;
     return m;
-}
-
-ShaderPassContext& ProjectorPassContext()
-{
-    if (ShaderPassContext* global = GetGlobalShaderPassContext())
-        return *global;
-    static ShaderPassContext s_Context;
-    return s_Context;
 }
 
 bool IgnoresProjectors(const SharedMaterialData* shared)
@@ -153,14 +146,13 @@ bool Projector::AddRenderNode(int32_t nodeLayer, uint32_t nodeIndex, RenderNodeQ
     RenderNode& node = queue.nodes[nodeIndex];
     node = RenderNode();
     node.layer = nodeLayer;
-    node.kindByte = 2;
     node.drawData = nodeData;
-    node.drawCallback = DrawReceivers;
+    SetRenderNodeExtraDrawCallback(node, DrawReceivers, 0);
     node.cleanupCallback = ReleaseNode;
     return true;
 }
 
-void Projector::DrawReceivers(const RenderNodeQueue& queue, uint32_t nodeIndex, uint32_t, int)
+void Projector::DrawReceivers(const RenderNodeQueue& queue, uint32_t nodeIndex, ShaderPassContext& properties)
 {
     const auto* nodeData = static_cast<const ProjectorNodeData*>(queue.nodes[nodeIndex].drawData);
     GfxDevice* device = GetGfxDevice();
@@ -189,7 +181,7 @@ void Projector::DrawReceivers(const RenderNodeQueue& queue, uint32_t nodeIndex, 
         const int firstSubMesh = receiver.rendererData.staticBatchFirstSubMesh;
         for (int pass = 0; pass < data.passCount; ++pass)
         {
-            const int32_t channels = projectorMaterial->SetPass(pass, ProjectorPassContext());
+            const int32_t channels = projectorMaterial->SetPass(pass, properties);
             if (channels == -1)
                 continue;
             for (int k = 0; k < receiver.materialCount; ++k)

@@ -10,6 +10,7 @@ class Material;
 class PagedBuffer;
 class SharedMaterialData;
 struct RenderNodeQueue;
+struct ShaderPassContext;
 typedef int32_t InstanceID;
 
 struct ProjectorData
@@ -60,7 +61,8 @@ public:
     // The matrices; the shared data and pass count only when material is given.
     void CalculateProjectorData(Material* projectorMaterial, ProjectorData& data) const;
 
-    static void DrawReceivers(const RenderNodeQueue& queue, uint32_t nodeIndex, uint32_t channelMask, int subsetIndex);
+    // Passes are set up with the drawing job's properties.
+    static void DrawReceivers(const RenderNodeQueue& queue, uint32_t nodeIndex, ShaderPassContext& properties);
     static void ReleaseNode(RenderNodeQueue& queue, uint32_t nodeIndex);
 
 private:

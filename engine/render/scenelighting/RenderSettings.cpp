@@ -12,6 +12,7 @@
 #include "engine/render/lighting/LightCulling.h"
 #include "engine/render/lighting/Light.h"
 #include "engine/render/lighting/LightData.h"
+#include "engine/render/probes/LightProbeProxyVolume.h"
 #include "engine/render/probes/ReflectionProbes.h"
 #include "engine/render/scenelighting/SpriteRenderDataRefresh.h"
 #include "engine/serialize/FieldRenameRegistry.h"
@@ -156,6 +157,8 @@ void RenderSettings::InitializeClass()
         GetGlobalCallbacks().activeSceneChanged.RegisterCallback(&ApplyActiveRenderSettings);
     SetTexturesReloadedCallback(&MarkAllSpritesDirty);
     CreateCustomRenderTextureManager();
+    CreateReflectionProbes();
+    LightProbeProxyVolumeManager::Create();
 }
 
 void RenderSettings::PostInitializeClass()
@@ -168,7 +171,10 @@ void RenderSettings::CleanupClass()
     GetGlobalCallbacks().activeSceneChanged.UnregisterCallback(&ApplyActiveRenderSettings);
     SetTexturesReloadedCallback(nullptr);
     ResetBuiltinTextures();
+    // In the order they were made.
     DestroyCustomRenderTextureManager();
+    DestroyReflectionProbes();
+    LightProbeProxyVolumeManager::Destroy();
 }
 
 const LightData* RenderSettings::GetSun(uint64_t sceneMask) const

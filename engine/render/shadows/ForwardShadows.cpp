@@ -7,6 +7,7 @@
 #include "engine/gfx/GfxDeviceMatrixHelpers.h"
 #include "engine/gfx/GfxDeviceSetup.h"
 #include "engine/gfx/GraphicsCaps.h"
+#include "engine/objects/ObjectRegistry.h"
 #include "engine/player/BuildSettings.h"
 #include "engine/player/GraphicsSettings.h"
 #include "engine/player/QualitySettings.h"
@@ -14,16 +15,19 @@
 #include "engine/render/camera/CameraShadowMapCache.h"
 #include "engine/render/camera/GraphicsSettingsShaders.h"
 #include "engine/render/culling/CullResults.h"
+#include "engine/render/lighting/LightConstants.h"
 #include "engine/render/lighting/LightCulling.h"
 #include "engine/render/lighting/ShadowCasterCulling.h"
 #include "engine/render/nodes/BaseRenderer.h"
-#include "engine/render/renderer/RendererUpdateManager.h"
 #include "engine/render/renderer/RendererScene.h"
+#include "engine/render/renderer/RendererUpdateManager.h"
 #include "engine/render/scene/CullFinishedCallbacks.h"
+#include "engine/render/scenelighting/RenderSettings.h"
 #include "engine/render/shadows/ScreenSpaceShadows.h"
 #include "engine/render/shadows/ShadowMapDevice.h"
 #include "engine/shaders/ShaderPassContext.h"
 #include "engine/shaders/ShaderPropertyName.h"
+#include "engine/textures/BuiltinTextures.h"
 #include "engine/textures/RenderBufferManager.h"
 #include "engine/textures/RenderTexture.h"
 
@@ -156,6 +160,7 @@ ShadowDeviceCaps CurrentShadowDeviceCaps()
 
 bool GatherShadowCasterNodes(CullResults& results, int activeLightIndex, RenderNodeQueue& queue)
 {
+    SyncFence(results.shadowCasterCullFence);
     ShadowCasterCull* cull = nullptr;
     for (ShadowCasterCull& c : results.shadowCasters)
         if (c.activeLightIndex == activeLightIndex)
@@ -305,7 +310,8 @@ PreparedShadowMap::~PreparedShadowMap()
     header->Release();
 }
 
-bool PrepareLightShadowMap(CullResults& results, const ActiveLight& light, const MinMaxAABB& receiverBounds, PreparedShadowMap& prepared)
+bool PrepareLightShadowMap(CullResults& results, const ActiveLight& light, const MinMaxAABB& receiverBounds, PreparedShadowMap& prepared,
+                           const std::vector<AABB>* receiverBoxes)
 {
     LightData* data = light.light;
     if (prepared.header != nullptr || GetGfxDevice() == nullptr || data == nullptr || !results.hasShadowCullData || receiverBounds.IsEmpty())
@@ -325,7 +331,10 @@ bool PrepareLightShadowMap(CullResults& results, const ActiveLight& light, const
     request.quality = CurrentShadowQualitySettings();
     request.caps = CurrentShadowDeviceCaps();
     request.receiverBounds = receiverBounds;
-    request.receiverBoxes.push_back(request.receiverBounds.ToAABB());
+    if (receiverBoxes != nullptr)
+        request.receiverBoxes = *receiverBoxes;
+    else
+        request.receiverBoxes.push_back(request.receiverBounds.ToAABB());
     for (int eye = 0; eye < 2; ++eye)
     {
         request.screenWidth[eye] = light.type == kLightDirectional ? 1.0f : light.screenRects[eye].width;
@@ -348,6 +357,27 @@ bool RenderLightShadowMap(CullResults& results, const ActiveLight& light, const 
 
 namespace
 {
+void BindLightTexture(ShaderPropertySheet& properties, const char* name, const Texture* texture)
+{
+    properties.SetTexture(GetShaderPropertyID(name), texture != nullptr ? int32_t(texture->GetTextureID()) : 0,
+                          texture != nullptr ? texture->GetDimension() : kTexDim2D, 0);
+}
+
+// The resolve reads the light as its lit passes do: the light's constants, its cookie (the default
+// spot cookie for a spot light without one) and the attenuation texture.
+void SetResolveLightConstants(const LightData& light, BuiltinShaderParamValues& builtins, ShaderPropertySheet& properties)
+{
+    const Texture* cookie = light.cookieID != 0 ? ObjectCast<Texture>(FindObjectThreadSafe(light.cookieID, false)) : nullptr;
+    if (cookie == nullptr && light.type == kLightSpot)
+        if (const RenderSettings* settings = FindRenderSettings())
+            cookie = settings->GetDefaultSpotCookie();
+    LightPassState state;
+    SetupForwardAddLight(light, state, 0, 0, 0, 1.0f);
+    ApplyLightPassState(state, builtins);
+    BindLightTexture(properties, "_LightTexture0", cookie);
+    BindLightTexture(properties, "_LightTextureB0", GetAttenuationTexture());
+}
+
 // Resolves a directional light's map into the screen-space mask the receivers read; the map goes
 // back to the pool once resolved.
 RenderTexture* RenderLightScreenSpaceShadow(CullResults& results, const LightData& light, const ShadowMapJobHeader& header, const CachedShadowMap& entry,
@@ -356,9 +386,13 @@ RenderTexture* RenderLightScreenSpaceShadow(CullResults& results, const LightDat
     GfxDevice& device = *GetGfxDevice();
     const GraphicsCaps& graphicsCaps = GetGraphicsCaps();
     BuiltinShaderParamValues& builtins = device.GetBuiltinParams();
+    // The shadow map's own view and projection give way to the camera's.
+    if (Camera* camera = GetCurrentCamera())
+        camera->SetupRenderWithOwnMatrices(passContext, 0);
     SetReceiverShadowConstants(builtins, passContext, light, header.lightSettings, entry.shadowMap, entry.worldToShadow, entry.lightShadowData);
     SetCascadeShadowConstants(builtins, passContext.keywords, entry.worldToShadow, entry.cascadeCount, entry.splitDistances, entry.splitSpheres);
     WriteBuiltinVectorByName(builtins, "reder_ShadowFadeCenterAndType", entry.shadowFadeCenterAndType);
+    SetResolveLightConstants(light, builtins, passContext.properties);
     ScreenSpaceShadowResolve resolve;
     if (GraphicsSettings* settings = FindGraphicsSettings())
         UseDefaultBuiltinShaders(*settings);

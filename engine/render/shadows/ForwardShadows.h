@@ -3,7 +3,9 @@
 // receivers the map, its matrices, cascade constants and keywords.
 #pragma once
 #include <cstdint>
+#include <vector>
 #include "engine/core/geometry/MinMaxAABB.h"
+#include "engine/core/math/AABB.h"
 #include "engine/core/math/Matrix4x4.h"
 #include "engine/core/math/Vector4.h"
 #include "engine/render/nodes/RenderNode.h"
@@ -44,8 +46,10 @@ struct PreparedShadowMap
     RenderNodeQueue casters;
 };
 // Gathers the light's casters and starts its shadow-map job; false when the light gets no map
-// (or prepared already holds a job).
-bool PrepareLightShadowMap(CullResults& results, const ActiveLight& light, const MinMaxAABB& receiverBounds, PreparedShadowMap& prepared);
+// (or prepared already holds a job). The receivers are the given boxes, or without them the
+// bounds as one box.
+bool PrepareLightShadowMap(CullResults& results, const ActiveLight& light, const MinMaxAABB& receiverBounds, PreparedShadowMap& prepared,
+                           const std::vector<AABB>* receiverBoxes = nullptr);
 // Renders the prepared job's map into entry as RenderLightShadowMap does; the job stays prepared's.
 bool RenderPreparedShadowMap(CullResults& results, const ActiveLight& light, PreparedShadowMap& prepared, bool resolveToScreenSpace,
                              ShaderPassContext& passContext, CachedShadowMap& entry);

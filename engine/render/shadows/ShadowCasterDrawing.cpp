@@ -1,5 +1,7 @@
 #include "engine/render/shadows/ShadowCasterDrawing.h"
 #include <algorithm>
+#include <span>
+#include "engine/core/memory/TempAllocScope.h"
 #include "engine/gfx/BuiltinShaderParams.h"
 #include "engine/gfx/GfxDevice.h"
 #include "engine/gfx/GfxDeviceMatrixHelpers.h"
@@ -40,9 +42,9 @@ uint64_t ShadowCasterSortKey(const ShadowCasterKeyInput& in, const Matrix4x4f& w
 
 bool ShadowCasterZeroesNormalBias(uint32_t rendererType) { return rendererType >= 5 && rendererType <= 7; }
 
-void SortShadowCasterEntries(std::vector<ShadowCasterSortEntry>& entries)
+void SortShadowCasterEntries(ShadowCasterSortEntry* entries, size_t count)
 {
-    std::sort(entries.begin(), entries.end(), [](const ShadowCasterSortEntry& a, const ShadowCasterSortEntry& b) { return a.key < b.key; });
+    std::sort(entries, entries + count, [](const ShadowCasterSortEntry& a, const ShadowCasterSortEntry& b) { return a.key < b.key; });
 }
 
 ShadowCasterBreakReason GetShadowCasterBreakReason(const ShadowCasterDrawState& previous, const ShadowCasterDrawState& current)
@@ -113,14 +115,15 @@ ShadowCasterKeyInput MakeShadowCasterKeyInput(const RenderNode& node, const Shad
     return in;
 }
 
-void AddShadowCasterSortKeys(const ShadowCasterRange& range, const RenderNodeQueue& nodes, const ShadowCasterDraw* draws,
-                             const Matrix4x4f& worldToClip, std::vector<ShadowCasterSortEntry>& entries)
+size_t AddShadowCasterSortKeys(const ShadowCasterRange& range, const RenderNodeQueue& nodes, const ShadowCasterDraw* draws,
+                               const Matrix4x4f& worldToClip, ShadowCasterSortEntry* entries, size_t count)
 {
     for (int32_t d = range.firstDraw; d < range.endDraw; ++d)
     {
         const ShadowCasterDraw& draw = draws[d];
-        entries.push_back({ShadowCasterSortKey(MakeShadowCasterKeyInput(nodes.nodes[draw.node], draw), worldToClip), draw.node, uint32_t(d)});
+        entries[count++] = {ShadowCasterSortKey(MakeShadowCasterKeyInput(nodes.nodes[draw.node], draw), worldToClip), draw.node, uint32_t(d)};
     }
+    return count;
 }
 
 namespace
@@ -146,11 +149,19 @@ void WriteVector(GfxDevice& device, int index, const Vector4f& value)
 int DrawShadowCasterChunk(GfxDevice& device, ShaderPassContext& passContext, const ShadowCasterChunk& chunk)
 {
     RenderNodeQueue& nodes = *chunk.nodes;
-    std::vector<ShadowCasterSortEntry> entries;
+    // Room for every draw of the chunk: a small chunk sorts on the stack, a large one in
+    // temporary memory.
+    size_t capacity = 0;
+    for (int i = 0; i < chunk.count; ++i)
+        capacity += size_t(std::max(0, chunk.ranges[i].endDraw - chunk.ranges[i].firstDraw));
+    TempAllocScope buffer(capacity * sizeof(ShadowCasterSortEntry), alignof(ShadowCasterSortEntry));
+    ShadowCasterSortEntry* sortEntries = buffer.Get<ShadowCasterSortEntry>();
+    size_t count = 0;
     CollectShadowCasterEntries(chunk.split, chunk.ranges, chunk.masks, chunk.count, [&](const ShadowCasterRange& range) {
-        AddShadowCasterSortKeys(range, nodes, chunk.draws, chunk.worldToClip, entries);
+        count = AddShadowCasterSortKeys(range, nodes, chunk.draws, chunk.worldToClip, sortEntries, count);
     });
-    SortShadowCasterEntries(entries);
+    SortShadowCasterEntries(sortEntries, count);
+    const std::span<const ShadowCasterSortEntry> entries(sortEntries, count);
     device.GetFrameStats().shadowCasters += int32_t(entries.size());
     if (entries.empty())
         return 0;

@@ -65,10 +65,11 @@ void CollectShadowCasterEntries(int split, const ShadowCasterRange* ranges, cons
         if (masks[i] & (1u << split))
             addRange(ranges[i]);
 }
-// One entry per draw of the range, keyed by its node and its depth under worldToClip.
-void AddShadowCasterSortKeys(const ShadowCasterRange& range, const RenderNodeQueue& nodes, const ShadowCasterDraw* draws,
-                             const Matrix4x4f& worldToClip, std::vector<ShadowCasterSortEntry>& entries);
-void SortShadowCasterEntries(std::vector<ShadowCasterSortEntry>& entries);
+// One entry per draw of the range at entries[count...], keyed by its node and its depth under
+// worldToClip; returns the new count.
+size_t AddShadowCasterSortKeys(const ShadowCasterRange& range, const RenderNodeQueue& nodes, const ShadowCasterDraw* draws,
+                               const Matrix4x4f& worldToClip, ShadowCasterSortEntry* entries, size_t count);
+void SortShadowCasterEntries(ShadowCasterSortEntry* entries, size_t count);
 ShadowCasterBreakReason GetShadowCasterBreakReason(const ShadowCasterDrawState& previous, const ShadowCasterDrawState& current);
 // The cull mode a caster draws with: 0 (off) for two-sided casters, -1 (the pass's own) otherwise.
 int ShadowCasterCullMode(uint64_t key);

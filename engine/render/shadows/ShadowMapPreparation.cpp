@@ -1,5 +1,6 @@
 #include "engine/render/shadows/ShadowMapPreparation.h"
 #include "engine/core/geometry/FrustumGeometry.h"
+#include "engine/core/memory/Memory.h"
 #include "engine/render/lighting/ShadowCasterCulling.h"
 #include "engine/render/nodes/RenderNode.h"
 #include "engine/render/shadows/ShadowCasterDrawing.h"
@@ -233,7 +234,7 @@ void ComputeSplitMasks(const ShadowMapJobHeader& h, const std::vector<AABB>& box
 }
 }  // namespace
 
-ShadowMapJobHeader::ShadowMapJobHeader(LightData* l) : light(l)
+ShadowMapJobHeader::ShadowMapJobHeader(MemLabelId label, LightData* l) : memLabel(label), light(l)
 {
     if (light)
         light->AddRef();
@@ -251,7 +252,7 @@ ShadowMapJobHeader::~ShadowMapJobHeader()
 void ShadowMapJobHeader::Release()
 {
     if (refCount.fetch_sub(1, std::memory_order_acq_rel) == 1)
-        delete this;
+        REDER_DELETE(this, memLabel);
 }
 
 int ShadowResolutionShift(int resolutionSetting) { return std::clamp(3 - resolutionSetting, 0, 3); }
@@ -347,7 +348,7 @@ ShadowMapJobHeader* PrepareShadowMaps(const ShadowMapRequest& request)
     const ShadowQualitySettings& q = request.quality;
     const ShadowDeviceCaps& caps = request.caps;
     const LightData& light = *request.light;
-    ShadowMapJobHeader* h = new ShadowMapJobHeader(request.light);
+    ShadowMapJobHeader* h = REDER_NEW(ShadowMapJobHeader, kMemTempJobAlloc)(kMemTempJobAlloc, request.light);
     h->cullData = *request.cullData;
     h->lightSettings = request.lightSettings;
     h->caps = caps;

@@ -9,6 +9,8 @@
 #include "engine/core/math/AABB.h"
 #include "engine/core/math/Matrix4x4.h"
 #include "engine/core/math/Vector4.h"
+#include "engine/core/memory/MemLabel.h"
+#include "engine/gfx/SharedGfxData.h"
 #include "engine/render/lighting/LightData.h"
 #include "engine/render/lighting/ShadowCullData.h"
 
@@ -131,13 +133,16 @@ struct ShadowMapRequest
     int32_t replacementTag = 0;
 };
 
-struct ShadowMapJobHeader
+// One block under its own label, shared by the preparation job, the render loop and the device's
+// shadow-map commands; the last release destroys and frees it with that label.
+struct ShadowMapJobHeader : GfxDeviceAsyncCommand::Arg
 {
-    explicit ShadowMapJobHeader(LightData* light);
-    ~ShadowMapJobHeader();
+    ShadowMapJobHeader(MemLabelId label, LightData* light);
+    virtual ~ShadowMapJobHeader();
     void AddRef() { refCount.fetch_add(1, std::memory_order_relaxed); }
     void Release();
 
+    MemLabelId memLabel;
     std::atomic<int32_t> refCount{1};
     LightData* light = nullptr;
     ShadowCullData cullData;

@@ -24,6 +24,7 @@
 #include "engine/shaders/ShaderPropertyName.h"
 #include "engine/textures/RenderBufferManager.h"
 #include "engine/textures/RenderTexture.h"
+#include "engine/textures/Texture2D.h"
 
 namespace
 {
@@ -184,6 +185,30 @@ TEST_F(DeferredShadowsTest, ANewMapIsKeptForForwardReceiversOrReleasedAfterTheLi
     }
 }
 
+// The resolve reads the light as its lit passes do: its colour, direction and cookie.
+TEST_F(DeferredShadowsTest, TheScreenSpaceResolveGetsTheLightsConstantsAndCookie)
+{
+    SetLightType(kLightDirectional);
+    SetCascades(true);
+    Texture2D* cookie = Track(NewObject<Texture2D>());
+    ASSERT_TRUE(cookie->InitStorage(4, 4, kTexFormatRGBA32, 0, 1, 1));
+    cookie->AwakeAfterLoad(kAwakeAfterCreation);
+    m_Light->cookieID = cookie->GetInstanceID();
+    m_Light->shaderColor = ColorRGBAf(0.5f, 0.25f, 1.0f, 1.0f);
+    DeferredShadowRelease release;
+    ASSERT_TRUE(Arrange(true, release));
+    const int offset = m_Context.properties.FindTextureOffset(GetShaderPropertyID("_LightTexture0"));
+    ASSERT_GE(offset, 0);
+    EXPECT_EQ(m_Context.properties.GetTextureEntryAtOffset(offset).textureID, int32_t(cookie->GetTextureID()));
+    int color = -1, position = -1;
+    ASSERT_TRUE(FindBuiltinVectorParam("_LightColor0", &color));
+    ASSERT_TRUE(FindBuiltinVectorParam("_WorldSpaceLightPos0", &position));
+    const BuiltinShaderParamValues& builtins = m_Device.GetBuiltinParams();
+    EXPECT_EQ(builtins.vectors[color], Vector4f(0.5f, 0.25f, 1.0f, 1.0f));
+    // A directional light shines along its forward axis, straight down.
+    EXPECT_EQ(builtins.vectors[position], Vector4f(0.0f, 1.0f, 0.0f, 0.0f));
+}
+
 // A hit binds the cached record as it is: nothing is rendered, resolved or released.
 TEST_F(DeferredShadowsTest, ACachedMapIsUsedWithoutRendering)
 {
@@ -286,8 +311,14 @@ TEST_F(DeferredShadowsTest, PreparationStartsAJobForEachShadowedLightBeforeTheLi
             m_Cache.Insert(7, cached);
         }
         DeferredShadowList list;
-        PrepareDeferredShadows(list, m_Results, &m_Cache, m_Receivers);
+        // Each receiving object is a receiver of the maps.
+        const std::vector<AABB> receivers = {AABB(Vector3f(-2, -2, -8), Vector3f(1, 1, 1)), AABB(Vector3f(2, 2, -3), Vector3f(1, 1, 1))};
+        PrepareDeferredShadows(list, m_Results, &m_Cache, m_Receivers, &receivers);
         ASSERT_EQ(list.entries.size(), 3u);
+        if (c.spotJob)
+        {
+            EXPECT_EQ(list.entries[0].prepared->header->receiverBoxes.size(), 2u);
+        }
         EXPECT_EQ(list.entries[0].light, spot);
         EXPECT_EQ(list.entries[1].light, unshadowed);
         EXPECT_EQ(list.entries[2].light, main);

@@ -8,6 +8,7 @@
 #include "engine/core/memory/Memory.h"
 #include "engine/render/loops/ForwardRenderLoop.h"
 #include "engine/render/loops/RenderLoopContext.h"
+#include "engine/render/loops/RenderNodeDraw.h"
 #include "engine/render/probes/ReflectionProbeAssignment.h"
 #include "engine/render/probes/ReflectionProbeBlend.h"
 #include "engine/render/tests/CameraRenderTestSupport.h"
@@ -87,9 +88,7 @@ protected:
     {
         RenderNodeQueue& queue = Queue();
         RenderNode& node = queue.nodes.emplace_back();
-        node.callbackKind[0] = 2;
-        node.callbackKind[1] = uint32_t(renderQueue);
-        node.drawCallback = RecordExtra;
+        SetRenderNodeExtraDrawCallback(node, RecordExtra, uint32_t(renderQueue));
         ++queue.extraCount;
     }
 
@@ -101,6 +100,7 @@ protected:
         ScheduleNodeLightLists(*m_Results.sharedScene, m_Results.renderingPath);
         RenderLoopContext& context = *CreateRenderLoopContext(&camera, m_Results.sharedScene, m_Holder);
         context.SetupCameraState(camera);
+        context.CopyCullingSnapshot(m_Results);
         context.renderingPath = m_Results.renderingPath;
         context.shadowMapCache = &camera.GetShadowMapCache();
         return context;
@@ -110,7 +110,7 @@ protected:
     {
         GetGfxDevice()->DrawProcedural(0, int(nodeIndex), 1);
     }
-    static void RecordExtra(const RenderNodeQueue& queue, uint32_t nodeIndex, uint32_t, int)
+    static void RecordExtra(const RenderNodeQueue& queue, uint32_t nodeIndex, ShaderPassContext&)
     {
         GetGfxDevice()->DrawProcedural(1, int(queue.nodes[nodeIndex].callbackKind[1]), 1);
     }

@@ -740,10 +740,13 @@ TEST_F(ForwardLightsTest, AdditiveLightsWithShadowsUseTheNodesProxyVolumeAndOthe
         shadowed.light->shadowType = 1;
         shadowed.light->shadowStrength = 1.0f;
         AddPointLight(Vector3f(1, 0, 5), ColorRGBAf(0.25f, 0, 0, 1), 1.0f);
+        // The loop reads the shared scene's copy, not the live manager.
+        manager.CopySnapshot(m_Results.sharedScene->proxyVolumes);
         ForwardShaderRenderLoop& loop = Prepare(true);
         ASSERT_EQ(loop.GetLightRecord(0)->addLightCount, 2);
         ASSERT_TRUE(loop.sceneHasLightProbes);
-        ASSERT_EQ(loop.proxyVolumes, &manager);
+        ASSERT_EQ(loop.proxyVolumes, &m_Results.sharedScene->proxyVolumes);
+        LightProbeProxyVolumeManager::Destroy();
         DrawAll(loop);
         ShutdownJobQueues();
 
@@ -758,7 +761,6 @@ TEST_F(ForwardLightsTest, AdditiveLightsWithShadowsUseTheNodesProxyVolumeAndOthe
         EXPECT_EQ(s_Draws[2].probeVolumeTexture, 0);
     }
     DestroyObjectHighLevel(holder);
-    LightProbeProxyVolumeManager::Destroy();
     GetGraphicsCaps() = savedCaps;
     SetGameManagerByIndex(kManagerLightmapSettings, nullptr);
     SetGameManagerByIndex(kManagerGraphicsSettings, nullptr);
@@ -806,7 +808,8 @@ TEST_F(ForwardLightsTest, EachNodeTakesOnlyTheLightsOfItsOwnList)
     EXPECT_EQ(loop.GetLightRecord(1)->addLightCount, 1);
 }
 
-// An extra node (a projector) between two lit objects draws with no light of the object before.
+// An extra node (a projector) between two lit objects draws with no light of the object before,
+// and sets its passes up with the drawing job's copy of the shader properties.
 TEST_F(ForwardLightsTest, ExtraNodesDrawWithoutTheLightsOfTheObjectBefore)
 {
     m_Camera = &MakeCamera("Main");
@@ -816,11 +819,35 @@ TEST_F(ForwardLightsTest, ExtraNodesDrawWithoutTheLightsOfTheObjectBefore)
     AddPointLight(Vector3f(1, 0, 5), ColorRGBAf(0.25f, 0, 0, 1), 1.0f);
     AddExtraNode(2200);
     static Vector4f s_ExtraLightColor;
+    static const ShaderPassContext* s_ExtraProperties;
+    static bool s_ExtraSawKeyword;
     s_ExtraLightColor = Vector4f(9, 9, 9, 9);
-    Queue().nodes.back().drawCallback = [](const RenderNodeQueue&, uint32_t, uint32_t, int) { s_ExtraLightColor = Builtin("_LightColor0"); };
+    s_ExtraProperties = nullptr;
+    s_ExtraSawKeyword = false;
+    static const ShaderKeyword kMarker = GetOrCreateShaderKeyword("EXTRA_NODE_MARKER");
+    SetRenderNodeExtraDrawCallback(
+        Queue().nodes.back(),
+        [](const RenderNodeQueue&, uint32_t, ShaderPassContext& properties)
+        {
+            s_ExtraLightColor = Builtin("_LightColor0");
+            s_ExtraProperties = &properties;
+            s_ExtraSawKeyword = properties.keywords.IsEnabled(kMarker);
+        },
+        2200);
+    const bool ownsState = GetGlobalShaderPassContext() == nullptr;
+    if (ownsState)
+        CreateGlobalShaderState();
+    ShaderPassContext* global = GetGlobalShaderPassContext();
+    global->keywords.Enable(kMarker);
     ForwardShaderRenderLoop& loop = Prepare(true);
     DrawAll(loop);
+    global->keywords.Disable(kMarker);
+    if (ownsState)
+        DestroyGlobalShaderState();
     EXPECT_EQ(s_ExtraLightColor, Vector4f(0, 0, 0, 0));
+    EXPECT_NE(s_ExtraProperties, nullptr);
+    EXPECT_NE(s_ExtraProperties, global);
+    EXPECT_TRUE(s_ExtraSawKeyword);
 }
 
 // On the deferred shading path only nodes the forward loop may draw get a light list: a shader

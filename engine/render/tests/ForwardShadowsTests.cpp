@@ -77,7 +77,12 @@ protected:
     {
         ForwardShaderRenderLoop* loop = new ForwardShaderRenderLoop(MakeContext(camera));
         loop->mainShadow.light = &light;
-        loop->mainShadow.receiverBounds = MinMaxAABB(Vector3f(-2, -2, -8), Vector3f(2, 2, -3));
+        for (const AABB& box : {AABB(Vector3f(-1, -1, -7), Vector3f(1, 1, 1)), AABB(Vector3f(1, 1, -4), Vector3f(1, 1, 1))})
+        {
+            loop->mainShadow.receiverBounds.Encapsulate(box.GetCenter() - box.GetExtent());
+            loop->mainShadow.receiverBounds.Encapsulate(box.GetCenter() + box.GetExtent());
+            loop->mainShadow.receiverBoxes.push_back(box);
+        }
         return loop;
     }
     size_t ShadowmapClears() const { return m_Device.TraceOf({"Clear"}).size(); }
@@ -104,7 +109,8 @@ TEST_F(ForwardShadowsTest, TheFirstLoopRendersTheMainLightsMapAndTheNextReusesIt
     EXPECT_STREQ(map->GetName(), "Shadowmap");
     EXPECT_EQ(camera.GetShadowMapCache().GetCount(), 1u);
     EXPECT_EQ(ShadowmapClears(), 1u);
-    EXPECT_TRUE(global.keywords.IsEnabled(GetOrCreateShaderKeyword("SHADOWS_DEPTH")));
+    // Receivers set the light's keywords per draw; passes drawn after the loop see none.
+    EXPECT_FALSE(global.keywords.IsEnabled(GetOrCreateShaderKeyword("SHADOWS_DEPTH")));
     EXPECT_FALSE(global.keywords.IsEnabled(GetOrCreateShaderKeyword("SHADOWS_CUBE")));
     delete opaque;
 
@@ -116,6 +122,24 @@ TEST_F(ForwardShadowsTest, TheFirstLoopRendersTheMainLightsMapAndTheNextReusesIt
     EXPECT_EQ(ShadowmapClears(), 0u);
     EXPECT_EQ(camera.GetShadowMapCache().GetCount(), 1u);
     delete transparent;
+    camera.GetShadowMapCache().Clear();
+}
+
+// The map's receivers are the loop's receiving objects, one box each, not their common bounds.
+TEST_F(ForwardShadowsTest, TheShadowMapJobGetsEachReceivingObject)
+{
+    Camera& camera = MakeCamera("Main");
+    ActiveLight& light = AddSpotLight();
+    ForwardShaderRenderLoop* loop = MakeLoop(camera, light);
+    ASSERT_EQ(loop->PrepareShadows(&light, m_Results), &light);
+    ASSERT_NE(loop->mainShadow.prepared, nullptr);
+    const ShadowMapJobHeader& header = *loop->mainShadow.prepared->header;
+    SyncFence(const_cast<ShadowMapJobHeader&>(header).fence);
+    ASSERT_EQ(header.receiverBoxes.size(), 2u);
+    EXPECT_EQ(header.receiverBoxes[1].GetCenter(), Vector3f(1, 1, -4));
+    ASSERT_EQ(header.receiverSplitLists.size(), 1u);
+    EXPECT_EQ(header.receiverSplitLists[0], (std::vector<uint32_t>{0, 1}));
+    delete loop;
     camera.GetShadowMapCache().Clear();
 }
 
@@ -152,9 +176,12 @@ TEST_F(ForwardShadowsTest, TheLoopWritesTheCullsShadowFadeCentre)
     ASSERT_TRUE(FindBuiltinVectorParam("reder_ShadowFadeCenterAndType", &index));
     m_Device.GetBuiltinParams().vectors[index] = Vector4f(9, 9, 9, 9);
     ForwardShaderRenderLoop loop(MakeContext(camera));
+    // The loop reads the copy its context took when the path started.
+    m_Results.hasShadowCullData = false;
     EXPECT_EQ(loop.PrepareShadows(nullptr, m_Results), nullptr);
     loop.RenderShadowMaps(m_Results);
     EXPECT_EQ(m_Device.GetBuiltinParams().vectors[index], expected);
+    m_Results.hasShadowCullData = true;
 }
 
 // A light's own bias, normal bias and near plane reach its caster and receiver constants, not the

@@ -12,6 +12,7 @@ struct ForwardFixture : ::testing::Test
     std::vector<LightImportance> list;
     ForwardLightsRequest request;
     ForwardLightsObject object;
+    ForwardLightsBuffer buffer;
     ForwardLightsBlock block;
 
     ForwardFixture() { data.reserve(16); }
@@ -33,7 +34,11 @@ struct ForwardFixture : ::testing::Test
         list.push_back({uint32_t(active.lights.size() - 1), importance});
         return light;
     }
-    void Build() { BuildForwardLightsBlock(list, active, request, object, false, block); }
+    void Build()
+    {
+        buffer.Clear();
+        BuildForwardLightsBlock(list, active, request, object, false, buffer, block);
+    }
 };
 
 TEST_F(ForwardFixture, ZeroQuotaSendsLightsToVertexThenSH)
@@ -44,7 +49,7 @@ TEST_F(ForwardFixture, ZeroQuotaSendsLightsToVertexThenSH)
     Build();
     EXPECT_EQ(block.addLightCount, 0);
     EXPECT_EQ(block.vertexLightCount, 4);
-    EXPECT_EQ(block.lights.size(), 4u);
+    EXPECT_EQ(size_t(block.LightCount()), 4u);
     // Lights beyond four went into the SH.
     EXPECT_NE(block.sh[0].w, 0.0f);
 }
@@ -71,7 +76,7 @@ TEST_F(ForwardFixture, CutOffFadesOnlyWithCloseImportances)
     EXPECT_NEAR(block.lastAddLightFade, 0.5f, 1e-3f);
     // The fading light also starts the vertex lights.
     EXPECT_EQ(block.vertexLightCount, 2);
-    EXPECT_EQ(block.lights[2], block.lights[1]);
+    EXPECT_EQ(block.Light(2), block.Light(1));
 
     list[0].importance = 2000.0f;
     Build();
@@ -87,7 +92,7 @@ TEST_F(ForwardFixture, CookieDirectionalIsNeverMainButPerPixel)
     ASSERT_NE(block.mainLight, nullptr);
     EXPECT_EQ(block.mainLight, &active.lights[1]);
     EXPECT_EQ(block.addLightCount, 1);
-    EXPECT_EQ(block.lights[0], &active.lights[0]);
+    EXPECT_EQ(block.Light(0), &active.lights[0]);
 }
 
 TEST_F(ForwardFixture, VertexLitKeepsEightAndNoSH)
@@ -99,7 +104,7 @@ TEST_F(ForwardFixture, VertexLitKeepsEightAndNoSH)
         Add(kLightPoint, 12.0f - i);
     Build();
     EXPECT_EQ(block.vertexLightCount, 8);
-    EXPECT_EQ(block.lights.size(), 8u);
+    EXPECT_EQ(size_t(block.LightCount()), 8u);
     EXPECT_EQ(block.sh[0].w, 0.0f);
 }
 
@@ -110,14 +115,14 @@ TEST_F(ForwardFixture, LightmapModeFiveWithoutProbeOcclusionUsesBakedOcclusion)
     Add(kLightPoint, 1.0f).bakingOutput.occlusionMaskChannel = 2;
     object.bakedOcclusion = Vector4f(1.0f, 1.0f, 0.25f, 1.0f);
     Build();
-    ASSERT_EQ(block.occlusions.size(), 1u);
-    EXPECT_FLOAT_EQ(block.occlusions[0], 0.25f);
+    ASSERT_EQ(size_t(block.LightCount()), 1u);
+    EXPECT_FLOAT_EQ(block.Occlusion(0), 0.25f);
 
     object.hasProbesOcclusion = true;
     object.probesOcclusion = Vector4f(0.5f, 1.0f, 1.0f, 1.0f);
     data.back().bakingOutput.probeOcclusionLightIndex = 0;
     Build();
-    EXPECT_FLOAT_EQ(block.occlusions[0], 0.5f);
+    EXPECT_FLOAT_EQ(block.Occlusion(0), 0.5f);
 }
 
 // Mode 5 takes the SH from the object's properties (built-in vectors 68-74, "reder_SHC" last), not

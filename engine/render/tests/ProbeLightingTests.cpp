@@ -279,19 +279,21 @@ TEST_F(ProbeVolumeTest, ARendererFindsTheVolumeOnItsGameObjectOnlyWhenItUsesOne)
         // A node using it gets the volume's textures and box, enabled.
         InitializeSynchronousJobQueues();   // the volumes' coefficients are filled by jobs
         manager.Update();
+        LightProbeProxyVolumeSnapshot snapshot;
+        manager.CopySnapshot(snapshot);
         DrawBatcher batcher(m_JobState, m_Queue, false, false, false);
         ProbeVolumeTracker tracker;
         tracker.Init(batcher, LightProbeProxyVolumeRecord());
         RenderNode node;
         node.lightProbeProxyVolumeIndex = 1;
-        tracker.SetProbeVolume(&manager, node, 2);
+        tracker.SetProbeVolume(&snapshot, node, 2);
         const PerObjectBuiltinIndices& builtins = GetPerObjectBuiltinIndices();
         const LightProbeProxyVolumeShaderData& volume = manager.GetShaderData()[1];
         EXPECT_EQ(1.0f, DeviceVector(builtins.probeVolumeParams).x);
         EXPECT_EQ(int32_t(volume.combinedTexture), m_Device.GetBuiltinParams().textures[builtins.probeVolumeSH].textureID);
         EXPECT_EQ(volume.boxCenter.x - volume.boxExtent.x, DeviceVector(builtins.probeVolumeMin).x);
         node.lightProbeProxyVolumeIndex = 0xFFFF;
-        tracker.SetProbeVolume(&manager, node, 2);
+        tracker.SetProbeVolume(&snapshot, node, 2);
         EXPECT_EQ(0.0f, DeviceVector(builtins.probeVolumeParams).x) << "no volume: the default state";
         ShutdownJobQueues();
         flags = (flags & ~kRendererLightProbeUsageMask) | (kLightProbeUsageBlendProbes << kRendererLightProbeUsageShift);

@@ -2,6 +2,7 @@
 #include <vector>
 #include "engine/materials/Material.h"
 #include "engine/render/camera/Camera.h"
+#include "engine/render/loops/RenderNodeDraw.h"
 #include "engine/render/nodes/RenderNodeQueuePrepare.h"
 #include "engine/render/renderer/Projector.h"
 #include "engine/render/tests/RendererTestSupport.h"
@@ -67,7 +68,8 @@ protected:
             m_Nodes.nodes.resize_initialized(index);
             return false;
         }
-        m_Nodes.nodes[index].drawCallback(m_Nodes, index, 0, 0);
+        ShaderPassContext properties;
+        GetRenderNodeExtraDrawCallback(m_Nodes.nodes[index])(m_Nodes, index, properties);
         return true;
     }
 
@@ -106,7 +108,10 @@ TEST_F(ProjectorTest, OnlyReceiversInsideAndNotIgnoredAreRedrawn)
     // The excluded shader's slot is skipped; a missing material is drawn.
     EXPECT_EQ(s_Drawn, (std::vector<DrawnSubMesh>{{0, 0}, {3, 0}, {3, 2}}));
     const RenderNode& node = m_Nodes.nodes.back();
-    EXPECT_EQ(node.kindByte, 2);
+    // The forward loop runs it as an extra node at queue 0; it is no renderer kind of its own.
+    EXPECT_EQ(node.callbackKind[0], kRenderNodeExtraDrawKind);
+    EXPECT_EQ(node.callbackKind[1], 0u);
+    EXPECT_EQ(node.kindByte, 0);
     EXPECT_EQ(node.cleanupCallback, &Projector::ReleaseNode);
 }
 

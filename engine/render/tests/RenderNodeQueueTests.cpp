@@ -99,10 +99,10 @@ struct QueueLists
         lists[1] = IndexList{visible.data(), int32_t(visible.size())};
         views[1] = SceneNodeListView{nodes.data(), nullptr, int32_t(nodes.size())};
     }
-    bool Fill(RenderNodeQueue& queue, uint32_t flags = 0)
+    bool Fill(RenderNodeQueue& queue, uint32_t flags = 0, const RenderNodeProviders* providers = nullptr)
     {
         Publish();
-        return FinishRenderNodeQueue(PrepareRenderNodeQueue(queue, lists, views, nullptr, 0, flags, nullptr), nullptr);
+        return FinishRenderNodeQueue(PrepareRenderNodeQueue(queue, lists, views, nullptr, 0, flags, nullptr, nullptr, providers), nullptr);
     }
 };
 } // namespace
@@ -201,22 +201,34 @@ TEST_F(RenderNodeQueueTest, UnregisteredKindsFillOnTheMainThreadAndDisabledNodes
         EXPECT_NE(node.renderer, &disabledFilled);
 }
 
+// The results' providers are the projectors enabled at the cull: one disabled since adds nothing,
+// and a new one waits for the next cull.
 TEST_F(RenderNodeQueueTest, ProjectorsAddExtraNodesOnlyWhenAsked)
 {
-    AddRenderNodeProjector(&AddProjectorNode, nullptr);
+    int first = 1, second = 2;
+    AddRenderNodeProjector(&AddProjectorNode, &first);
+    AddRenderNodeProjector(&AddProjectorNode, &second);
+    RenderNodeProviders providers;
+    CollectRenderNodeProjectors(providers);
+    RemoveRenderNodeProjector(&AddProjectorNode, &second);
+    int later = 3;
+    AddRenderNodeProjector(&AddProjectorNode, &later);
     QueueLists lists;
     lists.Add(kFilledKind);
     lists.Add(kFilledKind);
     RenderNodeQueue plain;
-    lists.Fill(plain);
+    lists.Fill(plain, 0, &providers);
     EXPECT_EQ(plain.extraCount, 0u);
     EXPECT_EQ(plain.nodes.size(), 2u);
     RenderNodeQueue projected;
-    lists.Fill(projected, kRenderNodeQueueProjectors);
+    lists.Fill(projected, kRenderNodeQueueProjectors, &providers);
     EXPECT_EQ(projected.preparedCount, 2u);
     EXPECT_EQ(projected.extraCount, 1u);
     EXPECT_EQ(projected.nodes.size(), 3u);
-    RemoveRenderNodeProjector(&AddProjectorNode, nullptr);
+    ReleaseRenderNodeProviders(providers);
+    EXPECT_TRUE(providers.empty());
+    RemoveRenderNodeProjector(&AddProjectorNode, &first);
+    RemoveRenderNodeProjector(&AddProjectorNode, &later);
     EXPECT_EQ(GetRenderNodeProjectorCount(), 0u);
 }
 

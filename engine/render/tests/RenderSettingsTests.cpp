@@ -6,6 +6,8 @@
 #include "engine/materials/Material.h"
 #include "engine/objects/ObjectRegistry.h"
 #include "engine/render/lighting/LightData.h"
+#include "engine/render/probes/LightProbeProxyVolume.h"
+#include "engine/render/probes/ReflectionProbes.h"
 #include "engine/render/scenelighting/RenderSettings.h"
 #include "engine/render/sprites/Sprite.h"
 #include "engine/serialize/BinaryWriteTransfer.h"
@@ -433,4 +435,16 @@ TEST(SpriteRenderDataRefreshTest, ReloadingTexturesMarksEverySpriteOutOfDate)
     }
 }
 
+// The class set-up makes the probe managers the render loops read, the clean-up takes them away.
+TEST(RenderSettingsClassTest, SetUpMakesTheProbeManagersAndCleanUpDestroysThem)
+{
+    DestroyReflectionProbes();
+    LightProbeProxyVolumeManager::Destroy();
+    RenderSettings::InitializeClass();
+    EXPECT_NE(FindReflectionProbes(), nullptr);
+    EXPECT_NE(GetLightProbeProxyVolumeManager(), nullptr);
+    RenderSettings::CleanupClass();
+    EXPECT_EQ(FindReflectionProbes(), nullptr);
+    EXPECT_EQ(GetLightProbeProxyVolumeManager(), nullptr);
+}
 }  // namespace

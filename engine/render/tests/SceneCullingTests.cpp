@@ -196,6 +196,74 @@ TEST_F(SceneCulling, SpotAndPointLightsAreFinishedBehindTheLightCullingFence)
         GetLightManager()->RemoveLight(light);
 }
 
+// The casters of shadowed spot and point lights are culled by a job behind the light culling: the
+// cull returns with both scheduled, and every shadowed light has its record once they are done.
+TEST_F(SceneCulling, ShadowCastersAreCulledBehindTheLightCullingWithoutWaitingForIt)
+{
+    UseWorkers(3);
+    std::vector<LightData*> added;
+    for (int i = 0; i < 48; ++i)
+    {
+        LightData* light = new LightData();
+        light->type = kLightPoint;
+        light->range = 1.0f;
+        light->shadowType = 1;
+        light->localToWorld.SetTranslate(Vector3f(0, 0, float(i + 2)));
+        Matrix4x4f::InvertAffine(light->localToWorld, light->worldToLocal);
+        light->Precalculate();
+        GetLightManager()->AddLight(light);
+        light->Release();
+        added.push_back(light);
+    }
+    CulledLists lists;
+    lists.Add(kCullListSceneIntermediate, 5.0f, 0u);
+    CullResults results;
+    lists.Setup(results);
+    results.sceneCullingParameters.cullLights = true;
+    results.lightContext.planes = results.sceneCullingParameters.planes;
+    results.lightContext.planeCount = 1;
+    results.lightContext.fullScreenRects = true;
+    results.cullShadowCasters = true;
+    results.hasShadowCullData = true;
+    results.shadowCullData.shadowDistance = 100.0f;
+    results.lightView.shadowsPossible = true;
+    results.lightView.shadowDistance = 100.0f;
+    CullScene(results);
+    EXPECT_NE(results.lightCullingFence.group, nullptr);
+    EXPECT_NE(results.shadowCasterCullFence.group, nullptr) << "the casters follow the light culling as a job";
+    results.SyncFences();
+    size_t shadowed = 0;
+    for (const ActiveLight& light : results.activeLights.lights)
+        shadowed += light.castsShadows ? 1 : 0;
+    EXPECT_GT(shadowed, 0u);
+    ASSERT_EQ(results.shadowCasters.size(), shadowed);
+    for (const ShadowCasterCull& cull : results.shadowCasters)
+        EXPECT_TRUE(results.activeLights.lights[size_t(cull.activeLightIndex)].castsShadows);
+    for (LightData* light : added)
+        GetLightManager()->RemoveLight(light);
+}
+
+uint32_t AddNoNode(RenderNodeQueue&, uint32_t, void*)
+{
+    return 0;
+}
+
+// The cull takes the projectors enabled when it ends as its results' node providers; a second
+// cull over the same results replaces them.
+TEST_F(SceneCulling, TheCullKeepsTheEnabledProjectorsAsItsNodeProviders)
+{
+    int projector = 0;
+    AddRenderNodeProjector(&AddNoNode, &projector);
+    CulledLists lists;
+    CullResults results;
+    lists.Setup(results);
+    CullScene(results);
+    EXPECT_EQ(results.renderNodeProviders.size(), 1u);
+    CullScene(results);
+    EXPECT_EQ(results.renderNodeProviders.size(), 1u);
+    RemoveRenderNodeProjector(&AddNoNode, &projector);
+}
+
 TEST_F(SceneCulling, OnlyVisibleShadowCastingLightsGetShadowRecords)
 {
     LightData shadowed;

@@ -58,7 +58,7 @@ TEST(ShadowCasterDrawing, TwoSidedSortsLastAndMasksSelectDraws)
         }
     };
     CollectShadowCasterEntries(0, ranges, masks, 3, key);
-    SortShadowCasterEntries(entries);
+    SortShadowCasterEntries(entries.data(), entries.size());
     ASSERT_EQ(entries.size(), 3u);
     EXPECT_EQ(entries[0].node, 2u);
     EXPECT_EQ(entries[1].node, 0u);

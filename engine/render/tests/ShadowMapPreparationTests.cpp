@@ -118,6 +118,8 @@ TEST_F(ShadowMapPreparation, CloseFitCascadesPastTheReceiversAreInvalid)
     f.request.casterBoxes = {AABB(Vector3f(0.0f, 1.0f, -4.0f), Vector3f(0.5f, 0.5f, 0.5f))};
     HeaderRef h{f.Prepare()};
     ASSERT_NE(h.header, nullptr);
+    // One block of the frame's job memory, freed with that label by the last release.
+    EXPECT_EQ(h->memLabel, kMemTempJobAlloc);
     ASSERT_EQ(h->cascadeCount, 4);
     EXPECT_TRUE(h->splits[0].valid);
     EXPECT_FALSE(h->splits[2].valid);

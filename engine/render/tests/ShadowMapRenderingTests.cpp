@@ -77,7 +77,7 @@ void FillDirectional(ShadowMapJobHeader& h, int cascades)
 
 TEST(ShadowMapRendering, FourCascadesClearOnceAndFireEventsPerValidCascade)
 {
-    ShadowMapJobHeader h(nullptr);
+    ShadowMapJobHeader h(kMemTempJobAlloc, nullptr);
     FillDirectional(h, 4);
     h.splits[2].valid = false;
     RecordingSink sink;
@@ -94,7 +94,7 @@ TEST(ShadowMapRendering, OnlyASingleCascadeDrawsUnderAnInsetScissor)
 {
     for (int cascades : {1, 2, 4})
     {
-        ShadowMapJobHeader h(nullptr);
+        ShadowMapJobHeader h(kMemTempJobAlloc, nullptr);
     FillDirectional(h, cascades);
         RecordingSink sink;
         RenderShadowMap(h, ShadowRenderCaps{}, sink);
@@ -105,7 +105,7 @@ TEST(ShadowMapRendering, OnlyASingleCascadeDrawsUnderAnInsetScissor)
 
 TEST(ShadowMapRendering, PointLightDrawsSixFacesWithInvertedBackFaces)
 {
-    ShadowMapJobHeader h(nullptr);
+    ShadowMapJobHeader h(kMemTempJobAlloc, nullptr);
     h.lightType = kLightPoint;
     h.lightRange = 10.0f;
     RecordingSink sink;
@@ -144,7 +144,7 @@ TEST(ShadowMapRendering, EachSplitDrawsWithItsClipPlanesAndBillboardsInsideAScop
     };
     for (const Case& c : cases)
     {
-        ShadowMapJobHeader h(nullptr);
+        ShadowMapJobHeader h(kMemTempJobAlloc, nullptr);
         if (c.kind == kLightDirectional)
             FillDirectional(h, c.cascades);
         h.lightType = c.kind;
@@ -154,7 +154,7 @@ TEST(ShadowMapRendering, EachSplitDrawsWithItsClipPlanesAndBillboardsInsideAScop
     }
 
     // Point faces each get their own scope, billboards facing the light position.
-    ShadowMapJobHeader h(nullptr);
+    ShadowMapJobHeader h(kMemTempJobAlloc, nullptr);
     h.lightType = kLightPoint;
     h.lightRange = 10.0f;
     RecordingSink sink;
@@ -175,7 +175,7 @@ TEST(ShadowMapRendering, SpotBiasFollowsDepthConventions)
     EXPECT_FLOAT_EQ(SpotLightShadowBias(0.05f, false, true).x, 0.1f);
     EXPECT_FLOAT_EQ(SpotLightShadowBias(0.05f, false, false).x, 0.05f);
 
-    ShadowMapJobHeader h(nullptr);
+    ShadowMapJobHeader h(kMemTempJobAlloc, nullptr);
     h.lightType = kLightSpot;
     h.bias = 0.05f;
     h.reversedDepth = true;
@@ -190,7 +190,7 @@ TEST(ShadowMapRendering, SpotBiasFollowsDepthConventions)
 
 TEST(ShadowMapRendering, SoftCascadesScaleTheNormalBias)
 {
-    ShadowMapJobHeader h(nullptr);
+    ShadowMapJobHeader h(kMemTempJobAlloc, nullptr);
     FillDirectional(h, 4);
     h.shadowType = 2;
     h.useCascadedShadowMaps = h.hasShadows = h.hasSoftShadows = true;
