@@ -146,7 +146,7 @@ TEST_F(WiringRendererAnchor, AQueuedMeshDrawSamplesItsProbesAtItsAnchor)
     EXPECT_EQ(m_Queue.nodes[1].reflectionProbeBox.GetCenter(), Vector3f(10, 0, 0));
     EXPECT_EQ(s_ProbeSamplePosition, Vector3f(10, 0, 0));
     IntermediateRenderers::Clear(GetSceneIntermediateRenderers(), 0);
-    DestroyObject(mesh);
+    DestroyObjectHighLevel(mesh);
 }
 
 // A renderer anchored at a reflection probe's transform draws with that probe as its override.
