@@ -265,6 +265,7 @@ public:
     {
         MTLFunction* kernel;
         GpuProgramMetal* program;
+        uint64_t programSerial;   // the pointers alone may name a program made after a deleted one
         const VertexDeclaration* declaration;
         int32_t indexSize;
         uint16_t firstStageInIndex;

@@ -116,6 +116,7 @@ void GfxDeviceMetalBase::EncodeDraw(const metal::PipeKey& key, GfxBuffer* indexB
     std::memset(&stageIn, 0, sizeof(stageIn));
     stageIn.kernel = program->GetPatchKernel();
     stageIn.program = program;
+    stageIn.programSerial = program->GetSerial();
     stageIn.declaration = key.vertexDeclaration;
     stageIn.indexSize = indexed ? (indexStride == 4 ? 4 : 2) : 0;
     stageIn.firstStageInIndex = uint16_t(first + 2 + (controlPointStride != 0 ? 1 : 0) + (patchStride != 0 ? 1 : 0) + (indexed ? 1 : 0));

@@ -19,6 +19,8 @@ uint32_t ReadBlobWordMetal(const uint8_t* blob, size_t offset)
 
 GpuProgramMetal::GpuProgramMetal(int32_t type) : GpuProgram(type)
 {
+    static std::atomic<uint64_t> s_NextSerial{1};
+    m_Serial = s_NextSerial.fetch_add(1, std::memory_order_relaxed);
     backEndValue = kGpuProgramBackEndMetal;
 }
 

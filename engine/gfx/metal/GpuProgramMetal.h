@@ -3,6 +3,7 @@
 // render pipeline states made with it and the settings of a post-tessellation vertex function.
 #pragma once
 #include <cstddef>
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include "engine/core/containers/HashMap.h"
@@ -54,6 +55,9 @@ public:
     const core::string& GetSource() const { return m_Source; }
     const core::string& GetEntryName() const { return m_EntryName; }
     int32_t GetStage() const { return m_Stage; }
+    // Unique for the process's life: a program made where a deleted one was keeps none of the
+    // deleted one's device caches.
+    uint64_t GetSerial() const { return m_Serial; }
 
     GpuProgramMetalHeader header;
     uint64_t tessellationFactorStepFunction = 0;   // 1 per patch once a patch kernel was found
@@ -74,6 +78,7 @@ private:
     core::hash_map<uint64_t, MTLFunction*> m_Functions;
     MTLFunction* m_PatchKernel = nullptr;
     int32_t m_Stage = 0;
+    uint64_t m_Serial;
 };
 
 // The program of a blob of type 23 (vertex) or 24 (fragment); never null. A blob whose offsets or
