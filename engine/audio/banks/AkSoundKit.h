@@ -595,10 +595,12 @@ class Bus : public Node
 {
 public:
     using Node::Node;
+    // Lets go of the parent and leaves the top-level list.
+    ~Bus() override;
     AKRESULT AddChild(Node* node);   // node takes the bus as its output
     AKRESULT AddChildBus(Bus* bus);  // bus takes this as its parent
 
-    Bus* parentBus = nullptr;
+    Bus* parentBus = nullptr; // a reference the child holds, so the parent outlives its children
     uint32_t deviceShareSetID = 0;
     std::vector<uint32_t> busChildren;
     uint8_t busBits = 0;

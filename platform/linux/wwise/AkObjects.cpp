@@ -384,8 +384,28 @@ AKRESULT Bus::AddChildBus(Bus* bus)
 {
     if (std::find(busChildren.begin(), busChildren.end(), bus->ID()) == busChildren.end())
         busChildren.push_back(bus->ID());
+    if (bus->parentBus == this)
+        return ResultSuccess;
+    AddRef();
+    if (Bus* old = bus->parentBus; old != nullptr)
+    {
+        old->busChildren.erase(std::remove(old->busChildren.begin(), old->busChildren.end(), bus->ID()), old->busChildren.end());
+        old->ReleaseObject();
+    }
     bus->parentBus = this;
     return ResultSuccess;
+}
+
+Bus::~Bus()
+{
+    EngineLock lock;
+    std::vector<Bus*>& topLevel = TopLevelBusList();
+    topLevel.erase(std::remove(topLevel.begin(), topLevel.end(), this), topLevel.end());
+    if (parentBus == nullptr)
+        return;
+    std::vector<uint32_t>& siblings = parentBus->busChildren;
+    siblings.erase(std::remove(siblings.begin(), siblings.end(), ID()), siblings.end());
+    parentBus->ReleaseObject();
 }
 
 AKRESULT Modulator::AddCurve(const ParameterCurve& curve)
