@@ -25,7 +25,21 @@
 #include "engine/video/VideoOutputGeometry.h"
 #include "engine/video/VideoPlaybackMgr.h"
 
-REDER_IMPLEMENT_CLASS(VideoPlayer, "VideoPlayer", "", 328, kTypeConcrete)
+namespace
+{
+void InitializeVideoPlayerClass()
+{
+    CreateVideoManager();
+}
+
+// After every object and before the job queues go: the playbacks still queued end their jobs.
+void CleanupVideoPlayerClass()
+{
+    ShutdownVideoModule();
+}
+} // namespace
+
+REDER_IMPLEMENT_CLASS_WITH_CALLBACKS(VideoPlayer, "VideoPlayer", "", 328, kTypeConcrete, InitializeVideoPlayerClass, nullptr, CleanupVideoPlayerClass)
 REDER_IMPLEMENT_TRANSFER(VideoPlayer)
 
 namespace

@@ -281,6 +281,7 @@ TEST_F(VideoPlayerTest, AudioTracksAreOnOnlyWhereTheAudioCanGo)
     withSource.m_PlayOnAwake = false;
     ASSERT_EQ(withSource.GetAudioOutputMode(), kVideoAudioSourceOutput);
     VideoClip* clip = Track(NewObject<VideoClip>());
+    clip->m_ExternalResources.m_Source = core::string("sharedassets0.resource");
     clip->m_AudioChannelCount.push_back(2);
     withSource.m_VideoClip = clip;
     withSource.Prepare();
