@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include "engine/audio/AudioManager.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/logging/LogAssert.h"
 #include "engine/core/math/Matrix4x4.h"
 #include "engine/core/text/StringFormat.h"
@@ -251,7 +252,7 @@ void VideoPlayer::ResetToDefaults()
     if (audioSource != nullptr)
     {
         m_AudioOutputMode = kVideoAudioSourceOutput;
-        m_TargetAudioSources[0] = audioSource;
+        m_TargetAudioSources[0] = PPtr<AudioSource>::FromInstanceID(audioSource->GetInstanceID());
     }
     else
     {
