@@ -628,6 +628,10 @@ public:
         uint8_t accumulation;
         float value;
     };
+    // Gives the effect a plug-in, from a bank or at run time: a registered plug-in takes the
+    // parameter block, an unknown one keeps only its ID, 0xFFFFFFFF changes nothing.
+    AKRESULT SetPlugin(uint32_t id, const uint8_t* parameters, uint32_t size);
+
     uint32_t pluginID = 0xFFFFFFFFu;
     std::vector<uint8_t> pluginParameters; // kept only when the plug-in is registered
     bool hasParameterObject = false;

@@ -380,6 +380,20 @@ AKRESULT Bus::AddChild(Node* node)
     return ResultSuccess;
 }
 
+AKRESULT EffectObject::SetPlugin(uint32_t id, const uint8_t* parameters, uint32_t size)
+{
+    if (id == 0xFFFFFFFFu)
+        return ResultSuccess;
+    if (IsPluginRegistered(id))
+    {
+        // The stand-in's plug-ins keep a copy of their block and refuse none.
+        pluginParameters.assign(parameters, parameters + size);
+        hasParameterObject = true;
+    }
+    pluginID = id;
+    return ResultSuccess;
+}
+
 AKRESULT Bus::AddChildBus(Bus* bus)
 {
     if (std::find(busChildren.begin(), busChildren.end(), bus->ID()) == busChildren.end())

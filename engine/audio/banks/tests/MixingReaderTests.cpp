@@ -79,6 +79,16 @@ TEST_F(BankFixture, EffectsOfUnregisteredPluginsKeepTheirIdAndCurvesGainEndPoint
     EXPECT_EQ(effect->curves[0].points.size(), 3u);
     ASSERT_EQ(effect->propertyValues.size(), 1u);
     EXPECT_FLOAT_EQ(effect->propertyValues[0].value, 0.5f);
+
+    // At run time the kit gives the effect a registered plug-in, which takes its block.
+    AK::RegisterStandInPlugin(0x00770003);
+    const uint8_t block[] = {9, 8, 7};
+    EXPECT_EQ(effect->SetPlugin(0x00770003, block, 3), AK::ResultSuccess);
+    EXPECT_EQ(effect->pluginID, 0x00770003u);
+    EXPECT_TRUE(effect->hasParameterObject);
+    EXPECT_EQ(effect->pluginParameters, (std::vector<uint8_t>{9, 8, 7}));
+    EXPECT_EQ(effect->SetPlugin(0xFFFFFFFFu, nullptr, 0), AK::ResultSuccess);
+    EXPECT_EQ(effect->pluginID, 0x00770003u) << "no plug-in named: nothing changes";
 }
 
 TEST_F(BankFixture, AttenuationsConvertConesAndVolumeCurvesAndRefuseBadCurves)
