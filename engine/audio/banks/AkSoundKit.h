@@ -298,6 +298,8 @@ struct MediaSourceInfo
     uint32_t fileID = 0xFFFFFFFFu;
     uint32_t mediaSize = 0;
     uint32_t flags = 0;
+    int64_t lookAheadSamples = 0; // a music track's sources start reading this far ahead
+    uint32_t Codec() const { return pluginID >> 16; }
     uint32_t Kind() const { return (flags >> kKindShift) & 0x1F; }
     // Whether preparing the source holds media in memory: not for size 0, nor for streamed media
     // without a prefetched part.
@@ -788,6 +790,11 @@ bool StateManagerExists();
 AKRESULT RegisterPlatformName(const char* name);
 bool IsPluginRegistered(uint32_t pluginID);
 bool IsCodecRegistered(uint32_t pluginID);
+// The kit's initialisation setting for bank requests: on their own thread (the default) or in
+// the caller's.
+bool BankManagerRunsOwnThread();
+// How much faster than real time the kit's sample clock runs (1 unless its settings change it).
+double TimeScaleFactor();
 
 // The set-main-output command and the settings it carries.
 struct MainOutputSettings
