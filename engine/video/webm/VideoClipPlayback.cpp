@@ -32,7 +32,11 @@ struct VideoClipPlayback::LoadContext
 {
     VideoPlaybackRequest request;
     uint32_t frameQueueSize = 16;
-    std::unique_ptr<VP8VideoMedia> media;
+    struct MediaDeleter
+    {
+        void operator()(VP8VideoMedia* media) const { DestroyVideoMedia(media); }
+    };
+    std::unique_ptr<VP8VideoMedia, MediaDeleter> media;
     std::unique_ptr<VideoMediaOutput> output;
     VideoMediaMemoryOutput* memoryOutput = nullptr;
     std::atomic<bool> abandoned{false};
@@ -64,7 +68,7 @@ VideoClipPlayback::VideoClipPlayback(const VideoPlaybackRequest& request, const 
     m_Load = std::make_shared<LoadContext>();
     m_Load->request = request;
     m_Load->frameQueueSize = frameQueueSize;
-    m_Load->media = std::make_unique<VP8VideoMedia>();
+    m_Load->media.reset(static_cast<VP8VideoMedia*>(CreateVideoMedia(kVideoContainerWebM)));
     m_LoadFence = queue->ScheduleJob(&LoadJob, new std::shared_ptr<LoadContext>(m_Load));
     GetVideoDecodeScheduler().Add(*this);
 }
