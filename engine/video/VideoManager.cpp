@@ -14,9 +14,7 @@
 #include "engine/video/VideoPlaybackMgr.h"
 #include "engine/video/VideoPlayer.h"
 #include "engine/video/avf/AVFoundationVideoPlayback.h"
-#include "engine/video/avf/VideoTextureCache.h"
 #include "engine/video/webm/VideoClipPlayback.h"
-#include "engine/video/webm/VideoDecodeScheduler.h"
 
 REDER_IMPLEMENT_MODULE_INTERFACE(IVideo, GetVideoModuleInterface, SetVideoModuleInterface)
 
@@ -83,6 +81,7 @@ void ShutdownVideoModule()
     GetGlobalCallbacks().beforeCleanupAllObjects.UnregisterCallback(&OnCleanupAllObjects);
     ReleaseVideoDecodeMaterials();
     DestroyVideoManager();
+    ReleaseVideoPlaybackMgr();
 }
 
 VideoManager* GetVideoManager()
@@ -138,9 +137,7 @@ void VideoManager::Update(double realtime)
         if (HasPlayer(*player))
             player->Update();
     // After the updates, so loads completed and seeks asked for this frame start decoding now.
-    GetVideoDecodeScheduler().ScheduleDecodes();
-    // Platform player frames the GPU has finished with go, those of destroyed playbacks too.
-    PollVideoTextureCaches();
+    UpdateVideoPlaybacks();
 }
 
 void VideoManager::RenderVideoTextures()

@@ -1,7 +1,9 @@
 #include "engine/video/VideoMedia.h"
 
 #include <algorithm>
+#include "engine/core/memory/Memory.h"
 #include "engine/video/VideoMediaAttributes.h"
+#include "engine/video/webm/VP8VideoMedia.h"
 
 double VideoMedia::FrameRate()
 {
@@ -72,4 +74,14 @@ bool VideoClipMedia::SkipFrames(uint64_t)
 bool VideoClipMedia::Rewind()
 {
     return false;
+}
+
+VideoClipMedia* CreateVideoMedia(int32_t kind)
+{
+    return kind == kVideoContainerWebM ? REDER_NEW(VP8VideoMedia, kMemVideo)() : nullptr;
+}
+
+void DestroyVideoMedia(VideoMedia* media)
+{
+    REDER_DELETE(media, kMemVideo);
 }

@@ -80,3 +80,8 @@ public:
 private:
     std::atomic<bool> m_Cancelled{false};
 };
+
+// Kind 4 gives a new WebM media (under the video label); every other kind gives null.
+VideoClipMedia* CreateVideoMedia(int32_t kind);
+// Nothing for null.
+void DestroyVideoMedia(VideoMedia* media);

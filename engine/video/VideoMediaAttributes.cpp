@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <cstring>
 #include <strings.h>
+#include "engine/core/memory/Memory.h"
 
 namespace
 {
@@ -120,9 +121,9 @@ void SimpleMediaAttributes::CopyFrom(const MediaAttributes& other)
     }
 }
 
-MediaAttributes* SimpleMediaAttributes::Clone() const
+MediaAttributes* SimpleMediaAttributes::Clone(MemLabelId label) const
 {
-    SimpleMediaAttributes* copy = new SimpleMediaAttributes();
+    SimpleMediaAttributes* copy = REDER_NEW(SimpleMediaAttributes, label)();
     copy->CopyFrom(*this);
     return copy;
 }

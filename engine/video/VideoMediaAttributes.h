@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include "engine/core/containers/DynamicArray.h"
+#include "engine/core/memory/MemLabel.h"
 #include "engine/core/string/CoreString.h"
 
 enum VideoContainerKind : int32_t
@@ -38,7 +39,8 @@ class MediaAttributes
 public:
     virtual ~MediaAttributes() = default;
     virtual void CopyFrom(const MediaAttributes& other) = 0;
-    virtual MediaAttributes* Clone() const = 0;
+    // A record of the same class under the label (free it with REDER_DELETE and that label).
+    virtual MediaAttributes* Clone(MemLabelId label) const = 0;
     virtual int32_t GetPixelFormat() const = 0;
 
     virtual int32_t GetCode0() const = 0;
@@ -82,7 +84,7 @@ public:
     SimpleMediaAttributes() : m_AudioTracks(kMemVideo) {}
 
     void CopyFrom(const MediaAttributes& other) override;
-    MediaAttributes* Clone() const override;
+    MediaAttributes* Clone(MemLabelId label) const override;
     int32_t GetPixelFormat() const override { return 6; }
 
     int32_t GetCode0() const override { return m_Code0; }

@@ -21,6 +21,43 @@ bool VideoPlayback::AcquireFrame(RenderTexture* texture, int64_t& frameIndex)
     return true;
 }
 
+void VideoPlayback::DetachCallbacks()
+{
+    m_SeekCompleted = nullptr, m_SeekCompletedUser = nullptr;
+    m_FrameDropped = nullptr, m_FrameDroppedUser = nullptr;
+    m_TimeReferenceCallback = nullptr, m_TimeReferenceUser = nullptr;
+}
+
+void VideoPlayback::BeginSeek(SeekCompletedCallback callback, void* user)
+{
+    if (VideoPresentationClock* clock = GetPresentationClock())
+        clock->SetSeekPending(true);
+    m_SeekCompleted = callback, m_SeekCompletedUser = user;
+}
+
+void VideoPlayback::Seek(double seconds, SeekCompletedCallback callback, void* user)
+{
+    BeginSeek(callback, user);
+    SeekToTime(seconds, &VideoPlayback::OnSeekDone, this);
+    m_WaitingForFirstFrame = true;
+}
+
+void VideoPlayback::SeekToFrame(int64_t frame, SeekCompletedCallback callback, void* user)
+{
+    BeginSeek(callback, user);
+    SeekToFrameIndex(frame, &VideoPlayback::OnSeekDone, this);
+    m_WaitingForFirstFrame = true;
+}
+
+void VideoPlayback::OnSeekDone(void* user)
+{
+    VideoPlayback& playback = *static_cast<VideoPlayback*>(user);
+    if (VideoPresentationClock* clock = playback.GetPresentationClock())
+        clock->SetClockTime(playback.GetTime());
+    if (playback.m_SeekCompleted != nullptr)
+        playback.m_SeekCompleted(playback.m_SeekCompletedUser);
+}
+
 void VideoPlayback::SetTimeReference(const VideoTimeReference* reference, TimeReferenceCallback callback, void* user)
 {
     m_TimeReference = reference, m_TimeReferenceCallback = callback, m_TimeReferenceUser = user;

@@ -46,21 +46,21 @@ public:
     virtual uint32_t GetPixelAspectRatioNumerator() const { return 1; }
     virtual uint32_t GetPixelAspectRatioDenominator() const { return 1; }
     virtual void Update() {}
+    // Removal: a playback whose prepare has not finished is only marked and removes itself once
+    // its load has ended; the manager's release ends a pending load first.
+    virtual bool IsPrepareDone() const { return true; }
+    virtual void ReleaseLoadContext() {}
+    virtual void MarkForDeletion() {}
+    // The callbacks' user may be gone once the playback is handed for removal.
+    virtual void DetachCallbacks();
 
     virtual void Play() = 0;
     virtual void Pause() = 0;
     virtual void Stop() = 0;
-    // Every seek waits for a first frame again: no drop is counted across it.
-    void Seek(double seconds, SeekCompletedCallback callback, void* user)
-    {
-        SeekToTime(seconds, callback, user);
-        m_WaitingForFirstFrame = true;
-    }
-    void SeekToFrame(int64_t frame, SeekCompletedCallback callback, void* user)
-    {
-        SeekToFrameIndex(frame, callback, user);
-        m_WaitingForFirstFrame = true;
-    }
+    // The clock's seek stays pending until the seek is done, so no resync takes its place; every
+    // seek waits for a first frame again: no drop is counted across it.
+    void Seek(double seconds, SeekCompletedCallback callback, void* user);
+    void SeekToFrame(int64_t frame, SeekCompletedCallback callback, void* user);
     // Copies the frame due now into the texture; true and its index when one was copied. Frames
     // skipped since the last one presented while playing go to the frame-dropped callback.
     bool AcquireFrame(RenderTexture* texture, int64_t& frameIndex);
@@ -101,7 +101,12 @@ protected:
     float m_ResyncGain = 0.5f;
 
 private:
+    void BeginSeek(SeekCompletedCallback callback, void* user);
+    static void OnSeekDone(void* user);
     static void OnResyncDone(void* user);
+
+    SeekCompletedCallback m_SeekCompleted = nullptr;
+    void* m_SeekCompletedUser = nullptr;
 };
 
 // What a playback tells its creator: an error text, and the end of the clip.
@@ -121,6 +126,7 @@ struct VideoPlaybackRequest
     int32_t containerKind = 6;
     bool allowGpuConversion = true;
     bool splitAlpha = false;
+    uint32_t frameQueueSize = 16;
 };
 
 // A back end that creates playbacks for some container kinds.

@@ -1,6 +1,10 @@
 // Chooses and creates a playback for a clip or URL by its container kind, from the back ends that
-// registered: the platform player first, then the engine's own clip playback.
+// registered: the platform player first, then the engine's own clip playback. The one manager
+// keeps every playback it made, updates those registered for it once per frame and removes
+// playbacks on the main thread: a playback whose load still runs waits for it to end.
 #pragma once
+#include <vector>
+#include "engine/core/threads/Mutex.h"
 #include "engine/video/VideoPlayback.h"
 
 // The kinds a URL may name: the platform's (0) and WebM (4).
@@ -10,7 +14,43 @@ bool IsSupportedContainer(const char* path);
 void SetVideoNativePlaybackFactory(VideoPlaybackFactory* factory);
 void SetVideoClipPlaybackFactory(VideoPlaybackFactory* factory);
 
-// Kind 6 is decided from the path. Null when no back end can play it or the playback failed.
-VideoPlayback* CreateVideoClipPlayback(const VideoPlaybackRequest& request, const VideoPlaybackCallbacks& callbacks);
-VideoPlayback* CreateVideoPlayback(const core::string& url, bool allowGpuConversion, const VideoPlaybackCallbacks& callbacks);
+class VideoPlaybackMgr
+{
+public:
+    // Removes every playback still alive; their loads are ended first.
+    virtual ~VideoPlaybackMgr();
+
+    VideoPlayback* CreateClipPlayback(const VideoPlaybackRequest& request, const VideoPlaybackCallbacks& callbacks, bool updateByManager);
+    void DestroyPlayback(VideoPlayback* playback);
+    void Update();
+
+    size_t GetClipPlaybackCount() const { return m_ClipPlaybacks.size(); }
+    size_t GetNativePlaybackCount() const { return m_NativePlaybacks.size(); }
+    size_t GetUpdatedPlaybackCount() const { return m_UpdatedPlaybacks.size(); }
+    size_t GetDeletionQueueCount();
+
+private:
+    void DestroyQueuedPlaybacks();
+
+    std::vector<VideoPlayback*> m_ClipPlaybacks;
+    std::vector<VideoPlayback*> m_NativePlaybacks;
+    // Registered for manager updates, and those waiting for their load before deletion.
+    std::vector<VideoPlayback*> m_UpdatedPlaybacks;
+    int32_t m_FrameQueueSize = 16;
+    // Clip playbacks removed: destroyed by the next update on the main thread.
+    Mutex m_DeletionLock;
+    std::vector<VideoPlayback*> m_DeletionQueue;
+};
+
+// Null before the first creation and after the release.
+VideoPlaybackMgr* GetVideoPlaybackMgr();
+
+// Kind 6 is decided from the path. Null for an empty path, when no back end can play it or when
+// the playback failed at once. With updateByManager the manager runs the playback's Update.
+VideoPlayback* CreateVideoClipPlayback(const VideoPlaybackRequest& request, const VideoPlaybackCallbacks& callbacks, bool updateByManager = false);
+VideoPlayback* CreateVideoPlayback(const core::string& url, bool allowGpuConversion, const VideoPlaybackCallbacks& callbacks, bool updateByManager = false);
+// Nothing for null or when no manager exists.
 void DestroyVideoPlayback(VideoPlayback* playback);
+// The manager's per-frame update: decodes scheduled, registered playbacks updated, removed ones destroyed.
+void UpdateVideoPlaybacks();
+void ReleaseVideoPlaybackMgr();

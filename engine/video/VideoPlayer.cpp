@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include "engine/audio/AudioManager.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/logging/LogAssert.h"
 #include "engine/core/math/Matrix4x4.h"
 #include "engine/core/text/StringFormat.h"
@@ -25,7 +26,21 @@
 #include "engine/video/VideoOutputGeometry.h"
 #include "engine/video/VideoPlaybackMgr.h"
 
-REDER_IMPLEMENT_CLASS(VideoPlayer, "VideoPlayer", "", 328, kTypeConcrete)
+namespace
+{
+void InitializeVideoPlayerClass()
+{
+    CreateVideoManager();
+}
+
+// After every object and before the job queues go: the playbacks still queued end their jobs.
+void CleanupVideoPlayerClass()
+{
+    ShutdownVideoModule();
+}
+} // namespace
+
+REDER_IMPLEMENT_CLASS_WITH_CALLBACKS(VideoPlayer, "VideoPlayer", "", 328, kTypeConcrete, InitializeVideoPlayerClass, nullptr, CleanupVideoPlayerClass)
 REDER_IMPLEMENT_TRANSFER(VideoPlayer)
 
 namespace
@@ -237,7 +252,7 @@ void VideoPlayer::ResetToDefaults()
     if (audioSource != nullptr)
     {
         m_AudioOutputMode = kVideoAudioSourceOutput;
-        m_TargetAudioSources[0] = audioSource;
+        m_TargetAudioSources[0] = PPtr<AudioSource>::FromInstanceID(audioSource->GetInstanceID());
     }
     else
     {

@@ -12,6 +12,7 @@
 #include "engine/render/renderer/Renderer.h"
 #include "engine/video/VideoPresentationClock.h"
 
+class AudioSource;
 class Camera;
 class RenderTexture;
 class VideoClip;
@@ -145,7 +146,7 @@ public:
     int32_t m_DataSource = kVideoSourceClipAsset;
     float m_PlaybackSpeed = 1.0f;
     int32_t m_AudioOutputMode = kVideoAudioNoAudio;
-    dynamic_array<PPtr<Object>> m_TargetAudioSources;
+    dynamic_array<PPtr<AudioSource>> m_TargetAudioSources;
     dynamic_array<float> m_DirectAudioVolumes;
     core::string m_Url;
     dynamic_array<bool> m_EnabledAudioTracks;

@@ -298,6 +298,8 @@ struct MediaSourceInfo
     uint32_t fileID = 0xFFFFFFFFu;
     uint32_t mediaSize = 0;
     uint32_t flags = 0;
+    int64_t lookAheadSamples = 0; // a music track's sources start reading this far ahead
+    uint32_t Codec() const { return pluginID >> 16; }
     uint32_t Kind() const { return (flags >> kKindShift) & 0x1F; }
     // Whether preparing the source holds media in memory: not for size 0, nor for streamed media
     // without a prefetched part.
@@ -595,10 +597,12 @@ class Bus : public Node
 {
 public:
     using Node::Node;
+    // Lets go of the parent and leaves the top-level list.
+    ~Bus() override;
     AKRESULT AddChild(Node* node);   // node takes the bus as its output
     AKRESULT AddChildBus(Bus* bus);  // bus takes this as its parent
 
-    Bus* parentBus = nullptr;
+    Bus* parentBus = nullptr; // a reference the child holds, so the parent outlives its children
     uint32_t deviceShareSetID = 0;
     std::vector<uint32_t> busChildren;
     uint8_t busBits = 0;
@@ -626,6 +630,10 @@ public:
         uint8_t accumulation;
         float value;
     };
+    // Gives the effect a plug-in, from a bank or at run time: a registered plug-in takes the
+    // parameter block, an unknown one keeps only its ID, 0xFFFFFFFF changes nothing.
+    AKRESULT SetPlugin(uint32_t id, const uint8_t* parameters, uint32_t size);
+
     uint32_t pluginID = 0xFFFFFFFFu;
     std::vector<uint8_t> pluginParameters; // kept only when the plug-in is registered
     bool hasParameterObject = false;
@@ -782,6 +790,11 @@ bool StateManagerExists();
 AKRESULT RegisterPlatformName(const char* name);
 bool IsPluginRegistered(uint32_t pluginID);
 bool IsCodecRegistered(uint32_t pluginID);
+// The kit's initialisation setting for bank requests: on their own thread (the default) or in
+// the caller's.
+bool BankManagerRunsOwnThread();
+// How much faster than real time the kit's sample clock runs (1 unless its settings change it).
+double TimeScaleFactor();
 
 // The set-main-output command and the settings it carries.
 struct MainOutputSettings

@@ -182,6 +182,7 @@ private:
     AK::AKRESULT UnprepareEvent(uint32_t eventID);
     AK::AKRESULT PrepareActions(AK::Event& event);
     void UnprepareActions(AK::Event& event, size_t count);
+    bool InActionWalk(const AK::IndexableObject* event) const;
     void UnprepareAction(AK::Action& action);
     AK::AKRESULT PrepareActionBank(uint32_t bankID);
     AK::AKRESULT LoadPendingMedia(std::vector<uint32_t>& loaded);
@@ -217,4 +218,6 @@ private:
     // Inside a preparation the objects' media wait here, by file ID, until the structure is read.
     bool m_InPreparation = false;
     std::vector<AK::MediaSourceInfo> m_PendingMedia;
+    // Events whose actions are being walked: a play-event action back into one of them is a cycle.
+    std::vector<const AK::Event*> m_ActionWalk;
 };

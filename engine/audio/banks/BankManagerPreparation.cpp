@@ -68,6 +68,9 @@ AKRESULT BankManager::PrepareBankRecord(const BankRequest& request, BankLoadMode
                 ++bank->explicitPreparations;
             if (mode == LoadModeStructureOnly || (bank->flags & kBankMediaOneByOne) != 0)
                 return ResultSuccess;
+            // A load request holds the bank with all its media: nothing to read.
+            if ((bank->flags & kBankHeldByLoad) != 0)
+                return ResultAlreadyLoaded;
             mode = LoadModeMediaOnly;
         }
     }
@@ -85,12 +88,10 @@ AKRESULT BankManager::PrepareBankRecord(const BankRequest& request, BankLoadMode
         m_Banks.try_emplace(BankKey{bank->bankID, 0}, bank);
         return ResultSuccess;
     }
-    if (result == ResultAlreadyLoaded)
-        return result;
     if (!existed)
     {
-        ReleaseObjects(*bank);
-        FreeBank(bank);
+        // Media entered one by one before the failing chunk go with the record's only prepare.
+        ReleasePrepare(bank, false);
         return result;
     }
     // The earlier preparation keeps its record; only this request's prepare is given back.
@@ -211,23 +212,34 @@ void BankManager::UnprepareAction(Action& action)
         ReleasePrepare(bank, false);
 }
 
+bool BankManager::InActionWalk(const IndexableObject* event) const
+{
+    return std::find(m_ActionWalk.begin(), m_ActionWalk.end(), event) != m_ActionWalk.end();
+}
+
 void BankManager::UnprepareActions(Event& event, size_t count)
 {
+    if (InActionWalk(&event))
+        return;
+    m_ActionWalk.push_back(&event);
     for (size_t i = 0; i < count && i < event.actions.size(); ++i)
         UnprepareAction(*event.actions[i]);
+    m_ActionWalk.pop_back();
 }
 
 AKRESULT BankManager::PrepareActions(Event& event)
 {
-    for (size_t i = 0; i < event.actions.size(); ++i)
+    m_ActionWalk.push_back(&event);
+    AKRESULT result = ResultSuccess;
+    size_t i = 0;
+    for (; i < event.actions.size(); ++i)
     {
         Action& action = *event.actions[i];
-        AKRESULT result = ResultSuccess;
         if (action.actionType == kPlayEventAction)
         {
             IndexableObject* target = LookupObject(ObjectFamily::Events, action.targetID);
-            // An event that plays itself would prepare for ever.
-            result = target == nullptr || target == &event ? ResultFail : PrepareActions(static_cast<Event&>(*target));
+            // Events that play each other would prepare for ever.
+            result = target == nullptr || InActionWalk(target) ? ResultFail : PrepareActions(static_cast<Event&>(*target));
             if (target != nullptr)
                 target->ReleaseObject();
         }
@@ -243,12 +255,12 @@ AKRESULT BankManager::PrepareActions(Event& event)
             }
         }
         if (result != ResultSuccess)
-        {
-            UnprepareActions(event, i);
-            return result;
-        }
+            break;
     }
-    return ResultSuccess;
+    m_ActionWalk.pop_back();
+    if (result != ResultSuccess)
+        UnprepareActions(event, i);
+    return result;
 }
 
 AKRESULT BankManager::PrepareEvent(uint32_t eventID)

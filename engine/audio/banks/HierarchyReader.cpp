@@ -97,6 +97,16 @@ AKRESULT ReadSound(ItemContext& item)
     IndexableObject* existing = LookupObject(ObjectFamily::Nodes, item.id);
     if (existing == nullptr)
         return CreateAndReadObject(item, HierarchyObjectType::Sound, 0, false);
+    if (existing->Kind() == HierarchyObjectType::Sound)
+    {
+        // A sound already playing bank media keeps its source: both banks only list it.
+        const MediaSourceInfo& source = static_cast<Sound*>(existing)->source;
+        if (source.Kind() != 0 && (source.flags & MediaSourceInfo::kFromBankMedia) != 0)
+        {
+            Append(item.bank, existing);
+            return ResultSuccess;
+        }
+    }
     AKRESULT result;
     {
         EngineLock lock;

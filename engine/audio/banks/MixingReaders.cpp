@@ -170,16 +170,8 @@ AKRESULT ReadEffectItem(EffectObject& effect, BankCursor& cursor)
     const uint32_t parameterSize = cursor.U32();
     if (!cursor.Has(parameterSize))
         return ResultInvalidFile;
-    if (pluginID != 0xFFFFFFFFu && IsPluginRegistered(pluginID))
-    {
-        effect.pluginParameters.assign(cursor.Position(), cursor.Position() + parameterSize);
-        effect.hasParameterObject = true;
-        effect.pluginID = pluginID;
-    }
-    else if (pluginID != 0xFFFFFFFFu)
-    {
-        effect.pluginID = pluginID;
-    }
+    if (const AKRESULT result = effect.SetPlugin(pluginID, cursor.Position(), parameterSize); result != ResultSuccess)
+        return result;
     cursor.Skip(parameterSize);
     const uint8_t media = cursor.U8();
     if (!cursor.Has(size_t(media) * 5))

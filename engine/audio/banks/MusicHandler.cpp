@@ -17,6 +17,9 @@ constexpr size_t kTrackPlaylistItemSize = 44;
 constexpr size_t kPlaylistItemSize = 30;
 constexpr int kMaxPlaylistDepth = 64;
 
+// The codec whose sources take no look-ahead.
+constexpr uint32_t kLookAheadlessCodec = 16;
+
 int64_t IntegerMsToSamples(int64_t milliseconds)
 {
     return milliseconds * int64_t(kOutputSampleRate) / 1000;
@@ -325,7 +328,10 @@ AKRESULT ReadMusicTrackItem(Node& node, BankCursor& cursor, bool reread)
         data.transition[3] &= 0x1F;
         data.transition[7] = uint32_t(IntegerMsToSamples(int32_t(data.transition[7])));
     }
-    track.lookAheadSamples = IntegerMsToSamples(cursor.I32());
+    track.lookAheadSamples = int64_t(double(IntegerMsToSamples(cursor.I32())) * TimeScaleFactor());
+    for (MediaSourceInfo& source : track.sources)
+        if (source.Codec() != kLookAheadlessCodec)
+            source.lookAheadSamples = track.lookAheadSamples;
     return cursor.Ok() ? ResultSuccess : ResultInvalidFile;
 }
 

@@ -233,11 +233,14 @@ bool AVFoundationVideoPlayback::CreateAudioTrackOutput(uint16_t track, uint16_t 
     if (track >= m_AudioOutputs.size())
         m_AudioOutputs.resize(size_t(track) + 1);
     const AudioTrackRequest request = track < m_AudioRequests.size() ? m_AudioRequests[track] : AudioTrackRequest();
+    if (!request.enabled)
+        return false;
     m_AudioOutputs[track] = AudioTrackOutput::Create(channels, sampleRate, request.sampleAccessOnly, request.target);
     if (m_AudioOutputs[track] == nullptr)
         return false;
     m_AudioOutputs[track]->SetPlaying(IsPlaying());
-    return true;
+    // Whether a channel plays the track (scripts alone need none).
+    return m_AudioOutputs[track]->IsValid();
 }
 
 uint32_t AVFoundationVideoPlayback::GetAudioTrackProviderID(uint16_t track) const

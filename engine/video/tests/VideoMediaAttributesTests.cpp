@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <cmath>
 #include <memory>
+#include "engine/core/memory/Memory.h"
 #include "engine/video/VideoMediaAttributes.h"
 
 namespace
@@ -70,7 +71,7 @@ TEST(VideoMediaAttributes, DimensionsSetTheDisplayRectAndClonesCopyEverything)
     EXPECT_EQ(attributes.GetChannelCount(7), 0);
     EXPECT_EQ(attributes.GetLanguage(7), "");
 
-    std::unique_ptr<MediaAttributes> copy(attributes.Clone());
+    MediaAttributes* copy = attributes.Clone(kMemVideo);
     copy->GetDisplayRect(x, y, w, h);
     EXPECT_EQ(x, 1);
     EXPECT_EQ(h, 4);
@@ -83,5 +84,6 @@ TEST(VideoMediaAttributes, DimensionsSetTheDisplayRectAndClonesCopyEverything)
     EXPECT_EQ(copy->GetSampleRate(1), 48000u);
     EXPECT_EQ(copy->GetLanguage(1), "fr");
     EXPECT_EQ(copy->GetPixelFormat(), 6);
+    REDER_DELETE(copy, kMemVideo);
 }
 }

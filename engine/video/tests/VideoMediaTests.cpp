@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include "engine/video/VideoMedia.h"
 #include "engine/video/VideoMediaAttributes.h"
+#include "engine/video/webm/VP8VideoMedia.h"
 
 namespace
 {
@@ -67,3 +68,16 @@ TEST(VideoMediaTest, TheTimeAverageTakesTheFirstSampleThenWeighsInAndClamps)
     EXPECT_GE(average.Get(), 0.0f);
 }
 } // namespace
+
+TEST(VideoMediaFactoryTest, OnlyWebMHasAMedia)
+{
+    const int32_t before = VP8VideoMedia::GetLiveCount();
+    VideoClipMedia* media = CreateVideoMedia(kVideoContainerWebM);
+    ASSERT_NE(media, nullptr);
+    EXPECT_EQ(VP8VideoMedia::GetLiveCount(), before + 1);
+    DestroyVideoMedia(media);
+    EXPECT_EQ(VP8VideoMedia::GetLiveCount(), before);
+    for (int32_t kind : {0, 1, 3, 5, 6})
+        EXPECT_EQ(CreateVideoMedia(kind), nullptr) << kind;
+    DestroyVideoMedia(nullptr);
+}

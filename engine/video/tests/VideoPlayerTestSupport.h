@@ -38,6 +38,7 @@ protected:
         SetVideoPlayerEventSink(nullptr);
         SetVideoClipPlaybackFactory(nullptr);
         DestroyVideoManager();
+        ReleaseVideoPlaybackMgr();
         ReleaseVideoDecodeMaterials();
         SetGameManagerByIndex(kManagerScriptMapper, nullptr);
         DestroyObject(m_Mapper);
@@ -54,6 +55,7 @@ protected:
         player.m_PlayOnAwake = false;
         VideoClip* clip = Track(NewObject<VideoClip>());
         clip->m_OriginalPath = core::string("Assets/clip.webm");
+        clip->m_ExternalResources.m_Source = core::string("sharedassets0.resource");
         clip->m_FrameRate = 10.0;
         clip->m_FrameCount = 10;
         clip->m_Format = 4;

@@ -2,6 +2,8 @@
 #include "engine/audio/AudioManager.h"
 #include "engine/objects/TypeRegistry.h"
 #include "engine/render/camera/Camera.h"
+#include "engine/serialize/TypeTree.h"
+#include "engine/serialize/TypeTreeBuildTransfer.h"
 #include "engine/video/VideoOutputGeometry.h"
 #include "engine/video/tests/VideoPlayerTestSupport.h"
 
@@ -281,6 +283,7 @@ TEST_F(VideoPlayerTest, AudioTracksAreOnOnlyWhereTheAudioCanGo)
     withSource.m_PlayOnAwake = false;
     ASSERT_EQ(withSource.GetAudioOutputMode(), kVideoAudioSourceOutput);
     VideoClip* clip = Track(NewObject<VideoClip>());
+    clip->m_ExternalResources.m_Source = core::string("sharedassets0.resource");
     clip->m_AudioChannelCount.push_back(2);
     withSource.m_VideoClip = clip;
     withSource.Prepare();
@@ -289,4 +292,17 @@ TEST_F(VideoPlayerTest, AudioTracksAreOnOnlyWhereTheAudioCanGo)
     withSource.Stop();
     SetGameManagerByIndex(kManagerAudioManager, nullptr);
     DestroyObject(audio);
+}
+
+TEST_F(VideoPlayerTest, TheTypeTreeStatesTheAudioSourceTargets)
+{
+    VideoPlayer& player = MakePlayer();
+    TypeTree tree;
+    TypeTreeBuildTransfer build(tree, 0, &player, sizeof(player));
+    build.BeginTransfer("Base", "VideoPlayer", &player, 0);
+    player.Transfer(build);
+    build.EndTransfer();
+    const TypeTreeIterator data = tree.Root().FindChildByPath("m_TargetAudioSources.Array.data");
+    ASSERT_FALSE(data.IsEnd());
+    EXPECT_STREQ(data.TypeName(), "PPtr<AudioSource>");
 }

@@ -100,12 +100,20 @@ void AudioTrackOutput::SkipSeconds(double seconds)
 
 void AudioTrackOutput::Upkeep(bool videoPlaying)
 {
-    if (m_Target == 0 || !m_Valid)
+    if (m_Channel == nullptr || !m_Valid)
+        return;
+    // The kit may have taken the voice away (all channels released before it closes).
+    const bool alive = m_Channel->GetChannel().IsValid();
+    if (!alive)
+        m_Provider->SetPlaying(false);
+    if (m_Target == 0)
         return;
     AudioSource* source = ResolveSource(m_Target);
-    if (source == nullptr)
+    m_Valid = alive && source != nullptr;
+    if (!m_Valid)
     {
-        m_Valid = false;
+        if (source != nullptr)
+            source->DetachExternalChannel(m_Channel->GetChannel());
         delete m_Channel;
         m_Channel = nullptr;
         return;

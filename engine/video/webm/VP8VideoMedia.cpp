@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <string_view>
+#include "engine/core/memory/Memory.h"
 #include <cmath>
 #include <cstring>
 #include <numeric>
@@ -75,9 +77,9 @@ void CopyPlane(const uint8_t* source, int32_t sourceStride, int32_t width, int32
 }
 }
 
-MediaAttributes* VP8MediaAttributes::Clone() const
+MediaAttributes* VP8MediaAttributes::Clone(MemLabelId label) const
 {
-    VP8MediaAttributes* copy = new VP8MediaAttributes();
+    VP8MediaAttributes* copy = REDER_NEW(VP8MediaAttributes, label)();
     copy->CopyFrom(*this);
     return copy;
 }
@@ -614,9 +616,15 @@ bool VP8VideoMedia::Rewind()
     return true;
 }
 
+bool VP8VideoMedia::IsRemote(const char* path) const
+{
+    const std::string_view text = path != nullptr ? path : "";
+    return text.rfind("http://", 0) == 0 || text.rfind("https://", 0) == 0;
+}
+
 void VP8VideoMedia::GetFrameRange(uint64_t& first, uint64_t& last)
 {
     first = 0;
     const uint64_t frames = m_FrameCount.load(std::memory_order_relaxed);
-    last = frames > 0 && frames != uint64_t(-1) ? frames - 1 : 0;
+    last = frames != uint64_t(-1) ? frames : 0;
 }

@@ -18,12 +18,14 @@ class VP8MediaAttributes final : public SimpleMediaAttributes
 {
 public:
     int32_t GetPixelFormat() const override { return 4; }
-    MediaAttributes* Clone() const override;
+    MediaAttributes* Clone(MemLabelId label) const override;
 };
 
 class VP8VideoMedia final : public VideoClipMedia
 {
 public:
+    // Paths read over the network.
+    bool IsRemote(const char* path) const override;
     VP8VideoMedia();
     ~VP8VideoMedia() override;
     VP8VideoMedia(const VP8VideoMedia&) = delete;

@@ -10,6 +10,7 @@
 #include "engine/core/jobs/JobQueue.h"
 #include "engine/core/time/Clock.h"
 #include "engine/video/VideoMediaAttributes.h"
+#include "engine/video/VideoPlaybackMgr.h"
 #include "engine/video/webm/VP8VideoMedia.h"
 #include "engine/video/webm/AudioTrackOutput.h"
 #include "engine/video/webm/VideoMediaMemoryOutput.h"
@@ -26,13 +27,16 @@ void VideoClipPlayback::SetWaitForDueFrames(bool wait)
     s_WaitForDueFrames = wait;
 }
 
-// What the load job opens; shared with the job, so a playback destroyed while its load runs
-// leaves the media and output to the job, which frees them when it ends.
+// What the load job opens; shared with the job, which lets go of it before its fence is done.
 struct VideoClipPlayback::LoadContext
 {
     VideoPlaybackRequest request;
     uint32_t frameQueueSize = 16;
-    std::unique_ptr<VP8VideoMedia> media;
+    struct MediaDeleter
+    {
+        void operator()(VP8VideoMedia* media) const { DestroyVideoMedia(media); }
+    };
+    std::unique_ptr<VP8VideoMedia, MediaDeleter> media;
     std::unique_ptr<VideoMediaOutput> output;
     VideoMediaMemoryOutput* memoryOutput = nullptr;
     std::atomic<bool> abandoned{false};
@@ -64,7 +68,7 @@ VideoClipPlayback::VideoClipPlayback(const VideoPlaybackRequest& request, const 
     m_Load = std::make_shared<LoadContext>();
     m_Load->request = request;
     m_Load->frameQueueSize = frameQueueSize;
-    m_Load->media = std::make_unique<VP8VideoMedia>();
+    m_Load->media.reset(static_cast<VP8VideoMedia*>(CreateVideoMedia(kVideoContainerWebM)));
     m_LoadFence = queue->ScheduleJob(&LoadJob, new std::shared_ptr<LoadContext>(m_Load));
     GetVideoDecodeScheduler().Add(*this);
 }
@@ -73,13 +77,29 @@ VideoClipPlayback::~VideoClipPlayback()
 {
     GetVideoDecodeScheduler().Remove(*this);
     ++m_Generation;
-    if (m_Load != nullptr)
-    {
-        m_Load->abandoned = true;
-        m_Load->media->Cancel();
-    }
+    ReleaseLoadContext();
     // Queued decode and seek jobs see the new generation and end at once.
     SyncFence(m_DecodeFence);
+}
+
+void VideoClipPlayback::ReleaseLoadContext()
+{
+    if (m_Load == nullptr || m_Prepared || m_LoadReleased)
+        return;
+    m_Load->abandoned = true;
+    m_Load->media->Cancel();
+    SyncFence(m_LoadFence);
+    m_LoadReleased = true;
+}
+
+void VideoClipPlayback::DetachCallbacks()
+{
+    VideoPlayback::DetachCallbacks();
+    m_Callbacks = VideoPlaybackCallbacks();
+    m_SeekCallback = nullptr;
+    m_SeekUser = nullptr;
+    for (SeekRequest& request : m_SeekRequests)
+        request.callback = nullptr, request.user = nullptr;
 }
 
 void VideoClipPlayback::LoadJob(void* data)
@@ -313,7 +333,10 @@ void VideoClipPlayback::Stop()
 void VideoClipPlayback::SeekToTime(double seconds, SeekCompletedCallback callback, void* user)
 {
     if (m_Media == nullptr)
+    {
+        m_Clock.SetSeekPending(false); // nothing to seek in yet
         return;
+    }
     const int64_t current = m_Media->TimeToFrame(GetTime());
     const int64_t target = m_Media->TimeToFrame(seconds);
     m_CatchUp = false;
@@ -343,6 +366,8 @@ void VideoClipPlayback::SeekToFrameIndex(int64_t frame, SeekCompletedCallback ca
 {
     if (m_Media != nullptr)
         SeekToTime(m_Media->FrameToTime(frame), callback, user);
+    else
+        m_Clock.SetSeekPending(false);
 }
 
 void VideoClipPlayback::StartCatchUpSeek(double target)
@@ -501,6 +526,16 @@ void VideoClipPlayback::CheckEndAndLoop()
 
 void VideoClipPlayback::Update()
 {
+    if (m_DestroyRequested)
+    {
+        // The delayed removal, once the load has ended.
+        if (m_Load == nullptr || m_Load->done.load(std::memory_order_acquire))
+        {
+            ReleaseLoadContext();
+            DestroyVideoPlayback(this);
+        }
+        return;
+    }
     if (!m_Prepared && m_Error == 0)
     {
         if (s_WaitForDueFrames)
@@ -638,5 +673,5 @@ bool VideoClipPlaybackFactory::CanCreate(int32_t containerKind, bool) const
 
 VideoPlayback* VideoClipPlaybackFactory::Create(const VideoPlaybackRequest& request, const VideoPlaybackCallbacks& callbacks)
 {
-    return new VideoClipPlayback(request, callbacks);
+    return new VideoClipPlayback(request, callbacks, request.frameQueueSize);
 }

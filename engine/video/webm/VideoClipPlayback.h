@@ -20,7 +20,7 @@ class VideoClipPlayback final : public VideoPlayback, public VideoOutputPlayback
 {
 public:
     VideoClipPlayback(const VideoPlaybackRequest& request, const VideoPlaybackCallbacks& callbacks, uint32_t frameQueueSize = 16);
-    // Does not wait for a load still running: the load job owns what it opens until it ends.
+    // Waits for a load still running, so what it opened is freed here, on the owner's thread.
     ~VideoClipPlayback() override;
 
     bool IsPlaying() const override { return m_Clock.IsClockPlaying(); }
@@ -36,7 +36,10 @@ public:
     int32_t GetError() const override { return m_Error; }
     bool IsBufferReady() const override;
     bool IsPrepared() const override { return m_Prepared; }
-    bool IsPrepareDone() const { return m_Prepared || m_Error != 0; }
+    bool IsPrepareDone() const override { return m_Prepared || m_Error != 0 || m_LoadReleased; }
+    void ReleaseLoadContext() override;
+    void MarkForDeletion() override { m_DestroyRequested = true; }
+    void DetachCallbacks() override;
     bool CanSetSkipOnDrop() const override { return true; }
     void SetSkipOnDrop(bool skip) override { m_SkipOnDrop = skip; }
     bool GetSkipOnDrop() const override { return m_SkipOnDrop; }
@@ -144,6 +147,9 @@ private:
     int32_t m_Error = 0;
     float m_SchedulingWeight = 1.0f;
     bool m_Prepared = false;
+    bool m_DestroyRequested = false;
+    // The load ended without a prepare (removal): nothing is left to wait for.
+    bool m_LoadReleased = false;
     bool m_CatchUp = false;
     bool m_FlushRequested = false;
     bool m_Loop = false;

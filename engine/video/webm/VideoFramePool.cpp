@@ -56,14 +56,14 @@ void ClearFrameFlags(VideoClipImage& frame)
 
 void VideoFramePool::Allocate(uint64_t count, const VideoFrameParameters& parameters)
 {
-    Mutex::AutoLock lock(m_Mutex);
+    Mutex::AutoLock lock(*m_Mutex);
     m_FrameCount = 0;
     for (uint64_t i = 0; i < count; ++i)
     {
         std::unique_ptr<VideoClipImage> frame = CreateClipImage(parameters);
         if (frame == nullptr)
             break;
-        frame->m_PoolMutex = &m_Mutex;
+        frame->m_PoolMutex = m_Mutex;
         m_Frames.PushBack(*frame.release());
         ++m_FrameCount;
     }
@@ -71,7 +71,7 @@ void VideoFramePool::Allocate(uint64_t count, const VideoFrameParameters& parame
 
 VideoClipImage* VideoFramePool::AcquireFreeFrame()
 {
-    Mutex::AutoLock lock(m_Mutex);
+    Mutex::AutoLock lock(*m_Mutex);
     for (VideoClipImage* frame = m_Frames.head; frame != nullptr; frame = frame->m_Next)
         if (!frame->m_InUse)
         {
@@ -84,7 +84,7 @@ VideoClipImage* VideoFramePool::AcquireFreeFrame()
 
 void VideoFramePool::MarkFrameReady(VideoClipImage& frame, int64_t index, double time)
 {
-    Mutex::AutoLock lock(m_Mutex);
+    Mutex::AutoLock lock(*m_Mutex);
     frame.m_FrameIndex = index;
     frame.m_Time = time;
     frame.m_TimeOffset = m_LoopTimeOffset.load();
@@ -93,13 +93,13 @@ void VideoFramePool::MarkFrameReady(VideoClipImage& frame, int64_t index, double
 
 void VideoFramePool::ReturnFrame(VideoClipImage& frame)
 {
-    Mutex::AutoLock lock(m_Mutex);
+    Mutex::AutoLock lock(*m_Mutex);
     ClearFrameFlags(frame);
 }
 
 uint64_t VideoFramePool::CountReadyFrames()
 {
-    Mutex::AutoLock lock(m_Mutex);
+    Mutex::AutoLock lock(*m_Mutex);
     uint64_t count = 0;
     for (VideoClipImage* frame = m_Frames.head; frame != nullptr; frame = frame->m_Next)
         count += frame->m_Ready ? 1 : 0;
@@ -108,7 +108,7 @@ uint64_t VideoFramePool::CountReadyFrames()
 
 VideoClipImage* VideoFramePool::FirstReadyFrame()
 {
-    Mutex::AutoLock lock(m_Mutex);
+    Mutex::AutoLock lock(*m_Mutex);
     for (VideoClipImage* frame = m_Frames.head; frame != nullptr; frame = frame->m_Next)
         if (frame->m_Ready)
             return frame;
@@ -131,7 +131,7 @@ void VideoFramePool::Reclaim()
 
 VideoClipImage* VideoFramePool::FindFrameForTime(double t, double& first, double& last)
 {
-    Mutex::AutoLock lock(m_Mutex);
+    Mutex::AutoLock lock(*m_Mutex);
     Reclaim();
     first = last = -1.0;
     VideoClipImage* best = nullptr;
@@ -153,7 +153,7 @@ VideoClipImage* VideoFramePool::FindFrameForTime(double t, double& first, double
 
 void VideoFramePool::ReleaseFramesUpTo(VideoClipImage& frame, bool keep)
 {
-    Mutex::AutoLock lock(m_Mutex);
+    Mutex::AutoLock lock(*m_Mutex);
     while (VideoClipImage* head = m_Frames.head)
     {
         m_Frames.Remove(*head);
@@ -182,7 +182,7 @@ void VideoFramePool::ClearKeptFrame(int, void* data)
 
 void VideoFramePool::ResetFlags()
 {
-    Mutex::AutoLock lock(m_Mutex);
+    Mutex::AutoLock lock(*m_Mutex);
     for (VideoClipImage* frame = m_Frames.head; frame != nullptr; frame = frame->m_Next)
         ClearFrameFlags(*frame);
     m_LoopTimeOffset = 0.0f;
@@ -190,7 +190,7 @@ void VideoFramePool::ResetFlags()
 
 void VideoFramePool::RebaseOffsets()
 {
-    Mutex::AutoLock lock(m_Mutex);
+    Mutex::AutoLock lock(*m_Mutex);
     double smallest = std::numeric_limits<double>::max();
     for (VideoClipImage* frame = m_Frames.head; frame != nullptr; frame = frame->m_Next)
         if (frame->m_InUse && frame->m_TimeOffset < smallest)
@@ -236,7 +236,7 @@ void VideoFramePool::DestroyFrameList(int, void* data)
 
 void VideoFramePool::DestroyAllFrames()
 {
-    Mutex::AutoLock lock(m_Mutex);
+    Mutex::AutoLock lock(*m_Mutex);
     for (VideoFrameList* source : {&m_Returning, &m_Frames})
     {
         if (source->Empty())
@@ -254,7 +254,7 @@ void VideoFramePool::DestroyAllFrames()
 
 void VideoFramePool::UploadPlanes(VideoClipImage& frame, Texture2D* y, Texture2D* u, Texture2D* v)
 {
-    Mutex::AutoLock lock(m_Mutex);
+    Mutex::AutoLock lock(*m_Mutex);
     if (y != nullptr)
         y->UploadMatchingImage(frame.m_Image, 1);
     if (u != nullptr && frame.m_ChromaU != nullptr)

@@ -36,7 +36,8 @@ private:
     friend struct VideoFrameList;
     VideoClipImage* m_Previous = nullptr;
     VideoClipImage* m_Next = nullptr;
-    Mutex* m_PoolMutex = nullptr;
+    // Shared with the pool: a render-thread callback on a kept frame may run after the pool is gone.
+    std::shared_ptr<Mutex> m_PoolMutex;
 };
 
 struct VideoFrameParameters
@@ -101,6 +102,6 @@ private:
     VideoFrameList m_Frames;
     VideoFrameList m_Returning;
     uint64_t m_FrameCount = 0;
-    Mutex m_Mutex;
+    std::shared_ptr<Mutex> m_Mutex = std::make_shared<Mutex>();
     std::atomic<float> m_LoopTimeOffset{0.0f};
 };

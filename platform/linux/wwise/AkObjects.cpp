@@ -380,12 +380,46 @@ AKRESULT Bus::AddChild(Node* node)
     return ResultSuccess;
 }
 
+AKRESULT EffectObject::SetPlugin(uint32_t id, const uint8_t* parameters, uint32_t size)
+{
+    if (id == 0xFFFFFFFFu)
+        return ResultSuccess;
+    if (IsPluginRegistered(id))
+    {
+        // The stand-in's plug-ins keep a copy of their block and refuse none.
+        pluginParameters.assign(parameters, parameters + size);
+        hasParameterObject = true;
+    }
+    pluginID = id;
+    return ResultSuccess;
+}
+
 AKRESULT Bus::AddChildBus(Bus* bus)
 {
     if (std::find(busChildren.begin(), busChildren.end(), bus->ID()) == busChildren.end())
         busChildren.push_back(bus->ID());
+    if (bus->parentBus == this)
+        return ResultSuccess;
+    AddRef();
+    if (Bus* old = bus->parentBus; old != nullptr)
+    {
+        old->busChildren.erase(std::remove(old->busChildren.begin(), old->busChildren.end(), bus->ID()), old->busChildren.end());
+        old->ReleaseObject();
+    }
     bus->parentBus = this;
     return ResultSuccess;
+}
+
+Bus::~Bus()
+{
+    EngineLock lock;
+    std::vector<Bus*>& topLevel = TopLevelBusList();
+    topLevel.erase(std::remove(topLevel.begin(), topLevel.end(), this), topLevel.end());
+    if (parentBus == nullptr)
+        return;
+    std::vector<uint32_t>& siblings = parentBus->busChildren;
+    siblings.erase(std::remove(siblings.begin(), siblings.end(), ID()), siblings.end());
+    parentBus->ReleaseObject();
 }
 
 AKRESULT Modulator::AddCurve(const ParameterCurve& curve)

@@ -167,6 +167,8 @@ AKRESULT RegisterPlatformName(const char* name)
 }
 
 bool IsPluginRegistered(uint32_t pluginID) { return g_Plugins.count(pluginID) != 0; }
+double TimeScaleFactor() { return g_Settings.timeScale; }
+bool BankManagerRunsOwnThread() { return g_Settings.bankManagerThread; }
 bool IsCodecRegistered(uint32_t pluginID) { return g_Codecs.count(pluginID) != 0; }
 void RegisterStandInPlugin(uint32_t pluginID) { g_Plugins.insert(pluginID); }
 void RegisterStandInCodec(uint32_t pluginID) { g_Codecs.insert(pluginID); }

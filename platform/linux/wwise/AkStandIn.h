@@ -71,6 +71,8 @@ struct KitSettings
     std::string platformName;
     bool stateManager = true;
     uint32_t mainOutputPosts = 0;
+    double timeScale = 1.0;
+    bool bankManagerThread = true;
 };
 KitSettings& StandInSettings();
 void RegisterStandInPlugin(uint32_t pluginID);

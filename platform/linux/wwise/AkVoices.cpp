@@ -532,8 +532,8 @@ void Seek(Voice& voice, const Action& action, float value)
 
 void RunAction(VoiceState& state, const Action& action, uint64_t gameObjectID, uint32_t playingID, bool waited = false)
 {
-    // A play waits in its voice, to the frame; every other action waits here until a mix has
-    // covered its delay.
+    // A play waits in its voice, to the frame; every other action waits here until the mix
+    // reaches its frame.
     const int32_t delay = DelayOf(action);
     if (!waited && delay > 0 && action.KindByte() != kActionPlay)
     {
@@ -676,10 +676,10 @@ void PostAudioCommand(uint32_t code, const void* bank, void (*run)(void* data), 
     run(data);
 }
 
-void MixVoices(float* block, uint32_t frames, int channels, int rate)
+namespace
 {
-    if (frames == 0 || channels <= 0 || rate <= 0)
-        return;
+void RenderVoices(float* block, uint32_t frames, int channels, int rate)
+{
     std::vector<Voice> ended;
     {
         VoiceState& state = Voices();
@@ -698,7 +698,32 @@ void MixVoices(float* block, uint32_t frames, int channels, int rate)
         }
     }
     GiveBack(ended);
-    RunDueActions(frames, rate);
+}
+
+// Output frames until the first waiting action is due, at most `limit` (at least 1).
+uint32_t FramesUntilDue(uint32_t limit, int rate)
+{
+    VoiceState& state = Voices();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    double frames = double(limit);
+    for (const PendingAction& p : state.pending)
+        frames = std::min(frames, std::ceil(p.delay * double(rate) / double(kOutputSampleRate)));
+    return uint32_t(std::max(frames, 1.0));
+}
+} // namespace
+
+// The block is split where a waiting action falls due, so it acts from its own frame on.
+void MixVoices(float* block, uint32_t frames, int channels, int rate)
+{
+    if (frames == 0 || channels <= 0 || rate <= 0)
+        return;
+    for (uint32_t done = 0; done < frames;)
+    {
+        const uint32_t span = FramesUntilDue(frames - done, rate);
+        RenderVoices(block + size_t(done) * size_t(channels), span, channels, rate);
+        RunDueActions(span, rate);
+        done += span;
+    }
 }
 
 size_t VoiceCount()

@@ -119,7 +119,7 @@ BankManager& PlayerBankManager()
         AK::SetBasePath((GetStreamingAssetsPath() + "/Audio").c_str());
         static MusicHandler music;
         AK::SetStreamManager(&Packages().location);
-        manager = std::make_unique<BankManager>(BankManager::Variant::Direct);
+        manager = std::make_unique<BankManager>(AK::BankManagerRunsOwnThread() ? BankManager::Variant::Queued : BankManager::Variant::Direct);
         manager->SetHierarchyExtension(&music);
         manager->Initialise();
     }

@@ -1,5 +1,6 @@
 #include "engine/audio/banks/tests/BankFixture.h"
 #include "engine/core/logging/LogCapture.h"
+#include "tools/soundbank/ContainerWriter.h"
 #include "tools/soundbank/NodeBlockWriter.h"
 
 using namespace AK;
@@ -57,6 +58,23 @@ TEST_F(BankFixture, AnObjectTwoBanksCarryIsReadOnceAndLivesUntilBothUnload)
     EXPECT_EQ(manager.UnloadBank(second, nullptr), ResultSuccess);
     EXPECT_EQ(FindNode(500), nullptr);
     EXPECT_EQ(FindNode(501), nullptr);
+}
+
+TEST_F(BankFixture, ASoundOnBankMediaIsNotReadAgainByASecondBank)
+{
+    soundbank::SoundItem sound;
+    sound.id = 700;
+    sound.sourceID = 40;
+    sound.mediaSize = 16;
+    ASSERT_EQ(LoadCopied(CurrentBank(1).Hierarchy({soundbank::HierarchyItem(2, soundbank::SoundPayload(sound))}).Bytes()), ResultSuccess);
+    sound.sourceID = 41;
+    uint32_t second = 0;
+    ASSERT_EQ(LoadCopied(CurrentBank(2).Hierarchy({soundbank::HierarchyItem(2, soundbank::SoundPayload(sound))}).Bytes(), &second), ResultSuccess);
+    auto* kept = static_cast<Sound*>(FindNode(700));
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(kept->source.sourceID, 40u) << "the first bank's media stay its source";
+    EXPECT_EQ(kept->sourcesSet, 1u);
+    EXPECT_EQ(manager.FindBank(second)->objects.size(), 1u) << "both banks list it";
 }
 
 TEST_F(BankFixture, AnUnknownItemIsSkippedUnlessTheMusicHandlerRefusesIt)

@@ -79,6 +79,16 @@ TEST_F(BankFixture, EffectsOfUnregisteredPluginsKeepTheirIdAndCurvesGainEndPoint
     EXPECT_EQ(effect->curves[0].points.size(), 3u);
     ASSERT_EQ(effect->propertyValues.size(), 1u);
     EXPECT_FLOAT_EQ(effect->propertyValues[0].value, 0.5f);
+
+    // At run time the kit gives the effect a registered plug-in, which takes its block.
+    AK::RegisterStandInPlugin(0x00770003);
+    const uint8_t block[] = {9, 8, 7};
+    EXPECT_EQ(effect->SetPlugin(0x00770003, block, 3), AK::ResultSuccess);
+    EXPECT_EQ(effect->pluginID, 0x00770003u);
+    EXPECT_TRUE(effect->hasParameterObject);
+    EXPECT_EQ(effect->pluginParameters, (std::vector<uint8_t>{9, 8, 7}));
+    EXPECT_EQ(effect->SetPlugin(0xFFFFFFFFu, nullptr, 0), AK::ResultSuccess);
+    EXPECT_EQ(effect->pluginID, 0x00770003u) << "no plug-in named: nothing changes";
 }
 
 TEST_F(BankFixture, AttenuationsConvertConesAndVolumeCurvesAndRefuseBadCurves)
@@ -141,4 +151,29 @@ TEST_F(BankFixture, StatesKeepTheirValuesAfterTheIdsAndModulatorsTheirLists)
     ASSERT_NE(modulator, nullptr);
     EXPECT_FALSE(modulator->properties.block.empty());
     EXPECT_TRUE(modulator->curves.empty());
+}
+
+TEST_F(BankFixture, AChildBusKeepsItsParentAliveAndAFreedTopLevelBusLeavesTheList)
+{
+    uint32_t parentBank = 0;
+    uint32_t childBank = 0;
+    ASSERT_EQ(LoadCopied(CurrentBank(1000).Hierarchy({HierarchyItem(8, BusPayload(BusOf(1)))}).Bytes(), &parentBank), AK::ResultSuccess);
+    ASSERT_EQ(LoadCopied(CurrentBank(2000).Hierarchy({HierarchyItem(8, BusPayload(BusOf(2, 1)))}).Bytes(), &childBank), AK::ResultSuccess);
+    ASSERT_EQ(manager.UnloadBank(parentBank, nullptr), AK::ResultSuccess);
+    auto* parent = FindIn<AK::Bus>(AK::ObjectFamily::Buses, 1);
+    auto* child = FindIn<AK::Bus>(AK::ObjectFamily::Buses, 2);
+    ASSERT_NE(child, nullptr);
+    EXPECT_EQ(child->parentBus, parent) << "the child's reference holds the parent";
+    ASSERT_EQ(manager.UnloadBank(childBank, nullptr), AK::ResultSuccess);
+    EXPECT_EQ(FindIn<AK::Bus>(AK::ObjectFamily::Buses, 1), nullptr);
+    EXPECT_TRUE(AK::TopLevelBusList().empty());
+
+    // A master bus loaded again is the first top-level bus and takes the main output's device.
+    BusItem again = BusOf(3);
+    again.device = 88;
+    ASSERT_EQ(LoadCopied(CurrentBank(3000).Hierarchy({HierarchyItem(8, BusPayload(again))}).Bytes()), AK::ResultSuccess);
+    auto* master = FindIn<AK::Bus>(AK::ObjectFamily::Buses, 3);
+    ASSERT_NE(master, nullptr);
+    EXPECT_EQ(master->deviceShareSetID, 77u);
+    EXPECT_EQ(AK::TopLevelBusList(), std::vector<AK::Bus*>{master});
 }

@@ -73,10 +73,13 @@ TEST_F(MusicTest, TracksWithoutPlaylistItemsHaveNoSubTrackCount)
 {
     MusicTrackItem track;
     track.id = 10;
-    track.sources = {SoundItem()};
+    track.sources = {SoundItem(), SoundItem()};
     track.sources[0].sourceID = 77;
+    track.sources[1].sourceID = 78;
+    track.sources[1].pluginID = 0x00100001; // codec 16: no look-ahead
     track.automations = {{0, 1, {0.5f, 1, 4}}};
     track.lookAheadMs = 100;
+    AK::StandInSettings().timeScale = 2.0;
     ASSERT_EQ(LoadCopied(CurrentBank().Hierarchy({HierarchyItem(11, MusicTrackPayload(track))}).Bytes()), AK::ResultSuccess);
     auto* read = Find<AK::MusicTrack>(10);
     ASSERT_NE(read, nullptr);
@@ -84,7 +87,11 @@ TEST_F(MusicTest, TracksWithoutPlaylistItemsHaveNoSubTrackCount)
     ASSERT_EQ(read->automations.size(), 1u);
     ASSERT_EQ(read->automations[0].curve.size(), 3u);
     EXPECT_FLOAT_EQ(read->automations[0].curve[1].x, 24000.0f) << "seconds become samples";
-    EXPECT_EQ(read->lookAheadSamples, 4800);
+    EXPECT_EQ(read->lookAheadSamples, 9600) << "in samples, times the kit's time scale";
+    ASSERT_EQ(read->sources.size(), 2u);
+    EXPECT_EQ(read->sources[0].lookAheadSamples, 9600);
+    EXPECT_EQ(read->sources[1].lookAheadSamples, 0);
+    AK::StandInSettings().timeScale = 1.0;
 
     MusicTrackItem clips = track;
     clips.id = 11;

@@ -134,3 +134,51 @@ TEST_F(PreparationTest, TerminatingUnpreparesEveryEvent)
         event->ReleaseObject();
     ASSERT_EQ(manager.Initialise(), AK::ResultSuccess);
 }
+
+TEST_F(PreparationTest, EventsThatPlayEachOtherFailInsteadOfRecursing)
+{
+    ASSERT_EQ(LoadCopied(CurrentBank(3)
+                             .Hierarchy({HierarchyItem(3, ActionPayload({12, 0x2103, 41, 0, {}, {}, {}})),
+                                         HierarchyItem(3, ActionPayload({13, 0x2103, 40, 0, {}, {}, {}})),
+                                         HierarchyItem(3, ActionPayload({14, 0x2103, 20, 0, {}, {}, {}})),
+                                         HierarchyItem(4, EventPayload(40, {14, 12})), HierarchyItem(4, EventPayload(41, {13}))})
+                             .Bytes()),
+              AK::ResultSuccess);
+    EXPECT_EQ(manager.PrepareEvents({40}), AK::ResultFail);
+    EXPECT_EQ(References(500), 0u) << "the play-event action before the cycle is undone";
+    EXPECT_EQ(manager.FindBank(kLevelBank), nullptr);
+    // A chain without a cycle still prepares, the same event reached twice included.
+    ASSERT_EQ(LoadCopied(CurrentBank(4)
+                             .Hierarchy({HierarchyItem(3, ActionPayload({15, 0x2103, 20, 0, {}, {}, {}})),
+                                         HierarchyItem(3, ActionPayload({16, 0x2103, 20, 0, {}, {}, {}})),
+                                         HierarchyItem(4, EventPayload(42, {15, 16}))})
+                             .Bytes()),
+              AK::ResultSuccess);
+    ASSERT_EQ(manager.PrepareEvents({42}), AK::ResultSuccess);
+    EXPECT_EQ(References(500), 2u) << "each play-event action prepares its target's actions";
+    EXPECT_EQ(manager.UnprepareEvents({42}), AK::ResultSuccess);
+    EXPECT_EQ(References(500), 0u);
+}
+
+TEST_F(PreparationTest, AFirstPreparationFailingAfterItsMediaReleasesThem)
+{
+    MediaItem media{700, std::vector<uint8_t>(32, 7), {}};
+    // The event names an action no bank holds: the hierarchy chunk after "DATA" fails.
+    WriteFile("Broken.bnk", CurrentBank(BankManager::BankIDFromName("Broken")).Media({media}).Hierarchy({HierarchyItem(4, EventPayload(50, {77}))}).Bytes());
+    EXPECT_EQ(manager.PrepareBank("Broken", 1), AK::ResultFail);
+    EXPECT_EQ(References(700), 0u);
+    EXPECT_EQ(manager.FindBank(BankManager::BankIDFromName("Broken")), nullptr);
+}
+
+TEST_F(PreparationTest, PreparingTheMediaOfABankALoadHoldsReadsNothing)
+{
+    MediaItem media{700, std::vector<uint8_t>(32, 7), {}};
+    WriteFile("Whole.bnk", CurrentBank(BankManager::BankIDFromName("Whole")).Media({media}).Bytes());
+    ASSERT_EQ(manager.LoadBank("Whole", nullptr), AK::ResultSuccess);
+    const size_t opensBefore = AK::StandInStreamManager().openedPaths.size();
+    EXPECT_EQ(manager.PrepareBank("Whole", 1), AK::ResultAlreadyLoaded);
+    EXPECT_EQ(AK::StandInStreamManager().openedPaths.size(), opensBefore);
+    EXPECT_EQ(References(700), 1u) << "the load's media entry, not a second copy";
+    EXPECT_EQ(manager.UnprepareBank("Whole"), AK::ResultSuccess);
+    EXPECT_NE(manager.FindBank(BankManager::BankIDFromName("Whole")), nullptr) << "the load still holds it";
+}

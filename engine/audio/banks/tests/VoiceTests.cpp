@@ -167,6 +167,15 @@ TEST_F(VoiceFixture, EveryActionWaitsItsDelayNotOnlyThePlay)
     AK::PostEvent(kPlayEvent, kHero, 5);
     Mix(96);
     EXPECT_EQ(AK::VoiceCount(), 1u) << "the dropped stop does not end the next voice";
+    AK::StopAll(kHero);
+
+    // Inside one block the stop cuts at its own frame, 48 frames in, not at the block's end.
+    AK::PostEvent(kPlayEvent, kHero, 6);
+    AK::PostEvent(kStopEvent, kHero, 7);
+    const std::vector<float> block = Mix(96);
+    EXPECT_NE(block[2 * 47], 0.0f);
+    EXPECT_EQ(block[2 * 48], 0.0f);
+    EXPECT_EQ(AK::VoiceCount(), 0u);
 }
 
 TEST_F(VoiceFixture, ARandomContainerKeepsItsLastPicksOutOfTheDraw)

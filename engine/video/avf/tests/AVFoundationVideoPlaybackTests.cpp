@@ -299,6 +299,8 @@ TEST_F(AVFoundationPlaybackTest, AudioTracksGoToProvidersOnlyWhenScriptsOrALiveA
     m_Playback->DiscardQueuedAudio();
     std::vector<float> heard(441);
     EXPECT_EQ(provider->ConsumeSampleFrames(heard.data(), 441), 0u) << "the queued frames are skipped";
+    EXPECT_FALSE(m_Playback->CreateAudioTrackOutput(1, 1, 22050)) << "its AudioSource is gone: no channel";
+    EXPECT_FALSE(m_Playback->CreateAudioTrackOutput(2, 1, 22050)) << "a track switched off";
 }
 
 // Lands the loader's last seek where it aimed.

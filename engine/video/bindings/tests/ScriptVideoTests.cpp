@@ -115,6 +115,7 @@ TEST_F(ScriptVideoTest, TheCallsReachThePlayer)
     EXPECT_EQ(player.GetClip(), nullptr);
     EXPECT_EQ(player.GetSource(), kVideoSourceClipAsset) << "clearing the clip keeps the source";
     VideoClip* clip = Track(NewObject<VideoClip>());
+    clip->m_ExternalResources.m_Source = core::string("sharedassets0.resource");
     managed->set_clip(Managed<V::VideoClip>(*clip));
     EXPECT_EQ(player.GetClip(), clip);
 

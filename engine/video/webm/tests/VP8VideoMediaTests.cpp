@@ -179,6 +179,20 @@ TEST_F(VP8VideoMediaTest, FramesDecodeInOrderWithTheirBarColoursAndEnd)
     EXPECT_FALSE(m_Media.DecodeFrame(picture.image, frame, time));
     EXPECT_EQ(frame, 30);
     EXPECT_EQ(m_Media.GetFrameCount(), 30u);
+    uint64_t first = 1, last = 0;
+    m_Media.GetFrameRange(first, last);
+    EXPECT_EQ(first, 0u);
+    EXPECT_EQ(last, 30u) << "the range ends at the frame count";
+}
+
+TEST(VP8VideoMediaRemoteTest, OnlyWebPathsAreRemote)
+{
+    VP8VideoMedia media;
+    EXPECT_TRUE(media.IsRemote("http://host/a.webm"));
+    EXPECT_TRUE(media.IsRemote("https://host/a.webm"));
+    EXPECT_FALSE(media.IsRemote("file:///data/a.webm"));
+    EXPECT_FALSE(media.IsRemote("/data/http://a.webm"));
+    EXPECT_FALSE(media.IsRemote(""));
 }
 
 TEST_F(VP8VideoMediaTest, PlanesCarryTheDecodedSamples)

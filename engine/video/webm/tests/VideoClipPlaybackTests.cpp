@@ -7,6 +7,7 @@
 #include "engine/video/tests/TestClipPath.h"
 #include "engine/core/jobs/JobQueue.h"
 #include "engine/video/VideoMediaAttributes.h"
+#include "engine/video/VideoPlaybackMgr.h"
 #include "engine/video/webm/VP8VideoMedia.h"
 #include "engine/video/webm/VideoClipPlayback.h"
 #include "tools/video/VideoTestClipWriter.h"
@@ -168,7 +169,7 @@ TEST_F(VideoClipPlaybackTest, TheEndPausesOnceAndLoopsCallAtEachWrap)
     EXPECT_EQ(last, 15);
 }
 
-TEST_F(VideoClipPlaybackTest, DestroyingDuringTheLoadLeavesTheMediaToTheLoadJob)
+TEST_F(VideoClipPlaybackTest, DestroyingDuringTheLoadFreesTheMediaOnTheOwnersThread)
 {
     Create();
     const std::string path = TestClipPath("playback.webm");
@@ -179,11 +180,82 @@ TEST_F(VideoClipPlaybackTest, DestroyingDuringTheLoadLeavesTheMediaToTheLoadJob)
     request.path = request.alternativePath = path.c_str();
     request.containerKind = kVideoContainerWebM;
     for (int i = 0; i < 8; ++i)
+    {
         VideoClipPlayback(request, VideoPlaybackCallbacks());
-    // The queues end after their jobs: every media opened by an abandoned load is gone then.
+        EXPECT_EQ(VP8VideoMedia::GetLiveCount(), 0) << "no load job is left holding a media";
+    }
     ShutdownJobQueues();
-    EXPECT_EQ(VP8VideoMedia::GetLiveCount(), 0);
     InitializeSynchronousJobQueues();
+}
+
+// The playback manager over the engine's own back end: removal waits for a running load, and
+// what it removes is destroyed by its next update.
+class VideoPlaybackMgrTest : public VideoClipPlaybackTest
+{
+protected:
+    void SetUp() override
+    {
+        VideoClipPlaybackTest::SetUp();
+        SetVideoClipPlaybackFactory(&m_Factory);
+        ASSERT_TRUE(WriteVideoTestClipFile(TestClipPath("managed.webm"), VideoTestClipOptions()));
+        m_Request.path = m_Request.alternativePath = TestClipPath("managed.webm").c_str();
+        m_Request.containerKind = kVideoContainerWebM;
+        m_Request.allowGpuConversion = false;
+    }
+    void TearDown() override
+    {
+        ReleaseVideoPlaybackMgr();
+        SetVideoClipPlaybackFactory(nullptr);
+        VideoClipPlaybackTest::TearDown();
+    }
+    VideoClipPlaybackFactory m_Factory;
+    VideoPlaybackRequest m_Request;
+};
+
+TEST_F(VideoPlaybackMgrTest, AnEmptyPathGivesNoPlayback)
+{
+    VideoPlaybackRequest request = m_Request;
+    request.path = core::string();
+    EXPECT_EQ(CreateVideoClipPlayback(request, {}), nullptr);
+    EXPECT_EQ(GetVideoPlaybackMgr()->GetClipPlaybackCount(), 0u);
+}
+
+TEST_F(VideoPlaybackMgrTest, APlaybackWhoseLoadRunsIsRemovedOnceTheLoadHasEnded)
+{
+    VideoPlayback* playback = CreateVideoClipPlayback(m_Request, {});
+    ASSERT_NE(playback, nullptr);
+    VideoPlaybackMgr& manager = *GetVideoPlaybackMgr();
+    EXPECT_EQ(manager.GetClipPlaybackCount(), 1u);
+    EXPECT_EQ(manager.GetUpdatedPlaybackCount(), 0u) << "the player updates its own playback";
+    ASSERT_FALSE(playback->IsPrepareDone());
+    DestroyVideoPlayback(playback);
+    EXPECT_EQ(manager.GetUpdatedPlaybackCount(), 1u) << "kept until its load has ended";
+    EXPECT_EQ(VP8VideoMedia::GetLiveCount(), 1);
+    UpdateVideoPlaybacks();
+    EXPECT_EQ(manager.GetUpdatedPlaybackCount(), 0u);
+    EXPECT_EQ(manager.GetClipPlaybackCount(), 0u);
+    EXPECT_EQ(manager.GetDeletionQueueCount(), 0u);
+    EXPECT_EQ(VP8VideoMedia::GetLiveCount(), 0);
+}
+
+TEST_F(VideoPlaybackMgrTest, APreparedPlaybackGoesWithTheNextUpdateAndTheReleaseTakesTheRest)
+{
+    VideoPlayback* removed = CreateVideoClipPlayback(m_Request, {}, true);
+    CreateVideoClipPlayback(m_Request, {}, true);
+    VideoPlaybackMgr& manager = *GetVideoPlaybackMgr();
+    ASSERT_EQ(manager.GetUpdatedPlaybackCount(), 2u);
+    UpdateVideoPlaybacks();
+    ASSERT_TRUE(removed->IsPrepared()) << "the manager ran its update";
+    DestroyVideoPlayback(removed);
+    EXPECT_EQ(manager.GetDeletionQueueCount(), 1u);
+    EXPECT_EQ(manager.GetUpdatedPlaybackCount(), 1u);
+    UpdateVideoPlaybacks();
+    EXPECT_EQ(manager.GetDeletionQueueCount(), 0u);
+    EXPECT_EQ(VP8VideoMedia::GetLiveCount(), 1);
+    ReleaseVideoPlaybackMgr();
+    EXPECT_EQ(GetVideoPlaybackMgr(), nullptr);
+    EXPECT_EQ(VP8VideoMedia::GetLiveCount(), 0);
+    DestroyVideoPlayback(removed); // no manager: nothing happens
 }
 }
 
@@ -367,5 +439,25 @@ TEST_F(VideoClipPlaybackTest, APlaybackFollowingAReferenceSeeksBackOntoItWhenItD
     ASSERT_EQ(resyncs.size(), 1u);
     EXPECT_GT(resyncs[0], 10.0 / 30.0);
     EXPECT_NEAR(m_Playback->GetTime(), resyncs[0], 1e-9);
+}
+
+TEST_F(VideoClipPlaybackTest, AScriptSeekIsNotLostToAResyncInTheSameFrame)
+{
+    Create();
+    VideoTimeReference reference;
+    m_Playback->SetTimeReference(&reference, nullptr, nullptr);
+    m_Playback->Play();
+    Frame();
+    reference.time += 10.0 / 30.0; // drifted: the next update would resync
+    struct Seen
+    {
+        VideoClipPlayback* playback;
+        std::vector<double> times;
+    } seen{m_Playback.get(), {}};
+    m_Playback->Seek(0.8, [](void* user) { static_cast<Seen*>(user)->times.push_back(static_cast<Seen*>(user)->playback->GetTime()); }, &seen);
+    for (int i = 0; i < 4 && seen.times.empty(); ++i)
+        Frame(0.0);
+    ASSERT_EQ(seen.times.size(), 1u);
+    EXPECT_NEAR(seen.times[0], 0.8, 1.0 / 30.0);
 }
 }

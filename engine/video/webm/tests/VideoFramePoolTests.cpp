@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <memory>
 #include <vector>
 #include "engine/gfx/GfxDeviceSetup.h"
 #include "engine/gfx/testing/RecordingGfxDevice.h"
@@ -127,6 +128,21 @@ TEST_F(VideoFramePoolTest, AKeptFrameWaitsForTheRenderThreadAndAReclaim)
     double first = 0, last = 0;
     m_Pool.FindFrameForTime(5.0, first, last);
     EXPECT_EQ(m_Pool.AcquireFreeFrame(), b);
+    SetGfxDevice(nullptr);
+}
+
+TEST(VideoFramePoolLifetimeTest, AKeptFramesCallbackRunsSafelyAfterItsPoolIsGone)
+{
+    DeferringDevice device;
+    SetGfxDevice(&device);
+    auto pool = std::make_unique<VideoFramePool>();
+    pool->Allocate(2, {true, 0, true, 8, 4});
+    VideoClipImage* kept = pool->AcquireFreeFrame();
+    kept->m_Ready = true;
+    pool->ReleaseFramesUpTo(*kept, true);
+    pool.reset();
+    ASSERT_EQ(device.pending.size(), 3u) << "clear the kept frame, then destroy both lists";
+    device.RunPending();
     SetGfxDevice(nullptr);
 }
 
