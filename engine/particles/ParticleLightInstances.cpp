@@ -8,6 +8,8 @@
 #include "engine/particles/ParticleSystem.h"
 #include "engine/particles/ParticleSystemParticles.h"
 #include "engine/particles/ParticleSystemRenderer.h"
+#include "engine/render/lighting/Light.h"
+#include "engine/render/lighting/LightData.h"
 
 namespace
 {
@@ -16,7 +18,6 @@ constexpr uint32_t kIntensityRandomSalt = 1532700938u;
 constexpr float kMinimumLightValue = 1e-6f;
 
 ParticleLightTemplateResolver g_TemplateResolver = nullptr;
-
 
 void ReleaseAllOf(std::vector<LightData*>& lights)
 {
@@ -86,6 +87,28 @@ void AddParticleLights(const LightCullingView& view, LightType type, std::vector
         if (const ParticleLightPool* pool = dynamic_cast<const ParticleLightPool*>(system->GetModules().lights.GetInstances()))
             pool->AddVisibleLights(view, type, extra);
     }
+}
+
+// The light component is not an object of its own: a reference names its GameObject (or any
+// component on it), and the light list's record of the light there is the template.
+LightData* ResolveSceneLight(InstanceID id)
+{
+    Object* object = ResolveInstanceID(id);
+    GameObject* owner = dynamic_cast<GameObject*>(object);
+    if (owner == nullptr)
+        if (const Reder::Component* component = dynamic_cast<const Reder::Component*>(object))
+            owner = component->GetGameObjectPtr();
+    LightManager* lights = GetLightManager();
+    if (owner == nullptr || lights == nullptr)
+        return nullptr;
+    const std::vector<Light*>& components = lights->GetLightComponents();
+    for (size_t i = 0; i < components.size(); ++i)
+        if (components[i] != nullptr && &components[i]->GetGameObject() == owner)
+        {
+            lights->GetLights()[i]->AddRef();
+            return lights->GetLights()[i];
+        }
+    return nullptr;
 }
 
 IParticleLightInstances* MakeParticleLightPool()
@@ -272,6 +295,7 @@ void ParticleLightPool::AddVisibleLights(const LightCullingView& view, LightType
 void InstallParticleLights()
 {
     SetParticleLightInstancesFactory(MakeParticleLightPool);
+    SetParticleLightTemplateResolver(ResolveSceneLight);
     // Once, however often the class is initialised.
     UnregisterLightTypeCallback(AddParticleLights);
     RegisterLightTypeCallback(AddParticleLights);
@@ -280,5 +304,6 @@ void InstallParticleLights()
 void UninstallParticleLights()
 {
     UnregisterLightTypeCallback(AddParticleLights);
+    SetParticleLightTemplateResolver(nullptr);
     SetParticleLightInstancesFactory(nullptr);
 }

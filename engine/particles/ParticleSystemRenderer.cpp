@@ -407,9 +407,33 @@ void ParticleSystemRenderer::UpdateCachedMeshes()
     }
 }
 
-void ParticleSystemRenderer::OnMeshDeleted(const MessageData&)
+void ParticleSystemRenderer::OnMeshDeleted(const MessageData& data)
 {
-    ReleaseCachedMeshes();
+    const Mesh* deleted = static_cast<const Mesh*>(data.value);
+    if (deleted == nullptr)
+        return;
+    if (m_CachedMeshes[0] == deleted)
+        m_Layout.key = 0;
+    // The other meshes stay, packed from the front as UpdateCachedMeshes leaves them.
+    int kept = 0;
+    for (int i = 0; i < kMaxParticleMeshes; ++i)
+    {
+        Mesh* mesh = m_CachedMeshes[i];
+        m_CachedMeshes[i] = nullptr;
+        if (mesh == nullptr || mesh == deleted)
+        {
+            m_StripIndices[i].clear();
+            continue;
+        }
+        m_CachedMeshes[kept] = mesh;
+        if (kept != i)
+        {
+            m_StripIndices[kept].swap(m_StripIndices[i]);
+            m_StripIndices[i].clear();
+        }
+        ++kept;
+    }
+    const_cast<Mesh*>(deleted)->RemoveObjectUser(this);
 }
 
 namespace

@@ -152,8 +152,7 @@ public:
 
     void ResetSettings();
     void UpdateCachedMeshes();
-    // A mesh we use is going away (the message does not say which): every cached mesh is let go
-    // until the next UpdateCachedMeshes.
+    // A mesh we use is going away: the slots that cache it are cleared, the others kept.
     void OnMeshDeleted(const MessageData& data);
     int GetMeshCount() const;
     int GetCachedMeshCount() const;

@@ -680,7 +680,8 @@ void ParticleSystemRenderer::PrepareGeometry(BaseRenderer* const* renderers, int
             request.meshIndexCount = table.totalIndexCount;
             request.meshIndexSize = table.indexFormat == 1 ? 4 : 2;
         }
-        if (renderer->m_RenderMode == kParticleRenderNone)
+        // Nothing to draw, or a stored mode no generator knows.
+        if (renderer->m_RenderMode >= kParticleRenderNone)
             continue;
         prepared.push_back(renderer);
         systems.push_back(system);
@@ -799,6 +800,7 @@ void ParticleSystemRenderer::PrepareTrailGeometry(GfxDevice& device, ParticleSys
         TrailGeometryInput& input = job.input;
         input.particles = job.particles;
         input.trail = &job.modules->trail;
+        input.modules = job.modules;
         input.meshMode = renderer.m_RenderMode == kParticleRenderMesh;
         input.pointsToCamera = worldPoints ? camera.worldToView : camera.worldToView * view.simulationToWorld;
         input.cameraToWorld = view.cameraToWorld;
@@ -920,24 +922,41 @@ void ParticleSystemRenderer::DrawMeshParticleRenderNode(const RenderNodeQueue& q
 namespace
 {
 // Sets up a batch's draw: true when it was the trail material's, whose strips are then drawn.
+bool SameStripChunk(const LineGeometry& a, const LineGeometry& b)
+{
+    return a.chunk.buffer == b.chunk.buffer && a.chunk.kind == b.chunk.kind && a.chunk.offsetWord == b.chunk.offsetWord &&
+           a.hasNormalsAndTangents == b.hasNormalsAndTangents;
+}
+
+// The batch's trail strips in one device call per chunk they were written to (one, when the
+// strips of a frame share a chunk), with the first drawn node's properties.
+void DrawTrailStrips(GfxDevice& device, const RenderNodeQueue& queue, const RenderNodeBatchEntry* items, int count, uint32_t channels)
+{
+    dynamic_array<const LineGeometry*> strips(kMemTempAlloc);
+    strips.reserve(size_t(count));
+    for (int item = 0; item < count; ++item)
+    {
+        const RenderNode& node = queue.nodes[items[item].nodeIndex];
+        const ParticleRenderData* data = static_cast<const ParticleRenderData*>(node.drawData);
+        if (data == nullptr || data->trailGeometry.vertexCount == 0)
+            continue;
+        if (strips.empty())
+            ApplyRenderNodeProperties(device, node, items[item].subMeshIndex);
+        else if (!SameStripChunk(*strips[0], data->trailGeometry))
+        {
+            DrawLineGeometries(device, strips.data(), int(strips.size()), channels);
+            strips.clear();
+        }
+        strips.push_back(&data->trailGeometry);
+    }
+    DrawLineGeometries(device, strips.data(), int(strips.size()), channels);
+}
+
 bool BeginParticleBatch(GfxDevice& device, const RenderNodeQueue& queue, const RenderNodeBatchEntry* items, int count, uint32_t channels)
 {
     const RenderNode& first = queue.nodes[items[0].nodeIndex];
     device.SetWorldMatrixAndType(Matrix4x4f().SetIdentity(), 0);
-    // A batch draws one material: the trail material's items are trail strips.
-    if (uint32_t(items[0].subMeshIndex) == kTrailMaterialIndex)
-    {
-        for (int item = 0; item < count; ++item)
-        {
-            const RenderNode& node = queue.nodes[items[item].nodeIndex];
-            const ParticleRenderData* data = static_cast<const ParticleRenderData*>(node.drawData);
-            if (data == nullptr || data->trailGeometry.vertexCount == 0)
-                continue;
-            ApplyRenderNodeProperties(device, node, items[item].subMeshIndex);
-            DrawLineGeometry(device, data->trailGeometry, channels);
-        }
-        return true;
-    }
+    // The mask holds for the trails as for the particles.
     if (const auto* firstData = static_cast<const ParticleRenderData*>(first.drawData); firstData != nullptr && firstData->maskInteraction != 0)
     {
         // A device that sent no initialise event has no states of ours: take them from its cache.
@@ -945,6 +964,12 @@ bool BeginParticleBatch(GfxDevice& device, const RenderNodeQueue& queue, const R
             device.SetStencilState(state, 1);
         else
             SetSpriteMaskStencilState(device, firstData->maskInteraction);
+    }
+    // A batch draws one material: the trail material's items are trail strips.
+    if (uint32_t(items[0].subMeshIndex) == kTrailMaterialIndex)
+    {
+        DrawTrailStrips(device, queue, items, count, channels);
+        return true;
     }
     ApplyRenderNodeProperties(device, first, items[0].subMeshIndex);
     return false;
@@ -1061,7 +1086,7 @@ void ParticleSystemRenderer::DrawBillboardParticles(const RenderNodeQueue& queue
     for (int item = 0; item < count; ++item)
     {
         const ParticleRenderData* data = ParticleItemData(queue, items[item]);
-        if (data == nullptr || data->renderMode == kParticleRenderNone || data->sharedQuads == 0)
+        if (data == nullptr || data->renderMode >= kParticleRenderNone || data->sharedQuads == 0)
             continue;
         if (data->spriteTexture != 0)
             device->SetShaderPropertiesCopied(SpriteTextureSheet(data->spriteTexture));

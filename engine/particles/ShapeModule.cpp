@@ -34,7 +34,12 @@ void ShapeModule::PrepareMesh(InstanceID system)
     const bool meshKind = type == kShapeMesh || type == kShapeMeshRenderer || type == kShapeSkinnedMeshRenderer || type == kShapeSprite ||
                           type == kShapeSpriteRenderer;
     if (!meshKind || s_MeshSource.acquire == nullptr)
+    {
+        // Unheld, the geometry may change in place or be freed: a later switch back rebuilds.
+        preparedGeometry = nullptr;
+        meshElements.Clear();
         return;
+    }
     s_MeshSource.acquire(*this);
     // Edge and triangle placement pick elements by their size: with none to pick nothing is born.
     // Told every update, as it stays wrong until the geometry or the placement changes.

@@ -6,6 +6,9 @@
 #include "engine/particles/ParticleSystem.h"
 #include "engine/particles/ParticleSystemParticles.h"
 #include "engine/particles/tests/ParticleRendererFixture.h"
+#include "engine/render/lighting/Light.h"
+#include "engine/render/lighting/LightData.h"
+#include "engine/objects/Transform.h"
 
 namespace
 {
@@ -232,4 +235,37 @@ TEST_F(ParticleLightPoolTest, ASystemsLitParticlesReachTheCamerasLightSet)
     EXPECT_GE(set.visiblePointCount, 3);
     set.Clear();
     DestroyObjectHighLevel(gameObject);
+}
+
+TEST_F(ParticleRendererTest, ALightReferenceResolvesToTheLightOnThatGameObject)
+{
+    ASSERT_NE(GetLightManager(), nullptr);
+    GameObject* lamp = CreateGameObject("Lamp", {"Transform"});
+    GameObject* bare = CreateGameObject("Bare", {"Transform"});
+    Light light(*lamp);
+    light.GetSharedData().type = kLightSpot;
+    light.AddToManager();
+    ParticleSystem& system = Make<ParticleSystem>();
+    LightsModule module(kMemTempAlloc);
+    ParticleLightPool pool;
+    struct Case
+    {
+        InstanceID reference;
+        const LightData* expected;
+    };
+    const Case cases[] = {
+        {lamp->GetInstanceID(), GetLightManager()->FindLightData(&light)},
+        {lamp->GetTransform()->GetInstanceID(), GetLightManager()->FindLightData(&light)}, // a component of it
+        {bare->GetInstanceID(), nullptr},
+        {0, nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        module.light.instanceID = c.reference;
+        pool.RefreshTemplate(module, system);
+        EXPECT_EQ(pool.GetTemplate(), c.expected) << c.reference;
+    }
+    light.RemoveFromManager();
+    DestroyObject(lamp);
+    DestroyObject(bare);
 }

@@ -394,6 +394,29 @@ TEST_F(ParticlePrepareTest, ABatchDrawsAllItsRenderersInOneCallWithTheFirstMask)
     EXPECT_EQ(m_Device.stencils, std::vector<int>{5}); // visible outside the mask: greater
 }
 
+TEST_F(ParticlePrepareTest, MaskedTrailsOfABatchDrawInOneCallUnderTheMask)
+{
+    ParticleRenderData first, second, bare;
+    first.maskInteraction = 1;
+    first.trailGeometry.vertexCount = 6;
+    second = first;
+    second.trailGeometry.byteOffset = 6 * 24;
+    second.trailGeometry.vertexCount = 4;
+    RenderNodeQueue queue;
+    queue.nodes.resize_initialized(3);
+    queue.nodes[0].drawData = &first;
+    queue.nodes[1].drawData = &bare; // no trail vertices
+    queue.nodes[2].drawData = &second;
+    const RenderNodeBatchEntry items[] = {{0, 1}, {1, 1}, {2, 1}};
+    ParticleSystemRenderer::DrawBillboardParticles(queue, items, 3, 0x19);
+    EXPECT_EQ(m_Device.stencils, std::vector<int>{4}); // visible inside the mask
+    ASSERT_EQ(m_Device.draws.size(), 1u);
+    ASSERT_EQ(m_Device.draws[0].size(), 2u);
+    EXPECT_EQ(m_Device.draws[0][0].vertexCount, 6u);
+    EXPECT_EQ(m_Device.draws[0][1].firstVertex, 6u);
+    EXPECT_EQ(m_Device.draws[0][1].vertexCount, 4u);
+}
+
 TEST_F(ParticlePrepareTest, MaskedBatchesUseTheStencilStatesMadeOnTheDevicesInitialiseEvent)
 {
     ParticleRenderData masked;

@@ -180,6 +180,32 @@ TEST_F(ParticleRendererTest, UsableMeshesArePackedFromTheFront)
     EXPECT_EQ(renderer.GetMeshBoundsMax(), usable.GetLocalAABB().CalculateMax());
 }
 
+TEST_F(ParticleRendererTest, DeletingOneMeshKeepsTheOthers)
+{
+    ParticleSystemRenderer& renderer = Make<ParticleSystemRenderer>();
+    Mesh& shared = MakeMesh(1);
+    Mesh& kept = MakeMesh(1);
+    Mesh* doomed = NewObject<Mesh>(kMemParticles);
+    doomed->ResetToDefaults();
+    const Vector3f positions[3] = {Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(0, 1, 0)};
+    doomed->SetPositions(positions, 3);
+    const uint32_t indices[3] = {0, 1, 2};
+    doomed->SetIndices(0, 0, indices, 3, true, 0);
+    doomed->m_IsReadable = true;
+    renderer.m_Mesh[0] = PPtr<Mesh>(doomed);
+    renderer.m_Mesh[1] = PPtr<Mesh>(&kept);
+    renderer.m_Mesh[2] = PPtr<Mesh>(doomed);
+    renderer.m_Mesh[3] = PPtr<Mesh>(&shared);
+    renderer.UpdateCachedMeshes();
+    ASSERT_EQ(renderer.GetCachedMeshCount(), 4);
+
+    DestroyObject(doomed); // sends the deletion message to its users
+    EXPECT_EQ(renderer.GetCachedMeshCount(), 2);
+    EXPECT_EQ(renderer.GetCachedMesh(0), &kept);
+    EXPECT_EQ(renderer.GetCachedMesh(1), &shared);
+    EXPECT_EQ(renderer.GetCachedMesh(2), nullptr);
+}
+
 TEST_F(ParticleRendererTest, MeshesWithoutOneSubMeshOrCpuDataAreSkipped)
 {
     ParticleSystemRenderer& renderer = Make<ParticleSystemRenderer>();
