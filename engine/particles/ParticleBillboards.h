@@ -117,5 +117,6 @@ float CalcCameraRollAngle(const Quaternionf& rotation, const Vector3f& d);
 bool UsesPivotedBillboards(const Vector3f& pivot, bool uses3DSize, bool spriteSheet);
 
 // Writes 4 vertices for every slot up to the count rounded up to four (spare slots repeat the last
-// particle) and returns the vertex count written.
+// particle) and returns the vertex count written. One of eighteen forms, chosen once a call by the
+// pivot group, render mode, rotation kind and alignment; a render mode above 3 writes nothing.
 uint32_t GenerateBillboardGeometry(BillboardVertex* out, const ParticleViewBlock& view, const BillboardSettings& settings, const BillboardInput& input);

@@ -137,6 +137,13 @@ TEST(ParticleBillboardTest, FiveParticlesWriteTwoBlocks)
     ExpectNear(vertices[16].normal, Vector3f(-0.7071068f, 0.7071068f, 0.0f)); // bend 1: along the corner
     std::vector<BillboardVertex> none(16);
     EXPECT_EQ(GenerateBillboardGeometry(none.data(), view, BillboardSettings(), Particles({}).Input()), 0u);
+    // A stored mode past the vertical billboard has no generator: the output stays as it was.
+    BillboardSettings unknown;
+    unknown.renderMode = 7;
+    std::vector<BillboardVertex> untouched(32);
+    untouched[0].position = Vector3f(9, 9, 9);
+    EXPECT_EQ(GenerateBillboardGeometry(untouched.data(), view, unknown, particles.Input()), 0u);
+    EXPECT_EQ(untouched[0].position, Vector3f(9, 9, 9));
 }
 
 TEST(ParticleBillboardTest, SizesAreLimitedOnTheirLargerSide)

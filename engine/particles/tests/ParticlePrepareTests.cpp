@@ -206,8 +206,10 @@ TEST_F(ParticlePrepareTest, RenderersWithoutParticlesOrInModeNoneAddNoJob)
     ParticleSystemRenderer& empty = MakeSystem(0);
     ParticleSystemRenderer& none = MakeSystem(4);
     none.m_RenderMode = kParticleRenderNone;
-    BaseRenderer* list[] = {&empty, &none};
-    ParticleSystemRenderer::PrepareGeometry(list, 2, RendererUpdateCameraData());
+    ParticleSystemRenderer& unknown = MakeSystem(4);
+    unknown.m_RenderMode = 7; // a stored mode no generator knows draws as none
+    BaseRenderer* list[] = {&empty, &none, &unknown};
+    ParticleSystemRenderer::PrepareGeometry(list, 3, RendererUpdateCameraData());
     EXPECT_EQ(m_Device.schedules, 0);
     // The count stays for the trails a node in mode none still draws.
     EXPECT_EQ(none.GetRenderData().particleCount, 4u);
