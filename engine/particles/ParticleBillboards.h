@@ -59,6 +59,7 @@ struct BillboardSettings
     float cameraVelocityScale = 0.0f;
     float velocityScale = 0.0f;
     float lengthScale = 2.0f;
+    float normalDirection = 1.0f;
     bool allowRoll = true;
     float rollAngle = 0.0f; // added to every rotation when roll is not allowed (view and facing)
 };

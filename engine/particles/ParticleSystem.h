@@ -308,6 +308,9 @@ public:
     // linear with linear), and the texture-sheet frames when sheetFrames is given (room for the
     // count rounded up to 4).
     void EvaluateRenderColors(ColorRGBA32* colors, bool linear, float* sheetFrames) const;
+    // The same from a storage and module state a geometry job holds (any thread).
+    static void EvaluateRenderColors(const ParticleSystemParticles& particles, const ParticleSystemModules& modules, ColorRGBA32* colors,
+                                     bool linear, float* sheetFrames);
 
     // The emitter, simulation and inverse matrices, rotation and scales of the state, by the
     // scaling mode and the simulation space (identity without a Transform).

@@ -103,6 +103,26 @@ void ConvertVertexStreamMask(uint32_t mask, uint8_t (&streams)[kVertexStreamList
 // Triangle lists from a strip, degenerate triangles dropped, odd ones turned back.
 void ConvertStripToTriangles(const uint32_t* strip, size_t count, dynamic_array<uint32_t>& out);
 
+struct ParticleSystemModules;
+
+// A geometry job's per-particle arrays, in one temporary block: colours (by particle), sheet
+// frames when the texture sheet animates, the draw order when the renderer sorts. Freed on every
+// way out of the job's generation.
+struct ParticleSystemGeometryScratch
+{
+    ColorRGBA32* colors = nullptr;
+    float* sheetFrames = nullptr;
+    ParticleSortPair* sortOrder = nullptr;
+
+    ParticleSystemGeometryScratch() = default;
+    ~ParticleSystemGeometryScratch() { Release(); }
+    ParticleSystemGeometryScratch(const ParticleSystemGeometryScratch&) = delete;
+    ParticleSystemGeometryScratch& operator=(const ParticleSystemGeometryScratch&) = delete;
+
+    void Allocate(uint32_t count, bool withSheetFrames, bool withSortOrder);
+    void Release();
+};
+
 class ParticleSystemRenderer : public Renderer
 {
     REDER_DECLARE_CLASS(ParticleSystemRenderer, Renderer)
@@ -139,6 +159,10 @@ public:
     // One trail job for each system with trails to draw.
     static void PrepareTrailGeometry(GfxDevice& device, ParticleSystemRenderer* const* renderers, ParticleSystem* const* systems, size_t count,
                                      const RendererUpdateCameraData& camera);
+    // Job side, before a generator: the camera velocity and the fixed axes into camera space, the
+    // normal bend, the draw order when sorting, and the particles' colours and sheet frames.
+    static void BeginGeometryJob(const ParticleSystemModules& modules, ParticleSystemGeometryScratch& scratch, const ParticleSystemParticles& particles,
+                                 uint32_t count, uint16_t sortMode, ParticleViewBlock& view, const BillboardSettings& settings);
     // Every listed node's particle ranges in one device call (trail-material items draw none),
     // with the first node's mask stencil state; the single-node form lists one.
     static void DrawBillboardParticles(const RenderNodeQueue& queue, const RenderNodeBatchEntry* items, int count, uint32_t channels);
