@@ -609,10 +609,6 @@ void ParticleSystemRenderer::PrepareInstancedMeshData(ParticleMeshTable& table, 
     }
     if (m_InstanceBuffer == nullptr || m_InstanceBuffer->GetCount() < count || m_InstanceBuffer->GetStride() != stride)
     {
-        // The GPU may still read the old records.
-        if (m_InstanceBuffer != nullptr)
-            if (GfxDevice* device = GetGfxDevice())
-                device->FinishRendering();
         ReleaseInstanceBuffer();
         m_InstanceBuffer = REDER_NEW(ComputeBuffer, kMemParticles)(uint64_t((count + 31) & ~31u), stride, 0);
     }
@@ -630,8 +626,15 @@ void ParticleSystemRenderer::PrepareInstancedMeshData(ParticleMeshTable& table, 
 
 void ParticleSystemRenderer::ReleaseInstanceBuffer()
 {
-    if (m_InstanceBuffer != nullptr)
-        REDER_DELETE(m_InstanceBuffer, kMemParticles);
+    if (m_InstanceBuffer == nullptr)
+        return;
+    // Jobs and draws still in flight may read the old records.
+    if (GfxDevice* device = GetGfxDevice())
+    {
+        device->EndGraphicsJobs();
+        device->WaitOnCPUFence(device->InsertCPUFence());
+    }
+    REDER_DELETE(m_InstanceBuffer, kMemParticles);
     m_InstanceBuffer = nullptr;
 }
 

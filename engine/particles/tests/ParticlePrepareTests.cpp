@@ -76,6 +76,16 @@ public:
             lastBaseInstance = properties.GetFloat(index);
         RecordingGfxDevice::SetShaderPropertiesCopied(properties);
     }
+    void EndGraphicsJobs() override
+    {
+        ++graphicsJobEnds;
+        RecordingGfxDevice::EndGraphicsJobs();
+    }
+    void WaitOnCPUFence(int fence) override
+    {
+        fenceWaits.push_back(fence);
+        RecordingGfxDevice::WaitOnCPUFence(fence);
+    }
     void SetStencilState(const DeviceStencilState* state, int stencilRef) override
     {
         stencils.push_back(state != nullptr ? state->sourceState.front[0] : 0);
@@ -84,6 +94,8 @@ public:
     }
 
     std::vector<uint8_t> vertexMemory, indexMemory;
+    int graphicsJobEnds = 0;
+    std::vector<int> fenceWaits;
     int schedules = 0;
     int jobCount = 0;
     std::vector<std::vector<DrawBuffersRange>> draws;
@@ -728,11 +740,17 @@ TEST_F(ParticlePrepareTest, InstancedMeshDataCountsEachMeshAndKeepsABufferThatFi
     EXPECT_EQ(buffer->GetStride(), 56u);
     renderer.PrepareInstancedMeshData(table, system.GetParticles(), 12, 0, system.GetModules().uv, recordSize);
     EXPECT_EQ(renderer.GetInstanceBuffer(), buffer); // kept
+    EXPECT_EQ(m_Device.graphicsJobEnds, 0);
     renderer.PrepareInstancedMeshData(table, system.GetParticles(), 40, 0, system.GetModules().uv, recordSize);
     EXPECT_EQ(renderer.GetInstanceBuffer()->GetCount(), 64u);
+    // The old buffer went only once the device's jobs and its current fence were done.
+    EXPECT_EQ(m_Device.graphicsJobEnds, 1);
+    EXPECT_EQ(m_Device.fenceWaits.size(), 1u);
     for (int k = 0; k < table.meshCount; ++k)
         SharedGfxData::Release(table.records[k].meshData); // the records hold the meshes' geometry
     DestroyObjectHighLevel(&renderer.GetGameObject()); // releases the buffer while the device is there
+    EXPECT_EQ(m_Device.graphicsJobEnds, 2);
+    EXPECT_EQ(m_Device.fenceWaits.size(), 2u);
     m_GameObjects.pop_back();
     SetRealGfxDevice(real);
     GetGraphicsCaps().shaderCaps = shaderCaps;
