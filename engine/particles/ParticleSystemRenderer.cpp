@@ -275,7 +275,21 @@ void ParticleSystemRenderer::ResetSettings()
     const uint8_t builtIn[] = {ParticleSystemVertexStream::Position, ParticleSystemVertexStream::Normal, ParticleSystemVertexStream::Color, ParticleSystemVertexStream::UV, kVertexStreamEnd};
     std::memcpy(m_VertexStreams, builtIn, sizeof(builtIn));
     m_MaskInteraction = 0;
-    m_Layout.key = 0;
+    m_Layout = ParticleVertexStreamLayout();
+    m_RenderData.trailLightingData = false;
+    const float inf = std::numeric_limits<float>::infinity();
+    m_MeshBoundsMin = Vector3f(inf, inf, inf);
+    m_MeshBoundsMax = Vector3f(-inf, -inf, -inf);
+    ReleaseCachedMeshes();
+    for (PPtr<Mesh>& mesh : m_Mesh)
+        mesh = PPtr<Mesh>();
+}
+
+void ParticleSystemRenderer::SetMaterial(InstanceID material, int index)
+{
+    Renderer::SetMaterial(material, index);
+    if (index == 0)
+        m_Layout.key = 0;
 }
 
 void ParticleSystemRenderer::ResetToDefaults()

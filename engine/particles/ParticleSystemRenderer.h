@@ -123,6 +123,10 @@ struct ParticleSystemGeometryScratch
     void Release();
 };
 
+// The editor hints of the stored form: toggles and the alignment, the pivot and flip vectors.
+inline constexpr uint32_t kParticleRendererToggleMetaFlag = 0x800000;
+inline constexpr uint32_t kParticleRendererVectorMetaFlag = 0x200000;
+
 class ParticleSystemRenderer : public Renderer
 {
     REDER_DECLARE_CLASS(ParticleSystemRenderer, Renderer)
@@ -144,6 +148,8 @@ public:
     void CheckConsistency() override;
     void ResetToDefaults() override;
     void QueueUpdate() override;
+    // Material 0's shader decides the stream layout: changing it makes the layout again.
+    void SetMaterial(InstanceID material, int index) override;
     uint32_t FillRenderNode(RenderNodeQueue& queue, const RenderNodeFillContext& context) override;
     // Nodes batch when these agree: stream layout, trail kind, sprite texture, mesh index size and
     // instancing, mask.
@@ -356,13 +362,13 @@ void ParticleSystemRenderer::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_SortingFudge, "m_SortingFudge");
     transfer.Transfer(m_NormalDirection, "m_NormalDirection");
     transfer.Transfer(m_ShadowBias, "m_ShadowBias");
-    transfer.Transfer(m_RenderAlignment, "m_RenderAlignment");
-    transfer.Transfer(m_Pivot, "m_Pivot");
-    transfer.Transfer(m_Flip, "m_Flip");
-    transfer.Transfer(m_UseCustomVertexStreams, "m_UseCustomVertexStreams");
-    transfer.Transfer(m_EnableGPUInstancing, "m_EnableGPUInstancing");
-    transfer.Transfer(m_ApplyActiveColorSpace, "m_ApplyActiveColorSpace");
-    transfer.Transfer(m_AllowRoll, "m_AllowRoll");
+    transfer.Transfer(m_RenderAlignment, "m_RenderAlignment", kParticleRendererToggleMetaFlag);
+    transfer.Transfer(m_Pivot, "m_Pivot", kParticleRendererVectorMetaFlag);
+    transfer.Transfer(m_Flip, "m_Flip", kParticleRendererVectorMetaFlag);
+    transfer.Transfer(m_UseCustomVertexStreams, "m_UseCustomVertexStreams", kParticleRendererToggleMetaFlag);
+    transfer.Transfer(m_EnableGPUInstancing, "m_EnableGPUInstancing", kParticleRendererToggleMetaFlag);
+    transfer.Transfer(m_ApplyActiveColorSpace, "m_ApplyActiveColorSpace", kParticleRendererToggleMetaFlag);
+    transfer.Transfer(m_AllowRoll, "m_AllowRoll", kParticleRendererToggleMetaFlag);
     transfer.Align();
     TransferVertexStreams(transfer);
     static const char* const kMeshNames[kMaxParticleMeshes] = {"m_Mesh", "m_Mesh1", "m_Mesh2", "m_Mesh3"};

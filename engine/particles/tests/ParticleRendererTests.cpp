@@ -528,3 +528,46 @@ TEST_F(ParticleRendererTest, NoiseStreamsMakeTheSimulationKeepItsNoise)
     EXPECT_TRUE(particles.usesNoiseB);
     DestroyObjectHighLevel(owner);
 }
+
+TEST_F(ParticleRendererTest, TheStoredFormMarksTogglesAndVectors)
+{
+    ParticleSystemRenderer& renderer = Make<ParticleSystemRenderer>();
+    TypeTree tree;
+    TypeTreeBuildTransfer build(tree, 0, &renderer, sizeof(renderer));
+    build.BeginTransfer("Base", "ParticleSystemRenderer", &renderer, 0);
+    renderer.Transfer(build);
+    build.EndTransfer();
+    const struct
+    {
+        const char* name;
+        uint32_t flag;
+    } cases[] = {{"m_RenderAlignment", 0x800000}, {"m_AllowRoll", 0x800000}, {"m_UseCustomVertexStreams", 0x800000},
+                 {"m_Pivot", 0x200000},           {"m_Flip", 0x200000},      {"m_SortingFudge", 0}};
+    for (const auto& c : cases)
+    {
+        const TypeTreeIterator node = tree.Root().FindChildByPath(c.name);
+        ASSERT_FALSE(node.IsEnd()) << c.name;
+        EXPECT_EQ(node.GetNode().metaFlags & 0xA00000u, c.flag) << c.name;
+    }
+}
+
+TEST_F(ParticleRendererTest, AResetDropsTheMeshesAndANewFirstMaterialRebuildsTheLayout)
+{
+    ParticleSystemRenderer& renderer = Make<ParticleSystemRenderer>();
+    Mesh& mesh = MakeMesh(1);
+    renderer.m_Mesh[0] = renderer.m_Mesh[2] = PPtr<Mesh>(&mesh);
+    renderer.UpdateCachedMeshes();
+    renderer.UpdateVertexStreamLayout(true);
+    ASSERT_NE(renderer.GetVertexStreamLayout().key, 0u);
+    renderer.SetMaterialCount(2);
+    renderer.SetMaterial(0, 1); // the trail material: the layout stays
+    EXPECT_NE(renderer.GetVertexStreamLayout().key, 0u);
+    renderer.SetMaterial(0, 0);
+    EXPECT_EQ(renderer.GetVertexStreamLayout().key, 0u);
+
+    renderer.ResetToDefaults();
+    for (const PPtr<Mesh>& reference : renderer.m_Mesh)
+        EXPECT_TRUE(reference.IsNull());
+    EXPECT_EQ(renderer.GetCachedMeshCount(), 0);
+    EXPECT_GT(renderer.GetMeshBoundsMin().x, renderer.GetMeshBoundsMax().x); // empty
+}
