@@ -192,10 +192,11 @@ void PrepareHeldGeometry(ShapeModule& module, SharedMeshGeometry* shared, Instan
     module.meshHold = shared;
     FillGeometry(module, *shared);
     const bool current = module.preparedGeometry == shared && module.preparedUseMaterialIndex == module.m_UseMeshMaterialIndex &&
-                         module.preparedMaterialIndex == module.m_MeshMaterialIndex;
+                         module.preparedMaterialIndex == module.m_MeshMaterialIndex && module.preparedUseMeshColors == module.m_UseMeshColors;
     if (!current)
     {
         module.preparedGeometry = shared;
+        module.preparedUseMeshColors = module.m_UseMeshColors;
         module.preparedUseMaterialIndex = module.m_UseMeshMaterialIndex;
         module.preparedMaterialIndex = module.m_MeshMaterialIndex;
         if (!module.PrepareMeshData(module.meshGeometry, context))

@@ -2,7 +2,6 @@
 #include <cmath>
 #include "engine/core/logging/LogAssert.h"
 #include "engine/core/math/Quaternion.h"
-#include "engine/core/text/StringFormat.h"
 #include "engine/textures/Texture2D.h"
 
 namespace
@@ -182,11 +181,7 @@ void ShapeModule::PrepareTexture()
         return;
     texturePixels.resize_uninitialized(size_t(width) * size_t(height));
     if (!texture->GetLevelPixels32(0, texturePixels.data(), int64_t(width) * height))
-    {
-        WarningStringObject(FormatString("Particle System Shape Module could not read the pixels of texture '%s'", texture->GetName()).c_str(),
-                            texture->GetInstanceID());
         texturePixels.clear();
-    }
 }
 
 Quaternionf ShapeModule::ShapeRotation() const

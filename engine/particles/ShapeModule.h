@@ -292,6 +292,7 @@ public:
     void* meshHold = nullptr;
     const void* preparedGeometry = nullptr;
     bool preparedUseMaterialIndex = false;
+    bool preparedUseMeshColors = true;
     int32_t preparedMaterialIndex = 0;
     ShapeMeshGeometry meshGeometry;
     dynamic_array<ShapeSubMesh> meshSubMeshes;
