@@ -112,6 +112,8 @@ void ParticleSystem::EmitParticle(const ManagedParticleRecord& particle)
     particles.Resize(first + 1);
     particles.ImportParticles(&r, 1, first);
     UpdateSizeModules(first, first + 1);
+    if (m_Modules->lights.enabled)
+        m_Modules->lights.SelectParticles(particles, first, 1);
     ApplyRingBuffer(first);
     UpdateBounds();
 }

@@ -361,13 +361,8 @@ void ParticleSystem::UpdateLights()
     const Vector3f& scale = state.emitterScale;
     input.uniformScale = std::max(1e-5f, std::cbrt(std::fabs(scale.x * scale.y * scale.z)));
     input.to = m_Particles->GetParticleCount();
-    dynamic_array<ColorRGBA32> colors(kMemTempJobAlloc);
-    if (lights.useParticleColor || lights.alphaAffectsIntensity)
-    {
-        colors.resize_uninitialized(input.to);
-        EvaluateRenderColors(colors.data(), false, nullptr);
-        input.colors = colors.data();
-    }
+    input.colorOverLifetime = m_Modules->color.enabled ? &m_Modules->color : nullptr;
+    input.colorBySpeed = m_Modules->colorBySpeed.enabled ? &m_Modules->colorBySpeed : nullptr;
     lights.Update(input);
 }
 

@@ -2,6 +2,7 @@
 #include <cmath>
 #include <vector>
 #include "engine/objects/GameObjectUtility.h"
+#include "engine/particles/ColorModule.h"
 #include "engine/particles/ParticleLightInstances.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/particles/ParticleSystemParticles.h"
@@ -109,6 +110,26 @@ TEST_F(ParticleLightPoolTest, LitParticlesGetCopiesOfTheTemplateColouredAndSized
     EXPECT_FLOAT_EQ(pool.GetActiveLights()[0]->color.g, 1.0f);
     EXPECT_FLOAT_EQ(pool.GetActiveLights()[0]->intensity, 1.5f);
     EXPECT_FLOAT_EQ(pool.GetActiveLights()[0]->range, 2.0f);
+}
+
+TEST_F(ParticleLightPoolTest, ALightTakesItsParticlesColourThroughTheColourModules)
+{
+    ParticleSystem& system = Make<ParticleSystem>();
+    ParticleLightPool pool;
+    pool.RefreshTemplate(m_Module, system);
+    MakeParticles(1);
+    ColorModule overLifetime(kMemTempAlloc);
+    overLifetime.gradient.Reset(kMinMaxGradientColor);
+    overLifetime.gradient.SetMaxColor(ColorRGBAf(1.0f, 1.0f, 1.0f, 0.5f));
+    ParticleLightBuildInput input;
+    input.particles = &m_Particles;
+    input.to = 1;
+    input.colorOverLifetime = &overLifetime;
+    pool.Build(m_Module, input);
+    ASSERT_EQ(pool.GetActiveLights().size(), 1u);
+    // Alpha 128 halved by the module: a quarter of the template's intensity.
+    EXPECT_NEAR(pool.GetActiveLights()[0]->intensity, 1.5f * 64.0f / 255.0f, 1e-6f);
+    EXPECT_FLOAT_EQ(pool.GetActiveLights()[0]->color.r, 1.0f);
 }
 
 TEST_F(ParticleLightPoolTest, InstancesAreReusedOnlyOnceTheLightSetupLetsGo)
