@@ -1,6 +1,7 @@
 #include "engine/particles/ParticleBillboards.h"
 #include <algorithm>
 #include <cmath>
+#include "engine/core/math/FloatMath.h"
 #include "engine/particles/ParticleKernelMath.h"
 #include "engine/particles/ParticleSystemParticles.h"
 #include "engine/particles/modules/UVModule.h"
@@ -274,7 +275,7 @@ float CalcCameraRollAngle(const Quaternionf& q, const Vector3f& d)
     const float lengthSquared = SqrMagnitude(up);
     if (lengthSquared <= kEpsilonSquared)
         return 0.0f;
-    const Vector3f n = up / std::sqrt(lengthSquared);
+    const Vector3f n = up * ReciprocalSqrtEstimate(lengthSquared);
     const Vector3f u(2 * (q.x * q.y - q.w * q.z), 1 - 2 * (q.x * q.x + q.z * q.z), 2 * (q.y * q.z + q.w * q.x));
     const Vector3f f(2 * (q.x * q.z + q.w * q.y), 2 * (q.y * q.z - q.w * q.x), 1 - 2 * (q.x * q.x + q.y * q.y));
     const float c = std::clamp(Dot(n, u), -1.0f, 1.0f);
@@ -315,13 +316,45 @@ struct BillboardSetup
     Vector3f cameraPosition, cameraUp, cameraForward;
 };
 
+// The first texture table's corners: the sprite's, the grid frame's, or the whole texture.
+void CalcTextureSheetUVs(const ParticleViewBlock& view, const BillboardInput& input, const BillboardSetup& s, const SpriteUVEntry* sprite, float frame,
+                         float (&uv)[4][2])
+{
+    static const float kDefaultUVs[4][2] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+    if (s.sheet && sprite != nullptr)
+        SpriteSheetUVs(*sprite, uv);
+    else if (s.sheet && !input.spriteMode)
+        GridSheetUVs(frame, view.sheetFrameCount, s.tilesX, s.tilesY, uv);
+    else
+        std::copy(&kDefaultUVs[0][0], &kDefaultUVs[0][0] + 8, &uv[0][0]);
+}
+
+// The quad's four vertices, normals bent towards the corners by t, corners through the flip table.
+BillboardVertex* WriteBillboardVertices(BillboardVertex* out, const Corners& q, float t, const ColorRGBA32& color, const float (&uv)[4][2],
+                                        const int (&table)[4])
+{
+    const Vector3f ah = NormalisedOr(q.a, Vector3f(1, 0, 0));
+    const Vector3f bh = NormalisedOr(q.b, Vector3f(0, 1, 0));
+    const Vector3f face = Cross(ah, bh) * (1.0f - t);
+    const Vector3f normals[4] = {ah * t + face, bh * t + face, face - ah * t, face - bh * t};
+    for (int j = 0; j < 4; ++j)
+    {
+        BillboardVertex& v = *out++;
+        v.position = q.c[j];
+        v.normal = normals[j];
+        v.color = color;
+        v.u = uv[table[j]][0];
+        v.v = uv[table[j]][1];
+    }
+    return out;
+}
+
 // One form: the shape, alignment, rotation kind and pivot group are fixed for the whole loop.
 template<BillboardShape Shape, BillboardAlignment Alignment, bool Rotation3D, bool Pivoted>
 uint32_t WriteBillboards(BillboardVertex* out, const ParticleViewBlock& view, const BillboardSettings& settings, const BillboardInput& input,
                          const BillboardSetup& s)
 {
     const uint32_t n = input.count;
-    static const float kDefaultUVs[4][2] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
     const uint32_t slots = (n + 3) & ~3u;
     for (uint32_t i = 0; i < slots; ++i)
     {
@@ -378,12 +411,7 @@ uint32_t WriteBillboards(BillboardVertex* out, const ParticleViewBlock& view, co
         if (s.flip)
             ApplyRandomFlip(l.seed, settings.flip.x, settings.flip.y, table, tangentSign);
         float uv[4][2];
-        if (s.sheet && sprite != nullptr)
-            SpriteSheetUVs(*sprite, uv);
-        else if (s.sheet && !input.spriteMode)
-            GridSheetUVs(l.frame, view.sheetFrameCount, s.tilesX, s.tilesY, uv);
-        else
-            std::copy(&kDefaultUVs[0][0], &kDefaultUVs[0][0] + 8, &uv[0][0]);
+        CalcTextureSheetUVs(view, input, s, sprite, l.frame, uv);
         if (input.extras != nullptr)
         {
             BillboardExtras& extra = input.extras[i];
@@ -405,19 +433,7 @@ uint32_t WriteBillboards(BillboardVertex* out, const ParticleViewBlock& view, co
             std::copy(&mapped[0][0], &mapped[0][0] + 8, &extra.uv2[0][0]);
         }
 
-        const Vector3f ah = NormalisedOr(q.a, Vector3f(1, 0, 0));
-        const Vector3f bh = NormalisedOr(q.b, Vector3f(0, 1, 0));
-        const Vector3f face = Cross(ah, bh) * (1.0f - s.t);
-        const Vector3f normals[4] = {ah * s.t + face, bh * s.t + face, face - ah * s.t, face - bh * s.t};
-        for (int j = 0; j < 4; ++j)
-        {
-            BillboardVertex& v = *out++;
-            v.position = q.c[j];
-            v.normal = normals[j];
-            v.color = l.color;
-            v.u = uv[table[j]][0];
-            v.v = uv[table[j]][1];
-        }
+        out = WriteBillboardVertices(out, q, s.t, l.color, uv, table);
     }
     return slots * 4;
 }

@@ -151,11 +151,34 @@ void WriteCustomVertices(uint8_t* out, const ParticleSystemGeometryJob& job, con
     }
 }
 
+// The custom layout's working block: on the stack when small, else a temporary block freed on
+// every way out.
+class CustomBillboardBlock
+{
+public:
+    explicit CustomBillboardBlock(size_t bytes)
+        : m_Heap(bytes > sizeof(m_Stack) ? static_cast<uint8_t*>(REDER_MALLOC_ALIGNED(kMemTempJobAlloc, bytes, 16)) : nullptr)
+    {
+    }
+    ~CustomBillboardBlock()
+    {
+        if (m_Heap != nullptr)
+            REDER_FREE(kMemTempJobAlloc, m_Heap);
+    }
+    CustomBillboardBlock(const CustomBillboardBlock&) = delete;
+    CustomBillboardBlock& operator=(const CustomBillboardBlock&) = delete;
+    uint8_t* Get() { return m_Heap != nullptr ? m_Heap : m_Stack; }
+
+private:
+    alignas(16) uint8_t m_Stack[1984];
+    uint8_t* m_Heap;
+};
+
 void GenerateCustomBillboards(uint8_t* out, const ParticleSystemGeometryJob& job, BillboardInput input)
 {
     const uint32_t slots = (job.count + 3) & ~3u;
-    uint8_t* block = static_cast<uint8_t*>(
-        REDER_MALLOC(kMemTempJobAlloc, size_t(slots) * (4 * sizeof(BillboardVertex) + sizeof(BillboardExtras) + job.recordSize)));
+    CustomBillboardBlock storage(size_t(slots) * (4 * sizeof(BillboardVertex) + sizeof(BillboardExtras) + job.recordSize));
+    uint8_t* block = storage.Get();
     BillboardVertex* vertices = reinterpret_cast<BillboardVertex*>(block);
     BillboardExtras* extras = reinterpret_cast<BillboardExtras*>(vertices + 4 * size_t(slots));
     uint8_t* records = reinterpret_cast<uint8_t*>(extras + slots);
@@ -165,7 +188,6 @@ void GenerateCustomBillboards(uint8_t* out, const ParticleSystemGeometryJob& job
     input.extras = extras;
     GenerateBillboardGeometry(vertices, job.view, job.settings, input);
     WriteCustomVertices(out, job, vertices, extras, slots, records, table);
-    REDER_FREE(kMemTempJobAlloc, block);
 }
 
 // The job's set-up, then mesh particles or billboards; the scratch goes on every way out.
@@ -474,14 +496,16 @@ GeometryChunks AcquireChunks(GfxDevice& device, uint64_t vertexBytes, uint64_t i
         indices = pool->Acquire(kParticleIndexBuffer, indexBytes);
     }
     chunks.pooled = vertices.valid && indices.valid;
+    // Dynamic chunks in whole steps, so that frames of slightly different sizes share buffers.
+    const auto roundUp = [](uint64_t bytes, uint64_t step) { return (bytes + step - 1) / step * step; };
     if (vertices.valid)
         chunks.vertices.buffer = static_cast<GfxBuffer*>(vertices.buffer), chunks.vertices.mapped = vertices.writePointer;
     else
-        chunks.vertices = DynamicChunk(device, kScratchVertex, vertexBytes);
+        chunks.vertices = DynamicChunk(device, kScratchVertex, roundUp(vertexBytes, 65536));
     if (indices.valid)
         chunks.indices.buffer = static_cast<GfxBuffer*>(indices.buffer), chunks.indices.mapped = indices.writePointer;
     else
-        chunks.indices = DynamicChunk(device, kScratchIndex, indexBytes);
+        chunks.indices = DynamicChunk(device, kScratchIndex, roundUp(indexBytes, 2048));
     return chunks;
 }
 
