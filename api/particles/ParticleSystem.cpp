@@ -7,6 +7,10 @@
 #include "engine/particles/bindings/ParticleSystemABI.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
 
+// The class implements and registers its own deprecated members; only their callers are warned.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+
 namespace RederEngine
 {
 using Particle = ParticleSystem::Particle;
@@ -291,6 +295,7 @@ REDER_VALUE_TYPE_BEGIN(RederEngine::ParticleSystem::Particle, "RederEngine", "Pa
     REDER_FIELD_ACCESS(randomSeed, kFieldPrivate);
     REDER_FIELD_ACCESS(remainingLifetime, kFieldPrivate);
     REDER_FIELD_ACCESS(startLifetime, kFieldPrivate);
+    REDER_FIELD_ACCESS(accumulator, kFieldPrivate);
     REDER_FIELD_ACCESS(flags, kFieldPrivate);
     REDER_METHOD(set_position);
     REDER_METHOD(get_velocity);
@@ -392,3 +397,5 @@ REDER_VALUE_TYPE_BEGIN(RederEngine::ParticleSystem::ShapeModule, "RederEngine", 
     REDER_METHOD(set_skinnedMeshRenderer);
     REDER_INTERNAL_CALL_SITE(icall::ShapeModule_SetSkinnedMeshRenderer);
 REDER_VALUE_TYPE_END()
+
+#pragma GCC diagnostic pop

@@ -42,15 +42,14 @@ public:
         uint32_t randomSeed;
         float remainingLifetime;
         float startLifetime;
-        float accumulator[2];
+        Vector2 accumulator;
         uint32_t flags; // bit 0 size per axis, bit 1 rotation per axis
 
         void set_position(Vector3 value) { position = value; }
         Vector3 get_velocity() const { return velocity; }
         void set_velocity(Vector3 value) { velocity = value; }
         void set_remainingLifetime(float value) { remainingLifetime = value; }
-        // Deprecated: "Please use Particle.remainingLifetime instead. (RederUpgradable) ->
-        // RederEngine.ParticleSystem/Particle.remainingLifetime".
+        [[deprecated("Please use Particle.remainingLifetime instead. (RederUpgradable) -> RederEngine.ParticleSystem/Particle.remainingLifetime")]]
         void set_lifetime(float value) { remainingLifetime = value; }
         void set_startLifetime(float value) { startLifetime = value; }
         void set_startColor(Color32 value) { startColor = value; }
@@ -175,8 +174,7 @@ public:
     MainModule GetMainModule() { return MainModule{this}; }
     EmissionModule get_emission() { return EmissionModule{this}; }
     ShapeModule GetShapeModule() { return ShapeModule{this}; }
-    // Deprecated: "enableEmission property is deprecated. Use emission.enabled instead."
-    void set_enableEmission(bool value);
+    [[deprecated("enableEmission property is deprecated. Use emission.enabled instead.")]] void set_enableEmission(bool value);
 
     // size -1 means the whole array.
     void SetParticles(Ref<System::Array<Particle>> particles, int32_t size, int32_t offset);
@@ -201,14 +199,13 @@ public:
 
     void Emit(int32_t count);
     void Emit(EmitParams emitParams, int32_t count);
-    // Deprecated: "Emit with a single particle structure is deprecated. Pass a
-    // ParticleSystem.EmitParams parameter instead, which allows you to override some/all of the
-    // emission properties".
-    void Emit(Particle particle);
-    // Deprecated: "Emit with specific parameters is deprecated. Pass a ParticleSystem.EmitParams
-    // parameter instead, which allows you to override some/all of the emission properties".
+    [[deprecated("Emit with a single particle structure is deprecated. Pass a ParticleSystem.EmitParams parameter instead, which allows you to "
+                 "override some/all of the emission properties")]] void
+    Emit(Particle particle);
     // The particle's random seed is 5.
-    void Emit(Vector3 position, Vector3 velocity, float size, float lifetime, Color32 color);
+    [[deprecated("Emit with specific parameters is deprecated. Pass a ParticleSystem.EmitParams parameter instead, which allows you to override "
+                 "some/all of the emission properties")]] void
+    Emit(Vector3 position, Vector3 velocity, float size, float lifetime, Color32 color);
 };
 
 } // namespace RederEngine

@@ -1,6 +1,7 @@
 #include "engine/particles/ParticleBillboards.h"
 #include <algorithm>
 #include <cmath>
+#include "engine/core/math/FloatMath.h"
 #include "engine/particles/ParticleKernelMath.h"
 #include "engine/particles/ParticleSystemParticles.h"
 #include "engine/particles/modules/UVModule.h"
@@ -50,11 +51,12 @@ QuadAxes FixedAxes(const ParticleViewBlock& view, int32_t alignment)
 }
 
 // Turns the axes by the particle's rotation: about z only, or about x, y and z.
-QuadAxes RotateAxes(const QuadAxes& a, float rx, float ry, float theta, bool rotation3D)
+template<bool Rotation3D>
+QuadAxes RotateAxes(const QuadAxes& a, float rx, float ry, float theta)
 {
     float sc, cc;
     ParticleSinCos(-theta, sc, cc);
-    if (!rotation3D)
+    if constexpr (!Rotation3D)
         return {a.r * cc + a.u * sc, a.u * cc - a.r * sc, a.z};
     float sa, ca, sb, cb;
     ParticleSinCos(-rx, sa, ca);
@@ -95,6 +97,7 @@ struct LoadedParticle
     float frame;
 };
 
+template<bool Rotation3D>
 LoadedParticle LoadParticle(const BillboardInput& input, uint32_t index, float roll)
 {
     const ParticleSystemParticles& ps = *input.particles;
@@ -104,8 +107,8 @@ LoadedParticle LoadParticle(const BillboardInput& input, uint32_t index, float r
                           ps.velocity[2][index] + ps.animatedVelocity[2][index]);
     if (ps.usesSpeedModifier)
         l.velocity = l.velocity * ps.speedModifier[index];
-    l.rx = ps.uses3DRotation ? ps.rotation[0][index] : 0.0f;
-    l.ry = ps.uses3DRotation ? ps.rotation[1][index] : 0.0f;
+    l.rx = Rotation3D ? ps.rotation[0][index] : 0.0f;
+    l.ry = Rotation3D ? ps.rotation[1][index] : 0.0f;
     l.theta = ps.rotation[2][index] + roll;
     const ParticleFloatArray* sizes = ps.usesCurrentSize ? ps.currentSize : ps.size;
     l.sizeX = sizes[0][index];
@@ -159,7 +162,8 @@ Corners FlatCorners(const ParticleViewBlock& view, const Vector3f& p, float hX, 
     return q;
 }
 
-Corners StretchedCorners(const ParticleViewBlock& view, const BillboardSettings& settings, const LoadedParticle& l, const Vector3f& p, float hX, bool pivoted)
+template<bool pivoted>
+Corners StretchedCorners(const ParticleViewBlock& view, const BillboardSettings& settings, const LoadedParticle& l, const Vector3f& p, float hX)
 {
     const Matrix4x4f& wc = view.worldToCamera;
     const Matrix4x4f& cw = view.cameraToWorld;
@@ -271,7 +275,7 @@ float CalcCameraRollAngle(const Quaternionf& q, const Vector3f& d)
     const float lengthSquared = SqrMagnitude(up);
     if (lengthSquared <= kEpsilonSquared)
         return 0.0f;
-    const Vector3f n = up / std::sqrt(lengthSquared);
+    const Vector3f n = up * ReciprocalSqrtEstimate(lengthSquared);
     const Vector3f u(2 * (q.x * q.y - q.w * q.z), 1 - 2 * (q.x * q.x + q.z * q.z), 2 * (q.y * q.z + q.w * q.x));
     const Vector3f f(2 * (q.x * q.z + q.w * q.y), 2 * (q.y * q.z - q.w * q.x), 1 - 2 * (q.x * q.x + q.y * q.y));
     const float c = std::clamp(Dot(n, u), -1.0f, 1.0f);
@@ -286,52 +290,92 @@ bool UsesPivotedBillboards(const Vector3f& pivot, bool uses3DSize, bool spriteSh
     return SqrMagnitude(pivot) > 1e-5f || uses3DSize || spriteSheet;
 }
 
-uint32_t GenerateBillboardGeometry(BillboardVertex* out, const ParticleViewBlock& view, const BillboardSettings& settings, const BillboardInput& input)
+namespace
+{
+enum class BillboardShape
+{
+    Billboard,
+    Stretched,
+    Horizontal,
+    Vertical,
+};
+enum class BillboardAlignment
+{
+    Fixed,
+    Facing,
+    Velocity,
+};
+
+// What every form reads, worked out once a call.
+struct BillboardSetup
+{
+    bool spriteSheet, shadow, sheet, nextSheet, flip;
+    float roll, t;
+    int tilesX, tilesY;
+    QuadAxes fixedAxes;
+    Vector3f cameraPosition, cameraUp, cameraForward;
+};
+
+// The first texture table's corners: the sprite's, the grid frame's, or the whole texture.
+void CalcTextureSheetUVs(const ParticleViewBlock& view, const BillboardInput& input, const BillboardSetup& s, const SpriteUVEntry* sprite, float frame,
+                         float (&uv)[4][2])
+{
+    static const float kDefaultUVs[4][2] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+    if (s.sheet && sprite != nullptr)
+        SpriteSheetUVs(*sprite, uv);
+    else if (s.sheet && !input.spriteMode)
+        GridSheetUVs(frame, view.sheetFrameCount, s.tilesX, s.tilesY, uv);
+    else
+        std::copy(&kDefaultUVs[0][0], &kDefaultUVs[0][0] + 8, &uv[0][0]);
+}
+
+// The quad's four vertices, normals bent towards the corners by t, corners through the flip table.
+BillboardVertex* WriteBillboardVertices(BillboardVertex* out, const Corners& q, float t, const ColorRGBA32& color, const float (&uv)[4][2],
+                                        const int (&table)[4])
+{
+    const Vector3f ah = NormalisedOr(q.a, Vector3f(1, 0, 0));
+    const Vector3f bh = NormalisedOr(q.b, Vector3f(0, 1, 0));
+    const Vector3f face = Cross(ah, bh) * (1.0f - t);
+    const Vector3f normals[4] = {ah * t + face, bh * t + face, face - ah * t, face - bh * t};
+    for (int j = 0; j < 4; ++j)
+    {
+        BillboardVertex& v = *out++;
+        v.position = q.c[j];
+        v.normal = normals[j];
+        v.color = color;
+        v.u = uv[table[j]][0];
+        v.v = uv[table[j]][1];
+    }
+    return out;
+}
+
+// One form: the shape, alignment, rotation kind and pivot group are fixed for the whole loop.
+template<BillboardShape Shape, BillboardAlignment Alignment, bool Rotation3D, bool Pivoted>
+uint32_t WriteBillboards(BillboardVertex* out, const ParticleViewBlock& view, const BillboardSettings& settings, const BillboardInput& input,
+                         const BillboardSetup& s)
 {
     const uint32_t n = input.count;
-    if (n == 0 || input.particles == nullptr)
-        return 0;
-    const ParticleSystemParticles& ps = *input.particles;
-    const bool sheetOn = (view.flags & kParticleViewSheetActive) != 0;
-    const bool spriteSheet = sheetOn && input.spriteMode && input.sprites != nullptr && input.spriteCount != 0;
-    const bool pivoted = UsesPivotedBillboards(settings.pivot, ps.uses3DSize, spriteSheet);
-    const bool billboard = settings.renderMode == 0;
-    const bool shadow = (view.flags & kParticleViewShadowCaster) != 0;
-    const int32_t alignment = settings.renderAlignment == 3 && shadow ? 0 : settings.renderAlignment;
-    const bool rollAdded = billboard && !settings.allowRoll && (settings.renderAlignment == 0 || settings.renderAlignment == 3);
-    const float roll = rollAdded ? settings.rollAngle : 0.0f;
-    const QuadAxes fixedAxes = FixedAxes(view, alignment);
-    const Vector3f cameraPosition = view.cameraToWorld.GetPosition();
-    const Vector3f cameraUp = view.cameraToWorld.GetAxisY();
-    const Vector3f cameraForward = view.cameraToWorld.GetAxisZ();
-    const bool sheet = sheetOn && ((view.flags >> kParticleViewUVChannelShift) & 1u) != 0;
-    const bool nextSheet = sheetOn && ((view.flags >> kParticleViewUVChannelShift) & 2u) != 0;
-    const int tilesX = int(view.flags & kParticleViewTilesXMask);
-    const int tilesY = int((view.flags >> kParticleViewTilesYShift) & kParticleViewTilesYMask);
-    const bool flip = (view.flags & kParticleViewFlipActive) != 0;
-    const float t = view.normalBend;
-    static const float kDefaultUVs[4][2] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
-
     const uint32_t slots = (n + 3) & ~3u;
     for (uint32_t i = 0; i < slots; ++i)
     {
         // Spare slots repeat the last particle (or the draw order's last pair).
         const uint32_t slot = std::min(i, n - 1);
         const uint32_t index = input.sortOrder != nullptr ? input.sortOrder[slot].index : slot;
-        LoadedParticle l = LoadParticle(input, index, roll);
+        LoadedParticle l = LoadParticle<Rotation3D>(input, index, s.roll);
         // The shadow bias and the renderer's pivot scale with the particle's own size; the
         // sprite's size factors and pivot come after them.
         Vector3f p = view.simulationToWorld.MultiplyPoint3(l.position);
-        if (shadow)
-            p = p + cameraForward * (settings.shadowBias * l.sizeX);
-        Vector3f pivot = pivoted ? Vector3f(settings.pivot.x * l.sizeX, settings.pivot.y * l.sizeY, settings.pivot.z * l.sizeX) : Vector3f(0, 0, 0);
-        const uint32_t spriteIndex = spriteSheet ? SpriteFrameIndex(l.frame, view.sheetFrameCount, input.spriteCount) : 0;
-        const SpriteUVEntry* sprite = spriteSheet ? &input.sprites[spriteIndex] : nullptr;
+        if (s.shadow)
+            p = p + s.cameraForward * (settings.shadowBias * l.sizeX);
+        Vector3f pivot = Pivoted ? Vector3f(settings.pivot.x * l.sizeX, settings.pivot.y * l.sizeY, settings.pivot.z * l.sizeX) : Vector3f(0, 0, 0);
+        // A sprite sheet always makes the pivoted group.
+        const uint32_t spriteIndex = Pivoted && s.spriteSheet ? SpriteFrameIndex(l.frame, view.sheetFrameCount, input.spriteCount) : 0;
+        const SpriteUVEntry* sprite = Pivoted && s.spriteSheet ? &input.sprites[spriteIndex] : nullptr;
         if (sprite != nullptr)
         {
             l.sizeX *= sprite->widthScale;
             l.sizeY *= sprite->heightScale;
-            if (settings.renderMode != 1)
+            if constexpr (Shape != BillboardShape::Stretched)
             {
                 pivot.x += l.sizeX * sprite->pivotOffsetX;
                 pivot.y += l.sizeY * sprite->pivotOffsetY;
@@ -342,37 +386,32 @@ uint32_t GenerateBillboardGeometry(BillboardVertex* out, const ParticleViewBlock
         ClampBillboardHalfSizes(l.sizeX, l.sizeY, z * view.minSlope + view.minOffset, z * view.maxSlope + view.maxOffset, l.age, hX, hY);
 
         Corners q;
-        if (settings.renderMode == 1)
-            q = StretchedCorners(view, settings, l, p, hX, pivoted);
-        else if (settings.renderMode == 2 || settings.renderMode == 3)
+        if constexpr (Shape == BillboardShape::Stretched)
+            q = StretchedCorners<Pivoted>(view, settings, l, p, hX);
+        else if constexpr (Shape == BillboardShape::Horizontal || Shape == BillboardShape::Vertical)
         {
-            float s, c;
-            ParticleSinCos(l.theta, s, c);
-            const Vector3f o = settings.renderMode == 2 ? Vector3f(pivot.x, pivot.z * c - pivot.y * s, pivot.y * c + pivot.z * s)
-                                                        : Vector3f(pivot.x * c + pivot.y * s, pivot.y * c - pivot.x * s, pivot.z);
+            float sn, c;
+            ParticleSinCos(l.theta, sn, c);
+            const Vector3f o = Shape == BillboardShape::Horizontal ? Vector3f(pivot.x, pivot.z * c - pivot.y * sn, pivot.y * c + pivot.z * sn)
+                                                                   : Vector3f(pivot.x * c + pivot.y * sn, pivot.y * c - pivot.x * sn, pivot.z);
             q = FlatCorners(view, p, hX, hY, l.theta, o);
         }
         else
         {
-            QuadAxes axes = fixedAxes;
-            if (alignment == 3)
-                axes = CalcFacingCorners(view, p, cameraPosition, cameraUp);
-            else if (alignment == 4)
+            QuadAxes axes = s.fixedAxes;
+            if constexpr (Alignment == BillboardAlignment::Facing)
+                axes = CalcFacingCorners(view, p, s.cameraPosition, s.cameraUp);
+            else if constexpr (Alignment == BillboardAlignment::Velocity)
                 axes = CalcVelocityCorners(view, l.velocity);
-            q = QuadCorners(p, RotateAxes(axes, l.rx, l.ry, l.theta, ps.uses3DRotation), hX, hY, pivot);
+            q = QuadCorners(p, RotateAxes<Rotation3D>(axes, l.rx, l.ry, l.theta), hX, hY, pivot);
         }
 
         int table[4] = {0, 1, 2, 3};
         float tangentSign = -1.0f;
-        if (flip)
+        if (s.flip)
             ApplyRandomFlip(l.seed, settings.flip.x, settings.flip.y, table, tangentSign);
         float uv[4][2];
-        if (sheet && sprite != nullptr)
-            SpriteSheetUVs(*sprite, uv);
-        else if (sheet && !input.spriteMode)
-            GridSheetUVs(l.frame, view.sheetFrameCount, tilesX, tilesY, uv);
-        else
-            std::copy(&kDefaultUVs[0][0], &kDefaultUVs[0][0] + 8, &uv[0][0]);
+        CalcTextureSheetUVs(view, input, s, sprite, l.frame, uv);
         if (input.extras != nullptr)
         {
             BillboardExtras& extra = input.extras[i];
@@ -384,29 +423,72 @@ uint32_t GenerateBillboardGeometry(BillboardVertex* out, const ParticleViewBlock
             const Vector3f tangent = NormalisedOr(mirroredX ? q.c[0] - q.c[1] : q.c[1] - q.c[0], Vector3f(0, 0, 0));
             extra.tangent[0] = tangent.x, extra.tangent[1] = tangent.y, extra.tangent[2] = tangent.z, extra.tangent[3] = tangentSign;
             std::fill(&extra.uv2[0][0], &extra.uv2[0][0] + 8, 0.0f);
-            if (nextSheet && sprite != nullptr)
+            if (s.nextSheet && sprite != nullptr)
                 SpriteSheetUVs(input.sprites[spriteIndex + 1 < input.spriteCount ? spriteIndex + 1 : 0], extra.uv2);
-            else if (nextSheet && !input.spriteMode)
-                GridSheetUVsAt((std::isnan(l.frame) ? 0.0f : view.sheetFrameCount * l.frame) + 1.0f, tilesX, tilesY, extra.uv2);
+            else if (s.nextSheet && !input.spriteMode)
+                GridSheetUVsAt((std::isnan(l.frame) ? 0.0f : view.sheetFrameCount * l.frame) + 1.0f, s.tilesX, s.tilesY, extra.uv2);
             float mapped[4][2];
             for (int j = 0; j < 4; ++j)
                 mapped[j][0] = extra.uv2[table[j]][0], mapped[j][1] = extra.uv2[table[j]][1];
             std::copy(&mapped[0][0], &mapped[0][0] + 8, &extra.uv2[0][0]);
         }
 
-        const Vector3f ah = NormalisedOr(q.a, Vector3f(1, 0, 0));
-        const Vector3f bh = NormalisedOr(q.b, Vector3f(0, 1, 0));
-        const Vector3f face = Cross(ah, bh) * (1.0f - t);
-        const Vector3f normals[4] = {ah * t + face, bh * t + face, face - ah * t, face - bh * t};
-        for (int j = 0; j < 4; ++j)
-        {
-            BillboardVertex& v = *out++;
-            v.position = q.c[j];
-            v.normal = normals[j];
-            v.color = l.color;
-            v.u = uv[table[j]][0];
-            v.v = uv[table[j]][1];
-        }
+        out = WriteBillboardVertices(out, q, s.t, l.color, uv, table);
     }
     return slots * 4;
+}
+
+typedef uint32_t (*BillboardForm)(BillboardVertex*, const ParticleViewBlock&, const BillboardSettings&, const BillboardInput&, const BillboardSetup&);
+
+template<bool Pivoted>
+BillboardForm ChooseBillboardForm(uint16_t renderMode, bool rotation3D, BillboardAlignment alignment)
+{
+    constexpr BillboardAlignment kFixed = BillboardAlignment::Fixed, kFacing = BillboardAlignment::Facing, kVelocity = BillboardAlignment::Velocity;
+    switch (renderMode)
+    {
+    case 1: return &WriteBillboards<BillboardShape::Stretched, kFixed, false, Pivoted>;
+    case 2: return &WriteBillboards<BillboardShape::Horizontal, kFixed, false, Pivoted>;
+    case 3: return &WriteBillboards<BillboardShape::Vertical, kFixed, false, Pivoted>;
+    default: break;
+    }
+    if (rotation3D)
+        return alignment == kFacing     ? &WriteBillboards<BillboardShape::Billboard, kFacing, true, Pivoted>
+               : alignment == kVelocity ? &WriteBillboards<BillboardShape::Billboard, kVelocity, true, Pivoted>
+                                        : &WriteBillboards<BillboardShape::Billboard, kFixed, true, Pivoted>;
+    return alignment == kFacing     ? &WriteBillboards<BillboardShape::Billboard, kFacing, false, Pivoted>
+           : alignment == kVelocity ? &WriteBillboards<BillboardShape::Billboard, kVelocity, false, Pivoted>
+                                    : &WriteBillboards<BillboardShape::Billboard, kFixed, false, Pivoted>;
+}
+} // namespace
+
+uint32_t GenerateBillboardGeometry(BillboardVertex* out, const ParticleViewBlock& view, const BillboardSettings& settings, const BillboardInput& input)
+{
+    // Modes past the vertical billboard have no quads: the output stays as it is.
+    if (input.count == 0 || input.particles == nullptr || settings.renderMode > 3)
+        return 0;
+    const ParticleSystemParticles& ps = *input.particles;
+    const bool sheetOn = (view.flags & kParticleViewSheetActive) != 0;
+    BillboardSetup s;
+    s.spriteSheet = sheetOn && input.spriteMode && input.sprites != nullptr && input.spriteCount != 0;
+    s.shadow = (view.flags & kParticleViewShadowCaster) != 0;
+    const int32_t alignment = settings.renderAlignment == 3 && s.shadow ? 0 : settings.renderAlignment;
+    const bool rollAdded = settings.renderMode == 0 && !settings.allowRoll && (settings.renderAlignment == 0 || settings.renderAlignment == 3);
+    s.roll = rollAdded ? settings.rollAngle : 0.0f;
+    s.fixedAxes = FixedAxes(view, alignment);
+    s.cameraPosition = view.cameraToWorld.GetPosition();
+    s.cameraUp = view.cameraToWorld.GetAxisY();
+    s.cameraForward = view.cameraToWorld.GetAxisZ();
+    s.sheet = sheetOn && ((view.flags >> kParticleViewUVChannelShift) & 1u) != 0;
+    s.nextSheet = sheetOn && ((view.flags >> kParticleViewUVChannelShift) & 2u) != 0;
+    s.tilesX = int(view.flags & kParticleViewTilesXMask);
+    s.tilesY = int((view.flags >> kParticleViewTilesYShift) & kParticleViewTilesYMask);
+    s.flip = (view.flags & kParticleViewFlipActive) != 0;
+    s.t = view.normalBend;
+    const BillboardAlignment alignmentClass = alignment == 3 ? BillboardAlignment::Facing
+                                              : alignment == 4 ? BillboardAlignment::Velocity
+                                                               : BillboardAlignment::Fixed;
+    const BillboardForm form = UsesPivotedBillboards(settings.pivot, ps.uses3DSize, s.spriteSheet)
+                                   ? ChooseBillboardForm<true>(settings.renderMode, ps.uses3DRotation, alignmentClass)
+                                   : ChooseBillboardForm<false>(settings.renderMode, ps.uses3DRotation, alignmentClass);
+    return form(out, view, settings, input, s);
 }

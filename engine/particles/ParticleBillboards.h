@@ -59,6 +59,7 @@ struct BillboardSettings
     float cameraVelocityScale = 0.0f;
     float velocityScale = 0.0f;
     float lengthScale = 2.0f;
+    float normalDirection = 1.0f;
     bool allowRoll = true;
     float rollAngle = 0.0f; // added to every rotation when roll is not allowed (view and facing)
 };
@@ -117,5 +118,6 @@ float CalcCameraRollAngle(const Quaternionf& rotation, const Vector3f& d);
 bool UsesPivotedBillboards(const Vector3f& pivot, bool uses3DSize, bool spriteSheet);
 
 // Writes 4 vertices for every slot up to the count rounded up to four (spare slots repeat the last
-// particle) and returns the vertex count written.
+// particle) and returns the vertex count written. One of eighteen forms, chosen once a call by the
+// pivot group, render mode, rotation kind and alignment; a render mode above 3 writes nothing.
 uint32_t GenerateBillboardGeometry(BillboardVertex* out, const ParticleViewBlock& view, const BillboardSettings& settings, const BillboardInput& input);

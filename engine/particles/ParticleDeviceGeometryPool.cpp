@@ -1,9 +1,11 @@
 #include "engine/particles/ParticleDeviceGeometryPool.h"
 #include <algorithm>
 #include <vector>
+#include "engine/core/callbacks/GlobalCallbacks.h"
 #include "engine/core/memory/Memory.h"
 #include "engine/gfx/GfxDevice.h"
 #include "engine/gfx/GfxDeviceSetup.h"
+#include "engine/particles/ParticleSystemManager.h"
 
 namespace
 {
@@ -39,6 +41,7 @@ public:
         if (buffer != nullptr)
             m_Device.DeleteBuffer(static_cast<GfxBuffer*>(buffer));
     }
+    void RunDeviceFrame(ParticleGeometryBufferPool& pool) override;
 
 private:
     GfxDevice& m_Device;
@@ -46,8 +49,14 @@ private:
 
 struct DevicePool
 {
-    explicit DevicePool(GfxDevice& device) : serial(device.GetSerial()), source(device), pool(source) {}
+    explicit DevicePool(GfxDevice& device)
+        : serial(device.GetSerial()), realSerial(GetRealGfxDevice() != nullptr ? GetRealGfxDevice()->GetSerial() : device.GetSerial()),
+          source(device), pool(source)
+    {
+    }
     uint64_t serial;
+    // A threaded device runs the device half of its frame hooks with the device behind it.
+    uint64_t realSerial;
     DeviceBufferSource source;
     ParticleGeometryBufferPool pool;
 };
@@ -57,8 +66,25 @@ std::vector<uint64_t> s_HookedDevices;
 
 void OnDeviceFrame(GfxDevice* device, int phase)
 {
-    if (s_Pool != nullptr && s_Pool->serial == device->GetSerial())
-        s_Pool->pool.OnDeviceFrame(phase == 1);
+    const uint64_t serial = device->GetSerial();
+    if (s_Pool == nullptr || (serial != s_Pool->serial && !(phase == 1 && serial == s_Pool->realSerial)))
+        return;
+    // The frame's geometry jobs may still write into the buffers about to be ended or replaced.
+    if (phase == 1)
+        ParticleSystemSyncScheduledGeometryJobs();
+    s_Pool->pool.OnDeviceFrame(phase == 1);
+}
+
+void RunReleaseFrame(GfxDevice* device, bool onDeviceThread)
+{
+    if (onDeviceThread)
+        OnDeviceFrame(device, 1);
+}
+
+void DeviceBufferSource::RunDeviceFrame(ParticleGeometryBufferPool&)
+{
+    m_Device.RunOnDeviceThread(&RunReleaseFrame);
+    m_Device.WaitOnCPUFence(m_Device.InsertCPUFence());
 }
 
 // Only the null device is known to write straight into a buffer's memory; the others close a
@@ -81,7 +107,13 @@ ParticleGeometryBufferPool* GetParticleGeometryPool(GfxDevice& device)
         s_Pool = nullptr;
     }
     if (s_Pool == nullptr)
+    {
         s_Pool = REDER_NEW(DevicePool, kMemParticles)(device);
+        // Once: the buffers go back before the device is destroyed.
+        CallbackArray<>& cleanup = GetGlobalCallbacks().graphicsShutdown;
+        if (!cleanup.IsRegistered(&ReleaseParticleGeometryPool))
+            cleanup.RegisterCallback(&ReleaseParticleGeometryPool);
+    }
     if (std::find(s_HookedDevices.begin(), s_HookedDevices.end(), device.GetSerial()) == s_HookedDevices.end())
     {
         device.RegisterFrameCallback(&OnDeviceFrame);

@@ -1,6 +1,7 @@
 #include "engine/particles/ParticleGeometryBufferPool.h"
 #include <algorithm>
 #include <cmath>
+#include <thread>
 
 ParticleGeometryBufferPool::ParticleGeometryBufferPool(ParticleBufferSource& source)
     : m_Source(source), m_Pools{{dynamic_array<Entry>(kMemParticles)}, {dynamic_array<Entry>(kMemParticles)}}, m_DeletionQueue(kMemParticles)
@@ -43,10 +44,11 @@ ParticleGeometryChunk ParticleGeometryBufferPool::Acquire(ParticleBufferKind kin
 {
     if (m_Pools[0].entries.empty())
         Create();
-    // The device has not re-mapped last frame's buffers yet: this frame takes the dynamic buffers
-    // rather than waiting on a device that may run on this very thread.
-    if (m_FrameSwitch.load(std::memory_order_acquire))
-        return ParticleGeometryChunk();
+    // The device has not re-mapped last frame's buffers yet. A device on this very thread runs
+    // both halves of its frame hook in one go, so the flag is only ever seen set here while a
+    // device thread is on its way to clearing it.
+    while (m_FrameSwitch.load(std::memory_order_acquire))
+        std::this_thread::yield();
     ReadWriteLock::AutoReadLock lock(m_Lock);
     Pool& pool = m_Pools[Slot(kind)];
     const int parity = m_MainParity.load(std::memory_order_relaxed);
@@ -138,12 +140,20 @@ void ParticleGeometryBufferPool::OnDeviceFrame(bool begin)
     m_FrameSwitch.store(false, std::memory_order_release);
 }
 
+void ParticleBufferSource::RunDeviceFrame(ParticleGeometryBufferPool& pool)
+{
+    pool.OnDeviceFrame(true);
+}
+
 void ParticleGeometryBufferPool::Release()
 {
     if (m_Pools[0].entries.empty())
         return;
-    m_ReleaseRequested = true;
-    OnDeviceFrame(true);
+    {
+        ReadWriteLock::AutoWriteLock lock(m_Lock);
+        m_ReleaseRequested = true;
+    }
+    m_Source.RunDeviceFrame(*this);
     ReadWriteLock::AutoWriteLock lock(m_Lock);
     for (void* buffer : m_DeletionQueue)
         m_Source.Delete(buffer);

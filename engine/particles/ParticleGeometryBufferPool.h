@@ -1,7 +1,8 @@
 // Reusable mapped buffers for the particle geometry chunks, double-buffered by frame parity. A miss
 // answers nothing (the caller takes the device's dynamic buffers) and teaches the pool: more
 // entries, or larger ones in steps of powers of 1.5. Buffers are replaced and re-mapped only at the
-// device's frame hook.
+// device's frame hook; a request made while the device has yet to process the last frame waits
+// for it.
 #pragma once
 #include <atomic>
 #include <cstdint>
@@ -14,6 +15,8 @@ enum ParticleBufferKind : int
     kParticleIndexBuffer = 2,
 };
 
+class ParticleGeometryBufferPool;
+
 // What the pool needs of the device's buffers.
 class ParticleBufferSource
 {
@@ -24,6 +27,9 @@ public:
     virtual uint8_t* BeginWrite(void* buffer) = 0;
     virtual void EndWrite(void* buffer) = 0;
     virtual void Delete(void* buffer) = 0;
+    // Runs the pool's device-side frame hook on the device's own thread and waits until the
+    // device has passed its current fence.
+    virtual void RunDeviceFrame(ParticleGeometryBufferPool& pool);
 };
 
 struct ParticleGeometryChunk
@@ -43,12 +49,14 @@ public:
     explicit ParticleGeometryBufferPool(ParticleBufferSource& source);
     ~ParticleGeometryBufferPool();
 
-    // Main thread: a free mapped buffer of at least bytes, or nothing.
+    // Main thread: a free mapped buffer of at least bytes, or nothing. Spins while a frame switch
+    // is in progress.
     ParticleGeometryChunk Acquire(ParticleBufferKind kind, uint64_t bytes);
     // The device's frame hook: begin = false on the main thread at a frame's end, true on the
     // device's thread when it processes that frame.
     void OnDeviceFrame(bool begin);
-    // Ends every mapping and returns all buffers.
+    // Ends every mapping (the frame hook run once more on the device's thread) and returns all
+    // buffers once the device is past them.
     void Release();
     // The device that made the buffers is gone and took them along: forget them unreleased.
     void Abandon();
@@ -87,5 +95,5 @@ private:
     std::atomic<int> m_MainParity{0};
     std::atomic<int> m_DeviceParity{0};
     std::atomic<bool> m_FrameSwitch{false};
-    bool m_ReleaseRequested = false;
+    std::atomic<bool> m_ReleaseRequested{false};
 };

@@ -4,10 +4,14 @@
 #include "engine/core/geometry/Intersection.h"
 #include "engine/objects/GameObject.h"
 #include "engine/objects/ObjectRegistry.h"
+#include "engine/particles/ColorModule.h"
 #include "engine/particles/ParticleRandom.h"
+#include "engine/particles/modules/ColorBySpeedModule.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/particles/ParticleSystemParticles.h"
 #include "engine/particles/ParticleSystemRenderer.h"
+#include "engine/render/lighting/Light.h"
+#include "engine/render/lighting/LightData.h"
 
 namespace
 {
@@ -16,7 +20,6 @@ constexpr uint32_t kIntensityRandomSalt = 1532700938u;
 constexpr float kMinimumLightValue = 1e-6f;
 
 ParticleLightTemplateResolver g_TemplateResolver = nullptr;
-
 
 void ReleaseAllOf(std::vector<LightData*>& lights)
 {
@@ -88,6 +91,44 @@ void AddParticleLights(const LightCullingView& view, LightType type, std::vector
     }
 }
 
+// A particle's colour for its light: the start colour through colour over lifetime, then colour
+// by speed, one particle at a time.
+ColorRGBA32 ParticleLightColor(const ParticleLightBuildInput& input, size_t i)
+{
+    ColorRGBA32 color = input.particles->color[i];
+    if (input.colorOverLifetime == nullptr && input.colorBySpeed == nullptr)
+        return color;
+    ManagedParticleRecord record;
+    input.particles->ExportParticles(&record, 1, i);
+    if (input.colorOverLifetime != nullptr)
+        input.colorOverLifetime->EvaluateParticleColor(record, color);
+    if (input.colorBySpeed != nullptr)
+        input.colorBySpeed->ApplyToParticle(record, color);
+    return color;
+}
+
+// The light component is not an object of its own: a reference names its GameObject (or any
+// component on it), and the light list's record of the light there is the template.
+LightData* ResolveSceneLight(InstanceID id)
+{
+    Object* object = ResolveInstanceID(id);
+    GameObject* owner = dynamic_cast<GameObject*>(object);
+    if (owner == nullptr)
+        if (const Reder::Component* component = dynamic_cast<const Reder::Component*>(object))
+            owner = component->GetGameObjectPtr();
+    LightManager* lights = GetLightManager();
+    if (owner == nullptr || lights == nullptr)
+        return nullptr;
+    const std::vector<Light*>& components = lights->GetLightComponents();
+    for (size_t i = 0; i < components.size(); ++i)
+        if (components[i] != nullptr && &components[i]->GetGameObject() == owner)
+        {
+            lights->GetLights()[i]->AddRef();
+            return lights->GetLights()[i];
+        }
+    return nullptr;
+}
+
 IParticleLightInstances* MakeParticleLightPool()
 {
     return new ParticleLightPool();
@@ -139,9 +180,10 @@ void ParticleLightPool::Recycle()
     m_Active.clear();
     for (auto it = retiredLights.begin(); it != retiredLights.end();)
     {
+        // The front takes the newly freed; the tail (the longest free) is reused first.
         if ((*it)->refCount.load(std::memory_order_acquire) == 1)
         {
-            freeLights.push_back(*it);
+            freeLights.insert(freeLights.begin(), *it);
             it = retiredLights.erase(it);
         }
         else
@@ -205,7 +247,7 @@ void ParticleLightPool::Build(const LightsModule& module, const ParticleLightBui
         const uint32_t seed = ps.randomSeed[i];
         const float rangeValue = module.rangeCurve.Evaluate(t, ParticleRandom01(seed, kRangeRandomSalt));
         const float intensityValue = module.intensityCurve.Evaluate(t, ParticleRandom01(seed, kIntensityRandomSalt));
-        const ColorRGBA32 c = input.colors != nullptr ? input.colors[i] : ps.color[i];
+        const ColorRGBA32 c = module.useParticleColor || module.alphaAffectsIntensity ? ParticleLightColor(input, i) : ps.color[i];
         light.color = module.useParticleColor ? ColorRGBAf(c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, c.a / 255.0f) : source.color;
         light.intensity = intensityValue * source.intensity * (module.alphaAffectsIntensity ? c.a / 255.0f : 1.0f);
         const float size = module.sizeAffectsRange ? ParticleSize(ps, i, meshSizes) : 1.0f;
@@ -272,6 +314,7 @@ void ParticleLightPool::AddVisibleLights(const LightCullingView& view, LightType
 void InstallParticleLights()
 {
     SetParticleLightInstancesFactory(MakeParticleLightPool);
+    SetParticleLightTemplateResolver(ResolveSceneLight);
     // Once, however often the class is initialised.
     UnregisterLightTypeCallback(AddParticleLights);
     RegisterLightTypeCallback(AddParticleLights);
@@ -280,5 +323,6 @@ void InstallParticleLights()
 void UninstallParticleLights()
 {
     UnregisterLightTypeCallback(AddParticleLights);
+    SetParticleLightTemplateResolver(nullptr);
     SetParticleLightInstancesFactory(nullptr);
 }

@@ -8,7 +8,8 @@
 #include "engine/render/lighting/LightCulling.h"
 
 // The template's light data for a light reference, with a reference the caller releases; null
-// when the reference names no light. The light component registers it.
+// when the reference names no light. Installed with the particle lights: the reference names the
+// GameObject of a light in the engine's light list.
 typedef LightData* (*ParticleLightTemplateResolver)(InstanceID light);
 void SetParticleLightTemplateResolver(ParticleLightTemplateResolver resolver);
 

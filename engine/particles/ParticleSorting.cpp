@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include <utility>
+#include "engine/core/math/PseudoInverse.h"
 #include "engine/particles/ParticleKernelMath.h"
 
 namespace
@@ -114,10 +115,24 @@ Vector3f CameraPositionInSimulation(const Matrix4x4f& n)
     const float k = 1.0f / std::sqrt(s);
     const Vector3f a = c0 * k, b = c1 * k, c = c2 * k;
     const float det = Dot(a, Cross(b, c));
-    if (!(std::fabs(det) > 1e-6f))
-        return Vector3f(0.0f, 0.0f, 0.0f);
     // Rows of the inverse of the scaled columns, then scaled once more: the inverse of the 3x3 part.
-    const Vector3f r0 = Cross(b, c) * (k / det), r1 = Cross(c, a) * (k / det), r2 = Cross(a, b) * (k / det);
+    Vector3f r0, r1, r2;
+    if (std::fabs(det) > 1e-6f)
+    {
+        r0 = Cross(b, c) * (k / det);
+        r1 = Cross(c, a) * (k / det);
+        r2 = Cross(a, b) * (k / det);
+    }
+    else
+    {
+        // A flattened system (a scale axis of 0) still sees the camera along its other axes.
+        const Vector4f in[3] = {Vector4f(a.x, a.y, a.z, 0.0f), Vector4f(b.x, b.y, b.z, 0.0f), Vector4f(c.x, c.y, c.z, 0.0f)};
+        Vector4f out[3];
+        PseudoInverse3x3(in, out);
+        r0 = Vector3f(out[0][0], out[1][0], out[2][0]) * k;
+        r1 = Vector3f(out[0][1], out[1][1], out[2][1]) * k;
+        r2 = Vector3f(out[0][2], out[1][2], out[2][2]) * k;
+    }
     const Vector3f t = n.GetPosition();
     return -Vector3f(Dot(r0, t), Dot(r1, t), Dot(r2, t));
 }

@@ -317,6 +317,9 @@ public:
     // linear with linear), and the texture-sheet frames when sheetFrames is given (room for the
     // count rounded up to 4).
     void EvaluateRenderColors(ColorRGBA32* colors, bool linear, float* sheetFrames) const;
+    // The same from a storage and module state a geometry job holds (any thread).
+    static void EvaluateRenderColors(const ParticleSystemParticles& particles, const ParticleSystemModules& modules, ColorRGBA32* colors,
+                                     bool linear, float* sheetFrames);
 
     // The emitter, simulation and inverse matrices, rotation and scales of the state, by the
     // scaling mode and the simulation space (identity without a Transform).
@@ -372,8 +375,6 @@ private:
     };
     void UpdateModules(size_t from, size_t to, float h, float systemTime, const Vector3f& gravity, bool regularStep,
                        uint32_t stages = kModulesAll);
-    // The lights' colours: each particle's colour through the colour modules' one-particle forms.
-    void EvaluateLightColors(ColorRGBA32* colors, size_t count) const;
     void UpdateModulesBeforeForce(size_t from, size_t to, float h, float systemTime, const Vector3f& gravity, bool regularStep);
     void ApplyEmitParams(size_t i);
     void AddScriptArrays(const ManagedParticleRecord& record, bool rotation3D, bool size3D);

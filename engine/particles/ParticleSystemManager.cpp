@@ -318,6 +318,18 @@ void ParticleSystem::WaitForGeometryJobs()
         SyncFence(*it);
 }
 
+void ParticleSystemSyncScheduledGeometryJobs()
+{
+    ParticleSystemManager::GeometryJobs& jobs = GetParticleSystemManager().geometryJobs;
+    std::vector<JobFence> fences;
+    {
+        std::lock_guard<std::mutex> lock(jobs.mutex);
+        fences = jobs.fences;
+    }
+    for (const JobFence& fence : fences)
+        SyncFenceNoClear(fence);
+}
+
 void ParticleSystemBeginUpdateAll(const ParticleFrameTimes& times)
 {
     ParticleSystemManager& manager = GetParticleSystemManager();

@@ -54,6 +54,9 @@ void ParticleSystemAddGeometryFence(int32_t fence);
 // the thread that schedules the jobs) with the batch's job fence, empty when no job runs.
 void ParticleSystemAddGeometryJobs();
 void ParticleSystemGeometryJobsScheduled(const JobFence& fence);
+// Waits for the geometry jobs whose fences the device has told so far; safe on the device's own
+// thread (which tells them), where every job of the frames it processed is among them.
+void ParticleSystemSyncScheduledGeometryJobs();
 void ParticleSystemEndUpdateAll();
 // Hands the collider forces the frame's collisions gathered to the physics modules (2D or 3D by
 // each system's collision mode). Runs right after BeginUpdateAll.

@@ -270,20 +270,25 @@ struct LinearTable
 
 void ParticleSystem::EvaluateRenderColors(ColorRGBA32* colors, bool linear, float* sheetFrames) const
 {
-    const ParticleSystemParticles& particles = *m_Particles;
+    EvaluateRenderColors(*m_Particles, *m_Modules, colors, linear, sheetFrames);
+}
+
+void ParticleSystem::EvaluateRenderColors(const ParticleSystemParticles& particles, const ParticleSystemModules& modules, ColorRGBA32* colors,
+                                          bool linear, float* sheetFrames)
+{
     const size_t count = particles.GetParticleCount();
     std::copy(particles.color.begin(), particles.color.begin() + count, colors);
-    const ColorModule& color = m_Modules->color;
+    const ColorModule& color = modules.color;
     if (color.enabled)
         color.Apply(particles, colors);
-    if (m_Modules->colorBySpeed.enabled)
-        m_Modules->colorBySpeed.Update(particles, colors);
+    if (modules.colorBySpeed.enabled)
+        modules.colorBySpeed.Update(particles, colors);
     if (linear)
     {
         static const LinearTable table;
         for (size_t i = 0; i < count; ++i)
             colors[i] = ColorRGBA32(table.bytes[colors[i].r], table.bytes[colors[i].g], table.bytes[colors[i].b], colors[i].a);
     }
-    if (sheetFrames != nullptr && m_Modules->uv.enabled)
-        m_Modules->uv.Update(particles, sheetFrames);
+    if (sheetFrames != nullptr && modules.uv.enabled)
+        modules.uv.Update(particles, sheetFrames);
 }

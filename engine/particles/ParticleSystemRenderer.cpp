@@ -275,7 +275,21 @@ void ParticleSystemRenderer::ResetSettings()
     const uint8_t builtIn[] = {ParticleSystemVertexStream::Position, ParticleSystemVertexStream::Normal, ParticleSystemVertexStream::Color, ParticleSystemVertexStream::UV, kVertexStreamEnd};
     std::memcpy(m_VertexStreams, builtIn, sizeof(builtIn));
     m_MaskInteraction = 0;
-    m_Layout.key = 0;
+    m_Layout = ParticleVertexStreamLayout();
+    m_RenderData.trailLightingData = false;
+    const float inf = std::numeric_limits<float>::infinity();
+    m_MeshBoundsMin = Vector3f(inf, inf, inf);
+    m_MeshBoundsMax = Vector3f(-inf, -inf, -inf);
+    ReleaseCachedMeshes();
+    for (PPtr<Mesh>& mesh : m_Mesh)
+        mesh = PPtr<Mesh>();
+}
+
+void ParticleSystemRenderer::SetMaterial(InstanceID material, int index)
+{
+    Renderer::SetMaterial(material, index);
+    if (index == 0)
+        m_Layout.key = 0;
 }
 
 void ParticleSystemRenderer::ResetToDefaults()
@@ -407,9 +421,33 @@ void ParticleSystemRenderer::UpdateCachedMeshes()
     }
 }
 
-void ParticleSystemRenderer::OnMeshDeleted(const MessageData&)
+void ParticleSystemRenderer::OnMeshDeleted(const MessageData& data)
 {
-    ReleaseCachedMeshes();
+    const Mesh* deleted = static_cast<const Mesh*>(data.value);
+    if (deleted == nullptr)
+        return;
+    if (m_CachedMeshes[0] == deleted)
+        m_Layout.key = 0;
+    // The other meshes stay, packed from the front as UpdateCachedMeshes leaves them.
+    int kept = 0;
+    for (int i = 0; i < kMaxParticleMeshes; ++i)
+    {
+        Mesh* mesh = m_CachedMeshes[i];
+        m_CachedMeshes[i] = nullptr;
+        if (mesh == nullptr || mesh == deleted)
+        {
+            m_StripIndices[i].clear();
+            continue;
+        }
+        m_CachedMeshes[kept] = mesh;
+        if (kept != i)
+        {
+            m_StripIndices[kept].swap(m_StripIndices[i]);
+            m_StripIndices[i].clear();
+        }
+        ++kept;
+    }
+    const_cast<Mesh*>(deleted)->RemoveObjectUser(this);
 }
 
 namespace
@@ -585,10 +623,6 @@ void ParticleSystemRenderer::PrepareInstancedMeshData(ParticleMeshTable& table, 
     }
     if (m_InstanceBuffer == nullptr || m_InstanceBuffer->GetCount() < count || m_InstanceBuffer->GetStride() != stride)
     {
-        // The GPU may still read the old records.
-        if (m_InstanceBuffer != nullptr)
-            if (GfxDevice* device = GetGfxDevice())
-                device->FinishRendering();
         ReleaseInstanceBuffer();
         m_InstanceBuffer = REDER_NEW(ComputeBuffer, kMemParticles)(uint64_t((count + 31) & ~31u), stride, 0);
     }
@@ -606,8 +640,15 @@ void ParticleSystemRenderer::PrepareInstancedMeshData(ParticleMeshTable& table, 
 
 void ParticleSystemRenderer::ReleaseInstanceBuffer()
 {
-    if (m_InstanceBuffer != nullptr)
-        REDER_DELETE(m_InstanceBuffer, kMemParticles);
+    if (m_InstanceBuffer == nullptr)
+        return;
+    // Jobs and draws still in flight may read the old records.
+    if (GfxDevice* device = GetGfxDevice())
+    {
+        device->EndGraphicsJobs();
+        device->WaitOnCPUFence(device->InsertCPUFence());
+    }
+    REDER_DELETE(m_InstanceBuffer, kMemParticles);
     m_InstanceBuffer = nullptr;
 }
 

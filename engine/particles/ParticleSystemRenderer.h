@@ -103,6 +103,30 @@ void ConvertVertexStreamMask(uint32_t mask, uint8_t (&streams)[kVertexStreamList
 // Triangle lists from a strip, degenerate triangles dropped, odd ones turned back.
 void ConvertStripToTriangles(const uint32_t* strip, size_t count, dynamic_array<uint32_t>& out);
 
+struct ParticleSystemModules;
+
+// A geometry job's per-particle arrays, in one temporary block: colours (by particle), sheet
+// frames when the texture sheet animates, the draw order when the renderer sorts. Freed on every
+// way out of the job's generation.
+struct ParticleSystemGeometryScratch
+{
+    ColorRGBA32* colors = nullptr;
+    float* sheetFrames = nullptr;
+    ParticleSortPair* sortOrder = nullptr;
+
+    ParticleSystemGeometryScratch() = default;
+    ~ParticleSystemGeometryScratch() { Release(); }
+    ParticleSystemGeometryScratch(const ParticleSystemGeometryScratch&) = delete;
+    ParticleSystemGeometryScratch& operator=(const ParticleSystemGeometryScratch&) = delete;
+
+    void Allocate(uint32_t count, bool withSheetFrames, bool withSortOrder);
+    void Release();
+};
+
+// The editor hints of the stored form: toggles and the alignment, the pivot and flip vectors.
+inline constexpr uint32_t kParticleRendererToggleMetaFlag = 0x800000;
+inline constexpr uint32_t kParticleRendererVectorMetaFlag = 0x200000;
+
 class ParticleSystemRenderer : public Renderer
 {
     REDER_DECLARE_CLASS(ParticleSystemRenderer, Renderer)
@@ -124,6 +148,8 @@ public:
     void CheckConsistency() override;
     void ResetToDefaults() override;
     void QueueUpdate() override;
+    // Material 0's shader decides the stream layout: changing it makes the layout again.
+    void SetMaterial(InstanceID material, int index) override;
     uint32_t FillRenderNode(RenderNodeQueue& queue, const RenderNodeFillContext& context) override;
     // Nodes batch when these agree: stream layout, trail kind, sprite texture, mesh index size and
     // instancing, mask.
@@ -139,6 +165,10 @@ public:
     // One trail job for each system with trails to draw.
     static void PrepareTrailGeometry(GfxDevice& device, ParticleSystemRenderer* const* renderers, ParticleSystem* const* systems, size_t count,
                                      const RendererUpdateCameraData& camera);
+    // Job side, before a generator: the camera velocity and the fixed axes into camera space, the
+    // normal bend, the draw order when sorting, and the particles' colours and sheet frames.
+    static void BeginGeometryJob(const ParticleSystemModules& modules, ParticleSystemGeometryScratch& scratch, const ParticleSystemParticles& particles,
+                                 uint32_t count, uint16_t sortMode, ParticleViewBlock& view, const BillboardSettings& settings);
     // Every listed node's particle ranges in one device call (trail-material items draw none),
     // with the first node's mask stencil state; the single-node form lists one.
     static void DrawBillboardParticles(const RenderNodeQueue& queue, const RenderNodeBatchEntry* items, int count, uint32_t channels);
@@ -152,8 +182,7 @@ public:
 
     void ResetSettings();
     void UpdateCachedMeshes();
-    // A mesh we use is going away (the message does not say which): every cached mesh is let go
-    // until the next UpdateCachedMeshes.
+    // A mesh we use is going away: the slots that cache it are cleared, the others kept.
     void OnMeshDeleted(const MessageData& data);
     int GetMeshCount() const;
     int GetCachedMeshCount() const;
@@ -333,13 +362,13 @@ void ParticleSystemRenderer::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_SortingFudge, "m_SortingFudge");
     transfer.Transfer(m_NormalDirection, "m_NormalDirection");
     transfer.Transfer(m_ShadowBias, "m_ShadowBias");
-    transfer.Transfer(m_RenderAlignment, "m_RenderAlignment");
-    transfer.Transfer(m_Pivot, "m_Pivot");
-    transfer.Transfer(m_Flip, "m_Flip");
-    transfer.Transfer(m_UseCustomVertexStreams, "m_UseCustomVertexStreams");
-    transfer.Transfer(m_EnableGPUInstancing, "m_EnableGPUInstancing");
-    transfer.Transfer(m_ApplyActiveColorSpace, "m_ApplyActiveColorSpace");
-    transfer.Transfer(m_AllowRoll, "m_AllowRoll");
+    transfer.Transfer(m_RenderAlignment, "m_RenderAlignment", kParticleRendererToggleMetaFlag);
+    transfer.Transfer(m_Pivot, "m_Pivot", kParticleRendererVectorMetaFlag);
+    transfer.Transfer(m_Flip, "m_Flip", kParticleRendererVectorMetaFlag);
+    transfer.Transfer(m_UseCustomVertexStreams, "m_UseCustomVertexStreams", kParticleRendererToggleMetaFlag);
+    transfer.Transfer(m_EnableGPUInstancing, "m_EnableGPUInstancing", kParticleRendererToggleMetaFlag);
+    transfer.Transfer(m_ApplyActiveColorSpace, "m_ApplyActiveColorSpace", kParticleRendererToggleMetaFlag);
+    transfer.Transfer(m_AllowRoll, "m_AllowRoll", kParticleRendererToggleMetaFlag);
     transfer.Align();
     TransferVertexStreams(transfer);
     static const char* const kMeshNames[kMaxParticleMeshes] = {"m_Mesh", "m_Mesh1", "m_Mesh2", "m_Mesh3"};

@@ -47,9 +47,10 @@ struct ParticleSystemGeometryJob
 {
     ParticleSystemParticles* particles = nullptr;
     ParticleSystemModules* modules = nullptr;
-    // One block: colours, then sheet frames and the sprite table when present.
+    // Filled by the job itself before its generator runs.
     ColorRGBA32* colors = nullptr;
     float* sheetFrames = nullptr;
+    // A copy of the sprite table, taken on the main thread.
     SpriteUVEntry* sprites = nullptr;
     uint32_t spriteCount = 0;
     bool spriteMode = false;
@@ -150,11 +151,34 @@ void WriteCustomVertices(uint8_t* out, const ParticleSystemGeometryJob& job, con
     }
 }
 
+// The custom layout's working block: on the stack when small, else a temporary block freed on
+// every way out.
+class CustomBillboardBlock
+{
+public:
+    explicit CustomBillboardBlock(size_t bytes)
+        : m_Heap(bytes > sizeof(m_Stack) ? static_cast<uint8_t*>(REDER_MALLOC_ALIGNED(kMemTempJobAlloc, bytes, 16)) : nullptr)
+    {
+    }
+    ~CustomBillboardBlock()
+    {
+        if (m_Heap != nullptr)
+            REDER_FREE(kMemTempJobAlloc, m_Heap);
+    }
+    CustomBillboardBlock(const CustomBillboardBlock&) = delete;
+    CustomBillboardBlock& operator=(const CustomBillboardBlock&) = delete;
+    uint8_t* Get() { return m_Heap != nullptr ? m_Heap : m_Stack; }
+
+private:
+    alignas(16) uint8_t m_Stack[1984];
+    uint8_t* m_Heap;
+};
+
 void GenerateCustomBillboards(uint8_t* out, const ParticleSystemGeometryJob& job, BillboardInput input)
 {
     const uint32_t slots = (job.count + 3) & ~3u;
-    uint8_t* block = static_cast<uint8_t*>(
-        REDER_MALLOC(kMemTempJobAlloc, size_t(slots) * (4 * sizeof(BillboardVertex) + sizeof(BillboardExtras) + job.recordSize)));
+    CustomBillboardBlock storage(size_t(slots) * (4 * sizeof(BillboardVertex) + sizeof(BillboardExtras) + job.recordSize));
+    uint8_t* block = storage.Get();
     BillboardVertex* vertices = reinterpret_cast<BillboardVertex*>(block);
     BillboardExtras* extras = reinterpret_cast<BillboardExtras*>(vertices + 4 * size_t(slots));
     uint8_t* records = reinterpret_cast<uint8_t*>(extras + slots);
@@ -164,29 +188,20 @@ void GenerateCustomBillboards(uint8_t* out, const ParticleSystemGeometryJob& job
     input.extras = extras;
     GenerateBillboardGeometry(vertices, job.view, job.settings, input);
     WriteCustomVertices(out, job, vertices, extras, slots, records, table);
-    REDER_FREE(kMemTempJobAlloc, block);
 }
 
-// Sorts when asked, then writes mesh particles or billboards.
-void GenerateParticleGeometry(const ParticleSystemGeometryJob& job, void* vertexOut, void* indexOut)
+// The job's set-up, then mesh particles or billboards; the scratch goes on every way out.
+void GenerateParticleGeometry(ParticleSystemGeometryJob& job, void* vertexOut, void* indexOut)
 {
     const ParticleSystemParticles& particles = *job.particles;
-    ParticleSortPair* order = nullptr;
-    if (job.sortMode >= kParticleSortByDistance && job.sortMode <= kParticleSortYoungestInFront)
-    {
-        order = static_cast<ParticleSortPair*>(REDER_MALLOC(kMemTempJobAlloc, sizeof(ParticleSortPair) * ((job.count + 3) & ~3u)));
-        ParticleSortInput sort;
-        sort.count = job.count;
-        sort.positionX = particles.position[0].data();
-        sort.positionY = particles.position[1].data();
-        sort.positionZ = particles.position[2].data();
-        sort.agePercent = particles.agePercent.data();
-        sort.inverseStartLifetime = particles.invStartLifetime.data();
-        sort.viewFromSimulation = job.view.worldToCamera * job.view.simulationToWorld;
-        sort.nearDistance = job.view.nearDistance;
-        sort.orthographic = (job.view.flags & kParticleViewOrthographic) != 0;
-        SortParticles(sort, job.sortMode, order);
-    }
+    const UVModule& uv = job.modules->uv;
+    const bool withSheetFrames = uv.enabled && (uv.tilesX > 1 || uv.tilesY > 1 || uv.mode == kUVModeSprites);
+    ParticleSystemGeometryScratch scratch;
+    scratch.Allocate(job.count, withSheetFrames, job.sortMode >= kParticleSortByDistance && job.sortMode <= kParticleSortYoungestInFront);
+    ParticleSystemRenderer::BeginGeometryJob(*job.modules, scratch, particles, job.count, job.sortMode, job.view, job.settings);
+    job.colors = scratch.colors;
+    job.sheetFrames = scratch.sheetFrames;
+    const ParticleSortPair* order = scratch.sortOrder;
     if (job.meshes.meshCount > 0)
         GenerateMeshParticles(job, order, vertexOut, indexOut);
     else
@@ -205,14 +220,15 @@ void GenerateParticleGeometry(const ParticleSystemGeometryJob& job, void* vertex
         else
             GenerateBillboardGeometry(static_cast<BillboardVertex*>(vertexOut), job.view, job.settings, input);
     }
-    if (order != nullptr)
-        REDER_FREE(kMemTempJobAlloc, order);
+    job.colors = nullptr;
+    job.sheetFrames = nullptr;
 }
 
 // The job's arrays, its mesh references and its hold on the storage.
 void ReleaseParticleGeometryJob(ParticleSystemGeometryJob& job)
 {
-    REDER_FREE(kMemTempJobAlloc, job.colors);
+    REDER_FREE(kMemTempJobAlloc, job.sprites);
+    job.sprites = nullptr;
     ReleaseMeshReferences(job.meshes);
     ParticleSystem::ReleaseParticles(job.particles, job.modules);
     job.particles = nullptr;
@@ -281,8 +297,8 @@ MeshParticleSettings CopyMeshSettings(const ParticleSystemRenderer& renderer, co
     return settings;
 }
 
-// Texture-sheet bits, the frame count and the fixed axes of horizontal and vertical quads.
-void SetSheetAndAxes(ParticleViewBlock& view, const UVModule& uv, const ParticleSystemRenderer& renderer)
+// Texture-sheet bits and the frame count.
+void SetSheetFlags(ParticleViewBlock& view, const UVModule& uv)
 {
     const int tilesX = uv.enabled ? std::clamp(uv.tilesX, 1, 1023) : 1;
     const int tilesY = uv.enabled ? std::clamp(uv.tilesY, 1, 511) : 1;
@@ -292,18 +308,6 @@ void SetSheetAndAxes(ParticleViewBlock& view, const UVModule& uv, const Particle
     view.sheetFrameCount = spriteMode ? float(uv.spriteUVTable.size()) : float(tilesX * tilesY);
     if (mask != 0 && uv.enabled && (tilesX > 1 || tilesY > 1 || spriteMode))
         view.flags |= kParticleViewSheetActive;
-    Vector3f axis1(-1.0f, 0.0f, 0.0f), axis2(0.0f, 0.0f, 1.0f);
-    if (renderer.m_RenderMode == kParticleRenderVerticalBillboard)
-    {
-        axis2 = Vector3f(0.0f, 1.0f, 0.0f);
-        const Vector3f side = Cross(axis2, view.worldToCamera.GetAxisZ());
-        const float lengthSquared = SqrMagnitude(side);
-        axis1 = lengthSquared <= 1e-30f ? Vector3f(0.0f, 0.0f, 0.0f) : side / std::sqrt(lengthSquared);
-    }
-    view.axis1 = view.worldToCamera.MultiplyVector3(axis1);
-    view.axis2 = view.worldToCamera.MultiplyVector3(axis2);
-    const float bend = std::cos(renderer.m_NormalDirection * 90.0f * 0.017453292f);
-    view.normalBend = bend * (renderer.m_RenderMode == kParticleRenderBillboard ? 0.70710677f : 1.0f);
 }
 
 // Particles turned towards their start direction are drawn in the system's local frame.
@@ -330,11 +334,11 @@ ParticleViewBlock BuildViewBlock(const ParticleSystem& system, const ParticleSys
     const Matrix4x4f depth = camera.worldToView * view.simulationToWorld;
     for (int column = 0; column < 4; ++column)
         view.depthPlane[column] = depth.Get(2, column);
-    view.cameraVelocity = camera.worldToView.MultiplyVector3(camera.velocity);
+    view.cameraVelocity = camera.velocity; // into camera space in the job
     view.systemScale = state.localScale;
     view.nearDistance = camera.nearClip;
     SetSizeLimits(view, renderer, camera);
-    SetSheetAndAxes(view, modules.uv, renderer);
+    SetSheetFlags(view, modules.uv);
     if (renderer.m_ApplyActiveColorSpace && GetActiveColorSpace() == kLinearColorSpace)
         view.flags |= kParticleViewLinearColors;
     if (camera.orthographic)
@@ -366,6 +370,7 @@ BillboardSettings CopySettings(const ParticleSystem& system, const ParticleSyste
     settings.cameraVelocityScale = renderer.m_CameraVelocityScale;
     settings.velocityScale = renderer.m_VelocityScale;
     settings.lengthScale = renderer.m_LengthScale;
+    settings.normalDirection = renderer.m_NormalDirection;
     settings.allowRoll = renderer.m_AllowRoll;
     return settings;
 }
@@ -382,26 +387,85 @@ void TakeSheetFlips(ParticleSystem& system, ParticleSystemRenderer& renderer)
     uv.flipU = uv.flipV = 0.0f;
 }
 
-// The job's colours, sheet frames and sprite table, in one block the job frees.
-void FillJobArrays(ParticleSystemGeometryJob& job, ParticleSystem& system)
+// The texture sheet's sprite data for the job (the renderer's sprite texture comes with it).
+void PrepareSpriteData(ParticleSystemGeometryJob& job, ParticleSystemRenderer& renderer, ParticleSystem& system)
 {
-    const UVModule& uv = system.GetModules().uv;
-    const size_t n = (size_t(job.count) + 3) & ~size_t(3);
-    const bool frames = uv.enabled && (uv.tilesX > 1 || uv.tilesY > 1 || uv.mode == kUVModeSprites);
+    UVModule& uv = system.GetModules().uv;
+    renderer.GetRenderData().spriteTexture = uint32_t(uv.BuildSpriteUVTable());
     job.spriteMode = uv.enabled && uv.mode == kUVModeSprites;
     job.spriteCount = job.spriteMode ? uint32_t(uv.spriteUVTable.size()) : 0;
-    const size_t bytes = n * sizeof(ColorRGBA32) + (frames ? n * sizeof(float) : 0) + job.spriteCount * sizeof(SpriteUVEntry);
-    uint8_t* block = static_cast<uint8_t*>(REDER_MALLOC(kMemTempJobAlloc, bytes));
-    job.colors = reinterpret_cast<ColorRGBA32*>(block);
-    job.sheetFrames = frames ? reinterpret_cast<float*>(block + n * sizeof(ColorRGBA32)) : nullptr;
-    job.sprites = job.spriteCount != 0 ? reinterpret_cast<SpriteUVEntry*>(block + n * sizeof(ColorRGBA32) + (frames ? n * sizeof(float) : 0)) : nullptr;
-    if (job.sprites != nullptr)
-        std::memcpy(job.sprites, uv.spriteUVTable.data(), job.spriteCount * sizeof(SpriteUVEntry));
-    system.EvaluateRenderColors(job.colors, (job.view.flags & kParticleViewLinearColors) != 0, job.sheetFrames);
-    if (job.sheetFrames != nullptr && job.count != 0)
-        for (size_t i = job.count; i < n; ++i)
-            job.sheetFrames[i] = job.sheetFrames[job.count - 1];
+    if (job.spriteCount == 0)
+        return;
+    job.sprites = static_cast<SpriteUVEntry*>(REDER_MALLOC(kMemTempJobAlloc, job.spriteCount * sizeof(SpriteUVEntry)));
+    std::memcpy(job.sprites, uv.spriteUVTable.data(), job.spriteCount * sizeof(SpriteUVEntry));
 }
+} // namespace
+
+void ParticleSystemGeometryScratch::Allocate(uint32_t count, bool withSheetFrames, bool withSortOrder)
+{
+    Release();
+    if (count == 0)
+        return;
+    const uint64_t n = (uint64_t(count) + 3) & ~uint64_t(3);
+    const uint64_t bytes = (withSheetFrames ? 12 : 8) * n + (withSortOrder ? 8 * n : 0);
+    uint8_t* block = static_cast<uint8_t*>(REDER_MALLOC_ALIGNED(kMemTempJobAlloc, size_t(bytes), 16));
+    colors = reinterpret_cast<ColorRGBA32*>(block);
+    sheetFrames = withSheetFrames ? reinterpret_cast<float*>(block + 4 * n) : nullptr;
+    sortOrder = withSortOrder ? reinterpret_cast<ParticleSortPair*>(block + (withSheetFrames ? 8 : 4) * n) : nullptr;
+}
+
+void ParticleSystemGeometryScratch::Release()
+{
+    if (colors != nullptr)
+        REDER_FREE(kMemTempJobAlloc, colors);
+    colors = nullptr;
+    sheetFrames = nullptr;
+    sortOrder = nullptr;
+}
+
+void ParticleSystemRenderer::BeginGeometryJob(const ParticleSystemModules& modules, ParticleSystemGeometryScratch& scratch,
+                                              const ParticleSystemParticles& particles, uint32_t count, uint16_t sortMode, ParticleViewBlock& view,
+                                              const BillboardSettings& settings)
+{
+    view.cameraVelocity = view.worldToCamera.MultiplyVector3(view.cameraVelocity);
+    if (scratch.sortOrder != nullptr)
+    {
+        ParticleSortInput sort;
+        sort.count = count;
+        sort.positionX = particles.position[0].data();
+        sort.positionY = particles.position[1].data();
+        sort.positionZ = particles.position[2].data();
+        sort.agePercent = particles.agePercent.data();
+        sort.inverseStartLifetime = particles.invStartLifetime.data();
+        sort.viewFromSimulation = view.worldToCamera * view.simulationToWorld;
+        sort.nearDistance = view.nearDistance;
+        sort.orthographic = (view.flags & kParticleViewOrthographic) != 0;
+        SortParticles(sort, sortMode, scratch.sortOrder);
+    }
+    if (scratch.colors != nullptr)
+        ParticleSystem::EvaluateRenderColors(particles, modules, scratch.colors, (view.flags & kParticleViewLinearColors) != 0, scratch.sheetFrames);
+    // Frames of the spare slots repeat the last particle's.
+    const size_t n = (size_t(count) + 3) & ~size_t(3);
+    if (scratch.sheetFrames != nullptr && count != 0)
+        for (size_t i = count; i < n; ++i)
+            scratch.sheetFrames[i] = scratch.sheetFrames[count - 1];
+    // The fixed axes of horizontal and vertical quads.
+    Vector3f axis1(-1.0f, 0.0f, 0.0f), axis2(0.0f, 0.0f, 1.0f);
+    if (settings.renderMode == kParticleRenderVerticalBillboard)
+    {
+        axis2 = Vector3f(0.0f, 1.0f, 0.0f);
+        const Vector3f side = Cross(axis2, view.worldToCamera.GetAxisZ());
+        const float lengthSquared = SqrMagnitude(side);
+        axis1 = lengthSquared <= 1e-30f ? Vector3f(0.0f, 0.0f, 0.0f) : side / std::sqrt(lengthSquared);
+    }
+    view.axis1 = view.worldToCamera.MultiplyVector3(axis1);
+    view.axis2 = view.worldToCamera.MultiplyVector3(axis2);
+    const float bend = std::cos(settings.normalDirection * 90.0f * 0.017453292f);
+    view.normalBend = bend * (settings.renderMode == kParticleRenderBillboard ? 0.70710677f : 1.0f);
+}
+
+namespace
+{
 
 struct GeometryChunks
 {
@@ -432,14 +496,16 @@ GeometryChunks AcquireChunks(GfxDevice& device, uint64_t vertexBytes, uint64_t i
         indices = pool->Acquire(kParticleIndexBuffer, indexBytes);
     }
     chunks.pooled = vertices.valid && indices.valid;
+    // Dynamic chunks in whole steps, so that frames of slightly different sizes share buffers.
+    const auto roundUp = [](uint64_t bytes, uint64_t step) { return (bytes + step - 1) / step * step; };
     if (vertices.valid)
         chunks.vertices.buffer = static_cast<GfxBuffer*>(vertices.buffer), chunks.vertices.mapped = vertices.writePointer;
     else
-        chunks.vertices = DynamicChunk(device, kScratchVertex, vertexBytes);
+        chunks.vertices = DynamicChunk(device, kScratchVertex, roundUp(vertexBytes, 65536));
     if (indices.valid)
         chunks.indices.buffer = static_cast<GfxBuffer*>(indices.buffer), chunks.indices.mapped = indices.writePointer;
     else
-        chunks.indices = DynamicChunk(device, kScratchIndex, indexBytes);
+        chunks.indices = DynamicChunk(device, kScratchIndex, roundUp(indexBytes, 2048));
     return chunks;
 }
 
@@ -496,7 +562,7 @@ void WriteInstanceRecords(ParticleSystemRenderer& renderer, ParticleSystem& syst
     job.settings = CopySettings(system, renderer);
     if (!renderer.m_AllowRoll)
         job.settings.rollAngle = CalcCameraRollAngle(camera.rotation, job.view.cameraToWorld.GetAxisZ());
-    FillJobArrays(job, system);
+    PrepareSpriteData(job, renderer, system);
     job.meshSettings = CopyMeshSettings(renderer, job.settings, renderer.GetVertexStreamLayout());
     renderer.PrepareInstancedMeshData(table, system.GetParticles(), count, job.view.flags, system.GetModules().uv, job.meshSettings.recordSize);
     job.meshes = table;
@@ -680,7 +746,8 @@ void ParticleSystemRenderer::PrepareGeometry(BaseRenderer* const* renderers, int
             request.meshIndexCount = table.totalIndexCount;
             request.meshIndexSize = table.indexFormat == 1 ? 4 : 2;
         }
-        if (renderer->m_RenderMode == kParticleRenderNone)
+        // Nothing to draw, or a stored mode no generator knows.
+        if (renderer->m_RenderMode >= kParticleRenderNone)
             continue;
         prepared.push_back(renderer);
         systems.push_back(system);
@@ -733,8 +800,7 @@ void ParticleSystemRenderer::ScheduleParticleJobs(GfxDevice& device, const dynam
         job.settings = CopySettings(system, renderer);
         if (!renderer.m_AllowRoll)
             job.settings.rollAngle = CalcCameraRollAngle(camera.rotation, job.view.cameraToWorld.GetAxisZ());
-        renderer.m_RenderData.spriteTexture = uint32_t(system.GetModules().uv.BuildSpriteUVTable());
-        FillJobArrays(job, system);
+        PrepareSpriteData(job, renderer, system);
         const ParticleVertexStreamLayout& layout = renderer.m_Layout;
         job.customStreams = renderer.m_UseCustomVertexStreams;
         std::memcpy(job.streams, layout.streams, sizeof(job.streams));
@@ -799,6 +865,7 @@ void ParticleSystemRenderer::PrepareTrailGeometry(GfxDevice& device, ParticleSys
         TrailGeometryInput& input = job.input;
         input.particles = job.particles;
         input.trail = &job.modules->trail;
+        input.modules = job.modules;
         input.meshMode = renderer.m_RenderMode == kParticleRenderMesh;
         input.pointsToCamera = worldPoints ? camera.worldToView : camera.worldToView * view.simulationToWorld;
         input.cameraToWorld = view.cameraToWorld;
@@ -920,24 +987,41 @@ void ParticleSystemRenderer::DrawMeshParticleRenderNode(const RenderNodeQueue& q
 namespace
 {
 // Sets up a batch's draw: true when it was the trail material's, whose strips are then drawn.
+bool SameStripChunk(const LineGeometry& a, const LineGeometry& b)
+{
+    return a.chunk.buffer == b.chunk.buffer && a.chunk.kind == b.chunk.kind && a.chunk.offsetWord == b.chunk.offsetWord &&
+           a.hasNormalsAndTangents == b.hasNormalsAndTangents;
+}
+
+// The batch's trail strips in one device call per chunk they were written to (one, when the
+// strips of a frame share a chunk), with the first drawn node's properties.
+void DrawTrailStrips(GfxDevice& device, const RenderNodeQueue& queue, const RenderNodeBatchEntry* items, int count, uint32_t channels)
+{
+    dynamic_array<const LineGeometry*> strips(kMemTempAlloc);
+    strips.reserve(size_t(count));
+    for (int item = 0; item < count; ++item)
+    {
+        const RenderNode& node = queue.nodes[items[item].nodeIndex];
+        const ParticleRenderData* data = static_cast<const ParticleRenderData*>(node.drawData);
+        if (data == nullptr || data->trailGeometry.vertexCount == 0)
+            continue;
+        if (strips.empty())
+            ApplyRenderNodeProperties(device, node, items[item].subMeshIndex);
+        else if (!SameStripChunk(*strips[0], data->trailGeometry))
+        {
+            DrawLineGeometries(device, strips.data(), int(strips.size()), channels);
+            strips.clear();
+        }
+        strips.push_back(&data->trailGeometry);
+    }
+    DrawLineGeometries(device, strips.data(), int(strips.size()), channels);
+}
+
 bool BeginParticleBatch(GfxDevice& device, const RenderNodeQueue& queue, const RenderNodeBatchEntry* items, int count, uint32_t channels)
 {
     const RenderNode& first = queue.nodes[items[0].nodeIndex];
     device.SetWorldMatrixAndType(Matrix4x4f().SetIdentity(), 0);
-    // A batch draws one material: the trail material's items are trail strips.
-    if (uint32_t(items[0].subMeshIndex) == kTrailMaterialIndex)
-    {
-        for (int item = 0; item < count; ++item)
-        {
-            const RenderNode& node = queue.nodes[items[item].nodeIndex];
-            const ParticleRenderData* data = static_cast<const ParticleRenderData*>(node.drawData);
-            if (data == nullptr || data->trailGeometry.vertexCount == 0)
-                continue;
-            ApplyRenderNodeProperties(device, node, items[item].subMeshIndex);
-            DrawLineGeometry(device, data->trailGeometry, channels);
-        }
-        return true;
-    }
+    // The mask holds for the trails as for the particles.
     if (const auto* firstData = static_cast<const ParticleRenderData*>(first.drawData); firstData != nullptr && firstData->maskInteraction != 0)
     {
         // A device that sent no initialise event has no states of ours: take them from its cache.
@@ -945,6 +1029,12 @@ bool BeginParticleBatch(GfxDevice& device, const RenderNodeQueue& queue, const R
             device.SetStencilState(state, 1);
         else
             SetSpriteMaskStencilState(device, firstData->maskInteraction);
+    }
+    // A batch draws one material: the trail material's items are trail strips.
+    if (uint32_t(items[0].subMeshIndex) == kTrailMaterialIndex)
+    {
+        DrawTrailStrips(device, queue, items, count, channels);
+        return true;
     }
     ApplyRenderNodeProperties(device, first, items[0].subMeshIndex);
     return false;
@@ -1061,7 +1151,7 @@ void ParticleSystemRenderer::DrawBillboardParticles(const RenderNodeQueue& queue
     for (int item = 0; item < count; ++item)
     {
         const ParticleRenderData* data = ParticleItemData(queue, items[item]);
-        if (data == nullptr || data->renderMode == kParticleRenderNone || data->sharedQuads == 0)
+        if (data == nullptr || data->renderMode >= kParticleRenderNone || data->sharedQuads == 0)
             continue;
         if (data->spriteTexture != 0)
             device->SetShaderPropertiesCopied(SpriteTextureSheet(data->spriteTexture));

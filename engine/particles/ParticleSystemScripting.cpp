@@ -118,6 +118,8 @@ void ParticleSystem::EmitParticle(const ManagedParticleRecord& particle)
         particles.ImportParticles(&r, 1, i);
     UpdateSizeModules(first, groupEnd);
     particles.Resize(first + 1);
+    if (m_Modules->lights.enabled)
+        m_Modules->lights.SelectParticles(particles, first, 1);
     ApplyRingBuffer(first);
     UpdateBounds();
 }

@@ -366,33 +366,6 @@ void ParticleSystem::PrepareLights()
         m_Modules->lights.RefreshTemplate(*this);
 }
 
-void ParticleSystem::EvaluateLightColors(ColorRGBA32* colors, size_t count) const
-{
-    // Each particle's colour on its own, as the colour modules give one particle's colour.
-    const ParticleSystemParticles& particles = *m_Particles;
-    const ColorModule& color = m_Modules->color;
-    const ColorBySpeedModule& colorBySpeed = m_Modules->colorBySpeed;
-    for (size_t i = 0; i < count; ++i)
-    {
-        colors[i] = particles.color[i];
-        if (!color.enabled && !colorBySpeed.enabled)
-            continue;
-        ManagedParticleRecord record{};
-        record.randomSeed = particles.randomSeed[i];
-        record.startLifetime = 1.0f / particles.invStartLifetime[i];
-        record.remainingLifetime = particles.GetRemainingLifetime(i);
-        for (int c = 0; c < 3; ++c)
-        {
-            record.velocity[c] = particles.velocity[c][i];
-            record.animatedVelocity[c] = particles.animatedVelocity[c][i];
-        }
-        if (color.enabled)
-            color.EvaluateParticleColor(record, colors[i]);
-        if (colorBySpeed.enabled)
-            colorBySpeed.ApplyToParticle(record, colors[i]);
-    }
-}
-
 void ParticleSystem::UpdateLights()
 {
     LightsModule& lights = m_Modules->lights;
@@ -406,13 +379,8 @@ void ParticleSystem::UpdateLights()
     const Vector3f& scale = state.emitterScale;
     input.uniformScale = std::max(1e-5f, std::cbrt(std::fabs(scale.x * scale.y * scale.z)));
     input.to = m_Particles->GetParticleCount();
-    dynamic_array<ColorRGBA32> colors(kMemTempJobAlloc);
-    if (lights.useParticleColor || lights.alphaAffectsIntensity)
-    {
-        colors.resize_uninitialized(input.to);
-        EvaluateLightColors(colors.data(), input.to);
-        input.colors = colors.data();
-    }
+    input.colorOverLifetime = m_Modules->color.enabled ? &m_Modules->color : nullptr;
+    input.colorBySpeed = m_Modules->colorBySpeed.enabled ? &m_Modules->colorBySpeed : nullptr;
     lights.Update(input);
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <vector>
+#include "engine/particles/ParticleSystemModules.h"
 #include "engine/particles/ParticleSystemParticles.h"
 #include "engine/particles/ParticleVertexStreams.h"
 #include "engine/particles/TrailModule.h"
@@ -33,6 +34,23 @@ ColorRGBA32 Tint(const ColorRGBA32& a, const ColorRGBA32& b)
     return ColorRGBA32(TintByte(a.r, b.r), TintByte(a.g, b.g), TintByte(a.b, b.b), TintByte(a.a, b.a));
 }
 
+// The particle's colour as it is drawn: through colour over lifetime, then colour by speed.
+ColorRGBA32 InheritedColor(const TrailGeometryInput& input, size_t p)
+{
+    const ParticleSystemParticles& particles = *input.particles;
+    ColorRGBA32 color = particles.color[p];
+    const ParticleSystemModules* modules = input.modules;
+    if (modules == nullptr || (!modules->color.enabled && !modules->colorBySpeed.enabled))
+        return color;
+    ManagedParticleRecord record;
+    particles.ExportParticles(&record, 1, p);
+    if (modules->color.enabled)
+        modules->color.EvaluateParticleColor(record, color);
+    if (modules->colorBySpeed.enabled)
+        modules->colorBySpeed.ApplyToParticle(record, color);
+    return color;
+}
+
 TrailParticle EvaluateTrailParticle(const TrailGeometryInput& input, size_t p, float widthScale)
 {
     const ParticleSystemParticles& particles = *input.particles;
@@ -51,7 +69,7 @@ TrailParticle EvaluateTrailParticle(const TrailGeometryInput& input, size_t p, f
     out.widthRandom = ParticleStreamRandom(seed + kWidthRandomOffset);
     out.trailColorRandom = ParticleStreamRandom(seed + kTrailColorRandomOffset);
     if (trail.inheritParticleColor)
-        out.color = particles.color[p];
+        out.color = InheritedColor(input, p);
     const float age = std::clamp(particles.agePercent[p] * 0.01f, 0.0f, 1.0f);
     out.color = Tint(trail.colorOverLifetime.Evaluate(age, ParticleStreamRandom(seed + kLifetimeColorRandomOffset)), out.color);
     return out;

@@ -8,11 +8,14 @@
 
 class ParticleSystemParticles;
 class TrailModule;
+struct ParticleSystemModules;
 
 struct TrailGeometryInput
 {
     const ParticleSystemParticles* particles = nullptr;
     const TrailModule* trail = nullptr;
+    // The colour modules an inherited particle colour goes through; null: the stored colour.
+    const ParticleSystemModules* modules = nullptr;
     bool meshMode = false;
     Matrix4x4f pointsToCamera;
     Matrix4x4f cameraToWorld;

@@ -146,17 +146,15 @@ void ReleasePose(ShapeModule& module)
 }
 
 // The skinned renderer's current pose (bones and weighted blend shapes) in the renderer's own
-// space, where its bind pose lies too; false when the mesh names bones it does not have.
-bool TakePose(ShapeModule& module, SkinnedMeshRenderer& renderer, Mesh& mesh)
+// space, where its bind pose lies too. A renderer that cannot be posed (the skinning says why)
+// leaves no pose: the mesh is emitted from unskinned.
+void TakePose(ShapeModule& module, SkinnedMeshRenderer& renderer)
 {
-    const int32_t bones = int32_t(mesh.GetSharedMeshData().m_BindPoses.size());
-    if (bones > 0 && mesh.GetSharedMeshData().HasBoneIndices() && !mesh.BoneIndicesFitBoneCount(bones))
-        return false;
     Transform* transform = renderer.GetGameObjectPtr() != nullptr ? renderer.GetGameObject().QueryComponent<Transform>() : nullptr;
     ReleasePose(module);
     SkinDeformInfo* info = renderer.PrepareSkinInfoNow(transform != nullptr ? transform->GetWorldToLocalMatrix() : Matrix4x4f::identity);
     if (info == nullptr)
-        return true;
+        return;
     module.skinPose = info;
     ShapeMeshPose& pose = module.meshGeometry.pose;
     if (info->boneCount > 0 && (info->bonesPerVertex == 1 || info->bonesPerVertex == 2 || info->bonesPerVertex == 4))
@@ -171,7 +169,6 @@ bool TakePose(ShapeModule& module, SkinnedMeshRenderer& renderer, Mesh& mesh)
         pose.blend = BlendVertex;
         pose.blendContext = info;
     }
-    return true;
 }
 
 // The sprite of the sprite kinds, its geometry up to date.
@@ -195,10 +192,11 @@ void PrepareHeldGeometry(ShapeModule& module, SharedMeshGeometry* shared, Instan
     module.meshHold = shared;
     FillGeometry(module, *shared);
     const bool current = module.preparedGeometry == shared && module.preparedUseMaterialIndex == module.m_UseMeshMaterialIndex &&
-                         module.preparedMaterialIndex == module.m_MeshMaterialIndex;
+                         module.preparedMaterialIndex == module.m_MeshMaterialIndex && module.preparedUseMeshColors == module.m_UseMeshColors;
     if (!current)
     {
         module.preparedGeometry = shared;
+        module.preparedUseMeshColors = module.m_UseMeshColors;
         module.preparedUseMaterialIndex = module.m_UseMeshMaterialIndex;
         module.preparedMaterialIndex = module.m_MeshMaterialIndex;
         if (!module.PrepareMeshData(module.meshGeometry, context))
@@ -267,15 +265,8 @@ void AcquireMeshGeometry(ShapeModule& module)
     module.cachedMesh = mesh->GetInstanceID();
     PrepareHeldGeometry(module, shared, mesh->GetInstanceID());
     GatherMaterialColors(module, owner, shared->m_SubMeshes.size());
-    if (module.type != kShapeSkinnedMeshRenderer)
-        return;
-    if (!TakePose(module, static_cast<SkinnedMeshRenderer&>(*owner), *mesh))
-    {
-        WarningStringObject("Mesh used in Particle System Shape Module is not valid, possibly due to missing read/write flag", mesh->GetInstanceID());
-        module.meshElements.Clear();
-        module.preparedGeometry = nullptr;
-        module.cachedMesh = 0;
-    }
+    if (module.type == kShapeSkinnedMeshRenderer)
+        TakePose(module, static_cast<SkinnedMeshRenderer&>(*owner));
 }
 
 void ReleaseMeshGeometry(ShapeModule& module)

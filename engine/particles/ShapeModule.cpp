@@ -2,7 +2,6 @@
 #include <cmath>
 #include "engine/core/logging/LogAssert.h"
 #include "engine/core/math/Quaternion.h"
-#include "engine/core/text/StringFormat.h"
 #include "engine/textures/Texture2D.h"
 
 namespace
@@ -38,7 +37,12 @@ void ShapeModule::PrepareMesh(InstanceID system)
     const bool meshKind = type == kShapeMesh || type == kShapeMeshRenderer || type == kShapeSkinnedMeshRenderer || type == kShapeSprite ||
                           type == kShapeSpriteRenderer;
     if (!meshKind || s_MeshSource.acquire == nullptr)
+    {
+        // Unheld, the geometry may change in place or be freed: a later switch back rebuilds.
+        preparedGeometry = nullptr;
+        meshElements.Clear();
         return;
+    }
     s_MeshSource.acquire(*this);
     // Edge and triangle placement pick elements by their size: with none to pick nothing is born.
     // Told every update, as it stays wrong until the geometry or the placement changes.
@@ -181,11 +185,7 @@ void ShapeModule::PrepareTexture()
         return;
     texturePixels.resize_uninitialized(size_t(width) * size_t(height));
     if (!texture->GetLevelPixels32(0, texturePixels.data(), int64_t(width) * height))
-    {
-        WarningStringObject(FormatString("Particle System Shape Module could not read the pixels of texture '%s'", texture->GetName()).c_str(),
-                            texture->GetInstanceID());
         texturePixels.clear();
-    }
 }
 
 Quaternionf ShapeModule::ShapeRotation() const

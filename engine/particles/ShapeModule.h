@@ -43,6 +43,20 @@ enum ShapeType : int32_t
     kShapeSpriteRenderer = 20,
 };
 
+// The solid kind an old shell kind became; any other kind is its own.
+inline int32_t SolidKindOfLegacyShape(int32_t type)
+{
+    switch (type)
+    {
+    case kShapeSphereShellLegacy: return kShapeSphere;
+    case kShapeHemisphereShellLegacy: return kShapeHemisphere;
+    case kShapeConeShellLegacy: return kShapeCone;
+    case kShapeConeVolumeShellLegacy: return kShapeConeVolume;
+    case kShapeCircleEdgeLegacy: return kShapeCircle;
+    default: return type;
+    }
+}
+
 enum MultiModeParameterMode : int32_t
 {
     kMultiModeRandom = 0,
@@ -280,6 +294,7 @@ public:
     void* meshHold = nullptr;
     const void* preparedGeometry = nullptr;
     bool preparedUseMaterialIndex = false;
+    bool preparedUseMeshColors = true;
     int32_t preparedMaterialIndex = 0;
     ShapeMeshGeometry meshGeometry;
     dynamic_array<ShapeSubMesh> meshSubMeshes;
@@ -373,10 +388,10 @@ void ShapeModule::UpgradeOldData(TransferFunction& transfer)
             m_Scale = Vector3f(scale, scale, scale);
         }
         // The shell kinds of old data became the solid kinds with a surface-only thickness.
-        if (type == kShapeSphereShellLegacy || type == kShapeHemisphereShellLegacy || type == kShapeConeShellLegacy ||
-            type == kShapeConeVolumeShellLegacy || type == kShapeCircleEdgeLegacy)
+        const int32_t solid = SolidKindOfLegacyShape(type);
+        if (solid != type)
         {
-            type -= 1;
+            type = solid;
             radiusThickness = 0.0f;
         }
     }

@@ -11,6 +11,8 @@
 #include "engine/particles/MinMaxCurve.h"
 #include "engine/particles/ParticleSystemModule.h"
 
+class ColorBySpeedModule;
+class ColorModule;
 class LightsModule;
 class ParticleSystem;
 class ParticleSystemParticles;
@@ -19,8 +21,9 @@ class ParticleSystemParticles;
 struct ParticleLightBuildInput
 {
     const ParticleSystemParticles* particles = nullptr;
-    // The particles' colours after the colour modules; null when no setting reads them.
-    const ColorRGBA32* colors = nullptr;
+    // The colour modules a particle's colour goes through, each null when disabled.
+    const ColorModule* colorOverLifetime = nullptr;
+    const ColorBySpeedModule* colorBySpeed = nullptr;
     Matrix4x4f toWorld = Matrix4x4f::identity; // identity in world simulation space
     float uniformScale = 1.0f;                 // the cube root of the system's scale, at least 1e-5
     size_t from = 0, to = 0;

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <cmath>
+#include <atomic>
 #include <random>
+#include <thread>
 #include <vector>
 #include "engine/particles/ParticleBillboards.h"
 #include "engine/particles/ParticleGeometryBufferPool.h"
@@ -135,6 +137,13 @@ TEST(ParticleBillboardTest, FiveParticlesWriteTwoBlocks)
     ExpectNear(vertices[16].normal, Vector3f(-0.7071068f, 0.7071068f, 0.0f)); // bend 1: along the corner
     std::vector<BillboardVertex> none(16);
     EXPECT_EQ(GenerateBillboardGeometry(none.data(), view, BillboardSettings(), Particles({}).Input()), 0u);
+    // A stored mode past the vertical billboard has no generator: the output stays as it was.
+    BillboardSettings unknown;
+    unknown.renderMode = 7;
+    std::vector<BillboardVertex> untouched(32);
+    untouched[0].position = Vector3f(9, 9, 9);
+    EXPECT_EQ(GenerateBillboardGeometry(untouched.data(), view, unknown, particles.Input()), 0u);
+    EXPECT_EQ(untouched[0].position, Vector3f(9, 9, 9));
 }
 
 TEST(ParticleBillboardTest, SizesAreLimitedOnTheirLargerSide)
@@ -313,6 +322,33 @@ TEST(ParticleSortTest, ByDistanceDrawsTheFarthestFirst)
     EXPECT_FLOAT_EQ(pairs[2].key, -1e-6f);
 }
 
+TEST(ParticleSortTest, AFlattenedSystemStillSortsFromTheCamera)
+{
+    // Scale (1, 1, 0), camera 4 units along -x of the system: the flat axis drops out.
+    Matrix4x4f view;
+    view.SetScale(Vector3f(1, 1, 0));
+    view.SetPosition(Vector3f(4, 0, 5));
+    const Vector3f camera = CameraPositionInSimulation(view);
+    EXPECT_NEAR(camera.x, -4.0f, 1e-4f);
+    EXPECT_NEAR(camera.y, 0.0f, 1e-4f);
+    EXPECT_NEAR(camera.z, 0.0f, 1e-4f);
+    Matrix4x4f zero;
+    zero.SetScale(Vector3f(0, 0, 0));
+    zero.SetPosition(Vector3f(4, 0, 5));
+    EXPECT_EQ(CameraPositionInSimulation(zero), Vector3f(0, 0, 0));
+
+    const float xs[4] = {-3, 2, 1, 0}, zeros[4] = {0, 0, 0, 0};
+    ParticleSortInput input;
+    input.count = 3;
+    input.positionX = xs, input.positionY = zeros, input.positionZ = zeros;
+    input.viewFromSimulation = view;
+    ParticleSortPair pairs[4];
+    SortParticles(input, 1, pairs);
+    EXPECT_EQ(pairs[0].index, 1u); // 6 from the camera
+    EXPECT_EQ(pairs[1].index, 2u);
+    EXPECT_EQ(pairs[2].index, 0u); // 1 from the camera
+}
+
 TEST(ParticleSortTest, ByAgeKeysAreTheRemainingLifetimeTimes100)
 {
     const float ages[4] = {0, 0, 0, 150};
@@ -380,10 +416,20 @@ public:
     void Delete(void* buffer) override
     {
         --live;
+        deletedMapped += static_cast<Buffer*>(buffer)->mapped ? 1 : 0;
         delete static_cast<Buffer*>(buffer);
+    }
+    // The device's own thread.
+    void RunDeviceFrame(ParticleGeometryBufferPool& pool) override
+    {
+        ++deviceFrames;
+        std::thread device([&pool] { pool.OnDeviceFrame(true); });
+        device.join();
     }
     int created = 0;
     int live = 0;
+    int deletedMapped = 0;
+    int deviceFrames = 0;
 };
 } // namespace
 
@@ -401,13 +447,44 @@ TEST(ParticleBufferPoolTest, ASecondRequestInOneFrameAsksForAnotherBuffer)
 
         // The device's frame grows the pool; the next frame has two free buffers.
         pool.OnDeviceFrame(false);
-        EXPECT_FALSE(pool.Acquire(kParticleVertexBuffer, 100).valid); // switching frames
         pool.OnDeviceFrame(true);
         EXPECT_EQ(pool.GetEntryCount(kParticleVertexBuffer), 2u);
         EXPECT_TRUE(pool.Acquire(kParticleVertexBuffer, 20000).valid);
         EXPECT_TRUE(pool.Acquire(kParticleVertexBuffer, 20000).valid);
     }
     EXPECT_EQ(source.live, 0);
+}
+
+TEST(ParticleBufferPoolTest, ARequestDuringAFrameSwitchWaitsForTheDevice)
+{
+    FakeBufferSource source;
+    ParticleGeometryBufferPool pool(source);
+    EXPECT_TRUE(pool.Acquire(kParticleVertexBuffer, 100).valid);
+    pool.OnDeviceFrame(false);
+    std::atomic<bool> requesting{false};
+    std::thread device([&] {
+        while (!requesting.load())
+            std::this_thread::yield();
+        pool.OnDeviceFrame(true);
+    });
+    requesting.store(true);
+    const ParticleGeometryChunk chunk = pool.Acquire(kParticleVertexBuffer, 100);
+    device.join();
+    EXPECT_TRUE(chunk.valid);
+}
+
+TEST(ParticleBufferPoolTest, ReleaseEndsTheMappingsOnTheDeviceThreadBeforeDeleting)
+{
+    FakeBufferSource source;
+    ParticleGeometryBufferPool pool(source);
+    ASSERT_TRUE(pool.Acquire(kParticleVertexBuffer, 100).valid);
+    pool.Release();
+    EXPECT_EQ(source.deviceFrames, 1);
+    EXPECT_EQ(source.live, 0);
+    EXPECT_EQ(source.deletedMapped, 1); // the one handed out this frame keeps its write open
+    pool.Release();
+    EXPECT_EQ(source.deviceFrames, 1); // nothing left
+    EXPECT_TRUE(pool.Acquire(kParticleIndexBuffer, 100).valid); // made again
 }
 
 TEST(ParticleBufferPoolTest, LargeRequestsGrowTheBuffersAtTheNextDeviceFrame)

@@ -2,10 +2,14 @@
 #include <cmath>
 #include <vector>
 #include "engine/objects/GameObjectUtility.h"
+#include "engine/particles/ColorModule.h"
 #include "engine/particles/ParticleLightInstances.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/particles/ParticleSystemParticles.h"
 #include "engine/particles/tests/ParticleRendererFixture.h"
+#include "engine/render/lighting/Light.h"
+#include "engine/render/lighting/LightData.h"
+#include "engine/objects/Transform.h"
 
 namespace
 {
@@ -106,6 +110,26 @@ TEST_F(ParticleLightPoolTest, LitParticlesGetCopiesOfTheTemplateColouredAndSized
     EXPECT_FLOAT_EQ(pool.GetActiveLights()[0]->color.g, 1.0f);
     EXPECT_FLOAT_EQ(pool.GetActiveLights()[0]->intensity, 1.5f);
     EXPECT_FLOAT_EQ(pool.GetActiveLights()[0]->range, 2.0f);
+}
+
+TEST_F(ParticleLightPoolTest, ALightTakesItsParticlesColourThroughTheColourModules)
+{
+    ParticleSystem& system = Make<ParticleSystem>();
+    ParticleLightPool pool;
+    pool.RefreshTemplate(m_Module, system);
+    MakeParticles(1);
+    ColorModule overLifetime(kMemTempAlloc);
+    overLifetime.gradient.Reset(kMinMaxGradientColor);
+    overLifetime.gradient.SetMaxColor(ColorRGBAf(1.0f, 1.0f, 1.0f, 0.5f));
+    ParticleLightBuildInput input;
+    input.particles = &m_Particles;
+    input.to = 1;
+    input.colorOverLifetime = &overLifetime;
+    pool.Build(m_Module, input);
+    ASSERT_EQ(pool.GetActiveLights().size(), 1u);
+    // Alpha 128 halved by the module: a quarter of the template's intensity.
+    EXPECT_NEAR(pool.GetActiveLights()[0]->intensity, 1.5f * 64.0f / 255.0f, 1e-6f);
+    EXPECT_FLOAT_EQ(pool.GetActiveLights()[0]->color.r, 1.0f);
 }
 
 TEST_F(ParticleLightPoolTest, InstancesAreReusedOnlyOnceTheLightSetupLetsGo)
@@ -263,4 +287,37 @@ TEST_F(ParticleLightPoolTest, ASystemsLitParticlesReachTheCamerasLightSet)
     EXPECT_GE(set.visiblePointCount, 3);
     set.Clear();
     DestroyObjectHighLevel(gameObject);
+}
+
+TEST_F(ParticleRendererTest, ALightReferenceResolvesToTheLightOnThatGameObject)
+{
+    ASSERT_NE(GetLightManager(), nullptr);
+    GameObject* lamp = CreateGameObject("Lamp", {"Transform"});
+    GameObject* bare = CreateGameObject("Bare", {"Transform"});
+    Light light(*lamp);
+    light.GetSharedData().type = kLightSpot;
+    light.AddToManager();
+    ParticleSystem& system = Make<ParticleSystem>();
+    LightsModule module(kMemTempAlloc);
+    ParticleLightPool pool;
+    struct Case
+    {
+        InstanceID reference;
+        const LightData* expected;
+    };
+    const Case cases[] = {
+        {lamp->GetInstanceID(), GetLightManager()->FindLightData(&light)},
+        {lamp->GetTransform()->GetInstanceID(), GetLightManager()->FindLightData(&light)}, // a component of it
+        {bare->GetInstanceID(), nullptr},
+        {0, nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        module.light.instanceID = c.reference;
+        pool.RefreshTemplate(module, system);
+        EXPECT_EQ(pool.GetTemplate(), c.expected) << c.reference;
+    }
+    light.RemoveFromManager();
+    DestroyObject(lamp);
+    DestroyObject(bare);
 }

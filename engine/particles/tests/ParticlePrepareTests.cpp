@@ -76,6 +76,16 @@ public:
             lastBaseInstance = properties.GetFloat(index);
         RecordingGfxDevice::SetShaderPropertiesCopied(properties);
     }
+    void EndGraphicsJobs() override
+    {
+        ++graphicsJobEnds;
+        RecordingGfxDevice::EndGraphicsJobs();
+    }
+    void WaitOnCPUFence(int fence) override
+    {
+        fenceWaits.push_back(fence);
+        RecordingGfxDevice::WaitOnCPUFence(fence);
+    }
     void SetStencilState(const DeviceStencilState* state, int stencilRef) override
     {
         stencils.push_back(state != nullptr ? state->sourceState.front[0] : 0);
@@ -84,6 +94,8 @@ public:
     }
 
     std::vector<uint8_t> vertexMemory, indexMemory;
+    int graphicsJobEnds = 0;
+    std::vector<int> fenceWaits;
     int schedules = 0;
     int jobCount = 0;
     std::vector<std::vector<DrawBuffersRange>> draws;
@@ -206,8 +218,10 @@ TEST_F(ParticlePrepareTest, RenderersWithoutParticlesOrInModeNoneAddNoJob)
     ParticleSystemRenderer& empty = MakeSystem(0);
     ParticleSystemRenderer& none = MakeSystem(4);
     none.m_RenderMode = kParticleRenderNone;
-    BaseRenderer* list[] = {&empty, &none};
-    ParticleSystemRenderer::PrepareGeometry(list, 2, RendererUpdateCameraData());
+    ParticleSystemRenderer& unknown = MakeSystem(4);
+    unknown.m_RenderMode = 7; // a stored mode no generator knows draws as none
+    BaseRenderer* list[] = {&empty, &none, &unknown};
+    ParticleSystemRenderer::PrepareGeometry(list, 3, RendererUpdateCameraData());
     EXPECT_EQ(m_Device.schedules, 0);
     // The count stays for the trails a node in mode none still draws.
     EXPECT_EQ(none.GetRenderData().particleCount, 4u);
@@ -392,6 +406,29 @@ TEST_F(ParticlePrepareTest, ABatchDrawsAllItsRenderersInOneCallWithTheFirstMask)
         EXPECT_EQ(ranges[i].firstIndexByte, 96u);
     }
     EXPECT_EQ(m_Device.stencils, std::vector<int>{5}); // visible outside the mask: greater
+}
+
+TEST_F(ParticlePrepareTest, MaskedTrailsOfABatchDrawInOneCallUnderTheMask)
+{
+    ParticleRenderData first, second, bare;
+    first.maskInteraction = 1;
+    first.trailGeometry.vertexCount = 6;
+    second = first;
+    second.trailGeometry.byteOffset = 6 * 24;
+    second.trailGeometry.vertexCount = 4;
+    RenderNodeQueue queue;
+    queue.nodes.resize_initialized(3);
+    queue.nodes[0].drawData = &first;
+    queue.nodes[1].drawData = &bare; // no trail vertices
+    queue.nodes[2].drawData = &second;
+    const RenderNodeBatchEntry items[] = {{0, 1}, {1, 1}, {2, 1}};
+    ParticleSystemRenderer::DrawBillboardParticles(queue, items, 3, 0x19);
+    EXPECT_EQ(m_Device.stencils, std::vector<int>{4}); // visible inside the mask
+    ASSERT_EQ(m_Device.draws.size(), 1u);
+    ASSERT_EQ(m_Device.draws[0].size(), 2u);
+    EXPECT_EQ(m_Device.draws[0][0].vertexCount, 6u);
+    EXPECT_EQ(m_Device.draws[0][1].firstVertex, 6u);
+    EXPECT_EQ(m_Device.draws[0][1].vertexCount, 4u);
 }
 
 TEST_F(ParticlePrepareTest, MaskedBatchesUseTheStencilStatesMadeOnTheDevicesInitialiseEvent)
@@ -703,11 +740,17 @@ TEST_F(ParticlePrepareTest, InstancedMeshDataCountsEachMeshAndKeepsABufferThatFi
     EXPECT_EQ(buffer->GetStride(), 56u);
     renderer.PrepareInstancedMeshData(table, system.GetParticles(), 12, 0, system.GetModules().uv, recordSize);
     EXPECT_EQ(renderer.GetInstanceBuffer(), buffer); // kept
+    EXPECT_EQ(m_Device.graphicsJobEnds, 0);
     renderer.PrepareInstancedMeshData(table, system.GetParticles(), 40, 0, system.GetModules().uv, recordSize);
     EXPECT_EQ(renderer.GetInstanceBuffer()->GetCount(), 64u);
+    // The old buffer went only once the device's jobs and its current fence were done.
+    EXPECT_EQ(m_Device.graphicsJobEnds, 1);
+    EXPECT_EQ(m_Device.fenceWaits.size(), 1u);
     for (int k = 0; k < table.meshCount; ++k)
         SharedGfxData::Release(table.records[k].meshData); // the records hold the meshes' geometry
     DestroyObjectHighLevel(&renderer.GetGameObject()); // releases the buffer while the device is there
+    EXPECT_EQ(m_Device.graphicsJobEnds, 2);
+    EXPECT_EQ(m_Device.fenceWaits.size(), 2u);
     m_GameObjects.pop_back();
     SetRealGfxDevice(real);
     GetGraphicsCaps().shaderCaps = shaderCaps;

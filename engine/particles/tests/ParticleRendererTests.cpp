@@ -180,6 +180,32 @@ TEST_F(ParticleRendererTest, UsableMeshesArePackedFromTheFront)
     EXPECT_EQ(renderer.GetMeshBoundsMax(), usable.GetLocalAABB().CalculateMax());
 }
 
+TEST_F(ParticleRendererTest, DeletingOneMeshKeepsTheOthers)
+{
+    ParticleSystemRenderer& renderer = Make<ParticleSystemRenderer>();
+    Mesh& shared = MakeMesh(1);
+    Mesh& kept = MakeMesh(1);
+    Mesh* doomed = NewObject<Mesh>(kMemParticles);
+    doomed->ResetToDefaults();
+    const Vector3f positions[3] = {Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(0, 1, 0)};
+    doomed->SetPositions(positions, 3);
+    const uint32_t indices[3] = {0, 1, 2};
+    doomed->SetIndices(0, 0, indices, 3, true, 0);
+    doomed->m_IsReadable = true;
+    renderer.m_Mesh[0] = PPtr<Mesh>(doomed);
+    renderer.m_Mesh[1] = PPtr<Mesh>(&kept);
+    renderer.m_Mesh[2] = PPtr<Mesh>(doomed);
+    renderer.m_Mesh[3] = PPtr<Mesh>(&shared);
+    renderer.UpdateCachedMeshes();
+    ASSERT_EQ(renderer.GetCachedMeshCount(), 4);
+
+    DestroyObject(doomed); // sends the deletion message to its users
+    EXPECT_EQ(renderer.GetCachedMeshCount(), 2);
+    EXPECT_EQ(renderer.GetCachedMesh(0), &kept);
+    EXPECT_EQ(renderer.GetCachedMesh(1), &shared);
+    EXPECT_EQ(renderer.GetCachedMesh(2), nullptr);
+}
+
 TEST_F(ParticleRendererTest, MeshesWithoutOneSubMeshOrCpuDataAreSkipped)
 {
     ParticleSystemRenderer& renderer = Make<ParticleSystemRenderer>();
@@ -506,4 +532,47 @@ TEST_F(ParticleRendererTest, NoiseStreamsMakeTheSimulationKeepItsNoise)
     runFrames();
     EXPECT_TRUE(particles.usesNoiseB);
     DestroyObjectHighLevel(owner);
+}
+
+TEST_F(ParticleRendererTest, TheStoredFormMarksTogglesAndVectors)
+{
+    ParticleSystemRenderer& renderer = Make<ParticleSystemRenderer>();
+    TypeTree tree;
+    TypeTreeBuildTransfer build(tree, 0, &renderer, sizeof(renderer));
+    build.BeginTransfer("Base", "ParticleSystemRenderer", &renderer, 0);
+    renderer.Transfer(build);
+    build.EndTransfer();
+    const struct
+    {
+        const char* name;
+        uint32_t flag;
+    } cases[] = {{"m_RenderAlignment", 0x800000}, {"m_AllowRoll", 0x800000}, {"m_UseCustomVertexStreams", 0x800000},
+                 {"m_Pivot", 0x200000},           {"m_Flip", 0x200000},      {"m_SortingFudge", 0}};
+    for (const auto& c : cases)
+    {
+        const TypeTreeIterator node = tree.Root().FindChildByPath(c.name);
+        ASSERT_FALSE(node.IsEnd()) << c.name;
+        EXPECT_EQ(node.GetNode().metaFlags & 0xA00000u, c.flag) << c.name;
+    }
+}
+
+TEST_F(ParticleRendererTest, AResetDropsTheMeshesAndANewFirstMaterialRebuildsTheLayout)
+{
+    ParticleSystemRenderer& renderer = Make<ParticleSystemRenderer>();
+    Mesh& mesh = MakeMesh(1);
+    renderer.m_Mesh[0] = renderer.m_Mesh[2] = PPtr<Mesh>(&mesh);
+    renderer.UpdateCachedMeshes();
+    renderer.UpdateVertexStreamLayout(true);
+    ASSERT_NE(renderer.GetVertexStreamLayout().key, 0u);
+    renderer.SetMaterialCount(2);
+    renderer.SetMaterial(0, 1); // the trail material: the layout stays
+    EXPECT_NE(renderer.GetVertexStreamLayout().key, 0u);
+    renderer.SetMaterial(0, 0);
+    EXPECT_EQ(renderer.GetVertexStreamLayout().key, 0u);
+
+    renderer.ResetToDefaults();
+    for (const PPtr<Mesh>& reference : renderer.m_Mesh)
+        EXPECT_TRUE(reference.IsNull());
+    EXPECT_EQ(renderer.GetCachedMeshCount(), 0);
+    EXPECT_GT(renderer.GetMeshBoundsMin().x, renderer.GetMeshBoundsMax().x); // empty
 }

@@ -177,6 +177,20 @@ TEST_F(ParticleSpawnTest, SubEmitterRecordsAreSortedWithoutDuplicatesOrTheSystem
     EXPECT_TRUE(system->GetSubEmitterRecords().empty());
 }
 
+TEST_F(ParticleSpawnTest, AScriptEmittedParticleIsOfferedToTheLights)
+{
+    LightsModule& lights = system->GetModules().lights;
+    lights.enabled = true;
+    lights.ratio = 1.0f;
+    ManagedParticleRecord record{};
+    record.size = Vector3f(1.0f, 1.0f, 1.0f);
+    record.startLifetime = record.remainingLifetime = 2.0f;
+    system->EmitParticle(record);
+    ASSERT_EQ(system->GetParticleCount(), 1u);
+    ASSERT_TRUE(system->GetParticles().usesLightBits);
+    EXPECT_TRUE(system->GetParticles().GetLightBit(0));
+}
+
 TEST_F(ParticleSpawnTest, EmitParticleTakesTheRecordAsGivenUnlessItIsAlreadyDead)
 {
     ManagedParticleRecord record{};

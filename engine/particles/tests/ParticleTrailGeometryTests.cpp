@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <cmath>
 #include <vector>
+#include "engine/particles/ParticleSystemModules.h"
 #include "engine/particles/ParticleSystemParticles.h"
 #include "engine/particles/ParticleTrailGeometry.h"
 #include "engine/particles/TrailModule.h"
@@ -132,5 +133,31 @@ TEST_F(ParticleTrailGeometryTest, TheTailShrinksSmoothlyAndDegenerateTrailsStayF
     {
         EXPECT_EQ(vertex.uv.x, 0.0f);
         EXPECT_TRUE(std::isfinite(vertex.position.x));
+    }
+}
+
+TEST_F(ParticleTrailGeometryTest, AnInheritedColourIsTheParticlesColourAsDrawn)
+{
+    trail.enabled = true;
+    trail.inheritParticleColor = true;
+    particles.AddTrailHistory();
+    MakeParticles(1);
+    particles.trailHistory.SetCapacity(particles.GetCapacity(), 8);
+    AddHistory(0, {0.0f, 1.0f});
+    ParticleSystemModules modules(kMemTempAlloc);
+    modules.color.enabled = true;
+    modules.color.gradient.Reset(kMinMaxGradientColor);
+    modules.color.gradient.SetMaxColor(ColorRGBAf(0.5f, 1.0f, 1.0f, 1.0f));
+    modules.colorBySpeed.enabled = true;
+    modules.colorBySpeed.gradient.Reset(kMinMaxGradientColor);
+    modules.colorBySpeed.gradient.SetMaxColor(ColorRGBAf(1.0f, 1.0f, 0.5f, 1.0f));
+    input.modules = &modules;
+    const std::vector<LineVertex> vertices = Generate(8);
+    ASSERT_EQ(written, 8u);
+    for (const LineVertex& v : vertices)
+    {
+        EXPECT_NEAR(v.color.r, 128, 1);
+        EXPECT_EQ(v.color.g, 255);
+        EXPECT_NEAR(v.color.b, 128, 1);
     }
 }

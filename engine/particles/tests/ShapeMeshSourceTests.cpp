@@ -61,6 +61,33 @@ TEST_F(ParticleRendererTest, TheMeshShapeEmitsFromAReadableMeshAndRefusesOthers)
     EXPECT_FALSE(module.HasMeshData());
 }
 
+TEST_F(ParticleRendererTest, AMeshEditedWhileTheShapeLeftTheMeshKindsIsRebuiltOnReturn)
+{
+    Mesh& mesh = MakeMesh(1);
+    const Vector3f quad[4] = {Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(0, 1, 0), Vector3f(1, 1, 0)};
+    mesh.SetPositions(quad, 4);
+    const uint32_t twoTriangles[6] = {0, 1, 2, 1, 3, 2};
+    mesh.SetIndices(0, 0, twoTriangles, 6, true, 0);
+    ShapeModule module(kMemTempAlloc);
+    module.type = kShapeMesh;
+    module.placementMode = 2;
+    module.m_Mesh.id = mesh.GetInstanceID();
+    module.PrepareMesh();
+    ASSERT_EQ(module.meshElements.elements.size(), 2u);
+
+    module.type = kShapeSphere;
+    module.PrepareMesh(); // lets go of the geometry
+    // Nobody holds it now: the edit lands in the same geometry record.
+    const Vector3f triangle[3] = {Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(0, 1, 0)};
+    const uint32_t oneTriangle[3] = {0, 1, 2};
+    mesh.SetIndices(0, 0, oneTriangle, 3, true, 0);
+    mesh.SetPositions(triangle, 3);
+    module.type = kShapeMesh;
+    module.PrepareMesh();
+    ASSERT_TRUE(module.HasMeshData());
+    EXPECT_EQ(module.meshElements.elements.size(), 1u);
+}
+
 TEST_F(ParticleRendererTest, AScriptEmissionPlacesParticlesOnTheMeshAssignedSinceTheLastUpdate)
 {
     GameObject* owner = CreateGameObject("Emitter", {"Transform"});
@@ -198,7 +225,7 @@ TEST_F(ParticleRendererTest, TheMeshRendererShapeTintsEachSubMeshWithItsMaterial
     EXPECT_EQ(module.subMeshColors[0], ColorRGBA32(255, 255, 255, 255));
 }
 
-TEST_F(ParticleRendererTest, TheSkinnedMeshShapeEmitsFromTheCurrentPoseAndRefusesBonesItLacks)
+TEST_F(ParticleRendererTest, TheSkinnedMeshShapeEmitsFromTheCurrentPoseOrUnskinnedWithoutOne)
 {
     Mesh& mesh = MakeMesh(1);
     const Matrix4x4f bindPose = Matrix4x4f::identity;
@@ -253,13 +280,20 @@ TEST_F(ParticleRendererTest, TheSkinnedMeshShapeEmitsFromTheCurrentPoseAndRefuse
         EXPECT_NEAR(particles.position[2][i], 3.0f, 1e-4f);
     module.ReleaseMeshData();
 
-    // A vertex naming a second bone of a one-bone mesh: the mesh is refused.
+    // A vertex naming a second bone of a one-bone mesh: no pose, the unskinned mesh is emitted from.
     weights[1].boneIndex[0] = 1;
     mesh.SetBoneWeights(weights, 3);
     LogCapture log;
     module.PrepareMesh();
-    EXPECT_TRUE(log.HasMessage("Mesh used in Particle System Shape Module is not valid, possibly due to missing read/write flag"));
-    EXPECT_FALSE(module.HasMeshData());
+    EXPECT_TRUE(log.HasMessage("Bone weights do not match bones."));
+    ASSERT_TRUE(module.HasMeshData());
+    ResetNewParticles(particles, 4);
+    module.ApplyShape(particles, Vector3f(1, 1, 1), ShapeEmitTiming(), axes, 0, false, 4);
+    for (size_t i = 0; i < 4; ++i)
+    {
+        EXPECT_LE(particles.position[1][i], 1.0f + 1e-5f); // not lifted by the bone
+        EXPECT_NEAR(particles.position[2][i], 0.0f, 1e-5f);
+    }
     module.ReleaseMeshData();
     DestroyObjectHighLevel(skin);
     DestroyObjectHighLevel(bone);

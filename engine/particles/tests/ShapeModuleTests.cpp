@@ -98,6 +98,10 @@ TEST(ShapeModuleSettingsTest, OldVersionsAreUpgraded)
     shell.type = 1;
     StoredShape edge = shell;
     edge.type = 11;
+    StoredShape coneShell = shell;
+    coneShell.type = 7;
+    StoredShape coneVolumeShell = shell;
+    coneVolumeShell.type = 9;
     StoredShape box;
     box.version = 4;
     box.type = 5;
@@ -112,6 +116,8 @@ TEST(ShapeModuleSettingsTest, OldVersionsAreUpgraded)
     const Case cases[] = {
         {"sphere shell", shell, kShapeSphere, 0.0f, Vector3f(1, 1, 1)},
         {"circle edge", edge, kShapeCircle, 0.0f, Vector3f(1, 1, 1)},
+        {"cone shell", coneShell, kShapeCone, 0.0f, Vector3f(1, 1, 1)},
+        {"cone volume shell", coneVolumeShell, kShapeConeVolume, 0.0f, Vector3f(1, 1, 1)},
         {"box scale", box, kShapeBox, 1.0f, Vector3f(2, 3, 1)},
         {"mesh scale", mesh, kShapeMeshRenderer, 1.0f, Vector3f(0.5f, 0.5f, 0.5f)},
         {"current legacy type stays", current, kShapeSphereShellLegacy, 1.0f, Vector3f(1, 1, 1)},

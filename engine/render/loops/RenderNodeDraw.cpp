@@ -67,6 +67,18 @@ void DrawLineGeometry(GfxDevice& device, const LineGeometry& geometry, uint32_t 
     device.DrawBuffersWithOffsets(&geometry.chunk, stride, nullptr, 0, geometry.geometryFence, &range, 1, LineDeclaration(device, geometry, channels));
 }
 
+void DrawLineGeometries(GfxDevice& device, const LineGeometry* const* geometries, int count, uint32_t channels)
+{
+    if (count <= 0)
+        return;
+    const LineGeometry& first = *geometries[0];
+    const int stride = LineStride(first);
+    std::vector<DrawBuffersRange> ranges(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i)
+        ranges[size_t(i)] = LineRange(*geometries[i], stride);
+    device.DrawBuffersWithOffsets(&first.chunk, stride, nullptr, 0, first.geometryFence, ranges.data(), count, LineDeclaration(device, first, channels));
+}
+
 void DrawLineRenderNodesBatched(const RenderNodeQueue& queue, const RenderNodeBatchEntry* batch, int count, uint32_t channels)
 {
     GfxDevice* device = GetGfxDevice();

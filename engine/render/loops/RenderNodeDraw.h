@@ -57,6 +57,8 @@ void ApplyRenderNodeProperties(GfxDevice& device, const RenderNode& node, int su
 void DrawLineRenderNode(const RenderNodeQueue& queue, uint32_t nodeIndex, uint32_t channels, int subMeshIndex);
 // One strip of line vertices with the device's current world matrix and properties.
 void DrawLineGeometry(GfxDevice& device, const LineGeometry& geometry, uint32_t channels);
+// Several strips of one chunk and one vertex kind in one device call, with the first's chunk and fence.
+void DrawLineGeometries(GfxDevice& device, const LineGeometry* const* geometries, int count, uint32_t channels);
 void DrawLineRenderNodesBatched(const RenderNodeQueue& queue, const RenderNodeBatchEntry* batch, int count, uint32_t channels);
 // The sub-mesh clamped to the last one; nothing for a mesh without sub-meshes or vertices.
 void DrawMeshSubMesh(uint32_t channels, Mesh& mesh, int subMeshIndex);

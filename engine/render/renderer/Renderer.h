@@ -103,7 +103,7 @@ public:
 
     // Materials.
     void SetMaterialCount(int count);
-    void SetMaterial(InstanceID material, int index);
+    virtual void SetMaterial(InstanceID material, int index);
     // A copy of the material at the index owned by this renderer (a new default one past the end).
     Material* GetInstantiatedMaterial(int index);
     const dynamic_array<InstanceID>& GetMaterialIDs() const { return m_Materials; }

@@ -238,6 +238,9 @@ TEST_F(ScriptParticleSystemTest, AViewWithoutASystemAnswersGettersAndThrowsOther
     EXPECT_EQ(ThrownText([&] { m_System->Play(); }), "System.NullReferenceException: ") << "system calls: an empty message";
 }
 
+// The old members still work for scripts that call them (with a deprecation notice).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
 TEST_F(ScriptParticleSystemTest, SeedsEmissionAndStopping)
 {
     m_System->set_useAutoRandomSeed(true);
@@ -273,6 +276,8 @@ TEST_F(ScriptParticleSystemTest, SeedsEmissionAndStopping)
     EXPECT_EQ(m_System->get_particleCount(), 0);
     EXPECT_FALSE(m_System->get_isPlaying());
 }
+
+#pragma GCC diagnostic pop
 
 TEST_F(ScriptParticleSystemTest, SimulateAdvancesTimeAndTheRendererCountsMeshes)
 {
