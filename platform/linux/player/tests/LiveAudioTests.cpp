@@ -213,7 +213,8 @@ TEST_F(LiveAudioTest, AMissingDeviceOrNoLiveOutputPlaysSilentlyAfterOneLine)
 
 // A slow machine's window: every frame takes a fifteenth of a second, four times the 60 Hz
 // turn, so each frame mixes 3200 frames at once. A minute of a looping tone is heard whole: no
-// under-run, a minute of sound within 1%, and no gap of more than 5 ms while it plays.
+// under-run, a minute of sound and no more than the window ran (within 1%), and no gap of more
+// than 5 ms while it plays.
 TEST_F(LiveAudioTest, ASlowWindowPlaysAMinuteOfSoundWithoutAGap)
 {
     std::string text = ReadFile(s_Root + "/tone.txt");
@@ -243,8 +244,21 @@ TEST_F(LiveAudioTest, ASlowWindowPlaysAMinuteOfSoundWithoutAGap)
         return lines;
     }();
 
+    // The minute's sound is all there, and no more than the window ran: a machine too busy to
+    // keep 15 frames a second (a sanitizer build, a loaded runner) runs the minute longer, and the
+    // device plays on through the late frames.
+    double windowSeconds = 0.0;
+    std::istringstream rateLines(rates);
+    for (std::string line; std::getline(rateLines, line);)
+    {
+        const size_t in = line.find(" frames in ");
+        if (in != std::string::npos)
+            windowSeconds += std::atof(line.c_str() + in + std::strlen(" frames in "));
+    }
+    ASSERT_GE(windowSeconds, 59.0) << rates;
     const std::vector<int16_t> heard = LeftChannel(ReadFile(s_Root + "/heard.wav"), 44);
-    EXPECT_NEAR(double(heard.size()) / 48000.0, 60.0, 0.6) << rates;
+    EXPECT_GE(double(heard.size()) / 48000.0, 60.0 * 0.99) << rates;
+    EXPECT_LE(double(heard.size()) / 48000.0, windowSeconds * 1.01) << rates;
     size_t first = 0, last = heard.size();
     while (first < last && heard[first] == 0)
         ++first;
