@@ -601,7 +601,7 @@ void BaseRederAnalytics::SaveValues()
     std::string text;
     {
         std::lock_guard<std::mutex> lock(m_ValuesMutex);
-        WritePersistentValuesJson(m_Values, text);
+        m_Values.WriteJson(text);
     }
     if (filesAvailable && m_Dispatcher.IsInitialized())
         m_Dispatcher.WriteFile("values", text);
@@ -622,7 +622,7 @@ void BaseRederAnalytics::LoadValues()
     else
         HostUserDefaults().GetText(kValuesPreference, text);
     std::lock_guard<std::mutex> lock(m_ValuesMutex);
-    ReadPersistentValuesJson(m_Values, text);
+    m_Values.ReadJson(text);
 }
 
 void BaseRederAnalytics::WriteConfigRequestHeader(std::string& out)
