@@ -259,15 +259,16 @@ void ReadConfigSection(const char* key, const rapidjson::Value& root, CustomEven
     ReadNamedLimitsMember(*events, "limits", config.events.limits);
 }
 
-void PersistentValues::Reset()
+void BasePersistentValues::Reset()
 {
     config_etag.clear();
     app_info_hash = 0;
     app_installed = false;
 }
 
-bool ReadPersistentValuesJson(PersistentValues& values, const std::string& text)
+bool BasePersistentValues::ReadJson(const std::string& text)
 {
+    BasePersistentValues& values = *this;
     if (text.empty())
         return false;
     rapidjson::Document document;
@@ -300,8 +301,9 @@ bool ReadPersistentValuesJson(PersistentValues& values, const std::string& text)
     return true;
 }
 
-void WritePersistentValuesJson(const PersistentValues& values, std::string& out)
+void BasePersistentValues::WriteJson(std::string& out) const
 {
+    const BasePersistentValues& values = *this;
     rapidjson::StringBuffer buffer;
     rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
     writer.StartObject();

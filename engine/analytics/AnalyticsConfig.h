@@ -77,7 +77,8 @@ struct CustomEventsConfigValue
     EventsConfig events;
 };
 
-struct PersistentValues
+// The values kept between runs, with the JSON read and write transfers of their six keys.
+struct BasePersistentValues
 {
     std::string config_etag;
     uint32_t app_info_hash = 0;
@@ -86,8 +87,16 @@ struct PersistentValues
     std::string app_ver;
     std::map<std::string, uint32_t> registered_events;
 
+    virtual ~BasePersistentValues() = default;
     // Keeps the two versions and the registered events.
-    void Reset();
+    virtual void Reset();
+    // False for empty or unparsable text, leaving the record as it was.
+    virtual bool ReadJson(const std::string& text);
+    virtual void WriteJson(std::string& out) const;
+};
+
+struct PersistentValues : BasePersistentValues
+{
 };
 
 void ResetConfigValue(ConfigValue& config);
@@ -97,6 +106,3 @@ void ReadConfigSection(const char* key, const rapidjson::Value& root, ConfigValu
 void ReadConfigSection(const char* key, const rapidjson::Value& root, CustomEventsConfigValue& config);
 void ReadNamedLimits(const rapidjson::Value& node, NamedLimitEventConfig& limits);
 
-// False for empty or unparsable text, leaving the record as it was.
-bool ReadPersistentValuesJson(PersistentValues& values, const std::string& text);
-void WritePersistentValuesJson(const PersistentValues& values, std::string& out);

@@ -75,5 +75,4 @@ private:
     bool limitUserTracking = false;
     bool m_AdsIdRequested = false;
     std::set<std::string> enabledServices;
-    std::string m_CloudProjectId;
 };

@@ -24,11 +24,19 @@ void InstallAnalyticsUpdateStep(PlayerLoopStepTable::NativeStepFunction function
             GetPlayerLoopStepTable().nativeSteps[step] = function;
 }
 
+// The earlier installation's stored values lie under the cloud project id of the player settings.
+void RefreshLegacyLocation()
+{
+    if (AnalyticsSessionService* sessions = GetAnalyticsSessionService())
+        sessions->SetLegacyLocation(GetPersistentDataPathApplicationSpecific().c_str(), GetAnalyticsProjectFacts().cloudProjectId);
+}
+
 // The module starts before the global managers load: once they are in, the project facts and the
 // stored connect settings are read again, before the first scene starts a session.
 void ReadSettingsAfterManagersLoad()
 {
     SetAnalyticsProjectFacts(ReadAnalyticsProjectFacts());
+    RefreshLegacyLocation();
     ApplyConnectSettingsManager();
     ConfigureCrashReportingFromConnectSettings(GetCrashReportingService());
     if (RederAnalytics* analytics = GetAnalytics())
@@ -51,7 +59,7 @@ void InitializeAnalyticsModule()
     g_ModuleInitialized = true;
     SetAnalyticsProjectFacts(ReadAnalyticsProjectFacts());
     CreateAnalyticsSessionService(HostUserDefaults());
-    GetAnalyticsSessionService()->SetLegacyLocation(GetPersistentDataPathApplicationSpecific().c_str(), GetAnalyticsProjectFacts().cloudProjectId);
+    RefreshLegacyLocation();
     CreateAnalytics();
     GetCrashReportingService().RegisterSessionStateHandler(GetAnalyticsSessionService()->StateListeners());
     ConfigureCrashReportingFromConnectSettings(GetCrashReportingService());

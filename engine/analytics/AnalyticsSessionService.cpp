@@ -1,11 +1,10 @@
 #include "engine/analytics/AnalyticsSessionService.h"
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include "engine/analytics/AnalyticsTime.h"
 #include "engine/core/callbacks/GlobalCallbacks.h"
 #include "engine/core/paths/PathUtilities.h"
 #include "engine/core/system/HostUserDefaults.h"
+#include "engine/files/FileAccessor.h"
 
 namespace
 {
@@ -17,12 +16,18 @@ const char kNoUserId[] = "00000000000000000000000000000000";
 AnalyticsSessionService* g_SessionService = nullptr;
 AnalyticsSessionService::ScriptNotification g_ScriptNotification = nullptr;
 
+// Through the file-system handler chain, so a handler mounted over the data folder is asked too.
 bool ReadWholeFile(const std::string& path, std::string& content)
 {
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
+    FileAccessor file;
+    if (!file.Open(path.c_str(), 0, 0))
         return false;
-    content.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    content.resize(size_t(file.Size()));
+    uint64_t read = 0;
+    if (!content.empty() && !file.Read(content.size(), content.data(), read))
+        read = 0;
+    content.resize(size_t(read));
+    file.Close();
     return true;
 }
 
@@ -46,25 +51,36 @@ void OnDomainUnload(void* service)
     static_cast<AnalyticsSessionService*>(service)->SetSessionState(kSessionStopped, kReasonDomainUnload);
 }
 
-// Load mode 2 is the first scene of the player.
+// The two loading modes whose loads run the after-load initialisers.
 void OnSceneAwake(void* service, int32_t, AwakeAfterLoadQueue&, int32_t loadMode)
 {
-    if (loadMode == 2)
+    if (loadMode == 2 || loadMode == 4)
         static_cast<AnalyticsSessionService*>(service)->SetSessionState(kSessionStarted, kReasonSceneLoaded);
 }
 } // namespace
 
-uint64_t GetPrefNumber(UserDefaults& defaults, const char* key, uint64_t defaultValue)
+std::string GetPrefText(UserDefaults& defaults, const char* key, const std::string& defaultValue)
 {
     std::string text;
-    if (!defaults.GetText(key, text) || text.empty())
+    return defaults.GetText(key, text) ? text : defaultValue;
+}
+
+void SetPrefText(UserDefaults& defaults, const char* key, const std::string& value)
+{
+    defaults.SetText(key, value.c_str());
+}
+
+uint64_t GetPrefNumber(UserDefaults& defaults, const char* key, uint64_t defaultValue)
+{
+    std::string text = GetPrefText(defaults, key, std::string());
+    if (text.empty())
         return defaultValue;
     return std::strtoull(text.c_str(), nullptr, 10);
 }
 
 void SetPrefNumber(UserDefaults& defaults, const char* key, uint64_t value)
 {
-    defaults.SetText(key, std::to_string(value).c_str());
+    SetPrefText(defaults, key, std::to_string(value));
 }
 
 std::string ReadLegacyUserId(const std::string& persistentDataPath, const std::string& cloudProjectId)
@@ -161,17 +177,17 @@ const std::string& AnalyticsSessionService::GetUserId()
 {
     if (!m_UserId.empty())
         return m_UserId;
-    m_Defaults.GetText(kUserIdKey, m_UserId);
+    m_UserId = GetPrefText(m_Defaults, kUserIdKey, std::string());
     if (!m_UserId.empty() && m_UserId != kNoUserId)
         return m_UserId;
     m_UserId = ReadLegacyUserId(m_PersistentDataPath, m_CloudProjectId);
     if (!m_UserId.empty())
     {
-        m_Defaults.SetText(kUserIdKey, m_UserId.c_str());
+        SetPrefText(m_Defaults, kUserIdKey, m_UserId);
         return m_UserId;
     }
     m_UserId = NewUserId();
-    m_Defaults.SetText(kUserIdKey, m_UserId.c_str());
+    SetPrefText(m_Defaults, kUserIdKey, m_UserId);
     m_Defaults.Synchronize();
     return m_UserId;
 }

@@ -26,7 +26,9 @@ enum SessionChangeReason : int32_t
     kReasonSceneLoaded = 5,
 };
 
-// Player preferences that keep analytics numbers as decimal text.
+// Player preferences that keep analytics texts, and numbers as decimal text.
+std::string GetPrefText(UserDefaults& defaults, const char* key, const std::string& defaultValue);
+void SetPrefText(UserDefaults& defaults, const char* key, const std::string& value);
 uint64_t GetPrefNumber(UserDefaults& defaults, const char* key, uint64_t defaultValue);
 void SetPrefNumber(UserDefaults& defaults, const char* key, uint64_t value);
 

@@ -127,8 +127,7 @@ void SplitEventName(const std::string& fullName, SplitName& parts)
         size_t dot = fullName.find('.', start);
         if (dot == std::string::npos)
             dot = fullName.size();
-        if (dot > start)
-            pieces.push_back(fullName.substr(start, dot - start));
+        pieces.push_back(fullName.substr(start, dot - start));
         start = dot + 1;
     }
     if (pieces.size() < 2)

@@ -192,7 +192,7 @@ void BaseRederAnalytics::OnSessionStateChanged(int32_t sessionState, uint64_t se
     bool sameProject = false;
     if (state != kNotStarted && state != kStopped)
     {
-        sameProject = projectId == GetAnalyticsProjectFacts().cloudProjectId;
+        sameProject = cloudProjectId == GetAnalyticsProjectFacts().cloudProjectId;
         if (!sameProject)
             Shutdown();
     }
@@ -218,7 +218,8 @@ bool BaseRederAnalytics::InitializeFromSettings()
     m_ConfigUrl = settings->configUrl;
     m_EventsUrl = settings->secondaryEventsUrl.empty() ? settings->eventsUrl : settings->secondaryEventsUrl;
     newEventsUrl = settings->eventsUrl;
-    InitializeService(facts.cloudProjectId, WordsToHex(facts.productGuid), initFlags);
+    cloudProjectId = facts.cloudProjectId;
+    InitializeService(cloudProjectId, WordsToHex(facts.productGuid), initFlags);
     return true;
 }
 
@@ -295,11 +296,23 @@ void BaseRederAnalytics::StartConfigRequest()
     std::string header;
     WriteConfigRequestHeader(header);
     configRequestBody = header.empty() ? std::string() : header + "\n";
-    SendConfigRequest();
+    // On the worker: the download file is opened there, behind the file reads already queued.
+    m_Dispatcher.QueueJob(&BaseRederAnalytics::SendConfigRequestJob, this, &BaseRederAnalytics::ConfigRequestDropped);
 }
 
-// Started here on the main thread: the dispatcher's REST client runs the transfer on the web
-// request workers, so nothing here waits for the network.
+void BaseRederAnalytics::SendConfigRequestJob(void* service)
+{
+    static_cast<BaseRederAnalytics*>(service)->SendConfigRequest();
+}
+
+// Never sent counts as an answer without a status, as a request that cannot start does.
+void BaseRederAnalytics::ConfigRequestDropped(void* service)
+{
+    static_cast<BaseRederAnalytics*>(service)->OnConfigDownloaded("config", std::string(), true, 0);
+}
+
+// The dispatcher's REST client runs the transfer on the web request workers, so the worker does
+// not wait for the network.
 void BaseRederAnalytics::SendConfigRequest()
 {
     std::string url;
@@ -541,9 +554,8 @@ bool BaseRederAnalytics::OnStatsRequested()
 
 void BaseRederAnalytics::ReportDeviceInfo(bool wasInstalled)
 {
-    DeviceFacts facts;
-    GatherDeviceFacts(facts);
-    DeviceInfoEvent event(facts);
+    DeviceInfoEvent event;
+    const DeviceFacts& facts = event.GetFacts();
     std::string engine = EngineVersionText();
     bool updated = false;
     {
@@ -589,7 +601,7 @@ void BaseRederAnalytics::SaveValues()
     std::string text;
     {
         std::lock_guard<std::mutex> lock(m_ValuesMutex);
-        WritePersistentValuesJson(m_Values, text);
+        m_Values.WriteJson(text);
     }
     if (filesAvailable && m_Dispatcher.IsInitialized())
         m_Dispatcher.WriteFile("values", text);
@@ -610,7 +622,7 @@ void BaseRederAnalytics::LoadValues()
     else
         HostUserDefaults().GetText(kValuesPreference, text);
     std::lock_guard<std::mutex> lock(m_ValuesMutex);
-    ReadPersistentValuesJson(m_Values, text);
+    m_Values.ReadJson(text);
 }
 
 void BaseRederAnalytics::WriteConfigRequestHeader(std::string& out)

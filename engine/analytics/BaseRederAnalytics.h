@@ -131,6 +131,8 @@ protected:
     void FillDispatchConfig();
     void StartConfigRequest();
     void SendConfigRequest();
+    static void SendConfigRequestJob(void* service);
+    static void ConfigRequestDropped(void* service);
     void OnConfigApplied();
     void PostMainThread(void (*job)(BaseRederAnalytics&));
     static void OnConnectSection(void* service, const char* key, const ConfigDocument& document, bool fromServer, bool present);
@@ -143,6 +145,7 @@ protected:
     std::string defaultPrefix = "analytics";
     std::string m_AppId;
     std::string projectId;
+    std::string cloudProjectId;   // as last read from the player settings
     std::string m_LocalProjectId;
     std::atomic<int32_t> m_ResponseCode{-1};
     std::atomic<bool> responseOk{false};

@@ -20,23 +20,33 @@ bool CloudJobWorker::Start()
     {
         std::lock_guard<std::mutex> lock(m_Mutex);
         m_Draining = false;
+        m_Jobs.clear();
     }
     m_Thread = std::make_unique<Thread>();
     m_Thread->SetName("CloudJob.Worker 0");
     // Halfway between the platform's lowest priority and the default.
     m_Thread->SetPriority(kBelowNormalPriority);
     m_Thread->Run(&CloudJobWorker::WorkerEntry, this, kWorkerStackSize);
+    std::lock_guard<std::mutex> lock(m_Mutex);
     m_Running = true;
     return true;
 }
 
-bool CloudJobWorker::Schedule(JobFunction function, void* userData)
+bool CloudJobWorker::Schedule(JobFunction function, void* userData, JobFunction dropped)
 {
-    if (!m_Running)
-        return true;
     {
+        // Tested with the push, so no job lands in the queue after Stop let the thread go.
         std::lock_guard<std::mutex> lock(m_Mutex);
-        m_Jobs.push_back(JobFunctionAndData{function, userData});
+        if (m_Running)
+            m_Jobs.push_back(JobFunctionAndData{function, userData});
+        else
+            function = nullptr;
+    }
+    if (function == nullptr)
+    {
+        if (dropped != nullptr)
+            dropped(userData);
+        return true;
     }
     m_Condition.notify_one();
     return true;
@@ -44,11 +54,11 @@ bool CloudJobWorker::Schedule(JobFunction function, void* userData)
 
 bool CloudJobWorker::Stop()
 {
-    if (!m_Running)
-        return false;
-    m_Running = false;
     {
         std::lock_guard<std::mutex> lock(m_Mutex);
+        if (!m_Running)
+            return false;
+        m_Running = false;
         m_Draining = true;
     }
     m_Condition.notify_one();

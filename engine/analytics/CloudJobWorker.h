@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include "engine/core/jobs/JobTypes.h"
+#include "engine/core/memory/StlAllocator.h"
 
 class Thread;
 
@@ -21,8 +22,9 @@ public:
 
     // False when already running (the queue stays as it is).
     bool Start();
-    // Always true; a stopped worker drops the job unrun.
-    bool Schedule(JobFunction function, void* userData);
+    // Always true; a stopped worker drops the job unrun, handing its data to dropped (when given)
+    // so whatever was made for the job is freed.
+    bool Schedule(JobFunction function, void* userData, JobFunction dropped = nullptr);
     // Runs every queued job, then joins the thread; false when not running.
     bool Stop();
     bool IsRunning() const { return m_Running.load(); }
@@ -31,10 +33,10 @@ private:
     static void* WorkerEntry(void* worker);
     void WorkerLoop();
 
-    std::atomic<bool> m_Running{false}; // read by Schedule on any thread
+    std::atomic<bool> m_Running{false}; // changed and tested by Schedule under the mutex
     std::unique_ptr<Thread> m_Thread;
     std::mutex m_Mutex;
     std::condition_variable m_Condition;
-    std::deque<JobFunctionAndData> m_Jobs;
+    std::deque<JobFunctionAndData, stl_allocator<JobFunctionAndData, kMemCloudServiceId>> m_Jobs;
     bool m_Draining = false;
 };

@@ -103,7 +103,12 @@ class Manager
 {
 public:
     explicit Manager(IContinuousEventOwner& owner) : m_Owner(owner) {}
-    ~Manager() { Clear(); }
+    // No flush: the owner that events would go to is being destroyed around the manager.
+    ~Manager()
+    {
+        m_Started = false;
+        Clear();
+    }
 
     // Every entry with a collector name and a period of at least FLT_EPSILON, in key order.
     void ConfigureEvents(const NamedLimitEventConfig& limits);

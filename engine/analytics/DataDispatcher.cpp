@@ -225,9 +225,12 @@ void DataDispatcher::AbortJob(void* data)
     if (dispatcher->GetDispatchState() != kSending || dispatcher->m_Result.load() != 0)
         return;
     // The aborted request reports nothing once released: it counts as a response of status 0.
+    // Abort waits for a request that is finishing; an answer that came in during that wait holds
+    // (its own step is posted), so a batch the server accepted is not sent again.
     dispatcher->m_Client.Abort();
-    dispatcher->m_Result.store(kResultRetry);
-    dispatcher->Step();
+    int32_t pending = 0;
+    if (dispatcher->m_Result.compare_exchange_strong(pending, kResultRetry))
+        dispatcher->Step();
 }
 
 void DataDispatcher::SetDispatchState(int32_t state)
@@ -479,35 +482,11 @@ void DataDispatcher::FillBatch(uint32_t maxEvents, uint64_t maxBytes, std::strin
         else
         {
             uint64_t budget = maxBytes == 0 ? 0 : maxBytes - bytes;
-            for (; index < texts.size() && taken < maxEvents; ++index)
-            {
-                const std::string& text = texts[index];
-                if (!IsEventObject(text))
-                {
-                    ++skipped;
-                    continue;
-                }
-                bool separator = taken > 0 || m_Batch.eventCount > 0;
-                if (separator && budget != 0 && appended + text.size() >= budget)
-                    break;
-                if (m_Batch.kind == 1)
-                {
-                    if (separator)
-                    {
-                        events += ',';
-                        ++appended;
-                    }
-                    events += text;
-                    appended += text.size();
-                }
-                else
-                {
-                    events += text;
-                    events += '\n';
-                    appended += text.size() + 1;
-                }
-                ++taken;
-            }
+            AppendedEvents added = AppendEvents(texts, index, maxEvents, m_Batch.kind, budget, m_Batch.eventCount > 0, events);
+            taken = added.count;
+            appended = added.bytes;
+            skipped = added.skipped;
+            index += taken + skipped;
         }
         m_Batch.eventCount += taken;
         m_Batch.badEvents += skipped;
@@ -534,6 +513,43 @@ void DataDispatcher::FillBatch(uint32_t maxEvents, uint64_t maxBytes, std::strin
         m_Batch.url = m_Batch.kind == 1 ? m_Config->objectUrl : m_Config->lineUrl;
 }
 
+DataDispatcher::AppendedEvents DataDispatcher::AppendEvents(const std::vector<std::string>& texts, size_t first, uint32_t count, int32_t kind,
+                                                            uint64_t budget, bool batchHasEvents, std::string& builder)
+{
+    AppendedEvents added;
+    for (size_t index = first; index < texts.size() && added.count < count; ++index)
+    {
+        const std::string& text = texts[index];
+        if (!IsEventObject(text))
+        {
+            ++added.skipped;
+            continue;
+        }
+        // The first event of a batch is always taken, whatever its size.
+        bool separator = added.count > 0 || batchHasEvents;
+        if (separator && budget != 0 && added.bytes + text.size() >= budget)
+            break;
+        if (kind == 1)
+        {
+            if (separator)
+            {
+                builder += ',';
+                ++added.bytes;
+            }
+            builder += text;
+            added.bytes += text.size();
+        }
+        else
+        {
+            builder += text;
+            builder += '\n';
+            added.bytes += text.size() + 1;
+        }
+        ++added.count;
+    }
+    return added;
+}
+
 void DataDispatcher::ParseGroup(const std::string& group)
 {
     int32_t kind = m_Config->kind;
@@ -545,13 +561,8 @@ void DataDispatcher::ParseGroup(const std::string& group)
     }
     m_Batch.kind = kind;
     size_t bar = group.find('|');
-    if (bar != std::string::npos && bar + 1 < group.size())
-    {
-        // A URL stored in a container is only trusted when it is one of the configured endpoints.
-        std::string url = group.substr(bar + 1);
-        if (url == m_Config->objectUrl || url == m_Config->lineUrl)
-            m_Batch.url = url;
-    }
+    if (bar != std::string::npos)
+        m_Batch.url = group.substr(bar + 1);
 }
 
 void DataDispatcher::PrepareRequest()

@@ -120,6 +120,16 @@ private:
     int32_t SendNextBatch(uint32_t expired);
     void FillBatch(uint32_t maxEvents, uint64_t maxBytes, std::string& events, std::string& header);
     void ParseGroup(const std::string& group);
+    struct AppendedEvents
+    {
+        uint32_t count = 0;
+        uint64_t bytes = 0;
+        uint32_t skipped = 0;
+    };
+    // Joins up to count valid event texts from first on into builder: "," before each for kind 1,
+    // "\n" after each otherwise; stops before a text that would reach the byte budget (0: none).
+    static AppendedEvents AppendEvents(const std::vector<std::string>& texts, size_t first, uint32_t count, int32_t kind, uint64_t budget,
+                                       bool batchHasEvents, std::string& builder);
     void PrepareRequest();
     void PostRequest();
     void OnBatchDelivered();

@@ -74,7 +74,7 @@ bool DataProducer::QueueEvent(QueuedEvent* event)
         return false;
     event->owner = this;
     event->AddRef();
-    m_Worker->Schedule(&DataProducer::RunJob, new Job{this, event});
+    m_Worker->Schedule(&DataProducer::RunJob, new Job{this, event}, &DataProducer::DropJob);
     return true;
 }
 
@@ -105,7 +105,7 @@ void DataProducer::Tick()
 void DataProducer::PostFlushJob()
 {
     if (m_Worker != nullptr)
-        m_Worker->Schedule(&DataProducer::RunJob, new Job{this, nullptr});
+        m_Worker->Schedule(&DataProducer::RunJob, new Job{this, nullptr}, &DataProducer::DropJob);
 }
 
 void DataProducer::RunJob(void* data)
@@ -120,6 +120,15 @@ void DataProducer::RunJob(void* data)
     {
         job->producer->FlushJob();
     }
+    delete job;
+}
+
+// A job the stopped worker did not take: what it held goes, unrun.
+void DataProducer::DropJob(void* data)
+{
+    Job* job = static_cast<Job*>(data);
+    if (job->event != nullptr)
+        job->event->Release();
     delete job;
 }
 

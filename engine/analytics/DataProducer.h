@@ -68,6 +68,7 @@ private:
         QueuedEvent* event;   // null for a flush job
     };
     static void RunJob(void* job);
+    static void DropJob(void* job);
     void PostFlushJob();
     void FlushJob();
     bool AddEvent(QueuedEvent& event);

@@ -52,8 +52,13 @@ uint32_t Sensors()
         bits |= 1u << 0;
     if (s_SensorHooks.capabilityStub != nullptr && s_SensorHooks.capabilityStub() != 0)
         bits |= 1u << 3;
+    if (s_SensorHooks.multipleTouchEnabled != nullptr && s_SensorHooks.multipleTouchEnabled())
+        bits |= 1u << 4;
     if (IsIPhoneModel())
         bits |= 1u << 5;
+    // The generation test the host has: the stylus-capable generations.
+    if (HostSupportsStylus() != 0)
+        bits |= 1u << 6;
     return bits;
 }
 bool GraphicsFormatSupported(int32_t format, int32_t usage)
@@ -112,6 +117,8 @@ void GatherGraphicsAndScreenFacts(DeviceFacts& facts, ApplicationInfo* applicati
     facts.gfx_tex = TextureFormatBits(&GraphicsFormatSupported);
     facts.gfx_rt = RenderTargetFormatBits(&GraphicsFormatSupported, caps.hasMemorylessRenderTargets);
     facts.gfx_flags = GraphicsFlagBits(GraphicsFlagFactsOf(caps));
+    // The two feature flags the report's "flags" carries.
+    facts.flags |= (caps.hasInstancedStereo ? 1u << 24 : 0u) | (caps.hasWideColor ? 1u << 25 : 0u);
     if (GfxDevice* device = GetGfxDevice())
         facts.gfx_api = uint32_t(device->GetRenderer());
     if (const ScreenManager* screen = GetScreenManagerPtr())
@@ -199,39 +206,64 @@ uint32_t GraphicsFlagBits(const GraphicsFlagFacts& f)
            Bit(f.dynamicResolution, 21) | Bit(f.mipMapsOnRenderTextures, 22);
 }
 
-void GatherDeviceFacts(DeviceFacts& facts)
+void GatherChangeTestFacts(DeviceFacts& facts)
 {
     facts.os_ver = std::string(HostSystemName()) + " " + HostSystemVersion();
     // The application holder exists from the run-time start-up walk on; before it the host answers.
     ApplicationInfo* application = GetApplicationInfo();
     facts.app_ver = application != nullptr ? application->GetVersion().c_str() : GetApplicationVersion();
+    if (const BuildSettings* build = FindBuildSettings())
+        facts.debug_build = build->isDebugBuild;
+    facts.ar_plugin_loaded = IsARPluginLoaded();
+}
+
+void FillDeviceFacts(DeviceFacts& facts)
+{
+    ApplicationInfo* application = GetApplicationInfo();
     facts.model = HostDeviceModel();
     facts.device_name = HostDeviceName();
     facts.cpu = GetProcessorTypeName();
     facts.cpu_count = uint32_t(HostProcessorCount());
     facts.ram = uint32_t(HostPhysicalMemoryMB());
-    facts.dpi = uint32_t(int32_t(HostScreenDpi()));
-    facts.lang = GetSystemLanguageCode(systeminfo::GetSystemLanguage());
+    facts.lang = GetLanguageCode(systeminfo::GetSystemLanguage());
     facts.sensors = Sensors();
-    facts.ar_plugin_loaded = IsARPluginLoaded();
     facts.app_name = application != nullptr ? application->GetApplicationIdentifier().c_str() : GetApplicationIdentifier();
     facts.flags = (1u << 6) | (1u << 11) | (1u << 30) | (1u << 31);
     if (const BuildSettings* build = FindBuildSettings())
     {
-        facts.debug_build = build->isDebugBuild;
         for (const core::string& device : build->enabledVRDevices)
             facts.vr_devices.emplace_back(device.c_str());
         for (const core::string& tag : build->buildTags)
             facts.build_tags.emplace_back(tag.c_str());
+        facts.app_build_ver = build->version.c_str();
         facts.flags |= 1u | (1u << 3);
     }
+    // The build settings keep no edition switches (those places are reserved): the base edition.
+    facts.license_type = LicenseTypeText(false, false);
     GatherGraphicsAndScreenFacts(facts, application);
+}
+
+void GatherDeviceFacts(DeviceFacts& facts)
+{
+    GatherChangeTestFacts(facts);
+    FillDeviceFacts(facts);
+}
+
+void FillDeviceInfo(DeviceInfoEvent& event)
+{
+    FillDeviceFacts(event.m_Facts);
 }
 
 uint32_t DeviceInfoHash(const DeviceFacts& facts, const std::string& engineVersion)
 {
     std::string summary = facts.os_ver + facts.app_ver + engineVersion + (facts.debug_build ? "1" : "0") + facts.vr_device_name + facts.vr_device_model;
     return XXH32(summary.data(), summary.size(), kDeviceInfoHashSeed);
+}
+
+DeviceInfoEvent::DeviceInfoEvent() : BaseAnalyticsEvent("deviceInfo", 2)
+{
+    GatherChangeTestFacts(m_Facts);
+    m_Hash = DeviceInfoHash(m_Facts, GetEngineVersionString());
 }
 
 DeviceInfoEvent::DeviceInfoEvent(const DeviceFacts& facts) : BaseAnalyticsEvent("deviceInfo", 2), m_Facts(facts)
@@ -328,7 +360,7 @@ void XRDeviceInfoEvent::Write(rapidjson::Value& object, JsonAllocator& allocator
         Add(object, "vr_device_mirror_mode", f.vr_device_mirror_mode, allocator);
 }
 
-uint32_t CheckDeviceSummary(DeviceSummary& summary, const DeviceInfoEvent& event, const std::string& engineVersion, uint32_t storedHash,
+uint32_t CheckDeviceSummary(DeviceSummary& summary, DeviceInfoEvent& event, const std::string& engineVersion, uint32_t storedHash,
                             bool compareAppVersion)
 {
     const DeviceFacts& facts = event.GetFacts();
@@ -340,6 +372,7 @@ uint32_t CheckDeviceSummary(DeviceSummary& summary, const DeviceInfoEvent& event
     summary.debug_build = facts.debug_build;
     if (!changed || event.GetHash() == storedHash)
         return storedHash;
+    FillDeviceInfo(event);
     return event.GetHash();
 }
 

@@ -45,7 +45,7 @@ struct DeviceFacts
     std::string app_name;
     int32_t install_mode = 0;
     std::string app_build_ver;
-    std::string license_type = "personal";
+    std::string license_type;
     int32_t gfx_device_id = 0;
     int32_t gfx_device_vendor_id = 0;
     std::string gfx_name;
@@ -106,15 +106,18 @@ struct GraphicsFlagFacts
 uint32_t GraphicsFlagBits(const GraphicsFlagFacts& facts);
 
 // The facts of this device, build, graphics device, screen and host (the host's device profile
-// answers the device ones).
+// answers the device ones): the change test's few, then the rest.
+void GatherChangeTestFacts(DeviceFacts& facts);
+void FillDeviceFacts(DeviceFacts& facts);
 void GatherDeviceFacts(DeviceFacts& facts);
 
-// The host input's answers for two "sensors" bits, filled by the host at start-up: bit 0 the
-// gyroscope, bit 3 the capability stub. Null entries answer 0.
+// The host input's answers for three "sensors" bits, filled by the host at start-up: bit 0 the
+// gyroscope, bit 3 the capability stub, bit 4 multiple touch. Null entries answer 0.
 struct AnalyticsSensorHooks
 {
     bool (*isGyroAvailable)() = nullptr;
     int (*capabilityStub)() = nullptr;
+    bool (*multipleTouchEnabled)() = nullptr;   // bit 4: multiple touch on the game view
 };
 void SetAnalyticsSensorHooks(const AnalyticsSensorHooks& hooks);
 
@@ -130,6 +133,8 @@ struct DeviceSummary
 class DeviceInfoEvent : public BaseAnalyticsEvent
 {
 public:
+    // Only the change test's facts; FillDeviceInfo gathers the rest when the test asks for them.
+    DeviceInfoEvent();
     explicit DeviceInfoEvent(const DeviceFacts& facts);
     DeviceInfoEvent(std::string adsId, bool tracking);
     void Write(rapidjson::Value& object, JsonAllocator& allocator) override;
@@ -138,6 +143,7 @@ public:
     const DeviceFacts& GetFacts() const { return m_Facts; }
 
 private:
+    friend void FillDeviceInfo(DeviceInfoEvent& event);
     DeviceFacts m_Facts;
     uint32_t m_Hash = 0;
     std::string m_AdsId;
@@ -156,8 +162,11 @@ private:
 
 // xxHash32 (seed 0x8F37154B) of os_ver, app_ver, the engine version, 0/1 and the VR name and model.
 uint32_t DeviceInfoHash(const DeviceFacts& facts, const std::string& engineVersion);
-// The hash to store: the stored one when the summary shows no change, else the event's.
-uint32_t CheckDeviceSummary(DeviceSummary& summary, const DeviceInfoEvent& event, const std::string& engineVersion, uint32_t storedHash,
+// Every fact the event's constructor left out.
+void FillDeviceInfo(DeviceInfoEvent& event);
+// The hash to store: the stored one when the summary shows no change, else the event's, once
+// FillDeviceInfo has completed it.
+uint32_t CheckDeviceSummary(DeviceSummary& summary, DeviceInfoEvent& event, const std::string& engineVersion, uint32_t storedHash,
                             bool compareAppVersion);
 } // namespace Analytics
 } // namespace RederEngine

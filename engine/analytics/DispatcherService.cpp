@@ -44,6 +44,11 @@ struct ReadRequest
     DispatcherService* service;
     std::string name;
 };
+
+void DropReadRequest(void* request)
+{
+    delete static_cast<ReadRequest*>(request);
+}
 } // namespace
 
 DispatcherService::DispatcherService() : m_Dispatcher(this), m_Producer(&m_Dispatcher)
@@ -273,7 +278,12 @@ bool DispatcherService::ReadFileAsync(const std::string& name)
 {
     if (!IsInitialized())
         return false;
-    return m_Worker.Schedule(&DispatcherService::ReadFileJob, new ReadRequest{this, name});
+    return m_Worker.Schedule(&DispatcherService::ReadFileJob, new ReadRequest{this, name}, &DropReadRequest);
+}
+
+bool DispatcherService::QueueJob(JobFunction function, void* userData, JobFunction dropped)
+{
+    return m_Worker.Schedule(function, userData, dropped);
 }
 
 void DispatcherService::WriteStats(AnalyticsStatsWriter& parameters) const

@@ -68,6 +68,9 @@ public:
     bool WriteFile(const std::string& name, const std::string& data);
     bool ReadFile(const std::string& name, std::string& out);
     bool ReadFileAsync(const std::string& name);
+    // Runs a job of the service's owner on the worker, after those already queued; a stopped
+    // worker hands the data to dropped instead (see CloudJobWorker::Schedule).
+    bool QueueJob(JobFunction function, void* userData, JobFunction dropped);
 
     const std::string& GetRootFolder() const { return rootFolder; }
     const std::string& GetArchiveFolder() const { return m_ArchiveFolder; }

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdint>
 #include <string>
+#include "engine/core/memory/Memory.h"
 
 class DataProducer;
 
@@ -12,7 +13,7 @@ struct QueuedEvent
 {
     static QueuedEvent* Create(std::string name, std::string json, uint32_t flags = 0, int32_t kind = 0)
     {
-        QueuedEvent* event = new QueuedEvent();
+        QueuedEvent* event = REDER_NEW(QueuedEvent, kMemCloudService)();
         event->name = std::move(name);
         event->json = std::move(json);
         event->flags = flags;
@@ -23,7 +24,7 @@ struct QueuedEvent
     void Release()
     {
         if (refCount.fetch_sub(1, std::memory_order_acq_rel) == 1)
-            delete this;
+            REDER_DELETE(this, kMemCloudService);
     }
 
     std::string name;

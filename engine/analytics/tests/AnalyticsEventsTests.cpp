@@ -125,6 +125,7 @@ TEST(AnalyticsEvents, IdentifiersAndNames)
         {"score", "", "score", 1},
         {"a.b.vx", "a", "b", 0},
         {"a.b.v-3", "a", "b", 0},
+        {"analytics..v4", "analytics", "", 4},   // every dot splits, empty parts included
     };
     for (const Case& c : cases)
     {
@@ -190,11 +191,47 @@ TEST(AnalyticsDeviceInfo, TheHostsSensorAnswersSetTheirBits)
     AnalyticsSensorHooks hooks;
     hooks.isGyroAvailable = [] { return true; };
     hooks.capabilityStub = [] { return 1; };
+    hooks.multipleTouchEnabled = [] { return true; };
     SetAnalyticsSensorHooks(hooks);
     DeviceFacts with;
     GatherDeviceFacts(with);
     SetAnalyticsSensorHooks(AnalyticsSensorHooks{});
-    EXPECT_EQ(with.sensors, without.sensors | 0x9u);
+    EXPECT_EQ(without.sensors & 0x10u, 0u);
+    EXPECT_EQ(with.sensors, without.sensors | 0x19u);
+    EXPECT_EQ((with.sensors >> 6) & 1u, uint32_t(HostSupportsStylus())) << "the host's generation test";
+}
+
+// The event starts with the change test's facts; only a changed summary gathers the rest.
+TEST(AnalyticsDeviceInfo, OnlyAChangedSummaryGathersTheFullFacts)
+{
+    BuildSettings build(kMemTempAlloc);
+    build.version = "1.6.0";
+    SetGameManagerByIndex(kManagerBuildSettings, &build);
+    GraphicsCaps& caps = GetGraphicsCaps();
+    const GraphicsCaps saved = caps;
+    caps.hasInstancedStereo = false;
+    caps.hasWideColor = true;
+
+    DeviceInfoEvent unchanged;
+    DeviceSummary summary;
+    summary.os_ver = unchanged.GetFacts().os_ver;
+    summary.app_ver = unchanged.GetFacts().app_ver;
+    summary.engine_ver = "2018.4.36f1";
+    summary.debug_build = unchanged.GetFacts().debug_build;
+    EXPECT_EQ(CheckDeviceSummary(summary, unchanged, "2018.4.36f1", 77, true), 77u);
+    EXPECT_EQ(unchanged.GetFacts().flags, 0u) << "nothing beyond the change test was gathered";
+    EXPECT_EQ(unchanged.GetFacts().app_build_ver, "");
+    EXPECT_EQ(unchanged.GetFacts().license_type, "");
+
+    DeviceInfoEvent changed;
+    EXPECT_EQ(CheckDeviceSummary(summary, changed, "2019.1.0f1", 77, true), changed.GetHash());
+    const DeviceFacts& facts = changed.GetFacts();
+    caps = saved;
+    SetGameManagerByIndex(kManagerBuildSettings, nullptr);
+    EXPECT_EQ(facts.app_build_ver, "1.6.0");
+    EXPECT_EQ(facts.license_type, "personal");
+    EXPECT_EQ(facts.flags, 1u | (1u << 3) | (1u << 6) | (1u << 11) | (1u << 25) | (1u << 30) | (1u << 31));
+    EXPECT_EQ(facts.dpi, 0u) << "no screen manager";
 }
 
 TEST(AnalyticsDeviceInfo, CrashReportsCarryTheGraphicsCapabilities)

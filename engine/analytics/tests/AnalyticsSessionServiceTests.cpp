@@ -5,6 +5,8 @@
 #include "engine/analytics/AnalyticsSessionService.h"
 #include "engine/analytics/AnalyticsTime.h"
 #include "engine/analytics/tests/MemoryUserDefaults.h"
+#include "engine/core/callbacks/GlobalCallbacks.h"
+#include "engine/serialize/AwakeAfterLoadQueue.h"
 #include "engine/core/system/TimeTicks.h"
 #include "engine/core/time/Clock.h"
 #include "tests/support/TestRunFolder.h"
@@ -113,6 +115,29 @@ TEST_F(AnalyticsSessions, IgnoredRequestsAndTheRepeatedShutdownNotice)
     EXPECT_EQ(m_Notices[2].reason, kReasonPlayerShutdown);
     m_Service.SetSessionState(kSessionStopped, kReasonDomainUnload);
     EXPECT_EQ(m_Notices.size(), 3u);
+}
+
+// The loads that run the after-load initialisers (modes 2 and 4) start a session; others do not.
+TEST_F(AnalyticsSessions, SceneLoadsOfModesTwoAndFourStartASession)
+{
+    m_Service.RegisterEngineCallbacks();
+    AwakeAfterLoadQueue queue(kMemTempAlloc);
+    const struct
+    {
+        int32_t mode;
+        int32_t state;
+    } cases[] = {{0, kSessionStopped}, {1, kSessionStopped}, {3, kSessionStopped}, {2, kSessionStarted}, {4, kSessionStarted}};
+    for (const auto& c : cases)
+    {
+        m_Service.SetSessionState(kSessionStopped, kReasonDomainUnload);
+        GetGlobalCallbacks().afterSceneAwake.InvokeCallbacks(0, queue, c.mode);
+        EXPECT_EQ(m_Service.GetState(), c.state) << "mode " << c.mode;
+        if (c.state == kSessionStarted)
+        {
+            EXPECT_EQ(m_Notices.back().reason, kReasonSceneLoaded);
+        }
+    }
+    m_Service.UnregisterEngineCallbacks();
 }
 
 TEST_F(AnalyticsSessions, UserIdsFromPreferencesLegacyFilesOrNew)

@@ -5,6 +5,7 @@
 #include <set>
 #include <thread>
 #include "engine/analytics/CloudJobWorker.h"
+#include "engine/core/memory/MemoryLabelUsage.h"
 
 namespace
 {
@@ -19,6 +20,7 @@ struct WorkerRecord
     std::atomic<int> running{0};
     std::atomic<int> overlaps{0};
     std::atomic<int> ran{0};
+    std::atomic<int> dropped{0};
 };
 
 void RecordJob(void* data)
@@ -42,15 +44,18 @@ TEST(CloudJobWorker, JobsRunOneAtATimeOnItsThreadAndStopDrainsThem)
     ASSERT_TRUE(worker.Start());
     EXPECT_FALSE(worker.Start());
     WorkerRecord record;
-    for (int i = 0; i < 20; ++i)
+    StartMemoryLabelUsage();
+    const int64_t before = GetMemoryLabelUsage(kMemCloudService).current;
+    for (int i = 0; i < 100; ++i)
         EXPECT_TRUE(worker.Schedule(&RecordJob, &record));
+    EXPECT_GT(GetMemoryLabelUsage(kMemCloudService).current, before) << "the queue is the cloud service's memory";
     {
         std::lock_guard<std::mutex> lock(record.mutex);
         record.gateOpen = true;
     }
     record.condition.notify_all();
     EXPECT_TRUE(worker.Stop());
-    EXPECT_EQ(record.ran.load(), 20);
+    EXPECT_EQ(record.ran.load(), 100);
     EXPECT_EQ(record.overlaps.load(), 0);
     ASSERT_EQ(record.threads.size(), 1u);
     EXPECT_NE(*record.threads.begin(), std::this_thread::get_id());
@@ -67,6 +72,9 @@ TEST(CloudJobWorker, AStoppedWorkerDropsJobsAndCanStartAgain)
     ASSERT_TRUE(worker.Stop());
     EXPECT_TRUE(worker.Schedule(&RecordJob, &record));
     EXPECT_EQ(record.ran.load(), 0);
+    // What a dropped job was given goes to its drop function, unrun.
+    worker.Schedule(&RecordJob, &record, [](void* data) { static_cast<WorkerRecord*>(data)->dropped.fetch_add(1); });
+    EXPECT_EQ(record.dropped.load(), 1);
     ASSERT_TRUE(worker.Start());
     worker.Schedule(&RecordJob, &record);
     worker.Stop();

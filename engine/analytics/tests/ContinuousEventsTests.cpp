@@ -130,6 +130,28 @@ TEST(ContinuousEvents, PendingConfigurationsFlushesAndNames)
     EXPECT_EQ(owner.lines.size(), 1u);
 }
 
+// Clear at a stop flushes what was sampled; a manager destroyed with its owner sends nothing,
+// since the owner's limit tables may already be gone.
+TEST(ContinuousEvents, ClearFlushesButDestructionDoesNot)
+{
+    RecordingOwner owner;
+    {
+        Manager manager(owner);
+        manager.MarkStarted();
+        manager.RegisterCollector<int32_t>("c", Samples<int32_t>({2}));
+        manager.ConfigureEvent("game.hp.v1", true, Sampling("c", 0.0f, 10.0f));
+        manager.Update(0.5f);
+        manager.Clear();
+        EXPECT_EQ(owner.lines.size(), 1u);
+
+        manager.MarkStarted();
+        manager.RegisterCollector<int32_t>("c", Samples<int32_t>({2}));
+        manager.ConfigureEvent("game.hp.v1", true, Sampling("c", 0.0f, 10.0f));
+        manager.Update(0.5f);
+    }
+    EXPECT_EQ(owner.lines.size(), 1u);
+}
+
 TEST(ContinuousEvents, ALongUpdateTakesOneSampleAndKeepsTheSurplus)
 {
     RecordingOwner owner;

@@ -134,7 +134,7 @@ TEST_F(DataDispatcherLoopback, PayloadsOfEachKindByteForByte)
 {
     std::string first = Archive(170000000000001, "11111111", "{\"h\":1}", {"{\"a\":1}", "not an event", "{\"b\":2}"});
     Archive(170000000000002, "22222222", "{\"h\":2}", {"{\"c\":3}", "{\"d\":4}"}, "2");
-    Archive(170000000000003, "33333333", "{\"h\":3}", {"{\"e\":5}", "{\"f\":6}"}, "3|" + m_Server.GetBaseUrl() + "/collect");
+    Archive(170000000000003, "33333333", "{\"h\":3}", {"{\"e\":5}", "{\"f\":6}"}, "3|" + m_Server.GetBaseUrl() + "/single");
     StartAndWaitIdle();
     WaitForRequest(4, DataDispatcher::kIdle);
     std::vector<RecordedRequest> requests = m_Server.GetRequests();
@@ -147,8 +147,10 @@ TEST_F(DataDispatcherLoopback, PayloadsOfEachKindByteForByte)
     EXPECT_EQ(requests[0].FindHeader("data_block_id")->size(), 32u);
     EXPECT_EQ(requests[1].target, "/lines");
     EXPECT_EQ(requests[1].body, "{\"common\":{\"h\":2}}\n{\"c\":3}\n{\"d\":4}\n");
-    EXPECT_EQ(requests[2].target, "/collect");
+    // A single-event container goes where its group text names.
+    EXPECT_EQ(requests[2].target, "/single");
     EXPECT_EQ(requests[2].body, "{\"e\":5}");
+    EXPECT_EQ(requests[3].target, "/single");
     EXPECT_EQ(requests[3].body, "{\"f\":6}");
     EXPECT_TRUE(FolderBecomes(m_Archive + "/" + first, false));
     EXPECT_EQ(m_Dispatcher.GetStat("bad_events"), 1u);

@@ -5,6 +5,7 @@
 #include "engine/analytics/CloudJobWorker.h"
 #include "engine/analytics/DataProducer.h"
 #include "engine/analytics/QueuedEvent.h"
+#include "engine/core/memory/MemoryLabelUsage.h"
 #include "engine/core/time/Clock.h"
 #include "tests/support/TestRunFolder.h"
 
@@ -64,6 +65,23 @@ protected:
     RecordingProducerListener m_Listener;
     DataProducer m_Producer{&m_Listener};
 };
+
+TEST_F(DataProducerRun, AnEventPostedToAStoppedWorkerIsReleased)
+{
+    ASSERT_TRUE(m_Producer.Start("{\"s\":1}", 1, 60));
+    m_Worker.Stop();
+    StartMemoryLabelUsage();
+    const int64_t before = GetMemoryLabelUsage(kMemCloudService).current;
+    QueuedEvent* event = QueuedEvent::Create("analytics.test.v1", "{\"n\":1}");
+    EXPECT_GT(GetMemoryLabelUsage(kMemCloudService).current, before) << "records are the cloud service's";
+    EXPECT_TRUE(m_Producer.QueueEvent(event));
+    EXPECT_EQ(event->refCount.load(), 1) << "the dropped job gave its reference back";
+    event->Release();
+    EXPECT_EQ(GetMemoryLabelUsage(kMemCloudService).current, before);
+    m_Worker.Start();
+    Drain();
+    EXPECT_TRUE(m_Listener.ready.empty());
+}
 
 TEST_F(DataProducerRun, OneEventAContainerAtALimitOfOne)
 {

@@ -2,6 +2,7 @@
 #include <rapidjson/document.h>
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <thread>
 #include "engine/analytics/AnalyticsModule.h"
 #include "engine/analytics/AnalyticsSessionService.h"
@@ -14,6 +15,7 @@
 #include "engine/analytics/tests/MemoryUserDefaults.h"
 #include "engine/core/callbacks/GlobalCallbacks.h"
 #include "engine/core/jobs/BackgroundJobQueue.h"
+#include "engine/core/system/HostUserDefaults.h"
 #include "engine/core/logging/LogCapture.h"
 #include "engine/core/system/TimeTicks.h"
 #include "engine/core/time/Clock.h"
@@ -21,6 +23,7 @@
 #include "engine/player/BuildSettings.h"
 #include "engine/player/PlayerSettings.h"
 #include "engine/web/crash/CrashReportingService.h"
+#include "platform/linux/paths/HostPaths.h"
 #include "tests/support/NetTestServer.h"
 #include "tests/support/TestRunFolder.h"
 
@@ -400,6 +403,35 @@ TEST(AnalyticsModuleStartUp, TheStoredConnectSettingsApplyOnceTheManagersHaveLoa
     CleanupAnalyticsModule();
     SetRederConnectSettings(nullptr);
     GetBackgroundJobQueue()->ExecuteMainThreadJobs();
+}
+
+TEST(AnalyticsModuleStartUp, AnEarlierInstallationsUserIdIsFoundOnceThePlayerSettingsAreIn)
+{
+    std::string pattern = TestRunFolder() + "/reder-legacy-XXXXXX";
+    const std::string base = ::mkdtemp(pattern.data());
+    const std::string folder = base + "/Reder/proj-7/Analytics";
+    ASSERT_EQ(std::system(("mkdir -p " + folder).c_str()), 0);
+    std::ofstream(folder + "/values") << R"({"userid":"earlier","sessionid":"3"})";
+    SetHostDocumentsPath(base.c_str());
+    HostUserDefaults().Remove("reder.cloud_userid");
+
+    // The module starts before the managers load, so no project id is known yet.
+    InitializeAnalyticsModule();
+    PlayerSettings player(kMemTempAlloc);
+    player.cloudProjectId = "proj-7";
+    SetGameManagerByIndex(kManagerPlayerSettings, &player);
+    GetGlobalCallbacks().engineStartedGraphics.InvokeCallbacks();
+    EXPECT_EQ(GetAnalyticsSessionService()->GetUserId(), "earlier");
+    std::string stored;
+    HostUserDefaults().GetText("reder.cloud_userid", stored);
+    EXPECT_EQ(stored, "earlier");
+
+    HostUserDefaults().Remove("reder.cloud_userid");
+    SetGameManagerByIndex(kManagerPlayerSettings, nullptr);
+    CleanupAnalyticsModule();
+    SetHostDocumentsPath("");
+    GetBackgroundJobQueue()->ExecuteMainThreadJobs();
+    EXPECT_EQ(std::system(("rm -rf " + base).c_str()), 0);
 }
 
 TEST(AnalyticsModuleStartUp, ConnectSettingsNamingAnEndPointSendTheGamesExceptionsThere)

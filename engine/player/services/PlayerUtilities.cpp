@@ -36,7 +36,7 @@ const uint64_t* GetDisplayTimingRecord()
     return record;
 }
 
-const char* GetSystemLanguageCode(int32_t index)
+const char* GetLanguageCode(int32_t index)
 {
     static const char* const kCodes[] = {
         "af", "ar", "eu", "be", "bg", "ca", "zh", "cs", "da", "nl", "en", "et", "fo", "fi",

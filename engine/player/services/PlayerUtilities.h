@@ -14,7 +14,7 @@ bool AnalyticsCapabilityBit2();
 const uint64_t* GetDisplayTimingRecord();
 
 // The code of a host system language index; "" for an index outside the table.
-const char* GetSystemLanguageCode(int32_t index);
+const char* GetLanguageCode(int32_t index);
 
 // Merges vertices whose positions compare equal (as floats, through a hash of their bit
 // patterns): the positions shrink to the kept ones and every index is remapped. False when

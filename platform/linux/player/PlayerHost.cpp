@@ -556,6 +556,7 @@ bool PlayerHost::Start()
     RederEngine::Analytics::AnalyticsSensorHooks sensors;
     sensors.isGyroAvailable = &IsGyroAvailable;
     sensors.capabilityStub = &HostCapabilityStub;
+    sensors.multipleTouchEnabled = &IsMultiTouchEnabled;
     RederEngine::Analytics::SetAnalyticsSensorHooks(sensors);
     InstallScreenManagerIPhone();
 

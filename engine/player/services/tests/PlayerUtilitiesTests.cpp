@@ -10,7 +10,7 @@ TEST(PlayerUtilities, SystemLanguageCodes)
         const char* code;
     };
     for (Case c : {Case{0, "af"}, Case{10, "en"}, Case{40, "zh-hant"}, Case{41, "zh-hans"}, Case{42, ""}, Case{-1, ""}, Case{INT32_MIN, ""}})
-        EXPECT_STREQ(GetSystemLanguageCode(c.index), c.code) << c.index;
+        EXPECT_STREQ(GetLanguageCode(c.index), c.code) << c.index;
 }
 
 TEST(PlayerUtilities, WeldingADoubledQuadKeepsFourCorners)
