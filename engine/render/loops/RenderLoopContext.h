@@ -103,6 +103,7 @@ struct RenderLoopContext
     // parameters: the loops read these copies, not the results.
     ShadowCullData shadowCullData;
     bool hasShadowCullData = false;
+    const ShadowCullData* GetShadowCullData() const { return hasShadowCullData ? &shadowCullData : nullptr; }
     CullingParameters cullingParameters;
     Rectf pixelRect;
     Vector3f cameraPosition{0.0f, 0.0f, 0.0f};

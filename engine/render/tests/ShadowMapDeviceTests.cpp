@@ -428,11 +428,11 @@ TEST_F(ShadowMapDeviceTest, AShadowedLightsMapIsRenderedOnceAndKeptForTheCamera)
     ForwardShadowScene scene(kLightSpot);
     const MinMaxAABB receivers(Vector3f(-3, -3, -9), Vector3f(3, 3, -2));
     PreparedShadowMap prepared;
-    ASSERT_TRUE(PrepareLightShadowMap(scene.results, scene.Light(), receivers, prepared));
+    ASSERT_TRUE(PrepareLightShadowMap(scene.results, &scene.results.shadowCullData, scene.Light(), receivers, prepared));
     // The bounds reach the job as the caller grew them (the deferred paths grow theirs once).
     EXPECT_EQ(prepared.header->receiverBounds.m_Min, receivers.m_Min);
     EXPECT_EQ(prepared.header->receiverBounds.m_Max, receivers.m_Max);
-    const CachedShadowMap* entry = RenderForwardShadowMap(scene.cache, scene.results, scene.Light(), prepared, m_Context);
+    const CachedShadowMap* entry = RenderForwardShadowMap(scene.cache, scene.Light(), prepared, m_Context);
     ASSERT_NE(entry, nullptr);
     ASSERT_NE(entry->shadowMap, nullptr);
     EXPECT_STREQ(entry->shadowMap->GetName(), "Shadowmap");
@@ -459,8 +459,8 @@ TEST_F(ShadowMapDeviceTest, ACascadedLightWithoutTheResolveShaderGetsNoShadowsAn
     ForwardShadowScene scene(kLightDirectional);
     const MinMaxAABB receivers(Vector3f(-10, -1, -40), Vector3f(10, 1, -1));
     PreparedShadowMap prepared;
-    ASSERT_TRUE(PrepareLightShadowMap(scene.results, scene.Light(), receivers, prepared));
-    EXPECT_EQ(RenderForwardShadowMap(scene.cache, scene.results, scene.Light(), prepared, m_Context), nullptr);
+    ASSERT_TRUE(PrepareLightShadowMap(scene.results, &scene.results.shadowCullData, scene.Light(), receivers, prepared));
+    EXPECT_EQ(RenderForwardShadowMap(scene.cache, scene.Light(), prepared, m_Context), nullptr);
     EXPECT_EQ(scene.cache.GetCount(), 0u);
     EXPECT_TRUE(log.HasMessage("Screenspace cascaded shadow map support is disabled in graphics settings"));
     EXPECT_FALSE(On(m_Context.keywords, "SHADOWS_SCREEN"));
@@ -475,7 +475,7 @@ TEST_F(ShadowMapDeviceTest, ACascadedLightsSplitDistancesStartAtTheCamerasNearPl
     scene.results.shadowCullData.cameraNear = 0.3f;
     const MinMaxAABB receivers(Vector3f(-10, -1, -40), Vector3f(10, 1, -1));
     PreparedShadowMap prepared;
-    ASSERT_TRUE(PrepareLightShadowMap(scene.results, scene.Light(), receivers, prepared));
+    ASSERT_TRUE(PrepareLightShadowMap(scene.results, &scene.results.shadowCullData, scene.Light(), receivers, prepared));
     SyncFence(prepared.header->fence);
     const ShadowMapJobHeader& header = *prepared.header;
     ASSERT_GT(header.cascadeCount, 1);
@@ -576,14 +576,14 @@ TEST_F(ShadowMapDeviceTest, ALightsCastersBecomeNodesOfItsOwnQueue)
     mine.visible[1] = {0};
 
     RenderNodeQueue queue;
-    ASSERT_TRUE(GatherShadowCasterNodes(results, 1, queue));
+    ASSERT_TRUE(GatherShadowCasterNodes(results, nullptr, 1, queue));
     ASSERT_EQ(queue.preparedCount, 3u);
     ASSERT_EQ(queue.nodes.size(), 3u);
     EXPECT_EQ(queue.nodes[0].renderer, &renderers[2]);
     EXPECT_EQ(queue.nodes[1].renderer, &renderers[0]);
     EXPECT_EQ(queue.nodes[2].renderer, &renderers[3]);
     RenderNodeQueue none;
-    EXPECT_FALSE(GatherShadowCasterNodes(results, 2, none));
+    EXPECT_FALSE(GatherShadowCasterNodes(results, nullptr, 2, none));
     EXPECT_EQ(none.preparedCount, 0u);
 }
 
@@ -623,7 +623,7 @@ TEST_F(ShadowMapDeviceTest, CastersAreUpdatedForTheShadowViewBeforeTheirNodesAre
 
     GetRendererUpdateCallbacks(kViewBuiltCasterKind).RegisterCallback(record);
     RenderNodeQueue queue;
-    ASSERT_TRUE(GatherShadowCasterNodes(results, 0, queue));
+    ASSERT_TRUE(GatherShadowCasterNodes(results, &results.shadowCullData, 0, queue));
     GetRendererUpdateCallbacks(kViewBuiltCasterKind).UnregisterCallback(record);
     GetCullFinishedCallbacks().UnregisterCallback(reported);
     results.activeLights.lights.clear();
