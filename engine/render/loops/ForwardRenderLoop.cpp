@@ -561,7 +561,7 @@ void ForwardShaderRenderLoop::RenderShadowMaps(uint32_t extraFlags)
     if (anyShadows && global != nullptr)
     {
         if (context->camera != nullptr)
-            context->camera->SetupRender(*global, context->cameraMatrices, extraFlags | kRenderFlagSetRenderTarget);
+            context->camera->SetupRender(*global, context->GetRenderMatrices(), extraFlags | kRenderFlagSetRenderTarget);
         ClearShadowKeywords(global->keywords);
     }
 }
