@@ -441,24 +441,7 @@ TEST_F(PerObjectStateTest, EqualReflectionProbeRecordsAreAppliedOnce)
 
 TEST_F(PerObjectStateTest, LightmapScaleOffsetsGoPerInstanceWithoutBreakingAnInstancedBatch)
 {
-    GraphicsCaps caps;
-    caps.shaderCaps |= 1u << 11;
-    caps.maxConstantBufferSize = 65536;
-    ComputeInstancingCaps(caps, kGfxRendererOpenGLES3x);
-    // The vertex program reads reder_LightmapST per instance.
-    GpuProgramParameters& program = m_Pass->GetState().programs[1]->GetSubPrograms()[0]->GetParameters();
-    GpuProgramConstantBuffer& buffer = program.constantBuffers.emplace_back();
-    buffer.name = GetShaderPropertyID("RederInstancing_Lightmaps");
-    buffer.size = 1600;
-    buffer.usage = 1;
-    GpuProgramStructParam& array = buffer.structs.emplace_back();
-    array.name = GetShaderPropertyID("InstanceArray");
-    array.structSize = 16;
-    array.arraySize = 100;
-    array.members.push_back({GetShaderPropertyID("reder_LightmapSTArray"), 0, kShaderParamFloat, 1, 4});
-    m_Pass->hasInstancingVariant = true;
-    m_Material->m_InstancingVariants = true;
-    InitializeSynchronousJobQueues();   // the instance values are filled by a job
+    EnableInstancing();
 
     MakeMeshNodes(3);
     const Vector4f sts[3] = {{0.5f, 0.5f, 0, 0}, {0.5f, 0.5f, 0.5f, 0}, {0.25f, 0.25f, 0, 0.5f}};
@@ -481,31 +464,14 @@ TEST_F(PerObjectStateTest, LightmapScaleOffsetsGoPerInstanceWithoutBreakingAnIns
     m_Queue.SyncPendingFences();
     EXPECT_EQ(1u, m_Device.TraceOf({"DrawBuffers"}).size());
     EXPECT_TRUE(s_Draws.empty());
-    ComputeInstancingCaps(GraphicsCaps(), kGfxRendererNull);
-    ShutdownJobQueues();
+    DisableInstancing();
 }
 
 // Sprite lists go instanced when the pass has the variant: each run of nodes that share their
 // buffers is one instanced draw, and no list or single callback runs.
 TEST_F(PerObjectStateTest, InstancedSpriteListsDrawOneRunPerSharedBufferSet)
 {
-    GraphicsCaps caps;
-    caps.shaderCaps |= 1u << 11;
-    caps.maxConstantBufferSize = 65536;
-    ComputeInstancingCaps(caps, kGfxRendererOpenGLES3x);
-    GpuProgramParameters& program = m_Pass->GetState().programs[1]->GetSubPrograms()[0]->GetParameters();
-    GpuProgramConstantBuffer& buffer = program.constantBuffers.emplace_back();
-    buffer.name = GetShaderPropertyID("RederInstancing_Lightmaps");
-    buffer.size = 1600;
-    buffer.usage = 1;
-    GpuProgramStructParam& array = buffer.structs.emplace_back();
-    array.name = GetShaderPropertyID("InstanceArray");
-    array.structSize = 16;
-    array.arraySize = 100;
-    array.members.push_back({GetShaderPropertyID("reder_LightmapSTArray"), 0, kShaderParamFloat, 1, 4});
-    m_Pass->hasInstancingVariant = true;
-    m_Material->m_InstancingVariants = true;
-    InitializeSynchronousJobQueues();
+    EnableInstancing();
 
     Mesh* meshes[2] = {Track(NewObject<Mesh>(kMemGeometry)), Track(NewObject<Mesh>(kMemGeometry))};
     for (Mesh* mesh : meshes)
@@ -538,8 +504,7 @@ TEST_F(PerObjectStateTest, InstancedSpriteListsDrawOneRunPerSharedBufferSet)
     m_Queue.SyncPendingFences();
     EXPECT_EQ(2u, m_Device.TraceOf({"DrawBuffers"}).size());
     EXPECT_TRUE(s_Draws.empty());
-    ComputeInstancingCaps(GraphicsCaps(), kGfxRendererNull);
-    ShutdownJobQueues();
+    DisableInstancing();
 }
 
 // Whether a draw may join the pending batch with its own property block: blocks of one layout
