@@ -6,6 +6,7 @@
 #include "engine/core/logging/LogCapture.h"
 #include "engine/core/logging/LogSystem.h"
 #include "engine/gfx/BuiltinShaderParams.h"
+#include "engine/gfx/GraphicsCaps.h"
 #include "engine/objects/TransformHierarchy.h"
 #include "engine/render/culling/CullResults.h"
 #include "engine/render/scene/CullFinishedCallbacks.h"
@@ -17,11 +18,18 @@
 #include "engine/render/loops/RenderLoopContext.h"
 #include "engine/render/nodes/BaseRenderer.h"
 #include "engine/render/camera/CameraShadowMapCache.h"
+#include "engine/render/batching/InstancingBatcher.h"
+#include "engine/render/batching/RenderNodeData.h"
 #include "engine/render/nodes/RenderNode.h"
 #include "engine/render/shadows/ForwardShadows.h"
 #include "engine/render/shadows/ShadowMapDevice.h"
 #include "engine/render/tests/RenderShaderSupport.h"
+#include "engine/shaders/GpuProgramParameters.h"
 #include "engine/shaders/ShaderKeywords.h"
+#include "engine/shaders/ShaderLabPass.h"
+#include "engine/shaders/ShaderLabProgram.h"
+#include "engine/shaders/ShaderLabShader.h"
+#include "engine/shaders/ShaderLabSubProgram.h"
 #include "engine/shaders/ShaderPassContext.h"
 #include "engine/shaders/ShaderTags.h"
 #include "engine/textures/RenderBufferManager.h"
@@ -863,6 +871,64 @@ TEST_F(ShadowMapDeviceTest, ObjectsAfterADeferredPathJoinItsDepthTextureWhenTheC
     DestroyObjectHighLevel(gameObject);
     if (!hadGlobalState)
         DestroyGlobalShaderState();
+}
+
+
+// Casters of one material whose property blocks differ only in their values go into one instanced
+// draw, each block's values packed per instance.
+TEST_F(ShadowMapDeviceTest, CastersWithBlocksOfOneLayoutJoinOneInstancedDraw)
+{
+    GraphicsCaps caps;
+    caps.shaderCaps |= 1u << 11;
+    caps.maxConstantBufferSize = 65536;
+    ComputeInstancingCaps(caps, kGfxRendererOpenGLES3x);
+    ShaderLabPass& pass = *m_Slot.sharedData->GetBuiltForShader()->GetShaderLabShader()->subShaders[0]->passes[0];
+    GpuProgramParameters& program = pass.GetState().programs[1]->GetSubPrograms()[0]->GetParameters();
+    GpuProgramConstantBuffer& buffer = program.constantBuffers.emplace_back();
+    buffer.name = GetShaderPropertyID("RederInstancing_Casters");
+    buffer.size = 1600;
+    buffer.usage = 1;
+    GpuProgramStructParam& array = buffer.structs.emplace_back();
+    array.name = GetShaderPropertyID("InstanceArray");
+    array.structSize = 16;
+    array.arraySize = 100;
+    array.members.push_back({GetShaderPropertyID("_CasterColorArray"), 0, kShaderParamFloat, 1, 4});
+    pass.hasInstancingVariant = true;
+    m_Material->m_InstancingVariants = true;
+    InitializeSynchronousJobQueues();
+
+    uint8_t vertices[36] = {};
+    uint16_t indices[3] = {0, 1, 2};
+    BatchSubMesh subMesh;
+    subMesh.indexCount = 3;
+    subMesh.vertexCount = 3;
+    BatchMeshData mesh;
+    mesh.channels[0] = {0, 0, 0, 3};
+    mesh.streamStrides[0] = 12;
+    mesh.vertexCount = 3;
+    mesh.packedStream0 = true;
+    mesh.vertices = vertices;
+    mesh.indices = indices;
+    mesh.subMeshes = &subMesh;
+    mesh.subMeshCount = 1;
+    const int32_t colour = GetShaderPropertyID("_CasterColor");
+    for (float z : {0.2f, 0.4f})
+    {
+        AddCaster(kRendererMesh, z);
+        RenderNode& node = m_Queue.nodes.back();
+        node.drawData = &mesh;
+        ShaderPropertySheet* block = new ShaderPropertySheet(kMemRenderer);   // the queue releases it
+        block->SetVector(colour, Vector4f(z, 0, 0, 1));
+        block->ComputeHash();
+        node.customProperties = {block, block->GetValuesHash() << 1, block->GetLayoutHash()};
+    }
+    m_Device.ClearTrace();
+    EXPECT_EQ(DrawShadowCasterChunk(m_Device, m_Context, Chunk({1, 1})), 2);
+    m_Queue.SyncPendingFences();
+    EXPECT_EQ(m_Device.TraceOf({"DrawBuffers"}).size(), 1u);
+    EXPECT_TRUE(s_Draws.empty());
+    ComputeInstancingCaps(GraphicsCaps(), kGfxRendererNull);
+    ShutdownJobQueues();
 }
 
 }  // namespace
