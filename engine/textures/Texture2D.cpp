@@ -403,6 +403,22 @@ TexturePixelData* CompleteMipChain(const TexturePixelData& image, int presentLev
     }
     return whole;
 }
+
+// The mip count to send one image with; the image is swapped for its completed chain where the
+// device needs the whole chain and the image holds fewer levels.
+int PrepareUploadChain(const GfxDevice& device, TexturePixelData*& image, int mipCount, bool withMips)
+{
+    if (!NeedsWholeMipChain(device) || IsCrunchedTextureFormat(image->GetFormat()))
+        return mipCount;
+    const int wholeChain = withMips ? MipLevelCount(image->GetWidth(), image->GetHeight(), 1) : 1;
+    if (wholeChain > image->GetMipCount())
+    {
+        TexturePixelData* completed = CompleteMipChain(*image, std::min(mipCount, image->GetMipCount()));
+        SharedGfxData::Release(image);
+        image = completed;
+    }
+    return wholeChain;
+}
 } // namespace
 
 void Texture2D::UploadImages()
@@ -467,24 +483,11 @@ void Texture2D::UploadImages()
 
     Upload2DCommand command;
     command.textureID = m_TexID;
+    command.mipCount = PrepareUploadChain(*device, main, m_MipCount, HasMipLevels());
     command.pixels = main->GetData();
     command.dataSize = main->GetImageSize();
     command.width = main->GetWidth();
     command.height = main->GetHeight();
-    command.mipCount = m_MipCount;
-    if (NeedsWholeMipChain(*device) && !crunched)
-    {
-        const int wholeChain = HasMipLevels() ? MipLevelCount(main->GetWidth(), main->GetHeight(), 1) : 1;
-        if (wholeChain > m_MipCount)
-        {
-            TexturePixelData* completed = CompleteMipChain(*main, m_MipCount);
-            SharedGfxData::Release(main);
-            main = completed;
-            command.pixels = main->GetData();
-            command.dataSize = main->GetImageSize();
-        }
-        command.mipCount = wholeChain;
-    }
     command.format = main->GetFormat();
     command.forcedFallbackFormat = m_ForcedFallbackFormat;
     command.uploadFlags = uploadFlags;
@@ -504,6 +507,7 @@ void Texture2D::UploadImages()
     if (padded != nullptr && (m_DeviceWidth != m_Width || m_DeviceHeight != m_Height))
     {
         command.textureID = m_SecondTexID;
+        command.mipCount = PrepareUploadChain(*device, padded, m_MipCount, HasMipLevels());
         command.pixels = padded->GetData();
         command.dataSize = padded->GetImageSize();
         command.width = padded->GetWidth();

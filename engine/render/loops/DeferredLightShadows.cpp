@@ -43,7 +43,7 @@ const DeferredShadowEntry* DeferredShadowList::Find(const ActiveLight& light) co
     return nullptr;
 }
 
-void PrepareDeferredShadows(DeferredShadowList& out, CullResults& results, const ShadowMapCache* cache, const MinMaxAABB& receiverBounds,
+void PrepareDeferredShadows(DeferredShadowList& out, CullResults& results, const ShadowCullData* view, const ShadowMapCache* cache, const MinMaxAABB& receiverBounds,
                             const std::vector<AABB>* receiverBoxes)
 {
     ReleaseDeferredShadows(out);
@@ -65,7 +65,7 @@ void PrepareDeferredShadows(DeferredShadowList& out, CullResults& results, const
         if (entry.cached != nullptr || qualityShadows == 0 || active.shadowMapIndex < 0 || !active.light->HasShadows())
             continue;
         entry.prepared = std::make_unique<PreparedShadowMap>();
-        if (!PrepareLightShadowMap(results, active, receiverBounds, *entry.prepared, receiverBoxes))
+        if (!PrepareLightShadowMap(results, view, active, receiverBounds, *entry.prepared, receiverBoxes))
             entry.prepared.reset();
     }
 }
@@ -91,7 +91,7 @@ void SetupDeferredLightShadowMask(const LightData& light, bool shadowMaskTarget,
     }
 }
 
-bool SetupDeferredLightShadows(ShadowMapCache* cache, CullResults& results, const ActiveLight& active, const MinMaxAABB& receiverBounds,
+bool SetupDeferredLightShadows(ShadowMapCache* cache, CullResults& results, const ShadowCullData* view, const ActiveLight& active, const MinMaxAABB& receiverBounds,
                                bool forwardReceiversInRange, int qualityShadows, const DeferredShadowTarget& target, ShaderPassContext& passContext,
                                DeferredShadowRelease& release, const DeferredShadowEntry* prepared)
 {
@@ -106,8 +106,8 @@ bool SetupDeferredLightShadows(ShadowMapCache* cache, CullResults& results, cons
     // A miss: a directional light's cascades become one screen-space mask for this light.
     CachedShadowMap entry;
     const bool resolve = light.type == kLightDirectional;
-    const bool rendered = prepared != nullptr ? RenderPreparedShadowMap(results, active, *prepared->prepared, resolve, passContext, entry)
-                                              : RenderLightShadowMap(results, active, receiverBounds, resolve, passContext, entry);
+    const bool rendered = prepared != nullptr ? RenderPreparedShadowMap(active, *prepared->prepared, resolve, passContext, entry)
+                                              : RenderLightShadowMap(results, view, active, receiverBounds, resolve, passContext, entry);
     // Shadow rendering leaves the camera's target bound with its own depth.
     RenderSurfaceBase* color = target.color;
     RenderTexture::SetActive(1, &color, target.depth, target.texture, 0, -1, 0, 0);
@@ -133,7 +133,7 @@ bool InShadowRange(const RenderObjectEntry& entry, const RenderNode& node, const
     return entry.cameraDepth - halfDepth <= shadowDistance;
 }
 
-Vector4f SetDeferredFadeAndAmbient(GfxDevice& device, const CullResults& results)
+Vector4f SetDeferredFadeAndAmbient(GfxDevice& device, const ShadowCullData* view)
 {
     if (const RenderSettings* settings = FindRenderSettings())
     {
@@ -142,13 +142,13 @@ Vector4f SetDeferredFadeAndAmbient(GfxDevice& device, const CullResults& results
             ambient = ColorRGBAf(GammaToLinearSpace(ambient.r), GammaToLinearSpace(ambient.g), GammaToLinearSpace(ambient.b), ambient.a);
         WriteBuiltinVectorByName(device.GetBuiltinParams(), "reder_Ambient", Vector4f(ambient.r, ambient.g, ambient.b, ambient.a));
     }
-    if (!results.hasShadowCullData)
+    if (view == nullptr)
         return Vector4f(0.0f, 0.0f, 0.0f, 0.0f);
     Vector4f centerAndType;
     float shadowDistance = 0.0f, fadeDistance = 0.0f;
-    GetShadowFadeCenterAndType(results.shadowCullData, centerAndType, shadowDistance, fadeDistance);
+    GetShadowFadeCenterAndType(*view, centerAndType, shadowDistance, fadeDistance);
     WriteBuiltinVectorByName(device.GetBuiltinParams(), "reder_ShadowFadeCenterAndType", centerAndType);
-    return CalculateLightShadowData(results.shadowCullData.cameraFar, 1.0f, shadowDistance, fadeDistance);
+    return CalculateLightShadowData(view->cameraFar, 1.0f, shadowDistance, fadeDistance);
 }
 
 Texture* BindLightCookie(const LightData& light, Material& material)

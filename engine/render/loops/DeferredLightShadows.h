@@ -21,6 +21,7 @@ struct MinMaxAABB;
 struct RenderNode;
 struct RenderObjectEntry;
 struct RenderSurfaceBase;
+struct ShadowCullData;
 struct ShaderPassContext;
 
 // "_LightTexture0" on the material: the light's cookie, else the render settings' default spot
@@ -75,7 +76,7 @@ struct DeferredShadowList
 // Fills out with the cull results' lit lights and starts the shadow-map job of each one that has
 // no cached map, a shadow index and shadows on (quality "shadows" not 0), so every job runs before
 // the light stage.
-void PrepareDeferredShadows(DeferredShadowList& out, CullResults& results, const ShadowMapCache* cache, const MinMaxAABB& receiverBounds,
+void PrepareDeferredShadows(DeferredShadowList& out, CullResults& results, const ShadowCullData* view, const ShadowMapCache* cache, const MinMaxAABB& receiverBounds,
                             const std::vector<AABB>* receiverBoxes = nullptr);
 // Waits for and drops every prepared job, then empties the list.
 void ReleaseDeferredShadows(DeferredShadowList& list);
@@ -91,12 +92,12 @@ void SetupDeferredLightShadowMask(const LightData& light, bool shadowMaskTarget,
 // otherwise release takes it. With the light's entry of a prepared list, the entry's cached map
 // or prepared job is all there is: nothing is prepared on demand. False when the light draws
 // unshadowed.
-bool SetupDeferredLightShadows(ShadowMapCache* cache, CullResults& results, const ActiveLight& light, const MinMaxAABB& receiverBounds,
+bool SetupDeferredLightShadows(ShadowMapCache* cache, CullResults& results, const ShadowCullData* view, const ActiveLight& light, const MinMaxAABB& receiverBounds,
                                bool forwardReceiversInRange, int qualityShadows, const DeferredShadowTarget& target, ShaderPassContext& passContext,
                                DeferredShadowRelease& release, const DeferredShadowEntry* prepared = nullptr);
 // Within the shadow distance along the camera's axis, the bounds' half extent included.
 bool InShadowRange(const RenderObjectEntry& entry, const RenderNode& node, const Vector3f& axis, float shadowDistance);
 // The camera's shadow fade terms ("_LightShadowData" y, z, w); writes
 // "reder_ShadowFadeCenterAndType" and "reder_Ambient" (the ambient colour, linear in linear colour
-// space). The fade is zero without shadow cull data.
-Vector4f SetDeferredFadeAndAmbient(GfxDevice& device, const CullResults& results);
+// space). The fade is zero without the camera's shadow view.
+Vector4f SetDeferredFadeAndAmbient(GfxDevice& device, const ShadowCullData* view);

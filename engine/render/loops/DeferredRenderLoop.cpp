@@ -616,6 +616,8 @@ struct DeferredLightStage
     ShaderPassContext& passContext;
     Material& material;
     CullResults& results;
+    // The camera's shadow view as the path copied it (null: none).
+    const ShadowCullData* shadowView;
     ShadowMapCache* shadowMaps;
     const LightLayerStencilTable& lightLayerStencil;
     bool hdr;
@@ -636,7 +638,7 @@ struct DeferredLightStage
 bool SetupDeferredShadows(DeferredLightStage& stage, const ActiveLight& active, int qualityShadows, DeferredShadowRelease& release)
 {
     const DeferredShadowTarget target{stage.lightColor, stage.depth, stage.lightTexture};
-    return SetupDeferredLightShadows(stage.shadowMaps, stage.results, active, stage.receiverBounds, stage.forwardReceiversInRange, qualityShadows, target,
+    return SetupDeferredLightShadows(stage.shadowMaps, stage.results, stage.shadowView, active, stage.receiverBounds, stage.forwardReceiversInRange, qualityShadows, target,
                                      stage.passContext, release, stage.shadowList.Find(active));
 }
 
@@ -856,7 +858,7 @@ bool DeferredRenderLoop::Execute(RenderLoopContext& context, const dynamic_array
     else
         ClassifyDeferredEntriesJob(&loop);
 
-    const Vector4f fade = SetDeferredFadeAndAmbient(*device, results);
+    const Vector4f fade = SetDeferredFadeAndAmbient(*device, context.GetShadowCullData());
     if (!cameraTarget->IsCreated())
         cameraTarget->Create();
     Material* reflectionsMaterial = DeferredReflectionsMaterial();
@@ -918,7 +920,7 @@ bool DeferredRenderLoop::Execute(RenderLoopContext& context, const dynamic_array
         loop.receiverBounds.m_Max += margin;
     }
     DeferredShadowList shadowList;
-    PrepareDeferredShadows(shadowList, results, context.shadowMapCache, loop.receiverBounds, &loop.receiverBoxes);
+    PrepareDeferredShadows(shadowList, results, context.GetShadowCullData(), context.shadowMapCache, loop.receiverBounds, &loop.receiverBoxes);
 
     RenderSurfaceBase* depth = camera->UsesExplicitTargetBuffers() ? camera->GetTargetDepthBuffer() : cameraTarget->GetDepthSurface();
     // Forward shadow receivers (or, for a depth texture, every forward object) join the G-buffer
@@ -957,7 +959,7 @@ bool DeferredRenderLoop::Execute(RenderLoopContext& context, const dynamic_array
     WriteBuiltinVectorByName(device->GetBuiltinParams(), "reder_LightmapFade", fade);
     RenderSurfaceBase* lightColor[1] = {gbuffer.targets[3]->GetColorSurface()};
     RenderTexture::SetActive(1, lightColor, depth, gbuffer.targets[3], 0, -1, 0, 0);
-    DeferredLightStage stage{*camera, *device, *global, *material, results, context.shadowMapCache, loop.lightLayerStencil, hdr, context.worldToCamera,
+    DeferredLightStage stage{*camera, *device, *global, *material, results, context.GetShadowCullData(), context.shadowMapCache, loop.lightLayerStencil, hdr, context.worldToCamera,
                              lightColor[0], depth, gbuffer.targets[3], loop.receiverBounds, fade, loop.forwardReceiversInRange, shadowList, gbuffer.count > 4};
     RenderDeferredLights(stage);
     global->passStencil = true;

@@ -366,10 +366,9 @@ void DrawBatcher::Add(uint32_t nodeIndex, uint32_t subMesh)
     if (m_Pending.empty())
     {
         m_PropertyBlockKey = NodePropertyKey(node, subMesh);
+        const ShaderPropertySheet* block = GetNodePropertySheet(node, subMesh, m_PropertyBlockLayoutHash);
         if (instanced)
         {
-            const RenderNodeCustomProperties* entry = NodePropertyEntry(node, subMesh);
-            const ShaderPropertySheet* block = entry != nullptr ? static_cast<const ShaderPropertySheet*>(entry->pointer) : nullptr;
             const bool matches = block == nullptr || m_Instancing.IsSheetInstanceable(*block);
             m_InstancingFlags = uint8_t(matches ? (m_InstancingFlags | kInstancingBlockLayoutMatches) : (m_InstancingFlags & ~kInstancingBlockLayoutMatches));
             if (!matches)
@@ -454,6 +453,28 @@ bool DrawBatcher::HasSameNodeProperties(uint32_t nodeIndex, uint32_t subMesh) co
     const RenderNode& node = m_Nodes->nodes[nodeIndex];
     return m_HasNodeFunctions && NodePropertyKey(node, subMesh) == m_PropertyBlockKey && node.drawCallback == m_DrawSingle &&
            node.drawBatchCallback == m_DrawBatch && node.callbackKind[0] == m_NodeFlags[0] && node.callbackKind[1] == m_NodeFlags[1];
+}
+
+int DrawBatcher::GetJoinReason(uint32_t nodeIndex, uint32_t subMesh) const
+{
+    if (HasSameNodeProperties(nodeIndex, subMesh))
+        return 0;
+    const RenderNode& node = m_Nodes->nodes[nodeIndex];
+    if (m_InstancingAllowed && ((GetRenderNodeDrawFlags(node) >> 1) & 3u) != ((m_InstancingFlags >> kInstancingNodeCapsShift) & 3u))
+        return 1;
+    uint32_t layoutHash = 0;
+    const ShaderPropertySheet* block = GetNodePropertySheet(node, subMesh, layoutHash);
+    if (!m_Pending.empty() && layoutHash != m_PropertyBlockLayoutHash)
+        return 29;
+    if (!IsInstancing())
+        return 12;
+    // The batch's first block went to the device as a whole when it could not go per instance.
+    const bool sameFunctions = m_HasNodeFunctions && node.drawCallback == m_DrawSingle && node.drawBatchCallback == m_DrawBatch &&
+                               node.callbackKind[0] == m_NodeFlags[0] && node.callbackKind[1] == m_NodeFlags[1];
+    if (!sameFunctions || (!m_Pending.empty() && (m_InstancingFlags & kInstancingBlockLayoutMatches) == 0) ||
+        (block != nullptr && !m_Instancing.IsSheetInstanceable(*block)))
+        return 13;
+    return 0;
 }
 
 bool DrawBatcher::IsPerInstance(uint32_t builtinMaskBits) const

@@ -98,6 +98,10 @@ public:
     // Whether a node's property block and draw functions and flags are those of the batch, so a
     // loop may skip its per-object apply step.
     bool HasSameNodeProperties(uint32_t nodeIndex, uint32_t subMesh) const;
+    // 0 when a draw of the node may join the pending batch with its own property block (packed
+    // per instance where it differs); otherwise the flush reason: 1 other instancing capability
+    // bits, 29 another block layout, 12 no instanced layout, 13 a block that cannot go per instance.
+    int GetJoinReason(uint32_t nodeIndex, uint32_t subMesh) const;
 
     bool HasPendingDraws() const { return m_Pending.size() != 0; }
     int GetPendingDrawCount() const;
@@ -141,6 +145,7 @@ private:
     int32_t m_PassState = -1;
     uint8_t m_PassFlags = 0;
     uint32_t m_PropertyBlockKey = 0;
+    uint32_t m_PropertyBlockLayoutHash = 0;
 
     const SharedMaterialData* m_Material = nullptr;
     const ShaderPropertySheet* m_InstancingData = nullptr;

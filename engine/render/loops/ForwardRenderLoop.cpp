@@ -228,12 +228,13 @@ void ForwardShaderRenderLoop::Prepare(dynamic_array<RenderObjectEntry>& list, Cu
     const bool shadowMaskFades = lightmapData != nullptr && lightmapData->hasShadowMasks && quality != nullptr && quality->shadowmaskMode == 1;
     shadowFadeScale = 0.0f;
     shadowFadeBias = 1.0f;
-    if (shadowMaskFades && results.hasShadowCullData)
+    const ShadowCullData* shadowView = context->GetShadowCullData();
+    if (shadowMaskFades && shadowView != nullptr)
     {
         Vector4f centerAndType;
         float fadeShadowDistance = 0.0f, fadeDistance = 0.0f;
-        GetShadowFadeCenterAndType(results.shadowCullData, centerAndType, fadeShadowDistance, fadeDistance);
-        const Vector4f fade = CalculateLightShadowData(results.shadowCullData.cameraFar, 1.0f, fadeShadowDistance, fadeDistance);
+        GetShadowFadeCenterAndType(*shadowView, centerAndType, fadeShadowDistance, fadeDistance);
+        const Vector4f fade = CalculateLightShadowData(shadowView->cameraFar, 1.0f, fadeShadowDistance, fadeDistance);
         shadowFadeScale = fade.z;
         shadowFadeBias = fade.w;
     }
@@ -293,7 +294,7 @@ void ForwardShaderRenderLoop::Prepare(dynamic_array<RenderObjectEntry>& list, Cu
                 flags |= kForwardObjectNoAdditionalLights;
         }
         // Without the camera's shadow snapshot nothing limits the receivers.
-        const bool insideShadowDistance = !results.hasShadowCullData || IsInsideShadowDistance(results.shadowCullData, node.worldBounds);
+        const bool insideShadowDistance = shadowView == nullptr || IsInsideShadowDistance(*shadowView, node.worldBounds);
         objectFlags[i] = uint8_t(flags | (insideShadowDistance ? uint32_t(kForwardObjectInsideShadowDistance) : 0u));
 
         ForwardLightsRequest request;
@@ -304,7 +305,7 @@ void ForwardShaderRenderLoop::Prepare(dynamic_array<RenderObjectEntry>& list, Cu
         object.layer = node.layer;
         object.bounds = node.worldBounds;
         if (shadowMaskFades)
-            object.fadeBias = ShadowMaskFade(node, results.shadowCullData.cameraPosition);
+            object.fadeBias = ShadowMaskFade(node, shadowView != nullptr ? shadowView->cameraPosition : Vector3f(0.0f, 0.0f, 0.0f));
         // Probe modes 2-4 count as lightmapped to the light set-up, which then starts from an
         // empty SH: the probes' lighting reaches it as the baked contribution.
         if (probeMode >= 2 && probeMode <= 4)
@@ -518,7 +519,7 @@ const ActiveLight* ForwardShaderRenderLoop::PrepareShadows(const ActiveLight* ma
             MinMaxAABB receivers = record.receiverBounds;
             receivers.m_Min -= Vector3f(0.01f, 0.01f, 0.01f);
             receivers.m_Max += Vector3f(0.01f, 0.01f, 0.01f);
-            if (!PrepareLightShadowMap(results, *record.light, receivers, *record.prepared, &record.receiverBoxes))
+            if (!PrepareLightShadowMap(results, context->GetShadowCullData(), *record.light, receivers, *record.prepared, &record.receiverBoxes))
                 record.prepared.reset();
         }
         return record.prepared != nullptr;
@@ -531,7 +532,7 @@ const ActiveLight* ForwardShaderRenderLoop::PrepareShadows(const ActiveLight* ma
     return mainLight;
 }
 
-void ForwardShaderRenderLoop::RenderShadowMaps(CullResults& results, uint32_t extraFlags)
+void ForwardShaderRenderLoop::RenderShadowMaps(uint32_t extraFlags)
 {
     if (SoftShadowsAllowed(CurrentShadowQualitySettings()))
         loopFlags |= kForwardLoopSoftShadows;
@@ -548,30 +549,30 @@ void ForwardShaderRenderLoop::RenderShadowMaps(CullResults& results, uint32_t ex
     }
     const auto involved = [](const ShadowedLightRecord& record) { return record.cached != nullptr || record.prepared != nullptr; };
     bool anyShadows = involved(mainShadow);
-    RenderLightShadow(mainShadow, results);
+    RenderLightShadow(mainShadow);
     for (ShadowedLightRecord& record : additionalShadows)
         if (record.light != mainShadow.light)
         {
             anyShadows = anyShadows || involved(record);
-            RenderLightShadow(record, results);
+            RenderLightShadow(record);
         }
     // Shadow maps leave their own target, matrices, constants and keywords behind: the camera's come
     // back, and receivers set their light's shadow keywords per draw.
     if (anyShadows && global != nullptr)
     {
         if (context->camera != nullptr)
-            context->camera->SetupRender(*global, context->cameraMatrices, extraFlags | kRenderFlagSetRenderTarget);
+            context->camera->SetupRender(*global, context->GetRenderMatrices(), extraFlags | kRenderFlagSetRenderTarget);
         ClearShadowKeywords(global->keywords);
     }
 }
 
-void ForwardShaderRenderLoop::RenderLightShadow(ShadowedLightRecord& record, CullResults& results)
+void ForwardShaderRenderLoop::RenderLightShadow(ShadowedLightRecord& record)
 {
     ShadowMapCache* cache = context->shadowMapCache;
     ShaderPassContext* global = GetGlobalShaderPassContext();
     if (record.prepared == nullptr || cache == nullptr || global == nullptr || record.light == nullptr || record.light->light == nullptr)
         return;
-    record.cached = RenderForwardShadowMap(*cache, results, *record.light, *record.prepared, *global);
+    record.cached = RenderForwardShadowMap(*cache, *record.light, *record.prepared, *global);
     if (record.cached != nullptr)
     {
         record.shadowMap = record.cached->shadowMap;
@@ -1100,7 +1101,7 @@ void ForwardShaderRenderLoop::Execute(RenderLoopContext& context, dynamic_array<
     Camera* camera = context.camera;
     GfxDevice* device = GetGfxDevice();
     loop->PrepareShadows(loop->mainShadowedLight, results);
-    loop->RenderShadowMaps(results, extraFlags);
+    loop->RenderShadowMaps(extraFlags);
     if (const LightmapSettings* lightmaps = FindLightmapSettings())
         if (ShaderPassContext* global = GetGlobalShaderPassContext())
             SetLightmapDecodeValues(lightmaps->GetLightmapDecodeValues(), lightmaps->GetRealtimeLightmapDecodeValues(), *global);

@@ -142,8 +142,8 @@ public:
     const ActiveLight* PrepareShadows(const ActiveLight* mainLight, CullResults& results);
     // Renders the prepared maps into the cache and binds the main light's for its receivers.
     // extraFlags: the caller's camera set-up flags, applied again (with 4) once shadows were drawn.
-    void RenderShadowMaps(CullResults& results, uint32_t extraFlags = 0);
-    void RenderLightShadow(ShadowedLightRecord& record, CullResults& results);
+    void RenderShadowMaps(uint32_t extraFlags = 0);
+    void RenderLightShadow(ShadowedLightRecord& record);
 
     // The draw chunks for the sorted list and how many jobs the device offers.
     void BuildChunks(int jobCount, int minimumPerJob, bool opaque, dynamic_array<ForwardShaderRenderLoopScratch>& chunks) const;

@@ -208,7 +208,7 @@ void RenderLegacyLight(LegacyState& state, Material& material, CullResults& resu
     BindLightCookie(*light, material);
     const DeferredShadowTarget target{lightBuffer.GetColorSurface(), state.depth, &lightBuffer};
     DeferredShadowRelease shadowRelease;
-    if (!SetupDeferredLightShadows(state.context.shadowMapCache, results, active, receiverBounds, forwardReceiversInRange, qualityShadows, target,
+    if (!SetupDeferredLightShadows(state.context.shadowMapCache, results, state.context.GetShadowCullData(), active, receiverBounds, forwardReceiversInRange, qualityShadows, target,
                                    state.global, shadowRelease, shadows.Find(active)))
         ClearShadowKeywords(state.global.keywords);
     // Lights whose direct light is baked leave the shadow fade to the lightmaps.
@@ -390,7 +390,7 @@ bool RenderLegacyDeferredLighting(RenderLoopContext& context, dynamic_array<Rend
     NodeLightingContext lighting;
     lighting.hasLightProbes = (probes.flags & kContextHasLightProbes) != 0;
     LegacyState state{context, *camera, *device, *global, *stack, *cameraTarget, depth, stack->flags.hdr, probes, lighting};
-    const Vector4f fade = SetDeferredFadeAndAmbient(*device, results);
+    const Vector4f fade = SetDeferredFadeAndAmbient(*device, context.GetShadowCullData());
     WriteBuiltinVectorByName(device->GetBuiltinParams(), "reder_LightmapFade", fade);
     global->passStencil = false;
     MinMaxAABB receiverBounds;
@@ -403,7 +403,7 @@ bool RenderLegacyDeferredLighting(RenderLoopContext& context, dynamic_array<Rend
         receiverBounds = MinMaxAABB(receiverBounds.m_Min - grow, receiverBounds.m_Max + grow);
     }
     DeferredShadowList shadows;
-    PrepareDeferredShadows(shadows, results, context.shadowMapCache, receiverBounds);
+    PrepareDeferredShadows(shadows, results, context.GetShadowCullData(), context.shadowMapCache, receiverBounds);
 
     // The depth the lights and later passes read: the camera's, a base-pass depth of its own on
     // OpenGL ES 2.0, or a copy where the bound depth cannot be sampled.

@@ -91,8 +91,19 @@ void RenderLoopContext::CopyCullingSnapshot(const CullResults& results)
 void RenderLoopContext::SetupCameraState(Camera& source)
 {
     rendererUpdateCounter = GetRendererUpdateManager().GetFrame();
-    worldToCamera = source.GetWorldToCameraMatrix();
-    cameraMatrices = source.GetRenderMatrices();
+    const CameraRenderMatrices matrices = source.GetRenderMatrices();
+    cameraMatrices.worldToCamera = matrices.worldToCamera;
+    cameraMatrices.projection = matrices.projection;
+    cameraMatrices.worldToClip = source.GetWorldToClipMatrix();
+    cameraMatrices.nonJitteredProjection = source.GetNonJitteredProjectionMatrix();
+    cameraMatrices.culling = source.GetCullingMatrix();
+    for (int eye = 0; eye < 2; ++eye)
+    {
+        cameraMatrices.stereoView[eye] = source.GetStereoViewMatrix(eye);
+        cameraMatrices.stereoProjection[eye] = source.GetStereoProjectionMatrix(eye);
+    }
+    stereoSeparation = matrices.stereoSeparation;
+    worldToCamera = matrices.worldToCamera;
     pixelRect = source.GetScreenPixelRect(true);
     if (source.DrawsIntoIntermediateTexture())
     {
@@ -114,6 +125,16 @@ void RenderLoopContext::SetupCameraState(Camera& source)
         mode = source.GetOrthographic() ? kSortOrthographic : kSortPerspective;
     sortMode = mode;
     cameraType = source.GetCameraType();
+}
+
+CameraRenderMatrices RenderLoopContext::GetRenderMatrices() const
+{
+    CameraRenderMatrices matrices;
+    matrices.worldToCamera = cameraMatrices.worldToCamera;
+    matrices.projection = cameraMatrices.projection;
+    matrices.position = cameraPosition;
+    matrices.stereoSeparation = stereoSeparation;
+    return matrices;
 }
 
 void RenderLoopContext::ComputeSortDistances(const Vector3f& position, float bias, float& sortDistance, float& viewDepth) const

@@ -80,13 +80,26 @@ CameraRenderLoop* CreateCameraRenderLoop();
 // Null is ignored.
 void DestroyCameraRenderLoop(CameraRenderLoop* loop);
 
+// The camera's nine matrices as a render path starts: world-to-camera, projection, world-to-clip,
+// the non-jittered projection, the culling matrix, and each eye's view and projection.
+struct CameraMatrixSnapshot
+{
+    Matrix4x4f worldToCamera;
+    Matrix4x4f projection;
+    Matrix4x4f worldToClip;
+    Matrix4x4f nonJitteredProjection;
+    Matrix4x4f culling;
+    Matrix4x4f stereoView[2];
+    Matrix4x4f stereoProjection[2];
+};
+
 struct RenderLoopContext
 {
     void AddRef() { refCount.fetch_add(1, std::memory_order_relaxed); }
     // The last reference frees the context and drops its hold on the shared scene.
     void Release();
 
-    // Reads the renderer update counter, and the camera's view, rectangle, position, sort mode and
+    // Reads the renderer update counter, and the camera's matrices, rectangle, position, sort mode and
     // axis and type.
     void SetupCameraState(Camera& camera);
     // The cull's culling parameters and the camera's shadow-culling data, as the path started.
@@ -98,11 +111,15 @@ struct RenderLoopContext
     ShadowMapCache* shadowMapCache = nullptr;
     Matrix4x4f worldToCamera;
     // The camera's matrices as the path started: the loops set the camera up again from this copy.
-    CameraRenderMatrices cameraMatrices;
+    CameraMatrixSnapshot cameraMatrices;
+    float stereoSeparation = 0.0f;
+    // The camera's matrices record of the copy, as the camera set-up takes it.
+    CameraRenderMatrices GetRenderMatrices() const;
     // The camera's shadow-culling data (valid with hasShadowCullData) and the cull's culling
     // parameters: the loops read these copies, not the results.
     ShadowCullData shadowCullData;
     bool hasShadowCullData = false;
+    const ShadowCullData* GetShadowCullData() const { return hasShadowCullData ? &shadowCullData : nullptr; }
     CullingParameters cullingParameters;
     Rectf pixelRect;
     Vector3f cameraPosition{0.0f, 0.0f, 0.0f};

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <vector>
+#include "engine/core/containers/DynamicArray.h"
 #include "engine/core/math/AABB.h"
 #include "engine/core/math/Matrix4x4.h"
 #include "engine/core/math/SphericalHarmonicsL2.h"
@@ -44,7 +45,7 @@ struct LightProbeProxyVolumeShaderData
 // renderer scene so that draw jobs never read the live list.
 struct LightProbeProxyVolumeSnapshot
 {
-    std::vector<LightProbeProxyVolumeShaderData> shaderData;
+    dynamic_array<LightProbeProxyVolumeShaderData> shaderData{kMemTempJobAlloc};
     bool enabled = false;
 };
 
@@ -142,7 +143,7 @@ public:
     bool IsEnabled() const { return m_Enabled; }
     void CopySnapshot(LightProbeProxyVolumeSnapshot& out) const
     {
-        out.shaderData = m_ShaderData;
+        out.shaderData.assign(m_ShaderData.data(), m_ShaderData.data() + m_ShaderData.size());
         out.enabled = m_Enabled;
     }
 

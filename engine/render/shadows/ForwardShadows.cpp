@@ -158,7 +158,7 @@ ShadowDeviceCaps CurrentShadowDeviceCaps()
     return out;
 }
 
-bool GatherShadowCasterNodes(CullResults& results, int activeLightIndex, RenderNodeQueue& queue)
+bool GatherShadowCasterNodes(CullResults& results, const ShadowCullData* view, int activeLightIndex, RenderNodeQueue& queue)
 {
     SyncFence(results.shadowCasterCullFence);
     ShadowCasterCull* cull = nullptr;
@@ -175,9 +175,8 @@ bool GatherShadowCasterNodes(CullResults& results, int activeLightIndex, RenderN
     GetCullFinishedCallbacks().InvokeCallbacks(static_cast<const IndexList*>(casterLists));
     GetRendererUpdateManager().UpdateAll(GetRendererScene());
     // Line, trail and particle casters build their geometry for the shadow view before their nodes are filled.
-    if (results.hasShadowCullData)
+    if (view != nullptr)
     {
-        const ShadowCullData& view = results.shadowCullData;
         const bool hasLight = activeLightIndex >= 0 && size_t(activeLightIndex) < results.activeLights.lights.size() &&
                               results.activeLights.lights[size_t(activeLightIndex)].light != nullptr;
         const Matrix4x4f worldToLight = hasLight ? results.activeLights.lights[size_t(activeLightIndex)].light->worldToLocal : Matrix4x4f::identity;
@@ -191,7 +190,7 @@ bool GatherShadowCasterNodes(CullResults& results, int activeLightIndex, RenderN
                     return nullptr;
                 return source.nodes[index].renderer;
             },
-            &results, RendererUpdateCameraData::FromShadowView(view, worldToLight));
+            &results, RendererUpdateCameraData::FromShadowView(*view, worldToLight));
     }
     // The casters become nodes the way a camera's visible renderers do (job fills, LOD fades).
     IndexList lists[kCullListCount] = {};
@@ -290,12 +289,12 @@ bool ApplyCachedShadowMap(const CachedShadowMap& cached, const ActiveLight& ligh
     return true;
 }
 
-const CachedShadowMap* RenderForwardShadowMap(ShadowMapCache& cache, CullResults& results, const ActiveLight& light, PreparedShadowMap& prepared,
+const CachedShadowMap* RenderForwardShadowMap(ShadowMapCache& cache, const ActiveLight& light, PreparedShadowMap& prepared,
                                               ShaderPassContext& passContext)
 {
     const bool resolve = light.light != nullptr && light.light->type == kLightDirectional && CurrentShadowQualitySettings().useCascadedShadowMaps;
     CachedShadowMap entry;
-    if (!RenderPreparedShadowMap(results, light, prepared, resolve, passContext, entry))
+    if (!RenderPreparedShadowMap(light, prepared, resolve, passContext, entry))
         return nullptr;
     cache.Insert(light.light->instanceID, entry);
     return cache.Find(light.light->instanceID);
@@ -310,11 +309,11 @@ PreparedShadowMap::~PreparedShadowMap()
     header->Release();
 }
 
-bool PrepareLightShadowMap(CullResults& results, const ActiveLight& light, const MinMaxAABB& receiverBounds, PreparedShadowMap& prepared,
-                           const std::vector<AABB>* receiverBoxes)
+bool PrepareLightShadowMap(CullResults& results, const ShadowCullData* view, const ActiveLight& light, const MinMaxAABB& receiverBounds,
+                           PreparedShadowMap& prepared, const std::vector<AABB>* receiverBoxes)
 {
     LightData* data = light.light;
-    if (prepared.header != nullptr || GetGfxDevice() == nullptr || data == nullptr || !results.hasShadowCullData || receiverBounds.IsEmpty())
+    if (prepared.header != nullptr || GetGfxDevice() == nullptr || data == nullptr || view == nullptr || receiverBounds.IsEmpty())
         return false;
     // Caster culls are kept by active-light index (the shared scene's copy keeps the indices); a
     // light outside the lists has no casters.
@@ -322,10 +321,11 @@ bool PrepareLightShadowMap(CullResults& results, const ActiveLight& light, const
     for (const ActiveLights* set : sets)
         for (size_t i = 0; set != nullptr && i < set->lights.size(); ++i)
             if (&set->lights[i] == &light)
-                GatherShadowCasterNodes(results, int(i), prepared.casters);
+                GatherShadowCasterNodes(results, view, int(i), prepared.casters);
 
+    prepared.view = view;
     ShadowMapRequest request;
-    request.cullData = &results.shadowCullData;
+    request.cullData = view;
     request.light = data;
     request.lightSettings = GetShadowLightSettings(*data);
     request.quality = CurrentShadowQualitySettings();
@@ -347,12 +347,12 @@ bool PrepareLightShadowMap(CullResults& results, const ActiveLight& light, const
     return prepared.header != nullptr;
 }
 
-bool RenderLightShadowMap(CullResults& results, const ActiveLight& light, const MinMaxAABB& receiverBounds, bool resolveToScreenSpace,
-                          ShaderPassContext& passContext, CachedShadowMap& entry)
+bool RenderLightShadowMap(CullResults& results, const ShadowCullData* view, const ActiveLight& light, const MinMaxAABB& receiverBounds,
+                          bool resolveToScreenSpace, ShaderPassContext& passContext, CachedShadowMap& entry)
 {
     PreparedShadowMap prepared;
-    return PrepareLightShadowMap(results, light, receiverBounds, prepared) &&
-           RenderPreparedShadowMap(results, light, prepared, resolveToScreenSpace, passContext, entry);
+    return PrepareLightShadowMap(results, view, light, receiverBounds, prepared) &&
+           RenderPreparedShadowMap(light, prepared, resolveToScreenSpace, passContext, entry);
 }
 
 namespace
@@ -380,7 +380,7 @@ void SetResolveLightConstants(const LightData& light, BuiltinShaderParamValues& 
 
 // Resolves a directional light's map into the screen-space mask the receivers read; the map goes
 // back to the pool once resolved.
-RenderTexture* RenderLightScreenSpaceShadow(CullResults& results, const LightData& light, const ShadowMapJobHeader& header, const CachedShadowMap& entry,
+RenderTexture* RenderLightScreenSpaceShadow(const ShadowCullData& view, const LightData& light, const ShadowMapJobHeader& header, const CachedShadowMap& entry,
                                             ShaderPassContext& passContext)
 {
     GfxDevice& device = *GetGfxDevice();
@@ -418,22 +418,22 @@ RenderTexture* RenderLightScreenSpaceShadow(CullResults& results, const LightDat
         resolve.odsWorldTexture = camera->GetODSWorldTexture();
     }
     Vector3f corners[4];
-    FarCorners(results.shadowCullData, corners);
+    FarCorners(view, corners);
     Matrix4x4f worldToCamera;
-    Matrix4x4f::Invert(results.shadowCullData.cameraToWorld, worldToCamera);
+    Matrix4x4f::Invert(view.cameraToWorld, worldToCamera);
     resolve.rays = CalculateScreenSpaceShadowRays(corners, worldToCamera);
     TargetScope target(device);
     return RenderScreenSpaceShadows(resolve, passContext);
 }
 } // namespace
 
-bool RenderPreparedShadowMap(CullResults& results, const ActiveLight& light, PreparedShadowMap& prepared, bool resolveToScreenSpace,
+bool RenderPreparedShadowMap(const ActiveLight& light, PreparedShadowMap& prepared, bool resolveToScreenSpace,
                              ShaderPassContext& passContext, CachedShadowMap& entry)
 {
     GfxDevice* device = GetGfxDevice();
     LightData* data = light.light;
     ShadowMapJobHeader* header = prepared.header;
-    if (device == nullptr || data == nullptr || header == nullptr || header->light != data || !results.hasShadowCullData)
+    if (device == nullptr || data == nullptr || header == nullptr || header->light != data || prepared.view == nullptr)
         return false;
     const RenderNodeQueue& casters = prepared.casters;
     const GraphicsCaps& graphicsCaps = GetGraphicsCaps();
@@ -460,12 +460,12 @@ bool RenderPreparedShadowMap(CullResults& results, const ActiveLight& light, Pre
     entry.splitDistance = header->splitDistances[0];
     entry.cascadeCount = header->cascadeCount;
     float shadowDistance = 0.0f, fadeDistance = 0.0f;
-    GetShadowFadeCenterAndType(results.shadowCullData, entry.shadowFadeCenterAndType, shadowDistance, fadeDistance);
-    entry.lightShadowData = CalculateLightShadowData(results.shadowCullData.cameraFar, data->shadowStrength, shadowDistance, fadeDistance);
+    GetShadowFadeCenterAndType(*prepared.view, entry.shadowFadeCenterAndType, shadowDistance, fadeDistance);
+    entry.lightShadowData = CalculateLightShadowData(prepared.view->cameraFar, data->shadowStrength, shadowDistance, fadeDistance);
 
     if (data->type == kLightDirectional && resolveToScreenSpace)
     {
-        entry.shadowMap = RenderLightScreenSpaceShadow(results, *data, *header, entry, passContext);
+        entry.shadowMap = RenderLightScreenSpaceShadow(*prepared.view, *data, *header, entry, passContext);
         ClearShadowKeywords(passContext.keywords);
         if (entry.shadowMap == nullptr)
             return false;

@@ -31,8 +31,9 @@ ShadowQualitySettings CurrentShadowQualitySettings();
 ShadowDeviceCaps CurrentShadowDeviceCaps();
 
 // Fills queue with a node for every caster the cull found for the active light (its prepared
-// count is the node count); false when the cull kept no casters list for the light.
-bool GatherShadowCasterNodes(CullResults& results, int activeLightIndex, RenderNodeQueue& queue);
+// count is the node count); false when the cull kept no casters list for the light. view is the
+// camera's shadow view the casters update for (the render loop's copy; null: none).
+bool GatherShadowCasterNodes(CullResults& results, const ShadowCullData* view, int activeLightIndex, RenderNodeQueue& queue);
 
 // A light's shadow-map job started ahead of its rendering, with the caster nodes the job reads.
 // Going out of scope waits for the job and drops the reference.
@@ -44,24 +45,27 @@ struct PreparedShadowMap
     ~PreparedShadowMap();
     ShadowMapJobHeader* header = nullptr;
     RenderNodeQueue casters;
+    // The camera's shadow view the job was prepared with; rendering reads the same one.
+    const ShadowCullData* view = nullptr;
 };
 // Gathers the light's casters and starts its shadow-map job; false when the light gets no map
 // (or prepared already holds a job). The receivers are the given boxes, or without them the
-// bounds as one box.
-bool PrepareLightShadowMap(CullResults& results, const ActiveLight& light, const MinMaxAABB& receiverBounds, PreparedShadowMap& prepared,
+// bounds as one box. view is the camera's shadow view as the render loop copied it; without one
+// no light gets a map.
+bool PrepareLightShadowMap(CullResults& results, const ShadowCullData* view, const ActiveLight& light, const MinMaxAABB& receiverBounds, PreparedShadowMap& prepared,
                            const std::vector<AABB>* receiverBoxes = nullptr);
 // Renders the prepared job's map into entry as RenderLightShadowMap does; the job stays prepared's.
-bool RenderPreparedShadowMap(CullResults& results, const ActiveLight& light, PreparedShadowMap& prepared, bool resolveToScreenSpace,
+bool RenderPreparedShadowMap(const ActiveLight& light, PreparedShadowMap& prepared, bool resolveToScreenSpace,
                              ShaderPassContext& passContext, CachedShadowMap& entry);
 // Prepares and renders the light's shadow map into entry with its matrices, split data and fade;
 // with resolveToScreenSpace a directional light's map is resolved to a screen-space mask, which
 // entry holds in place of the map (gone back to the pool). False when the light gets no map.
-bool RenderLightShadowMap(CullResults& results, const ActiveLight& light, const MinMaxAABB& receiverBounds, bool resolveToScreenSpace,
+bool RenderLightShadowMap(CullResults& results, const ShadowCullData* view, const ActiveLight& light, const MinMaxAABB& receiverBounds, bool resolveToScreenSpace,
                           ShaderPassContext& passContext, CachedShadowMap& entry);
 // Renders the light's prepared shadow map and stores it in the cache under the light. A
 // directional light with cascades is resolved to a screen-space mask, which the cache keeps in
 // place of the map. Null when the light gets no map.
-const CachedShadowMap* RenderForwardShadowMap(ShadowMapCache& cache, CullResults& results, const ActiveLight& light, PreparedShadowMap& prepared,
+const CachedShadowMap* RenderForwardShadowMap(ShadowMapCache& cache, const ActiveLight& light, PreparedShadowMap& prepared,
                                               ShaderPassContext& passContext);
 
 // "reder_WorldToShadow0..3" are W1..W3 here (W0 is the render loop's), split planes and spheres,

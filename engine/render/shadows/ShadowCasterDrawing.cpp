@@ -195,13 +195,18 @@ int DrawShadowCasterChunk(GfxDevice& device, ShaderPassContext& passContext, con
         lodFade.Set(node.lodFade);
         const ShadowCasterBreakReason reason = havePrevious ? GetShadowCasterBreakReason(previous, state) : kShadowCasterBreakState;
         const bool headChanged = !havePrevious || ((previous.key ^ entry.key) & kShadowCasterKeyHeadMask) != 0;
-        if (reason == kShadowCasterAskBatcher && pass != nullptr && batcher.HasSameNodeProperties(draw.node, draw.subMesh))
+        int flushReason = int(reason);
+        if (reason == kShadowCasterAskBatcher)
         {
-            previous = state;
-            batcher.Add(draw.node, draw.subMesh);
-            continue;
+            flushReason = pass != nullptr ? batcher.GetJoinReason(draw.node, draw.subMesh) : 13;
+            if (flushReason == 0)
+            {
+                previous = state;
+                batcher.Add(draw.node, draw.subMesh);
+                continue;
+            }
         }
-        batcher.Flush(reason == kShadowCasterAskBatcher ? 13 : int(reason));
+        batcher.Flush(flushReason);
         previous = state;
         havePrevious = true;
         const bool zero = ShadowCasterZeroesNormalBias(state.rendererType);

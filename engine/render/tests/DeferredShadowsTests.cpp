@@ -98,7 +98,7 @@ protected:
     bool Arrange(bool forwardReceivers, DeferredShadowRelease& release, int qualityShadows = 2)
     {
         const MinMaxAABB receivers(Vector3f(-3, -3, -9), Vector3f(3, 3, -2));
-        return SetupDeferredLightShadows(&m_Cache, m_Results, m_Results.activeLights.lights[0], receivers, forwardReceivers, qualityShadows,
+        return SetupDeferredLightShadows(&m_Cache, m_Results, &m_Results.shadowCullData, m_Results.activeLights.lights[0], receivers, forwardReceivers, qualityShadows,
                                          DeferredShadowTarget{nullptr, nullptr, nullptr}, m_Context, release);
     }
     int32_t BoundShadowTexture() const
@@ -313,7 +313,7 @@ TEST_F(DeferredShadowsTest, PreparationStartsAJobForEachShadowedLightBeforeTheLi
         DeferredShadowList list;
         // Each receiving object is a receiver of the maps.
         const std::vector<AABB> receivers = {AABB(Vector3f(-2, -2, -8), Vector3f(1, 1, 1)), AABB(Vector3f(2, 2, -3), Vector3f(1, 1, 1))};
-        PrepareDeferredShadows(list, m_Results, &m_Cache, m_Receivers, &receivers);
+        PrepareDeferredShadows(list, m_Results, &m_Results.shadowCullData, &m_Cache, m_Receivers, &receivers);
         ASSERT_EQ(list.entries.size(), 3u);
         if (c.spotJob)
         {
@@ -349,7 +349,7 @@ TEST_F(DeferredShadowsTest, ALightRendersFromItsPreparedJobOnly)
 {
     UseQuality().shadows = 2;
     DeferredShadowList list;
-    PrepareDeferredShadows(list, m_Results, &m_Cache, m_Receivers);
+    PrepareDeferredShadows(list, m_Results, &m_Results.shadowCullData, &m_Cache, m_Receivers);
     ASSERT_EQ(list.entries.size(), 1u);
     ASSERT_NE(list.entries[0].prepared, nullptr);
     ShadowMapJobHeader& header = *list.entries[0].prepared->header;
@@ -357,7 +357,7 @@ TEST_F(DeferredShadowsTest, ALightRendersFromItsPreparedJobOnly)
     header.width = header.height = 8;
     {
         DeferredShadowRelease release;
-        ASSERT_TRUE(SetupDeferredLightShadows(&m_Cache, m_Results, m_Results.activeLights.lights[0], m_Receivers, false, 2,
+        ASSERT_TRUE(SetupDeferredLightShadows(&m_Cache, m_Results, &m_Results.shadowCullData, m_Results.activeLights.lights[0], m_Receivers, false, 2,
                                               DeferredShadowTarget{nullptr, nullptr, nullptr}, m_Context, release, &list.entries[0]));
         ASSERT_NE(release.texture, nullptr);
         EXPECT_EQ(release.texture->GetWidth(), 8);
@@ -369,7 +369,7 @@ TEST_F(DeferredShadowsTest, ALightRendersFromItsPreparedJobOnly)
     list.entries[0].prepared.reset();
     m_Device.ClearTrace();
     DeferredShadowRelease release;
-    EXPECT_FALSE(SetupDeferredLightShadows(&m_Cache, m_Results, m_Results.activeLights.lights[0], m_Receivers, true, 2,
+    EXPECT_FALSE(SetupDeferredLightShadows(&m_Cache, m_Results, &m_Results.shadowCullData, m_Results.activeLights.lights[0], m_Receivers, true, 2,
                                            DeferredShadowTarget{nullptr, nullptr, nullptr}, m_Context, release, &list.entries[0]));
     EXPECT_EQ(release.texture, nullptr);
     EXPECT_TRUE(m_Device.TraceOf({"Clear", "SetRenderTargets"}).empty());

@@ -260,6 +260,33 @@ protected:
         node.rendererData.staticBatchSubMeshCount = staticBatchSubMeshes;
         return node;
     }
+    // Instancing on a device that has it, with a vertex program that reads reder_LightmapST per
+    // instance; the instance values are filled by a job.
+    void EnableInstancing()
+    {
+        GraphicsCaps caps;
+        caps.shaderCaps |= 1u << 11;
+        caps.maxConstantBufferSize = 65536;
+        ComputeInstancingCaps(caps, kGfxRendererOpenGLES3x);
+        GpuProgramParameters& program = m_Pass->GetState().programs[1]->GetSubPrograms()[0]->GetParameters();
+        GpuProgramConstantBuffer& buffer = program.constantBuffers.emplace_back();
+        buffer.name = GetShaderPropertyID("RederInstancing_Lightmaps");
+        buffer.size = 1600;
+        buffer.usage = 1;
+        GpuProgramStructParam& array = buffer.structs.emplace_back();
+        array.name = GetShaderPropertyID("InstanceArray");
+        array.structSize = 16;
+        array.arraySize = 100;
+        array.members.push_back({GetShaderPropertyID("reder_LightmapSTArray"), 0, kShaderParamFloat, 1, 4});
+        m_Pass->hasInstancingVariant = true;
+        m_Material->m_InstancingVariants = true;
+        InitializeSynchronousJobQueues();
+    }
+    void DisableInstancing()
+    {
+        ComputeInstancingCaps(GraphicsCaps(), kGfxRendererNull);
+        ShutdownJobQueues();
+    }
 };
 
 TEST_F(PerObjectStateTest, ALightmapScaleOffsetChangeBreaksTheBatch)
@@ -414,24 +441,7 @@ TEST_F(PerObjectStateTest, EqualReflectionProbeRecordsAreAppliedOnce)
 
 TEST_F(PerObjectStateTest, LightmapScaleOffsetsGoPerInstanceWithoutBreakingAnInstancedBatch)
 {
-    GraphicsCaps caps;
-    caps.shaderCaps |= 1u << 11;
-    caps.maxConstantBufferSize = 65536;
-    ComputeInstancingCaps(caps, kGfxRendererOpenGLES3x);
-    // The vertex program reads reder_LightmapST per instance.
-    GpuProgramParameters& program = m_Pass->GetState().programs[1]->GetSubPrograms()[0]->GetParameters();
-    GpuProgramConstantBuffer& buffer = program.constantBuffers.emplace_back();
-    buffer.name = GetShaderPropertyID("RederInstancing_Lightmaps");
-    buffer.size = 1600;
-    buffer.usage = 1;
-    GpuProgramStructParam& array = buffer.structs.emplace_back();
-    array.name = GetShaderPropertyID("InstanceArray");
-    array.structSize = 16;
-    array.arraySize = 100;
-    array.members.push_back({GetShaderPropertyID("reder_LightmapSTArray"), 0, kShaderParamFloat, 1, 4});
-    m_Pass->hasInstancingVariant = true;
-    m_Material->m_InstancingVariants = true;
-    InitializeSynchronousJobQueues();   // the instance values are filled by a job
+    EnableInstancing();
 
     MakeMeshNodes(3);
     const Vector4f sts[3] = {{0.5f, 0.5f, 0, 0}, {0.5f, 0.5f, 0.5f, 0}, {0.25f, 0.25f, 0, 0.5f}};
@@ -454,31 +464,14 @@ TEST_F(PerObjectStateTest, LightmapScaleOffsetsGoPerInstanceWithoutBreakingAnIns
     m_Queue.SyncPendingFences();
     EXPECT_EQ(1u, m_Device.TraceOf({"DrawBuffers"}).size());
     EXPECT_TRUE(s_Draws.empty());
-    ComputeInstancingCaps(GraphicsCaps(), kGfxRendererNull);
-    ShutdownJobQueues();
+    DisableInstancing();
 }
 
 // Sprite lists go instanced when the pass has the variant: each run of nodes that share their
 // buffers is one instanced draw, and no list or single callback runs.
 TEST_F(PerObjectStateTest, InstancedSpriteListsDrawOneRunPerSharedBufferSet)
 {
-    GraphicsCaps caps;
-    caps.shaderCaps |= 1u << 11;
-    caps.maxConstantBufferSize = 65536;
-    ComputeInstancingCaps(caps, kGfxRendererOpenGLES3x);
-    GpuProgramParameters& program = m_Pass->GetState().programs[1]->GetSubPrograms()[0]->GetParameters();
-    GpuProgramConstantBuffer& buffer = program.constantBuffers.emplace_back();
-    buffer.name = GetShaderPropertyID("RederInstancing_Lightmaps");
-    buffer.size = 1600;
-    buffer.usage = 1;
-    GpuProgramStructParam& array = buffer.structs.emplace_back();
-    array.name = GetShaderPropertyID("InstanceArray");
-    array.structSize = 16;
-    array.arraySize = 100;
-    array.members.push_back({GetShaderPropertyID("reder_LightmapSTArray"), 0, kShaderParamFloat, 1, 4});
-    m_Pass->hasInstancingVariant = true;
-    m_Material->m_InstancingVariants = true;
-    InitializeSynchronousJobQueues();
+    EnableInstancing();
 
     Mesh* meshes[2] = {Track(NewObject<Mesh>(kMemGeometry)), Track(NewObject<Mesh>(kMemGeometry))};
     for (Mesh* mesh : meshes)
@@ -511,8 +504,73 @@ TEST_F(PerObjectStateTest, InstancedSpriteListsDrawOneRunPerSharedBufferSet)
     m_Queue.SyncPendingFences();
     EXPECT_EQ(2u, m_Device.TraceOf({"DrawBuffers"}).size());
     EXPECT_TRUE(s_Draws.empty());
-    ComputeInstancingCaps(GraphicsCaps(), kGfxRendererNull);
-    ShutdownJobQueues();
+    DisableInstancing();
+}
+
+// Whether a draw may join the pending batch with its own property block: blocks of one layout
+// go per instance into an instanced batch; anything else says why it cannot.
+TEST_F(PerObjectStateTest, DrawsWithOtherPropertyBlocksJoinAnInstancedBatchOfTheirLayout)
+{
+    EnableInstancing();
+    auto block = [](auto&& fill) {
+        ShaderPropertySheet* sheet = new ShaderPropertySheet(kMemRenderer);   // the queue releases it
+        fill(*sheet);
+        sheet->ComputeHash();
+        return sheet;
+    };
+    const int32_t colour = GetShaderPropertyID("_CasterColor"), other = GetShaderPropertyID("_CasterOther");
+    const int32_t texture = GetShaderPropertyID("_CasterTex");
+    ShaderPropertySheet* blocks[] = {
+        block([&](ShaderPropertySheet& s) { s.SetVector(colour, Vector4f(1, 0, 0, 1)); }),
+        block([&](ShaderPropertySheet& s) { s.SetVector(colour, Vector4f(1, 0, 0, 1)); }),
+        block([&](ShaderPropertySheet& s) { s.SetVector(colour, Vector4f(0, 1, 0, 1)); }),
+        block([&](ShaderPropertySheet& s) { s.SetFloat(other, 2.0f); }),
+        block([&](ShaderPropertySheet& s) { s.SetVector(colour, Vector4f(0, 0, 1, 1)); }),
+        block([&](ShaderPropertySheet& s) { s.SetTexture(texture, 3, 2, 0); }),
+        block([&](ShaderPropertySheet& s) { s.SetTexture(texture, 4, 2, 0); }),
+    };
+    MakeMeshNodes(7);
+    for (int i = 0; i < 7; ++i)
+    {
+        RenderNode& node = m_Queue.nodes[uint32_t(i)];
+        node.customProperties.pointer = blocks[i];
+        node.customProperties.hashWord = blocks[i]->GetValuesHash() << 1;
+        node.customProperties.layoutHash = blocks[i]->GetLayoutHash();
+    }
+    m_Queue.nodes[4].staticBatchID = 1;   // no instancing for a statically batched node
+
+    DrawBatcher batcher(m_JobState, m_Queue, false, true, false);
+    batcher.SetupPass(m_Context, *m_Material, m_Shader, *m_Pass, 0, GetRenderNodeDrawFlags(m_Queue.nodes[0]), false, false, 0, nullptr);
+    ASSERT_TRUE(batcher.IsInstancing());
+    batcher.Add(0, 0);
+    const struct
+    {
+        uint32_t node;
+        int reason;
+    } cases[] = {{1, 0}, {2, 0}, {3, 29}, {4, 1}};
+    for (const auto& c : cases)
+        EXPECT_EQ(batcher.GetJoinReason(c.node, 0), c.reason) << c.node;
+    batcher.Add(2, 0);
+    EXPECT_EQ(2, batcher.GetPendingDrawCount());
+    m_Device.ClearTrace();
+    batcher.Finish();
+    m_Queue.SyncPendingFences();
+    EXPECT_EQ(1u, m_Device.TraceOf({"DrawBuffers"}).size()) << "one instanced draw for both blocks";
+
+    // A textured block goes to the device whole: another one cannot join it.
+    batcher.Add(5, 0);
+    EXPECT_EQ(batcher.GetJoinReason(6, 0), 13);
+    batcher.Finish();
+
+    // Without an instanced layout a differing block has to wait for the next batch.
+    DrawBatcher plain(m_JobState, m_Queue, true, false, false);
+    plain.SetupPass(m_Context, *m_Material, m_Shader, *m_Pass, 0, GetRenderNodeDrawFlags(m_Queue.nodes[0]), false, false, 0, nullptr);
+    plain.Add(0, 0);
+    EXPECT_EQ(plain.GetJoinReason(1, 0), 0);
+    EXPECT_EQ(plain.GetJoinReason(2, 0), 12);
+    plain.Finish();
+    m_Queue.SyncPendingFences();
+    DisableInstancing();
 }
 
 }  // namespace

@@ -1210,7 +1210,7 @@ TEST_F(ForwardRenderLoopTest, SoftShadowsAreAllowedByTheQualityLevelAndTheDevice
         level.shadowDistance = c.distance;
         GetGraphicsCaps().noSoftShadows = c.deviceRulesOut;
         ForwardShaderRenderLoop& loop = Prepare(true);
-        loop.RenderShadowMaps(m_Results);
+        loop.RenderShadowMaps();
         EXPECT_EQ((loop.loopFlags & kForwardLoopSoftShadows) != 0, c.allowed) << c.shadows << " " << c.distance << " " << c.deviceRulesOut;
     }
     GetGraphicsCaps().noSoftShadows = savedNoSoft;

@@ -102,7 +102,7 @@ TEST_F(ForwardShadowsTest, TheFirstLoopRendersTheMainLightsMapAndTheNextReusesIt
     m_Device.ClearTrace();
     ForwardShaderRenderLoop* opaque = MakeLoop(camera, light);
     EXPECT_EQ(opaque->PrepareShadows(&light, m_Results), &light);
-    opaque->RenderShadowMaps(m_Results);
+    opaque->RenderShadowMaps();
     ASSERT_NE(opaque->mainShadow.cached, nullptr);
     RenderTexture* map = opaque->mainShadow.shadowMap;
     ASSERT_NE(map, nullptr);
@@ -117,7 +117,7 @@ TEST_F(ForwardShadowsTest, TheFirstLoopRendersTheMainLightsMapAndTheNextReusesIt
     m_Device.ClearTrace();
     ForwardShaderRenderLoop* transparent = MakeLoop(camera, light);
     EXPECT_EQ(transparent->PrepareShadows(&light, m_Results), &light);
-    transparent->RenderShadowMaps(m_Results);
+    transparent->RenderShadowMaps();
     EXPECT_EQ(transparent->mainShadow.shadowMap, map);
     EXPECT_EQ(ShadowmapClears(), 0u);
     EXPECT_EQ(camera.GetShadowMapCache().GetCount(), 1u);
@@ -156,7 +156,7 @@ TEST_F(ForwardShadowsTest, DrawingShadowsAppliesTheCameraSetUpAgain)
         m_Device.SetSRGBWrite(!linear);
         ForwardShaderRenderLoop* loop = MakeLoop(camera, light);
         loop->PrepareShadows(shadows ? &light : nullptr, m_Results);
-        loop->RenderShadowMaps(m_Results, 0);
+        loop->RenderShadowMaps(0);
         EXPECT_EQ(m_Device.GetSRGBWrite(), shadows ? linear : !linear);
         delete loop;
     }
@@ -179,8 +179,26 @@ TEST_F(ForwardShadowsTest, TheLoopWritesTheCullsShadowFadeCentre)
     // The loop reads the copy its context took when the path started.
     m_Results.hasShadowCullData = false;
     EXPECT_EQ(loop.PrepareShadows(nullptr, m_Results), nullptr);
-    loop.RenderShadowMaps(m_Results);
+    loop.RenderShadowMaps();
     EXPECT_EQ(m_Device.GetBuiltinParams().vectors[index], expected);
+    m_Results.hasShadowCullData = true;
+}
+
+// A light's map is prepared and rendered for the camera's shadow view as the path copied it.
+TEST_F(ForwardShadowsTest, ShadowMapsComeFromTheShadowViewTheContextCopied)
+{
+    Camera& camera = MakeCamera("Main");
+    ActiveLight& spot = AddSpotLight();
+    ForwardShaderRenderLoop* loop = MakeLoop(camera, spot);
+    m_Results.hasShadowCullData = false;
+    m_Results.shadowCullData = ShadowCullData();
+    ASSERT_EQ(loop->PrepareShadows(&spot, m_Results), &spot);
+    loop->RenderShadowMaps();
+    const CachedShadowMap* map = camera.GetShadowMapCache().Find(42);
+    ASSERT_NE(map, nullptr);
+    EXPECT_NE(map->shadowMap, nullptr);
+    delete loop;
+    camera.GetShadowMapCache().Clear();
     m_Results.hasShadowCullData = true;
 }
 
@@ -194,7 +212,7 @@ TEST_F(ForwardShadowsTest, TheLightsOwnShadowSettingsReachTheShaders)
     spot.light->shadowNearPlane = 0.5f;
     ForwardShaderRenderLoop* loop = MakeLoop(camera, spot);
     ASSERT_EQ(loop->PrepareShadows(&spot, m_Results), &spot);
-    loop->RenderShadowMaps(m_Results);
+    loop->RenderShadowMaps();
     const ShadowDeviceCaps caps = CurrentShadowDeviceCaps();
     int index = 0;
     ASSERT_TRUE(FindBuiltinVectorParam("reder_LightShadowBias", &index));
@@ -207,7 +225,7 @@ TEST_F(ForwardShadowsTest, TheLightsOwnShadowSettingsReachTheShaders)
     spot.type = kLightPoint;
     loop = MakeLoop(camera, spot);
     ASSERT_EQ(loop->PrepareShadows(&spot, m_Results), &spot);
-    loop->RenderShadowMaps(m_Results);
+    loop->RenderShadowMaps();
     ASSERT_TRUE(FindBuiltinVectorParam("_LightProjectionParams", &index));
     EXPECT_EQ(m_Device.GetBuiltinParams().vectors[index], ComputeLightProjectionParams(10.0f, 0.5f, 0.3f));
     ASSERT_TRUE(FindBuiltinVectorParam("reder_LightShadowBias", &index));

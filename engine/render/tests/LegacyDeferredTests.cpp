@@ -411,7 +411,7 @@ TEST_F(LegacyDeferredTest, TheLightmapFadeIsTheShadowFadeThenOpenAfterTheLights)
     RenderSettings* settings = Track(NewObject<RenderSettings>());
     settings->ResetToDefaults();
     SetGameManagerByIndex(kManagerRenderSettings, settings);
-    const Vector4f fade = SetDeferredFadeAndAmbient(m_Device, m_Results);
+    const Vector4f fade = SetDeferredFadeAndAmbient(m_Device, &m_Results.shadowCullData);
     ASSERT_NE(fade.z, 0.0f);
     int lightmapFade = -1, ambient = -1;
     ASSERT_TRUE(FindBuiltinVectorParam("reder_LightmapFade", &lightmapFade));

@@ -247,3 +247,27 @@ TEST_F(RenderPathEntryTest, ObjectsLeftByDeferredShadingDrawWithoutFogAndTheLega
     if (!hadGlobalState)
         DestroyGlobalShaderState();
 }
+
+// The loops set the camera up again from the matrices the path started with, whatever the camera
+// holds by then.
+TEST_F(RenderPathEntryTest, TheContextKeepsTheCamerasMatricesAsThePathStarted)
+{
+    Camera& camera = MakeCamera("Main");
+    camera.GetGameObject().GetTransform()->SetPosition(Vector3f(1, 2, 3));
+    RenderLoopContext& context = MakeContext(camera);
+    const Matrix4x4f worldToClip = camera.GetWorldToClipMatrix(), projection = camera.GetProjectionMatrix();
+    const Matrix4x4f worldToCamera = camera.GetWorldToCameraMatrix();
+    camera.SetFieldOfView(20.0f);
+    camera.GetGameObject().GetTransform()->SetPosition(Vector3f(7, 7, 7));
+
+    const CameraMatrixSnapshot& copy = context.cameraMatrices;
+    EXPECT_EQ(copy.worldToClip, worldToClip);
+    EXPECT_EQ(copy.culling, worldToClip) << "the culling matrix follows world-to-clip";
+    EXPECT_EQ(copy.nonJitteredProjection, projection);
+    EXPECT_EQ(copy.stereoView[1], Matrix4x4f::identity);
+    const CameraRenderMatrices matrices = context.GetRenderMatrices();
+    EXPECT_EQ(matrices.worldToCamera, worldToCamera);
+    EXPECT_EQ(matrices.projection, projection);
+    EXPECT_EQ(matrices.position, Vector3f(1, 2, 3));
+    EXPECT_NE(camera.GetProjectionMatrix(), projection);
+}

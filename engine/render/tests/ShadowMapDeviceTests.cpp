@@ -6,6 +6,7 @@
 #include "engine/core/logging/LogCapture.h"
 #include "engine/core/logging/LogSystem.h"
 #include "engine/gfx/BuiltinShaderParams.h"
+#include "engine/gfx/GraphicsCaps.h"
 #include "engine/objects/TransformHierarchy.h"
 #include "engine/render/culling/CullResults.h"
 #include "engine/render/scene/CullFinishedCallbacks.h"
@@ -17,11 +18,18 @@
 #include "engine/render/loops/RenderLoopContext.h"
 #include "engine/render/nodes/BaseRenderer.h"
 #include "engine/render/camera/CameraShadowMapCache.h"
+#include "engine/render/batching/InstancingBatcher.h"
+#include "engine/render/batching/RenderNodeData.h"
 #include "engine/render/nodes/RenderNode.h"
 #include "engine/render/shadows/ForwardShadows.h"
 #include "engine/render/shadows/ShadowMapDevice.h"
 #include "engine/render/tests/RenderShaderSupport.h"
+#include "engine/shaders/GpuProgramParameters.h"
 #include "engine/shaders/ShaderKeywords.h"
+#include "engine/shaders/ShaderLabPass.h"
+#include "engine/shaders/ShaderLabProgram.h"
+#include "engine/shaders/ShaderLabShader.h"
+#include "engine/shaders/ShaderLabSubProgram.h"
 #include "engine/shaders/ShaderPassContext.h"
 #include "engine/shaders/ShaderTags.h"
 #include "engine/textures/RenderBufferManager.h"
@@ -428,11 +436,11 @@ TEST_F(ShadowMapDeviceTest, AShadowedLightsMapIsRenderedOnceAndKeptForTheCamera)
     ForwardShadowScene scene(kLightSpot);
     const MinMaxAABB receivers(Vector3f(-3, -3, -9), Vector3f(3, 3, -2));
     PreparedShadowMap prepared;
-    ASSERT_TRUE(PrepareLightShadowMap(scene.results, scene.Light(), receivers, prepared));
+    ASSERT_TRUE(PrepareLightShadowMap(scene.results, &scene.results.shadowCullData, scene.Light(), receivers, prepared));
     // The bounds reach the job as the caller grew them (the deferred paths grow theirs once).
     EXPECT_EQ(prepared.header->receiverBounds.m_Min, receivers.m_Min);
     EXPECT_EQ(prepared.header->receiverBounds.m_Max, receivers.m_Max);
-    const CachedShadowMap* entry = RenderForwardShadowMap(scene.cache, scene.results, scene.Light(), prepared, m_Context);
+    const CachedShadowMap* entry = RenderForwardShadowMap(scene.cache, scene.Light(), prepared, m_Context);
     ASSERT_NE(entry, nullptr);
     ASSERT_NE(entry->shadowMap, nullptr);
     EXPECT_STREQ(entry->shadowMap->GetName(), "Shadowmap");
@@ -459,8 +467,8 @@ TEST_F(ShadowMapDeviceTest, ACascadedLightWithoutTheResolveShaderGetsNoShadowsAn
     ForwardShadowScene scene(kLightDirectional);
     const MinMaxAABB receivers(Vector3f(-10, -1, -40), Vector3f(10, 1, -1));
     PreparedShadowMap prepared;
-    ASSERT_TRUE(PrepareLightShadowMap(scene.results, scene.Light(), receivers, prepared));
-    EXPECT_EQ(RenderForwardShadowMap(scene.cache, scene.results, scene.Light(), prepared, m_Context), nullptr);
+    ASSERT_TRUE(PrepareLightShadowMap(scene.results, &scene.results.shadowCullData, scene.Light(), receivers, prepared));
+    EXPECT_EQ(RenderForwardShadowMap(scene.cache, scene.Light(), prepared, m_Context), nullptr);
     EXPECT_EQ(scene.cache.GetCount(), 0u);
     EXPECT_TRUE(log.HasMessage("Screenspace cascaded shadow map support is disabled in graphics settings"));
     EXPECT_FALSE(On(m_Context.keywords, "SHADOWS_SCREEN"));
@@ -475,7 +483,7 @@ TEST_F(ShadowMapDeviceTest, ACascadedLightsSplitDistancesStartAtTheCamerasNearPl
     scene.results.shadowCullData.cameraNear = 0.3f;
     const MinMaxAABB receivers(Vector3f(-10, -1, -40), Vector3f(10, 1, -1));
     PreparedShadowMap prepared;
-    ASSERT_TRUE(PrepareLightShadowMap(scene.results, scene.Light(), receivers, prepared));
+    ASSERT_TRUE(PrepareLightShadowMap(scene.results, &scene.results.shadowCullData, scene.Light(), receivers, prepared));
     SyncFence(prepared.header->fence);
     const ShadowMapJobHeader& header = *prepared.header;
     ASSERT_GT(header.cascadeCount, 1);
@@ -576,14 +584,14 @@ TEST_F(ShadowMapDeviceTest, ALightsCastersBecomeNodesOfItsOwnQueue)
     mine.visible[1] = {0};
 
     RenderNodeQueue queue;
-    ASSERT_TRUE(GatherShadowCasterNodes(results, 1, queue));
+    ASSERT_TRUE(GatherShadowCasterNodes(results, nullptr, 1, queue));
     ASSERT_EQ(queue.preparedCount, 3u);
     ASSERT_EQ(queue.nodes.size(), 3u);
     EXPECT_EQ(queue.nodes[0].renderer, &renderers[2]);
     EXPECT_EQ(queue.nodes[1].renderer, &renderers[0]);
     EXPECT_EQ(queue.nodes[2].renderer, &renderers[3]);
     RenderNodeQueue none;
-    EXPECT_FALSE(GatherShadowCasterNodes(results, 2, none));
+    EXPECT_FALSE(GatherShadowCasterNodes(results, nullptr, 2, none));
     EXPECT_EQ(none.preparedCount, 0u);
 }
 
@@ -623,7 +631,7 @@ TEST_F(ShadowMapDeviceTest, CastersAreUpdatedForTheShadowViewBeforeTheirNodesAre
 
     GetRendererUpdateCallbacks(kViewBuiltCasterKind).RegisterCallback(record);
     RenderNodeQueue queue;
-    ASSERT_TRUE(GatherShadowCasterNodes(results, 0, queue));
+    ASSERT_TRUE(GatherShadowCasterNodes(results, &results.shadowCullData, 0, queue));
     GetRendererUpdateCallbacks(kViewBuiltCasterKind).UnregisterCallback(record);
     GetCullFinishedCallbacks().UnregisterCallback(reported);
     results.activeLights.lights.clear();
@@ -863,6 +871,64 @@ TEST_F(ShadowMapDeviceTest, ObjectsAfterADeferredPathJoinItsDepthTextureWhenTheC
     DestroyObjectHighLevel(gameObject);
     if (!hadGlobalState)
         DestroyGlobalShaderState();
+}
+
+
+// Casters of one material whose property blocks differ only in their values go into one instanced
+// draw, each block's values packed per instance.
+TEST_F(ShadowMapDeviceTest, CastersWithBlocksOfOneLayoutJoinOneInstancedDraw)
+{
+    GraphicsCaps caps;
+    caps.shaderCaps |= 1u << 11;
+    caps.maxConstantBufferSize = 65536;
+    ComputeInstancingCaps(caps, kGfxRendererOpenGLES3x);
+    ShaderLabPass& pass = *m_Slot.sharedData->GetBuiltForShader()->GetShaderLabShader()->subShaders[0]->passes[0];
+    GpuProgramParameters& program = pass.GetState().programs[1]->GetSubPrograms()[0]->GetParameters();
+    GpuProgramConstantBuffer& buffer = program.constantBuffers.emplace_back();
+    buffer.name = GetShaderPropertyID("RederInstancing_Casters");
+    buffer.size = 1600;
+    buffer.usage = 1;
+    GpuProgramStructParam& array = buffer.structs.emplace_back();
+    array.name = GetShaderPropertyID("InstanceArray");
+    array.structSize = 16;
+    array.arraySize = 100;
+    array.members.push_back({GetShaderPropertyID("_CasterColorArray"), 0, kShaderParamFloat, 1, 4});
+    pass.hasInstancingVariant = true;
+    m_Material->m_InstancingVariants = true;
+    InitializeSynchronousJobQueues();
+
+    uint8_t vertices[36] = {};
+    uint16_t indices[3] = {0, 1, 2};
+    BatchSubMesh subMesh;
+    subMesh.indexCount = 3;
+    subMesh.vertexCount = 3;
+    BatchMeshData mesh;
+    mesh.channels[0] = {0, 0, 0, 3};
+    mesh.streamStrides[0] = 12;
+    mesh.vertexCount = 3;
+    mesh.packedStream0 = true;
+    mesh.vertices = vertices;
+    mesh.indices = indices;
+    mesh.subMeshes = &subMesh;
+    mesh.subMeshCount = 1;
+    const int32_t colour = GetShaderPropertyID("_CasterColor");
+    for (float z : {0.2f, 0.4f})
+    {
+        AddCaster(kRendererMesh, z);
+        RenderNode& node = m_Queue.nodes.back();
+        node.drawData = &mesh;
+        ShaderPropertySheet* block = new ShaderPropertySheet(kMemRenderer);   // the queue releases it
+        block->SetVector(colour, Vector4f(z, 0, 0, 1));
+        block->ComputeHash();
+        node.customProperties = {block, block->GetValuesHash() << 1, block->GetLayoutHash()};
+    }
+    m_Device.ClearTrace();
+    EXPECT_EQ(DrawShadowCasterChunk(m_Device, m_Context, Chunk({1, 1})), 2);
+    m_Queue.SyncPendingFences();
+    EXPECT_EQ(m_Device.TraceOf({"DrawBuffers"}).size(), 1u);
+    EXPECT_TRUE(s_Draws.empty());
+    ComputeInstancingCaps(GraphicsCaps(), kGfxRendererNull);
+    ShutdownJobQueues();
 }
 
 }  // namespace

@@ -137,6 +137,28 @@ TEST_F(Texture2DTest, RenderersWithoutPartialChainsGetTheWholeChain)
     device.SetRendererCode(kGfxRendererNull);
 }
 
+// The padded copy of a scaled texture is a second texture of the device size: it needs the whole
+// chain as much as the main one, or the device refuses its bytes as too few for the count.
+TEST_F(Texture2DTest, ThePaddedCopyGetsTheWholeChainTooWhereTheDeviceNeedsIt)
+{
+    device.SetRendererCode(kGfxRendererOpenGLES20);
+    GetGraphicsCaps().hasMipMaxLevel = false;
+    GetGraphicsCaps().npot = 1;
+    // A loaded texture keeps its data's own chain: 7 levels of 100x60 under a device chain of 8.
+    Texture2D* texture = MakeTexture(100, 60, kTexFormatRGBA32, kTexCreateMips, 7);
+    ASSERT_EQ(texture->GetMipLevelCount(), 7);
+    texture->UploadImages();
+    ASSERT_EQ(device.uploads.size(), 2u);
+    for (const TextureTestDevice::Upload& upload : device.uploads)
+    {
+        EXPECT_EQ(upload.mipCount, 8);
+        ASSERT_EQ(upload.size, int(MipChainByteSize(128, 64, kTexFormatRGBA32, 8)));
+    }
+    // The filled-in last level of the padded copy comes from the data, not from zeroes.
+    EXPECT_EQ(device.uploads[1].bytes[size_t(MipChainByteSize(128, 64, kTexFormatRGBA32, 7))], 205);
+    device.SetRendererCode(kGfxRendererNull);
+}
+
 TEST_F(Texture2DTest, CreationChecksSizesFormatsAndMipCounts)
 {
     Texture2D* texture = NewObject<Texture2D>();
