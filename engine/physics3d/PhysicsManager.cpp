@@ -62,8 +62,8 @@ void PhysicsResetInterpolatedStep()
     PhysicsManager* manager = GetPhysicsManagerPtr();
     if (manager == nullptr || !IsWorldPlaying())
         return;
-    TimeManager& time = GetTimeManager();
-    if (time.GetFixedTime() + time.GetFixedDeltaTime() <= time.GetCurTime())
+    // The forced first fixed step counts as due too.
+    if (GetTimeManager().NeedFixedStep())
         manager->ResetInterpolatedTransformPosition();
 }
 
@@ -96,7 +96,15 @@ void OnColliderParentChanged(const TransformAccess* accesses, uint32_t count)
 {
     for (uint32_t i = 0; i < count; ++i)
         if (Transform* transform = TransformOfAccess(accesses[i]); transform != nullptr && transform->GetGameObjectPtr() != nullptr)
-            ForEachCollider(transform->GetGameObject(), [](Collider& collider, void*) { collider.RecreateIfRigidbodyChanged(); }, nullptr);
+        {
+            bool recreated = false;
+            ForEachCollider(
+                transform->GetGameObject(), [](Collider& collider, void* data) { *static_cast<bool*>(data) |= collider.RecreateIfRigidbodyChanged(); },
+                &recreated);
+            // The new shape already took the current pose and scale.
+            if (recreated)
+                accesses[i].hierarchy->m_ChangedMasks[accesses[i].index] &= ~(SystemBit(s_Systems.colliderScale) | SystemBit(s_Systems.colliderPose));
+        }
 }
 
 void OnRigidbodyParentChanged(const TransformAccess* accesses, uint32_t count)
@@ -654,6 +662,13 @@ void PhysicsManager::DropDeferredMessages(InstanceID context)
 {
     m_DeferredMessages.erase(std::remove_if(m_DeferredMessages.begin(), m_DeferredMessages.end(),
                                             [context](const DeferredMessage& m) { return m.context == context; }),
+                             m_DeferredMessages.end());
+}
+
+void PhysicsManager::DropDeferredMessage(const char* message, InstanceID context)
+{
+    m_DeferredMessages.erase(std::remove_if(m_DeferredMessages.begin(), m_DeferredMessages.end(),
+                                            [message, context](const DeferredMessage& m) { return m.context == context && m.text == message; }),
                              m_DeferredMessages.end());
 }
 

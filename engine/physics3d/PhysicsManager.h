@@ -53,6 +53,8 @@ public:
     // A message logged at the next Simulate, once per text, kind and object.
     void QueueDeferredMessage(const char* message, InstanceID context, bool isError);
     void DropDeferredMessages(InstanceID context);
+    // Unlinks one queued message of the object, leaving its others.
+    void DropDeferredMessage(const char* message, InstanceID context);
     // The fixed step of the player loop: simulates the default scene while auto-simulation is on.
     void FixedUpdate(float fixedDeltaTime);
     // Jobs that still read or write kit objects; whatever touches kit objects waits for them first.

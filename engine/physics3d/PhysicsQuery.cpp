@@ -187,6 +187,8 @@ private:
 };
 
 constexpr float kParticleBoundsMargin = 1e-5f;
+// Normal, distance and the penetration depth of a particle that starts inside (0x206).
+constexpr PxU16 kParticleSweepFlags = PxHitFlag::eNORMAL | PxHitFlag::eDISTANCE | PxHitFlag::eMTD;
 constexpr float kShortestSegment = 1e-6f;
 
 struct Box3
@@ -271,16 +273,17 @@ bool MakeCandidate(const PxShape* shape, ParticleCandidate& candidate)
     return true;
 }
 
-bool SweepParticle(const ParticleCandidate& candidate, const Vector3f& start, const Vector3f& direction, float distance, float radius, PxSweepHit& hit)
+bool SweepParticle(const ParticleCandidate& candidate, const Vector3f& start, const Vector3f& direction, float distance, float radius, PxSweepHit& hit,
+                   PxU16 hitFlags)
 {
     const PxSphereGeometry sphere(radius);
     const PxTransform from(ToPx(start));
     PxBoxGeometry box;
     PxSphereGeometry target;
     if (candidate.shape->getBoxGeometry(box))
-        return PxGeometryQuery::sweep(ToPx(direction), distance, sphere, from, box, candidate.pose, hit);
+        return PxGeometryQuery::sweep(ToPx(direction), distance, sphere, from, box, candidate.pose, hit, hitFlags);
     if (candidate.shape->getSphereGeometry(target))
-        return PxGeometryQuery::sweep(ToPx(direction), distance, sphere, from, target, candidate.pose, hit);
+        return PxGeometryQuery::sweep(ToPx(direction), distance, sphere, from, target, candidate.pose, hit, hitFlags);
     return false;
 }
 
@@ -288,7 +291,7 @@ bool SweepParticle(const ParticleCandidate& candidate, const Vector3f& start, co
 bool SweepTouches(const ParticleCandidate& candidate, const Vector3f& start, const Vector3f& direction, float distance, float radius)
 {
     PxSweepHit hit;
-    return SweepParticle(candidate, start, direction, distance, radius, hit);
+    return SweepParticle(candidate, start, direction, distance, radius, hit, 0);
 }
 
 Vector3f SegmentDirection(const Vector3f& segment, float length, const Vector3f& whenShort)
@@ -478,7 +481,7 @@ void CollideParticles(PhysicsSceneHandle handle, const float* timeBlock, std::ve
             for (const ParticleCandidate& candidate : candidates)
             {
                 PxSweepHit hit;
-                if (!lanes[lane].Overlaps(candidate.bounds) || !SweepParticle(candidate, start, direction, length + skin, sphereRadius, hit))
+                if (!lanes[lane].Overlaps(candidate.bounds) || !SweepParticle(candidate, start, direction, length + skin, sphereRadius, hit, kParticleSweepFlags))
                     continue;
                 if (!IsFinite(hit.normal))
                 {
@@ -489,7 +492,7 @@ void CollideParticles(PhysicsSceneHandle handle, const float* timeBlock, std::ve
                 Collider* collider = static_cast<Collider*>(candidate.shape->userData);
                 if (!(distance < bestDistance) || collider == nullptr || collider->GetIsTrigger())
                     continue;
-                Rigidbody* body = collider->FindAttachedRigidbody();
+                Rigidbody* body = collider->GetRigidbody();
                 best.particleIndex = particle;
                 best.start = start;
                 best.direction = direction;
@@ -516,7 +519,7 @@ void CollideParticles(PhysicsSceneHandle handle, const float* timeBlock, std::ve
                 continue;
             collisions.push_back(best);
             Collider* collider = dynamic_cast<Collider*>(FindRegisteredObject(best.collider));
-            Rigidbody* body = collider != nullptr ? collider->FindAttachedRigidbody() : nullptr;
+            Rigidbody* body = collider != nullptr ? collider->GetRigidbody() : nullptr;
             if (body == nullptr || body->GetIsKinematic() || !(parameters.colliderForce > 0.0f))
                 continue;
             const Vector3f velocity = step != 0.0f ? segment / step : Vector3f(0, 0, 0);

@@ -106,6 +106,8 @@ void Rigidbody::AwakeAfterLoad(AwakeMode mode)
 void Rigidbody::Deactivate(DeactivateMode mode)
 {
     Super::Deactivate(mode);
+    if (m_Scene != nullptr && m_Scene->callbackReceiver != nullptr)
+        m_Scene->callbackReceiver->ForgetRigidbodyPairs(*this);
     if (PhysicsManager* manager = GetPhysicsManagerPtr())
         manager->SetRigidbodyInterest(*this, false);
     m_ParentBody = nullptr;
@@ -140,8 +142,10 @@ void Rigidbody::Create(bool addToScene)
     const bool recreated = m_Actor != nullptr;
     PxU32 positionIterations = 0, velocityIterations = 0;
     PxReal sleepThreshold = 0, maxAngularVelocity = 0, maxDepenetrationVelocity = 0;
+    std::vector<Collider*> colliders;
     if (m_Actor)
     {
+        colliders = AttachedColliders();
         velocity = m_Actor->getLinearVelocity();
         angular = m_Actor->getAngularVelocity();
         tensor = m_Actor->getMassSpaceInertiaTensor();
@@ -188,6 +192,16 @@ void Rigidbody::Create(bool addToScene)
     }
     UpdateInterpolationRecord();
     RefileInDepthList();
+    // The shapes come back on the new actor; a body leaving its scene lets them go to the body
+    // above or to static actors of their own.
+    ReattachColliders(colliders, addToScene ? nullptr : this);
+}
+
+void Rigidbody::ReattachColliders(const std::vector<Collider*>& colliders, Rigidbody* ignored)
+{
+    for (Collider* collider : colliders)
+        if (collider->GetGameObjectPtr() != nullptr && collider->GetGameObject().IsActive() && collider->GetEnabled())
+            collider->CreateShape(ignored);
 }
 
 void Rigidbody::UnlinkFromScene()
@@ -287,7 +301,7 @@ void Rigidbody::ReleaseActor()
 {
     if (m_Actor == nullptr)
         return;
-    // Shapes on this actor go back to their colliders, which rebuild them where they belong.
+    // Shapes on this actor go back to their colliders; Create rebuilds them on the new actor.
     for (Collider* collider : AttachedColliders())
         collider->Cleanup();
     UnlinkFromScene();
@@ -938,8 +952,7 @@ void Rigidbody::UpdateContactReporting(uint32_t mask)
         return;
     const uint32_t bits = ContactReportBitsForMask(mask);
     if ((mask & (1u << kOnTriggerStay.GetIndex())) != 0 && m_Scene != nullptr && m_Scene->callbackReceiver != nullptr)
-        for (Collider* collider : AttachedColliders())
-            m_Scene->callbackReceiver->PromoteColliderPairs(*collider);
+        m_Scene->callbackReceiver->PromoteRigidbodyPairs(*this);
     for (Collider* collider : AttachedColliders())
         collider->SetContactReportBits(bits);
 }

@@ -99,12 +99,15 @@ public:
 
     physx::PxRigidDynamic* GetActor() const { return m_Actor; }
     bool IsAddedToScene() const { return m_AddedToScene; }
+    // The colliders whose shapes sit on the actor.
+    std::vector<Collider*> AttachedColliders() const;
 
 private:
     // A dynamic body in a scene that sleeps is woken; anything else is left as it is.
     void WakeActor();
     void OnAnimatorMoveMessage(const MessageData& data);
-    std::vector<Collider*> AttachedColliders() const;
+    // Each collider still active and enabled builds its shape again, on the nearest body other than ignored.
+    void ReattachColliders(const std::vector<Collider*>& colliders, Rigidbody* ignored);
     void UpdateInterpolationRecord();
     // Another body's interpolation restarts; with teleport the actor takes the pose at once.
     void TakePose(const physx::PxTransform& pose, bool teleport);

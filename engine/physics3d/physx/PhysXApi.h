@@ -523,7 +523,9 @@ struct PxQueryFlag
 
 struct PxHitFlag
 {
-    enum Enum : PxU16 { ePOSITION = 1 << 0, eNORMAL = 1 << 1, eDISTANCE = 1 << 2, eUV = 1 << 3, eMESH_BOTH_SIDES = 1 << 7 };
+    // eMTD: a sweep that starts overlapping answers the negative penetration depth and the
+    // direction that separates the swept shape.
+    enum Enum : PxU16 { ePOSITION = 1 << 0, eNORMAL = 1 << 1, eDISTANCE = 1 << 2, eUV = 1 << 3, eMESH_BOTH_SIDES = 1 << 7, eMTD = 1 << 9 };
 };
 
 struct PxQueryFilterData
@@ -642,9 +644,10 @@ namespace PxGeometryQuery
 // At most one hit of the ray against the geometry at the pose; a ray starting inside hits at 0.
 PxU32 raycast(const PxVec3& origin, const PxVec3& unitDir, const PxGeometry& geometry, const PxTransform& pose, PxReal maxDist, PxU16 hitFlags,
               PxU32 maxHits, PxRaycastHit* rayHits);
-// A sphere moved along the direction against the geometry; an initial overlap hits at 0.
+// A sphere moved along the direction against the geometry; an initial overlap hits at 0, or
+// with eMTD (box and sphere targets) at minus the penetration depth.
 bool sweep(const PxVec3& unitDir, PxReal distance, const PxSphereGeometry& sphere, const PxTransform& spherePose, const PxGeometry& geometry,
-           const PxTransform& pose, PxSweepHit& hit);
+           const PxTransform& pose, PxSweepHit& hit, PxU16 hitFlags = PxHitFlag::ePOSITION | PxHitFlag::eNORMAL | PxHitFlag::eDISTANCE);
 bool overlap(const PxGeometry& a, const PxTransform& poseA, const PxGeometry& b, const PxTransform& poseB);
 PxBounds3 getWorldBounds(const PxGeometry& geometry, const PxTransform& pose, float inflation = 1.01f);
 } // namespace PxGeometryQuery

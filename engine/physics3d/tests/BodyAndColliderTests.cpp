@@ -49,7 +49,7 @@ TEST_F(PhysicsManagerTest, AddedCollidersAndJointsFitTheRendererBeside)
     physx::PxBoxGeometry geometry;
     ASSERT_TRUE(ShapeOf(boxObject)->getBoxGeometry(geometry));
     EXPECT_FLOAT_EQ(geometry.halfExtents.y, 1.5f);
-    EXPECT_FLOAT_EQ(ShapeOf(boxObject)->getLocalPose().p.z, 3.0f);
+    EXPECT_FLOAT_EQ(ShapeOf(boxObject)->getActor()->getGlobalPose().p.z, 3.0f) << "the static actor sits at the centre";
 
     SphereCollider& sphere = *add("Sphere", TypeOf<SphereCollider>()).QueryComponent<SphereCollider>();
     EXPECT_FLOAT_EQ(sphere.GetRadius(), 1.5f);
@@ -293,8 +293,21 @@ TEST_F(PhysicsManagerTest, ColliderSizesFollowTheScaleAndNegativeScaleWarnsOnceP
         }
         DestroyObjectHighLevel(&gameObject);
     }
-    MakeObject("Mirrored", Vector3f(0, 0, 0), true, false, Vector3f(-1, 1, 1));
+    // One warning however often the scale is applied before the step; a scale made positive
+    // again and synced before the step warns of nothing.
+    GameObject& mirrored = MakeObject("Mirrored", Vector3f(0, 0, 0), true, false);
+    GameObject& restored = MakeObject("Restored", Vector3f(5, 0, 0), true, false);
     LogCapture log;
+    for (int i = 0; i < 2; ++i)
+    {
+        mirrored.GetTransform()->SetLocalScale(Vector3f(-2, 1, 1));
+        m_Manager->SyncTransforms();
+        mirrored.QueryComponent<BoxCollider>()->SetSize(Vector3f(0.5f, 1, 1));
+    }
+    restored.GetTransform()->SetLocalScale(Vector3f(-1, 1, 1));
+    m_Manager->SyncTransforms();
+    restored.GetTransform()->SetLocalScale(Vector3f(1, 1, 1));
+    m_Manager->SyncTransforms();
     Step(2);
     ASSERT_EQ(log.Count(), 1u);
     EXPECT_EQ(log.Messages()[0],
@@ -310,13 +323,22 @@ TEST_F(PhysicsManagerTest, AShapeTheKitRefusesIsReportedAndLeavesTheColliderWith
     {
         SCOPED_TRACE(withBody);
         GameObject& gameObject = MakeObject("Broken", Vector3f(0, 0, 0), true, withBody);
+        BoxCollider& box = *gameObject.QueryComponent<BoxCollider>();
         LogCapture log;
-        gameObject.QueryComponent<BoxCollider>()->SetSize(Vector3f(nan, 1, 1));
+        // A live shape keeps its geometry when the kit refuses the new one.
+        box.SetSize(Vector3f(nan, 1, 1));
+        physx::PxBoxGeometry geometry;
+        ASSERT_TRUE(box.GetShape() != nullptr && box.GetShape()->getBoxGeometry(geometry));
+        EXPECT_FLOAT_EQ(geometry.halfExtents.y, 0.5f);
+        box.SetEnabled(false);
+        box.SetEnabled(true);
         EXPECT_TRUE(log.HasMessage("Could not create shape for collider. Maybe you are attaching too many shapes to rigidbody?"));
-        EXPECT_EQ(gameObject.QueryComponent<BoxCollider>()->GetShape(), nullptr);
+        EXPECT_EQ(box.GetShape(), nullptr);
         Step(1);
-        gameObject.QueryComponent<BoxCollider>()->SetSize(Vector3f(1, 1, 1));
-        EXPECT_NE(gameObject.QueryComponent<BoxCollider>()->GetShape(), nullptr);
+        box.SetSize(Vector3f(1, 1, 1));
+        box.SetEnabled(false);
+        box.SetEnabled(true);
+        EXPECT_NE(box.GetShape(), nullptr);
     }
 }
 
@@ -656,6 +678,46 @@ TEST_F(PhysicsManagerTest, ABodyAddedAboveMovesEnabledCollidersOntoIt)
     EXPECT_EQ(ShapeOf(parent)->getActor(), body->GetActor());
     EXPECT_EQ(ShapeOf(child)->getActor(), body->GetActor());
     EXPECT_EQ(ShapeOf(off), nullptr);
+}
+
+// A body that goes takes its actor with it; its colliders move to the body above, or to static
+// actors of their own, and go on colliding and answering queries.
+TEST_F(PhysicsManagerTest, DestroyingABodyMovesItsCollidersToTheBodyAboveOrToStaticActors)
+{
+    GameObject& holder = MakeObject("Holder", Vector3f(0, 5, 0), true, true);
+    GameObject& crate = MakeObject("Crate", Vector3f(3, 5, 0), true, true);
+    crate.GetTransform()->SetParent(holder.GetTransform());
+    GameObject& lone = MakeObject("Lone", Vector3f(-3, 5, 0), true, true);
+    Rigidbody* top = holder.QueryComponent<Rigidbody>();
+    ASSERT_EQ(crate.QueryComponent<Collider>()->GetRigidbody(), crate.QueryComponent<Rigidbody>());
+
+    DestroyObjectHighLevel(crate.QueryComponent<Rigidbody>());
+    DestroyObjectHighLevel(lone.QueryComponent<Rigidbody>());
+    ASSERT_NE(ShapeOf(crate), nullptr);
+    EXPECT_EQ(crate.QueryComponent<Collider>()->GetRigidbody(), top);
+    EXPECT_EQ(ShapeOf(crate)->getActor(), top->GetActor());
+    ASSERT_NE(ShapeOf(lone), nullptr);
+    EXPECT_EQ(ShapeOf(lone)->getActor()->getType(), physx::PxActorType::eRIGID_STATIC);
+    EXPECT_NEAR(lone.QueryComponent<Collider>()->GetBounds().GetCenter().x, -3.0f, 1e-5f);
+
+    // A body falling onto the left-over collider lands on it.
+    GameObject& ball = MakeObject("Ball", Vector3f(-3, 7, 0), false, true);
+    Step(120);
+    EXPECT_NEAR(ball.GetTransform()->GetPosition().y, 6.0f, 0.05f);
+}
+
+// A reparented collider whose body changed is rebuilt once, from the transform as it is: the
+// step's transform sync leaves the new shape alone.
+TEST_F(PhysicsManagerTest, AReparentedColliderIsRebuiltOnceOnItsNewBody)
+{
+    GameObject& mirrored = MakeObject("Mirrored", Vector3f(0, 0, 0), true, false, Vector3f(-1, 1, 1));
+    GameObject& holder = MakeObject("Holder", Vector3f(0, 0, 0), false, true);
+    Step(1);
+    mirrored.GetTransform()->SetParent(holder.GetTransform());
+    EXPECT_EQ(ShapeOf(mirrored)->getActor(), holder.QueryComponent<Rigidbody>()->GetActor());
+    LogCapture log;
+    Step(2);
+    EXPECT_EQ(log.Count(), 0u) << "no second pass reshaped the new shape";
 }
 
 namespace

@@ -314,6 +314,11 @@ void ShapeImpl::release()
 
 void ShapeImpl::setGeometry(const PxGeometry& geometry)
 {
+    // An invalid geometry is refused and the shape keeps its own.
+    if (geometry.getType() == PxGeometryType::eBOX && !static_cast<const PxBoxGeometry&>(geometry).isValid())
+        return;
+    if (geometry.getType() == PxGeometryType::eSPHERE && !static_cast<const PxSphereGeometry&>(geometry).isValid())
+        return;
     type = geometry.getType();
     if (type == PxGeometryType::eBOX)
         halfExtents = static_cast<const PxBoxGeometry&>(geometry).halfExtents;
