@@ -710,12 +710,14 @@ TEST_F(PhysicsManagerTest, DestroyingABodyMovesItsCollidersToTheBodyAboveOrToSta
 // step's transform sync leaves the new shape alone.
 TEST_F(PhysicsManagerTest, AReparentedColliderIsRebuiltOnceOnItsNewBody)
 {
-    GameObject& mirrored = MakeObject("Mirrored", Vector3f(0, 0, 0), true, false, Vector3f(-1, 1, 1));
+    // The mirrored box's new shape unlinks the queued negative-size warning; only a reshaping of
+    // the live shape would queue it again.
+    GameObject& box = MakeObject("Box", Vector3f(0, 0, 0), true, false, Vector3f(-1, 1, 1));
     GameObject& holder = MakeObject("Holder", Vector3f(0, 0, 0), false, true);
-    Step(1);
-    mirrored.GetTransform()->SetParent(holder.GetTransform());
-    EXPECT_EQ(ShapeOf(mirrored)->getActor(), holder.QueryComponent<Rigidbody>()->GetActor());
+    holder.QueryComponent<Rigidbody>()->SetUseGravity(false);
     LogCapture log;
+    box.GetTransform()->SetParent(holder.GetTransform());
+    EXPECT_EQ(ShapeOf(box)->getActor(), holder.QueryComponent<Rigidbody>()->GetActor());
     Step(2);
     EXPECT_EQ(log.Count(), 0u) << "no second pass reshaped the new shape";
 }
