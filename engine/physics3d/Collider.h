@@ -9,6 +9,7 @@
 #include "engine/objects/PPtr.h"
 #include "engine/objects/Serialize.h"
 #include "engine/physics3d/PhysXIntegration.h"
+#include "engine/physics3d/PhysicMaterialReference.h"
 
 class GameObject;
 class Rigidbody;
@@ -92,19 +93,7 @@ protected:
     }
     virtual Vector3f GetCenter() const = 0;
 
-    // A reference to a class this build does not register, stored under its own type name.
-    struct MaterialReference
-    {
-        InstanceID id = 0;
-        static const char* GetTypeString() { return "PPtr<PhysicMaterial>"; }
-        template<class TransferFunction>
-        void Transfer(TransferFunction& transfer)
-        {
-            TransferInstanceID(transfer, id, kReferenceMetaFlags);
-        }
-    };
-
-    MaterialReference m_Material;
+    PhysicMaterialReference m_Material;
     bool m_IsTrigger = false;
 
 private:

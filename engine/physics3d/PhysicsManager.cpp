@@ -260,7 +260,10 @@ PhysicsManager::~PhysicsManager()
 void PhysicsManager::ResetToDefaults()
 {
     Super::ResetToDefaults();
+    if (GetPhysXSDK() == nullptr)
+        return;
     m_Gravity = Vector3f(0.0f, -9.81f, 0.0f);
+    m_DefaultMaterial.id = 0;
     m_BounceThreshold = 2.0f;
     m_SleepThreshold = 0.005f;
     m_DefaultContactOffset = 0.01f;
@@ -269,6 +272,9 @@ void PhysicsManager::ResetToDefaults()
     m_QueriesHitBackfaces = false;
     m_QueriesHitTriggers = true;
     m_EnableAdaptiveForce = false;
+    m_ClothInterCollisionDistance = 0;
+    m_ClothInterCollisionStiffness = 0;
+    m_ClothInterCollisionSettingsToggle = false;
     m_ContactsGeneration = 1;
     m_AutoSimulation = true;
     m_AutoSyncTransforms = false;
@@ -298,6 +304,8 @@ void PhysicsManager::AwakeAfterLoad(AwakeMode mode)
 {
     Super::AwakeAfterLoad(mode);
     RepairAfterRead();
+    if (GetPhysXSDK() == nullptr)
+        return;
     for (auto& [handle, scene] : s_Scenes)
         if (scene->scene)
         {
@@ -322,7 +330,8 @@ void PhysicsManager::SetDefaultContactOffset(float value)
         ErrorString("The default contact offset must be greater than zero");
         return;
     }
-    m_DefaultContactOffset = value;
+    if (GetPhysXSDK() != nullptr)
+        m_DefaultContactOffset = value;
 }
 
 bool PhysicsManager::GetIgnoreCollision(int32_t layerA, int32_t layerB) const

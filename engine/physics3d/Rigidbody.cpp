@@ -62,6 +62,7 @@ void Rigidbody::ResetToDefaults()
     {
         ApplySettings();
         SetCollisionDetectionMode(0);
+        UpdateInterpolationRecord();
         return;
     }
     m_AppliedCollisionDetection = 0;
@@ -543,8 +544,16 @@ void Rigidbody::SetIsKinematic(bool kinematic)
         return;
     if (kinematic && (m_CollisionDetection == 1 || m_CollisionDetection == 2))
         WarningStringObject("Kinematic body only supports Speculative Continuous collision detection", GetInstanceID());
+    // The shapes are rebuilt on the dynamic side of the switch, so their pairs start afresh.
+    const std::vector<Collider*> colliders = m_AddedToScene ? AttachedColliders() : std::vector<Collider*>();
+    if (!kinematic)
+        ReattachColliders(colliders, nullptr);
     m_Actor->setRigidBodyFlag(PxRigidBodyFlag::eKINEMATIC, kinematic);
+    if (kinematic)
+        ReattachColliders(colliders, nullptr);
+    // Back to dynamic the body takes its own continuous mode again rather than the kinematic one.
     ApplyCCDFlags();
+    UpdateInterpolationRecord();
     UpdateMassDistribution();
     m_KinematicFollowsTransform = kinematic;
     WakeActor();

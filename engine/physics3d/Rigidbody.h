@@ -99,12 +99,12 @@ public:
 
     physx::PxRigidDynamic* GetActor() const { return m_Actor; }
     bool IsAddedToScene() const { return m_AddedToScene; }
+    // A dynamic body in a scene that sleeps is woken; anything else is left as it is.
+    void WakeActor();
     // The colliders whose shapes sit on the actor.
     std::vector<Collider*> AttachedColliders() const;
 
 private:
-    // A dynamic body in a scene that sleeps is woken; anything else is left as it is.
-    void WakeActor();
     void OnAnimatorMoveMessage(const MessageData& data);
     // Each collider still active and enabled builds its shape again, on the nearest body other than ignored.
     void ReattachColliders(const std::vector<Collider*>& colliders, Rigidbody* ignored);

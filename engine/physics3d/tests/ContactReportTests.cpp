@@ -170,6 +170,27 @@ TEST_F(PhysicsManagerTest, ReshapingAnOverlappingColliderKeepsItsPairs)
     EXPECT_EQ(ContactRecorder3D::Log(), std::vector<std::string>{"OnTriggerExit Zone Ball"});
 }
 
+// A switch between kinematic and dynamic rebuilds the body's shapes, so their pairs are dropped
+// without Exit (a kinematic body and a static trigger make no pair) and begin again with Enter.
+TEST_F(PhysicsManagerTest, AKinematicSwitchStartsTheBodysPairsAfresh)
+{
+    GameObject& zone = MakeObject("Zone", Vector3f(0, 0, 0), true, false, Vector3f(2, 2, 2));
+    zone.QueryComponent<Collider>()->SetIsTrigger(true);
+    GameObject& ball = MakeObject("Ball", Vector3f(0, 0, 0), false, true);
+    Rigidbody& body = *ball.QueryComponent<Rigidbody>();
+    body.SetUseGravity(false);
+    Record(zone);
+    Step(1);
+    ContactRecorder3D::Log().clear();
+    body.SetIsKinematic(true);
+    Step(1);
+    EXPECT_TRUE(ContactRecorder3D::Log().empty());
+    body.SetIsKinematic(false);
+    Step(1);
+    ASSERT_FALSE(ContactRecorder3D::Log().empty());
+    EXPECT_EQ(ContactRecorder3D::Log()[0], "OnTriggerEnter Zone Ball");
+}
+
 TEST_F(PhysicsManagerTest, ABodyLeavingATriggerGetsExitAndATouchFoundAndLostInOneStepGivesEnterThenExit)
 {
     GameObject& zone = MakeObject("Zone", Vector3f(0, 0, 0), true, false);

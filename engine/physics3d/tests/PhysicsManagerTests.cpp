@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 #include <string>
+#include <utility>
+#include <vector>
 #include "engine/core/callbacks/GlobalCallbacks.h"
 #include "engine/core/logging/LogCapture.h"
 #include "engine/objects/CoreModuleClasses.h"
@@ -11,6 +13,8 @@
 #include "engine/physics3d/MeshCooking.h"
 #include "engine/physics3d/tests/Physics3DFixture.h"
 #include "engine/serialize/StoredValueConverters.h"
+#include "engine/serialize/TypeTreeBuildTransfer.h"
+#include "engine/serialize/TypeTree.h"
 
 namespace
 {
@@ -83,6 +87,20 @@ TEST_F(PhysicsManagerTest, LayerNumbersOutOfRangeAreAnErrorAndCollide)
     m_Manager->IgnoreLayerCollision(3, 5, true);
     EXPECT_TRUE(m_Manager->GetIgnoreCollision(5, 3));
     EXPECT_FALSE(m_Manager->GetIgnoreCollision(3, 4));
+}
+
+// The default material's reference is stored second, so the following settings are read at
+// their own places.
+TEST_F(PhysicsManagerTest, TheDefaultMaterialIsStoredAfterGravity)
+{
+    TypeTree tree;
+    BuildRunningTypeTree(*m_Manager, tree, 0);
+    std::vector<std::pair<std::string, std::string>> fields;
+    for (TypeTreeIterator field = tree.Root().FirstChild(); !field.IsEnd() && fields.size() < 3; field = field.NextSibling())
+        fields.emplace_back(field.Name(), field.TypeName());
+    const std::vector<std::pair<std::string, std::string>> expected = {
+        {"m_Gravity", "Vector3f"}, {"m_DefaultMaterial", "PPtr<PhysicMaterial>"}, {"m_BounceThreshold", "float"}};
+    EXPECT_EQ(fields, expected);
 }
 
 TEST_F(PhysicsManagerTest, OldDataIsReadAndRepaired)
