@@ -136,16 +136,22 @@ void CreateKitScene(PhysicsScene& record, const PhysicsManager* settings)
     PxPhysics* sdk = GetPhysXSDK();
     if (sdk == nullptr)
         return;
+    if (settings == nullptr || settings->GetEnableUnifiedHeightmaps())
+        PxRegisterUnifiedHeightFields(*sdk);
+    else
+        PxRegisterHeightFields(*sdk);
     PxSceneDesc desc;
     desc.bounceThresholdVelocity = 0.2f * sdk->getTolerancesScale().speed;
     desc.gravity = {0, -9.81f, 0};
     desc.cpuDispatcher = &GetPhysXObjects().dispatcher;
     desc.filterShader = &PhysicsFilterShader;
-    desc.flags = PxSceneFlag::eENABLE_CCD;
+    desc.flags = PxSceneFlags(PxSceneFlag::eENABLE_PCM) | PxSceneFlag::eENABLE_TRIGGER_PAIR_REPORTS | PxSceneFlag::eENABLE_CCD;
     int subdivisions = 1;
     bool multiBox = false;
     if (settings)
     {
+        if (settings->GetEnableAdaptiveForce())
+            desc.flags |= PxSceneFlag::eADAPTIVE_FORCE;
         const Vector3f& g = settings->GetGravity();
         desc.gravity = {g.x, g.y, g.z};
         desc.bounceThresholdVelocity = settings->GetBounceThreshold();
@@ -159,6 +165,8 @@ void CreateKitScene(PhysicsScene& record, const PhysicsManager* settings)
         subdivisions = settings->GetWorldSubdivisions();
     }
     record.scene = sdk->createScene(desc);
+    if (settings)
+        record.scene->setFrictionType(static_cast<PxFrictionType::Enum>(settings->GetFrictionType()));
     if (multiBox && subdivisions > 0 && settings)
     {
         const AABB& world = settings->GetWorldBounds();

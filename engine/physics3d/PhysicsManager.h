@@ -113,6 +113,9 @@ public:
     int32_t GetWorldSubdivisions() const { return m_WorldSubdivisions; }
     void SetWorldSubdivisions(int32_t count) { m_WorldSubdivisions = count; }
     bool GetEnableEnhancedDeterminism() const { return m_EnableEnhancedDeterminism; }
+    bool GetEnableAdaptiveForce() const { return m_EnableAdaptiveForce; }
+    int32_t GetFrictionType() const { return m_FrictionType; }
+    bool GetEnableUnifiedHeightmaps() const { return m_EnableUnifiedHeightmaps; }
     const dynamic_array<uint32_t>& GetLayerCollisionMatrix() const { return m_LayerCollisionMatrix; }
     physx::PxCooking* GetFastCooker() const { return m_FastCooker; }
 

@@ -39,14 +39,25 @@ bool HitTriggers(int32_t interaction)
     return manager == nullptr || manager->GetQueriesHitTriggers();
 }
 
-PxScene* SyncedScene(PhysicsSceneHandle handle)
+// Most queries sync once their scene is found; the two that collect many hits sync before.
+void AutoSync()
 {
-    PhysicsScene* scene = PhysicsManager::GetPhysicsScene(handle);
-    if (scene == nullptr || scene->scene == nullptr)
-        return nullptr;
     if (PhysicsManager* manager = GetPhysicsManagerPtr())
         manager->AutoSyncTransforms();
-    return scene->scene;
+}
+
+PxScene* SceneOf(PhysicsSceneHandle handle)
+{
+    PhysicsScene* scene = PhysicsManager::GetPhysicsScene(handle);
+    return scene != nullptr ? scene->scene : nullptr;
+}
+
+PxScene* SyncedScene(PhysicsSceneHandle handle)
+{
+    PxScene* scene = SceneOf(handle);
+    if (scene != nullptr)
+        AutoSync();
+    return scene;
 }
 
 const Collider* ColliderOfWords(const PxFilterData& data)
@@ -367,7 +378,8 @@ bool Raycast(PhysicsSceneHandle handle, const Vector3f& origin, const Vector3f& 
 std::vector<RaycastHit> RaycastAll(PhysicsSceneHandle handle, const Vector3f& origin, const Vector3f& unitDirection, float distance, int32_t layerMask,
                                    int32_t interaction)
 {
-    PxScene* scene = SyncedScene(handle);
+    AutoSync();
+    PxScene* scene = SceneOf(handle);
     if (scene == nullptr)
         return {};
     CastFilter filter(PxQueryHitType::eTOUCH, layerMask, HitTriggers(interaction));
@@ -381,7 +393,8 @@ int32_t RaycastNonAlloc(PhysicsSceneHandle handle, const Vector3f& origin, const
 {
     if (capacity <= 0 || hits == nullptr)
         return 0;
-    PxScene* scene = SyncedScene(handle);
+    AutoSync();
+    PxScene* scene = SceneOf(handle);
     if (scene == nullptr)
         return 0;
     CastFilter filter(PxQueryHitType::eTOUCH, layerMask, HitTriggers(interaction));

@@ -469,10 +469,15 @@ public:
 
 struct PxSceneFlag
 {
-    enum Enum : PxU32 { eENABLE_ACTIVE_ACTORS = 1 << 0, eENABLE_CCD = 1 << 1, eENABLE_KINEMATIC_STATIC_PAIRS = 1 << 5, eENABLE_KINEMATIC_PAIRS = 1 << 6,
-                        eENABLE_ENHANCED_DETERMINISM = 1 << 10 };
+    enum Enum : PxU32 { eENABLE_ACTIVE_ACTORS = 1 << 0, eENABLE_CCD = 1 << 1, eADAPTIVE_FORCE = 1 << 4, eENABLE_KINEMATIC_STATIC_PAIRS = 1 << 5,
+                        eENABLE_KINEMATIC_PAIRS = 1 << 6, eENABLE_PCM = 1 << 9, eENABLE_ENHANCED_DETERMINISM = 1 << 10, eENABLE_TRIGGER_PAIR_REPORTS = 1 << 16 };
 };
 using PxSceneFlags = PxFlags<PxSceneFlag::Enum, PxU32>;
+
+struct PxFrictionType
+{
+    enum Enum { ePATCH = 0, eONE_DIRECTIONAL = 1, eTWO_DIRECTIONAL = 2 };
+};
 
 struct PxSceneDesc
 {
@@ -617,6 +622,8 @@ public:
     virtual void setGravity(const PxVec3& gravity) = 0;
     virtual PxVec3 getGravity() const = 0;
     virtual void setBounceThresholdVelocity(PxReal v) = 0;
+    virtual void setFrictionType(PxFrictionType::Enum type) = 0;
+    virtual PxFrictionType::Enum getFrictionType() const = 0;
     virtual void setSimulationEventCallback(PxSimulationEventCallback* callback) = 0;
     virtual void setFilterShaderData(const void* data, PxU32 size) = 0;
     // Pairs of the shape are filtered again at the next step (after a layer or trigger change).
@@ -971,6 +978,9 @@ PxU32 createRegionsFromWorldBounds(PxBounds3* regions, const PxBounds3& globalBo
 PxFoundation* PxCreateFoundation(PxU32 version, PxAllocatorCallback& allocator, PxErrorCallback& errorCallback);
 PxPhysics* PxCreatePhysics(PxU32 version, PxFoundation& foundation, const PxTolerancesScale& scale);
 PxControllerManager* PxCreateControllerManager(PxScene& scene);
+// Height-field collision: the unified implementation or the classic one.
+void PxRegisterUnifiedHeightFields(PxPhysics& physics);
+void PxRegisterHeightFields(PxPhysics& physics);
 PxCooking* PxCreateCooking(PxU32 version, PxFoundation& foundation, const PxCookingParams& params);
 // Joints and the other extension objects; the debugger object may be null (this system has none).
 class PxPvd;

@@ -37,6 +37,23 @@ struct PhysicsManagerVersion1
         TransferArray(transfer, m_LayerCollisionMatrix, "m_LayerCollisionMatrix", sizeof(uint32_t));
     }
 };
+// The stored switches that shape a new kit scene, away from their defaults.
+struct PhysicsManagerSceneSwitches
+{
+    bool m_EnableAdaptiveForce = true;
+    int32_t m_FrictionType = 2;
+    bool m_EnableUnifiedHeightmaps = false;
+    static const char* GetTypeString() { return "PhysicsManager"; }
+    template<class T>
+    void Transfer(T& transfer)
+    {
+        transfer.SetVersion(10);
+        transfer.Transfer(m_EnableAdaptiveForce, "m_EnableAdaptiveForce");
+        transfer.Align();
+        transfer.Transfer(m_FrictionType, "m_FrictionType");
+        transfer.Transfer(m_EnableUnifiedHeightmaps, "m_EnableUnifiedHeightmaps");
+    }
+};
 } // namespace
 
 TEST_F(PhysicsManagerTest, TheManagerHoldsAFastCookerAndNoneWithoutAFoundation)
@@ -153,8 +170,21 @@ TEST_F(PhysicsManagerTest, SceneSettingsGiveRegionsAndKinematicPairs)
 
     m_Manager->SetBroadphaseType(0);
     const PhysicsSceneHandle plain = m_Manager->CreatePhysicsScene();
-    EXPECT_EQ(PhysicsManager::GetPhysicsScene(plain)->scene->getNbBroadPhaseRegions(), 0u);
+    physx::PxScene& kit = *PhysicsManager::GetPhysicsScene(plain)->scene;
+    EXPECT_EQ(kit.getNbBroadPhaseRegions(), 0u);
+    EXPECT_TRUE(kit.getFlags().isSet(physx::PxSceneFlag::eENABLE_PCM));
+    EXPECT_TRUE(kit.getFlags().isSet(physx::PxSceneFlag::eENABLE_TRIGGER_PAIR_REPORTS));
+    EXPECT_FALSE(kit.getFlags().isSet(physx::PxSceneFlag::eADAPTIVE_FORCE));
+    EXPECT_EQ(kit.getFrictionType(), physx::PxFrictionType::ePATCH);
     m_Manager->ReleasePhysicsScene(plain);
+
+    PhysicsManagerSceneSwitches switches;
+    ReadOlderLayout(*m_Manager, switches);
+    const PhysicsSceneHandle switched = m_Manager->CreatePhysicsScene();
+    physx::PxScene& other = *PhysicsManager::GetPhysicsScene(switched)->scene;
+    EXPECT_TRUE(other.getFlags().isSet(physx::PxSceneFlag::eADAPTIVE_FORCE));
+    EXPECT_EQ(other.getFrictionType(), physx::PxFrictionType::eTWO_DIRECTIONAL);
+    m_Manager->ReleasePhysicsScene(switched);
 }
 
 TEST_F(PhysicsManagerTest, TheFilterSuppressesMeshPairsIgnoredLayersAndSetsReportFlags)

@@ -429,6 +429,26 @@ bool PxInitExtensions(PxPhysics&, PxPvd*)
 
 void PxCloseExtensions() {}
 
+namespace
+{
+standin::HeightFieldKind s_HeightFields = standin::HeightFieldKind::kNone;
+} // namespace
+
+standin::HeightFieldKind standin::RegisteredHeightFields()
+{
+    return s_HeightFields;
+}
+
+void PxRegisterUnifiedHeightFields(PxPhysics&)
+{
+    s_HeightFields = standin::HeightFieldKind::kUnified;
+}
+
+void PxRegisterHeightFields(PxPhysics&)
+{
+    s_HeightFields = standin::HeightFieldKind::kClassic;
+}
+
 PxControllerManager* PxCreateControllerManager(PxScene& scene)
 {
     return new standin::ControllerManagerImpl(scene);

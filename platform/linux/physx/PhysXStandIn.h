@@ -124,6 +124,8 @@ public:
     void setGravity(const PxVec3& g) override { gravity = g; }
     PxVec3 getGravity() const override { return gravity; }
     void setBounceThresholdVelocity(PxReal v) override { bounceThreshold = v; }
+    void setFrictionType(PxFrictionType::Enum type) override { frictionType = type; }
+    PxFrictionType::Enum getFrictionType() const override { return frictionType; }
     void setSimulationEventCallback(PxSimulationEventCallback* callback) override { eventCallback = callback; }
     void setFilterShaderData(const void* data, PxU32 size) override;
     void resetFiltering(PxRigidActor& actor) override;
@@ -179,6 +181,7 @@ private:
     PxCpuDispatcher* dispatcher;
     PxSceneFlags sceneFlags;
     float bounceThreshold;
+    PxFrictionType::Enum frictionType = PxFrictionType::ePATCH;
     PxU32 solverIterations;
     std::vector<ActorState*> actors;
     std::vector<ShapeImpl*> shapes;
@@ -277,5 +280,9 @@ bool ClosestPointOnTriangleMesh(const CookedTriangleMesh& mesh, const PxVec3& po
 bool TriangleMeshOverlapsBox(const CookedTriangleMesh& mesh, const PxVec3& halfExtents, const PxTransform& boxPose);
 // A released actor leaves every joint that named it.
 void ForgetJointActor(PxRigidActor& actor);
+// Which height-field implementation the SDK was last given; no height field exists in this
+// build, so it is only recorded.
+enum class HeightFieldKind { kNone, kClassic, kUnified };
+HeightFieldKind RegisteredHeightFields();
 } // namespace standin
 } // namespace physx
