@@ -131,6 +131,24 @@ PxFilterFlags PhysicsFilterShader(PxFilterObjectAttributes attributes0, PxFilter
     return PxFilterFlag::eDEFAULT;
 }
 
+void PrepareCompletionTask(CompletionTask& task, physx::PxScene& scene)
+{
+    task.m_Scene = &scene;
+    task.setContinuation(nullptr);
+    task.m_Done.store(false, std::memory_order_release);
+    while (task.getReference() > 0)
+        task.removeReference();
+    task.addReference();
+}
+
+void WaitForCompletionTask(const CompletionTask& task)
+{
+    // With no worker threads the main thread runs the step's jobs itself.
+    while (!task.IsDone())
+        if (!ExecuteOneJobQueueJob())
+            std::this_thread::yield();
+}
+
 void CreateKitScene(PhysicsScene& record, const PhysicsManager* settings)
 {
     PxPhysics* sdk = GetPhysXSDK();

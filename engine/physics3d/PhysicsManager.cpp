@@ -474,11 +474,12 @@ void PhysicsManager::Simulate(PhysicsSceneHandle handle, float step)
     scene->simulating = true;
     scene->stepStartTime = GetTimeManager().GetFixedTime();
     scene->stepLength = step;
-    scene->scene->simulate(step);
-    // The main thread helps with queued jobs until the step is done.
-    while (!scene->scene->checkResults(false))
-        if (!ExecuteOneJobQueueJob())
-            std::this_thread::yield();
+    CompletionTask& completion = GetPhysXObjects().completion;
+    PrepareCompletionTask(completion, *scene->scene);
+    scene->scene->simulate(step, &completion);
+    // The step is handed over: the kit holds the task now.
+    completion.removeReference();
+    WaitForCompletionTask(completion);
     scene->scene->fetchResults(true);
     WriteBackBodies(*scene);
     ForgetOwnTransformChanges();

@@ -12,6 +12,7 @@ using PxU8 = uint8_t;
 using PxU16 = uint16_t;
 using PxU32 = uint32_t;
 using PxI32 = int32_t;
+using PxU64 = uint64_t;
 using PxReal = float;
 
 struct PxVec3
@@ -235,6 +236,27 @@ public:
     virtual void run() = 0;
     virtual const char* getName() const = 0;
     virtual void release() = 0;
+};
+
+// A task that the kit runs once its work is done; a continuation, when set, is released with it.
+class PxLightCpuTask : public PxBaseTask
+{
+public:
+    void setContinuation(PxBaseTask* continuation) { mCont = continuation; }
+    PxBaseTask* getContinuation() const { return mCont; }
+    virtual void addReference() { ++mRefCount; }
+    virtual void removeReference() { --mRefCount; }
+    virtual PxI32 getReference() const { return mRefCount; }
+    void release() override
+    {
+        if (mCont != nullptr)
+            mCont->release();
+    }
+
+protected:
+    PxU64 mContextID = 0;
+    PxBaseTask* mCont = nullptr;
+    PxI32 mRefCount = 0;
 };
 
 class PxCpuDispatcher
@@ -628,7 +650,8 @@ public:
     virtual void setFilterShaderData(const void* data, PxU32 size) = 0;
     // Pairs of the shape are filtered again at the next step (after a layer or trigger change).
     virtual void resetFiltering(PxRigidActor& actor) = 0;
-    virtual bool simulate(PxReal elapsedTime) = 0;
+    // The completion task, when given, is run and released once the step's work is done.
+    virtual bool simulate(PxReal elapsedTime, PxBaseTask* completion = nullptr) = 0;
     virtual bool checkResults(bool block = false) = 0;
     virtual bool fetchResults(bool block = false, PxU32* errorState = nullptr) = 0;
     virtual PxU32 addBroadPhaseRegion(const PxBroadPhaseRegion& region, bool populateRegion = false) = 0;

@@ -81,6 +81,12 @@ TEST_F(PhysicsManagerTest, SimulateRefusesABadHandleAZeroStepAndANestedCall)
 
     m_Manager->Simulate(m_Manager->GetDefaultPhysicsSceneHandle(), 0.02f);
     EXPECT_LT(ball->getGlobalPose().p.y, 10.0f);
+    // The step ended with its completion task, run by the kit and no longer referenced.
+    const CompletionTask& completion = GetPhysXObjects().completion;
+    EXPECT_TRUE(completion.IsDone());
+    EXPECT_EQ(completion.GetScene(), DefaultScene().scene);
+    EXPECT_EQ(completion.getReference(), 0);
+    EXPECT_STREQ(completion.getName(), "Completion Task");
     ball->release();
 }
 

@@ -129,7 +129,7 @@ public:
     void setSimulationEventCallback(PxSimulationEventCallback* callback) override { eventCallback = callback; }
     void setFilterShaderData(const void* data, PxU32 size) override;
     void resetFiltering(PxRigidActor& actor) override;
-    bool simulate(PxReal elapsedTime) override;
+    bool simulate(PxReal elapsedTime, PxBaseTask* completion = nullptr) override;
     bool checkResults(bool block = false) override;
     bool fetchResults(bool block = false, PxU32* errorState = nullptr) override;
     PxU32 addBroadPhaseRegion(const PxBroadPhaseRegion& region, bool populateRegion = false) override;
@@ -195,6 +195,7 @@ private:
     std::vector<PxTriggerPair> stepTriggers;
 
     bool simulating = false;
+    PxBaseTask* completion = nullptr;
     std::mutex mutex;
     std::condition_variable done;
     bool stepDone = true;
