@@ -4,6 +4,7 @@
 #include <thread>
 #include "engine/core/jobs/JobQueue.h"
 #include "engine/core/logging/LogAssert.h"
+#include "engine/core/memory/Memory.h"
 #include "engine/physics3d/PhysicsManager.h"
 #include "engine/physics3d/SimulationCallbacks.h"
 
@@ -11,12 +12,12 @@ using namespace physx;
 
 void* NovodexAllocator::allocate(size_t size, const char*, const char*, int)
 {
-    return std::aligned_alloc(16, (size + 15) & ~size_t(15));
+    return REDER_MALLOC_ALIGNED(kMemPhysics, size, 16);
 }
 
 void NovodexAllocator::deallocate(void* ptr)
 {
-    std::free(ptr);
+    REDER_FREE(kMemPhysics, ptr);
 }
 
 void ErrorStream::reportError(PxErrorCode::Enum code, const char* message, const char* file, int line)
