@@ -582,11 +582,29 @@ void PhysicsManager::InterpolateBodies()
     SyncTransforms();
     const float elapsed = float(GetTimeManager().GetCurTime() - scene->stepStartTime);
     const float t = scene->stepLength > 0 ? std::clamp(elapsed / scene->stepLength, 0.0f, 1.0f) : 1.0f;
-    std::vector<RigidbodyInterpolationRecord*> records(scene->interpolation);
-    auto depthOf = [](const RigidbodyInterpolationRecord* r) { return r->body->GetGameObject().GetTransform()->GetDepth(); };
-    std::stable_sort(records.begin(), records.end(), [&](auto* a, auto* b) { return depthOf(a) < depthOf(b); });
-    for (RigidbodyInterpolationRecord* record : records)
+    // Up to 124 records are sorted on the stack, so a frame of a usual scene allocates nothing.
+    constexpr size_t kStackRecords = 124;
+    RigidbodyInterpolationRecord* onStack[kStackRecords];
+    std::vector<RigidbodyInterpolationRecord*> onHeap;
+    const size_t count = scene->interpolation.size();
+    RigidbodyInterpolationRecord** records = onStack;
+    if (count > kStackRecords)
     {
+        onHeap.resize(count);
+        records = onHeap.data();
+    }
+    std::copy(scene->interpolation.begin(), scene->interpolation.end(), records);
+    auto depthOf = [](const RigidbodyInterpolationRecord* r) { return r->body->GetGameObject().GetTransform()->GetDepth(); };
+    // Parents before children, equal depths in order; a short list is sorted without a buffer.
+    if (count <= kStackRecords)
+        for (size_t i = 1; i < count; ++i)
+            for (size_t j = i; j > 0 && depthOf(records[j]) < depthOf(records[j - 1]); --j)
+                std::swap(records[j], records[j - 1]);
+    else
+        std::stable_sort(records, records + count, [&](auto* a, auto* b) { return depthOf(a) < depthOf(b); });
+    for (size_t i = 0; i < count; ++i)
+    {
+        RigidbodyInterpolationRecord* record = records[i];
         physx::PxRigidDynamic* actor = record->body->GetActor();
         if (record->reset || actor == nullptr || actor->isSleeping())
             continue;
