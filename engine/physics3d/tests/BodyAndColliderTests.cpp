@@ -70,6 +70,25 @@ TEST_F(PhysicsManagerTest, AddedCollidersAndJointsFitTheRendererBeside)
     render.rendererLocalBounds = installed;
 }
 
+// A box fitted at run time to a statically batched renderer warns at the next step that the
+// batch's mesh is not the original.
+TEST_F(PhysicsManagerTest, ABoxFittedToABatchedRendererWarnsOnce)
+{
+    PhysicsRenderQueries& render = GetPhysicsRenderQueries();
+    const PhysicsRenderQueries installed = render;
+    render.rendererLocalBounds = &AnswerRendererBounds;
+    render.rendererIsStaticBatched = [](GameObject&) { return true; };
+    s_RendererBounds = AABB(Vector3f(0, 0, 0), Vector3f(1, 1, 1));
+    GameObject& batched = *CreateGameObject("Batched", {"Transform"});
+    core::string error;
+    AddComponent(batched, TypeOf<BoxCollider>(), nullptr, error);
+    LogCapture log;
+    Step(2);
+    render = installed;
+    ASSERT_EQ(log.Count(), 1u);
+    EXPECT_EQ(log.Messages()[0], std::string(BoxCollider::kStaticCombinedMessage) + " Scene hierarchy path \"Batched\"");
+}
+
 TEST_F(PhysicsManagerTest, ABoxAndASphereFallOntoTheGroundAndSleep)
 {
     GameObject& ground = MakeObject("Ground", Vector3f(0, -0.5f, 0), true, false, Vector3f(20, 1, 20));
