@@ -93,15 +93,15 @@ void Rigidbody::AwakeAfterLoad(AwakeMode mode)
         SyncFromTransform();
     if (!m_IsKinematic)
         m_KinematicFollowsTransform = false;
-    if (active)
+    // Colliders that woke before this body sit on a static actor: an activation moves them over.
+    if ((mode & kAwakeAfterActivation) != 0 && active && GetGameObjectPtr() != nullptr)
+        SendToHierarchy(GetGameObject(), kForceRecreateCollider);
+    if (active && m_ParentBody == nullptr)
         UpdateParentBody();
     // A body added under others' bodies becomes their nearest body above.
     if ((mode & kAwakeAfterCreation) != 0)
         RelinkChildBodies(nullptr);
     RefileInDepthList();
-    // Colliders that woke before this body sit on a static actor: move them over.
-    if (active && GetGameObjectPtr() != nullptr)
-        SendToHierarchy(GetGameObject(), kForceRecreateCollider);
 }
 
 void Rigidbody::Deactivate(DeactivateMode mode)
@@ -351,8 +351,8 @@ void Rigidbody::UpdateMassDistribution()
         return;
     }
     bool solid = false;
-    PxShape* shapes[64];
-    const PxU32 count = m_Actor->getShapes(shapes, 64);
+    std::vector<PxShape*> shapes(m_Actor->getNbShapes());
+    const PxU32 count = m_Actor->getShapes(shapes.data(), static_cast<PxU32>(shapes.size()));
     for (PxU32 i = 0; i < count; ++i)
         solid |= !shapes[i]->getFlags().isSet(PxShapeFlag::eTRIGGER_SHAPE);
     const PxTransform massFrame = m_Actor->getCMassLocalPose();
@@ -436,12 +436,12 @@ void Rigidbody::OnAnimatorMove(RootMotionData& motion)
     WaitForPhysicsJobs();
     if (m_IsKinematic)
     {
-        SetPosition(FromPx(m_Actor->getGlobalPose().p) + motion.deltaPosition, true, false);
+        SetPosition(GetPosition() + motion.deltaPosition, true, false);
         SetRotation(motion.targetRotation, true, false);
     }
     else
     {
-        const Quaternionf rotation = FromPx(m_Actor->getGlobalPose().q);
+        const Quaternionf rotation = GetRotation();
         const TimeManager* time = FindTimeManager();
         const Vector3f wanted = motion.deltaPosition * (time != nullptr ? time->GetInverseDeltaTime() : 0.0f);
         const Quaternionf inverse = Inverse(rotation);
@@ -634,6 +634,15 @@ void Rigidbody::SetSolverVelocityIterations(int32_t count)
     PxU32 position, velocity;
     m_Actor->getSolverIterationCounts(position, velocity);
     m_Actor->setSolverIterationCounts(position, static_cast<PxU32>(std::clamp(count, 1, 255)));
+}
+
+Quaternionf Rigidbody::GetRotation() const
+{
+    if (PhysicsManager* manager = GetPhysicsManagerPtr(); manager != nullptr && m_Actor != nullptr)
+        manager->AutoSyncTransforms();
+    if (m_Actor != nullptr)
+        return FromPx(m_Actor->getGlobalPose().q);
+    return GetGameObjectPtr() != nullptr ? GetGameObject().GetTransform()->GetRotation() : Quaternionf(0, 0, 0, 1);
 }
 
 Vector3f Rigidbody::GetPosition() const

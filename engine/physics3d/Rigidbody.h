@@ -61,6 +61,8 @@ public:
     void SetSolverVelocityIterations(int32_t count);
     // The actor's position (the Transform's without an actor).
     Vector3f GetPosition() const;
+    // The actor's rotation after the automatic transform sync; the Transform's without an actor.
+    Quaternionf GetRotation() const;
     // A kinematic body takes it as its target; teleport also moves the actor at once.
     void SetPosition(const Vector3f& position, bool teleport, bool followsTransform);
     // Refused with an error unless the quaternion has unit length (within 0.01).
