@@ -14,6 +14,7 @@
 class GameObject;
 class Rigidbody;
 struct ColliderShapeDescription;
+struct RaycastHit;
 
 class Collider : public Behaviour
 {
@@ -67,6 +68,8 @@ public:
     // for continuous contacts between two continuous shapes.
     void SetCollisionDetectionMode(int32_t mode);
 
+    // The ray against this collider alone; false without a shape or from inside it.
+    bool Raycast(const Vector3f& origin, const Vector3f& unitDirection, RaycastHit& hit, float distance);
     // The world box of the shape (after the automatic transform sync); the Transform's position
     // with zero extent without a shape.
     AABB GetBounds() const;

@@ -587,13 +587,17 @@ void TestParticlesAgainstColliders(std::vector<ParticleLaneGroup>& groups, Colli
     }
 }
 
-bool ColliderRaycast(Collider& collider, const Vector3f& origin, const Vector3f& unitDirection, RaycastHit& hit, float distance)
+} // namespace PhysicsQuery
+
+// With the queries, whose hit conversion it shares.
+bool Collider::Raycast(const Vector3f& origin, const Vector3f& unitDirection, RaycastHit& hit, float distance)
 {
-    if (collider.GetShape() == nullptr)
+    using namespace PhysicsQuery;
+    if (GetShape() == nullptr)
         return false;
     if (PhysicsManager* manager = GetPhysicsManagerPtr())
         manager->AutoSyncTransforms();
-    PxShape* shape = collider.GetShape();
+    PxShape* shape = GetShape();
     if (shape == nullptr || shape->getActor() == nullptr)
         return false;
     const PxTransform pose = shape->getActor()->getGlobalPose().transform(shape->getLocalPose());
@@ -612,6 +616,8 @@ bool ColliderRaycast(Collider& collider, const Vector3f& origin, const Vector3f&
     return true;
 }
 
+namespace PhysicsQuery
+{
 GameObject* GetHitGameObject(const RaycastHit& hit)
 {
     Collider* collider = hit.collider != 0 ? dynamic_cast<Collider*>(FindRegisteredObject(hit.collider)) : nullptr;

@@ -63,10 +63,10 @@ TEST_F(PhysicsQueryTest, CastsFromInsideLeaveThatColliderOut)
     EXPECT_EQ(NameOf(hit), "Box1");
     EXPECT_FLOAT_EQ(hit.distance, 1.25f);
     Collider& first = *boxes[0]->QueryComponent<Collider>();
-    EXPECT_FALSE(PhysicsQuery::ColliderRaycast(first, Vector3f(2, 0, 0), Vector3f(1, 0, 0), hit, kInfinity)) << "from inside";
-    EXPECT_TRUE(PhysicsQuery::ColliderRaycast(first, Vector3f(0, 0, 0), Vector3f(1, 0, 0), hit, kInfinity));
+    EXPECT_FALSE(first.Raycast(Vector3f(2, 0, 0), Vector3f(1, 0, 0), hit, kInfinity)) << "from inside";
+    EXPECT_TRUE(first.Raycast(Vector3f(0, 0, 0), Vector3f(1, 0, 0), hit, kInfinity));
     first.SetEnabled(false);
-    EXPECT_FALSE(PhysicsQuery::ColliderRaycast(first, Vector3f(0, 0, 0), Vector3f(1, 0, 0), hit, kInfinity)) << "no shape";
+    EXPECT_FALSE(first.Raycast(Vector3f(0, 0, 0), Vector3f(1, 0, 0), hit, kInfinity)) << "no shape";
 }
 
 TEST_F(PhysicsQueryTest, AllHitsComeUnsortedAndAFullArrayStopsTheQuery)
