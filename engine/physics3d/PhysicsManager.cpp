@@ -8,6 +8,7 @@
 #include "engine/core/jobs/JobQueue.h"
 #include "engine/core/jobs/ParallelFor.h"
 #include "engine/core/logging/LogAssert.h"
+#include "engine/core/memory/Memory.h"
 #include "engine/core/text/StringFormat.h"
 #include "engine/objects/GameObject.h"
 #include "engine/objects/GameObjectQueries.h"
@@ -206,7 +207,19 @@ int32_t PreviousPoseJobCount(int64_t records, int32_t workerCount)
     return records <= 0 ? 0 : ComputeParallelForJobCount(records, 256, workerCount);
 }
 
-std::map<PhysicsSceneHandle, std::unique_ptr<PhysicsScene>> PhysicsManager::s_Scenes;
+std::map<PhysicsSceneHandle, PhysicsManager::PhysicsScenePtr> PhysicsManager::s_Scenes;
+
+void PhysicsManager::PhysicsSceneDelete::operator()(PhysicsScene* scene) const
+{
+    REDER_DELETE(scene, kMemPhysics);
+}
+
+PhysicsManager::PhysicsScenePtr PhysicsManager::NewPhysicsScene(PhysicsSceneHandle handle)
+{
+    PhysicsScenePtr scene(REDER_NEW(PhysicsScene, kMemPhysics)());
+    scene->handle = handle;
+    return scene;
+}
 PhysicsSceneHandle PhysicsManager::s_DefaultScene = -1;
 PhysicsSceneHandle PhysicsManager::s_NextHandle = 0;
 
@@ -400,8 +413,7 @@ void PhysicsManager::ApplyDefaultMaterial()
 PhysicsSceneHandle PhysicsManager::CreatePhysicsScene()
 {
     const PhysicsSceneHandle handle = s_NextHandle++;
-    auto scene = std::make_unique<PhysicsScene>();
-    scene->handle = handle;
+    PhysicsScenePtr scene = NewPhysicsScene(handle);
     CreateKitScene(*scene, GetPhysicsManagerPtr());
     s_Scenes[handle] = std::move(scene);
     return handle;
@@ -718,9 +730,8 @@ void PhysicsManager::InitializeClass()
     s_DefaultScene = -1;
     PhysicsSceneHandle handle = -1;
     {
-        auto scene = std::make_unique<PhysicsScene>();
         handle = s_NextHandle++;
-        scene->handle = handle;
+        PhysicsScenePtr scene = NewPhysicsScene(handle);
         CreateKitScene(*scene, nullptr);
         s_Scenes[handle] = std::move(scene);
     }

@@ -174,7 +174,14 @@ private:
     std::vector<DeferredMessage> m_DeferredMessages;
     std::set<DeferredMessage> m_LoggedOnce;
 
-    static std::map<PhysicsSceneHandle, std::unique_ptr<PhysicsScene>> s_Scenes;
+    // Scene records are held under the physics memory label.
+    struct PhysicsSceneDelete
+    {
+        void operator()(PhysicsScene* scene) const;
+    };
+    using PhysicsScenePtr = std::unique_ptr<PhysicsScene, PhysicsSceneDelete>;
+    static PhysicsScenePtr NewPhysicsScene(PhysicsSceneHandle handle);
+    static std::map<PhysicsSceneHandle, PhysicsScenePtr> s_Scenes;
     static PhysicsSceneHandle s_DefaultScene;
     static PhysicsSceneHandle s_NextHandle;
     static std::map<InstanceID, int32_t> s_ColliderCounts;
