@@ -6,6 +6,7 @@
 #include "engine/core/logging/LogCapture.h"
 #include "engine/objects/ModuleInterfaces.h"
 #include "engine/physics2d/RootMotionData.h"
+#include "engine/physics2d/tests/StoredData2D.h"
 #include "engine/physics3d/HingeJoint.h"
 #include "engine/physics3d/RenderQueries.h"
 #include "engine/physics3d/tests/Physics3DFixture.h"
@@ -218,6 +219,45 @@ TEST_F(PhysicsManagerTest, ContinuousModesReachTheShapesSoTwoContinuousBodiesGet
 }
 
 // Stored colliders keep the enabled flag after the material and the trigger flag.
+namespace
+{
+// Box settings read into a live collider.
+struct StoredBox
+{
+    bool m_IsTrigger = true;
+    Vector3f m_Size{2, 4, 6};
+    Vector3f m_Center{0, 1, 0};
+    static const char* GetTypeString() { return "BoxCollider"; }
+    template<class T>
+    void Transfer(T& transfer)
+    {
+        transfer.SetVersion(2);
+        transfer.Transfer(m_IsTrigger, "m_IsTrigger");
+        transfer.Align();
+        transfer.Transfer(m_Size, "m_Size");
+        transfer.Transfer(m_Center, "m_Center");
+    }
+};
+} // namespace
+
+// Fields read into a live collider reach its shape at the awake that follows, in place.
+TEST_F(PhysicsManagerTest, StoredFieldsReadIntoALiveColliderReachItsShape)
+{
+    GameObject& gameObject = MakeObject("Box", Vector3f(0, 0, 0), true, false);
+    BoxCollider& box = *gameObject.QueryComponent<BoxCollider>();
+    physx::PxShape* shape = box.GetShape();
+    StoredBox stored;
+    ReadOlderLayout(box, stored);
+    box.AwakeAfterLoad(kAwakeAfterLoad);
+    ASSERT_EQ(box.GetShape(), shape);
+    EXPECT_TRUE(shape->getFlags().isSet(physx::PxShapeFlag::eTRIGGER_SHAPE));
+    EXPECT_FALSE(shape->getFlags().isSet(physx::PxShapeFlag::eSIMULATION_SHAPE));
+    physx::PxBoxGeometry geometry;
+    ASSERT_TRUE(shape->getBoxGeometry(geometry));
+    EXPECT_FLOAT_EQ(geometry.halfExtents.z, 3.0f);
+    EXPECT_FLOAT_EQ(shape->getActor()->getGlobalPose().p.y, 1.0f);
+}
+
 TEST_F(PhysicsManagerTest, ColliderFieldsAreStoredWithTheEnabledFlagLast)
 {
     GameObject& box = MakeObject("Box", Vector3f(0, 0, 0), true, false);
