@@ -130,7 +130,7 @@ void Rigidbody::CleanupBeforeDestroy()
 
 void Rigidbody::Create(bool addToScene)
 {
-    if (m_Actor && m_AddedToScene == addToScene)
+    if ((m_Actor && m_AddedToScene == addToScene) || m_Creating)
         return;
     PxPhysics* sdk = GetPhysXSDK();
     if (sdk == nullptr)
@@ -195,7 +195,9 @@ void Rigidbody::Create(bool addToScene)
     RefileInDepthList();
     // The shapes come back on the new actor; a body leaving its scene lets them go to the body
     // above or to static actors of their own.
+    m_Creating = true;
     ReattachColliders(colliders, addToScene ? nullptr : this);
+    m_Creating = false;
 }
 
 void Rigidbody::ReattachColliders(const std::vector<Collider*>& colliders, Rigidbody* ignored)

@@ -143,6 +143,8 @@ private:
 
     physx::PxRigidDynamic* m_Actor = nullptr;
     bool m_AddedToScene = false;
+    // Set while Create runs: a collider it rebuilds that finds this body asks for no second actor.
+    bool m_Creating = false;
     PhysicsScene* m_Scene = nullptr;
     bool m_KinematicFollowsTransform = false;
     bool m_ImplicitTensor = true;
