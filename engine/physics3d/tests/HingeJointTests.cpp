@@ -383,6 +383,23 @@ TEST_F(HingeJointTest, DestroyImmediateInsideOnJointBreakIsRefused)
     EXPECT_EQ(log.Messages()[0].rfind("Destroying", 0), 0u) << log.Messages()[0];
 }
 
+// A joint change wakes the dynamic bodies it holds; a kinematic one is left as it is.
+TEST_F(HingeJointTest, AJointChangeWakesDynamicBodiesOnly)
+{
+    for (bool kinematic : {false, true})
+    {
+        GameObject& lamp = MakeObject("Lamp", Vector3f(0, 5, 0), false, true);
+        Rigidbody& body = *lamp.QueryComponent<Rigidbody>();
+        body.SetIsKinematic(kinematic);
+        HingeJoint& hinge = AddHinge(lamp);
+        hinge.Create();
+        body.GetActor()->putToSleep();
+        hinge.SetUseLimits(true);
+        EXPECT_EQ(body.GetActor()->isSleeping(), kinematic) << kinematic;
+        DestroyObjectHighLevel(&lamp);
+    }
+}
+
 TEST_F(HingeJointTest, AResetAnchorsAtTheTopOfTheRendererBounds)
 {
     GameObject& plain = MakeObject("Plain", Vector3f(0, 1, 0), true, true);
