@@ -77,6 +77,18 @@ void Collider::ResetToDefaults()
     m_IsTrigger = false;
 }
 
+void Collider::AwakeAfterLoad(AwakeMode mode)
+{
+    if (m_Shape != nullptr)
+    {
+        SetMaterial(m_Material.id);
+        SetIsTrigger(m_IsTrigger);
+    }
+    Super::AwakeAfterLoad(mode);
+    if (Rigidbody* body = GetRigidbody())
+        body->UpdateMassDistribution();
+}
+
 void Collider::AddToManager()
 {
     WaitForPhysicsJobs();
@@ -97,33 +109,57 @@ void Collider::RemoveFromManager()
     Cleanup();
 }
 
-void Collider::TransformChanged(bool positionOrRotation, bool scale)
+void Collider::TransformChanged(bool positionOrRotation, bool scale, bool updateMass)
+{
+    if (scale)
+    {
+        // The scaled centre moves with the scale, so the pose goes first.
+        PoseChanged(updateMass);
+        ScaleChanged();
+    }
+    else if (positionOrRotation)
+        PoseChanged(updateMass);
+}
+
+void Collider::ScaleChanged()
 {
     WaitForPhysicsJobs();
     if (m_Shape == nullptr)
         return;
-    // A new scale rebuilds the geometry (and queues the negative-size warning again).
-    if (scale)
-    {
-        ReCreate();
-        return;
-    }
-    if (!positionOrRotation)
-        return;
+    PxBoxGeometry box;
+    PxSphereGeometry sphere;
+    if (MakeGeometry(GetGameObject().GetTransform()->GetLossyScale(), box, sphere, true) == kGeometrySphere)
+        m_Shape->setGeometry(sphere);
+    else
+        m_Shape->setGeometry(box);
+    if (Rigidbody* body = GetRigidbody())
+        body->UpdateMassDistribution();
+}
+
+PxTransform Collider::StaticPose() const
+{
     Transform& transform = *GetGameObject().GetTransform();
+    return PxTransform(ToPx(transform.TransformPoint(GetCenter())), ToPx(transform.GetRotation()));
+}
+
+void Collider::PoseChanged(bool updateMass)
+{
+    WaitForPhysicsJobs();
+    if (m_Shape == nullptr)
+        return;
     if (m_StaticActor != nullptr)
     {
-        m_StaticActor->setGlobalPose(PoseOf(transform));
+        m_StaticActor->setGlobalPose(StaticPose());
         return;
     }
     Rigidbody* body = GetRigidbody();
     if (body == nullptr)
         return;
     SetPoseRelativeTo(*body);
-    if (&body->GetGameObject() != GetGameObjectPtr())
-        body->UpdateMassDistribution();
     if (!body->GetIsKinematic() && body->GetActor()->getScene() != nullptr)
         body->GetActor()->wakeUp();
+    if (&body->GetGameObject() != GetGameObjectPtr() || updateMass)
+        body->UpdateMassDistribution();
 }
 
 void Collider::SetPoseRelativeTo(Rigidbody& body)
@@ -184,7 +220,27 @@ void Collider::SetIsTrigger(bool trigger)
 {
     WaitForPhysicsJobs();
     m_IsTrigger = trigger;
-    ReCreate();
+    if (m_Shape == nullptr)
+        return;
+    // The flags change in place, so the shape keeps the pairs it is in.
+    ApplyShapeFlags();
+    if (Rigidbody* body = GetRigidbody())
+        body->UpdateMassDistribution();
+}
+
+void Collider::ApplyShapeFlags()
+{
+    if (m_IsTrigger)
+    {
+        m_Shape->setFlag(PxShapeFlag::eSIMULATION_SHAPE, false);
+        m_Shape->setFlag(PxShapeFlag::eTRIGGER_SHAPE, true);
+    }
+    else
+    {
+        m_Shape->setFlag(PxShapeFlag::eTRIGGER_SHAPE, false);
+        m_Shape->setFlag(PxShapeFlag::eSIMULATION_SHAPE, true);
+    }
+    m_Shape->setFlag(PxShapeFlag::eSCENE_QUERY_SHAPE, true);
 }
 
 Rigidbody* Collider::GetRigidbody() const
@@ -239,9 +295,8 @@ void Collider::SupportedMessageMaskChanged(uint32_t mask)
 {
     if (m_Shape == nullptr || m_StaticActor == nullptr)
         return;
-    if (MaskHas(mask, kOnTriggerStay))
-        if (PhysicsScene* scene = OwnPhysicsScene(); scene != nullptr && scene->callbackReceiver != nullptr)
-            scene->callbackReceiver->PromoteColliderPairs(*this);
+    if (MaskHas(mask, kOnTriggerStay) && m_PhysicsScene != nullptr && m_PhysicsScene->callbackReceiver != nullptr)
+        m_PhysicsScene->callbackReceiver->PromoteColliderPairs(*this);
     SetContactReportBits(ContactReportBitsForMask(mask));
 }
 
@@ -318,20 +373,26 @@ bool Collider::IsIgnoring(const Collider* other) const
     return std::binary_search(m_IgnoredColliders.begin(), m_IgnoredColliders.end(), const_cast<Collider*>(other));
 }
 
-Rigidbody* Collider::FindAttachedRigidbody() const
+Rigidbody* Collider::FindAttachedRigidbody(Rigidbody* ignored) const
 {
     if (GetGameObjectPtr() == nullptr)
         return nullptr;
     for (Transform* t = GetGameObject().GetTransform(); t != nullptr; t = t->GetParent())
     {
         Rigidbody* body = t->GetGameObject().QueryComponent<Rigidbody>();
-        if (body && body->GetActor() && body->IsAddedToScene())
+        if (body != nullptr && body != ignored && t->GetGameObject().IsActive())
             return body;
     }
     return nullptr;
 }
 
-void Collider::CreateShape()
+void Collider::CreateIfNeeded()
+{
+    if (m_Shape == nullptr && GetGameObjectPtr() != nullptr && GetGameObject().IsActive() && GetEnabled())
+        CreateShape();
+}
+
+void Collider::CreateShape(Rigidbody* ignored)
 {
     WaitForPhysicsJobs();
     Cleanup();
@@ -346,32 +407,30 @@ void Collider::CreateShape()
     const Vector3f scale = transform.GetLossyScale();
     PxBoxGeometry box;
     PxSphereGeometry sphere;
-    const GeometryKind kind = MakeGeometry(scale, box, sphere);
-    const bool isBox = kind != kGeometrySphere;
-    if (kind == kGeometryNegativeBox)
-        manager->QueueDeferredMessage("BoxColliders does not support negative scale or size.\nThe effective box size has been forced positive and is likely to "
-                                      "give unexpected collision geometry.\nIf you absolutely need to use negative scaling you can use the convex MeshCollider.",
-                                      GetInstanceID(), false);
+    // No shape exists yet, so no size message is queued.
+    const bool isBox = MakeGeometry(scale, box, sphere, false) != kGeometrySphere;
     const PxGeometry& geometry = isBox ? static_cast<const PxGeometry&>(box) : static_cast<const PxGeometry&>(sphere);
-    Rigidbody* body = FindAttachedRigidbody();
+    Rigidbody* body = FindAttachedRigidbody(ignored);
+    // A body found before its own awake gets its actor into the scene now.
+    if (body != nullptr && (body->GetActor() == nullptr || !body->IsAddedToScene()))
+        body->Create(true);
     if (body != nullptr && body->GetActor() == nullptr)
     {
         ErrorStringObject("Could not create actor. Maybe you are using too many colliders or rigidbodies in your scene?", GetInstanceID());
         return;
     }
     m_Shape = sdk->createShape(geometry, *GetPhysXObjects().defaultMaterial, true,
-                               PxShapeFlags(m_IsTrigger ? PxShapeFlag::eTRIGGER_SHAPE : PxShapeFlag::eSIMULATION_SHAPE, 0) | PxShapeFlag::eSCENE_QUERY_SHAPE |
-                                   PxShapeFlag::eVISUALIZATION);
+                               PxShapeFlags(PxShapeFlag::eSIMULATION_SHAPE, 0) | PxShapeFlag::eSCENE_QUERY_SHAPE | PxShapeFlag::eVISUALIZATION);
     if (m_Shape == nullptr)
     {
         ErrorStringObject("Could not create shape for collider. Maybe you are attaching too many shapes to rigidbody?", GetInstanceID());
         return;
     }
     m_Shape->userData = this;
+    m_PhysicsScene = scene;
+    ApplyShapeFlags();
     m_Shape->setRestOffset(0.0f);
     m_Shape->setContactOffset(m_ContactOffset);
-    const Vector3f center = Scale(GetCenter(), scale);
-    const PxTransform world = PoseOf(transform);
     uint32_t mask = GetGameObject().GetSupportedMessageMask();
     if (body != nullptr)
         mask |= body->GetGameObject().GetSupportedMessageMask();
@@ -395,16 +454,16 @@ void Collider::CreateShape()
     else
     {
         filter.word2 = kFilterStaticActor;
-        m_Shape->setLocalPose(PxTransform(ToPx(center)));
         m_Shape->setSimulationFilterData(filter);
         filter.word2 = 0;
         m_Shape->setQueryFilterData(filter);
-        m_StaticActor = sdk->createRigidStatic(world);
+        m_StaticActor = sdk->createRigidStatic(StaticPose());
         if (m_StaticActor == nullptr)
         {
             ErrorStringObject("Could not create actor. Maybe you are using too many colliders or rigidbodies in your scene?", GetInstanceID());
             m_Shape->release();
             m_Shape = nullptr;
+            m_PhysicsScene = nullptr;
             return;
         }
         m_StaticActor->userData = nullptr;
@@ -415,20 +474,19 @@ void Collider::CreateShape()
 
 void Collider::Cleanup()
 {
+    if (m_PhysicsScene != nullptr && m_PhysicsScene->callbackReceiver != nullptr)
+        m_PhysicsScene->callbackReceiver->ForgetColliderPairs(*this);
+    m_PhysicsScene = nullptr;
     if (m_Shape == nullptr)
         return;
     WaitForPhysicsJobs();
-    if (PhysicsScene* scene = OwnPhysicsScene(); scene && scene->callbackReceiver)
-        scene->callbackReceiver->ForgetColliderPairs(*this);
-    // The body keeps its actor; a static actor of our own goes with the shape.
-    PxRigidActor* body = m_StaticActor ? nullptr : m_Shape->getActor();
+    // The body keeps its actor (and its mass until something reshapes it); a static actor of
+    // our own goes with the shape.
     m_Shape->release();
     m_Shape = nullptr;
     if (m_StaticActor)
         m_StaticActor->release();
     m_StaticActor = nullptr;
-    if (body && body->getType() == PxActorType::eRIGID_DYNAMIC && body->userData)
-        static_cast<Rigidbody*>(body->userData)->UpdateMassDistribution();
 }
 
 void Collider::ReCreate()
@@ -443,11 +501,53 @@ void Collider::OnForceRecreateCollider(const MessageData&)
         ReCreate();
 }
 
+const char* const BoxCollider::kNegativeSizeMessage =
+    "BoxColliders does not support negative scale or size.\nThe effective box size has been forced positive and is likely to give unexpected collision "
+    "geometry.\nIf you absolutely need to use negative scaling you can use the convex MeshCollider.";
+const char* const BoxCollider::kStaticCombinedMessage =
+    "BoxColliders created at Runtime does not work well with Statically Combined meshes.\nStatically Combined meshes cannot be expected to have the same size "
+    "as the original Mesh.\nPlease either add the BoxColliders in the Editor or avoid setting the GameObject to Static.";
+
+namespace
+{
+void UnlinkBoxMessage(const Object& box, const char* message)
+{
+    if (PhysicsManager* manager = GetPhysicsManagerPtr())
+        manager->DropDeferredMessage(message, box.GetInstanceID());
+}
+} // namespace
+
 void BoxCollider::ResetToDefaults()
 {
     Super::ResetToDefaults();
     m_Size = Vector3f(1, 1, 1);
     m_Center = Vector3f(0, 0, 0);
+}
+
+void BoxCollider::AwakeAfterLoad(AwakeMode mode)
+{
+    WaitForPhysicsJobs();
+    if (GetShape() != nullptr)
+    {
+        SetSize(m_Size);
+        SetCenter(m_Center);
+    }
+    Super::AwakeAfterLoad(mode);
+}
+
+void BoxCollider::CleanupBeforeDestroy()
+{
+    WaitForPhysicsJobs();
+    UnlinkBoxMessage(*this, kNegativeSizeMessage);
+    UnlinkBoxMessage(*this, kStaticCombinedMessage);
+    Super::CleanupBeforeDestroy();
+}
+
+void BoxCollider::Cleanup()
+{
+    UnlinkBoxMessage(*this, kNegativeSizeMessage);
+    UnlinkBoxMessage(*this, kStaticCombinedMessage);
+    Super::Cleanup();
 }
 
 void BoxCollider::ResetFromSurroundings()
@@ -458,6 +558,12 @@ void BoxCollider::ResetFromSurroundings()
     {
         SetSize(bounds.GetExtent() * 2.0f);
         SetCenter(bounds.GetCenter());
+        UnlinkBoxMessage(*this, kStaticCombinedMessage);
+        // A batched renderer's mesh is the combined one, so the box fitted to it is not the original's.
+        const PhysicsRenderQueries& render = GetPhysicsRenderQueries();
+        if (GetShape() != nullptr && render.rendererIsStaticBatched != nullptr && render.rendererIsStaticBatched(GetGameObject()))
+            if (PhysicsManager* manager = GetPhysicsManagerPtr())
+                manager->QueueDeferredMessage(kStaticCombinedMessage, GetInstanceID(), false);
         return;
     }
     SetSize(Vector3f(1, 1, 1));
@@ -466,14 +572,16 @@ void BoxCollider::ResetFromSurroundings()
 
 void BoxCollider::SetSize(const Vector3f& size)
 {
+    WaitForPhysicsJobs();
     m_Size = size;
-    ReCreate();
+    ScaleChanged();
 }
 
 void BoxCollider::SetCenter(const Vector3f& center)
 {
+    WaitForPhysicsJobs();
     m_Center = center;
-    ReCreate();
+    PoseChanged(true);
 }
 
 Vector3f BoxCollider::GetScaledHalfExtents(const Vector3f& scale) const
@@ -482,11 +590,20 @@ Vector3f BoxCollider::GetScaledHalfExtents(const Vector3f& scale) const
     return Vector3f(std::max(half.x, kMinBoxExtent), std::max(half.y, kMinBoxExtent), std::max(half.z, kMinBoxExtent));
 }
 
-Collider::GeometryKind BoxCollider::MakeGeometry(const Vector3f& scale, PxBoxGeometry& box, PxSphereGeometry&) const
+Collider::GeometryKind BoxCollider::MakeGeometry(const Vector3f& scale, PxBoxGeometry& box, PxSphereGeometry&, bool queueMessages)
 {
     box.halfExtents = ToPx(GetScaledHalfExtents(scale));
     const Vector3f size = Scale(m_Size, scale);
-    return size.x < 0 || size.y < 0 || size.z < 0 ? kGeometryNegativeBox : kGeometryBox;
+    const bool negative = size.x < 0 || size.y < 0 || size.z < 0;
+    if (queueMessages)
+    {
+        // Unlinked first, so a scale made positive again before the step prints nothing.
+        UnlinkBoxMessage(*this, kNegativeSizeMessage);
+        if (negative && GetShape() != nullptr)
+            if (PhysicsManager* manager = GetPhysicsManagerPtr())
+                manager->QueueDeferredMessage(kNegativeSizeMessage, GetInstanceID(), false);
+    }
+    return negative ? kGeometryNegativeBox : kGeometryBox;
 }
 
 void SphereCollider::ResetToDefaults()
@@ -494,6 +611,16 @@ void SphereCollider::ResetToDefaults()
     Super::ResetToDefaults();
     m_Radius = 0.5f;
     m_Center = Vector3f(0, 0, 0);
+}
+
+void SphereCollider::AwakeAfterLoad(AwakeMode mode)
+{
+    if (GetShape() != nullptr)
+    {
+        SetRadius(m_Radius);
+        SetCenter(m_Center);
+    }
+    Super::AwakeAfterLoad(mode);
 }
 
 void SphereCollider::ResetFromSurroundings()
@@ -513,14 +640,16 @@ void SphereCollider::ResetFromSurroundings()
 
 void SphereCollider::SetRadius(float radius)
 {
+    WaitForPhysicsJobs();
     m_Radius = radius;
-    ReCreate();
+    ScaleChanged();
 }
 
 void SphereCollider::SetCenter(const Vector3f& center)
 {
+    WaitForPhysicsJobs();
     m_Center = center;
-    ReCreate();
+    PoseChanged(true);
 }
 
 float SphereCollider::GetScaledRadius(const Vector3f& scale) const
@@ -529,7 +658,7 @@ float SphereCollider::GetScaledRadius(const Vector3f& scale) const
     return std::max(std::fabs(m_Radius) * largest, kMinRadius);
 }
 
-Collider::GeometryKind SphereCollider::MakeGeometry(const Vector3f& scale, PxBoxGeometry&, PxSphereGeometry& sphere) const
+Collider::GeometryKind SphereCollider::MakeGeometry(const Vector3f& scale, PxBoxGeometry&, PxSphereGeometry& sphere, bool)
 {
     sphere.radius = GetScaledRadius(scale);
     return kGeometrySphere;

@@ -9,10 +9,12 @@
 #include "engine/objects/PPtr.h"
 #include "engine/objects/Serialize.h"
 #include "engine/physics3d/PhysXIntegration.h"
+#include "engine/physics3d/PhysicMaterialReference.h"
 
 class GameObject;
 class Rigidbody;
 struct ColliderShapeDescription;
+struct RaycastHit;
 
 class Collider : public Behaviour
 {
@@ -22,6 +24,8 @@ public:
     explicit Collider(MemLabelId label);
 
     void ResetToDefaults() override;
+    // Fields read into a live collider reach its shape.
+    void AwakeAfterLoad(AwakeMode mode) override;
     void AddToManager() override;
     void RemoveFromManager() override;
     void CleanupBeforeDestroy() override;
@@ -35,16 +39,23 @@ public:
     InstanceID GetMaterialInstanceID() const { return m_Material.id; }
     // Stores the reference; a shape takes the material it resolves to, here always the default.
     void SetMaterial(InstanceID material);
-    void CreateShape();
-    void Cleanup();
-    // Builds the shape again, e.g. after its body or size changed.
+    // A new shape on the nearest body other than ignored, else on a static actor of its own.
+    void CreateShape(Rigidbody* ignored = nullptr);
+    // Without a shape, on an active game object and enabled: a new shape.
+    void CreateIfNeeded();
+    virtual void Cleanup();
+    // Builds the shape again, e.g. after its body changed.
     void ReCreate();
-    // The Transform moved or was scaled: the shape follows.
-    void TransformChanged(bool positionOrRotation, bool scale);
+    // The Transform moved or was scaled: the shape follows in place.
+    void TransformChanged(bool positionOrRotation, bool scale, bool updateMass = false);
+    // The geometry follows the size and the Transform's scale; the pairs the shape is in stay.
+    void ScaleChanged();
+    // The shape follows the Transform's pose and the centre.
+    void PoseChanged(bool updateMass);
     // After a re-parenting: true when the shape had to move to another body.
     bool RecreateIfRigidbodyChanged();
-    // The nearest body at or above the collider whose actor is in a scene.
-    Rigidbody* FindAttachedRigidbody() const;
+    // The nearest body at or above the collider on an active game object, other than ignored.
+    Rigidbody* FindAttachedRigidbody(Rigidbody* ignored = nullptr) const;
     // The body whose actor holds the shape; null without a shape or on a static actor.
     Rigidbody* GetRigidbody() const;
     physx::PxShape* GetShape() const { return m_Shape; }
@@ -57,6 +68,8 @@ public:
     // for continuous contacts between two continuous shapes.
     void SetCollisionDetectionMode(int32_t mode);
 
+    // The ray against this collider alone; false without a shape or from inside it.
+    bool Raycast(const Vector3f& origin, const Vector3f& unitDirection, RaycastHit& hit, float distance);
     // The world box of the shape (after the automatic transform sync); the Transform's position
     // with zero extent without a shape.
     AABB GetBounds() const;
@@ -75,22 +88,15 @@ public:
 protected:
     enum GeometryKind { kGeometrySphere, kGeometryBox, kGeometryNegativeBox };
     // The kit geometry under the given world scale.
-    virtual GeometryKind MakeGeometry(const Vector3f& scale, physx::PxBoxGeometry& box, physx::PxSphereGeometry& sphere) const = 0;
+    // The kit geometry under the Transform's scale; queueMessages only while a shape exists.
+    virtual GeometryKind MakeGeometry(const Vector3f& scale, physx::PxBoxGeometry& box, physx::PxSphereGeometry& sphere, bool queueMessages) = 0;
+    GeometryKind MakeGeometry(const Vector3f& scale, physx::PxBoxGeometry& box, physx::PxSphereGeometry& sphere) const
+    {
+        return const_cast<Collider*>(this)->MakeGeometry(scale, box, sphere, false);
+    }
     virtual Vector3f GetCenter() const = 0;
 
-    // A reference to a class this build does not register, stored under its own type name.
-    struct MaterialReference
-    {
-        InstanceID id = 0;
-        static const char* GetTypeString() { return "PPtr<PhysicMaterial>"; }
-        template<class TransferFunction>
-        void Transfer(TransferFunction& transfer)
-        {
-            TransferInstanceID(transfer, id, kReferenceMetaFlags);
-        }
-    };
-
-    MaterialReference m_Material;
+    PhysicMaterialReference m_Material;
     bool m_IsTrigger = false;
 
 private:
@@ -99,7 +105,13 @@ private:
     PhysicsScene* OwnPhysicsScene() const;
     // The shape's pose relative to the body's Transform; a non-finite pose is refused with an error.
     void SetPoseRelativeTo(Rigidbody& body);
+    // Trigger or solid, from m_IsTrigger.
+    void ApplyShapeFlags();
+    // The static actor's pose: the Transform's rotation at the world position of the centre.
+    physx::PxTransform StaticPose() const;
 
+    // The scene the shape was attached in; its receiver holds the shape's pairs.
+    PhysicsScene* m_PhysicsScene = nullptr;
     physx::PxShape* m_Shape = nullptr;
     physx::PxRigidStatic* m_StaticActor = nullptr;
     std::vector<Collider*> m_IgnoredColliders;
@@ -133,6 +145,9 @@ class BoxCollider : public Collider
 public:
     explicit BoxCollider(MemLabelId label) : Collider(label), m_Size(1, 1, 1), m_Center(0, 0, 0) {}
     void ResetToDefaults() override;
+    void AwakeAfterLoad(AwakeMode mode) override;
+    void CleanupBeforeDestroy() override;
+    void Cleanup() override;
     // Added beside a renderer, the box encloses the renderer's local bounds.
     void ResetFromSurroundings() override;
     const Vector3f& GetSize() const { return m_Size; }
@@ -142,8 +157,11 @@ public:
     // The half extents under a world scale, absolute and at least the float epsilon.
     Vector3f GetScaledHalfExtents(const Vector3f& scale) const;
 
+    static const char* const kNegativeSizeMessage;
+    static const char* const kStaticCombinedMessage;
+
 protected:
-    GeometryKind MakeGeometry(const Vector3f& scale, physx::PxBoxGeometry& box, physx::PxSphereGeometry& sphere) const override;
+    GeometryKind MakeGeometry(const Vector3f& scale, physx::PxBoxGeometry& box, physx::PxSphereGeometry& sphere, bool queueMessages) override;
 
 private:
     Vector3f m_Size;
@@ -176,6 +194,7 @@ class SphereCollider : public Collider
 public:
     explicit SphereCollider(MemLabelId label) : Collider(label), m_Radius(0.5f), m_Center(0, 0, 0) {}
     void ResetToDefaults() override;
+    void AwakeAfterLoad(AwakeMode mode) override;
     // Added beside a renderer, the sphere reaches the largest extent of the renderer's local bounds.
     void ResetFromSurroundings() override;
     float GetRadius() const { return m_Radius; }
@@ -186,7 +205,7 @@ public:
     float GetScaledRadius(const Vector3f& scale) const;
 
 protected:
-    GeometryKind MakeGeometry(const Vector3f& scale, physx::PxBoxGeometry& box, physx::PxSphereGeometry& sphere) const override;
+    GeometryKind MakeGeometry(const Vector3f& scale, physx::PxBoxGeometry& box, physx::PxSphereGeometry& sphere, bool queueMessages) override;
 
 private:
     float m_Radius;
@@ -197,6 +216,7 @@ template<class TransferFunction>
 void SphereCollider::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
+    transfer.SetVersion(2);
     transfer.Transfer(m_Radius, "m_Radius");
     transfer.Transfer(m_Center, "m_Center");
 }

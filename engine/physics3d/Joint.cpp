@@ -254,9 +254,10 @@ void Joint::WakeBodies()
         return;
     PxRigidActor* actors[2];
     m_Joint->getActors(actors[0], actors[1]);
+    // A kinematic body is moved by its owner, never woken by a joint.
     for (PxRigidActor* actor : actors)
-        if (actor != nullptr && actor->getType() == PxActorType::eRIGID_DYNAMIC && actor->getScene() != nullptr)
-            static_cast<PxRigidDynamic*>(actor)->wakeUp();
+        if (actor != nullptr && actor->getType() == PxActorType::eRIGID_DYNAMIC && actor->userData != nullptr)
+            static_cast<Rigidbody*>(actor->userData)->WakeActor();
 }
 
 void Joint::CalculateGlobalFrame(Vector3f& anchor, Vector3f& axis, Vector3f& normal)
@@ -351,8 +352,8 @@ void Joint::ReleaseJoint()
         m_Joint = nullptr;
     }
     m_FramesDirty = true;
-    if (Rigidbody* connected = m_ConnectedBody.Resolve(); connected != nullptr && connected->GetActor() != nullptr && connected->IsAddedToScene())
-        connected->GetActor()->wakeUp();
-    if (Rigidbody* own = OwnBody(); own != nullptr && own->GetActor() != nullptr && own->IsAddedToScene())
-        own->GetActor()->wakeUp();
+    if (Rigidbody* connected = m_ConnectedBody.Resolve())
+        connected->WakeActor();
+    if (Rigidbody* own = OwnBody())
+        own->WakeActor();
 }

@@ -3,24 +3,25 @@
 #include <cstdlib>
 #include <cstring>
 #include "engine/core/logging/LogAssert.h"
+#include "engine/core/memory/Memory.h"
 
 namespace
 {
-uint8_t* AllocateBlock(uint32_t size)
+uint8_t* AllocateBlock(uint32_t size, MemLabelId label)
 {
-    return static_cast<uint8_t*>(std::aligned_alloc(16, (size_t(size) + 15) & ~size_t(15)));
+    return static_cast<uint8_t*>(REDER_MALLOC_ALIGNED(label, size_t(size) > 0 ? size_t(size) : 16, 16));
 }
 } // namespace
 
-MemoryStream::MemoryStream(const uint8_t* data, uint32_t length)
-    : m_OwnsData(data == nullptr), m_Capacity(length), m_Data(data == nullptr ? AllocateBlock(length) : const_cast<uint8_t*>(data))
+MemoryStream::MemoryStream(const uint8_t* data, uint32_t length, MemLabelId label)
+    : m_Label(label), m_OwnsData(data == nullptr), m_Capacity(length), m_Data(data == nullptr ? AllocateBlock(length, label) : const_cast<uint8_t*>(data))
 {
 }
 
 MemoryStream::~MemoryStream()
 {
     if (m_OwnsData)
-        std::free(m_Data);
+        REDER_FREE(m_Label, m_Data);
 }
 
 physx::PxU32 MemoryStream::write(const void* source, physx::PxU32 count)
@@ -35,10 +36,10 @@ physx::PxU32 MemoryStream::write(const void* source, physx::PxU32 count)
             ErrorString("A cooking stream cannot grow beyond 4 GiB.");
             return 0;
         }
-        uint8_t* block = AllocateBlock(uint32_t(grown));
+        uint8_t* block = AllocateBlock(uint32_t(grown), m_Label);
         if (m_WrittenSize > 0)
             std::memcpy(block, m_Data, m_WrittenSize);
-        std::free(m_Data);
+        REDER_FREE(m_Label, m_Data);
         m_Data = block;
         m_Capacity = uint32_t(grown);
     }

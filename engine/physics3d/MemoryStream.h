@@ -2,13 +2,14 @@
 // owns (growing by at least 4096 bytes, or by twice a large write), or read from a caller's bytes.
 #pragma once
 #include <cstdint>
+#include "engine/core/memory/MemLabel.h"
 #include "engine/physics3d/physx/PhysXApi.h"
 
 class MemoryStream final : public physx::PxOutputStream, public physx::PxInputStream
 {
 public:
-    // Null data: an owned block of `length` bytes; otherwise the caller's bytes, read-only.
-    MemoryStream(const uint8_t* data, uint32_t length);
+    // Null data: an owned block of `length` bytes under the label; otherwise the caller's bytes, read-only.
+    MemoryStream(const uint8_t* data, uint32_t length, MemLabelId label);
     ~MemoryStream() override;
     MemoryStream(const MemoryStream&) = delete;
     MemoryStream& operator=(const MemoryStream&) = delete;
@@ -24,6 +25,7 @@ public:
     void SetReadPosition(uint32_t position) { m_ReadPosition = position; }
 
 private:
+    MemLabelId m_Label;
     bool m_OwnsData;
     uint32_t m_ReadPosition = 0;
     uint32_t m_WrittenSize = 0;

@@ -17,7 +17,7 @@ std::vector<uint8_t> CookTriangleMesh(const std::vector<Vector3f>& vertices, con
     desc.points = {static_cast<PxU32>(vertices.size()), sizeof(Vector3f), vertices.data()};
     desc.triangles = {static_cast<PxU32>(indices.size() / 3), 3 * sizeof(uint32_t), indices.data()};
     desc.flags = flipNormals ? PxMeshFlag::eFLIPNORMALS : 0;
-    MemoryStream stream(nullptr, 0);
+    MemoryStream stream(nullptr, 0, kMemTempAlloc);
     if (!cooking->cookTriangleMesh(desc, stream))
         return {};
     return std::vector<uint8_t>(stream.GetData(), stream.GetData() + stream.GetWrittenSize());
@@ -35,7 +35,7 @@ std::vector<uint8_t> CookConvexBytes(const std::vector<Vector3f>& vertices, PxCo
     PxConvexMeshDesc desc;
     desc.points = {static_cast<PxU32>(vertices.size()), sizeof(Vector3f), vertices.data()};
     desc.flags = PxConvexFlag::eCOMPUTE_CONVEX;
-    MemoryStream stream(nullptr, 0);
+    MemoryStream stream(nullptr, 0, kMemTempAlloc);
     if (!cooking->cookConvexMesh(desc, stream, &result))
         return {};
     return std::vector<uint8_t>(stream.GetData(), stream.GetData() + stream.GetWrittenSize());
@@ -70,7 +70,7 @@ KitMesh* ReadCookedData(const uint8_t* bytes, uint32_t size, KitMesh* (PxPhysics
     PxPhysics* sdk = GetPhysXSDK();
     if (sdk == nullptr || bytes == nullptr || size == 0)
         return nullptr;
-    MemoryStream stream(bytes, size);
+    MemoryStream stream(bytes, size, kMemPhysics);
     KitMesh* mesh = (sdk->*read)(stream);
     if (mesh == nullptr)
         ErrorString(failure);
@@ -147,7 +147,7 @@ PxBase* CreateKitMesh(const Mesh& mesh, bool convex, const Matrix4x4f& matrix, i
                                               : CookTriangleMesh(geometry.vertices, geometry.indices, (transformOptions & kTransformMirrors) != 0);
     if (bytes.empty())
         return nullptr;
-    MemoryStream stream(bytes.data(), uint32_t(bytes.size()));
+    MemoryStream stream(bytes.data(), uint32_t(bytes.size()), kMemPhysics);
     if (convex)
         return GetPhysXSDK()->createConvexMesh(stream);
     return GetPhysXSDK()->createTriangleMesh(stream);

@@ -4,6 +4,7 @@
 #include <thread>
 #include "engine/core/jobs/JobQueue.h"
 #include "engine/core/logging/LogAssert.h"
+#include "engine/core/memory/Memory.h"
 #include "engine/physics3d/PhysicsManager.h"
 #include "engine/physics3d/SimulationCallbacks.h"
 
@@ -11,12 +12,12 @@ using namespace physx;
 
 void* NovodexAllocator::allocate(size_t size, const char*, const char*, int)
 {
-    return std::aligned_alloc(16, (size + 15) & ~size_t(15));
+    return REDER_MALLOC_ALIGNED(kMemPhysics, size, 16);
 }
 
 void NovodexAllocator::deallocate(void* ptr)
 {
-    std::free(ptr);
+    REDER_FREE(kMemPhysics, ptr);
 }
 
 void ErrorStream::reportError(PxErrorCode::Enum code, const char* message, const char* file, int line)
@@ -131,21 +132,45 @@ PxFilterFlags PhysicsFilterShader(PxFilterObjectAttributes attributes0, PxFilter
     return PxFilterFlag::eDEFAULT;
 }
 
+void PrepareCompletionTask(CompletionTask& task, physx::PxScene& scene)
+{
+    task.m_Scene = &scene;
+    task.setContinuation(nullptr);
+    task.m_Done.store(false, std::memory_order_release);
+    while (task.getReference() > 0)
+        task.removeReference();
+    task.addReference();
+}
+
+void WaitForCompletionTask(const CompletionTask& task)
+{
+    // With no worker threads the main thread runs the step's jobs itself.
+    while (!task.IsDone())
+        if (!ExecuteOneJobQueueJob())
+            std::this_thread::yield();
+}
+
 void CreateKitScene(PhysicsScene& record, const PhysicsManager* settings)
 {
     PxPhysics* sdk = GetPhysXSDK();
     if (sdk == nullptr)
         return;
+    if (settings == nullptr || settings->GetEnableUnifiedHeightmaps())
+        PxRegisterUnifiedHeightFields(*sdk);
+    else
+        PxRegisterHeightFields(*sdk);
     PxSceneDesc desc;
     desc.bounceThresholdVelocity = 0.2f * sdk->getTolerancesScale().speed;
     desc.gravity = {0, -9.81f, 0};
     desc.cpuDispatcher = &GetPhysXObjects().dispatcher;
     desc.filterShader = &PhysicsFilterShader;
-    desc.flags = PxSceneFlag::eENABLE_CCD;
+    desc.flags = PxSceneFlags(PxSceneFlag::eENABLE_PCM) | PxSceneFlag::eENABLE_TRIGGER_PAIR_REPORTS | PxSceneFlag::eENABLE_CCD;
     int subdivisions = 1;
     bool multiBox = false;
     if (settings)
     {
+        if (settings->GetEnableAdaptiveForce())
+            desc.flags |= PxSceneFlag::eADAPTIVE_FORCE;
         const Vector3f& g = settings->GetGravity();
         desc.gravity = {g.x, g.y, g.z};
         desc.bounceThresholdVelocity = settings->GetBounceThreshold();
@@ -159,6 +184,8 @@ void CreateKitScene(PhysicsScene& record, const PhysicsManager* settings)
         subdivisions = settings->GetWorldSubdivisions();
     }
     record.scene = sdk->createScene(desc);
+    if (settings)
+        record.scene->setFrictionType(static_cast<PxFrictionType::Enum>(settings->GetFrictionType()));
     if (multiBox && subdivisions > 0 && settings)
     {
         const AABB& world = settings->GetWorldBounds();

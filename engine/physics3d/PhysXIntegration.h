@@ -2,6 +2,7 @@
 // back into, the kit's start and stop, the collision filter every shape pair goes through and the
 // kit scene of a physics scene.
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <vector>
 #include "engine/core/math/Quaternion.h"
@@ -35,6 +36,27 @@ public:
     physx::PxU32 getWorkerCount() const override;
 };
 
+// The task a scene step ends with: the kit runs it when the step's work is done, and the main
+// thread waits for its done byte.
+class CompletionTask final : public physx::PxLightCpuTask
+{
+public:
+    void run() override { m_Done.store(true, std::memory_order_release); }
+    const char* getName() const override { return "Completion Task"; }
+    bool IsDone() const { return m_Done.load(std::memory_order_acquire); }
+    physx::PxScene* GetScene() const { return m_Scene; }
+
+private:
+    friend void PrepareCompletionTask(CompletionTask& task, physx::PxScene& scene);
+    std::atomic<bool> m_Done{false};
+    physx::PxScene* m_Scene = nullptr;
+};
+
+// One reference, no continuation, not done, for the given kit scene.
+void PrepareCompletionTask(CompletionTask& task, physx::PxScene& scene);
+// Runs queued jobs on this thread until the task is done, yielding when none is queued.
+void WaitForCompletionTask(const CompletionTask& task);
+
 struct PhysXObjects
 {
     PhysxJobDispatcher dispatcher;
@@ -44,6 +66,8 @@ struct PhysXObjects
     physx::PxPhysics* physics = nullptr;
     physx::PxMaterial* defaultMaterial = nullptr; // the SDK's first material, every shape's
     physx::PxCooking* cooking = nullptr;
+    // Every step ends with it; steps run one at a time on the main thread.
+    CompletionTask completion;
 };
 
 PhysXObjects& GetPhysXObjects();

@@ -8,6 +8,7 @@
 #include "engine/core/jobs/JobQueue.h"
 #include "engine/core/jobs/ParallelFor.h"
 #include "engine/core/logging/LogAssert.h"
+#include "engine/core/memory/Memory.h"
 #include "engine/core/text/StringFormat.h"
 #include "engine/objects/GameObject.h"
 #include "engine/objects/GameObjectQueries.h"
@@ -62,8 +63,8 @@ void PhysicsResetInterpolatedStep()
     PhysicsManager* manager = GetPhysicsManagerPtr();
     if (manager == nullptr || !IsWorldPlaying())
         return;
-    TimeManager& time = GetTimeManager();
-    if (time.GetFixedTime() + time.GetFixedDeltaTime() <= time.GetCurTime())
+    // The forced first fixed step counts as due too.
+    if (GetTimeManager().NeedFixedStep())
         manager->ResetInterpolatedTransformPosition();
 }
 
@@ -96,7 +97,15 @@ void OnColliderParentChanged(const TransformAccess* accesses, uint32_t count)
 {
     for (uint32_t i = 0; i < count; ++i)
         if (Transform* transform = TransformOfAccess(accesses[i]); transform != nullptr && transform->GetGameObjectPtr() != nullptr)
-            ForEachCollider(transform->GetGameObject(), [](Collider& collider, void*) { collider.RecreateIfRigidbodyChanged(); }, nullptr);
+        {
+            bool recreated = false;
+            ForEachCollider(
+                transform->GetGameObject(), [](Collider& collider, void* data) { *static_cast<bool*>(data) |= collider.RecreateIfRigidbodyChanged(); },
+                &recreated);
+            // The new shape already took the current pose and scale.
+            if (recreated)
+                accesses[i].hierarchy->m_ChangedMasks[accesses[i].index] &= ~(SystemBit(s_Systems.colliderScale) | SystemBit(s_Systems.colliderPose));
+        }
 }
 
 void OnRigidbodyParentChanged(const TransformAccess* accesses, uint32_t count)
@@ -198,7 +207,19 @@ int32_t PreviousPoseJobCount(int64_t records, int32_t workerCount)
     return records <= 0 ? 0 : ComputeParallelForJobCount(records, 256, workerCount);
 }
 
-std::map<PhysicsSceneHandle, std::unique_ptr<PhysicsScene>> PhysicsManager::s_Scenes;
+std::map<PhysicsSceneHandle, PhysicsManager::PhysicsScenePtr> PhysicsManager::s_Scenes;
+
+void PhysicsManager::PhysicsSceneDelete::operator()(PhysicsScene* scene) const
+{
+    REDER_DELETE(scene, kMemPhysics);
+}
+
+PhysicsManager::PhysicsScenePtr PhysicsManager::NewPhysicsScene(PhysicsSceneHandle handle)
+{
+    PhysicsScenePtr scene(REDER_NEW(PhysicsScene, kMemPhysics)());
+    scene->handle = handle;
+    return scene;
+}
 PhysicsSceneHandle PhysicsManager::s_DefaultScene = -1;
 PhysicsSceneHandle PhysicsManager::s_NextHandle = 0;
 
@@ -252,7 +273,10 @@ PhysicsManager::~PhysicsManager()
 void PhysicsManager::ResetToDefaults()
 {
     Super::ResetToDefaults();
+    if (GetPhysXSDK() == nullptr)
+        return;
     m_Gravity = Vector3f(0.0f, -9.81f, 0.0f);
+    m_DefaultMaterial.id = 0;
     m_BounceThreshold = 2.0f;
     m_SleepThreshold = 0.005f;
     m_DefaultContactOffset = 0.01f;
@@ -261,6 +285,9 @@ void PhysicsManager::ResetToDefaults()
     m_QueriesHitBackfaces = false;
     m_QueriesHitTriggers = true;
     m_EnableAdaptiveForce = false;
+    m_ClothInterCollisionDistance = 0;
+    m_ClothInterCollisionStiffness = 0;
+    m_ClothInterCollisionSettingsToggle = false;
     m_ContactsGeneration = 1;
     m_AutoSimulation = true;
     m_AutoSyncTransforms = false;
@@ -290,6 +317,8 @@ void PhysicsManager::AwakeAfterLoad(AwakeMode mode)
 {
     Super::AwakeAfterLoad(mode);
     RepairAfterRead();
+    if (GetPhysXSDK() == nullptr)
+        return;
     for (auto& [handle, scene] : s_Scenes)
         if (scene->scene)
         {
@@ -314,7 +343,8 @@ void PhysicsManager::SetDefaultContactOffset(float value)
         ErrorString("The default contact offset must be greater than zero");
         return;
     }
-    m_DefaultContactOffset = value;
+    if (GetPhysXSDK() != nullptr)
+        m_DefaultContactOffset = value;
 }
 
 bool PhysicsManager::GetIgnoreCollision(int32_t layerA, int32_t layerB) const
@@ -383,8 +413,7 @@ void PhysicsManager::ApplyDefaultMaterial()
 PhysicsSceneHandle PhysicsManager::CreatePhysicsScene()
 {
     const PhysicsSceneHandle handle = s_NextHandle++;
-    auto scene = std::make_unique<PhysicsScene>();
-    scene->handle = handle;
+    PhysicsScenePtr scene = NewPhysicsScene(handle);
     CreateKitScene(*scene, GetPhysicsManagerPtr());
     s_Scenes[handle] = std::move(scene);
     return handle;
@@ -457,11 +486,12 @@ void PhysicsManager::Simulate(PhysicsSceneHandle handle, float step)
     scene->simulating = true;
     scene->stepStartTime = GetTimeManager().GetFixedTime();
     scene->stepLength = step;
-    scene->scene->simulate(step);
-    // The main thread helps with queued jobs until the step is done.
-    while (!scene->scene->checkResults(false))
-        if (!ExecuteOneJobQueueJob())
-            std::this_thread::yield();
+    CompletionTask& completion = GetPhysXObjects().completion;
+    PrepareCompletionTask(completion, *scene->scene);
+    scene->scene->simulate(step, &completion);
+    // The step is handed over: the kit holds the task now.
+    completion.removeReference();
+    WaitForCompletionTask(completion);
     scene->scene->fetchResults(true);
     WriteBackBodies(*scene);
     ForgetOwnTransformChanges();
@@ -564,11 +594,29 @@ void PhysicsManager::InterpolateBodies()
     SyncTransforms();
     const float elapsed = float(GetTimeManager().GetCurTime() - scene->stepStartTime);
     const float t = scene->stepLength > 0 ? std::clamp(elapsed / scene->stepLength, 0.0f, 1.0f) : 1.0f;
-    std::vector<RigidbodyInterpolationRecord*> records(scene->interpolation);
-    auto depthOf = [](const RigidbodyInterpolationRecord* r) { return r->body->GetGameObject().GetTransform()->GetDepth(); };
-    std::stable_sort(records.begin(), records.end(), [&](auto* a, auto* b) { return depthOf(a) < depthOf(b); });
-    for (RigidbodyInterpolationRecord* record : records)
+    // Up to 124 records are sorted on the stack, so a frame of a usual scene allocates nothing.
+    constexpr size_t kStackRecords = 124;
+    RigidbodyInterpolationRecord* onStack[kStackRecords];
+    std::vector<RigidbodyInterpolationRecord*> onHeap;
+    const size_t count = scene->interpolation.size();
+    RigidbodyInterpolationRecord** records = onStack;
+    if (count > kStackRecords)
     {
+        onHeap.resize(count);
+        records = onHeap.data();
+    }
+    std::copy(scene->interpolation.begin(), scene->interpolation.end(), records);
+    auto depthOf = [](const RigidbodyInterpolationRecord* r) { return r->body->GetGameObject().GetTransform()->GetDepth(); };
+    // Parents before children, equal depths in order; a short list is sorted without a buffer.
+    if (count <= kStackRecords)
+        for (size_t i = 1; i < count; ++i)
+            for (size_t j = i; j > 0 && depthOf(records[j]) < depthOf(records[j - 1]); --j)
+                std::swap(records[j], records[j - 1]);
+    else
+        std::stable_sort(records, records + count, [&](auto* a, auto* b) { return depthOf(a) < depthOf(b); });
+    for (size_t i = 0; i < count; ++i)
+    {
+        RigidbodyInterpolationRecord* record = records[i];
         physx::PxRigidDynamic* actor = record->body->GetActor();
         if (record->reset || actor == nullptr || actor->isSleeping())
             continue;
@@ -657,6 +705,13 @@ void PhysicsManager::DropDeferredMessages(InstanceID context)
                              m_DeferredMessages.end());
 }
 
+void PhysicsManager::DropDeferredMessage(const char* message, InstanceID context)
+{
+    m_DeferredMessages.erase(std::remove_if(m_DeferredMessages.begin(), m_DeferredMessages.end(),
+                                            [message, context](const DeferredMessage& m) { return m.context == context && m.text == message; }),
+                             m_DeferredMessages.end());
+}
+
 void PhysicsManager::FixedUpdate(float fixedDeltaTime)
 {
     if (m_AutoSimulation)
@@ -675,9 +730,8 @@ void PhysicsManager::InitializeClass()
     s_DefaultScene = -1;
     PhysicsSceneHandle handle = -1;
     {
-        auto scene = std::make_unique<PhysicsScene>();
         handle = s_NextHandle++;
-        scene->handle = handle;
+        PhysicsScenePtr scene = NewPhysicsScene(handle);
         CreateKitScene(*scene, nullptr);
         s_Scenes[handle] = std::move(scene);
     }

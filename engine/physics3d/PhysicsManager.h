@@ -16,6 +16,7 @@
 #include "engine/objects/GameManager.h"
 #include "engine/objects/Serialize.h"
 #include "engine/physics3d/PhysXIntegration.h"
+#include "engine/physics3d/PhysicMaterialReference.h"
 
 class Collider;
 class GameObject;
@@ -53,6 +54,8 @@ public:
     // A message logged at the next Simulate, once per text, kind and object.
     void QueueDeferredMessage(const char* message, InstanceID context, bool isError);
     void DropDeferredMessages(InstanceID context);
+    // Unlinks one queued message of the object, leaving its others.
+    void DropDeferredMessage(const char* message, InstanceID context);
     // The fixed step of the player loop: simulates the default scene while auto-simulation is on.
     void FixedUpdate(float fixedDeltaTime);
     // Jobs that still read or write kit objects; whatever touches kit objects waits for them first.
@@ -110,6 +113,9 @@ public:
     int32_t GetWorldSubdivisions() const { return m_WorldSubdivisions; }
     void SetWorldSubdivisions(int32_t count) { m_WorldSubdivisions = count; }
     bool GetEnableEnhancedDeterminism() const { return m_EnableEnhancedDeterminism; }
+    bool GetEnableAdaptiveForce() const { return m_EnableAdaptiveForce; }
+    int32_t GetFrictionType() const { return m_FrictionType; }
+    bool GetEnableUnifiedHeightmaps() const { return m_EnableUnifiedHeightmaps; }
     const dynamic_array<uint32_t>& GetLayerCollisionMatrix() const { return m_LayerCollisionMatrix; }
     physx::PxCooking* GetFastCooker() const { return m_FastCooker; }
 
@@ -127,6 +133,8 @@ private:
     void RepairAfterRead();
 
     Vector3f m_Gravity;
+    // Resolves to nothing in this build, so the kit's default material keeps its own settings.
+    PhysicMaterialReference m_DefaultMaterial;
     float m_BounceThreshold;
     float m_SleepThreshold;
     float m_DefaultContactOffset;
@@ -166,7 +174,14 @@ private:
     std::vector<DeferredMessage> m_DeferredMessages;
     std::set<DeferredMessage> m_LoggedOnce;
 
-    static std::map<PhysicsSceneHandle, std::unique_ptr<PhysicsScene>> s_Scenes;
+    // Scene records are held under the physics memory label.
+    struct PhysicsSceneDelete
+    {
+        void operator()(PhysicsScene* scene) const;
+    };
+    using PhysicsScenePtr = std::unique_ptr<PhysicsScene, PhysicsSceneDelete>;
+    static PhysicsScenePtr NewPhysicsScene(PhysicsSceneHandle handle);
+    static std::map<PhysicsSceneHandle, PhysicsScenePtr> s_Scenes;
     static PhysicsSceneHandle s_DefaultScene;
     static PhysicsSceneHandle s_NextHandle;
     static std::map<InstanceID, int32_t> s_ColliderCounts;
@@ -188,23 +203,43 @@ void PhysicsManager::Transfer(TransferFunction& transfer)
             m_AutoSyncTransforms = true;
     }
     transfer.Transfer(m_Gravity, "m_Gravity");
+    transfer.Transfer(m_DefaultMaterial, "m_DefaultMaterial");
     transfer.Transfer(m_BounceThreshold, "m_BounceThreshold");
-    transfer.Transfer(m_SleepThreshold, "m_SleepThreshold");
+    // Without the kit these settings keep their values: nothing could use what was read.
+    const bool kitUp = GetPhysXSDK() != nullptr;
+    float sleepThreshold = m_SleepThreshold;
+    transfer.Transfer(sleepThreshold, "m_SleepThreshold");
     float contactOffset = m_DefaultContactOffset;
     transfer.Transfer(contactOffset, "m_DefaultContactOffset");
+    int32_t solverIterations = m_DefaultSolverIterations, velocityIterations = m_DefaultSolverVelocityIterations;
+    transfer.Transfer(solverIterations, "m_DefaultSolverIterations");
+    transfer.Transfer(velocityIterations, "m_DefaultSolverVelocityIterations");
     if constexpr (TransferFunction::kIsReading)
     {
         if (contactOffset != m_DefaultContactOffset)
             SetDefaultContactOffset(contactOffset);
+        if (kitUp)
+        {
+            m_SleepThreshold = sleepThreshold;
+            m_DefaultSolverIterations = solverIterations;
+            m_DefaultSolverVelocityIterations = velocityIterations;
+        }
     }
-    transfer.Transfer(m_DefaultSolverIterations, "m_DefaultSolverIterations");
-    transfer.Transfer(m_DefaultSolverVelocityIterations, "m_DefaultSolverVelocityIterations");
     transfer.Transfer(m_QueriesHitBackfaces, "m_QueriesHitBackfaces");
     transfer.Transfer(m_QueriesHitTriggers, "m_QueriesHitTriggers");
     transfer.Transfer(m_EnableAdaptiveForce, "m_EnableAdaptiveForce");
     transfer.Align();
-    transfer.Transfer(m_ClothInterCollisionDistance, "m_ClothInterCollisionDistance");
-    transfer.Transfer(m_ClothInterCollisionStiffness, "m_ClothInterCollisionStiffness");
+    float clothDistance = m_ClothInterCollisionDistance, clothStiffness = m_ClothInterCollisionStiffness;
+    transfer.Transfer(clothDistance, "m_ClothInterCollisionDistance");
+    transfer.Transfer(clothStiffness, "m_ClothInterCollisionStiffness");
+    if constexpr (TransferFunction::kIsReading)
+    {
+        if (kitUp)
+        {
+            m_ClothInterCollisionDistance = clothDistance;
+            m_ClothInterCollisionStiffness = clothStiffness;
+        }
+    }
     if constexpr (TransferFunction::kIsReading)
     {
         // Version 3 stored the contact generation as a bool.

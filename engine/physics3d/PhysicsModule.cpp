@@ -65,7 +65,7 @@ public:
     void GetRigidbodyState(Rigidbody& body, RigidbodyState& state) override
     {
         state.position = body.GetPosition();
-        state.rotation = body.GetActor() != nullptr ? FromPx(body.GetActor()->getGlobalPose().q) : Quaternionf(0, 0, 0, 1);
+        state.rotation = body.GetRotation();
         state.velocity = body.GetVelocity();
         state.angularVelocity = body.GetAngularVelocity();
     }

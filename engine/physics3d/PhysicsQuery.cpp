@@ -39,14 +39,25 @@ bool HitTriggers(int32_t interaction)
     return manager == nullptr || manager->GetQueriesHitTriggers();
 }
 
-PxScene* SyncedScene(PhysicsSceneHandle handle)
+// Most queries sync once their scene is found; the two that collect many hits sync before.
+void AutoSync()
 {
-    PhysicsScene* scene = PhysicsManager::GetPhysicsScene(handle);
-    if (scene == nullptr || scene->scene == nullptr)
-        return nullptr;
     if (PhysicsManager* manager = GetPhysicsManagerPtr())
         manager->AutoSyncTransforms();
-    return scene->scene;
+}
+
+PxScene* SceneOf(PhysicsSceneHandle handle)
+{
+    PhysicsScene* scene = PhysicsManager::GetPhysicsScene(handle);
+    return scene != nullptr ? scene->scene : nullptr;
+}
+
+PxScene* SyncedScene(PhysicsSceneHandle handle)
+{
+    PxScene* scene = SceneOf(handle);
+    if (scene != nullptr)
+        AutoSync();
+    return scene;
 }
 
 const Collider* ColliderOfWords(const PxFilterData& data)
@@ -187,6 +198,8 @@ private:
 };
 
 constexpr float kParticleBoundsMargin = 1e-5f;
+// Normal, distance and the penetration depth of a particle that starts inside (0x206).
+constexpr PxU16 kParticleSweepFlags = PxHitFlag::eNORMAL | PxHitFlag::eDISTANCE | PxHitFlag::eMTD;
 constexpr float kShortestSegment = 1e-6f;
 
 struct Box3
@@ -271,16 +284,17 @@ bool MakeCandidate(const PxShape* shape, ParticleCandidate& candidate)
     return true;
 }
 
-bool SweepParticle(const ParticleCandidate& candidate, const Vector3f& start, const Vector3f& direction, float distance, float radius, PxSweepHit& hit)
+bool SweepParticle(const ParticleCandidate& candidate, const Vector3f& start, const Vector3f& direction, float distance, float radius, PxSweepHit& hit,
+                   PxU16 hitFlags)
 {
     const PxSphereGeometry sphere(radius);
     const PxTransform from(ToPx(start));
     PxBoxGeometry box;
     PxSphereGeometry target;
     if (candidate.shape->getBoxGeometry(box))
-        return PxGeometryQuery::sweep(ToPx(direction), distance, sphere, from, box, candidate.pose, hit);
+        return PxGeometryQuery::sweep(ToPx(direction), distance, sphere, from, box, candidate.pose, hit, hitFlags);
     if (candidate.shape->getSphereGeometry(target))
-        return PxGeometryQuery::sweep(ToPx(direction), distance, sphere, from, target, candidate.pose, hit);
+        return PxGeometryQuery::sweep(ToPx(direction), distance, sphere, from, target, candidate.pose, hit, hitFlags);
     return false;
 }
 
@@ -288,7 +302,7 @@ bool SweepParticle(const ParticleCandidate& candidate, const Vector3f& start, co
 bool SweepTouches(const ParticleCandidate& candidate, const Vector3f& start, const Vector3f& direction, float distance, float radius)
 {
     PxSweepHit hit;
-    return SweepParticle(candidate, start, direction, distance, radius, hit);
+    return SweepParticle(candidate, start, direction, distance, radius, hit, 0);
 }
 
 Vector3f SegmentDirection(const Vector3f& segment, float length, const Vector3f& whenShort)
@@ -364,7 +378,8 @@ bool Raycast(PhysicsSceneHandle handle, const Vector3f& origin, const Vector3f& 
 std::vector<RaycastHit> RaycastAll(PhysicsSceneHandle handle, const Vector3f& origin, const Vector3f& unitDirection, float distance, int32_t layerMask,
                                    int32_t interaction)
 {
-    PxScene* scene = SyncedScene(handle);
+    AutoSync();
+    PxScene* scene = SceneOf(handle);
     if (scene == nullptr)
         return {};
     CastFilter filter(PxQueryHitType::eTOUCH, layerMask, HitTriggers(interaction));
@@ -378,7 +393,8 @@ int32_t RaycastNonAlloc(PhysicsSceneHandle handle, const Vector3f& origin, const
 {
     if (capacity <= 0 || hits == nullptr)
         return 0;
-    PxScene* scene = SyncedScene(handle);
+    AutoSync();
+    PxScene* scene = SceneOf(handle);
     if (scene == nullptr)
         return 0;
     CastFilter filter(PxQueryHitType::eTOUCH, layerMask, HitTriggers(interaction));
@@ -478,7 +494,7 @@ void CollideParticles(PhysicsSceneHandle handle, const float* timeBlock, std::ve
             for (const ParticleCandidate& candidate : candidates)
             {
                 PxSweepHit hit;
-                if (!lanes[lane].Overlaps(candidate.bounds) || !SweepParticle(candidate, start, direction, length + skin, sphereRadius, hit))
+                if (!lanes[lane].Overlaps(candidate.bounds) || !SweepParticle(candidate, start, direction, length + skin, sphereRadius, hit, kParticleSweepFlags))
                     continue;
                 if (!IsFinite(hit.normal))
                 {
@@ -489,7 +505,7 @@ void CollideParticles(PhysicsSceneHandle handle, const float* timeBlock, std::ve
                 Collider* collider = static_cast<Collider*>(candidate.shape->userData);
                 if (!(distance < bestDistance) || collider == nullptr || collider->GetIsTrigger())
                     continue;
-                Rigidbody* body = collider->FindAttachedRigidbody();
+                Rigidbody* body = collider->GetRigidbody();
                 best.particleIndex = particle;
                 best.start = start;
                 best.direction = direction;
@@ -516,7 +532,7 @@ void CollideParticles(PhysicsSceneHandle handle, const float* timeBlock, std::ve
                 continue;
             collisions.push_back(best);
             Collider* collider = dynamic_cast<Collider*>(FindRegisteredObject(best.collider));
-            Rigidbody* body = collider != nullptr ? collider->FindAttachedRigidbody() : nullptr;
+            Rigidbody* body = collider != nullptr ? collider->GetRigidbody() : nullptr;
             if (body == nullptr || body->GetIsKinematic() || !(parameters.colliderForce > 0.0f))
                 continue;
             const Vector3f velocity = step != 0.0f ? segment / step : Vector3f(0, 0, 0);
@@ -571,13 +587,17 @@ void TestParticlesAgainstColliders(std::vector<ParticleLaneGroup>& groups, Colli
     }
 }
 
-bool ColliderRaycast(Collider& collider, const Vector3f& origin, const Vector3f& unitDirection, RaycastHit& hit, float distance)
+} // namespace PhysicsQuery
+
+// With the queries, whose hit conversion it shares.
+bool Collider::Raycast(const Vector3f& origin, const Vector3f& unitDirection, RaycastHit& hit, float distance)
 {
-    if (collider.GetShape() == nullptr)
+    using namespace PhysicsQuery;
+    if (GetShape() == nullptr)
         return false;
     if (PhysicsManager* manager = GetPhysicsManagerPtr())
         manager->AutoSyncTransforms();
-    PxShape* shape = collider.GetShape();
+    PxShape* shape = GetShape();
     if (shape == nullptr || shape->getActor() == nullptr)
         return false;
     const PxTransform pose = shape->getActor()->getGlobalPose().transform(shape->getLocalPose());
@@ -596,6 +616,8 @@ bool ColliderRaycast(Collider& collider, const Vector3f& origin, const Vector3f&
     return true;
 }
 
+namespace PhysicsQuery
+{
 GameObject* GetHitGameObject(const RaycastHit& hit)
 {
     Collider* collider = hit.collider != 0 ? dynamic_cast<Collider*>(FindRegisteredObject(hit.collider)) : nullptr;

@@ -63,8 +63,6 @@ void CollideParticles(PhysicsSceneHandle scene, const float* timeBlock, std::vec
                       std::vector<ParticleForceRecord>& forces);
 // The lanes' sphere sweeps against the given colliders (the trigger module's test).
 void TestParticlesAgainstColliders(std::vector<ParticleLaneGroup>& groups, Collider* const* colliders, size_t colliderCount);
-// The ray against this collider alone; false without a shape or from inside it.
-bool ColliderRaycast(Collider& collider, const Vector3f& origin, const Vector3f& unitDirection, RaycastHit& hit, float distance);
 // The hit collider's body's game object, else the collider's own; null when the collider is gone.
 GameObject* GetHitGameObject(const RaycastHit& hit);
 } // namespace PhysicsQuery

@@ -24,6 +24,8 @@ struct PhysicsRenderQueries
     void (*appendMeshFaceTriangles)(const Mesh& mesh, dynamic_array<uint32_t>& indices) = nullptr;
     // The local bounds of the GameObject's renderer; false when it has none.
     bool (*rendererLocalBounds)(GameObject& gameObject, AABB& bounds) = nullptr;
+    // Whether the GameObject's renderer draws through a static batch.
+    bool (*rendererIsStaticBatched)(GameObject& gameObject) = nullptr;
 };
 
 PhysicsRenderQueries& GetPhysicsRenderQueries();

@@ -62,6 +62,7 @@ void Rigidbody::ResetToDefaults()
     {
         ApplySettings();
         SetCollisionDetectionMode(0);
+        UpdateInterpolationRecord();
         return;
     }
     m_AppliedCollisionDetection = 0;
@@ -92,20 +93,22 @@ void Rigidbody::AwakeAfterLoad(AwakeMode mode)
         SyncFromTransform();
     if (!m_IsKinematic)
         m_KinematicFollowsTransform = false;
-    if (active)
+    // Colliders that woke before this body sit on a static actor: an activation moves them over.
+    if ((mode & kAwakeAfterActivation) != 0 && active && GetGameObjectPtr() != nullptr)
+        SendToHierarchy(GetGameObject(), kForceRecreateCollider);
+    if (active && m_ParentBody == nullptr)
         UpdateParentBody();
     // A body added under others' bodies becomes their nearest body above.
     if ((mode & kAwakeAfterCreation) != 0)
         RelinkChildBodies(nullptr);
     RefileInDepthList();
-    // Colliders that woke before this body sit on a static actor: move them over.
-    if (active && GetGameObjectPtr() != nullptr)
-        SendToHierarchy(GetGameObject(), kForceRecreateCollider);
 }
 
 void Rigidbody::Deactivate(DeactivateMode mode)
 {
     Super::Deactivate(mode);
+    if (m_Scene != nullptr && m_Scene->callbackReceiver != nullptr)
+        m_Scene->callbackReceiver->ForgetRigidbodyPairs(*this);
     if (PhysicsManager* manager = GetPhysicsManagerPtr())
         manager->SetRigidbodyInterest(*this, false);
     m_ParentBody = nullptr;
@@ -127,7 +130,7 @@ void Rigidbody::CleanupBeforeDestroy()
 
 void Rigidbody::Create(bool addToScene)
 {
-    if (m_Actor && m_AddedToScene == addToScene)
+    if ((m_Actor && m_AddedToScene == addToScene) || m_Creating)
         return;
     PxPhysics* sdk = GetPhysXSDK();
     if (sdk == nullptr)
@@ -140,8 +143,10 @@ void Rigidbody::Create(bool addToScene)
     const bool recreated = m_Actor != nullptr;
     PxU32 positionIterations = 0, velocityIterations = 0;
     PxReal sleepThreshold = 0, maxAngularVelocity = 0, maxDepenetrationVelocity = 0;
+    std::vector<Collider*> colliders;
     if (m_Actor)
     {
+        colliders = AttachedColliders();
         velocity = m_Actor->getLinearVelocity();
         angular = m_Actor->getAngularVelocity();
         tensor = m_Actor->getMassSpaceInertiaTensor();
@@ -188,6 +193,18 @@ void Rigidbody::Create(bool addToScene)
     }
     UpdateInterpolationRecord();
     RefileInDepthList();
+    // The shapes come back on the new actor; a body leaving its scene lets them go to the body
+    // above or to static actors of their own.
+    m_Creating = true;
+    ReattachColliders(colliders, addToScene ? nullptr : this);
+    m_Creating = false;
+}
+
+void Rigidbody::ReattachColliders(const std::vector<Collider*>& colliders, Rigidbody* ignored)
+{
+    for (Collider* collider : colliders)
+        if (collider->GetGameObjectPtr() != nullptr && collider->GetGameObject().IsActive() && collider->GetEnabled())
+            collider->CreateShape(ignored);
 }
 
 void Rigidbody::UnlinkFromScene()
@@ -287,7 +304,7 @@ void Rigidbody::ReleaseActor()
 {
     if (m_Actor == nullptr)
         return;
-    // Shapes on this actor go back to their colliders, which rebuild them where they belong.
+    // Shapes on this actor go back to their colliders; Create rebuilds them on the new actor.
     for (Collider* collider : AttachedColliders())
         collider->Cleanup();
     UnlinkFromScene();
@@ -336,8 +353,8 @@ void Rigidbody::UpdateMassDistribution()
         return;
     }
     bool solid = false;
-    PxShape* shapes[64];
-    const PxU32 count = m_Actor->getShapes(shapes, 64);
+    std::vector<PxShape*> shapes(m_Actor->getNbShapes());
+    const PxU32 count = m_Actor->getShapes(shapes.data(), static_cast<PxU32>(shapes.size()));
     for (PxU32 i = 0; i < count; ++i)
         solid |= !shapes[i]->getFlags().isSet(PxShapeFlag::eTRIGGER_SHAPE);
     const PxTransform massFrame = m_Actor->getCMassLocalPose();
@@ -421,12 +438,12 @@ void Rigidbody::OnAnimatorMove(RootMotionData& motion)
     WaitForPhysicsJobs();
     if (m_IsKinematic)
     {
-        SetPosition(FromPx(m_Actor->getGlobalPose().p) + motion.deltaPosition, true, false);
+        SetPosition(GetPosition() + motion.deltaPosition, true, false);
         SetRotation(motion.targetRotation, true, false);
     }
     else
     {
-        const Quaternionf rotation = FromPx(m_Actor->getGlobalPose().q);
+        const Quaternionf rotation = GetRotation();
         const TimeManager* time = FindTimeManager();
         const Vector3f wanted = motion.deltaPosition * (time != nullptr ? time->GetInverseDeltaTime() : 0.0f);
         const Quaternionf inverse = Inverse(rotation);
@@ -529,8 +546,16 @@ void Rigidbody::SetIsKinematic(bool kinematic)
         return;
     if (kinematic && (m_CollisionDetection == 1 || m_CollisionDetection == 2))
         WarningStringObject("Kinematic body only supports Speculative Continuous collision detection", GetInstanceID());
+    // The shapes are rebuilt on the dynamic side of the switch, so their pairs start afresh.
+    const std::vector<Collider*> colliders = m_AddedToScene ? AttachedColliders() : std::vector<Collider*>();
+    if (!kinematic)
+        ReattachColliders(colliders, nullptr);
     m_Actor->setRigidBodyFlag(PxRigidBodyFlag::eKINEMATIC, kinematic);
+    if (kinematic)
+        ReattachColliders(colliders, nullptr);
+    // Back to dynamic the body takes its own continuous mode again rather than the kinematic one.
     ApplyCCDFlags();
+    UpdateInterpolationRecord();
     UpdateMassDistribution();
     m_KinematicFollowsTransform = kinematic;
     WakeActor();
@@ -611,6 +636,15 @@ void Rigidbody::SetSolverVelocityIterations(int32_t count)
     PxU32 position, velocity;
     m_Actor->getSolverIterationCounts(position, velocity);
     m_Actor->setSolverIterationCounts(position, static_cast<PxU32>(std::clamp(count, 1, 255)));
+}
+
+Quaternionf Rigidbody::GetRotation() const
+{
+    if (PhysicsManager* manager = GetPhysicsManagerPtr(); manager != nullptr && m_Actor != nullptr)
+        manager->AutoSyncTransforms();
+    if (m_Actor != nullptr)
+        return FromPx(m_Actor->getGlobalPose().q);
+    return GetGameObjectPtr() != nullptr ? GetGameObject().GetTransform()->GetRotation() : Quaternionf(0, 0, 0, 1);
 }
 
 Vector3f Rigidbody::GetPosition() const
@@ -938,8 +972,7 @@ void Rigidbody::UpdateContactReporting(uint32_t mask)
         return;
     const uint32_t bits = ContactReportBitsForMask(mask);
     if ((mask & (1u << kOnTriggerStay.GetIndex())) != 0 && m_Scene != nullptr && m_Scene->callbackReceiver != nullptr)
-        for (Collider* collider : AttachedColliders())
-            m_Scene->callbackReceiver->PromoteColliderPairs(*collider);
+        m_Scene->callbackReceiver->PromoteRigidbodyPairs(*this);
     for (Collider* collider : AttachedColliders())
         collider->SetContactReportBits(bits);
 }

@@ -61,6 +61,8 @@ public:
     void SetSolverVelocityIterations(int32_t count);
     // The actor's position (the Transform's without an actor).
     Vector3f GetPosition() const;
+    // The actor's rotation after the automatic transform sync; the Transform's without an actor.
+    Quaternionf GetRotation() const;
     // A kinematic body takes it as its target; teleport also moves the actor at once.
     void SetPosition(const Vector3f& position, bool teleport, bool followsTransform);
     // Refused with an error unless the quaternion has unit length (within 0.01).
@@ -99,12 +101,15 @@ public:
 
     physx::PxRigidDynamic* GetActor() const { return m_Actor; }
     bool IsAddedToScene() const { return m_AddedToScene; }
-
-private:
     // A dynamic body in a scene that sleeps is woken; anything else is left as it is.
     void WakeActor();
-    void OnAnimatorMoveMessage(const MessageData& data);
+    // The colliders whose shapes sit on the actor.
     std::vector<Collider*> AttachedColliders() const;
+
+private:
+    void OnAnimatorMoveMessage(const MessageData& data);
+    // Each collider still active and enabled builds its shape again, on the nearest body other than ignored.
+    void ReattachColliders(const std::vector<Collider*>& colliders, Rigidbody* ignored);
     void UpdateInterpolationRecord();
     // Another body's interpolation restarts; with teleport the actor takes the pose at once.
     void TakePose(const physx::PxTransform& pose, bool teleport);
@@ -138,6 +143,8 @@ private:
 
     physx::PxRigidDynamic* m_Actor = nullptr;
     bool m_AddedToScene = false;
+    // Set while Create runs: a collider it rebuilds that finds this body asks for no second actor.
+    bool m_Creating = false;
     PhysicsScene* m_Scene = nullptr;
     bool m_KinematicFollowsTransform = false;
     bool m_ImplicitTensor = true;

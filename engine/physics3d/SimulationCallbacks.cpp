@@ -97,21 +97,51 @@ bool SimulationCallbackReceiver::TriggerTable::Remove(const PairKey& key, Instan
     return true;
 }
 
+void SimulationCallbackReceiver::TriggerTable::Insert(const PairKey& key, const TriggerEntry& entry)
+{
+    entries[key] = entry;
+    for (InstanceID collider : {entry.trigger, entry.other})
+    {
+        std::vector<PairKey>& keys = index[collider];
+        if (std::find(keys.begin(), keys.end(), key) == keys.end())
+            keys.push_back(key);
+    }
+}
+
 void SimulationCallbackReceiver::TriggerTable::Forget(InstanceID collider)
 {
-    for (auto& [key, entry] : entries)
-        if (!entry.removed && (entry.trigger == collider || entry.other == collider))
+    auto found = index.find(collider);
+    if (found == index.end())
+        return;
+    for (const PairKey& key : found->second)
+        if (auto it = entries.find(key); it != entries.end() && !it->second.removed)
         {
-            entry.removed = true;
+            it->second.removed = true;
             removals.push_back(key);
         }
+    index.erase(found);
+}
+
+void SimulationCallbackReceiver::TriggerTable::Unindex(InstanceID collider, const PairKey& key)
+{
+    auto found = index.find(collider);
+    if (found == index.end())
+        return;
+    std::vector<PairKey>& keys = found->second;
+    keys.erase(std::remove(keys.begin(), keys.end(), key), keys.end());
+    if (keys.empty())
+        index.erase(found);
 }
 
 void SimulationCallbackReceiver::TriggerTable::EraseRemoved()
 {
     for (const PairKey& key : removals)
         if (auto it = entries.find(key); it != entries.end() && it->second.removed)
+        {
+            Unindex(it->second.trigger, key);
+            Unindex(it->second.other, key);
             entries.erase(it);
+        }
     removals.clear();
 }
 
@@ -141,7 +171,12 @@ void SimulationCallbackReceiver::DispatchJointBreaks()
     for (size_t i = 0; i < broken.size(); ++i)
     {
         if (Joint* joint = FindJoint(broken[i]); joint != nullptr && IsOnActiveGameObject(*joint))
+        {
+            // The handlers may only queue destruction; the broken joint itself goes right after.
+            const uint32_t previous = SetExecutionRestrictions(GetExecutionRestrictions() | kRestrictImmediateDestroy);
             joint->GetGameObject().SendMessage(kOnJointBreak, MessageData{&MessageParameterType::Float, &forces[i]});
+            SetExecutionRestrictions(previous);
+        }
         if (Joint* joint = FindJoint(broken[i]); joint != nullptr && joint->GetGameObjectPtr() != nullptr)
             DestroyObjectHighLevel(joint);
     }
@@ -207,10 +242,25 @@ void SimulationCallbackReceiver::ForgetColliderPairs(const Collider& collider)
 
 void SimulationCallbackReceiver::PromoteColliderPairs(const Collider& collider)
 {
-    const InstanceID id = collider.GetInstanceID();
-    for (const auto& [key, entry] : m_ExitOnlyPairs.entries)
-        if (!entry.removed && (entry.trigger == id || entry.other == id))
-            m_StayPairs.entries[key] = entry;
+    auto found = m_ExitOnlyPairs.index.find(collider.GetInstanceID());
+    if (found == m_ExitOnlyPairs.index.end())
+        return;
+    const std::vector<PairKey> keys = found->second;
+    for (const PairKey& key : keys)
+        if (auto it = m_ExitOnlyPairs.entries.find(key); it != m_ExitOnlyPairs.entries.end() && !it->second.removed)
+            m_StayPairs.Insert(key, it->second);
+}
+
+void SimulationCallbackReceiver::ForgetRigidbodyPairs(const Rigidbody& body)
+{
+    for (Collider* collider : body.AttachedColliders())
+        ForgetColliderPairs(*collider);
+}
+
+void SimulationCallbackReceiver::PromoteRigidbodyPairs(const Rigidbody& body)
+{
+    for (Collider* collider : body.AttachedColliders())
+        PromoteColliderPairs(*collider);
 }
 
 void SimulationCallbackReceiver::Clear()
@@ -256,7 +306,7 @@ void SimulationCallbackReceiver::DispatchTriggerEvents()
             const bool stay = CanReceiveStay(trigger->GetGameObjectPtr()) || CanReceiveStay(other->GetGameObjectPtr()) ||
                               CanReceiveStay(BodyOrOwnGameObject(*other)) || CanReceiveStay(BodyOrOwnGameObject(*trigger));
             TriggerTable& table = stay ? m_StayPairs : m_ExitOnlyPairs;
-            table.entries[key] = TriggerEntry{false, event.trigger, event.other};
+            table.Insert(key, TriggerEntry{false, event.trigger, event.other});
             SendTriggerMessage(kOnTriggerEnter, *trigger, *other);
         }
     }

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <map>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 #include "engine/core/math/Vector3.h"
@@ -11,6 +12,7 @@
 #include "engine/physics3d/PhysXIntegration.h"
 
 class Collider;
+class Rigidbody;
 class GameObject;
 
 extern MessageId kOnTriggerEnter;
@@ -57,6 +59,9 @@ public:
     void ForgetColliderPairs(const Collider& collider);
     // Pairs kept for exit only also get stay messages from now on.
     void PromoteColliderPairs(const Collider& collider);
+    // The same for every collider on the body's actor.
+    void ForgetRigidbodyPairs(const Rigidbody& body);
+    void PromoteRigidbodyPairs(const Rigidbody& body);
     size_t GetRememberedTriggerPairCount() const { return m_StayPairs.entries.size() + m_ExitOnlyPairs.entries.size(); }
     // Empties every buffer and table (the kit scene goes away).
     void Clear();
@@ -72,10 +77,15 @@ private:
     {
         std::map<PairKey, TriggerEntry> entries;
         std::vector<PairKey> removals;
+        // The keys each collider takes part in, so a collider's pairs are found without a walk.
+        std::unordered_map<InstanceID, std::vector<PairKey>> index;
+        // Enters or revives the pair under both colliders.
+        void Insert(const PairKey& key, const TriggerEntry& entry);
         // Colliders of the live entry, which is then marked removed; false without one.
         bool Remove(const PairKey& key, InstanceID& trigger, InstanceID& other);
         void Forget(InstanceID collider);
         void EraseRemoved();
+        void Unindex(InstanceID collider, const PairKey& key);
     };
     struct TriggerEvent
     {

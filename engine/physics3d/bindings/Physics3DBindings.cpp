@@ -123,7 +123,7 @@ int32_t SceneRaycastNonAlloc(const PhysicsSceneABI* scene, const RayABI* ray, Sy
 void ColliderRaycast(System::Object* self, const RayABI* ray, float distance, bool* hasHit, RaycastHitABI* out)
 {
     RaycastHit hit;
-    *hasHit = PhysicsQuery::ColliderRaycast(ColliderOf(self), In(&ray->origin), In(&ray->direction), hit, distance);
+    *hasHit = ColliderOf(self).Raycast(In(&ray->origin), In(&ray->direction), hit, distance);
     if (*hasHit)
         OutHit(out, hit);
 }

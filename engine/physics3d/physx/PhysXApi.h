@@ -12,6 +12,7 @@ using PxU8 = uint8_t;
 using PxU16 = uint16_t;
 using PxU32 = uint32_t;
 using PxI32 = int32_t;
+using PxU64 = uint64_t;
 using PxReal = float;
 
 struct PxVec3
@@ -235,6 +236,27 @@ public:
     virtual void run() = 0;
     virtual const char* getName() const = 0;
     virtual void release() = 0;
+};
+
+// A task that the kit runs once its work is done; a continuation, when set, is released with it.
+class PxLightCpuTask : public PxBaseTask
+{
+public:
+    void setContinuation(PxBaseTask* continuation) { mCont = continuation; }
+    PxBaseTask* getContinuation() const { return mCont; }
+    virtual void addReference() { ++mRefCount; }
+    virtual void removeReference() { --mRefCount; }
+    virtual PxI32 getReference() const { return mRefCount; }
+    void release() override
+    {
+        if (mCont != nullptr)
+            mCont->release();
+    }
+
+protected:
+    PxU64 mContextID = 0;
+    PxBaseTask* mCont = nullptr;
+    PxI32 mRefCount = 0;
 };
 
 class PxCpuDispatcher
@@ -469,10 +491,15 @@ public:
 
 struct PxSceneFlag
 {
-    enum Enum : PxU32 { eENABLE_ACTIVE_ACTORS = 1 << 0, eENABLE_CCD = 1 << 1, eENABLE_KINEMATIC_STATIC_PAIRS = 1 << 5, eENABLE_KINEMATIC_PAIRS = 1 << 6,
-                        eENABLE_ENHANCED_DETERMINISM = 1 << 10 };
+    enum Enum : PxU32 { eENABLE_ACTIVE_ACTORS = 1 << 0, eENABLE_CCD = 1 << 1, eADAPTIVE_FORCE = 1 << 4, eENABLE_KINEMATIC_STATIC_PAIRS = 1 << 5,
+                        eENABLE_KINEMATIC_PAIRS = 1 << 6, eENABLE_PCM = 1 << 9, eENABLE_ENHANCED_DETERMINISM = 1 << 10, eENABLE_TRIGGER_PAIR_REPORTS = 1 << 16 };
 };
 using PxSceneFlags = PxFlags<PxSceneFlag::Enum, PxU32>;
+
+struct PxFrictionType
+{
+    enum Enum { ePATCH = 0, eONE_DIRECTIONAL = 1, eTWO_DIRECTIONAL = 2 };
+};
 
 struct PxSceneDesc
 {
@@ -523,7 +550,9 @@ struct PxQueryFlag
 
 struct PxHitFlag
 {
-    enum Enum : PxU16 { ePOSITION = 1 << 0, eNORMAL = 1 << 1, eDISTANCE = 1 << 2, eUV = 1 << 3, eMESH_BOTH_SIDES = 1 << 7 };
+    // eMTD: a sweep that starts overlapping answers the negative penetration depth and the
+    // direction that separates the swept shape.
+    enum Enum : PxU16 { ePOSITION = 1 << 0, eNORMAL = 1 << 1, eDISTANCE = 1 << 2, eUV = 1 << 3, eMESH_BOTH_SIDES = 1 << 7, eMTD = 1 << 9 };
 };
 
 struct PxQueryFilterData
@@ -615,11 +644,14 @@ public:
     virtual void setGravity(const PxVec3& gravity) = 0;
     virtual PxVec3 getGravity() const = 0;
     virtual void setBounceThresholdVelocity(PxReal v) = 0;
+    virtual void setFrictionType(PxFrictionType::Enum type) = 0;
+    virtual PxFrictionType::Enum getFrictionType() const = 0;
     virtual void setSimulationEventCallback(PxSimulationEventCallback* callback) = 0;
     virtual void setFilterShaderData(const void* data, PxU32 size) = 0;
     // Pairs of the shape are filtered again at the next step (after a layer or trigger change).
     virtual void resetFiltering(PxRigidActor& actor) = 0;
-    virtual bool simulate(PxReal elapsedTime) = 0;
+    // The completion task, when given, is run and released once the step's work is done.
+    virtual bool simulate(PxReal elapsedTime, PxBaseTask* completion = nullptr) = 0;
     virtual bool checkResults(bool block = false) = 0;
     virtual bool fetchResults(bool block = false, PxU32* errorState = nullptr) = 0;
     virtual PxU32 addBroadPhaseRegion(const PxBroadPhaseRegion& region, bool populateRegion = false) = 0;
@@ -642,9 +674,10 @@ namespace PxGeometryQuery
 // At most one hit of the ray against the geometry at the pose; a ray starting inside hits at 0.
 PxU32 raycast(const PxVec3& origin, const PxVec3& unitDir, const PxGeometry& geometry, const PxTransform& pose, PxReal maxDist, PxU16 hitFlags,
               PxU32 maxHits, PxRaycastHit* rayHits);
-// A sphere moved along the direction against the geometry; an initial overlap hits at 0.
+// A sphere moved along the direction against the geometry; an initial overlap hits at 0, or
+// with eMTD (box and sphere targets) at minus the penetration depth.
 bool sweep(const PxVec3& unitDir, PxReal distance, const PxSphereGeometry& sphere, const PxTransform& spherePose, const PxGeometry& geometry,
-           const PxTransform& pose, PxSweepHit& hit);
+           const PxTransform& pose, PxSweepHit& hit, PxU16 hitFlags = PxHitFlag::ePOSITION | PxHitFlag::eNORMAL | PxHitFlag::eDISTANCE);
 bool overlap(const PxGeometry& a, const PxTransform& poseA, const PxGeometry& b, const PxTransform& poseB);
 PxBounds3 getWorldBounds(const PxGeometry& geometry, const PxTransform& pose, float inflation = 1.01f);
 } // namespace PxGeometryQuery
@@ -968,6 +1001,9 @@ PxU32 createRegionsFromWorldBounds(PxBounds3* regions, const PxBounds3& globalBo
 PxFoundation* PxCreateFoundation(PxU32 version, PxAllocatorCallback& allocator, PxErrorCallback& errorCallback);
 PxPhysics* PxCreatePhysics(PxU32 version, PxFoundation& foundation, const PxTolerancesScale& scale);
 PxControllerManager* PxCreateControllerManager(PxScene& scene);
+// Height-field collision: the unified implementation or the classic one.
+void PxRegisterUnifiedHeightFields(PxPhysics& physics);
+void PxRegisterHeightFields(PxPhysics& physics);
 PxCooking* PxCreateCooking(PxU32 version, PxFoundation& foundation, const PxCookingParams& params);
 // Joints and the other extension objects; the debugger object may be null (this system has none).
 class PxPvd;

@@ -6,6 +6,7 @@
 #include "engine/core/logging/LogCapture.h"
 #include "engine/objects/ModuleInterfaces.h"
 #include "engine/physics2d/RootMotionData.h"
+#include "engine/physics2d/tests/StoredData2D.h"
 #include "engine/physics3d/HingeJoint.h"
 #include "engine/physics3d/RenderQueries.h"
 #include "engine/physics3d/tests/Physics3DFixture.h"
@@ -49,7 +50,7 @@ TEST_F(PhysicsManagerTest, AddedCollidersAndJointsFitTheRendererBeside)
     physx::PxBoxGeometry geometry;
     ASSERT_TRUE(ShapeOf(boxObject)->getBoxGeometry(geometry));
     EXPECT_FLOAT_EQ(geometry.halfExtents.y, 1.5f);
-    EXPECT_FLOAT_EQ(ShapeOf(boxObject)->getLocalPose().p.z, 3.0f);
+    EXPECT_FLOAT_EQ(ShapeOf(boxObject)->getActor()->getGlobalPose().p.z, 3.0f) << "the static actor sits at the centre";
 
     SphereCollider& sphere = *add("Sphere", TypeOf<SphereCollider>()).QueryComponent<SphereCollider>();
     EXPECT_FLOAT_EQ(sphere.GetRadius(), 1.5f);
@@ -68,6 +69,25 @@ TEST_F(PhysicsManagerTest, AddedCollidersAndJointsFitTheRendererBeside)
         EXPECT_EQ(plain.GetCenter(), Vector3f(0, 0, 0));
     }
     render.rendererLocalBounds = installed;
+}
+
+// A box fitted at run time to a statically batched renderer warns at the next step that the
+// batch's mesh is not the original.
+TEST_F(PhysicsManagerTest, ABoxFittedToABatchedRendererWarnsOnce)
+{
+    PhysicsRenderQueries& render = GetPhysicsRenderQueries();
+    const PhysicsRenderQueries installed = render;
+    render.rendererLocalBounds = &AnswerRendererBounds;
+    render.rendererIsStaticBatched = [](GameObject&) { return true; };
+    s_RendererBounds = AABB(Vector3f(0, 0, 0), Vector3f(1, 1, 1));
+    GameObject& batched = *CreateGameObject("Batched", {"Transform"});
+    core::string error;
+    AddComponent(batched, TypeOf<BoxCollider>(), nullptr, error);
+    LogCapture log;
+    Step(2);
+    render = installed;
+    ASSERT_EQ(log.Count(), 1u);
+    EXPECT_EQ(log.Messages()[0], std::string(BoxCollider::kStaticCombinedMessage) + " Scene hierarchy path \"Batched\"");
 }
 
 TEST_F(PhysicsManagerTest, ABoxAndASphereFallOntoTheGroundAndSleep)
@@ -199,6 +219,45 @@ TEST_F(PhysicsManagerTest, ContinuousModesReachTheShapesSoTwoContinuousBodiesGet
 }
 
 // Stored colliders keep the enabled flag after the material and the trigger flag.
+namespace
+{
+// Box settings read into a live collider.
+struct StoredBox
+{
+    bool m_IsTrigger = true;
+    Vector3f m_Size{2, 4, 6};
+    Vector3f m_Center{0, 1, 0};
+    static const char* GetTypeString() { return "BoxCollider"; }
+    template<class T>
+    void Transfer(T& transfer)
+    {
+        transfer.SetVersion(2);
+        transfer.Transfer(m_IsTrigger, "m_IsTrigger");
+        transfer.Align();
+        transfer.Transfer(m_Size, "m_Size");
+        transfer.Transfer(m_Center, "m_Center");
+    }
+};
+} // namespace
+
+// Fields read into a live collider reach its shape at the awake that follows, in place.
+TEST_F(PhysicsManagerTest, StoredFieldsReadIntoALiveColliderReachItsShape)
+{
+    GameObject& gameObject = MakeObject("Box", Vector3f(0, 0, 0), true, false);
+    BoxCollider& box = *gameObject.QueryComponent<BoxCollider>();
+    physx::PxShape* shape = box.GetShape();
+    StoredBox stored;
+    ReadOlderLayout(box, stored);
+    box.AwakeAfterLoad(kAwakeAfterLoad);
+    ASSERT_EQ(box.GetShape(), shape);
+    EXPECT_TRUE(shape->getFlags().isSet(physx::PxShapeFlag::eTRIGGER_SHAPE));
+    EXPECT_FALSE(shape->getFlags().isSet(physx::PxShapeFlag::eSIMULATION_SHAPE));
+    physx::PxBoxGeometry geometry;
+    ASSERT_TRUE(shape->getBoxGeometry(geometry));
+    EXPECT_FLOAT_EQ(geometry.halfExtents.z, 3.0f);
+    EXPECT_FLOAT_EQ(shape->getActor()->getGlobalPose().p.y, 1.0f);
+}
+
 TEST_F(PhysicsManagerTest, ColliderFieldsAreStoredWithTheEnabledFlagLast)
 {
     GameObject& box = MakeObject("Box", Vector3f(0, 0, 0), true, false);
@@ -293,8 +352,21 @@ TEST_F(PhysicsManagerTest, ColliderSizesFollowTheScaleAndNegativeScaleWarnsOnceP
         }
         DestroyObjectHighLevel(&gameObject);
     }
-    MakeObject("Mirrored", Vector3f(0, 0, 0), true, false, Vector3f(-1, 1, 1));
+    // One warning however often the scale is applied before the step; a scale made positive
+    // again and synced before the step warns of nothing.
+    GameObject& mirrored = MakeObject("Mirrored", Vector3f(0, 0, 0), true, false);
+    GameObject& restored = MakeObject("Restored", Vector3f(5, 0, 0), true, false);
     LogCapture log;
+    for (int i = 0; i < 2; ++i)
+    {
+        mirrored.GetTransform()->SetLocalScale(Vector3f(-2, 1, 1));
+        m_Manager->SyncTransforms();
+        mirrored.QueryComponent<BoxCollider>()->SetSize(Vector3f(0.5f, 1, 1));
+    }
+    restored.GetTransform()->SetLocalScale(Vector3f(-1, 1, 1));
+    m_Manager->SyncTransforms();
+    restored.GetTransform()->SetLocalScale(Vector3f(1, 1, 1));
+    m_Manager->SyncTransforms();
     Step(2);
     ASSERT_EQ(log.Count(), 1u);
     EXPECT_EQ(log.Messages()[0],
@@ -310,13 +382,22 @@ TEST_F(PhysicsManagerTest, AShapeTheKitRefusesIsReportedAndLeavesTheColliderWith
     {
         SCOPED_TRACE(withBody);
         GameObject& gameObject = MakeObject("Broken", Vector3f(0, 0, 0), true, withBody);
+        BoxCollider& box = *gameObject.QueryComponent<BoxCollider>();
         LogCapture log;
-        gameObject.QueryComponent<BoxCollider>()->SetSize(Vector3f(nan, 1, 1));
+        // A live shape keeps its geometry when the kit refuses the new one.
+        box.SetSize(Vector3f(nan, 1, 1));
+        physx::PxBoxGeometry geometry;
+        ASSERT_TRUE(box.GetShape() != nullptr && box.GetShape()->getBoxGeometry(geometry));
+        EXPECT_FLOAT_EQ(geometry.halfExtents.y, 0.5f);
+        box.SetEnabled(false);
+        box.SetEnabled(true);
         EXPECT_TRUE(log.HasMessage("Could not create shape for collider. Maybe you are attaching too many shapes to rigidbody?"));
-        EXPECT_EQ(gameObject.QueryComponent<BoxCollider>()->GetShape(), nullptr);
+        EXPECT_EQ(box.GetShape(), nullptr);
         Step(1);
-        gameObject.QueryComponent<BoxCollider>()->SetSize(Vector3f(1, 1, 1));
-        EXPECT_NE(gameObject.QueryComponent<BoxCollider>()->GetShape(), nullptr);
+        box.SetSize(Vector3f(1, 1, 1));
+        box.SetEnabled(false);
+        box.SetEnabled(true);
+        EXPECT_NE(box.GetShape(), nullptr);
     }
 }
 
@@ -656,6 +737,48 @@ TEST_F(PhysicsManagerTest, ABodyAddedAboveMovesEnabledCollidersOntoIt)
     EXPECT_EQ(ShapeOf(parent)->getActor(), body->GetActor());
     EXPECT_EQ(ShapeOf(child)->getActor(), body->GetActor());
     EXPECT_EQ(ShapeOf(off), nullptr);
+}
+
+// A body that goes takes its actor with it; its colliders move to the body above, or to static
+// actors of their own, and go on colliding and answering queries.
+TEST_F(PhysicsManagerTest, DestroyingABodyMovesItsCollidersToTheBodyAboveOrToStaticActors)
+{
+    GameObject& holder = MakeObject("Holder", Vector3f(0, 5, 0), true, true);
+    GameObject& crate = MakeObject("Crate", Vector3f(3, 5, 0), true, true);
+    crate.GetTransform()->SetParent(holder.GetTransform());
+    GameObject& lone = MakeObject("Lone", Vector3f(-3, 5, 0), true, true);
+    Rigidbody* top = holder.QueryComponent<Rigidbody>();
+    ASSERT_EQ(crate.QueryComponent<Collider>()->GetRigidbody(), crate.QueryComponent<Rigidbody>());
+
+    DestroyObjectHighLevel(crate.QueryComponent<Rigidbody>());
+    DestroyObjectHighLevel(lone.QueryComponent<Rigidbody>());
+    ASSERT_NE(ShapeOf(crate), nullptr);
+    EXPECT_EQ(crate.QueryComponent<Collider>()->GetRigidbody(), top);
+    EXPECT_EQ(ShapeOf(crate)->getActor(), top->GetActor());
+    ASSERT_NE(ShapeOf(lone), nullptr);
+    EXPECT_EQ(ShapeOf(lone)->getActor()->getType(), physx::PxActorType::eRIGID_STATIC);
+    EXPECT_NEAR(lone.QueryComponent<Collider>()->GetBounds().GetCenter().x, -3.0f, 1e-5f);
+
+    // A body falling onto the left-over collider lands on it.
+    GameObject& ball = MakeObject("Ball", Vector3f(-3, 7, 0), false, true);
+    Step(120);
+    EXPECT_NEAR(ball.GetTransform()->GetPosition().y, 6.0f, 0.05f);
+}
+
+// A reparented collider whose body changed is rebuilt once, from the transform as it is: the
+// step's transform sync leaves the new shape alone.
+TEST_F(PhysicsManagerTest, AReparentedColliderIsRebuiltOnceOnItsNewBody)
+{
+    // The mirrored box's new shape unlinks the queued negative-size warning; only a reshaping of
+    // the live shape would queue it again.
+    GameObject& box = MakeObject("Box", Vector3f(0, 0, 0), true, false, Vector3f(-1, 1, 1));
+    GameObject& holder = MakeObject("Holder", Vector3f(0, 0, 0), false, true);
+    holder.QueryComponent<Rigidbody>()->SetUseGravity(false);
+    LogCapture log;
+    box.GetTransform()->SetParent(holder.GetTransform());
+    EXPECT_EQ(ShapeOf(box)->getActor(), holder.QueryComponent<Rigidbody>()->GetActor());
+    Step(2);
+    EXPECT_EQ(log.Count(), 0u) << "no second pass reshaped the new shape";
 }
 
 namespace

@@ -1,3 +1,4 @@
+#include <functional>
 #include "engine/core/logging/LogCapture.h"
 #include "engine/objects/ModuleInterfaces.h"
 #include "engine/physics3d/ControllerCallbacks.h"
@@ -125,6 +126,69 @@ TEST_F(PhysicsManagerTest, TriggersSendEnterStayAndExitAndADestroyedColliderGets
     DestroyObjectHighLevel(&ball);
     Step(2);
     EXPECT_TRUE(ContactRecorder3D::Log().empty());
+}
+
+// Size, centre, scale and trigger changes reshape the shape in place: the pairs it is in go on
+// with Stay, until a change takes it out of reach.
+TEST_F(PhysicsManagerTest, ReshapingAnOverlappingColliderKeepsItsPairs)
+{
+    GameObject& zone = MakeObject("Zone", Vector3f(0, 0, 0), true, false, Vector3f(2, 2, 2));
+    BoxCollider& box = *zone.QueryComponent<BoxCollider>();
+    box.SetIsTrigger(true);
+    GameObject& ball = MakeObject("Ball", Vector3f(0, 0, 0), false, true);
+    ball.QueryComponent<Rigidbody>()->SetUseGravity(false);
+    Record(zone);
+    Step(1);
+    ASSERT_FALSE(ContactRecorder3D::Log().empty());
+    ASSERT_EQ(ContactRecorder3D::Log()[0], "OnTriggerEnter Zone Ball");
+    physx::PxShape* shape = box.GetShape();
+    const std::vector<std::function<void()>> changes = {
+        [&] { box.SetSize(Vector3f(1.5f, 1.5f, 1.5f)); },
+        [&] { box.SetSize(Vector3f(1.5f, 1.5f, 1.5f)); },
+        [&] { box.SetCenter(Vector3f(0.1f, 0, 0)); },
+        [&] { zone.GetTransform()->SetLocalScale(Vector3f(3, 3, 3)); },
+        [&] { box.SetIsTrigger(true); },
+        [&] { ball.QueryComponent<SphereCollider>()->SetRadius(0.25f); },
+        [&] { ball.QueryComponent<SphereCollider>()->SetCenter(Vector3f(0, 0.1f, 0)); },
+    };
+    for (size_t i = 0; i < changes.size(); ++i)
+    {
+        ContactRecorder3D::Log().clear();
+        changes[i]();
+        Step(1);
+        EXPECT_EQ(ContactRecorder3D::Log(), std::vector<std::string>{"OnTriggerStay Zone Ball"}) << "change " << i;
+    }
+    EXPECT_EQ(box.GetShape(), shape);
+    physx::PxBoxGeometry geometry;
+    ASSERT_TRUE(shape->getBoxGeometry(geometry));
+    EXPECT_FLOAT_EQ(geometry.halfExtents.x, 2.25f);
+    EXPECT_NEAR(shape->getActor()->getGlobalPose().p.x, 0.3f, 1e-5f) << "the static actor sits at the scaled centre";
+
+    ContactRecorder3D::Log().clear();
+    box.SetCenter(Vector3f(10, 0, 0));
+    Step(1);
+    EXPECT_EQ(ContactRecorder3D::Log(), std::vector<std::string>{"OnTriggerExit Zone Ball"});
+}
+
+// A switch between kinematic and dynamic rebuilds the body's shapes, so their pairs are dropped
+// without Exit (a kinematic body and a static trigger make no pair) and begin again with Enter.
+TEST_F(PhysicsManagerTest, AKinematicSwitchStartsTheBodysPairsAfresh)
+{
+    GameObject& zone = MakeObject("Zone", Vector3f(0, 0, 0), true, false, Vector3f(2, 2, 2));
+    zone.QueryComponent<Collider>()->SetIsTrigger(true);
+    GameObject& ball = MakeObject("Ball", Vector3f(0, 0, 0), false, true);
+    Rigidbody& body = *ball.QueryComponent<Rigidbody>();
+    body.SetUseGravity(false);
+    Record(zone);
+    Step(1);
+    ContactRecorder3D::Log().clear();
+    body.SetIsKinematic(true);
+    Step(1);
+    EXPECT_TRUE(ContactRecorder3D::Log().empty());
+    body.SetIsKinematic(false);
+    Step(1);
+    ASSERT_FALSE(ContactRecorder3D::Log().empty());
+    EXPECT_EQ(ContactRecorder3D::Log()[0], "OnTriggerEnter Zone Ball");
 }
 
 TEST_F(PhysicsManagerTest, ABodyLeavingATriggerGetsExitAndATouchFoundAndLostInOneStepGivesEnterThenExit)

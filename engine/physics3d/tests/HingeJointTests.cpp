@@ -107,6 +107,8 @@ void RecordBreak(Object* receiver, int32_t, const MessageData& data)
     auto& component = *static_cast<ContactRecorder3D*>(receiver);
     const float force = *static_cast<const float*>(data.value);
     BreakLog().push_back(std::string(component.GetGameObject().GetName()) + (force > 0 ? " force" : " none"));
+    if (component.onMessage != nullptr)
+        component.onMessage(component);
 }
 } // namespace
 
@@ -355,6 +357,45 @@ TEST_F(HingeJointTest, AHingeLoadedPastItsBreakForceReportsOnceAndIsDestroyed)
             EXPECT_EQ(lamp.QueryComponent<HingeJoint>(), nullptr);
             EXPECT_LT(lamp.GetTransform()->GetPosition().y, 4.5f);
         }
+        DestroyObjectHighLevel(&lamp);
+    }
+}
+
+TEST_F(HingeJointTest, DestroyImmediateInsideOnJointBreakIsRefused)
+{
+    GetMessageHandler().RegisterMessageCallback(TypeOf<ContactRecorder3D>(), kOnJointBreak, &RecordBreak, nullptr);
+    GetMessageHandler().BuildSupportMatrix();
+    BreakLog().clear();
+    GameObject& lamp = MakeObject("Lamp", Vector3f(0, 5, 0), false, true);
+    core::string error;
+    auto& recorder = *static_cast<ContactRecorder3D*>(AddComponent(lamp, TypeOf<ContactRecorder3D>(), nullptr, error));
+    recorder.onMessage = [](ContactRecorder3D& self) { DestroyObjectIfAllowed(self.GetGameObjectPtr()); };
+    HingeJoint& hinge = AddHinge(lamp);
+    hinge.SetBreakForce(0.5f);
+    hinge.Create();
+    LogCapture log;
+    Step(30);
+    ASSERT_EQ(BreakLog(), std::vector<std::string>{"Lamp force"});
+    EXPECT_NE(FindRegisteredObject(lamp.GetInstanceID()), nullptr);
+    EXPECT_EQ(lamp.QueryComponent<HingeJoint>(), nullptr) << "the broken joint still goes";
+    EXPECT_EQ(GetExecutionRestrictions(), 0u);
+    ASSERT_FALSE(log.Messages().empty());
+    EXPECT_EQ(log.Messages()[0].rfind("Destroying", 0), 0u) << log.Messages()[0];
+}
+
+// A joint change wakes the dynamic bodies it holds; a kinematic one is left as it is.
+TEST_F(HingeJointTest, AJointChangeWakesDynamicBodiesOnly)
+{
+    for (bool kinematic : {false, true})
+    {
+        GameObject& lamp = MakeObject("Lamp", Vector3f(0, 5, 0), false, true);
+        Rigidbody& body = *lamp.QueryComponent<Rigidbody>();
+        body.SetIsKinematic(kinematic);
+        HingeJoint& hinge = AddHinge(lamp);
+        hinge.Create();
+        body.GetActor()->putToSleep();
+        hinge.SetUseLimits(true);
+        EXPECT_EQ(body.GetActor()->isSleeping(), kinematic) << kinematic;
         DestroyObjectHighLevel(&lamp);
     }
 }

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 #include "engine/core/logging/LogCapture.h"
+#include "engine/core/memory/MemoryLabelUsage.h"
 #include "engine/physics3d/MemoryStream.h"
 #include "engine/physics3d/MeshCooking.h"
 #include "engine/physics3d/PhysXIntegration.h"
@@ -16,12 +17,12 @@ TEST(MemoryStreamTest, WritesGrowByAtLeast4096OrTwiceALargeWrite)
     const std::vector<uint8_t> bytes(5000, 7);
     for (const Case& c : {Case{5000, 10000}, Case{100, 4096}, Case{0, 4096}})
     {
-        MemoryStream stream(nullptr, 0);
+        MemoryStream stream(nullptr, 0, kMemTempAlloc);
         EXPECT_EQ(stream.write(bytes.data(), c.written), c.written);
         EXPECT_EQ(stream.GetCapacity(), c.capacity) << c.written;
         EXPECT_EQ(stream.GetWrittenSize(), c.written);
     }
-    MemoryStream stream(nullptr, 0);
+    MemoryStream stream(nullptr, 0, kMemTempAlloc);
     stream.write(bytes.data(), 100);
     stream.write(bytes.data(), 100);
     EXPECT_EQ(stream.GetCapacity(), 4096u) << "room left: written in place";
@@ -33,7 +34,7 @@ TEST(MemoryStreamTest, ReadsStopAtTheEndOfTheData)
     std::vector<uint8_t> source(60);
     for (size_t i = 0; i < source.size(); ++i)
         source[i] = uint8_t(i);
-    MemoryStream wrapped(source.data(), uint32_t(source.size()));
+    MemoryStream wrapped(source.data(), uint32_t(source.size()), kMemPhysics);
     wrapped.SetReadPosition(20);
     std::vector<uint8_t> out(100, 0xEE);
     EXPECT_EQ(wrapped.read(out.data(), 100), 40u);
@@ -44,9 +45,20 @@ TEST(MemoryStreamTest, ReadsStopAtTheEndOfTheData)
     EXPECT_EQ(wrapped.write(source.data(), 4), 0u) << "a caller's bytes are not written";
 
     // An owned block reads back only what was written, not the rest of its capacity.
-    MemoryStream owned(nullptr, 0);
+    MemoryStream owned(nullptr, 0, kMemPhysics);
     owned.write(source.data(), 10);
     EXPECT_EQ(owned.read(out.data(), 100), 10u);
+}
+
+TEST(MemoryStreamTest, OwnedBlocksAreHeldUnderTheStreamsLabel)
+{
+    StartMemoryLabelUsage();
+    const int64_t before = GetMemoryLabelUsage(kMemPhysics).current;
+    {
+        MemoryStream stream(nullptr, 5000, kMemPhysics);
+        EXPECT_GE(GetMemoryLabelUsage(kMemPhysics).current - before, 5000);
+    }
+    EXPECT_EQ(GetMemoryLabelUsage(kMemPhysics).current, before);
 }
 
 // A unit square of two triangles, cooked and read back; then every damaged form of those bytes.

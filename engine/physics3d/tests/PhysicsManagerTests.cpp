@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 #include <string>
+#include <utility>
+#include <vector>
 #include "engine/core/callbacks/GlobalCallbacks.h"
 #include "engine/core/logging/LogCapture.h"
 #include "engine/objects/CoreModuleClasses.h"
@@ -11,6 +13,8 @@
 #include "engine/physics3d/MeshCooking.h"
 #include "engine/physics3d/tests/Physics3DFixture.h"
 #include "engine/serialize/StoredValueConverters.h"
+#include "engine/serialize/TypeTreeBuildTransfer.h"
+#include "engine/serialize/TypeTree.h"
 
 namespace
 {
@@ -31,6 +35,23 @@ struct PhysicsManagerVersion1
         transfer.Transfer(m_RaycastsHitTriggers, "m_RaycastsHitTriggers");
         transfer.Align();
         TransferArray(transfer, m_LayerCollisionMatrix, "m_LayerCollisionMatrix", sizeof(uint32_t));
+    }
+};
+// The stored switches that shape a new kit scene, away from their defaults.
+struct PhysicsManagerSceneSwitches
+{
+    bool m_EnableAdaptiveForce = true;
+    int32_t m_FrictionType = 2;
+    bool m_EnableUnifiedHeightmaps = false;
+    static const char* GetTypeString() { return "PhysicsManager"; }
+    template<class T>
+    void Transfer(T& transfer)
+    {
+        transfer.SetVersion(10);
+        transfer.Transfer(m_EnableAdaptiveForce, "m_EnableAdaptiveForce");
+        transfer.Align();
+        transfer.Transfer(m_FrictionType, "m_FrictionType");
+        transfer.Transfer(m_EnableUnifiedHeightmaps, "m_EnableUnifiedHeightmaps");
     }
 };
 } // namespace
@@ -60,6 +81,12 @@ TEST_F(PhysicsManagerTest, SimulateRefusesABadHandleAZeroStepAndANestedCall)
 
     m_Manager->Simulate(m_Manager->GetDefaultPhysicsSceneHandle(), 0.02f);
     EXPECT_LT(ball->getGlobalPose().p.y, 10.0f);
+    // The step ended with its completion task, run by the kit and no longer referenced.
+    const CompletionTask& completion = GetPhysXObjects().completion;
+    EXPECT_TRUE(completion.IsDone());
+    EXPECT_EQ(completion.GetScene(), DefaultScene().scene);
+    EXPECT_EQ(completion.getReference(), 0);
+    EXPECT_STREQ(completion.getName(), "Completion Task");
     ball->release();
 }
 
@@ -83,6 +110,20 @@ TEST_F(PhysicsManagerTest, LayerNumbersOutOfRangeAreAnErrorAndCollide)
     m_Manager->IgnoreLayerCollision(3, 5, true);
     EXPECT_TRUE(m_Manager->GetIgnoreCollision(5, 3));
     EXPECT_FALSE(m_Manager->GetIgnoreCollision(3, 4));
+}
+
+// The default material's reference is stored second, so the following settings are read at
+// their own places.
+TEST_F(PhysicsManagerTest, TheDefaultMaterialIsStoredAfterGravity)
+{
+    TypeTree tree;
+    BuildRunningTypeTree(*m_Manager, tree, 0);
+    std::vector<std::pair<std::string, std::string>> fields;
+    for (TypeTreeIterator field = tree.Root().FirstChild(); !field.IsEnd() && fields.size() < 3; field = field.NextSibling())
+        fields.emplace_back(field.Name(), field.TypeName());
+    const std::vector<std::pair<std::string, std::string>> expected = {
+        {"m_Gravity", "Vector3f"}, {"m_DefaultMaterial", "PPtr<PhysicMaterial>"}, {"m_BounceThreshold", "float"}};
+    EXPECT_EQ(fields, expected);
 }
 
 TEST_F(PhysicsManagerTest, OldDataIsReadAndRepaired)
@@ -135,8 +176,21 @@ TEST_F(PhysicsManagerTest, SceneSettingsGiveRegionsAndKinematicPairs)
 
     m_Manager->SetBroadphaseType(0);
     const PhysicsSceneHandle plain = m_Manager->CreatePhysicsScene();
-    EXPECT_EQ(PhysicsManager::GetPhysicsScene(plain)->scene->getNbBroadPhaseRegions(), 0u);
+    physx::PxScene& kit = *PhysicsManager::GetPhysicsScene(plain)->scene;
+    EXPECT_EQ(kit.getNbBroadPhaseRegions(), 0u);
+    EXPECT_TRUE(kit.getFlags().isSet(physx::PxSceneFlag::eENABLE_PCM));
+    EXPECT_TRUE(kit.getFlags().isSet(physx::PxSceneFlag::eENABLE_TRIGGER_PAIR_REPORTS));
+    EXPECT_FALSE(kit.getFlags().isSet(physx::PxSceneFlag::eADAPTIVE_FORCE));
+    EXPECT_EQ(kit.getFrictionType(), physx::PxFrictionType::ePATCH);
     m_Manager->ReleasePhysicsScene(plain);
+
+    PhysicsManagerSceneSwitches switches;
+    ReadOlderLayout(*m_Manager, switches);
+    const PhysicsSceneHandle switched = m_Manager->CreatePhysicsScene();
+    physx::PxScene& other = *PhysicsManager::GetPhysicsScene(switched)->scene;
+    EXPECT_TRUE(other.getFlags().isSet(physx::PxSceneFlag::eADAPTIVE_FORCE));
+    EXPECT_EQ(other.getFrictionType(), physx::PxFrictionType::eTWO_DIRECTIONAL);
+    m_Manager->ReleasePhysicsScene(switched);
 }
 
 TEST_F(PhysicsManagerTest, TheFilterSuppressesMeshPairsIgnoredLayersAndSetsReportFlags)

@@ -63,10 +63,10 @@ TEST_F(PhysicsQueryTest, CastsFromInsideLeaveThatColliderOut)
     EXPECT_EQ(NameOf(hit), "Box1");
     EXPECT_FLOAT_EQ(hit.distance, 1.25f);
     Collider& first = *boxes[0]->QueryComponent<Collider>();
-    EXPECT_FALSE(PhysicsQuery::ColliderRaycast(first, Vector3f(2, 0, 0), Vector3f(1, 0, 0), hit, kInfinity)) << "from inside";
-    EXPECT_TRUE(PhysicsQuery::ColliderRaycast(first, Vector3f(0, 0, 0), Vector3f(1, 0, 0), hit, kInfinity));
+    EXPECT_FALSE(first.Raycast(Vector3f(2, 0, 0), Vector3f(1, 0, 0), hit, kInfinity)) << "from inside";
+    EXPECT_TRUE(first.Raycast(Vector3f(0, 0, 0), Vector3f(1, 0, 0), hit, kInfinity));
     first.SetEnabled(false);
-    EXPECT_FALSE(PhysicsQuery::ColliderRaycast(first, Vector3f(0, 0, 0), Vector3f(1, 0, 0), hit, kInfinity)) << "no shape";
+    EXPECT_FALSE(first.Raycast(Vector3f(0, 0, 0), Vector3f(1, 0, 0), hit, kInfinity)) << "no shape";
 }
 
 TEST_F(PhysicsQueryTest, AllHitsComeUnsortedAndAFullArrayStopsTheQuery)
@@ -302,6 +302,36 @@ TEST_F(PhysicsQueryTest, ParticlesCollideWithSolidShapesAndPushMovingBodies)
     collisions.clear();
     raycast->CollideParticles(Scene(), timeBlock, groups, 4, parameters, collisions, forces);
     EXPECT_TRUE(collisions.empty());
+}
+
+// A particle whose swept sphere starts inside a collider is pushed out along the nearest face, and
+// that overlap wins over a hit farther along the lane.
+TEST_F(PhysicsQueryTest, ParticlesStartingInsideAColliderArePushedOut)
+{
+    IRaycast* raycast = GetRaycastInterface();
+    ASSERT_NE(raycast, nullptr);
+    std::vector<ParticleLaneGroup> groups(1);
+    ParticleLaneGroup& group = groups[0];
+    group.start[0] = Vector3f(2, 0.2f, 0);   // inside Box0, nearest its top face
+    group.end[0] = Vector3f(2, 0.1f, 0);
+    group.radius[0] = 0.1f;
+    group.start[1] = Vector3f(9.45f, 0.3f, 0);   // just inside Box4's reach, heading through Box3
+    group.end[1] = Vector3f(7.0f, 0.3f, 0);
+    group.radius[1] = 0.1f;
+    ParticleCollisionParameters parameters;
+    const float timeBlock[4] = {0.02f, 0, 0, 0};
+    std::vector<ParticleCollisionRecord> collisions;
+    std::vector<ParticleForceRecord> forces;
+    raycast->CollideParticles(Scene(), timeBlock, groups, 2, parameters, collisions, forces);
+
+    ASSERT_EQ(collisions.size(), 2u);
+    EXPECT_EQ(collisions[0].collider, boxes[0]->QueryComponent<Collider>()->GetInstanceID());
+    EXPECT_NEAR(collisions[0].point.y, 0.6f, 1e-4f) << "the surface plus the radius";
+    EXPECT_NEAR(collisions[0].point.x, 2.0f, 1e-4f);
+    EXPECT_NEAR(collisions[0].normal.y, -1.0f, 1e-5f) << "the reversed push-out direction";
+    EXPECT_EQ(collisions[1].particleIndex, 1);
+    EXPECT_EQ(collisions[1].collider, boxes[4]->QueryComponent<Collider>()->GetInstanceID());
+    EXPECT_NEAR(collisions[1].point.x, 9.4f, 1e-4f);
 }
 
 // A cooked floor of two triangles whose remap table swaps them, made through the module slot: rays

@@ -31,4 +31,8 @@ void FillPhysicsRenderQueries()
     queries.copyMeshPositions = [](const Mesh& mesh, Vector3f* out) { mesh.CopyPositionsTo(out); };
     queries.appendMeshFaceTriangles = &AppendMeshFaceTriangles;
     queries.rendererLocalBounds = &GetLocalRendererBounds;
+    queries.rendererIsStaticBatched = [](GameObject& gameObject) {
+        const Renderer* renderer = gameObject.QueryComponent<Renderer>();
+        return renderer != nullptr && renderer->IsStaticBatched();
+    };
 }

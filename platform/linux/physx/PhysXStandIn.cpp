@@ -314,6 +314,11 @@ void ShapeImpl::release()
 
 void ShapeImpl::setGeometry(const PxGeometry& geometry)
 {
+    // An invalid geometry is refused and the shape keeps its own.
+    if (geometry.getType() == PxGeometryType::eBOX && !static_cast<const PxBoxGeometry&>(geometry).isValid())
+        return;
+    if (geometry.getType() == PxGeometryType::eSPHERE && !static_cast<const PxSphereGeometry&>(geometry).isValid())
+        return;
     type = geometry.getType();
     if (type == PxGeometryType::eBOX)
         halfExtents = static_cast<const PxBoxGeometry&>(geometry).halfExtents;
@@ -423,6 +428,26 @@ bool PxInitExtensions(PxPhysics&, PxPvd*)
 }
 
 void PxCloseExtensions() {}
+
+namespace
+{
+standin::HeightFieldKind s_HeightFields = standin::HeightFieldKind::kNone;
+} // namespace
+
+standin::HeightFieldKind standin::RegisteredHeightFields()
+{
+    return s_HeightFields;
+}
+
+void PxRegisterUnifiedHeightFields(PxPhysics&)
+{
+    s_HeightFields = standin::HeightFieldKind::kUnified;
+}
+
+void PxRegisterHeightFields(PxPhysics&)
+{
+    s_HeightFields = standin::HeightFieldKind::kClassic;
+}
 
 PxControllerManager* PxCreateControllerManager(PxScene& scene)
 {

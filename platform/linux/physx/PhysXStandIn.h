@@ -124,10 +124,12 @@ public:
     void setGravity(const PxVec3& g) override { gravity = g; }
     PxVec3 getGravity() const override { return gravity; }
     void setBounceThresholdVelocity(PxReal v) override { bounceThreshold = v; }
+    void setFrictionType(PxFrictionType::Enum type) override { frictionType = type; }
+    PxFrictionType::Enum getFrictionType() const override { return frictionType; }
     void setSimulationEventCallback(PxSimulationEventCallback* callback) override { eventCallback = callback; }
     void setFilterShaderData(const void* data, PxU32 size) override;
     void resetFiltering(PxRigidActor& actor) override;
-    bool simulate(PxReal elapsedTime) override;
+    bool simulate(PxReal elapsedTime, PxBaseTask* completion = nullptr) override;
     bool checkResults(bool block = false) override;
     bool fetchResults(bool block = false, PxU32* errorState = nullptr) override;
     PxU32 addBroadPhaseRegion(const PxBroadPhaseRegion& region, bool populateRegion = false) override;
@@ -179,6 +181,7 @@ private:
     PxCpuDispatcher* dispatcher;
     PxSceneFlags sceneFlags;
     float bounceThreshold;
+    PxFrictionType::Enum frictionType = PxFrictionType::ePATCH;
     PxU32 solverIterations;
     std::vector<ActorState*> actors;
     std::vector<ShapeImpl*> shapes;
@@ -192,6 +195,7 @@ private:
     std::vector<PxTriggerPair> stepTriggers;
 
     bool simulating = false;
+    PxBaseTask* completion = nullptr;
     std::mutex mutex;
     std::condition_variable done;
     bool stepDone = true;
@@ -277,5 +281,9 @@ bool ClosestPointOnTriangleMesh(const CookedTriangleMesh& mesh, const PxVec3& po
 bool TriangleMeshOverlapsBox(const CookedTriangleMesh& mesh, const PxVec3& halfExtents, const PxTransform& boxPose);
 // A released actor leaves every joint that named it.
 void ForgetJointActor(PxRigidActor& actor);
+// Which height-field implementation the SDK was last given; no height field exists in this
+// build, so it is only recorded.
+enum class HeightFieldKind { kNone, kClassic, kUnified };
+HeightFieldKind RegisteredHeightFields();
 } // namespace standin
 } // namespace physx

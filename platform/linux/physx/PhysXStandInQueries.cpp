@@ -104,6 +104,30 @@ PxVec3 ClosestPointOnBox(const PxVec3& point, const PxVec3& halfExtents, const P
     return pose.transform(local);
 }
 
+// How deep a sphere overlapping the box reaches in, and the world direction that takes it out:
+// from the nearest surface point when the centre is outside, else through the nearest face.
+float BoxPenetration(const PxVec3& center, float radius, const PxVec3& halfExtents, const PxTransform& pose, PxVec3& outNormal)
+{
+    const PxVec3 closest = ClosestPointOnBox(center, halfExtents, pose);
+    const PxVec3 outside = center - closest;
+    const float gap = outside.magnitude();
+    if (gap > 1e-6f)
+    {
+        outNormal = outside * (1.0f / gap);
+        return radius - gap;
+    }
+    const PxVec3 local = pose.transformInv(center);
+    int axis = 0;
+    float least = halfExtents[0] - std::fabs(local[0]);
+    for (int i = 1; i < 3; ++i)
+        if (halfExtents[i] - std::fabs(local[i]) < least)
+            least = halfExtents[i] - std::fabs(local[i]), axis = i;
+    PxVec3 direction(0, 0, 0);
+    direction[axis] = local[axis] < 0 ? -1.0f : 1.0f;
+    outNormal = pose.q.rotate(direction);
+    return radius + least;
+}
+
 // Separating axes of two boxes: the six face normals and their nine cross products.
 bool BoxesOverlap(const PxVec3& ha, const PxTransform& pa, const PxVec3& hb, const PxTransform& pb)
 {
@@ -389,7 +413,7 @@ PxU32 raycast(const PxVec3& origin, const PxVec3& unitDir, const PxGeometry& geo
 }
 
 bool sweep(const PxVec3& unitDir, PxReal distance, const PxSphereGeometry& sphere, const PxTransform& spherePose, const PxGeometry& geometry,
-           const PxTransform& pose, PxSweepHit& hit)
+           const PxTransform& pose, PxSweepHit& hit, PxU16 hitFlags)
 {
     if (geometry.getType() == PxGeometryType::eCONVEXMESH)
     {
@@ -404,6 +428,7 @@ bool sweep(const PxVec3& unitDir, PxReal distance, const PxSphereGeometry& spher
     Solid solid;
     if (!SolidOf(geometry, solid))
         return false;
+    const bool mtd = (hitFlags & PxHitFlag::eMTD) != 0;
     float t;
     PxVec3 normal;
     // The moving sphere is its centre's ray against the target grown by the radius (a box's
@@ -414,17 +439,27 @@ bool sweep(const PxVec3& unitDir, PxReal distance, const PxSphereGeometry& spher
             return false;
         const PxVec3 center = spherePose.p + unitDir * t;
         hit.normal = t > 0 ? (center - pose.p).getNormalized() : -unitDir;
+        if (t <= 0 && mtd)
+        {
+            const PxVec3 apart = spherePose.p - pose.p;
+            const float length = apart.magnitude();
+            hit.normal = length > 1e-6f ? apart * (1.0f / length) : PxVec3(0, 1, 0);
+            t = length - (solid.radius + sphere.radius);
+        }
         hit.position = pose.p + hit.normal * solid.radius;
     }
     else
     {
-        const bool overlapping = (ClosestPointOnBox(spherePose.p, solid.halfExtents, pose) - spherePose.p).magnitudeSquared() <= sphere.radius * sphere.radius;
-        if (overlapping)
+        const PxVec3 closest = ClosestPointOnBox(spherePose.p, solid.halfExtents, pose);
+        const bool overlapping = (closest - spherePose.p).magnitudeSquared() <= sphere.radius * sphere.radius;
+        if (overlapping && mtd)
+            t = -BoxPenetration(spherePose.p, sphere.radius, solid.halfExtents, pose, normal);
+        else if (overlapping)
             t = 0, normal = -unitDir;
         else if (!RayBox(spherePose.p, unitDir, solid.halfExtents, sphere.radius, pose, distance, t, normal))
             return false;
         hit.normal = normal;
-        hit.position = ClosestPointOnBox(spherePose.p + unitDir * t, solid.halfExtents, pose);
+        hit.position = ClosestPointOnBox(spherePose.p + unitDir * std::max(t, 0.0f), solid.halfExtents, pose);
     }
     hit.distance = t;
     hit.faceIndex = 0xFFFFFFFFu;

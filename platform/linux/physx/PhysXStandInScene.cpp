@@ -1,6 +1,7 @@
 // The scene's step: velocities, pairs through the filter shader, contacts, a sequential-impulse
 // solver, positions and sleep; reports wait for fetchResults. One fixed order keeps it deterministic.
 #include <algorithm>
+#include <utility>
 #include <cstring>
 #include <set>
 #include "platform/linux/physx/PhysXStandIn.h"
@@ -225,11 +226,12 @@ void SceneImpl::resetFiltering(PxRigidActor& actor)
             pair.filtered = false;
 }
 
-bool SceneImpl::simulate(PxReal elapsedTime)
+bool SceneImpl::simulate(PxReal elapsedTime, PxBaseTask* completionTask)
 {
     if (simulating || elapsedTime <= 0)
         return false;
     simulating = true;
+    completion = completionTask;
     {
         std::lock_guard<std::mutex> lock(mutex);
         stepDone = false;
@@ -247,6 +249,12 @@ bool SceneImpl::simulate(PxReal elapsedTime)
 
 void SceneImpl::FinishStep()
 {
+    // The completion task runs on the thread that finished the step, before results are ready.
+    if (PxBaseTask* task = std::exchange(completion, nullptr))
+    {
+        task->run();
+        task->release();
+    }
     std::lock_guard<std::mutex> lock(mutex);
     stepDone = true;
     done.notify_all();
