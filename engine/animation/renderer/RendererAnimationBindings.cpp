@@ -388,10 +388,10 @@ namespace
 {
 LineWidthBinding* s_LineWidthBinding = nullptr;
 
-RuntimeInitializeAndCleanup s_LineWidthBindingCleanUp(nullptr, [](void*) { UnregisterLineRendererWidthBinding(); });
+RuntimeInitializeAndCleanup s_LineWidthBindingCleanUp(nullptr, [](void*) { LineRenderer::CleanupAnimationBindings(); });
 } // namespace
 
-void RegisterLineRendererWidthBinding()
+void LineRenderer::InitializeAnimationBindings()
 {
     IAnimation* animation = GetAnimationModuleInterface();
     if (animation == nullptr)
@@ -404,7 +404,7 @@ void RegisterLineRendererWidthBinding()
     animation->RegisterBinding(TypeOf<LineRenderer>(), kLineWidthBindingCode, s_LineWidthBinding);
 }
 
-void UnregisterLineRendererWidthBinding()
+void LineRenderer::CleanupAnimationBindings()
 {
     REDER_DELETE(s_LineWidthBinding, kMemAnimation);
     s_LineWidthBinding = nullptr;
@@ -471,7 +471,7 @@ void RegisterRendererAnimationBindings()
     InitializeBlendshapeAnimationBinding();
     InitializeSpriteRendererAnimationBinding();
     RegisterTrailRendererWidthBinding();
-    RegisterLineRendererWidthBinding();
+    LineRenderer::InitializeAnimationBindings();
     RegisterCameraAnimationBinding();
 }
 

@@ -182,8 +182,6 @@ void UnregisterTrailRendererWidthBinding();
 // The same property of the line renderer, in a binding of its own.
 typedef GenericPropertyBindingT<16> LineWidthBinding;
 void RegisterLineWidthProperty(LineWidthBinding& binding);
-void RegisterLineRendererWidthBinding();
-void UnregisterLineRendererWidthBinding();
 
 // Make the blend-shape and sprite bindings and hand them to the animation module, when it is
 // loaded; engine clean-up frees them (the module's table is left as it is).

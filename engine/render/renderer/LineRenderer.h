@@ -161,6 +161,10 @@ public:
 
     static void InitializeClass();
     static void CleanupClass();
+    // The animation module's binding of "m_Parameters.widthMultiplier": made when that module
+    // starts and freed at engine clean-up (both live with the module, which lies above this one).
+    static void InitializeAnimationBindings();
+    static void CleanupAnimationBindings();
 
 private:
     bool m_UseWorldSpace = true;
