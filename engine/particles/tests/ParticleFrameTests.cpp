@@ -382,6 +382,17 @@ TEST_F(ParticleFrameTest, ScriptParticleAccessChecksItsOffsets)
     records[0].remainingLifetime = 1.0f;
     system->SetParticles(records, 1, 100);
     EXPECT_EQ(system->GetParticleCount(), 4u);
+
+    // Reading leaves the axes mesh particles turn about as they are.
+    ASSERT_EQ(system->GetParticles(records, 4, 0), 4u);
+    records[2].rotationAxis = Vector3f(1, 0, 0);
+    system->SetParticles(records, 4, 0);
+    for (int read = 0; read < 2; ++read)
+    {
+        ASSERT_EQ(system->GetParticles(records, 4, 0), 4u);
+        EXPECT_FLOAT_EQ(records[2].rotationAxis.x, 1.0f) << read;
+        EXPECT_FLOAT_EQ(records[2].rotationAxis.y, 0.0f) << read;
+    }
 }
 
 TEST_F(ParticleFrameTest, HierarchyCallsReachEveryDescendantOnce)
@@ -769,6 +780,30 @@ TEST_F(ParticleFrameTest, ASubEmitterReachedTwiceInOneChainRunsOnceUnreported)
     EXPECT_FALSE(log.HasMessage("Sub-emitters must be children of the system that spawns them"));
     EXPECT_TRUE(last->GetState().drivenByParent);
     EXPECT_FLOAT_EQ(last->GetState().loopTime, 0.25f);
+}
+
+TEST_F(ParticleFrameTest, EveryListedSystemOfAChainIsDrivenByItsParentAndRunsOnce)
+{
+    // Birth chains keep every system alive and listed: from the second frame the list holds
+    // system, middle, last, and last must still run only inside system's job.
+    ParticleSystem* middle = MakeSystem();
+    ParticleSystem* last = MakeSystem();
+    system->GetModules().emission.GetData().rateOverTime.Reset(kMinMaxCurveScalar, 20.0f);
+    for (auto [from, to] : {std::pair{system, middle}, std::pair{middle, last}})
+    {
+        to->GetModules().initial.startLifetime.Reset(kMinMaxCurveScalar, 5.0f);
+        to->GetModules().emission.GetData().rateOverTime.Reset(kMinMaxCurveScalar, 4.0f);
+        from->GetModules().sub.enabled = true;
+        from->GetModules().sub.subEmitters.push_back(SubEmitterData{to->GetInstanceID(), kSubEmitterBirth, 0, 1.0f});
+    }
+    system->GetModules().initial.startLifetime.Reset(kMinMaxCurveScalar, 5.0f);
+    system->Play();
+    for (int f = 0; f < 3; ++f)
+        Frame(0.25f);
+    ASSERT_TRUE(last->IsInManager());
+    EXPECT_TRUE(middle->GetState().drivenByParent);
+    EXPECT_TRUE(last->GetState().drivenByParent);
+    EXPECT_FLOAT_EQ(last->GetState().loopTime, middle->GetState().loopTime);
 }
 
 TEST_F(ParticleFrameTest, SubEmitterCyclesAreCutAndLifetimesAddUpAlongChains)
