@@ -690,40 +690,44 @@ TEST_F(ParticleFrameTest, SubEmitterShapesPlaceTheirParticlesAroundTheParent)
 
 TEST_F(ParticleFrameTest, ASubEmitterTurnsTowardsTheParentsTravelByHowFarApartTheyAre)
 {
-    // A straight cone: the child's particles leave along its turned forward axis.
-    ParticleSystem* child = MakeSystem();
-    ParticleSystemEmissionData& childEmission = child->GetModules().emission.GetData();
-    childEmission.m_BurstCount = 1;
-    childEmission.bursts[0].Reset();
-    childEmission.bursts[0].countCurve.Reset(kMinMaxCurveScalar, 1.0f);
-    child->GetModules().initial.startSpeed.Reset(kMinMaxCurveScalar, 1.0f);
-    ShapeModule& shape = child->GetModules().shape;
-    shape.enabled = true;
-    shape.type = kShapeCone;
-    shape.angle = 0.0f;
-    shape.radius.value = 0.0001f;
-    system->GetModules().sub.enabled = true;
-    system->GetModules().sub.subEmitters.push_back(SubEmitterData{child->GetInstanceID(), kSubEmitterDeath, 0, 1.0f});
-    struct Case
+    // A straight cone, or no shape at all: the child's particles leave along its turned forward axis.
+    for (const bool withShape : {true, false})
     {
-        Vector3f travel;
-        float degreesFromForward;
-    };
-    // Half a right angle apart, the blend keeps cos 45° of the emitter's own facing.
-    for (const Case& c : {Case{Vector3f(0, 0, 1), 0.0f}, Case{Vector3f(1, 0, 1), 45.0f * (1.0f - std::sqrt(0.5f))}, Case{Vector3f(1, 0, 0), 90.0f},
-                          Case{Vector3f(0, 0, -1), 180.0f}})
-    {
-        child->Clear();
-        ManagedParticleRecord parent{};
-        parent.velocity = c.travel;
-        parent.startLifetime = 1.0f;
-        parent.remainingLifetime = 0.0f;
-        system->SetParticles(&parent, 1, 0);
-        ASSERT_EQ(child->GetParticleCount(), 1u);
-        ManagedParticleRecord spawned;
-        child->GetParticles(&spawned, 1, 0);
-        const float cosine = std::clamp(spawned.velocity.z / Magnitude(spawned.velocity), -1.0f, 1.0f);
-        EXPECT_NEAR(std::acos(cosine) * 57.29578f, c.degreesFromForward, 0.1f) << c.degreesFromForward;
+        ParticleSystem* child = MakeSystem();
+        ParticleSystemEmissionData& childEmission = child->GetModules().emission.GetData();
+        childEmission.m_BurstCount = 1;
+        childEmission.bursts[0].Reset();
+        childEmission.bursts[0].countCurve.Reset(kMinMaxCurveScalar, 1.0f);
+        child->GetModules().initial.startSpeed.Reset(kMinMaxCurveScalar, 1.0f);
+        ShapeModule& shape = child->GetModules().shape;
+        shape.enabled = withShape;
+        shape.type = kShapeCone;
+        shape.angle = 0.0f;
+        shape.radius.value = 0.0001f;
+        system->GetModules().sub.enabled = true;
+        system->GetModules().sub.subEmitters.clear();
+        system->GetModules().sub.subEmitters.push_back(SubEmitterData{child->GetInstanceID(), kSubEmitterDeath, 0, 1.0f});
+        struct Case
+        {
+            Vector3f travel;
+            float degreesFromForward;
+        };
+        // Half a right angle apart, the blend keeps cos 45° of the emitter's own facing.
+        for (const Case& c : {Case{Vector3f(0, 0, 1), 0.0f}, Case{Vector3f(1, 0, 1), 45.0f * (1.0f - std::sqrt(0.5f))}, Case{Vector3f(1, 0, 0), 90.0f},
+                              Case{Vector3f(0, 0, -1), 180.0f}})
+        {
+            child->Clear();
+            ManagedParticleRecord parent{};
+            parent.velocity = c.travel;
+            parent.startLifetime = 1.0f;
+            parent.remainingLifetime = 0.0f;
+            system->SetParticles(&parent, 1, 0);
+            ASSERT_EQ(child->GetParticleCount(), 1u);
+            ManagedParticleRecord spawned;
+            child->GetParticles(&spawned, 1, 0);
+            const float cosine = std::clamp(spawned.velocity.z / Magnitude(spawned.velocity), -1.0f, 1.0f);
+            EXPECT_NEAR(std::acos(cosine) * 57.29578f, c.degreesFromForward, 0.1f) << c.degreesFromForward << (withShape ? " cone" : " no shape");
+        }
     }
 }
 
