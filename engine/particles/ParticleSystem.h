@@ -219,7 +219,8 @@ public:
     // Recomputes the matrices of the listed systems whose transforms follow something that moves
     // on its own (a renderer they emit from, a custom space) or that asked for it; notify also
     // tells the renderers of those whose transform changed.
-    static void UpdateAllTransforms(bool notifyRenderer);
+    // True when it finished a system's pending job on the way.
+    static bool UpdateAllTransforms(bool notifyRenderer);
 
     // The manager's update list.
     void AddToManager();

@@ -215,9 +215,10 @@ void ParticleSystemSyncAll()
         manager.systems[i]->SyncJobs(false);
 }
 
-void ParticleSystem::UpdateAllTransforms(bool notifyRenderer)
+bool ParticleSystem::UpdateAllTransforms(bool notifyRenderer)
 {
     ParticleSystemManager& manager = GetParticleSystemManager();
+    bool finishedJob = false;
     // Finishing a frame can take a system off the list.
     for (size_t i = 0; i < manager.systems.size(); ++i)
     {
@@ -225,6 +226,7 @@ void ParticleSystem::UpdateAllTransforms(bool notifyRenderer)
         ParticleSystemState& state = system->GetState();
         if (system->GetSimulationTransform() == kParticleTransformOwn && !state.resetEmitterVelocity && !state.transformChanged)
             continue;
+        finishedJob = finishedJob || system->IsJobPending();
         system->SyncJobs(false)->UpdateTransforms();
         if (notifyRenderer && state.transformChanged)
         {
@@ -232,6 +234,7 @@ void ParticleSystem::UpdateAllTransforms(bool notifyRenderer)
             state.transformChanged = false;
         }
     }
+    return finishedJob;
 }
 
 void ParticleSystemFlushColliderContacts()
