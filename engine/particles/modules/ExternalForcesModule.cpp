@@ -74,10 +74,10 @@ bool IntersectAABBSphere(const Vector3f& boxCenter, const Vector3f& boxExtent, c
 
 ExternalForcesModule::ExternalForcesModule(MemLabelId label) : influenceList(label)
 {
-    Reset();
+    ResetToDefaults();
 }
 
-void ExternalForcesModule::Reset()
+void ExternalForcesModule::ResetToDefaults()
 {
     enabled = false;
     multiplier = 1.0f;

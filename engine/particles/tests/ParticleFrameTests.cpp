@@ -125,7 +125,7 @@ TEST_F(ParticleFrameTest, AnOverwritingRingBufferWithNoRoomFinishesEveryParticle
     ParticleSystem* child = MakeSystem();
     ParticleSystemEmissionData& childEmission = child->GetModules().emission.GetData();
     childEmission.m_BurstCount = 1;
-    childEmission.bursts[0].Reset();
+    childEmission.bursts[0].ResetToDefaults();
     childEmission.bursts[0].countCurve.Reset(kMinMaxCurveScalar, 1.0f);
     system->GetModules().sub.enabled = true;
     system->GetModules().sub.subEmitters.push_back(SubEmitterData{child->GetInstanceID(), kSubEmitterDeath, 0, 1.0f});
@@ -625,7 +625,7 @@ TEST_F(ParticleFrameTest, DeathSubEmittersSpawnAtDyingParticlesAndNeverRunStopAc
     child->GetModules().initial.startLifetime.Reset(kMinMaxCurveScalar, 0.25f);
     ParticleSystemEmissionData& childEmission = child->GetModules().emission.GetData();
     childEmission.m_BurstCount = 1;
-    childEmission.bursts[0].Reset();
+    childEmission.bursts[0].ResetToDefaults();
     childEmission.bursts[0].countCurve.Reset(kMinMaxCurveScalar, 3.0f);
 
     SubModule& sub = system->GetModules().sub;
@@ -657,7 +657,7 @@ TEST_F(ParticleFrameTest, SubEmitterShapesPlaceTheirParticlesAroundTheParent)
     ParticleSystem* child = MakeSystem();
     ParticleSystemEmissionData& childEmission = child->GetModules().emission.GetData();
     childEmission.m_BurstCount = 1;
-    childEmission.bursts[0].Reset();
+    childEmission.bursts[0].ResetToDefaults();
     childEmission.bursts[0].countCurve.Reset(kMinMaxCurveScalar, 8.0f);
     child->GetModules().initial.startSpeed.Reset(kMinMaxCurveScalar, 1.0f);
     ShapeModule& shape = child->GetModules().shape;
@@ -696,7 +696,7 @@ TEST_F(ParticleFrameTest, ASubEmitterTurnsTowardsTheParentsTravelByHowFarApartTh
         ParticleSystem* child = MakeSystem();
         ParticleSystemEmissionData& childEmission = child->GetModules().emission.GetData();
         childEmission.m_BurstCount = 1;
-        childEmission.bursts[0].Reset();
+        childEmission.bursts[0].ResetToDefaults();
         childEmission.bursts[0].countCurve.Reset(kMinMaxCurveScalar, 1.0f);
         child->GetModules().initial.startSpeed.Reset(kMinMaxCurveScalar, 1.0f);
         ShapeModule& shape = child->GetModules().shape;
@@ -952,7 +952,7 @@ TEST_F(ParticleFrameTest, OverwritingARingBufferParticleIsItsDeath)
 {
     ParticleSystem* child = MakeSystem();
     child->GetModules().emission.GetData().m_BurstCount = 1;
-    child->GetModules().emission.GetData().bursts[0].Reset();
+    child->GetModules().emission.GetData().bursts[0].ResetToDefaults();
     child->GetModules().emission.GetData().bursts[0].countCurve.Reset(kMinMaxCurveScalar, 1.0f);
     SubModule& sub = system->GetModules().sub;
     sub.enabled = true;
