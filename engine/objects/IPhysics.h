@@ -75,6 +75,13 @@ public:
     // The velocity of the object's own rigid body; false without one. Callers outside 3D physics
     // ask this way, so that they never name the body's class.
     virtual bool GetOwnRigidbodyVelocity(GameObject&, Vector3f&) { return false; }
+    // The nearest rigid body on the object or its parents: whether it is kinematic, its velocity
+    // and its world position; false without one.
+    virtual bool GetAttachedRigidbodyVelocity(const GameObject&, bool& kinematic, Vector3f& velocity, Vector3f& position)
+    {
+        (void)kinematic, (void)velocity, (void)position;
+        return false;
+    }
     virtual Vector3f GetGravity() = 0;
     virtual bool IsRigidbodyKinematic(Rigidbody& body) = 0;
     virtual System::Object* CreateManagedCollision(const CollisionRecord& record) = 0;

@@ -38,10 +38,10 @@ ClampVelocityModule::ClampVelocityModule(MemLabelId label) : x(label), y(label),
 {
     for (MinMaxCurve* curve : {&x, &y, &z, &magnitude, &drag})
         curve->Reset(kMinMaxCurveScalar, 1.0f);
-    Reset();
+    ResetToDefaults();
 }
 
-void ClampVelocityModule::Reset()
+void ClampVelocityModule::ResetToDefaults()
 {
     enabled = false;
     inWorldSpace = false;

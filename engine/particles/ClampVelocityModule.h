@@ -19,7 +19,7 @@ class ClampVelocityModule : public ParticleSystemModule
 public:
     explicit ClampVelocityModule(MemLabelId label);
     // Off, no dampening, no drag, both drag multipliers on; the limits stay as they are.
-    void Reset() override;
+    void ResetToDefaults() override;
 
     static const char* GetTypeString() { return "ClampVelocityModule"; }
     template<class TransferFunction>

@@ -120,10 +120,10 @@ CollisionModule::CollisionModule(MemLabelId label) : dampen(label), bounce(label
         curve->Reset(kMinMaxCurveScalar, 1.0f);
     for (RandomState& lane : m_Random)
         SeedParticleRandom(lane, 0);
-    Reset();
+    ResetToDefaults();
 }
 
-void CollisionModule::Reset()
+void CollisionModule::ResetToDefaults()
 {
     enabled = false;
     type = 0;

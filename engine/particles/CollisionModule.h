@@ -83,7 +83,7 @@ public:
 
     explicit CollisionModule(MemLabelId label);
     // The settings to their defaults; the planes and the generator stay.
-    void Reset() override;
+    void ResetToDefaults() override;
 
     static const char* GetTypeString() { return "CollisionModule"; }
     template<class TransferFunction>

@@ -14,11 +14,11 @@ public:
     explicit ColorModule(MemLabelId label) : gradient(label)
     {
         gradient.Reset(kMinMaxGradientColor);
-        Reset();
+        ResetToDefaults();
     }
 
     // Off, a white gradient.
-    void Reset() override
+    void ResetToDefaults() override
     {
         enabled = false;
         gradient.Reset(kMinMaxGradientGradient);

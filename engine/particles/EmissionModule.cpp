@@ -39,7 +39,7 @@ void ParticleSystemEmissionBurst::MakeConstructedState()
     countCurve.Reset(kMinMaxCurveScalar, 1.0f);
 }
 
-void ParticleSystemEmissionBurst::Reset()
+void ParticleSystemEmissionBurst::ResetToDefaults()
 {
     countCurve.Reset(kMinMaxCurveScalar, 30.0f);
     time = 0.0f;
@@ -84,24 +84,24 @@ ParticleSystemEmissionData::ParticleSystemEmissionData(MemLabelId label)
 {
 }
 
-void ParticleSystemEmissionData::Reset()
+void ParticleSystemEmissionData::ResetToDefaults()
 {
     rateOverTime.Reset(kMinMaxCurveScalar, 10.0f);
     rateOverDistance.Reset(kMinMaxCurveScalar, 0.0f);
     m_BurstCount = 0;
     for (ParticleSystemEmissionBurst& burst : bursts)
-        burst.Reset();
+        burst.ResetToDefaults();
 }
 
 EmissionModule::EmissionModule(MemLabelId label) : m_Data(label)
 {
-    Reset();
+    ResetToDefaults();
 }
 
-void EmissionModule::Reset()
+void EmissionModule::ResetToDefaults()
 {
     enabled = true;
-    m_Data.Reset();
+    m_Data.ResetToDefaults();
 }
 
 void EmissionModule::CheckConsistency(float lengthInSec)

@@ -14,7 +14,7 @@ class ParticleSystemEmissionBurst : public IParticleSystemProperties
 public:
     explicit ParticleSystemEmissionBurst(MemLabelId label = kMemParticles);
     // time 0, count 30, one cycle, interval 0.01, probability 1.
-    void Reset() override;
+    void ResetToDefaults() override;
     // All fields zero and a constant count of 1, its curves released.
     void MakeConstructedState();
     // time ≥ 0, cycleCount ≥ 0, repeatInterval ≥ 0.0001, probability in [0, 1].
@@ -38,7 +38,7 @@ public:
 
     explicit ParticleSystemEmissionData(MemLabelId label = kMemParticles);
     // 10 per second, none over distance, no bursts.
-    void Reset() override;
+    void ResetToDefaults() override;
 
     MinMaxCurve rateOverTime;
     MinMaxCurve rateOverDistance;
@@ -65,7 +65,7 @@ class EmissionModule : public ParticleSystemModule
 {
 public:
     explicit EmissionModule(MemLabelId label);
-    void Reset() override;
+    void ResetToDefaults() override;
     // Burst times clamped to [0, lengthInSec], intervals raised to 0.01.
     void CheckConsistency(float lengthInSec);
 

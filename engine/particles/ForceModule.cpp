@@ -67,10 +67,10 @@ ForceModule::ForceModule(MemLabelId label) : x(label), y(label), z(label)
     z.Reset(kMinMaxCurveScalar, 1.0f);
     for (RandomState& lane : m_Lanes)
         SeedParticleRandom(lane, 0);
-    Reset();
+    ResetToDefaults();
 }
 
-void ForceModule::Reset()
+void ForceModule::ResetToDefaults()
 {
     enabled = false;
     inWorldSpace = false;

@@ -22,7 +22,7 @@ class ForceModule : public ParticleSystemModule
 public:
     explicit ForceModule(MemLabelId label);
     // Off, in local space, per-particle randoms, every axis constant 0.
-    void Reset() override;
+    void ResetToDefaults() override;
 
     static const char* GetTypeString() { return "ForceModule"; }
     template<class TransferFunction>

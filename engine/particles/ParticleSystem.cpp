@@ -76,7 +76,7 @@ void ParticleSystem::ResetFromSurroundings()
 void ParticleSystem::ResetToDefaults()
 {
     Super::ResetToDefaults();
-    m_ReadOnlyState->Reset();
+    m_ReadOnlyState->ResetToDefaults();
     m_ReadOnlyState->randomSeed = GetParticleSystemManager().NextSeed();
     m_Modules->ResetAll();
 }

@@ -58,7 +58,7 @@ enum SubEmitterProperties : int32_t
     kInheritSize = 2,
     kInheritRotation = 4,
     kInheritLifetime = 8,
-    kInheritDuration = 16,
+    kInheritAgeFraction = 16,
 };
 
 // Where and how a sub-emitter's particles start: at a parent particle (world space), with the
@@ -72,7 +72,7 @@ struct ParticleSpawnRequest
     Vector3f rotation{0.0f, 0.0f, 0.0f};
     Vector3f rotationAxis{0.0f, 0.0f, 1.0f};
     float lifetime = 1.0f;
-    // The event's normalized parent time (kInheritDuration), else infinity.
+    // The event's normalized parent time (kInheritAgeFraction), else infinity.
     float extra = std::numeric_limits<float>::infinity();
     // The span of the parent's life the spawn covers (seconds; 0 for events at one moment).
     float step = 0.0f;
@@ -219,7 +219,8 @@ public:
     // Recomputes the matrices of the listed systems whose transforms follow something that moves
     // on its own (a renderer they emit from, a custom space) or that asked for it; notify also
     // tells the renderers of those whose transform changed.
-    static void UpdateAllTransforms(bool notifyRenderer);
+    // True when it finished a system's pending job on the way.
+    static bool UpdateAllTransforms(bool notifyRenderer);
 
     // The manager's update list.
     void AddToManager();

@@ -81,7 +81,9 @@ void LogSubEmitterCycle(const ParticleSystem& system)
                       system.GetInstanceID());
 }
 
-// Every sub-emitter below system is driven by its parent from now on.
+// Every sub-emitter below system is driven by its parent from now on. Listed sub-emitters are
+// walked too: a listed system marked here is skipped by the frame's marking loop, so its own
+// sub-emitters would otherwise stay roots and run twice.
 void MarkSubEmitters(ParticleSystem& system, dynamic_array<const ParticleSystem*>& path)
 {
     dynamic_array<ParticleSystem*> subEmitters(kMemTempAlloc);
@@ -98,12 +100,9 @@ void MarkSubEmitters(ParticleSystem& system, dynamic_array<const ParticleSystem*
         state.nonProceduralEvent = true;
         state.drivenByParent = true;
         state.isSubEmitter = true;
-        if (!sub->IsInManager())
-        {
-            path.push_back(sub);
-            MarkSubEmitters(*sub, path);
-            path.pop_back();
-        }
+        path.push_back(sub);
+        MarkSubEmitters(*sub, path);
+        path.pop_back();
     }
 }
 
@@ -216,9 +215,10 @@ void ParticleSystemSyncAll()
         manager.systems[i]->SyncJobs(false);
 }
 
-void ParticleSystem::UpdateAllTransforms(bool notifyRenderer)
+bool ParticleSystem::UpdateAllTransforms(bool notifyRenderer)
 {
     ParticleSystemManager& manager = GetParticleSystemManager();
+    bool finishedJob = false;
     // Finishing a frame can take a system off the list.
     for (size_t i = 0; i < manager.systems.size(); ++i)
     {
@@ -226,6 +226,7 @@ void ParticleSystem::UpdateAllTransforms(bool notifyRenderer)
         ParticleSystemState& state = system->GetState();
         if (system->GetSimulationTransform() == kParticleTransformOwn && !state.resetEmitterVelocity && !state.transformChanged)
             continue;
+        finishedJob = finishedJob || system->IsJobPending();
         system->SyncJobs(false)->UpdateTransforms();
         if (notifyRenderer && state.transformChanged)
         {
@@ -233,6 +234,7 @@ void ParticleSystem::UpdateAllTransforms(bool notifyRenderer)
             state.transformChanged = false;
         }
     }
+    return finishedJob;
 }
 
 void ParticleSystemFlushColliderContacts()

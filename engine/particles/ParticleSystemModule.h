@@ -8,7 +8,7 @@ class IParticleSystemProperties
 {
 public:
     virtual ~IParticleSystemProperties() = default;
-    virtual void Reset() = 0;
+    virtual void ResetToDefaults() = 0;
 };
 
 class ParticleSystemModule : public IParticleSystemProperties

@@ -13,7 +13,7 @@ void ParticleSystemModules::ResetAll()
                                                       &inheritVelocity, &force, &externalForces, &clampVelocity, &noise, &sizeBySpeed,
                                                       &rotationBySpeed, &colorBySpeed, &collision, &trigger, &sub, &lights, &trail, &customData};
     for (IParticleSystemProperties* module : order)
-        module->Reset();
+        module->ResetToDefaults();
 }
 
 ParticleSystemModule* ParticleSystemModules::GetModule(int index)

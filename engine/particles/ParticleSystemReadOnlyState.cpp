@@ -10,10 +10,10 @@ float ClampValue(float v, float lo, float hi) { return !(v >= lo) ? lo : (v > hi
 
 ParticleSystemReadOnlyState::ParticleSystemReadOnlyState(MemLabelId label) : startDelay(label)
 {
-    Reset();
+    ResetToDefaults();
 }
 
-void ParticleSystemReadOnlyState::Reset()
+void ParticleSystemReadOnlyState::ResetToDefaults()
 {
     startDelay.Reset(kMinMaxCurveScalar, 0.0f);
     lengthInSec = 5.0f;

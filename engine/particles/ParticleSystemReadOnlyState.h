@@ -49,7 +49,7 @@ class ParticleSystemReadOnlyState : public IParticleSystemProperties
 public:
     explicit ParticleSystemReadOnlyState(MemLabelId label);
     // Every default except the custom simulation transform.
-    void Reset() override;
+    void ResetToDefaults() override;
     // lengthInSec in [0.05, 100000], simulationSpeed in [0, 100], the enumerations in range, the
     // loop range in [0, 1], a non-negative start delay.
     void CheckValues();

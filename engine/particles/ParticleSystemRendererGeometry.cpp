@@ -682,6 +682,8 @@ bool ParticleSystemRenderer::PrepareMeshRecords(ParticleMeshTable& table, const 
 
 void ParticleSystemRenderer::PrepareGeometry(BaseRenderer* const* renderers, int count, const RendererUpdateCameraData& camera)
 {
+    // Systems moved since their update build from where they are now; the renderers were told already.
+    bool systemUpdated = ParticleSystem::UpdateAllTransforms(false);
     GfxDevice* device = GetGfxDevice();
     if (count <= 0 || device == nullptr)
         return;
@@ -689,7 +691,6 @@ void ParticleSystemRenderer::PrepareGeometry(BaseRenderer* const* renderers, int
     dynamic_array<ParticleSystem*> systems(kMemTempAlloc), trailSystems(kMemTempAlloc);
     dynamic_array<ParticleGeometryRequest> requests(kMemTempAlloc);
     dynamic_array<ParticleMeshTable> meshTables(kMemTempAlloc);
-    bool systemUpdated = false;
     for (int i = 0; i < count; ++i)
     {
         ParticleSystemRenderer* renderer = dynamic_cast<ParticleSystemRenderer*>(renderers[i]);

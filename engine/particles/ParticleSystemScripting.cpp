@@ -191,7 +191,8 @@ size_t ParticleSystem::GetParticles(ManagedParticleRecord* out, int64_t count, i
     if (out == nullptr || count <= 0 || offset < 0 || offset >= live)
         return 0;
     const size_t copied = size_t(std::min(count, live - offset));
-    m_Particles->AddRotationAxis();
+    if (!m_Particles->usesRotationAxis)
+        m_Particles->AddRotationAxis();
     m_Particles->SetAccumulatorCount(2);
     m_Particles->ExportParticles(out, copied, size_t(offset));
     return copied;

@@ -254,7 +254,7 @@ void ParticleSystem::ApplyInheritedProperties(ParticleSpawnRequest& request, int
     }
     if ((properties & kInheritLifetime) != 0)
         request.lifetime = parent.remainingLifetime;
-    if ((properties & kInheritDuration) != 0)
+    if ((properties & kInheritAgeFraction) != 0)
         request.extra = extra;
     request.properties = properties;
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include "engine/objects/GameManager.h"
 #include "engine/objects/GameObject.h"
+#include "engine/objects/IPhysics.h"
 #include "engine/objects/ModuleInterfaces.h"
 #include "engine/objects/TransformChangeDispatch.h"
 #include "engine/objects/TransformHierarchyChangeDispatch.h"
@@ -184,14 +185,22 @@ void ParticleSystem::RefreshRigidbodyVelocity()
     state.hasRigidbodyVelocity = false;
     if (!IsWorldPlaying() || !m_ReadOnlyState->useRigidbodyForVelocity)
         return;
-    // 3D rigidbodies come first once 3D physics exists.
-    IPhysics2D* physics = GetPhysicsManager2D();
     const GameObject* gameObject = GetGameObjectPtr();
-    Vector2f velocity;
-    Vector3f position;
-    if (physics == nullptr || gameObject == nullptr || !physics->GetAttachedRigidbodyVelocity(*gameObject, velocity, position))
+    if (gameObject == nullptr)
         return;
-    state.rigidbodyVelocity = Vector3f(velocity.x, velocity.y, 0.0f);
+    // A 3D body comes first; a kinematic one reports no velocity of its own, so a 2D body is asked.
+    Vector3f velocity, position;
+    bool kinematic = false;
+    IPhysics* physics = GetPhysicsModuleInterface();
+    if (physics == nullptr || !physics->GetAttachedRigidbodyVelocity(*gameObject, kinematic, velocity, position) || kinematic)
+    {
+        IPhysics2D* physics2D = GetPhysicsManager2D();
+        Vector2f velocity2D;
+        if (physics2D == nullptr || !physics2D->GetAttachedRigidbodyVelocity(*gameObject, velocity2D, position))
+            return;
+        velocity = Vector3f(velocity2D.x, velocity2D.y, 0.0f);
+    }
+    state.rigidbodyVelocity = velocity;
     state.previousRigidbodyPosition = state.resetEmitterVelocity || !hadVelocity ? position : state.rigidbodyPosition;
     state.rigidbodyPosition = position;
     state.hasRigidbodyVelocity = true;

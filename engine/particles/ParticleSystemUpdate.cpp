@@ -18,6 +18,16 @@ namespace
 {
 // Ring buffer mode 1: particles never die of age.
 constexpr float kRingBufferAgeCap = 99.99999f;
+
+// The turn that brings a spawned emitter's forward axis towards its parent's travel: the closer
+// the two already agree, the more of the emitter's own rotation stays.
+Quaternionf TurnTowardsTravel(const Vector3f& forward, const Vector3f& travel)
+{
+    if (SqrMagnitude(travel) <= 1e-30f || SqrMagnitude(forward) <= 1e-30f)
+        return Quaternionf::identity();
+    const float agreement = std::clamp(Dot(Normalize(forward), Normalize(travel)), 0.0f, 1.0f);
+    return Slerp(FromToQuaternionSafe(Normalize(forward), Normalize(travel)), Quaternionf::identity(), agreement);
+}
 } // namespace
 
 float ParticleSystem::GetStepSize(bool fixedStep, bool useUnscaledTime, float dt, const ParticleFrameTimes& times)
@@ -638,7 +648,8 @@ void ParticleSystem::StartParticles(size_t first, size_t count, float loopTime, 
     Vector3f origin = local ? Vector3f(0, 0, 0) : state.emitterMatrix.GetPosition();
     // Particles leave the emitter along its z axis until the shape places them (in world space
     // the axis as the emitter is turned; an axis scaled to nothing gives no direction); a spawned
-    // particle starts at its parent and, without a shape, leaves along its direction of travel.
+    // particle starts at its parent and, without a shape, leaves along the forward axis turned
+    // towards its direction of travel.
     Vector3f direction(0.0f, 0.0f, 1.0f);
     if (settings.moveWithTransform == kSimulationSpaceWorld)
     {
@@ -653,9 +664,12 @@ void ParticleSystem::StartParticles(size_t first, size_t count, float loopTime, 
     if (m_Spawn != nullptr)
     {
         origin = local ? state.inverseMatrix.MultiplyPoint3(m_Spawn->position) : m_Spawn->position;
-        const float speed = Magnitude(m_Spawn->velocity);
-        if (speed >= 0.00001f)
-            direction = (local ? state.inverseMatrix.MultiplyVector3(m_Spawn->velocity) : m_Spawn->velocity) * (1.0f / speed);
+        if (Magnitude(m_Spawn->velocity) >= 0.00001f)
+        {
+            const Vector3f travel = local ? state.inverseMatrix.MultiplyVector3(m_Spawn->velocity) : m_Spawn->velocity;
+            // An axis scaled to nothing has nothing to turn: the travel alone gives the way.
+            direction = SqrMagnitude(direction) > 1e-30f ? RotateVectorByQuat(TurnTowardsTravel(direction, travel), Normalize(direction)) : travel;
+        }
         direction = NormalizeSafe(direction, Vector3f(0.0f, 0.0f, 1.0f));
     }
     const Vector3f emitterVelocity = local ? Vector3f(0, 0, 0) : state.emitterVelocity;
@@ -782,16 +796,9 @@ void ParticleSystem::ApplyShapeToNewParticles(size_t first, size_t count)
     {
         const bool local = m_ReadOnlyState->moveWithTransform == kSimulationSpaceLocal;
         const Vector3f travel = local ? state.inverseMatrix.MultiplyVector3(m_Spawn->velocity) : m_Spawn->velocity;
-        const Vector3f forward = axes.axis[2];
-        if (SqrMagnitude(travel) > 1e-30f && SqrMagnitude(forward) > 1e-30f)
-        {
-            // The closer the emitter already faces the travel, the more of its own rotation stays.
-            const float agreement = std::clamp(Dot(Normalize(forward), Normalize(travel)), 0.0f, 1.0f);
-            const Quaternionf turn =
-                Slerp(FromToQuaternionSafe(Normalize(forward), Normalize(travel)), Quaternionf::identity(), agreement);
-            for (int c = 0; c < 3; ++c)
-                axes.axis[c] = RotateVectorByQuat(turn, axes.axis[c]);
-        }
+        const Quaternionf turn = TurnTowardsTravel(axes.axis[2], travel);
+        for (int c = 0; c < 3; ++c)
+            axes.axis[c] = RotateVectorByQuat(turn, axes.axis[c]);
     }
     ShapeEmitTiming timing;
     timing.step = state.emission.interval;

@@ -5,11 +5,11 @@
 #include "engine/core/modules/ModuleRegistration.h"
 #include "engine/objects/ModuleInterfaces.h"
 
-class Object;
+class IParticleForceField;
 class ParticleSystemPropertyBinding;
 
-// The force fields the external-forces module reads (their objects).
-typedef dynamic_array<Object*> ParticleForceFieldList;
+// Every force field that exists, in the order they were added; the external-forces module reads it.
+typedef dynamic_array<IParticleForceField*> ParticleForceFieldList;
 
 // Appends the module's record and its three callbacks (initialise, second stage, clean-up).
 void RegisterParticleSystemModule(ModuleRegistrationCallbacks& registry);

@@ -15,7 +15,7 @@ class RotationBySpeedModule : public ParticleSystemModule
 public:
     explicit RotationBySpeedModule(MemLabelId label);
     // Off, range 0..1, z only at pi/4 radians a second.
-    void Reset() override;
+    void ResetToDefaults() override;
 
     static const char* GetTypeString() { return "RotationBySpeedModule"; }
     template<class TransferFunction>

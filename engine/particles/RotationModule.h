@@ -16,7 +16,7 @@ class RotationModule : public ParticleSystemModule
 public:
     explicit RotationModule(MemLabelId label);
     // Off, z only at pi/4 radians a second.
-    void Reset() override;
+    void ResetToDefaults() override;
 
     static const char* GetTypeString() { return "RotationModule"; }
     template<class TransferFunction>

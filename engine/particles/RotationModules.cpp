@@ -22,10 +22,10 @@ RotationModule::RotationModule(MemLabelId label) : x(label), y(label), curve(lab
 {
     for (MinMaxCurve* axis : {&x, &y, &curve})
         axis->Reset(kMinMaxCurveScalar, 1.0f);
-    Reset();
+    ResetToDefaults();
 }
 
-void RotationModule::Reset()
+void RotationModule::ResetToDefaults()
 {
     enabled = false;
     separateAxes = false;
@@ -68,10 +68,10 @@ RotationBySpeedModule::RotationBySpeedModule(MemLabelId label) : x(label), y(lab
 {
     for (MinMaxCurve* axis : {&x, &y, &curve})
         axis->Reset(kMinMaxCurveScalar, 1.0f);
-    Reset();
+    ResetToDefaults();
 }
 
-void RotationBySpeedModule::Reset()
+void RotationBySpeedModule::ResetToDefaults()
 {
     enabled = false;
     range = Vector2f(0.0f, 1.0f);

@@ -17,7 +17,7 @@ void SetShapeMeshSource(const ShapeMeshSource& source)
 ShapeModule::ShapeModule(MemLabelId label)
     : texturePixels(label), meshElements(label), subMeshColors(label), meshSubMeshes(label)
 {
-    Reset();
+    ResetToDefaults();
 }
 
 ShapeModule::~ShapeModule()
@@ -56,7 +56,7 @@ void ShapeModule::CheckConsistency()
         m_MeshMaterialIndex = std::clamp(m_MeshMaterialIndex, 0, std::max(int32_t(meshSubMeshes.size()) - 1, 0));
 }
 
-void ShapeModule::Reset()
+void ShapeModule::ResetToDefaults()
 {
     enabled = true;
     type = kShapeCone;

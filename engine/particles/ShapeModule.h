@@ -185,7 +185,7 @@ public:
     void ReleaseSourceGeometry();
     ShapeModule& operator=(const ShapeModule&) = delete;
 
-    void Reset() override;
+    void ResetToDefaults() override;
 
     // Places the new particles [firstIndex, count): offsets their positions, sets their start
     // directions as velocities, and aligns, turns, tints or removes them as the settings ask.

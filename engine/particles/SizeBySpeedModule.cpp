@@ -7,10 +7,10 @@ SizeBySpeedModule::SizeBySpeedModule(MemLabelId label) : curve(label), y(label),
 {
     for (MinMaxCurve* axis : {&curve, &y, &z})
         axis->Reset(kMinMaxCurveScalar, 1.0f);
-    Reset();
+    ResetToDefaults();
 }
 
-void SizeBySpeedModule::Reset()
+void SizeBySpeedModule::ResetToDefaults()
 {
     enabled = false;
     range = Vector2f(0.0f, 1.0f);

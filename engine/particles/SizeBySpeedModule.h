@@ -16,7 +16,7 @@ class SizeBySpeedModule : public ParticleSystemModule
 public:
     explicit SizeBySpeedModule(MemLabelId label);
     // Off, range 0..1, the ramp from 0 to 1 on every axis.
-    void Reset() override;
+    void ResetToDefaults() override;
 
     static const char* GetTypeString() { return "SizeBySpeedModule"; }
     template<class TransferFunction>

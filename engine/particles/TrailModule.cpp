@@ -8,7 +8,7 @@ constexpr uint32_t kTrailLifetimeRandomOffset = 0x34BBAB1Bu;
 constexpr uint32_t kTrailRatioRandomOffset = 0x8ABFF360u;
 } // namespace
 
-void TrailModule::Reset()
+void TrailModule::ResetToDefaults()
 {
     enabled = false;
     mode = kTrailModePerParticle;

@@ -21,10 +21,10 @@ class TrailModule : public ParticleSystemModule
 public:
     explicit TrailModule(MemLabelId label) : lifetime(label), colorOverLifetime(label), widthOverTrail(label), colorOverTrail(label)
     {
-        Reset();
+        ResetToDefaults();
     }
 
-    void Reset() override;
+    void ResetToDefaults() override;
 
     bool RecordsPositions() const { return enabled && mode == kTrailModePerParticle; }
     // Records the positions of particles [fromIndex, toIndex) after a step of h seconds. localToWorld is

@@ -1,6 +1,7 @@
 #include "engine/objects/IPhysics.h"
 #include <memory>
 #include "engine/objects/GameObject.h"
+#include "engine/objects/GameObjectQueries.h"
 #include "engine/objects/ModuleInterfaces.h"
 #include "engine/objects/ObjectRegistry.h"
 #include "engine/objects/Transform.h"
@@ -76,6 +77,17 @@ public:
         if (body == nullptr)
             return false;
         velocity = body->GetVelocity();
+        return true;
+    }
+    bool GetAttachedRigidbodyVelocity(const GameObject& object, bool& kinematic, Vector3f& velocity, Vector3f& position) override
+    {
+        Rigidbody* body = static_cast<Rigidbody*>(GetComponentInParent(object, TypeOf<Rigidbody>()));
+        if (body == nullptr)
+            return false;
+        kinematic = body->GetIsKinematic();
+        velocity = body->GetVelocity();
+        Transform* transform = body->GetGameObjectPtr() != nullptr ? body->GetGameObjectPtr()->QueryComponent<Transform>() : nullptr;
+        position = transform != nullptr ? transform->GetLocalToWorldMatrix().GetPosition() : Vector3f(0.0f, 0.0f, 0.0f);
         return true;
     }
     Vector3f GetGravity() override { return Manager() != nullptr ? Manager()->GetGravity() : Vector3f(0, 0, 0); }

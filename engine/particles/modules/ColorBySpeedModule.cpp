@@ -9,10 +9,10 @@
 ColorBySpeedModule::ColorBySpeedModule(MemLabelId label) : gradient(label)
 {
     gradient.Reset(kMinMaxGradientColor);
-    Reset();
+    ResetToDefaults();
 }
 
-void ColorBySpeedModule::Reset()
+void ColorBySpeedModule::ResetToDefaults()
 {
     enabled = false;
     range = Vector2f(0.0f, 1.0f);

@@ -14,7 +14,7 @@ class ColorBySpeedModule : public ParticleSystemModule
 public:
     explicit ColorBySpeedModule(MemLabelId label);
     // Off, range (0, 1), one white gradient.
-    void Reset() override;
+    void ResetToDefaults() override;
 
     static const char* GetTypeString() { return "ColorBySpeedModule"; }
     template<class TransferFunction>

@@ -120,10 +120,10 @@ CustomDataModule::CustomDataModule(MemLabelId label)
              {MinMaxCurve(label), MinMaxCurve(label), MinMaxCurve(label), MinMaxCurve(label)}},
       color{MinMaxGradient(label), MinMaxGradient(label)}
 {
-    Reset();
+    ResetToDefaults();
 }
 
-void CustomDataModule::Reset()
+void CustomDataModule::ResetToDefaults()
 {
     enabled = false;
     for (int s = 0; s < 2; ++s)

@@ -21,7 +21,7 @@ class CustomDataModule : public ParticleSystemModule
 {
 public:
     explicit CustomDataModule(MemLabelId label);
-    void Reset() override;
+    void ResetToDefaults() override;
     // Every stored value is clamped as it is read: nothing is left to repair.
     void CheckConsistency() {}
 

@@ -7,6 +7,7 @@
 #include "engine/objects/Serialize.h"
 #include "engine/objects/Transform.h"
 #include "engine/particles/ParticleSystemParticles.h"
+#include "engine/particles/ParticlesModule.h"
 #include "engine/render/camera/LayerMask.h"
 #include "engine/render/wind/WindManager.h"
 #include "engine/serialize/TransferImplement.h"
@@ -73,10 +74,10 @@ bool IntersectAABBSphere(const Vector3f& boxCenter, const Vector3f& boxExtent, c
 
 ExternalForcesModule::ExternalForcesModule(MemLabelId label) : influenceList(label)
 {
-    Reset();
+    ResetToDefaults();
 }
 
-void ExternalForcesModule::Reset()
+void ExternalForcesModule::ResetToDefaults()
 {
     enabled = false;
     multiplier = 1.0f;
@@ -147,7 +148,9 @@ void ExternalForcesModule::CollectForces(const IWindSource* const* sources, size
     ReleaseExternalForceRecords(out);
     if (out.fields.capacity() < influenceList.size())
         out.fields.reserve(influenceList.size());
-    const dynamic_array<IParticleForceField*>& registry = GetForceFieldRegistry();
+    // Outside the particle module's lifetime there are no force fields.
+    static const ParticleForceFieldList kNoFields(kMemParticles);
+    const ParticleForceFieldList& registry = GetParticleForceFields() != nullptr ? *GetParticleForceFields() : kNoFields;
     // Wind comes only through the layers; the list names force fields alone.
     if (influenceFilter != kInfluenceByList && influenceMask != 0)
     {

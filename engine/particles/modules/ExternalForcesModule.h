@@ -112,7 +112,7 @@ class ExternalForcesModule : public ParticleSystemModule
 {
 public:
     explicit ExternalForcesModule(MemLabelId label);
-    void Reset() override;
+    void ResetToDefaults() override;
 
     static const char* GetTypeString() { return "ExternalForcesModule"; }
     template<class TransferFunction>

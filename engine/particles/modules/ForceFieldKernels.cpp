@@ -241,12 +241,6 @@ ForceFieldParameters* ForceFieldParameters::MakeUnique()
     return copy;
 }
 
-dynamic_array<IParticleForceField*>& GetForceFieldRegistry()
-{
-    static dynamic_array<IParticleForceField*> registry(kMemParticles);
-    return registry;
-}
-
 void ApplyForceField(const ForceFieldParameters& field, ParticleSystemParticles& particles, size_t fromIndex, size_t toIndex, const Matrix4x4f& particleToField,
                      const Matrix4x4f& fieldToParticle, float dt, float multiplier)
 {

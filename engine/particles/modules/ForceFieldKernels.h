@@ -76,9 +76,6 @@ public:
     virtual ForceFieldParameters*& Parameters() = 0;
 };
 
-// Every force field that exists, in the order they were added.
-dynamic_array<IParticleForceField*>& GetForceFieldRegistry();
-
 // One field's work on particles [fromIndex, toIndex) of the simulation space: particleToField takes
 // positions into the field's local space, fieldToParticle's axes bring field vectors back.
 void ApplyForceField(const ForceFieldParameters& field, ParticleSystemParticles& particles, size_t fromIndex, size_t toIndex, const Matrix4x4f& particleToField,

@@ -24,9 +24,9 @@ inline constexpr uint32_t kInheritVelocityRandomOffset = 0x0033E627u;
 class InheritVelocityModule : public ParticleSystemModule
 {
 public:
-    explicit InheritVelocityModule(MemLabelId label) : m_Curve(label) { Reset(); }
+    explicit InheritVelocityModule(MemLabelId label) : m_Curve(label) { ResetToDefaults(); }
 
-    void Reset() override
+    void ResetToDefaults() override
     {
         enabled = false;
         m_Mode = kInheritVelocityInitial;

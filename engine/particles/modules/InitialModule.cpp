@@ -30,10 +30,10 @@ InitialModule::InitialModule(MemLabelId label)
     : startLifetime(label), startSpeed(label), startColor(label), startSize(label), startSizeY(label), startSizeZ(label), startRotationX(label),
       startRotationY(label), startRotation(label), gravityModifier(label)
 {
-    Reset();
+    ResetToDefaults();
 }
 
-void InitialModule::Reset()
+void InitialModule::ResetToDefaults()
 {
     enabled = true;
     randomizeRotationDirection = 0.0f;

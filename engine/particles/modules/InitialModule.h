@@ -60,7 +60,7 @@ public:
 
     explicit InitialModule(MemLabelId label);
 
-    void Reset() override;
+    void ResetToDefaults() override;
 
     static const char* GetTypeString() { return "InitialModule"; }
     template<class TransferFunction>

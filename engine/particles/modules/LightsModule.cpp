@@ -19,10 +19,10 @@ void SetParticleLightInstancesFactory(ParticleLightInstancesFactory factory)
 LightsModule::LightsModule(MemLabelId label) : rangeCurve(label), intensityCurve(label)
 {
     SeedParticleRandom(selectionRandom, 0);
-    Reset();
+    ResetToDefaults();
 }
 
-void LightsModule::Reset()
+void LightsModule::ResetToDefaults()
 {
     enabled = false;
     ratio = 0.0f;

@@ -63,7 +63,7 @@ class LightsModule : public ParticleSystemModule
 public:
     explicit LightsModule(MemLabelId label);
     // The settings' defaults; the template reference stays.
-    void Reset() override;
+    void ResetToDefaults() override;
 
     static const char* GetTypeString() { return "LightsModule"; }
     template<class TransferFunction>

@@ -30,10 +30,10 @@ NoiseModule::NoiseModule(MemLabelId label)
     : strength(label), strengthY(label), strengthZ(label), scrollSpeed(label), remap(label), remapY(label), remapZ(label), positionAmount(label),
       rotationAmount(label), sizeAmount(label)
 {
-    Reset();
+    ResetToDefaults();
 }
 
-void NoiseModule::Reset()
+void NoiseModule::ResetToDefaults()
 {
     enabled = false;
     frequency = 0.5f;

@@ -12,7 +12,7 @@ class NoiseModule : public ParticleSystemModule
 {
 public:
     explicit NoiseModule(MemLabelId label);
-    void Reset() override;
+    void ResetToDefaults() override;
 
     static const char* GetTypeString() { return "NoiseModule"; }
     template<class TransferFunction>

@@ -5,10 +5,10 @@
 
 SizeModule::SizeModule(MemLabelId label) : curve(label), y(label), z(label)
 {
-    Reset();
+    ResetToDefaults();
 }
 
-void SizeModule::Reset()
+void SizeModule::ResetToDefaults()
 {
     enabled = false;
     separateAxes = false;

@@ -14,7 +14,7 @@ class SizeModule : public ParticleSystemModule
 {
 public:
     explicit SizeModule(MemLabelId label);
-    void Reset() override;
+    void ResetToDefaults() override;
 
     static const char* GetTypeString() { return "SizeModule"; }
     template<class TransferFunction>

@@ -35,9 +35,9 @@ class SubModule : public ParticleSystemModule
 public:
     static constexpr int32_t kVersion = 2;
 
-    explicit SubModule(MemLabelId label) : subEmitters(label) { Reset(); }
+    explicit SubModule(MemLabelId label) : subEmitters(label) { ResetToDefaults(); }
 
-    void Reset() override
+    void ResetToDefaults() override
     {
         enabled = false;
         subEmitters.clear();

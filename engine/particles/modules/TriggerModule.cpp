@@ -21,10 +21,10 @@ int32_t ClampAction(int32_t action) { return std::clamp(action, int32_t(kTrigger
 TriggerModule::TriggerModule(MemLabelId label)
 {
     static_cast<void>(label);
-    Reset();
+    ResetToDefaults();
 }
 
-void TriggerModule::Reset()
+void TriggerModule::ResetToDefaults()
 {
     enabled = false;
     inside = kTriggerKill;

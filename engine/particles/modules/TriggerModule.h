@@ -38,7 +38,7 @@ public:
 
     explicit TriggerModule(MemLabelId label);
     // The actions' and radius defaults; the references stay.
-    void Reset() override;
+    void ResetToDefaults() override;
 
     static const char* GetTypeString() { return "TriggerModule"; }
     template<class TransferFunction>

@@ -52,10 +52,10 @@ void ParticleSpriteReference::Transfer(TransferFunction& transfer)
 
 UVModule::UVModule(MemLabelId label) : frameOverTime(label), startFrame(label), sprites(label), spriteUVTable(label)
 {
-    Reset();
+    ResetToDefaults();
 }
 
-void UVModule::Reset()
+void UVModule::ResetToDefaults()
 {
     enabled = false;
     mode = kUVModeGrid;

@@ -68,7 +68,7 @@ class UVModule : public ParticleSystemModule
 {
 public:
     explicit UVModule(MemLabelId label);
-    void Reset() override;
+    void ResetToDefaults() override;
     // rowIndex within the rows.
     void CheckConsistency();
 

@@ -56,10 +56,10 @@ VelocityModule::VelocityModule(MemLabelId label)
 {
     for (const CurveField& field : kCurveFields)
         (this->*field.member).Reset(kMinMaxCurveScalar, 1.0f);
-    Reset();
+    ResetToDefaults();
 }
 
-void VelocityModule::Reset()
+void VelocityModule::ResetToDefaults()
 {
     enabled = false;
     inWorldSpace = false;

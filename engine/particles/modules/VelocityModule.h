@@ -17,7 +17,7 @@ class VelocityModule : public ParticleSystemModule
 public:
     explicit VelocityModule(MemLabelId label);
     // Off, every curve constant 0 but the speed modifier, constant 1.
-    void Reset() override;
+    void ResetToDefaults() override;
 
     static const char* GetTypeString() { return "VelocityModule"; }
     template<class TransferFunction>

@@ -11,14 +11,14 @@ protected:
 
     void SetUp() override
     {
-        data.Reset();
+        data.ResetToDefaults();
         state.Reset(1234);
     }
 
     ParticleSystemEmissionBurst& AddBurst(float time)
     {
         ParticleSystemEmissionBurst& burst = data.bursts[data.m_BurstCount++];
-        burst.Reset();
+        burst.ResetToDefaults();
         burst.time = time;
         burst.countCurve.Reset(kMinMaxCurveScalar, 1.0f);
         return burst;

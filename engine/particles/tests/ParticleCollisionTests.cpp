@@ -45,7 +45,7 @@ TEST_F(ParticleCollisionPlaneTest, PlanesComeFromTheLiveTransformsInSlotOrder)
     ExpectPlane(planes[0], Vector3f(-1, 0, 0), 0.0f);
     ExpectPlane(planes[1], Vector3f(0, 1, 0), -2.0f);
     EXPECT_EQ(planes[3].transform, turned.GetInstanceID());
-    collision.Reset();
+    collision.ResetToDefaults();
     EXPECT_EQ(collision.planes[2].GetInstanceID(), raised.GetInstanceID()); // the reset keeps them
     // World collisions take no planes.
     collision.type = 1;

@@ -6,6 +6,7 @@
 #include "engine/image/TextureFormat.h"
 #include "engine/objects/ObjectRegistry.h"
 #include "engine/particles/ParticleSystemParticles.h"
+#include "engine/particles/ParticlesModule.h"
 #include "engine/particles/modules/ExternalForcesModule.h"
 #include "engine/particles/tests/ParticleFrameFixture.h"
 #include "engine/particles/tests/ParticleTestSupport.h"
@@ -174,11 +175,11 @@ class FixtureField final : public IParticleForceField
 public:
     FixtureField(GameObject* owner, int32_t id) : m_Owner(owner), m_ID(id), m_Parameters(ForceFieldParameters::Create(kMemTempAlloc))
     {
-        GetForceFieldRegistry().push_back(this);
+        GetParticleForceFields()->push_back(this);
     }
     ~FixtureField() override
     {
-        dynamic_array<IParticleForceField*>& registry = GetForceFieldRegistry();
+        ParticleForceFieldList& registry = *GetParticleForceFields();
         registry.erase(std::find(registry.begin(), registry.end(), this));
         m_Parameters->Release();
     }
@@ -288,8 +289,21 @@ TEST(ForceFieldKernelTest, SwirlAndFlowDrawTheVelocityTowardTheirTargets)
         EXPECT_EQ(AfterField(field, Vector3f(x, 2, 0), Vector3f(5, 5, 5)), expected) << x;
 }
 
+// Force fields live in the particle module's list, which exists while the module runs.
 class ForceFieldChoiceTest : public ParticleFrameTest
 {
+protected:
+    void SetUp() override
+    {
+        ParticleFrameTest::SetUp();
+        InitializeParticleSystemModule();
+        SetParticleSystemSharedSeed(77);
+    }
+    void TearDown() override
+    {
+        CleanupParticleSystemModule();
+        ParticleFrameTest::TearDown();
+    }
 };
 
 TEST_F(ForceFieldChoiceTest, AFieldChosenTwiceActsOnceAndCopiesOnEdit)

@@ -129,7 +129,7 @@ TEST(ParticleForceModuleTest, StoredSettingsRoundTrip)
     EXPECT_EQ(read.z.GetScalar(), 4.0f);
     EXPECT_TRUE(read.inWorldSpace);
     EXPECT_TRUE(read.randomizePerFrame);
-    read.Reset();
+    read.ResetToDefaults();
     EXPECT_FALSE(read.inWorldSpace);
     EXPECT_EQ(read.z.GetScalar(), 0.0f);
 }

@@ -114,7 +114,7 @@ protected:
     {
         ParticleSystemEmissionData& data = system->GetModules().emission.GetData();
         ParticleSystemEmissionBurst& burst = data.bursts[data.m_BurstCount++];
-        burst.Reset();
+        burst.ResetToDefaults();
         burst.time = time;
         burst.countCurve.Reset(kMinMaxCurveScalar, count);
         return burst;

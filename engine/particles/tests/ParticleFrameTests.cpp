@@ -125,7 +125,7 @@ TEST_F(ParticleFrameTest, AnOverwritingRingBufferWithNoRoomFinishesEveryParticle
     ParticleSystem* child = MakeSystem();
     ParticleSystemEmissionData& childEmission = child->GetModules().emission.GetData();
     childEmission.m_BurstCount = 1;
-    childEmission.bursts[0].Reset();
+    childEmission.bursts[0].ResetToDefaults();
     childEmission.bursts[0].countCurve.Reset(kMinMaxCurveScalar, 1.0f);
     system->GetModules().sub.enabled = true;
     system->GetModules().sub.subEmitters.push_back(SubEmitterData{child->GetInstanceID(), kSubEmitterDeath, 0, 1.0f});
@@ -382,6 +382,17 @@ TEST_F(ParticleFrameTest, ScriptParticleAccessChecksItsOffsets)
     records[0].remainingLifetime = 1.0f;
     system->SetParticles(records, 1, 100);
     EXPECT_EQ(system->GetParticleCount(), 4u);
+
+    // Reading leaves the axes mesh particles turn about as they are.
+    ASSERT_EQ(system->GetParticles(records, 4, 0), 4u);
+    records[2].rotationAxis = Vector3f(1, 0, 0);
+    system->SetParticles(records, 4, 0);
+    for (int read = 0; read < 2; ++read)
+    {
+        ASSERT_EQ(system->GetParticles(records, 4, 0), 4u);
+        EXPECT_FLOAT_EQ(records[2].rotationAxis.x, 1.0f) << read;
+        EXPECT_FLOAT_EQ(records[2].rotationAxis.y, 0.0f) << read;
+    }
 }
 
 TEST_F(ParticleFrameTest, HierarchyCallsReachEveryDescendantOnce)
@@ -614,7 +625,7 @@ TEST_F(ParticleFrameTest, DeathSubEmittersSpawnAtDyingParticlesAndNeverRunStopAc
     child->GetModules().initial.startLifetime.Reset(kMinMaxCurveScalar, 0.25f);
     ParticleSystemEmissionData& childEmission = child->GetModules().emission.GetData();
     childEmission.m_BurstCount = 1;
-    childEmission.bursts[0].Reset();
+    childEmission.bursts[0].ResetToDefaults();
     childEmission.bursts[0].countCurve.Reset(kMinMaxCurveScalar, 3.0f);
 
     SubModule& sub = system->GetModules().sub;
@@ -646,7 +657,7 @@ TEST_F(ParticleFrameTest, SubEmitterShapesPlaceTheirParticlesAroundTheParent)
     ParticleSystem* child = MakeSystem();
     ParticleSystemEmissionData& childEmission = child->GetModules().emission.GetData();
     childEmission.m_BurstCount = 1;
-    childEmission.bursts[0].Reset();
+    childEmission.bursts[0].ResetToDefaults();
     childEmission.bursts[0].countCurve.Reset(kMinMaxCurveScalar, 8.0f);
     child->GetModules().initial.startSpeed.Reset(kMinMaxCurveScalar, 1.0f);
     ShapeModule& shape = child->GetModules().shape;
@@ -679,40 +690,44 @@ TEST_F(ParticleFrameTest, SubEmitterShapesPlaceTheirParticlesAroundTheParent)
 
 TEST_F(ParticleFrameTest, ASubEmitterTurnsTowardsTheParentsTravelByHowFarApartTheyAre)
 {
-    // A straight cone: the child's particles leave along its turned forward axis.
-    ParticleSystem* child = MakeSystem();
-    ParticleSystemEmissionData& childEmission = child->GetModules().emission.GetData();
-    childEmission.m_BurstCount = 1;
-    childEmission.bursts[0].Reset();
-    childEmission.bursts[0].countCurve.Reset(kMinMaxCurveScalar, 1.0f);
-    child->GetModules().initial.startSpeed.Reset(kMinMaxCurveScalar, 1.0f);
-    ShapeModule& shape = child->GetModules().shape;
-    shape.enabled = true;
-    shape.type = kShapeCone;
-    shape.angle = 0.0f;
-    shape.radius.value = 0.0001f;
-    system->GetModules().sub.enabled = true;
-    system->GetModules().sub.subEmitters.push_back(SubEmitterData{child->GetInstanceID(), kSubEmitterDeath, 0, 1.0f});
-    struct Case
+    // A straight cone, or no shape at all: the child's particles leave along its turned forward axis.
+    for (const bool withShape : {true, false})
     {
-        Vector3f travel;
-        float degreesFromForward;
-    };
-    // Half a right angle apart, the blend keeps cos 45° of the emitter's own facing.
-    for (const Case& c : {Case{Vector3f(0, 0, 1), 0.0f}, Case{Vector3f(1, 0, 1), 45.0f * (1.0f - std::sqrt(0.5f))}, Case{Vector3f(1, 0, 0), 90.0f},
-                          Case{Vector3f(0, 0, -1), 180.0f}})
-    {
-        child->Clear();
-        ManagedParticleRecord parent{};
-        parent.velocity = c.travel;
-        parent.startLifetime = 1.0f;
-        parent.remainingLifetime = 0.0f;
-        system->SetParticles(&parent, 1, 0);
-        ASSERT_EQ(child->GetParticleCount(), 1u);
-        ManagedParticleRecord spawned;
-        child->GetParticles(&spawned, 1, 0);
-        const float cosine = std::clamp(spawned.velocity.z / Magnitude(spawned.velocity), -1.0f, 1.0f);
-        EXPECT_NEAR(std::acos(cosine) * 57.29578f, c.degreesFromForward, 0.1f) << c.degreesFromForward;
+        ParticleSystem* child = MakeSystem();
+        ParticleSystemEmissionData& childEmission = child->GetModules().emission.GetData();
+        childEmission.m_BurstCount = 1;
+        childEmission.bursts[0].ResetToDefaults();
+        childEmission.bursts[0].countCurve.Reset(kMinMaxCurveScalar, 1.0f);
+        child->GetModules().initial.startSpeed.Reset(kMinMaxCurveScalar, 1.0f);
+        ShapeModule& shape = child->GetModules().shape;
+        shape.enabled = withShape;
+        shape.type = kShapeCone;
+        shape.angle = 0.0f;
+        shape.radius.value = 0.0001f;
+        system->GetModules().sub.enabled = true;
+        system->GetModules().sub.subEmitters.clear();
+        system->GetModules().sub.subEmitters.push_back(SubEmitterData{child->GetInstanceID(), kSubEmitterDeath, 0, 1.0f});
+        struct Case
+        {
+            Vector3f travel;
+            float degreesFromForward;
+        };
+        // Half a right angle apart, the blend keeps cos 45° of the emitter's own facing.
+        for (const Case& c : {Case{Vector3f(0, 0, 1), 0.0f}, Case{Vector3f(1, 0, 1), 45.0f * (1.0f - std::sqrt(0.5f))}, Case{Vector3f(1, 0, 0), 90.0f},
+                              Case{Vector3f(0, 0, -1), 180.0f}})
+        {
+            child->Clear();
+            ManagedParticleRecord parent{};
+            parent.velocity = c.travel;
+            parent.startLifetime = 1.0f;
+            parent.remainingLifetime = 0.0f;
+            system->SetParticles(&parent, 1, 0);
+            ASSERT_EQ(child->GetParticleCount(), 1u);
+            ManagedParticleRecord spawned;
+            child->GetParticles(&spawned, 1, 0);
+            const float cosine = std::clamp(spawned.velocity.z / Magnitude(spawned.velocity), -1.0f, 1.0f);
+            EXPECT_NEAR(std::acos(cosine) * 57.29578f, c.degreesFromForward, 0.1f) << c.degreesFromForward << (withShape ? " cone" : " no shape");
+        }
     }
 }
 
@@ -769,6 +784,30 @@ TEST_F(ParticleFrameTest, ASubEmitterReachedTwiceInOneChainRunsOnceUnreported)
     EXPECT_FALSE(log.HasMessage("Sub-emitters must be children of the system that spawns them"));
     EXPECT_TRUE(last->GetState().drivenByParent);
     EXPECT_FLOAT_EQ(last->GetState().loopTime, 0.25f);
+}
+
+TEST_F(ParticleFrameTest, EveryListedSystemOfAChainIsDrivenByItsParentAndRunsOnce)
+{
+    // Birth chains keep every system alive and listed: from the second frame the list holds
+    // system, middle, last, and last must still run only inside system's job.
+    ParticleSystem* middle = MakeSystem();
+    ParticleSystem* last = MakeSystem();
+    system->GetModules().emission.GetData().rateOverTime.Reset(kMinMaxCurveScalar, 20.0f);
+    for (auto [from, to] : {std::pair{system, middle}, std::pair{middle, last}})
+    {
+        to->GetModules().initial.startLifetime.Reset(kMinMaxCurveScalar, 5.0f);
+        to->GetModules().emission.GetData().rateOverTime.Reset(kMinMaxCurveScalar, 4.0f);
+        from->GetModules().sub.enabled = true;
+        from->GetModules().sub.subEmitters.push_back(SubEmitterData{to->GetInstanceID(), kSubEmitterBirth, 0, 1.0f});
+    }
+    system->GetModules().initial.startLifetime.Reset(kMinMaxCurveScalar, 5.0f);
+    system->Play();
+    for (int f = 0; f < 3; ++f)
+        Frame(0.25f);
+    ASSERT_TRUE(last->IsInManager());
+    EXPECT_TRUE(middle->GetState().drivenByParent);
+    EXPECT_TRUE(last->GetState().drivenByParent);
+    EXPECT_FLOAT_EQ(last->GetState().loopTime, middle->GetState().loopTime);
 }
 
 TEST_F(ParticleFrameTest, SubEmitterCyclesAreCutAndLifetimesAddUpAlongChains)
@@ -913,7 +952,7 @@ TEST_F(ParticleFrameTest, OverwritingARingBufferParticleIsItsDeath)
 {
     ParticleSystem* child = MakeSystem();
     child->GetModules().emission.GetData().m_BurstCount = 1;
-    child->GetModules().emission.GetData().bursts[0].Reset();
+    child->GetModules().emission.GetData().bursts[0].ResetToDefaults();
     child->GetModules().emission.GetData().bursts[0].countCurve.Reset(kMinMaxCurveScalar, 1.0f);
     SubModule& sub = system->GetModules().sub;
     sub.enabled = true;

@@ -213,6 +213,17 @@ TEST_F(ParticlePrepareTest, TwoRenderersShareOneScheduleAndOneQuadList)
     EXPECT_NE(vertices[0].color.a, 0); // the particles' colours reached the vertices
 }
 
+TEST_F(ParticlePrepareTest, GeometryIsBuiltFromTheSystemsCurrentPlace)
+{
+    // Moved after its update and before the camera draws: the emitter's frame catches up first.
+    ParticleSystemRenderer& renderer = MakeSystem(2);
+    ParticleSystem& system = *renderer.GetGameObject().QueryComponent<ParticleSystem>();
+    ASSERT_TRUE(system.IsInManager());
+    renderer.GetGameObject().GetTransform()->SetPosition(Vector3f(3, 0, 0));
+    Prepare(renderer);
+    EXPECT_FLOAT_EQ(system.GetState().emitterMatrix.GetPosition().x, 3.0f);
+}
+
 TEST_F(ParticlePrepareTest, RenderersWithoutParticlesOrInModeNoneAddNoJob)
 {
     ParticleSystemRenderer& empty = MakeSystem(0);

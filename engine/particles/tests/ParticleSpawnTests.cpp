@@ -16,7 +16,7 @@ protected:
         {
             ParticleSystemEmissionData& emission = child->GetModules().emission.GetData();
             emission.m_BurstCount = 1;
-            emission.bursts[0].Reset();
+            emission.bursts[0].ResetToDefaults();
             emission.bursts[0].countCurve.Reset(kMinMaxCurveScalar, burstCount);
         }
         SubModule& sub = system->GetModules().sub;

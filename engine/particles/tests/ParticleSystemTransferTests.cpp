@@ -105,7 +105,7 @@ struct StoredEmission
         int32_t count = int32_t(burstTimes.size());
         transfer.BeginArray("m_Bursts", "vector", count);
         ParticleSystemEmissionBurst burst(kMemTempAlloc);
-        burst.Reset();
+        burst.ResetToDefaults();
         burst.repeatInterval = repeatInterval;
         if constexpr (T::kIsBuildingTypeTree)
             transfer.Transfer(burst, "data");

@@ -296,6 +296,24 @@ TEST_F(ParticleWorldTest, ParticlesBounceOffA3DColliderAndPushAMovingBody)
     EXPECT_LT(body.GetVelocity().y, 0.0f) << "the static ground takes no push, the crate is pushed down";
 }
 
+TEST_F(ParticleWorldTest, AnEmitterUnderA3DBodyTakesItsVelocityUnlessTheBodyIsKinematic)
+{
+    GameObject& crate = MakeBox3D(Vector3f(0, 5, 0), Vector3f(1, 1, 1), true);
+    Rigidbody& body = *crate.QueryComponent<Rigidbody>();
+    body.SetUseGravity(false);
+    body.SetVelocity(Vector3f(0, 0, 4));
+    system->GetGameObjectPtr()->GetTransform()->SetParent(crate.GetTransform());
+    system->GetReadOnlyState().useRigidbodyForVelocity = true;
+    Frame();
+    EXPECT_TRUE(system->GetState().hasRigidbodyVelocity);
+    EXPECT_FLOAT_EQ(system->GetState().emitterVelocity.z, 4.0f);
+
+    body.SetIsKinematic(true);
+    Frame();
+    EXPECT_FALSE(system->GetState().hasRigidbodyVelocity) << "no 2D body to fall back on";
+    EXPECT_FLOAT_EQ(system->GetState().emitterVelocity.z, 0.0f);
+}
+
 TEST_F(ParticleWorldTest, WorkerThreadsCollideAsTheSynchronousExecutorDoes)
 {
     MakeGround2D();

@@ -236,7 +236,7 @@ TEST(ShapeModuleSettingsTest, TheMeshSpawnRecordStoresNoValueAndResetKeepsRefere
     module.m_Mesh.id = 42;
     module.m_Texture.id = 7;
     module.angle = 60.0f;
-    module.Reset();
+    module.ResetToDefaults();
     EXPECT_EQ(module.m_Mesh.id, 42);
     EXPECT_EQ(module.m_Texture.id, 7);
     EXPECT_EQ(module.angle, 25.0f);
