@@ -353,6 +353,7 @@ FMOD_RESULT TakeSampleHeaders(FMOD_CODEC_STATE* state, Fsb5Instance& bank, uint3
                 Fsb5BankRegistry().emplace_back();
                 bank.shared = &Fsb5BankRegistry().back();
                 memcpy(bank.shared->key, key.bytes, kHeaderBytes);
+                bank.shared->block.resize(blockSize);
             }
             else
             {
@@ -374,7 +375,8 @@ FMOD_RESULT TakeSampleHeaders(FMOD_CODEC_STATE* state, Fsb5Instance& bank, uint3
                 bank.shared->parsed = nullptr;
             }
         }
-        bank.shared->block.resize(blockSize);
+        // The block was sized under the lock, since other openers match entries by its size; only
+        // its bytes are written here, while the entry is busy.
         FMOD_RESULT result = ReadBankAt(state, bank.headerSize, bank.shared->block.data(), blockSize);
         bank.block = bank.shared->block.data();
         return result == FMOD_ERR_FILE_EOF ? FMOD_ERR_FILE_BAD : result;
@@ -590,8 +592,12 @@ FMOD_RESULT OpenBank(FMOD_CODEC_STATE* state, Fsb5Instance& bank, FMOD_MODE mode
         return FMOD_ERR_TOOMANYCHANNELS;
     if (codec == 15 && (result = RegisterVorbisSetups(bank)) != FMOD_OK)
         return result;
-    if (bank.shared != nullptr && bank.shared->parsed == nullptr && exposed.size() == bank.header.subsoundCount())
-        bank.shared->parsed = bank.parsed;
+    if (bank.shared != nullptr && exposed.size() == bank.header.subsoundCount())
+    {
+        std::lock_guard<std::recursive_mutex> lock(GlobalLock());
+        if (bank.shared->parsed == nullptr)
+            bank.shared->parsed = bank.parsed;
+    }
     bool compressed = (mode & FMOD_CREATECOMPRESSEDSAMPLE) != 0;
     switch (codec)
     {
@@ -609,10 +615,15 @@ FMOD_RESULT OpenBank(FMOD_CODEC_STATE* state, Fsb5Instance& bank, FMOD_MODE mode
         break;
     default: return FMOD_ERR_FORMAT;
     }
-    if (bank.shared != nullptr && bank.shared->busy)
+    if (bank.shared != nullptr)
     {
-        bank.shared->filled = true;
-        bank.shared->busy = false;
+        // Published under the lock the waiters read it under.
+        std::lock_guard<std::recursive_mutex> lock(GlobalLock());
+        if (bank.shared->busy)
+        {
+            bank.shared->filled = true;
+            bank.shared->busy = false;
+        }
     }
     if (listInForce)
     {
