@@ -105,6 +105,7 @@ struct Fsb5Instance
     bool outputDecoder = false;
     bool adpcmDecoded = false;       // IMA ADPCM decoded by the reader
     bool keepAdpcmCompressed = false;
+    bool memoryReported = false;     // a memory report holds this bank's sizes
     BankHeader header{};
     uint32_t headerSize = kHeaderBytes;
     uint32_t dataStart = 0;
@@ -887,11 +888,23 @@ FMOD_RESULT Fsb5SoundCreated(FMOD_CODEC_STATE* state, int subsound, FMOD::Sound*
 
 const FMOD_CODEC_DESCRIPTION& GetFsb5Codec()
 {
-    static const FMOD_CODEC_DESCRIPTION Fsb5CodecDescription = {"FMOD FSB 5 Codec", 0x00010100, FMOD_SOUND_TYPE_FSB, FMOD_TIMEUNIT_PCM | FMOD_TIMEUNIT_RAWBYTES, &Fsb5Open,
-                                                   &Fsb5Close, &Fsb5Read, &Fsb5SetPosition, &Fsb5SoundCreated};
+    static const FMOD_CODEC_DESCRIPTION Fsb5CodecDescription = {"FMOD FSB 5 Codec", 0x00010100, FMOD_SOUND_TYPE_FSB, FMOD_TIMEUNIT_PCM | FMOD_TIMEUNIT_RAWBYTES,
+                                                               &Fsb5Open, &Fsb5Close, &Fsb5Read, nullptr, &Fsb5SetPosition, &Fsb5GetPosition,
+                                                               &Fsb5SoundCreated, &Fsb5GetWaveFormat, &Fsb5Reset, &Fsb5CanPoint, &Fsb5GetMemoryUsed,
+                                                               &Fsb5GetBankTag, &Fsb5FindSampleChunk};
     return Fsb5CodecDescription;
 }
 
+FMOD_RESULT Fsb5GetWaveFormat(FMOD_CODEC_STATE* state, int subsound, FMOD_CODEC_WAVEFORMAT* format)
+{
+    Fsb5Instance* bank = InstanceOf(state);
+    if (bank == nullptr || format == nullptr || subsound < 0 || size_t(subsound) >= bank->Subsounds().size())
+        return FMOD_ERR_INVALID_PARAM;
+    return Fsb5GetWaveFormat(*bank, size_t(subsound), *format);
+}
+
+// The reader keeps no position of its own: the kit counts it (the stand-in's files have no tell
+// that could fail).
 FMOD_RESULT Fsb5GetPosition(FMOD_CODEC_STATE*, uint32_t*, FMOD_TIMEUNIT)
 {
     return FMOD_ERR_INVALID_PARAM;
@@ -900,11 +913,15 @@ FMOD_RESULT Fsb5GetPosition(FMOD_CODEC_STATE*, uint32_t*, FMOD_TIMEUNIT)
 FMOD_RESULT Fsb5Reset(FMOD_CODEC_STATE* state)
 {
     Fsb5Instance* bank = InstanceOf(state);
-    if (bank != nullptr)
-    {
-        bank->decoded.clear();
-        bank->decodedOffset = 0;
-    }
+    if (bank == nullptr)
+        return FMOD_OK;
+    std::fill(bank->decoded.begin(), bank->decoded.end(), int16_t(0));
+    bank->decoded.clear();
+    bank->decodedOffset = 0;
+    if (bank->vorbis != nullptr)
+        bank->vorbis->Reset();
+    if (bank->mpeg != nullptr)
+        bank->mpeg->Reset();
     return FMOD_OK;
 }
 
@@ -957,16 +974,33 @@ FMOD_RESULT Fsb5FindSampleChunk(FMOD_CODEC_STATE* state, int subsound, const uin
     return FMOD_OK;
 }
 
-uint32_t Fsb5GetMemoryUsed(FMOD_CODEC_STATE* state)
+FMOD_RESULT Fsb5GetMemoryUsed(FMOD_CODEC_STATE* state, FMOD_CODEC_MEMORYTRACKER* tracker)
 {
     Fsb5Instance* bank = InstanceOf(state);
     if (bank == nullptr)
-        return 0;
-    uint64_t bytes = bank->ownBlock.size() + bank->Subsounds().size() * sizeof(Subsound) + bank->decoded.size() * 2;
+        return FMOD_OK;
+    if (tracker == nullptr)
+    {
+        bank->memoryReported = false;
+        return FMOD_OK;
+    }
+    if (bank->memoryReported)
+        return FMOD_OK;
+    bank->memoryReported = true;
+    const uint64_t subsounds = bank->Subsounds().size();
+    uint64_t bytes = subsounds * sizeof(void*);   // the sample-header pointers
+    bytes += uint64_t(bank->header.sampleHeadersSize()) + bank->header.nameTableSize();
+    bytes += bank->decoded.capacity() * sizeof(int16_t);
+    if (bank->mpeg != nullptr)
+        bytes += sizeof(FsbMpegStream) + sizeof(FMOD_CODEC_WAVEFORMAT);
+    if (bank->vorbis != nullptr)
+        bytes += sizeof(FsbVorbisStream) + sizeof(FMOD_CODEC_WAVEFORMAT);
+    bytes += subsounds * sizeof(void*);   // the sync-point pointers
     std::lock_guard<std::recursive_mutex> lock(GlobalLock());
-    for (const Fsb5SharedBank& entry : Fsb5BankRegistry())
-        bytes += sizeof(entry) + entry.block.size();
-    return uint32_t(std::min<uint64_t>(bytes, UINT32_MAX));
+    bytes += Fsb5BankRegistry().size() * sizeof(Fsb5SharedBank);
+    tracker->bytes += bytes;
+    ++tracker->entries;
+    return FMOD_OK;
 }
 
 int Fsb5OutputChannels(FMOD_CODEC_STATE* state)
