@@ -25,4 +25,5 @@ REDER_ASSEMBLY_BEGIN(RegisterRederEngineAudioModule)
     REDER_ASSEMBLY_CLASS(RederEngine::Audio::AudioOutputBinding);
     REDER_ASSEMBLY_CLASS(RederEngine::Experimental::Audio::AudioSampleProvider);
     REDER_ASSEMBLY_CLASS(RederEngine::Experimental::Audio::AudioSampleProvider::SampleFramesEventHandler);
+    REDER_ASSEMBLY_CLASS(RederEngine::Experimental::Audio::AudioSampleProvider::ConsumeSampleFramesFunction);
 REDER_ASSEMBLY_END()

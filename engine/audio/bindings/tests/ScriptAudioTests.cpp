@@ -387,6 +387,15 @@ TEST_F(ScriptAudioTest, AProvidersEventsReachItsManagedObjectUntilItIsDisposed)
         native->QueueSampleFrames(frames.data(), 1010);
     }
     EXPECT_EQ(overflows, std::vector<uint32_t>{10});
+    // The consumer delegate reads a provider's frames by identifier.
+    Ref<AudioSampleProvider::ConsumeSampleFramesFunction> consume = AudioSampleProvider::ConsumeSampleFramesFunction::FromLambda(
+        [](uint32_t provider, float* out, uint32_t count) {
+            std::shared_ptr<::AudioSampleProvider> held;
+            return ::AudioSampleProvider::Acquire(provider, held) ? held->ConsumeSampleFrames(out, count) : 0u;
+        });
+    std::vector<float> taken(4, 0.0f);
+    EXPECT_EQ(consume->Invoke(id, taken.data(), 4u), 4u);
+    EXPECT_EQ(consume->Invoke(id + 1000, taken.data(), 4u), 0u);
     managed->Dispose();
     managed->Dispose();
     EXPECT_EQ(managed->id, 0u);
