@@ -80,11 +80,22 @@ class CountingExtension final : public RederEngine::SourceAudioExtension
 REDER_CLASS_BEGIN(CountingExtension, "Game", "CountingExtension")
 REDER_CLASS_END()
 
+class CountingListenerExtension final : public RederEngine::ListenerAudioExtension
+{
+    REDER_CLASS(CountingListenerExtension, RederEngine::ListenerAudioExtension);
+    void OnUpdate() override { ++updates; }
+    static inline int updates = 0;
+};
+
+REDER_CLASS_BEGIN(CountingListenerExtension, "Game", "CountingListenerExtension")
+REDER_CLASS_END()
+
 namespace
 {
 REDER_ASSEMBLY_BEGIN(RegisterAudioScriptAssembly)
     REDER_ASSEMBLY_CLASS(GainFilter);
     REDER_ASSEMBLY_CLASS(CountingExtension);
+    REDER_ASSEMBLY_CLASS(CountingListenerExtension);
 REDER_ASSEMBLY_END()
 
 void StartAudioScripting()
@@ -436,6 +447,28 @@ TEST_F(ScriptAudioTest, AnUpdateChecksAnEighthOfTheTrackedExtensionsPlusOneForSt
     first->OnDestroy();
     EXPECT_EQ(AudioExtensionManager::GetTrackedCount(), 0);
     EXPECT_EQ(first->trackedIndex, -1);
+}
+
+TEST_F(ScriptAudioTest, TheFirstListenersExtensionIsUpdatedWithTheSources)
+{
+    using RederEngine::AudioExtensionManager;
+    EXPECT_EQ(AudioExtensionManager::GetAudioListener().Get(), nullptr) << "no listener yet";
+    AudioExtensionManager::UpdateExtensions();
+    GameObject& object = *CreateGameObject("Ears", {"Transform"});
+    AudioListener& listener = AddListener(object);
+    Ref<RederEngine::AudioListener> managed = Managed<RederEngine::AudioListener>(listener);
+    EXPECT_EQ(AudioExtensionManager::GetAudioListener().Get(), static_cast<System::Object*>(managed.Get()));
+    Ref<CountingListenerExtension> extension;
+    {
+        LogCapture quiet; // made with new here, not CreateInstance
+        extension = New<CountingListenerExtension>();
+    }
+    extension->audioListener = managed;
+    managed->spatializerExtension = extension.Get();
+    CountingListenerExtension::updates = 0;
+    AudioExtensionManager::UpdateExtensions();
+    AudioExtensionManager::UpdateExtensions();
+    EXPECT_EQ(CountingListenerExtension::updates, 2);
 }
 
 TEST_F(ScriptAudioTest, TheEngineRaisesTheConfigurationEventByNameWithWhetherTheDeviceChanged)
