@@ -114,9 +114,6 @@ void AudioExtensionManager::UpdateExtensions()
 {
     EnsureBuiltinDefinitions();
     Statics& state = State();
-    if (Ref<AudioListener> listener = As<AudioListener>(GetAudioListener()))
-        if (Ref<ListenerAudioExtension> extension = AttachListenerSpatializer(listener); Alive(extension.Get()))
-            extension->OnUpdate();
     System::Collections::Generic::List<SourceAudioExtension>& list = *state.trackedSourceExtensions.Get();
     for (int32_t i = 0; i < list.get_Count(); ++i)
         list.get_Item(i)->OnUpdate();

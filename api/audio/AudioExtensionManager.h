@@ -67,8 +67,8 @@ class AudioExtensionManager final : public System::Object
     static void StartExtension(Ref<SourceAudioExtension> extension);
     static void TrackExtension(Ref<SourceAudioExtension> extension);
     static void UntrackExtension(Ref<SourceAudioExtension> extension);
-    // The first listener's extension's OnUpdate, every tracked extension's, then count / 8 + 1 of
-    // them checked round robin: one whose source no longer plays gets OnStop and leaves the list.
+    // Every tracked extension's OnUpdate, then count / 8 + 1 of them checked round robin: one
+    // whose source no longer plays gets OnStop and leaves the list.
     static void UpdateExtensions();
     static int32_t GetTrackedCount();
 };

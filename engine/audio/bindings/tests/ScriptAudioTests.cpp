@@ -83,8 +83,6 @@ REDER_CLASS_END()
 class CountingListenerExtension final : public RederEngine::ListenerAudioExtension
 {
     REDER_CLASS(CountingListenerExtension, RederEngine::ListenerAudioExtension);
-    void OnUpdate() override { ++updates; }
-    static inline int updates = 0;
 };
 
 REDER_CLASS_BEGIN(CountingListenerExtension, "Game", "CountingListenerExtension")
@@ -449,7 +447,7 @@ TEST_F(ScriptAudioTest, AnUpdateChecksAnEighthOfTheTrackedExtensionsPlusOneForSt
     EXPECT_EQ(first->trackedIndex, -1);
 }
 
-TEST_F(ScriptAudioTest, TheFirstListenersExtensionIsUpdatedWithTheSources)
+TEST_F(ScriptAudioTest, TheExtensionManagerFindsTheFirstListenerAndItsExtension)
 {
     using RederEngine::AudioExtensionManager;
     EXPECT_EQ(AudioExtensionManager::GetAudioListener().Get(), nullptr) << "no listener yet";
@@ -465,10 +463,7 @@ TEST_F(ScriptAudioTest, TheFirstListenersExtensionIsUpdatedWithTheSources)
     }
     extension->audioListener = managed;
     managed->spatializerExtension = extension.Get();
-    CountingListenerExtension::updates = 0;
-    AudioExtensionManager::UpdateExtensions();
-    AudioExtensionManager::UpdateExtensions();
-    EXPECT_EQ(CountingListenerExtension::updates, 2);
+    EXPECT_EQ(AudioExtensionManager::AttachListenerSpatializer(managed).Get(), extension.Get());
 }
 
 TEST_F(ScriptAudioTest, TheEngineRaisesTheConfigurationEventByNameWithWhetherTheDeviceChanged)
