@@ -1,6 +1,7 @@
 #include "api/audio/AudioExtensionManager.h"
 
 #include "api/audio/AudioSource.h"
+#include "engine/audio/bindings/AudioABI.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedNew.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
@@ -63,6 +64,17 @@ Ref<SourceAudioExtension> AudioExtensionManager::AttachSourceAmbisonicDecoder(Re
 {
     EnsureBuiltinDefinitions();
     return source->ambisonicExtension;
+}
+
+Ref<ListenerAudioExtension> AudioExtensionManager::AttachListenerSpatializer(Ref<AudioListener> listener)
+{
+    EnsureBuiltinDefinitions();
+    return listener->spatializerExtension;
+}
+
+Ref<System::Object> AudioExtensionManager::GetAudioListener()
+{
+    return InternalCall<icall::AudioExtensionManager_GetAudioListener>()();
 }
 
 void AudioExtensionManager::StartExtension(Ref<SourceAudioExtension> extension)
@@ -140,6 +152,13 @@ REDER_CLASS_BEGIN(SourceAudioExtension, "RederEngine", "SourceAudioExtension")
     REDER_METHOD(OnDestroy);
 REDER_CLASS_END()
 
+REDER_CLASS_BEGIN(ListenerAudioExtension, "RederEngine", "ListenerAudioExtension")
+    REDER_FIELD(audioListener);
+    REDER_METHOD(ReadProperty);
+    REDER_METHOD(WriteProperty);
+    REDER_METHOD(OnUpdate);
+REDER_CLASS_END()
+
 REDER_CLASS_BEGIN(AudioExtensionManager, "RederEngine", "AudioExtensionManager")
     REDER_STATICS();
     REDER_STATIC_FIELD(trackedSourceExtensions);
@@ -148,6 +167,8 @@ REDER_CLASS_BEGIN(AudioExtensionManager, "RederEngine", "AudioExtensionManager")
     REDER_METHOD(EnsureBuiltinDefinitions);
     REDER_METHOD(AttachSourceSpatializer);
     REDER_METHOD(AttachSourceAmbisonicDecoder);
+    REDER_METHOD(AttachListenerSpatializer);
+    REDER_METHOD(GetAudioListener);
     REDER_METHOD(StartExtension);
     REDER_METHOD(TrackExtension);
     REDER_METHOD(UntrackExtension);

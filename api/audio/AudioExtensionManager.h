@@ -11,6 +11,7 @@
 namespace RederEngine
 {
 class AudioSource;
+class AudioListener;
 
 class SourceAudioExtension : public ScriptableObject
 {
@@ -33,6 +34,17 @@ class SourceAudioExtension : public ScriptableObject
     int32_t trackedIndex;
 };
 
+class ListenerAudioExtension : public ScriptableObject
+{
+    REDER_CLASS(ListenerAudioExtension, ScriptableObject);
+
+    virtual float ReadProperty(PropertyName) { return 0.0f; }
+    virtual void WriteProperty(PropertyName, float) {}
+    virtual void OnUpdate() {}
+
+    Ref<AudioListener> audioListener;
+};
+
 class AudioExtensionManager final : public System::Object
 {
     REDER_CLASS(AudioExtensionManager, System::Object);
@@ -49,6 +61,9 @@ class AudioExtensionManager final : public System::Object
     // The source's extension when it has one; none is made (no definitions).
     static Ref<SourceAudioExtension> AttachSourceSpatializer(Ref<AudioSource> source);
     static Ref<SourceAudioExtension> AttachSourceAmbisonicDecoder(Ref<AudioSource> source);
+    // The listener's extension when it has one; none is made (no definitions).
+    static Ref<ListenerAudioExtension> AttachListenerSpatializer(Ref<AudioListener> listener);
+    static Ref<System::Object> GetAudioListener();
     static void StartExtension(Ref<SourceAudioExtension> extension);
     static void TrackExtension(Ref<SourceAudioExtension> extension);
     static void UntrackExtension(Ref<SourceAudioExtension> extension);

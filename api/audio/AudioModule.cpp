@@ -17,6 +17,7 @@ REDER_ASSEMBLY_BEGIN(RegisterRederEngineAudioModule)
     REDER_ASSEMBLY_CLASS(RederEngine::AudioSettings);
     REDER_ASSEMBLY_CLASS(RederEngine::AudioSettings::ConfigurationChangedHandler);
     REDER_ASSEMBLY_CLASS(RederEngine::SourceAudioExtension);
+    REDER_ASSEMBLY_CLASS(RederEngine::ListenerAudioExtension);
     REDER_ASSEMBLY_CLASS(RederEngine::AudioExtensionManager);
     REDER_ASSEMBLY_VALUE_TYPE(RederEngine::Audio::AudioClipPlayable);
     REDER_ASSEMBLY_VALUE_TYPE(RederEngine::Audio::AudioMixerPlayable);
@@ -25,4 +26,5 @@ REDER_ASSEMBLY_BEGIN(RegisterRederEngineAudioModule)
     REDER_ASSEMBLY_CLASS(RederEngine::Audio::AudioOutputBinding);
     REDER_ASSEMBLY_CLASS(RederEngine::Experimental::Audio::AudioSampleProvider);
     REDER_ASSEMBLY_CLASS(RederEngine::Experimental::Audio::AudioSampleProvider::SampleFramesEventHandler);
+    REDER_ASSEMBLY_CLASS(RederEngine::Experimental::Audio::AudioSampleProvider::ConsumeSampleFramesFunction);
 REDER_ASSEMBLY_END()

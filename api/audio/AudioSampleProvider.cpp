@@ -51,8 +51,12 @@ void AudioSampleProvider::InternalSetScriptingPtr(uint32_t providerId, Ref<Audio
 REDER_CLASS_BEGIN(AudioSampleProvider::SampleFramesEventHandler, "RederEngine.Experimental.Audio", "SampleFramesEventHandler")
 REDER_CLASS_END()
 
+REDER_CLASS_BEGIN(AudioSampleProvider::ConsumeSampleFramesFunction, "RederEngine.Experimental.Audio", "ConsumeSampleFramesFunction")
+REDER_CLASS_END()
+
 REDER_CLASS_BEGIN(AudioSampleProvider, "RederEngine.Experimental.Audio", "AudioSampleProvider")
     REDER_NESTED(SampleFramesEventHandler);
+    REDER_NESTED(ConsumeSampleFramesFunction);
     REDER_FIELD(id);
     REDER_FIELD_ACCESS(sampleFramesAvailable, kFieldPrivate);
     REDER_FIELD_ACCESS(sampleFramesOverflow, kFieldPrivate);

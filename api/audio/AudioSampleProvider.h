@@ -17,6 +17,12 @@ class AudioSampleProvider final : public System::Object
     {
         REDER_CLASS(SampleFramesEventHandler, System::MulticastDelegate);
     };
+    // A consumer of frames from a provider: its identifier, the interleaved frames and their
+    // count; answers the frames it took.
+    class ConsumeSampleFramesFunction final : public DelegateOf<ConsumeSampleFramesFunction, uint32_t(uint32_t, float*, uint32_t)>
+    {
+        REDER_CLASS(ConsumeSampleFramesFunction, System::MulticastDelegate);
+    };
 
     uint32_t get_id() const { return id; }
     void add_sampleFramesAvailable(Ref<SampleFramesEventHandler> handler);

@@ -83,6 +83,7 @@ REDER_CLASS_BEGIN(AudioSource, "RederEngine", "AudioSource")
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(AudioListener, "RederEngine", "AudioListener")
+    REDER_FIELD(spatializerExtension);
     REDER_AUDIO_EXTENSION_METHODS();
 REDER_CLASS_END()
 #undef REDER_AUDIO_EXTENSION_METHODS

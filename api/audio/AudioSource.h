@@ -9,6 +9,7 @@ namespace RederEngine
 {
 class AudioClip;
 class SourceAudioExtension;
+class ListenerAudioExtension;
 
 class AudioBehaviour : public Behaviour
 {
@@ -56,5 +57,7 @@ class AudioListener final : public AudioBehaviour
     static void INTERNAL_CALL_ReadExtensionName(Ref<AudioListener> self, int32_t index, PropertyName& name);
     static void INTERNAL_CALL_ReadExtensionPropertyName(Ref<AudioListener> self, int32_t index, PropertyName& name);
     static void INTERNAL_CALL_ClearExtensionProperties(Ref<AudioListener> self, PropertyName& name);
+
+    Ref<ListenerAudioExtension> spatializerExtension;
 };
 } // namespace RederEngine

@@ -8,6 +8,7 @@
 #include <string>
 #include "engine/audio/AudioDownloadStream.h"
 #include "engine/audio/AudioManager.h"
+#include "engine/core/memory/Memory.h"
 #include "engine/audio/sound/SoundManager.h"
 #include "engine/core/logging/LogAssert.h"
 #include "engine/core/text/StringFormat.h"
@@ -136,7 +137,7 @@ void AudioClip::CleanupBeforeDestroy()
         if (m_PendingSound->m_FSB != nullptr)
             m_PendingSound->m_FSB->release();
         m_PendingSound->m_FSB = nullptr;
-        delete m_PendingSound;
+        REDER_DELETE(m_PendingSound, kMemAudio);
         m_PendingSound = nullptr;
     }
     ReleaseSound();

@@ -95,6 +95,8 @@ FMOD_RESULT DownloadFileOpen(const char* name, int, unsigned int* fileSize, void
     uint32_t size = stream->GetTotalSize();
     stream->UnlockData();
     *fileSize = size;
+    // The kit's file keeps the download alive: a channel may still stream it after its clip is gone.
+    stream->Retain();
     *handle = new DownloadFile{stream, 0, size};
     *userData = stream;
     return FMOD_OK;
@@ -104,7 +106,9 @@ FMOD_RESULT DownloadFileClose(void* handle, void*)
 {
     if (handle == nullptr)
         return FMOD_ERR_INVALID_PARAM;
-    delete static_cast<DownloadFile*>(handle);
+    DownloadFile* file = static_cast<DownloadFile*>(handle);
+    file->stream->Release();
+    delete file;
     return FMOD_OK;
 }
 

@@ -268,6 +268,10 @@ FMOD::DSP* AudioEffectPluginRef::CreateDSP(FMOD::System* system, void* effectDat
             *spatializerOut = instance->state.spatializerData;
         return dsp;
     }
+    // The kit drops a DSP whose create failed without calling release, so the spatializer data the
+    // create adapter made goes here.
+    if ((plugin->definition.flags & kAudioEffectSpatializer) != 0 && instance->state.spatializerData != nullptr)
+        REDER_FREE(kMemAudio, instance->state.spatializerData);
     plugin->Release();
     REDER_FREE(kMemAudio, instance);
     return nullptr;

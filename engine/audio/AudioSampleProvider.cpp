@@ -155,6 +155,13 @@ void AudioSampleProvider::SetSilenceFill(bool fill)
     m_SilenceFill = fill;
 }
 
+uint32_t AudioSampleProvider::QueueSampleFrames(const std::vector<float>& samples)
+{
+    if (m_ChannelCount == 0)
+        return 0;
+    return QueueSampleFrames(samples.data(), uint32_t(std::min<size_t>(samples.size() / m_ChannelCount, UINT32_MAX)));
+}
+
 uint32_t AudioSampleProvider::QueueSampleFrames(const float* data, uint32_t frameCount)
 {
     uint64_t wanted = uint64_t(m_ChannelCount) * frameCount;

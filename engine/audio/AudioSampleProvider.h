@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <vector>
+#include "engine/core/memory/StlAllocator.h"
 #include "engine/scripting/ManagedThreadScope.h"
 
 namespace System
@@ -36,6 +37,8 @@ public:
 
     // Producer side.
     uint32_t QueueSampleFrames(const float* data, uint32_t frameCount);
+    // The whole array: its element count over the channel count in frames (none without channels).
+    uint32_t QueueSampleFrames(const std::vector<float>& samples);
     uint32_t GetFreeSampleFrameCount() const;
     uint32_t GetAvailableSampleFrameCount() const;
     void SkipSampleFrames(int32_t frames) { m_SkipFrameCount.fetch_add(frames); }
@@ -97,7 +100,7 @@ private:
     // evict the other's.
     alignas(64) std::atomic<uint64_t> m_ReadCount{0};
     alignas(64) std::atomic<uint64_t> m_WriteCount{0};
-    std::vector<float> m_RingBuffer;
+    std::vector<float, stl_allocator<float, kMemAudioId>> m_RingBuffer;
     bool m_SilenceFill = false;
     // The edge fades: silent until a faded-in start, again after a faded-out end.
     struct

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <set>
 #include "engine/audio/AudioManager.h"
+#include "engine/core/memory/Memory.h"
 
 namespace
 {
@@ -19,7 +20,8 @@ AudioSampleProviderChannel* AudioSampleProviderChannel::Create(uint32_t provider
 {
     AudioManager* manager = GetAudioManagerPtr();
     FMOD::System* system = manager != nullptr ? manager->GetFMODSystem() : nullptr;
-    std::unique_ptr<AudioSampleProviderChannel> channel(new AudioSampleProviderChannel());
+    auto free = [](AudioSampleProviderChannel* made) { REDER_DELETE(made, kMemAudio); };
+    std::unique_ptr<AudioSampleProviderChannel, decltype(free)> channel(REDER_NEW(AudioSampleProviderChannel, kMemAudio)(), free);
     Channels().insert(channel.get());
     if (system == nullptr || !AudioSampleProvider::Acquire(providerId, channel->m_SampleProvider))
         return nullptr;

@@ -1,4 +1,5 @@
 #include "engine/video/VideoPlayback.h"
+#include <cmath>
 #include "engine/video/VideoPresentationClock.h"
 
 bool VideoPlayback::AcquireFrame(RenderTexture* texture, int64_t& frameIndex)
@@ -53,7 +54,15 @@ void VideoPlayback::OnSeekDone(void* user)
 {
     VideoPlayback& playback = *static_cast<VideoPlayback*>(user);
     if (VideoPresentationClock* clock = playback.GetPresentationClock())
-        clock->SetClockTime(playback.GetTime());
+    {
+        // A looping clip's time is wrapped, the clock's is not: keep the loops the seek counted,
+        // which the frames already decoded carry.
+        double time = playback.GetTime();
+        const double duration = playback.GetDuration();
+        if (playback.GetLoop() && duration > 0.0)
+            time += duration * std::trunc(clock->GetTime() / duration);
+        clock->SetClockTime(time);
+    }
     if (playback.m_SeekCompleted != nullptr)
         playback.m_SeekCompleted(playback.m_SeekCompletedUser);
 }

@@ -53,7 +53,7 @@ VideoPlaybackMgr::~VideoPlaybackMgr()
             DestroyPlayback(playback);
             Erase(*list, playback);
         }
-    DestroyQueuedPlaybacks();
+    DestroyQueuedPlaybacks(true);
 }
 
 VideoPlayback* VideoPlaybackMgr::CreateClipPlayback(const VideoPlaybackRequest& request, const VideoPlaybackCallbacks& callbacks, bool updateByManager)
@@ -97,7 +97,8 @@ void VideoPlaybackMgr::DestroyPlayback(VideoPlayback* playback)
     Erase(m_UpdatedPlaybacks, playback);
     if (Erase(m_ClipPlaybacks, playback))
     {
-        // Destroyed by the next update on the main thread; its destructor ends its decode jobs.
+        // Its jobs are told to end; an update on the main thread destroys it once they have.
+        playback->MarkForDeletion();
         Mutex::AutoLock lock(m_DeletionLock);
         m_DeletionQueue.push_back(playback);
         return;
@@ -117,7 +118,7 @@ void VideoPlaybackMgr::Update()
         if (i < m_UpdatedPlaybacks.size() && m_UpdatedPlaybacks[i] == playback)
             ++i;
     }
-    DestroyQueuedPlaybacks();
+    DestroyQueuedPlaybacks(false);
     // Platform player frames the GPU has finished with go, those of destroyed playbacks too.
     PollVideoTextureCaches();
 }
@@ -128,15 +129,25 @@ size_t VideoPlaybackMgr::GetDeletionQueueCount()
     return m_DeletionQueue.size();
 }
 
-void VideoPlaybackMgr::DestroyQueuedPlaybacks()
+void VideoPlaybackMgr::DestroyQueuedPlaybacks(bool all)
 {
     std::vector<VideoPlayback*> queued;
     {
         Mutex::AutoLock lock(m_DeletionLock);
         queued.swap(m_DeletionQueue);
     }
+    std::vector<VideoPlayback*> waiting;
     for (VideoPlayback* playback : queued)
-        delete playback;
+    {
+        if (all || playback->HaveJobsEnded())
+            delete playback;
+        else
+            waiting.push_back(playback);
+    }
+    if (waiting.empty())
+        return;
+    Mutex::AutoLock lock(m_DeletionLock);
+    m_DeletionQueue.insert(m_DeletionQueue.begin(), waiting.begin(), waiting.end());
 }
 
 VideoPlaybackMgr* GetVideoPlaybackMgr()

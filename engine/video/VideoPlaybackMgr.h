@@ -30,7 +30,8 @@ public:
     size_t GetDeletionQueueCount();
 
 private:
-    void DestroyQueuedPlaybacks();
+    // Those whose jobs have ended, or every one (at the manager's end, which may wait).
+    void DestroyQueuedPlaybacks(bool all);
 
     std::vector<VideoPlayback*> m_ClipPlaybacks;
     std::vector<VideoPlayback*> m_NativePlaybacks;

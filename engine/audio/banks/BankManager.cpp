@@ -703,6 +703,7 @@ void BankManager::ReleaseBankUser(LoadedBank* bank, bool silent)
     BankCallback callback = nullptr;
     void* cookie = nullptr;
     int32_t prepares = 0;
+    bool listed = false;
     {
         Mutex::AutoLock lock(m_BankListLock);
         if (bank->users.fetch_sub(1) - 1 > 0)
@@ -714,14 +715,30 @@ void BankManager::ReleaseBankUser(LoadedBank* bank, bool silent)
         callback = bank->pendingCallback;
         cookie = bank->pendingCookie;
         bank->pendingCallback = nullptr;
+        // An unloaded bank that preparations still hold goes back in the list, where unprepare and
+        // termination find it.
+        if (prepares > 0 && bank->address == 0)
+        {
+            bank->flags = uint8_t(bank->flags & ~kBankHeldByLoad);
+            bank->unloading = false;
+            auto placed = m_Banks.try_emplace(BankKey{bank->bankID, 0}, bank);
+            listed = placed.second || placed.first->second == bank;
+        }
     }
     if (!silent && callback != nullptr)
     {
         m_LastResult = ResultSuccess;
         m_Callbacks.Invoke(callback, bank->bankID, reinterpret_cast<const void*>(bank->address), ResultSuccess, cookie);
     }
-    if (prepares <= 0)
-        FreeBank(bank);
+    if (prepares > 0 && listed)
+        return;
+    if (prepares > 0)
+    {
+        // A newer record took its place: nothing could reach this one's prepares again.
+        UnprepareBankMedia(m_Media, *bank);
+        ReleaseObjects(*bank);
+    }
+    FreeBank(bank);
 }
 
 void BankManager::FreeBank(LoadedBank* bank)

@@ -99,8 +99,8 @@ AKRESULT ReadTransitionRuleList(TransitionRuleList& list, BankCursor& cursor)
 {
     list.rules.clear();
     const uint32_t count = cursor.U32();
-    // A rule takes at least 8 bytes of lists and 64 of fields.
-    if (!cursor.Has(uint64_t(count) * 72))
+    // A rule takes at least 8 bytes of lists and 48 of fields.
+    if (!cursor.Has(uint64_t(count) * 56))
         return ResultInvalidFile;
     list.rules.reserve(count);
     for (uint32_t i = 0; i < count; ++i)

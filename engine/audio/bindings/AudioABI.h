@@ -25,6 +25,9 @@ namespace icall
 REDER_INTERNAL_CALL_ABI(AudioSettings_GetSpatializerPluginName, "RederEngine.AudioSettings::GetSpatializerPluginName", "()", System::String*());
 REDER_INTERNAL_CALL_ABI(AudioSettings_GetAmbisonicDecoderPluginName, "RederEngine.AudioSettings::GetAmbisonicDecoderPluginName", "()", System::String*());
 
+// ---- RederEngine.AudioExtensionManager (static): the first listener's managed object, or null.
+REDER_INTERNAL_CALL_ABI(AudioExtensionManager_GetAudioListener, "RederEngine.AudioExtensionManager::GetAudioListener", "()", System::Object*());
+
 // ---- RederEngine.AudioClip
 REDER_AUDIO_GET(AudioClip, get_length, float);
 REDER_AUDIO_GET(AudioClip, get_samples, int32_t);

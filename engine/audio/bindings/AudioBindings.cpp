@@ -46,6 +46,11 @@ System::String* GetSpatializerPluginName()
     AudioManager* manager = GetAudioManagerPtr();
     return NewString(manager != nullptr ? manager->GetSpatializerPluginName() : "");
 }
+System::Object* GetFirstAudioListener()
+{
+    AudioManager* manager = GetAudioManagerPtr();
+    return manager != nullptr ? ToManaged(manager->GetAudioListener()) : nullptr;
+}
 System::String* GetAmbisonicDecoderPluginName()
 {
     AudioManager* manager = GetAudioManagerPtr();
@@ -154,6 +159,12 @@ void RegisterAudioSettingsInternalCalls()
     RegisterInternalCall<icall::AudioSettings_GetAmbisonicDecoderPluginName>(&GetAmbisonicDecoderPluginName);
 }
 
+void RegisterAudioExtensionManagerInternalCalls()
+{
+    using namespace audio_bindings;
+    RegisterInternalCall<icall::AudioExtensionManager_GetAudioListener>(&GetFirstAudioListener);
+}
+
 void RegisterAudioClipInternalCalls()
 {
     using namespace audio_bindings;
@@ -232,6 +243,7 @@ void RegisterAudioSampleProviderInternalCalls()
 
 const InternalCallClassEntry kAudioBindingClasses[] = {
     {"RederEngine.AudioSettings", &RegisterAudioSettingsInternalCalls},
+    {"RederEngine.AudioExtensionManager", &RegisterAudioExtensionManagerInternalCalls},
     {"RederEngine.AudioClip", &RegisterAudioClipInternalCalls},
     {"RederEngine.AudioSource", &RegisterAudioSourceInternalCalls},
     {"RederEngine.AudioListener", &RegisterAudioListenerInternalCalls},

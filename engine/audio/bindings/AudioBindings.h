@@ -7,6 +7,7 @@
 struct InternalCallClassEntry;
 
 void RegisterAudioSettingsInternalCalls();
+void RegisterAudioExtensionManagerInternalCalls();
 void RegisterAudioClipInternalCalls();
 void RegisterAudioSourceInternalCalls();
 void RegisterAudioListenerInternalCalls();

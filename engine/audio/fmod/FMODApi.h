@@ -429,6 +429,22 @@ struct FMOD_CODEC_STATE
 
 // After the kit made the sound of a subsound (sync points go to it here); may be null.
 typedef FMOD_RESULT (*FMOD_CODEC_SOUNDCREATECALLBACK)(FMOD_CODEC_STATE* state, int subsound, FMOD::Sound* sound);
+typedef FMOD_RESULT (*FMOD_CODEC_GETLENGTHCALLBACK)(FMOD_CODEC_STATE* state, unsigned int* length, FMOD_TIMEUNIT lengthtype);
+typedef FMOD_RESULT (*FMOD_CODEC_GETPOSITIONCALLBACK)(FMOD_CODEC_STATE* state, unsigned int* position, FMOD_TIMEUNIT postype);
+typedef FMOD_RESULT (*FMOD_CODEC_GETWAVEFORMATCALLBACK)(FMOD_CODEC_STATE* state, int index, FMOD_CODEC_WAVEFORMAT* waveformat);
+// Clears what the codec decoded ahead, before the kit repositions a stream.
+typedef FMOD_RESULT (*FMOD_CODEC_RESETCALLBACK)(FMOD_CODEC_STATE* state);
+typedef FMOD_RESULT (*FMOD_CODEC_CANPOINTCALLBACK)(FMOD_CODEC_STATE* state);
+
+// The kit's memory report of one object: each part adds its bytes.
+struct FMOD_CODEC_MEMORYTRACKER
+{
+    uint64_t bytes;
+    uint32_t entries;
+};
+typedef FMOD_RESULT (*FMOD_CODEC_GETMEMORYUSEDCALLBACK)(FMOD_CODEC_STATE* state, FMOD_CODEC_MEMORYTRACKER* tracker);
+typedef FMOD_RESULT (*FMOD_CODEC_GETBANKTAGCALLBACK)(FMOD_CODEC_STATE* state, uint8_t tag[8]);
+typedef FMOD_RESULT (*FMOD_CODEC_FINDSAMPLECHUNKCALLBACK)(FMOD_CODEC_STATE* state, int subsound, const uint8_t** data, uint32_t* size);
 
 struct FMOD_CODEC_DESCRIPTION
 {
@@ -439,8 +455,17 @@ struct FMOD_CODEC_DESCRIPTION
     FMOD_CODEC_OPENCALLBACK open;
     FMOD_CODEC_CLOSECALLBACK close;
     FMOD_CODEC_READCALLBACK read;
-    FMOD_CODEC_SETPOSITIONCALLBACK setposition;
-    FMOD_CODEC_SOUNDCREATECALLBACK soundcreated;
+    // The slots below may be left null.
+    FMOD_CODEC_GETLENGTHCALLBACK getlength = nullptr;
+    FMOD_CODEC_SETPOSITIONCALLBACK setposition = nullptr;
+    FMOD_CODEC_GETPOSITIONCALLBACK getposition = nullptr;
+    FMOD_CODEC_SOUNDCREATECALLBACK soundcreated = nullptr;
+    FMOD_CODEC_GETWAVEFORMATCALLBACK getwaveformat = nullptr;
+    FMOD_CODEC_RESETCALLBACK reset = nullptr;
+    FMOD_CODEC_CANPOINTCALLBACK canpoint = nullptr;
+    FMOD_CODEC_GETMEMORYUSEDCALLBACK getmemoryused = nullptr;
+    FMOD_CODEC_GETBANKTAGCALLBACK getbanktag = nullptr;
+    FMOD_CODEC_FINDSAMPLECHUNKCALLBACK findsamplechunk = nullptr;
 };
 
 // Output plug-ins: the kit asks the driver count and names, then initialises the output.

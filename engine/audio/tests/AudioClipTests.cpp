@@ -221,6 +221,24 @@ TEST_F(AudioClipTest, ADownloadedWavLoadsOnceTheDownloadIsComplete)
     EXPECT_EQ(FindAudioDownloadStream("0x0"), nullptr);
 }
 
+TEST_F(AudioClipTest, AStreamedDownloadOutlivesItsClipWhileAChannelPlaysIt)
+{
+    StartAudio();
+    FakeDownload download;
+    download.done = true;
+    download.bytes = WriteWav(MakeTone(440.0, 0.5, 0.5, 22050, 1), 1, 22050, WavEncoding::Pcm16);
+    AudioClip& clip = *NewObject<AudioClip>();
+    ASSERT_TRUE(clip.InitStream(&download, "http://host/long.wav", nullptr, true, false, 0));
+    SoundChannel channel = clip.CreateChannel(false, 0);
+    ASSERT_TRUE(channel.IsValid());
+    DestroyObject(&clip);
+    EXPECT_EQ(download.references, 1) << "the playing stream still reads the download";
+    channel->Stop();
+    Frame();
+    Frame();
+    EXPECT_EQ(download.references, 0) << "the closed stream gives the download up";
+}
+
 TEST_F(AudioClipTest, TheModuleMakesClipsOfDownloadsAndDropsTheOnesItCannot)
 {
     StartAudio();

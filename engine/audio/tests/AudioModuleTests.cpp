@@ -3,6 +3,8 @@
 #include "engine/audio/AudioEffectPlugins.h"
 #include "engine/audio/AudioModule.h"
 #include "engine/audio/tests/AudioFixture.h"
+#include "engine/core/memory/BaseAllocator.h"
+#include "engine/core/memory/MemoryManager.h"
 #include "engine/core/logging/LogCapture.h"
 #include "engine/core/callbacks/PlayerLoopStepTable.h"
 #include "engine/objects/GameObject.h"
@@ -373,6 +375,29 @@ TEST_F(AudioUpdateTest, AnEffectThatNeedsTheListenersDataGetsItWithoutAnOutPoint
     Kit().Mix(1024);
     EXPECT_EQ(s_SeenSpatializerData, &manager->m_ListenerSpatializerData);
     dsp->release();
+}
+
+namespace
+{
+int32_t RefuseCreate(AudioEffectState*)
+{
+    return 1;
+}
+} // namespace
+
+TEST_F(AudioUpdateTest, ASpatializerWhoseCreateFailsLeavesNothingAllocated)
+{
+    StartAudio();
+    AudioEffectDefinition definition = MakeDefinition("Refuses", kAudioEffectSpatializer);
+    definition.create = &RefuseCreate;
+    AudioEffectPluginRef plugin(definition);
+    BaseAllocator* allocator = GetMemoryManager().GetAllocator(kMemAudio);
+    ASSERT_NE(allocator, nullptr);
+    int32_t before = allocator->GetAllocationCount();
+    SpatializerData* data = nullptr;
+    EXPECT_EQ(plugin.CreateDSP(manager->GetFMODSystem(), nullptr, nullptr, nullptr, &data), nullptr);
+    EXPECT_EQ(data, nullptr);
+    EXPECT_EQ(allocator->GetAllocationCount(), before);
 }
 
 TEST_F(AudioUpdateTest, EffectNamesKeepThirtyOneCharacters)

@@ -38,6 +38,17 @@ TEST(AudioSampleProvider, TheRingHoldsOneSecondAndReportsWhatItDrops)
     EXPECT_FALSE(AudioSampleProvider::Destroy(provider->GetId()));
 }
 
+TEST(AudioSampleProvider, AnArrayQueuesItsWholeFramesAndNothingWithoutChannels)
+{
+    std::shared_ptr<AudioSampleProvider> stereo = MakeProvider(2, 100);
+    EXPECT_EQ(stereo->QueueSampleFrames(std::vector<float>(7, 0.25f)), 3u) << "the odd sample is no frame";
+    EXPECT_EQ(stereo->GetAvailableSampleFrameCount(), 3u);
+    std::shared_ptr<AudioSampleProvider> silent = MakeProvider(0, 100);
+    EXPECT_EQ(silent->QueueSampleFrames(std::vector<float>(8, 0.25f)), 0u);
+    AudioSampleProvider::Destroy(stereo->GetId());
+    AudioSampleProvider::Destroy(silent->GetId());
+}
+
 TEST(AudioSampleProvider, AProviderWithoutARingDropsEverythingItIsGiven)
 {
     std::shared_ptr<AudioSampleProvider> provider = MakeProvider(2, 0);

@@ -1,4 +1,5 @@
 #include "engine/video/webm/AudioTrackOutput.h"
+#include "engine/core/memory/Memory.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -64,7 +65,7 @@ AudioTrackOutput::~AudioTrackOutput()
 {
     if (AudioSource* source = ResolveSource(m_Target); source != nullptr && m_Channel != nullptr)
         source->DetachExternalChannel(m_Channel->GetChannel());
-    delete m_Channel;
+    REDER_DELETE(m_Channel, kMemAudio);
     m_Provider.reset();
     if (m_ProviderId != 0)
         AudioSampleProvider::Destroy(m_ProviderId);
@@ -114,7 +115,7 @@ void AudioTrackOutput::Upkeep(bool videoPlaying)
     {
         if (source != nullptr)
             source->DetachExternalChannel(m_Channel->GetChannel());
-        delete m_Channel;
+        REDER_DELETE(m_Channel, kMemAudio);
         m_Channel = nullptr;
         return;
     }

@@ -78,8 +78,24 @@ VideoClipPlayback::~VideoClipPlayback()
     GetVideoDecodeScheduler().Remove(*this);
     ++m_Generation;
     ReleaseLoadContext();
+    // The load job may still hold the load context after marking it done: its last reference must
+    // not go on the job's thread.
+    SyncFence(m_LoadFence);
     // Queued decode and seek jobs see the new generation and end at once.
     SyncFence(m_DecodeFence);
+}
+
+void VideoClipPlayback::MarkForDeletion()
+{
+    m_DestroyRequested = true;
+    // No more decode work is scheduled for it, and what is queued ends at once.
+    GetVideoDecodeScheduler().Remove(*this);
+    ++m_Generation;
+}
+
+bool VideoClipPlayback::HaveJobsEnded() const
+{
+    return IsFenceDone(m_LoadFence) && IsFenceDone(m_DecodeFence);
 }
 
 void VideoClipPlayback::ReleaseLoadContext()
@@ -531,6 +547,7 @@ void VideoClipPlayback::Update()
         // The delayed removal, once the load has ended.
         if (m_Load == nullptr || m_Load->done.load(std::memory_order_acquire))
         {
+            // The manager destroys it once its jobs have ended too.
             ReleaseLoadContext();
             DestroyVideoPlayback(this);
         }

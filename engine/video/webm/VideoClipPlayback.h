@@ -38,7 +38,8 @@ public:
     bool IsPrepared() const override { return m_Prepared; }
     bool IsPrepareDone() const override { return m_Prepared || m_Error != 0 || m_LoadReleased; }
     void ReleaseLoadContext() override;
-    void MarkForDeletion() override { m_DestroyRequested = true; }
+    void MarkForDeletion() override;
+    bool HaveJobsEnded() const override;
     void DetachCallbacks() override;
     bool CanSetSkipOnDrop() const override { return true; }
     void SetSkipOnDrop(bool skip) override { m_SkipOnDrop = skip; }

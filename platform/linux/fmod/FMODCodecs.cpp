@@ -326,13 +326,13 @@ bool DecodeImaAdpcmBlock(const uint8_t* block, size_t blockBytes, int channels, 
 
 const FMOD_CODEC_DESCRIPTION& GetWavCodec()
 {
-    static const FMOD_CODEC_DESCRIPTION s_Codec = {"WAV", 0x10000, FMOD_SOUND_TYPE_WAV, FMOD_TIMEUNIT_PCM, &WavOpen, &WavClose, &WavRead, &WavSetPosition, nullptr};
+    static const FMOD_CODEC_DESCRIPTION s_Codec = {.name = "WAV", .version = 0x10000, .soundtype = FMOD_SOUND_TYPE_WAV, .timeunits = FMOD_TIMEUNIT_PCM, .open = &WavOpen, .close = &WavClose, .read = &WavRead, .setposition = &WavSetPosition};
     return s_Codec;
 }
 
 const FMOD_CODEC_DESCRIPTION& GetRawCodec()
 {
-    static const FMOD_CODEC_DESCRIPTION s_Codec = {"Raw", 0x10000, FMOD_SOUND_TYPE_RAW, FMOD_TIMEUNIT_PCM, &RawOpen, &RawClose, &RawRead, &RawSetPosition, nullptr};
+    static const FMOD_CODEC_DESCRIPTION s_Codec = {.name = "Raw", .version = 0x10000, .soundtype = FMOD_SOUND_TYPE_RAW, .timeunits = FMOD_TIMEUNIT_PCM, .open = &RawOpen, .close = &RawClose, .read = &RawRead, .setposition = &RawSetPosition};
     return s_Codec;
 }
 } // namespace fmodstandin

@@ -370,6 +370,8 @@ FMOD_RESULT SoundImpl::Seek(uint32_t frame)
         return FMOD_OK;
     if (codec != nullptr && codec->description.setposition != nullptr)
     {
+        if (codec->description.reset != nullptr)
+            codec->description.reset(&codec->state);
         FMOD_RESULT result = codec->description.setposition(&codec->state, std::max(subsoundIndex, 0), frame, FMOD_TIMEUNIT_PCM);
         if (result != FMOD_OK)
             return result;

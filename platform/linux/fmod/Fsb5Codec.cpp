@@ -105,6 +105,7 @@ struct Fsb5Instance
     bool outputDecoder = false;
     bool adpcmDecoded = false;       // IMA ADPCM decoded by the reader
     bool keepAdpcmCompressed = false;
+    bool memoryReported = false;     // a memory report holds this bank's sizes
     BankHeader header{};
     uint32_t headerSize = kHeaderBytes;
     uint32_t dataStart = 0;
@@ -353,6 +354,7 @@ FMOD_RESULT TakeSampleHeaders(FMOD_CODEC_STATE* state, Fsb5Instance& bank, uint3
                 Fsb5BankRegistry().emplace_back();
                 bank.shared = &Fsb5BankRegistry().back();
                 memcpy(bank.shared->key, key.bytes, kHeaderBytes);
+                bank.shared->block.resize(blockSize);
             }
             else
             {
@@ -374,7 +376,8 @@ FMOD_RESULT TakeSampleHeaders(FMOD_CODEC_STATE* state, Fsb5Instance& bank, uint3
                 bank.shared->parsed = nullptr;
             }
         }
-        bank.shared->block.resize(blockSize);
+        // The block was sized under the lock, since other openers match entries by its size; only
+        // its bytes are written here, while the entry is busy.
         FMOD_RESULT result = ReadBankAt(state, bank.headerSize, bank.shared->block.data(), blockSize);
         bank.block = bank.shared->block.data();
         return result == FMOD_ERR_FILE_EOF ? FMOD_ERR_FILE_BAD : result;
@@ -590,8 +593,12 @@ FMOD_RESULT OpenBank(FMOD_CODEC_STATE* state, Fsb5Instance& bank, FMOD_MODE mode
         return FMOD_ERR_TOOMANYCHANNELS;
     if (codec == 15 && (result = RegisterVorbisSetups(bank)) != FMOD_OK)
         return result;
-    if (bank.shared != nullptr && bank.shared->parsed == nullptr && exposed.size() == bank.header.subsoundCount())
-        bank.shared->parsed = bank.parsed;
+    if (bank.shared != nullptr && exposed.size() == bank.header.subsoundCount())
+    {
+        std::lock_guard<std::recursive_mutex> lock(GlobalLock());
+        if (bank.shared->parsed == nullptr)
+            bank.shared->parsed = bank.parsed;
+    }
     bool compressed = (mode & FMOD_CREATECOMPRESSEDSAMPLE) != 0;
     switch (codec)
     {
@@ -609,10 +616,15 @@ FMOD_RESULT OpenBank(FMOD_CODEC_STATE* state, Fsb5Instance& bank, FMOD_MODE mode
         break;
     default: return FMOD_ERR_FORMAT;
     }
-    if (bank.shared != nullptr && bank.shared->busy)
+    if (bank.shared != nullptr)
     {
-        bank.shared->filled = true;
-        bank.shared->busy = false;
+        // Published under the lock the waiters read it under.
+        std::lock_guard<std::recursive_mutex> lock(GlobalLock());
+        if (bank.shared->busy)
+        {
+            bank.shared->filled = true;
+            bank.shared->busy = false;
+        }
     }
     if (listInForce)
     {
@@ -876,11 +888,23 @@ FMOD_RESULT Fsb5SoundCreated(FMOD_CODEC_STATE* state, int subsound, FMOD::Sound*
 
 const FMOD_CODEC_DESCRIPTION& GetFsb5Codec()
 {
-    static const FMOD_CODEC_DESCRIPTION Fsb5CodecDescription = {"FMOD FSB 5 Codec", 0x00010100, FMOD_SOUND_TYPE_FSB, FMOD_TIMEUNIT_PCM | FMOD_TIMEUNIT_RAWBYTES, &Fsb5Open,
-                                                   &Fsb5Close, &Fsb5Read, &Fsb5SetPosition, &Fsb5SoundCreated};
+    static const FMOD_CODEC_DESCRIPTION Fsb5CodecDescription = {"FMOD FSB 5 Codec", 0x00010100, FMOD_SOUND_TYPE_FSB, FMOD_TIMEUNIT_PCM | FMOD_TIMEUNIT_RAWBYTES,
+                                                               &Fsb5Open, &Fsb5Close, &Fsb5Read, nullptr, &Fsb5SetPosition, &Fsb5GetPosition,
+                                                               &Fsb5SoundCreated, &Fsb5GetWaveFormat, &Fsb5Reset, &Fsb5CanPoint, &Fsb5GetMemoryUsed,
+                                                               &Fsb5GetBankTag, &Fsb5FindSampleChunk};
     return Fsb5CodecDescription;
 }
 
+FMOD_RESULT Fsb5GetWaveFormat(FMOD_CODEC_STATE* state, int subsound, FMOD_CODEC_WAVEFORMAT* format)
+{
+    Fsb5Instance* bank = InstanceOf(state);
+    if (bank == nullptr || format == nullptr || subsound < 0 || size_t(subsound) >= bank->Subsounds().size())
+        return FMOD_ERR_INVALID_PARAM;
+    return Fsb5GetWaveFormat(*bank, size_t(subsound), *format);
+}
+
+// The reader keeps no position of its own: the kit counts it (the stand-in's files have no tell
+// that could fail).
 FMOD_RESULT Fsb5GetPosition(FMOD_CODEC_STATE*, uint32_t*, FMOD_TIMEUNIT)
 {
     return FMOD_ERR_INVALID_PARAM;
@@ -889,11 +913,15 @@ FMOD_RESULT Fsb5GetPosition(FMOD_CODEC_STATE*, uint32_t*, FMOD_TIMEUNIT)
 FMOD_RESULT Fsb5Reset(FMOD_CODEC_STATE* state)
 {
     Fsb5Instance* bank = InstanceOf(state);
-    if (bank != nullptr)
-    {
-        bank->decoded.clear();
-        bank->decodedOffset = 0;
-    }
+    if (bank == nullptr)
+        return FMOD_OK;
+    std::fill(bank->decoded.begin(), bank->decoded.end(), int16_t(0));
+    bank->decoded.clear();
+    bank->decodedOffset = 0;
+    if (bank->vorbis != nullptr)
+        bank->vorbis->Reset();
+    if (bank->mpeg != nullptr)
+        bank->mpeg->Reset();
     return FMOD_OK;
 }
 
@@ -946,16 +974,33 @@ FMOD_RESULT Fsb5FindSampleChunk(FMOD_CODEC_STATE* state, int subsound, const uin
     return FMOD_OK;
 }
 
-uint32_t Fsb5GetMemoryUsed(FMOD_CODEC_STATE* state)
+FMOD_RESULT Fsb5GetMemoryUsed(FMOD_CODEC_STATE* state, FMOD_CODEC_MEMORYTRACKER* tracker)
 {
     Fsb5Instance* bank = InstanceOf(state);
     if (bank == nullptr)
-        return 0;
-    uint64_t bytes = bank->ownBlock.size() + bank->Subsounds().size() * sizeof(Subsound) + bank->decoded.size() * 2;
+        return FMOD_OK;
+    if (tracker == nullptr)
+    {
+        bank->memoryReported = false;
+        return FMOD_OK;
+    }
+    if (bank->memoryReported)
+        return FMOD_OK;
+    bank->memoryReported = true;
+    const uint64_t subsounds = bank->Subsounds().size();
+    uint64_t bytes = subsounds * sizeof(void*);   // the sample-header pointers
+    bytes += uint64_t(bank->header.sampleHeadersSize()) + bank->header.nameTableSize();
+    bytes += bank->decoded.capacity() * sizeof(int16_t);
+    if (bank->mpeg != nullptr)
+        bytes += sizeof(FsbMpegStream) + sizeof(FMOD_CODEC_WAVEFORMAT);
+    if (bank->vorbis != nullptr)
+        bytes += sizeof(FsbVorbisStream) + sizeof(FMOD_CODEC_WAVEFORMAT);
+    bytes += subsounds * sizeof(void*);   // the sync-point pointers
     std::lock_guard<std::recursive_mutex> lock(GlobalLock());
-    for (const Fsb5SharedBank& entry : Fsb5BankRegistry())
-        bytes += sizeof(entry) + entry.block.size();
-    return uint32_t(std::min<uint64_t>(bytes, UINT32_MAX));
+    bytes += Fsb5BankRegistry().size() * sizeof(Fsb5SharedBank);
+    tracker->bytes += bytes;
+    ++tracker->entries;
+    return FMOD_OK;
 }
 
 int Fsb5OutputChannels(FMOD_CODEC_STATE* state)

@@ -21,8 +21,10 @@ FMOD_RESULT Fsb5Reset(FMOD_CODEC_STATE* state);
 FMOD_RESULT Fsb5CanPoint(FMOD_CODEC_STATE* state);
 FMOD_RESULT Fsb5GetBankTag(FMOD_CODEC_STATE* state, uint8_t tag[8]);
 FMOD_RESULT Fsb5FindSampleChunk(FMOD_CODEC_STATE* state, int subsound, const uint8_t** data, uint32_t* size);
-// Bytes the reader holds for the bank (sample headers, names, buffers, shared entries).
-uint32_t Fsb5GetMemoryUsed(FMOD_CODEC_STATE* state);
+// Adds the bytes the reader holds for the bank (sample headers, names, buffers, shared entries) to
+// the tracker once; no tracker clears the bank's reported mark.
+FMOD_RESULT Fsb5GetMemoryUsed(FMOD_CODEC_STATE* state, FMOD_CODEC_MEMORYTRACKER* tracker);
+FMOD_RESULT Fsb5GetWaveFormat(FMOD_CODEC_STATE* state, int subsound, FMOD_CODEC_WAVEFORMAT* format);
 // The current subsound's channels as read (the widest subsound in streams).
 int Fsb5OutputChannels(FMOD_CODEC_STATE* state);
 

@@ -101,6 +101,14 @@ FMOD_RESULT FsbMpegStream::DecodeBlock(bool* decoded)
     return FMOD_OK;
 }
 
+FMOD_RESULT FsbMpegStream::Reset()
+{
+    std::fill(m_Block.begin(), m_Block.end(), int16_t(0));
+    m_Block.clear();
+    m_BlockOffset = 0;
+    return m_Decoder != nullptr ? Restart() : FMOD_OK;
+}
+
 FMOD_RESULT FsbMpegStream::SetPosition(uint32_t sample)
 {
     FMOD_RESULT result = Restart();

@@ -24,6 +24,8 @@ public:
     // Targets a subsound's data [dataStart, dataEnd) of the file, at its first sample.
     FMOD_RESULT Open(int channels, int frequency, uint32_t dataStart, uint32_t dataEnd);
     FMOD_RESULT SetPosition(uint32_t sample);
+    // Drops the decoded block and starts the decoder over at the data's start.
+    FMOD_RESULT Reset();
     // Interleaved 16-bit frames of the subsound's channels; FMOD_ERR_FILE_EOF after the last.
     FMOD_RESULT Read(void* destination, uint32_t size, uint32_t* delivered);
 

@@ -306,6 +306,13 @@ void FsbVorbisStream::DropPending(uint32_t frames)
     vorbis_synthesis_read(&m_Decoder->dsp, int(frames));
 }
 
+void FsbVorbisStream::Reset()
+{
+    if (m_Decoder != nullptr)
+        vorbis_synthesis_restart(&m_Decoder->dsp);
+    m_PacketCount = 0;
+}
+
 FMOD_RESULT FsbVorbisStream::SetPosition(uint32_t position)
 {
     if (m_Decoder == nullptr)
@@ -443,7 +450,8 @@ FMOD_RESULT FsbVorbisSetPosition(FMOD_CODEC_STATE* state, int, unsigned int posi
 
 const FMOD_CODEC_DESCRIPTION& FsbVorbisCodecDescription()
 {
-    static const FMOD_CODEC_DESCRIPTION s_Codec = {"FMOD Vorbis Codec", 0x10100, 28, FMOD_TIMEUNIT_PCM, &VorbisOpen, &VorbisClose, &FsbVorbisRead, &FsbVorbisSetPosition, nullptr};
+    static const FMOD_CODEC_DESCRIPTION s_Codec = {.name = "FMOD Vorbis Codec", .version = 0x10100, .soundtype = 28, .timeunits = FMOD_TIMEUNIT_PCM,
+                                                   .open = &VorbisOpen, .close = &VorbisClose, .read = &FsbVorbisRead, .setposition = &FsbVorbisSetPosition};
     return s_Codec;
 }
 } // namespace fmodstandin

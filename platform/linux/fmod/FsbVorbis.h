@@ -49,6 +49,8 @@ public:
     // seekTable: `seekEntries` pairs {sample position, byte offset from dataStart}.
     FMOD_RESULT FsbVorbisOpenStream(int channels, int frequency, uint32_t key, const uint8_t* seekTable, uint32_t seekEntries, uint32_t dataStart, uint32_t dataEnd);
     FMOD_RESULT SetPosition(uint32_t position);
+    // Drops the frames decoded but not delivered and restarts the synthesis.
+    void Reset();
     // Interleaved 16-bit frames; a request below one frame delivers 0.
     FMOD_RESULT Read(void* destination, uint32_t size, uint32_t* delivered);
     // The packets decoded since the last positioning.

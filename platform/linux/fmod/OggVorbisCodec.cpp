@@ -131,8 +131,9 @@ FMOD_RESULT OggSetPosition(FMOD_CODEC_STATE* state, int, unsigned int position, 
 
 const FMOD_CODEC_DESCRIPTION& GetOggVorbisCodec()
 {
-    static const FMOD_CODEC_DESCRIPTION s_Codec = {"FMOD Ogg Vorbis Codec", 0x10000, FMOD_SOUND_TYPE_OGGVORBIS, FMOD_TIMEUNIT_PCM, &OggOpen,
-                                                   &OggClose, &OggReadSamples, &OggSetPosition, nullptr};
+    static const FMOD_CODEC_DESCRIPTION s_Codec = {.name = "FMOD Ogg Vorbis Codec", .version = 0x10000, .soundtype = FMOD_SOUND_TYPE_OGGVORBIS,
+                                                   .timeunits = FMOD_TIMEUNIT_PCM, .open = &OggOpen, .close = &OggClose, .read = &OggReadSamples,
+                                                   .setposition = &OggSetPosition};
     return s_Codec;
 }
 } // namespace fmodstandin

@@ -108,8 +108,7 @@ FMOD_RESULT TrackerSetPosition(FMOD_CODEC_STATE* state, int, unsigned int positi
 }
 
 template<FMOD_SOUND_TYPE Type>
-const FMOD_CODEC_DESCRIPTION kTrackerCodec = {"FMOD Tracker Codec", 0x10000, Type, FMOD_TIMEUNIT_PCM, &TrackerOpenOf<Type>, &TrackerClose,
-                                              &TrackerRead, &TrackerSetPosition, nullptr};
+const FMOD_CODEC_DESCRIPTION kTrackerCodec = {.name = "FMOD Tracker Codec", .version = 0x10000, .soundtype = Type, .timeunits = FMOD_TIMEUNIT_PCM, .open = &TrackerOpenOf<Type>, .close = &TrackerClose, .read = &TrackerRead, .setposition = &TrackerSetPosition};
 } // namespace
 
 const FMOD_CODEC_DESCRIPTION& GetTrackerCodec(FMOD_SOUND_TYPE type)

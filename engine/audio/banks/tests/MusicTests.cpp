@@ -129,6 +129,24 @@ TEST_F(MusicTest, TransitionRulesMatchTheLastFittingRuleAndPlaylistsMarkWeighted
     const std::vector<MusicPlaylistEntry> broken = {{0, 1, 5, 50000}, {3, 3, 0, 50000}};
     EXPECT_EQ(LoadCopied(CurrentBank(2000).Hierarchy({HierarchyItem(13, MusicRanSeqPayload(21, MusicNodeItem(), {any}, broken))}).Bytes()),
               AK::ResultInvalidFile);
+
+    // Rules are read by their own widths: ones that outweigh the bytes after them still fit.
+    struct Case
+    {
+        uint32_t id;
+        size_t rules;
+        std::vector<MusicPlaylistEntry> playlist;
+    };
+    const Case tight[] = {{22, 1, {}}, {23, 5, {{3, 3, 0, 50000}}}};
+    for (const Case& c : tight)
+    {
+        const std::vector<TransitionRuleItem> rules(c.rules, any);
+        ASSERT_EQ(LoadCopied(CurrentBank(3000 + c.id).Hierarchy({HierarchyItem(13, MusicRanSeqPayload(c.id, MusicNodeItem(), rules, c.playlist))}).Bytes()),
+                  AK::ResultSuccess)
+            << c.rules << " rules";
+        ASSERT_NE(Find<AK::MusicRanSeqContainer>(c.id), nullptr);
+        EXPECT_EQ(Find<AK::MusicRanSeqContainer>(c.id)->transitionRules.rules.size(), c.rules);
+    }
 }
 
 TEST_F(MusicTest, MusicSwitchesKeepTheirArgumentsAndTree)

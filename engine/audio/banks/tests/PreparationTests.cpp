@@ -182,3 +182,19 @@ TEST_F(PreparationTest, PreparingTheMediaOfABankALoadHoldsReadsNothing)
     EXPECT_EQ(manager.UnprepareBank("Whole"), AK::ResultSuccess);
     EXPECT_NE(manager.FindBank(BankManager::BankIDFromName("Whole")), nullptr) << "the load still holds it";
 }
+
+TEST_F(PreparationTest, ABankStillPreparedAfterItsLoadIsUnloadedCanBeUnprepared)
+{
+    WriteFile("Kept.bnk", CurrentBank(BankManager::BankIDFromName("Kept")).Hierarchy({SoundWithMedia(60, 500)}).Bytes());
+    const uint32_t id = BankManager::BankIDFromName("Kept");
+    ASSERT_EQ(manager.LoadBank("Kept", nullptr), AK::ResultSuccess);
+    ASSERT_EQ(manager.PrepareBank("Kept", 0), AK::ResultSuccess);
+    ASSERT_EQ(manager.UnloadBank(id, nullptr), AK::ResultSuccess);
+    LoadedBank* kept = manager.FindBank(id);
+    ASSERT_NE(kept, nullptr) << "its preparation still holds it";
+    EXPECT_EQ(kept->flags & kBankHeldByLoad, 0u);
+    EXPECT_EQ(manager.LoadBank("Kept", nullptr), AK::ResultSuccess) << "a later load takes the prepared record";
+    ASSERT_EQ(manager.UnloadBank(id, nullptr), AK::ResultSuccess);
+    EXPECT_EQ(manager.UnprepareBank("Kept"), AK::ResultSuccess);
+    EXPECT_EQ(manager.FindBank(id), nullptr) << "the last preparation frees it";
+}

@@ -80,11 +80,20 @@ class CountingExtension final : public RederEngine::SourceAudioExtension
 REDER_CLASS_BEGIN(CountingExtension, "Game", "CountingExtension")
 REDER_CLASS_END()
 
+class CountingListenerExtension final : public RederEngine::ListenerAudioExtension
+{
+    REDER_CLASS(CountingListenerExtension, RederEngine::ListenerAudioExtension);
+};
+
+REDER_CLASS_BEGIN(CountingListenerExtension, "Game", "CountingListenerExtension")
+REDER_CLASS_END()
+
 namespace
 {
 REDER_ASSEMBLY_BEGIN(RegisterAudioScriptAssembly)
     REDER_ASSEMBLY_CLASS(GainFilter);
     REDER_ASSEMBLY_CLASS(CountingExtension);
+    REDER_ASSEMBLY_CLASS(CountingListenerExtension);
 REDER_ASSEMBLY_END()
 
 void StartAudioScripting()
@@ -387,6 +396,15 @@ TEST_F(ScriptAudioTest, AProvidersEventsReachItsManagedObjectUntilItIsDisposed)
         native->QueueSampleFrames(frames.data(), 1010);
     }
     EXPECT_EQ(overflows, std::vector<uint32_t>{10});
+    // The consumer delegate reads a provider's frames by identifier.
+    Ref<AudioSampleProvider::ConsumeSampleFramesFunction> consume = AudioSampleProvider::ConsumeSampleFramesFunction::FromLambda(
+        [](uint32_t provider, float* out, uint32_t count) {
+            std::shared_ptr<::AudioSampleProvider> held;
+            return ::AudioSampleProvider::Acquire(provider, held) ? held->ConsumeSampleFrames(out, count) : 0u;
+        });
+    std::vector<float> taken(4, 0.0f);
+    EXPECT_EQ(consume->Invoke(id, taken.data(), 4u), 4u);
+    EXPECT_EQ(consume->Invoke(id + 1000, taken.data(), 4u), 0u);
     managed->Dispose();
     managed->Dispose();
     EXPECT_EQ(managed->id, 0u);
@@ -427,6 +445,25 @@ TEST_F(ScriptAudioTest, AnUpdateChecksAnEighthOfTheTrackedExtensionsPlusOneForSt
     first->OnDestroy();
     EXPECT_EQ(AudioExtensionManager::GetTrackedCount(), 0);
     EXPECT_EQ(first->trackedIndex, -1);
+}
+
+TEST_F(ScriptAudioTest, TheExtensionManagerFindsTheFirstListenerAndItsExtension)
+{
+    using RederEngine::AudioExtensionManager;
+    EXPECT_EQ(AudioExtensionManager::GetAudioListener().Get(), nullptr) << "no listener yet";
+    AudioExtensionManager::UpdateExtensions();
+    GameObject& object = *CreateGameObject("Ears", {"Transform"});
+    AudioListener& listener = AddListener(object);
+    Ref<RederEngine::AudioListener> managed = Managed<RederEngine::AudioListener>(listener);
+    EXPECT_EQ(AudioExtensionManager::GetAudioListener().Get(), static_cast<System::Object*>(managed.Get()));
+    Ref<CountingListenerExtension> extension;
+    {
+        LogCapture quiet; // made with new here, not CreateInstance
+        extension = New<CountingListenerExtension>();
+    }
+    extension->audioListener = managed;
+    managed->spatializerExtension = extension.Get();
+    EXPECT_EQ(AudioExtensionManager::AttachListenerSpatializer(managed).Get(), extension.Get());
 }
 
 TEST_F(ScriptAudioTest, TheEngineRaisesTheConfigurationEventByNameWithWhetherTheDeviceChanged)

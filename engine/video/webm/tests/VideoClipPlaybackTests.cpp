@@ -169,6 +169,23 @@ TEST_F(VideoClipPlaybackTest, TheEndPausesOnceAndLoopsCallAtEachWrap)
     EXPECT_EQ(last, 15);
 }
 
+TEST_F(VideoClipPlaybackTest, ANearSeekAfterALoopKeepsTheClocksLoops)
+{
+    Create();
+    m_Playback->SetLoop(true);
+    m_Playback->Play();
+    for (int i = 0; i < 35; ++i)
+        Frame();
+    const int64_t shown = m_Playback->GetLastFrameIndex();
+    ASSERT_GE(shown, 3);
+    int completed = 0;
+    m_Playback->SeekToFrame(shown + 1, &Count, &completed);
+    EXPECT_EQ(completed, 1) << "a near seek completes at once";
+    EXPECT_GT(m_Playback->GetPresentationClock()->GetTime(), 1.0) << "the clock still counts the loop";
+    EXPECT_EQ(Frame(), shown + 2);
+    EXPECT_FALSE(m_Playback->IsSeekPendingOrQueued()) << "no catch-up seek";
+}
+
 TEST_F(VideoClipPlaybackTest, DestroyingDuringTheLoadFreesTheMediaOnTheOwnersThread)
 {
     Create();
@@ -241,7 +258,7 @@ TEST_F(VideoPlaybackMgrTest, APlaybackWhoseLoadRunsIsRemovedOnceTheLoadHasEnded)
 TEST_F(VideoPlaybackMgrTest, APreparedPlaybackGoesWithTheNextUpdateAndTheReleaseTakesTheRest)
 {
     VideoPlayback* removed = CreateVideoClipPlayback(m_Request, {}, true);
-    CreateVideoClipPlayback(m_Request, {}, true);
+    VideoPlayback* kept = CreateVideoClipPlayback(m_Request, {}, true);
     VideoPlaybackMgr& manager = *GetVideoPlaybackMgr();
     ASSERT_EQ(manager.GetUpdatedPlaybackCount(), 2u);
     UpdateVideoPlaybacks();
@@ -249,6 +266,9 @@ TEST_F(VideoPlaybackMgrTest, APreparedPlaybackGoesWithTheNextUpdateAndTheRelease
     DestroyVideoPlayback(removed);
     EXPECT_EQ(manager.GetDeletionQueueCount(), 1u);
     EXPECT_EQ(manager.GetUpdatedPlaybackCount(), 1u);
+    // Its stop asked for a seek to the start, but a removed playback gets no more decode work.
+    const std::vector<VideoScheduledDecoder*> others = {static_cast<VideoClipPlayback*>(kept)};
+    EXPECT_EQ(GetVideoDecodeScheduler().PickNext(others), nullptr);
     UpdateVideoPlaybacks();
     EXPECT_EQ(manager.GetDeletionQueueCount(), 0u);
     EXPECT_EQ(VP8VideoMedia::GetLiveCount(), 1);

@@ -885,3 +885,45 @@ TEST(Fsb5Headers, BanksWithAnIdentityShareTheirSampleHeadersUntilTheLastClose)
     ASSERT_EQ(plain.Open(), FMOD_OK);
     EXPECT_EQ(Fsb5SharedBankCount(), before);
 }
+
+TEST(Fsb5Headers, TheKitReachesEveryOperationThroughTheDescriptionsSlots)
+{
+    const FMOD_CODEC_DESCRIPTION& codec = GetFsb5Codec();
+    EXPECT_EQ(codec.getlength, nullptr) << "no length slot";
+    FsbBank bank = ConstantBank({1, 2});
+    memcpy(bank.tag, "SLOTTAGS", 8);
+    bank.identity[0] = 9;
+    BankFile file(WriteFsb(bank));
+    ASSERT_EQ(file.Open(), FMOD_OK);
+    FMOD_CODEC_STATE* state = &file.State();
+
+    uint32_t position = 0;
+    EXPECT_EQ(codec.getposition(state, &position, FMOD_TIMEUNIT_PCM), FMOD_ERR_INVALID_PARAM);
+    FMOD_CODEC_WAVEFORMAT format{};
+    ASSERT_EQ(codec.getwaveformat(state, 1, &format), FMOD_OK);
+    EXPECT_EQ(format.lengthpcm, state->waveformat[1].lengthpcm);
+    EXPECT_EQ(codec.getwaveformat(state, 2, &format), FMOD_ERR_INVALID_PARAM);
+    uint8_t tag[8];
+    ASSERT_EQ(codec.getbanktag(state, tag), FMOD_OK);
+    EXPECT_EQ(memcmp(tag, "SLOTTAGS", 8), 0);
+    EXPECT_EQ(codec.canpoint(state), FMOD_OK) << "PCM data can be pointed at";
+    const uint8_t* data = nullptr;
+    EXPECT_EQ(codec.findsamplechunk(state, 0, &data, nullptr), FMOD_ERR_FORMAT) << "a PCM subsound has no codec-data chunk";
+
+    // A reset drops nothing a following positioning needs.
+    ASSERT_EQ(file.SetPosition(1, 0), FMOD_OK);
+    ASSERT_EQ(codec.reset(state), FMOD_OK);
+    ASSERT_EQ(file.SetPosition(1, 0), FMOD_OK);
+    EXPECT_EQ(file.ReadPcm16(4)[0], 2);
+
+    // One report holds a bank's sizes once; a report without a tracker clears the mark.
+    FMOD_CODEC_MEMORYTRACKER tracker{};
+    ASSERT_EQ(codec.getmemoryused(state, &tracker), FMOD_OK);
+    const uint64_t once = tracker.bytes;
+    EXPECT_GT(once, 0u);
+    EXPECT_EQ(codec.getmemoryused(state, &tracker), FMOD_OK);
+    EXPECT_EQ(tracker.bytes, once) << "already reported";
+    EXPECT_EQ(codec.getmemoryused(state, nullptr), FMOD_OK);
+    EXPECT_EQ(codec.getmemoryused(state, &tracker), FMOD_OK);
+    EXPECT_EQ(tracker.bytes, 2 * once);
+}
