@@ -42,5 +42,6 @@ const uint8_t* DownloadHandlerAudioHelper::GetData() const { return static_cast<
 // The bytes that arrived: a buffer's reserved capacity beyond them holds nothing yet.
 uint32_t DownloadHandlerAudioHelper::GetBytesDownloaded() const { return Saturated(m_Handler->GetDataSize()); }
 float DownloadHandlerAudioHelper::GetProgress() const { return m_Handler->GetProgress(); }
+double DownloadHandlerAudioHelper::GetTimeRemaining() const { return m_Handler->GetTimeRemaining(); }
 bool DownloadHandlerAudioHelper::IsSizeKnown() const { return m_Handler->IsSizeKnown(); }
 uint32_t DownloadHandlerAudioHelper::GetTotalSize() const { return Saturated(m_Handler->GetExpectedSize()); }

@@ -23,6 +23,7 @@ public:
     const uint8_t* GetData() const override;
     uint32_t GetBytesDownloaded() const override;
     float GetProgress() const override;
+    double GetTimeRemaining() const override;
     bool IsSizeKnown() const override;
     uint32_t GetTotalSize() const override;
     const std::string& GetName() const { return m_Name; }
