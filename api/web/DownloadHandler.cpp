@@ -103,7 +103,9 @@ std::vector<char16_t> DecodeUtf32(const uint8_t* bytes, int32_t length, bool big
     return units;
 }
 
-std::vector<char16_t> DecodeUnits(const uint8_t* bytes, int32_t length, WebTextEncoding encoding)
+} // namespace
+
+std::vector<char16_t> DecodeWebTextUnits(const uint8_t* bytes, int32_t length, WebTextEncoding encoding)
 {
     switch (encoding)
     {
@@ -114,7 +116,6 @@ std::vector<char16_t> DecodeUnits(const uint8_t* bytes, int32_t length, WebTextE
         default: return DecodeSingleBytes(bytes, length, encoding);
     }
 }
-} // namespace
 
 WebTextEncoding WebTextEncodingByName(const std::string& name)
 {
@@ -131,7 +132,7 @@ Ref<System::String> DecodeWebText(const uint8_t* bytes, int32_t length, WebTextE
 {
     if (encoding == WebTextEncoding::Utf8)
         return System::String::FromUtf8(reinterpret_cast<const char*>(bytes), length);
-    std::vector<char16_t> units = DecodeUnits(bytes, length, encoding);
+    std::vector<char16_t> units = DecodeWebTextUnits(bytes, length, encoding);
     return System::String::FromUtf16(units.data(), int32_t(units.size()));
 }
 

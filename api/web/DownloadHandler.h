@@ -2,6 +2,7 @@
 // goes. The managed object owns one reference on its native handler (m_Ptr) until disposed.
 #pragma once
 #include <string>
+#include <vector>
 #include <cstdint>
 #include "engine/scripting/runtime/ManagedArray.h"
 #include "engine/scripting/runtime/ManagedString.h"
@@ -58,4 +59,7 @@ class DownloadHandlerBuffer final : public DownloadHandler
 
 // Text from bytes in the given encoding.
 Ref<System::String> DecodeWebText(const uint8_t* bytes, int32_t length, WebTextEncoding encoding);
+// The UTF-16 units of bytes in an encoding other than UTF-8; bytes the encoding cannot map become
+// U+FFFD (ASCII: '?').
+std::vector<char16_t> DecodeWebTextUnits(const uint8_t* bytes, int32_t length, WebTextEncoding encoding);
 } // namespace RederEngine::Networking
