@@ -21,6 +21,7 @@ public:
     const uint8_t* GetData() const override { return bytes.data(); }
     uint32_t GetBytesDownloaded() const override { return arrived; }
     float GetProgress() const override { return 1.0f; }
+    double GetTimeRemaining() const override { return 0.0; }
     bool IsSizeKnown() const override { return true; }
     uint32_t GetTotalSize() const override { return uint32_t(bytes.size()); }
 

@@ -6,31 +6,134 @@
 #include "api/web/UrlTranscoder.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedException.h"
+#include "engine/scripting/runtime/ManagedHeap.h"
 #include "engine/web/bindings/WebRequestABI.h"
 
 namespace RederEngine::Networking
 {
 namespace
 {
-bool IsLatin1Name(std::string name)
+struct EncodingName
 {
-    for (char& c : name)
-        c = char(std::tolower(static_cast<unsigned char>(c)));
-    static const char* const kNames[] = {"iso-8859-1", "iso8859-1", "iso_8859-1", "latin1", "latin-1", "l1", "cp819", "ibm819"};
-    for (const char* known : kNames)
-        if (name == known)
-            return true;
-    return false;
+    const char* name;
+    WebTextEncoding encoding;
+};
+
+// The names the runtime's encodings answer to.
+const EncodingName kEncodingNames[] = {
+    {"utf-8", WebTextEncoding::Utf8}, {"utf8", WebTextEncoding::Utf8},
+    {"iso-8859-1", WebTextEncoding::Latin1}, {"iso8859-1", WebTextEncoding::Latin1}, {"iso_8859-1", WebTextEncoding::Latin1},
+    {"latin1", WebTextEncoding::Latin1}, {"latin-1", WebTextEncoding::Latin1}, {"l1", WebTextEncoding::Latin1},
+    {"cp819", WebTextEncoding::Latin1}, {"ibm819", WebTextEncoding::Latin1},
+    {"us-ascii", WebTextEncoding::Ascii}, {"ascii", WebTextEncoding::Ascii}, {"us", WebTextEncoding::Ascii},
+    {"ansi_x3.4-1968", WebTextEncoding::Ascii}, {"iso646-us", WebTextEncoding::Ascii}, {"cp367", WebTextEncoding::Ascii},
+    {"windows-1252", WebTextEncoding::Windows1252}, {"cp1252", WebTextEncoding::Windows1252}, {"x-ansi", WebTextEncoding::Windows1252},
+    {"utf-16", WebTextEncoding::Utf16LE}, {"utf-16le", WebTextEncoding::Utf16LE}, {"unicode", WebTextEncoding::Utf16LE},
+    {"ucs-2", WebTextEncoding::Utf16LE}, {"iso-10646-ucs-2", WebTextEncoding::Utf16LE},
+    {"utf-16be", WebTextEncoding::Utf16BE}, {"unicodefffe", WebTextEncoding::Utf16BE},
+    {"utf-32", WebTextEncoding::Utf32LE}, {"utf-32le", WebTextEncoding::Utf32LE},
+    {"utf-32be", WebTextEncoding::Utf32BE},
+};
+
+// Windows-1252 at 0x80..0x9F; 0 where the code page has no character (decoded as U+FFFD).
+const char16_t kWindows1252High[32] = {
+    0x20AC, 0, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0, 0x017D, 0,
+    0, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0, 0x017E, 0x0178,
+};
+
+constexpr char16_t kReplacement = 0xFFFD;
+
+void AppendCodePoint(std::vector<char16_t>& units, uint32_t codePoint)
+{
+    if (codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF))
+        units.push_back(kReplacement);
+    else if (codePoint >= 0x10000)
+    {
+        codePoint -= 0x10000;
+        units.push_back(char16_t(0xD800 + (codePoint >> 10)));
+        units.push_back(char16_t(0xDC00 + (codePoint & 0x3FF)));
+    }
+    else
+        units.push_back(char16_t(codePoint));
 }
+
+std::vector<char16_t> DecodeSingleBytes(const uint8_t* bytes, int32_t length, WebTextEncoding encoding)
+{
+    std::vector<char16_t> units;
+    units.reserve(size_t(length));
+    for (int32_t i = 0; i < length; ++i)
+    {
+        uint8_t byte = bytes[i];
+        if (encoding == WebTextEncoding::Ascii && byte > 0x7F)
+            units.push_back(u'?');
+        else if (encoding == WebTextEncoding::Windows1252 && byte >= 0x80 && byte <= 0x9F)
+            units.push_back(kWindows1252High[byte - 0x80] != 0 ? kWindows1252High[byte - 0x80] : kReplacement);
+        else
+            units.push_back(char16_t(byte));
+    }
+    return units;
+}
+
+// UTF-16 units pass as they are (the runtime's strings hold them so); a lone last byte is replaced.
+std::vector<char16_t> DecodeUtf16(const uint8_t* bytes, int32_t length, bool bigEndian)
+{
+    std::vector<char16_t> units;
+    units.reserve(size_t(length / 2 + 1));
+    int32_t i = 0;
+    for (; i + 1 < length; i += 2)
+        units.push_back(bigEndian ? char16_t(bytes[i] << 8 | bytes[i + 1]) : char16_t(bytes[i + 1] << 8 | bytes[i]));
+    if (i < length)
+        units.push_back(kReplacement);
+    return units;
+}
+
+std::vector<char16_t> DecodeUtf32(const uint8_t* bytes, int32_t length, bool bigEndian)
+{
+    std::vector<char16_t> units;
+    units.reserve(size_t(length / 4 + 1));
+    int32_t i = 0;
+    for (; i + 3 < length; i += 4)
+    {
+        uint32_t codePoint = bigEndian ? uint32_t(bytes[i]) << 24 | uint32_t(bytes[i + 1]) << 16 | uint32_t(bytes[i + 2]) << 8 | bytes[i + 3]
+                                       : uint32_t(bytes[i + 3]) << 24 | uint32_t(bytes[i + 2]) << 16 | uint32_t(bytes[i + 1]) << 8 | bytes[i];
+        AppendCodePoint(units, codePoint);
+    }
+    if (i < length)
+        units.push_back(kReplacement);
+    return units;
+}
+
 } // namespace
+
+std::vector<char16_t> DecodeWebTextUnits(const uint8_t* bytes, int32_t length, WebTextEncoding encoding)
+{
+    switch (encoding)
+    {
+        case WebTextEncoding::Utf16LE: return DecodeUtf16(bytes, length, false);
+        case WebTextEncoding::Utf16BE: return DecodeUtf16(bytes, length, true);
+        case WebTextEncoding::Utf32LE: return DecodeUtf32(bytes, length, false);
+        case WebTextEncoding::Utf32BE: return DecodeUtf32(bytes, length, true);
+        default: return DecodeSingleBytes(bytes, length, encoding);
+    }
+}
+
+WebTextEncoding WebTextEncodingByName(const std::string& name)
+{
+    std::string lower = name;
+    for (char& c : lower)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    for (const EncodingName& known : kEncodingNames)
+        if (lower == known.name)
+            return known.encoding;
+    return WebTextEncoding::Utf8;
+}
 
 Ref<System::String> DecodeWebText(const uint8_t* bytes, int32_t length, WebTextEncoding encoding)
 {
     if (encoding == WebTextEncoding::Utf8)
         return System::String::FromUtf8(reinterpret_cast<const char*>(bytes), length);
-    // Latin-1 bytes are the first 256 code points.
-    std::vector<char16_t> units(bytes, bytes + length);
-    return System::String::FromUtf16(units.data(), length);
+    std::vector<char16_t> units = DecodeWebTextUnits(bytes, length, encoding);
+    return System::String::FromUtf16(units.data(), int32_t(units.size()));
 }
 
 void DownloadHandler::Release()
@@ -38,7 +141,7 @@ void DownloadHandler::Release()
     InternalCall<icall::DownloadHandler_Release>()(this);
 }
 
-void DownloadHandler::Dispose()
+void DownloadHandler::ReleaseNative()
 {
     if (m_Ptr == nullptr)
         return;
@@ -46,11 +149,17 @@ void DownloadHandler::Dispose()
     m_Ptr = nullptr;
 }
 
+void DownloadHandler::Dispose()
+{
+    ReleaseNative();
+    SuppressManagedFinalizer(this);
+}
+
 void DownloadHandler::Finalize()
 {
     try
     {
-        Dispose();
+        ReleaseNative();
     }
     catch (const ThrownException& thrown)
     {
@@ -71,8 +180,7 @@ WebTextEncoding DownloadHandler::GetTextEncoding()
     Ref<System::String> contentType = GetContentType();
     if (contentType.Get() == nullptr || contentType->get_Length() == 0)
         return WebTextEncoding::Utf8;
-    std::string charset = GetContentTypeCharset(contentType->ToUtf8());
-    return IsLatin1Name(charset) ? WebTextEncoding::Latin1 : WebTextEncoding::Utf8;
+    return WebTextEncodingByName(GetContentTypeCharset(contentType->ToUtf8()));
 }
 
 Ref<System::String> DownloadHandler::GetContentType()

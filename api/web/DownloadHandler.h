@@ -1,6 +1,8 @@
 // RederEngine.Networking.DownloadHandler and DownloadHandlerBuffer: where a web request's body
 // goes. The managed object owns one reference on its native handler (m_Ptr) until disposed.
 #pragma once
+#include <string>
+#include <vector>
 #include <cstdint>
 #include "engine/scripting/runtime/ManagedArray.h"
 #include "engine/scripting/runtime/ManagedString.h"
@@ -12,7 +14,16 @@ enum class WebTextEncoding : int32_t
 {
     Utf8,
     Latin1,
+    Ascii,
+    Windows1252,
+    Utf16LE,
+    Utf16BE,
+    Utf32LE,
+    Utf32BE,
 };
+
+// The encoding a charset name stands for (letter case ignored); UTF-8 for a name not known.
+WebTextEncoding WebTextEncodingByName(const std::string& name);
 
 class DownloadHandler : public System::Object
 {
@@ -31,6 +42,10 @@ class DownloadHandler : public System::Object
     static Ref<System::Array<uint8_t>> InternalGetByteArray(Ref<DownloadHandler> handler);
 
     void* m_Ptr;
+
+private:
+    // Releases the native handler once; the finaliser does this without suppressing itself.
+    void ReleaseNative();
 };
 
 class DownloadHandlerBuffer final : public DownloadHandler
@@ -44,4 +59,7 @@ class DownloadHandlerBuffer final : public DownloadHandler
 
 // Text from bytes in the given encoding.
 Ref<System::String> DecodeWebText(const uint8_t* bytes, int32_t length, WebTextEncoding encoding);
+// The UTF-16 units of bytes in an encoding other than UTF-8; bytes the encoding cannot map become
+// U+FFFD (ASCII: '?').
+std::vector<char16_t> DecodeWebTextUnits(const uint8_t* bytes, int32_t length, WebTextEncoding encoding);
 } // namespace RederEngine::Networking

@@ -4,6 +4,7 @@
 #include "api/web/WebRequestUtils.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedException.h"
+#include "engine/scripting/runtime/ManagedHeap.h"
 #include "engine/scripting/runtime/ManagedNew.h"
 #include "engine/web/bindings/WebRequestABI.h"
 
@@ -153,6 +154,7 @@ void RederWebRequest::ReleaseNative()
 void RederWebRequest::Dispose()
 {
     ReleaseNative();
+    SuppressManagedFinalizer(this);
 }
 
 void RederWebRequest::Finalize()

@@ -2,6 +2,7 @@
 
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedException.h"
+#include "engine/scripting/runtime/ManagedHeap.h"
 #include "engine/scripting/runtime/ManagedNew.h"
 #include "engine/web/bindings/WebRequestABI.h"
 
@@ -12,7 +13,7 @@ void UploadHandler::Release()
     InternalCall<icall::UploadHandler_Release>()(this);
 }
 
-void UploadHandler::Dispose()
+void UploadHandler::ReleaseNative()
 {
     if (m_Ptr == nullptr)
         return;
@@ -20,11 +21,17 @@ void UploadHandler::Dispose()
     m_Ptr = nullptr;
 }
 
+void UploadHandler::Dispose()
+{
+    ReleaseNative();
+    SuppressManagedFinalizer(this);
+}
+
 void UploadHandler::Finalize()
 {
     try
     {
-        Dispose();
+        ReleaseNative();
     }
     catch (const ThrownException& thrown)
     {

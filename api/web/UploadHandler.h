@@ -19,6 +19,10 @@ class UploadHandler : public System::Object
     void Release();
 
     void* m_Ptr;
+
+private:
+    // Releases the native handler once; the finaliser does this without suppressing itself.
+    void ReleaseNative();
 };
 
 class UploadHandlerRaw final : public UploadHandler

@@ -154,6 +154,11 @@ Ref<RederEngine::Object> WWW::CreateAudioClip(bool threeD, bool stream, int32_t 
     return Networking::WebRequestWWW::InternalCreateAudioClipUsingDH(_uwr->get_downloadHandler(), _uwr->get_url(), threeD, stream, audioType);
 }
 
+Ref<AudioClip> WWW::CreateAudioClip()
+{
+    return Cast<AudioClip>(CreateAudioClip(false, false, 0));
+}
+
 Ref<RederEngine::Object> Networking::WebRequestWWW::InternalCreateAudioClipUsingDH(Ref<DownloadHandler> handler, Ref<System::String> url, bool threeD,
                                                                                   bool stream, int32_t audioType)
 {
@@ -186,7 +191,7 @@ REDER_CLASS_BEGIN(WWW, "RederEngine", "WWW")
     REDER_METHOD(get_error);
     REDER_METHOD(get_assetBundle);
     REDER_METHOD_SIGNATURE(CreateAudioClip, Ref<RederEngine::Object>(bool, bool, int32_t));
-    REDER_METHOD_SIGNATURE(CreateAudioClip, Ref<RederEngine::Object>());
+    REDER_METHOD_SIGNATURE(CreateAudioClip, Ref<AudioClip>());
     REDER_METHOD(Dispose);
 REDER_CLASS_END()
 

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include "api/assetbundle/AssetBundle.h"
+#include "api/audio/AudioClip.h"
 #include "api/core/Hash128.h"
 #include "api/core/YieldInstructions.h"
 #include "api/web/RederWebRequest.h"
@@ -36,7 +37,8 @@ class WWW final : public ScriptedYieldInstruction
     Ref<AssetBundle> get_assetBundle();
     // A clip the audio system streams from the download (null without an audio system).
     Ref<RederEngine::Object> CreateAudioClip(bool threeD, bool stream, int32_t audioType);
-    Ref<RederEngine::Object> CreateAudioClip() { return CreateAudioClip(false, false, 0); }
+    // The 2D, non-streamed form; a result that is not a clip raises an invalid cast.
+    Ref<AudioClip> CreateAudioClip();
     void Dispose();
 
     Ref<Networking::RederWebRequest> _uwr;

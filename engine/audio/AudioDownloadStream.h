@@ -21,6 +21,8 @@ public:
     virtual uint32_t GetBytesDownloaded() const = 0;
     // 0..1
     virtual float GetProgress() const = 0;
+    // Seconds, estimated from the rate so far; not a number before the first byte.
+    virtual double GetTimeRemaining() const = 0;
     // Done, or the content length is known.
     virtual bool IsSizeKnown() const = 0;
     // The downloaded bytes when done, else the announced content length.

@@ -65,11 +65,12 @@ public:
     void NotifyMediaObjectsA() override {}
     void NotifyMediaObjectsB() override {}
     // Download clips and script filters come with the clip and filter work.
-    AudioClip* CreateAudioClipFromDownload(IWWWStream* stream, const char* url, bool streamed, bool compressed, int32_t audioType) override
+    AudioClip* CreateAudioClipFromDownload(IWWWStream* stream, const char* url, bool threeD, bool streamed, int32_t audioType) override
     {
         AudioClip* clip = NewObject<AudioClip>();
         clip->ResetToDefaults();
-        if (clip->InitStream(stream, url, nullptr, streamed, compressed, audioType))
+        clip->m_Legacy3D = threeD;
+        if (clip->InitStream(stream, url, nullptr, streamed, false, audioType))
             return clip;
         DestroyObject(clip);
         return nullptr;

@@ -27,7 +27,8 @@ public:
     virtual void NotifyMediaObjectsA() = 0;
     virtual void NotifyMediaObjectsB() = 0;
     // The web side's DownloadHandlerAudioHelper is the stream; null when the clip cannot be made.
-    virtual AudioClip* CreateAudioClipFromDownload(IWWWStream* stream, const char* url, bool streamed, bool compressed, int32_t audioType) = 0;
+    // threeD marks a legacy 3D clip (what an old source's upgrade reads).
+    virtual AudioClip* CreateAudioClipFromDownload(IWWWStream* stream, const char* url, bool threeD, bool streamed, int32_t audioType) = 0;
     virtual bool IsAudioTypeSupported(const char* url) = 0;
     virtual FMOD::DSP* GetOrCreateCustomFilterDSP(AudioCustomFilter* filter) = 0;
     virtual AudioCustomFilter* CreateCustomFilter(MonoBehaviour* behaviour) = 0;

@@ -3,11 +3,33 @@
 #include <cmath>
 #include <cstring>
 #include "engine/core/text/StringToNumber.h"
+#include "engine/scripting/runtime/ManagedHandles.h"
 #include "engine/web/WebClock.h"
 #include "engine/web/WebHeaders.h"
 
+System::Object* ManagedWrapperBinding::GetObject() const
+{
+    return m_Handle != 0 ? HandleTarget(m_Handle) : nullptr;
+}
+
+void ManagedWrapperBinding::Take(System::Object* object)
+{
+    // Weak: the wrapper owns the handler, not the other way round.
+    m_Handle = NewWeakHandle(ManagedObjectStart(object), false);
+}
+
+void ManagedWrapperBinding::Free()
+{
+    FreeHandle(m_Handle);
+    m_Handle = 0;
+}
+
 DownloadHandler::DownloadHandler() = default;
-DownloadHandler::~DownloadHandler() = default;
+
+DownloadHandler::~DownloadHandler()
+{
+    m_ManagedWrapper.Free();
+}
 
 void DownloadHandler::Release()
 {

@@ -9,6 +9,40 @@
 #include <vector>
 
 class HeaderHelper;
+namespace System { class Object; }
+
+// A handler's managed wrapper: a weak handle to the script object (0 while none is bound).
+class ManagedWrapperBinding
+{
+public:
+    ManagedWrapperBinding() = default;
+    ManagedWrapperBinding(const ManagedWrapperBinding&) = delete;
+    ManagedWrapperBinding& operator=(const ManagedWrapperBinding&) = delete;
+
+    System::Object* GetObject() const;
+    uint32_t GetHandle() const { return m_Handle; }
+    // Frees the held handle (after unbind(old object)), then takes one to object (then bind(object)).
+    template<class Hooks>
+    void Bind(System::Object* object, Hooks& hooks)
+    {
+        if (m_Handle != 0)
+        {
+            hooks.OnWrapperUnbind(GetObject());
+            Free();
+        }
+        if (object != nullptr)
+        {
+            Take(object);
+            hooks.OnWrapperBind(object);
+        }
+    }
+    void Free();
+
+private:
+    void Take(System::Object* object);
+
+    uint32_t m_Handle = 0;
+};
 
 class DownloadHandler
 {
@@ -20,6 +54,13 @@ public:
     void AddRef() { m_RefCount.fetch_add(1, std::memory_order_relaxed); }
     // The last release destroys the handler.
     void Release();
+
+    // Binds the script object that wraps this handler (null unbinds).
+    void SetManagedWrapper(System::Object* object) { m_ManagedWrapper.Bind(object, *this); }
+    System::Object* GetManagedWrapper() const { return m_ManagedWrapper.GetObject(); }
+    // Before the wrapper's handle is dropped; after a new one was taken.
+    virtual void OnWrapperUnbind(System::Object*) {}
+    virtual void OnWrapperBind(System::Object*) {}
 
     // Transport thread: accepts a block of the body; answers the bytes accepted.
     virtual uint32_t OnReceiveData(const void* bytes, uint32_t length) = 0;
@@ -66,6 +107,7 @@ protected:
     void SetDone() { m_Done.store(true, std::memory_order_release); }
 
 private:
+    ManagedWrapperBinding m_ManagedWrapper;
     std::atomic<bool> m_HeadersReceived{false};
     std::atomic<bool> m_Done{false};
     std::atomic<bool> m_ContentLengthKnown{false};
@@ -121,6 +163,11 @@ public:
     void AddRef() { m_RefCount.fetch_add(1, std::memory_order_relaxed); }
     void Release();
 
+    void SetManagedWrapper(System::Object* object) { m_ManagedWrapper.Bind(object, *this); }
+    System::Object* GetManagedWrapper() const { return m_ManagedWrapper.GetObject(); }
+    virtual void OnWrapperUnbind(System::Object*) {}
+    virtual void OnWrapperBind(System::Object*) {}
+
     virtual void Reset() = 0;
     // Copies up to elementSize * count bytes; 0 at the end, kNoBody when there is no body at all.
     virtual uint32_t Read(void* destination, uint32_t elementSize, uint32_t count) = 0;
@@ -138,10 +185,11 @@ public:
     void SetContentType(std::string contentType) { m_ContentType = std::move(contentType); }
 
 protected:
-    virtual ~UploadHandler() = default;
+    virtual ~UploadHandler() { m_ManagedWrapper.Free(); }
 
 private:
     std::atomic<int32_t> m_RefCount{1};
+    ManagedWrapperBinding m_ManagedWrapper;
     std::string m_ContentType;
 };
 

@@ -1,5 +1,6 @@
 #include "engine/web/DownloadHandlerAssetBundle.h"
 #include "engine/core/logging/LogAssert.h"
+#include "engine/core/memory/Memory.h"
 #include "engine/core/text/StringFormat.h"
 #include "engine/bundles/AssetBundle.h"
 #include "engine/bundles/AssetBundleStreamLoadOperation.h"
@@ -7,10 +8,20 @@
 #include "engine/objects/ObjectRegistry.h"
 #include "engine/web/WebErrors.h"
 
+void* DownloadHandlerAssetBundle::operator new(size_t size)
+{
+    return NewWithLabel(size, kMemWebRequest, alignof(DownloadHandlerAssetBundle), __FILE__, __LINE__);
+}
+
+void DownloadHandlerAssetBundle::operator delete(void* pointer)
+{
+    DeleteWithLabel(pointer, kMemWebRequest);
+}
+
 DownloadHandlerAssetBundle::DownloadHandlerAssetBundle(const core::string& url, const core::string& bundleName, const Hash128& hash, uint32_t crc)
     : m_Operation(nullptr), m_AssetBundle(0), m_State(kStateCreated)
 {
-    m_Operation = NewAsyncOperation<AssetBundleLoadFromCacheAsyncOperation>(kMemDefault, url);
+    m_Operation = NewAsyncOperation<AssetBundleLoadFromCacheAsyncOperation>(kMemWebRequest, url);
     m_Operation->SetHash(hash);
     m_Operation->SetBundleName(bundleName);
     m_Operation->SetURL(url);

@@ -27,6 +27,9 @@ public:
     };
 
     DownloadHandlerAssetBundle(const core::string& url, const core::string& bundleName, const Hash128& hash, uint32_t crc);
+    // The handler and its cache operation live under the web-request label.
+    static void* operator new(size_t size);
+    static void operator delete(void* pointer);
 
     uint32_t OnReceiveData(const void* bytes, uint32_t count) override;
     void OnReceiveContentLength(uint64_t) override {}

@@ -36,17 +36,24 @@ RederWebRequestManager& GetManager()
     return *s_Manager;
 }
 
-std::string DefaultRedirectResolver(const std::string& currentUrl, const std::string& location)
+std::string DefaultRedirectResolver(void*, const std::string& currentUrl, const std::string& location)
 {
     return ResolveUrl(currentUrl, location);
 }
 
+void* NoScriptingRuntime()
+{
+    return nullptr;
+}
+
 std::atomic<WebRedirectResolver> s_RedirectResolver{&DefaultRedirectResolver};
+std::atomic<WebScriptingRuntimeCapture> s_CaptureRuntime{&NoScriptingRuntime};
 
 struct RedirectContext
 {
     RederWebRequest* request;
     std::string location;
+    void* scriptingRuntime;
 };
 
 bool IsFinalWebState(int32_t state)
@@ -55,12 +62,11 @@ bool IsFinalWebState(int32_t state)
 }
 } // namespace
 
-void ScheduleWebRequestJob(JobFunction function, void* userData)
+JobFence ScheduleWebRequestJob(JobFunction function, void* userData)
 {
     if (BackgroundJobQueue* queue = GetBackgroundJobQueue())
-        queue->ScheduleJob(function, userData);
-    else
-        ScheduleJob(function, userData);
+        return queue->ScheduleJob(function, userData);
+    return ScheduleJob(function, userData);
 }
 
 void PostWebRequestMainThreadJob(JobFunction function, void* userData)
@@ -71,9 +77,10 @@ void PostWebRequestMainThreadJob(JobFunction function, void* userData)
         function(userData);
 }
 
-void SetWebRedirectResolver(WebRedirectResolver resolver)
+void SetWebRedirectResolver(WebRedirectResolver resolver, WebScriptingRuntimeCapture captureRuntime)
 {
     s_RedirectResolver.store(resolver != nullptr ? resolver : &DefaultRedirectResolver);
+    s_CaptureRuntime.store(captureRuntime != nullptr ? captureRuntime : &NoScriptingRuntime);
 }
 
 RederWebRequest* RederWebRequest::Create()
@@ -259,6 +266,7 @@ int32_t RederWebRequest::Begin()
         m_DoneCondition.notify_all();
         return int32_t(error);
     }
+    m_ScriptingRuntime = s_CaptureRuntime.load()();
     PushStep(&RederWebRequest::Finish);
     PushStep(&RederWebRequest::Transmit);
     PushStep(&RederWebRequest::Prepare);
@@ -270,7 +278,8 @@ int32_t RederWebRequest::Begin()
 
 void RederWebRequest::ScheduleRunSteps()
 {
-    ScheduleWebRequestJob(&RederWebRequest::RunStepsJob, this);
+    Mutex::AutoLock lock(m_Mutex);
+    m_LastRunFence = ScheduleWebRequestJob(&RederWebRequest::RunStepsJob, this);
 }
 
 void RederWebRequest::RunStepsJob(void* request)
@@ -403,30 +412,39 @@ int32_t RederWebRequest::ProcessResponse()
 
 void RederWebRequest::StartRedirectResolution(const std::string& location)
 {
-    ScheduleWebRequestJob(&RederWebRequest::ResolveRedirectJob, new RedirectContext{this, location});
+    // With a runtime a worker joins it for the managed call; without one the main thread makes it.
+    RedirectContext* context = new RedirectContext{this, location, m_ScriptingRuntime};
+    if (m_ScriptingRuntime != nullptr)
+        ScheduleWebRequestJob(&RederWebRequest::ResolveRedirectJob, context);
+    else
+        PostWebRequestMainThreadJob(&RederWebRequest::ResolveRedirectJob, context);
 }
 
 void RederWebRequest::ResolveRedirectJob(void* context)
 {
     RedirectContext* redirect = static_cast<RedirectContext*>(context);
-    RederWebRequest* request = redirect->request;
-    std::string target = s_RedirectResolver.load()(request->GetUrl(), redirect->location);
+    redirect->request->ResolveRedirect(redirect->location, redirect->scriptingRuntime);
     delete redirect;
+}
+
+void RederWebRequest::ResolveRedirect(const std::string& location, void* scriptingRuntime)
+{
+    std::string target = s_RedirectResolver.load()(scriptingRuntime, GetUrl(), location);
     {
-        Mutex::AutoLock lock(request->m_Mutex);
+        Mutex::AutoLock lock(m_Mutex);
         // Only the web's own schemes: a redirect must not turn a download into a file read.
         std::string scheme = GetUrlScheme(target);
         if (scheme != "http" && scheme != "https")
         {
             ErrorString(FormatString("RederWebRequest redirect refused: the target is not an http or https URL (%s)",
                                      RedactUrlForLog(target).c_str()).c_str());
-            request->SetError(kWebErrorMalformedUrl);
+            SetError(kWebErrorMalformedUrl);
             target.clear();
         }
-        std::lock_guard<std::mutex> urlLock(request->m_UrlMutex);
-        request->m_Url = target;
+        std::lock_guard<std::mutex> urlLock(m_UrlMutex);
+        m_Url = target;
     }
-    request->ScheduleRunSteps();
+    ScheduleRunSteps();
 }
 
 int32_t RederWebRequest::RedirectMethod()

@@ -106,6 +106,7 @@ private:
     void SetFinalState();
     void StartRedirectResolution(const std::string& location);
     static void ResolveRedirectJob(void* context);
+    void ResolveRedirect(const std::string& location, void* scriptingRuntime);
 
     int32_t Prepare();
     int32_t Transmit();
@@ -131,7 +132,10 @@ private:
     std::atomic<int32_t> m_State{kWebRequestModifiable};
     std::vector<Step> m_Steps;   // run last-pushed first; null stops the runner
     Mutex m_Mutex;
+    // The runtime running when the request began, or null: decides where redirects resolve.
+    void* m_ScriptingRuntime = nullptr;
     RederWebRequestAsyncOperation* m_AsyncOperation = nullptr;
+    JobFence m_LastRunFence;   // of the last scheduled step run; main-thread runs have none
     uint64_t m_TimeoutMs = 0;
     bool m_Chunked = false;
     bool m_Registered = false;
@@ -159,9 +163,13 @@ private:
 RederWebRequestAsyncOperation* BeginWebRequest(RederWebRequest* request, std::string& exceptionMessage);
 
 // Resolves a redirect's "Location" against the current URL. Installed by the scripting side (its
-// URI rules); the default resolves as RFC 3986 does.
-typedef std::string (*WebRedirectResolver)(const std::string& currentUrl, const std::string& location);
-void SetWebRedirectResolver(WebRedirectResolver resolver);
+// URI rules); the default resolves as RFC 3986 does. scriptingRuntime is the handle the request
+// captured at Begin: a resolver called on a worker with one attaches to it for the call; without
+// one the call is made on the main thread.
+typedef std::string (*WebRedirectResolver)(void* scriptingRuntime, const std::string& currentUrl, const std::string& location);
+// The running scripting runtime's handle, or null when none runs; captured by Begin.
+typedef void* (*WebScriptingRuntimeCapture)();
+void SetWebRedirectResolver(WebRedirectResolver resolver, WebScriptingRuntimeCapture captureRuntime);
 
 // The player-loop step "EarlyUpdate/RederWebRequestUpdate".
 void RederWebRequestUpdate();
@@ -177,5 +185,5 @@ void RegisterWebRequestModule(ModuleRegistrationCallbacks& registry);
 size_t GetLiveWebRequestCount();
 
 // Where the steps run: the background queue's workers, and its main-thread queue.
-void ScheduleWebRequestJob(JobFunction function, void* userData);
+JobFence ScheduleWebRequestJob(JobFunction function, void* userData);
 void PostWebRequestMainThreadJob(JobFunction function, void* userData);

@@ -87,6 +87,10 @@ TEST_F(RestClientLoopback, APostWithoutABodySendsNoUploadAndGetsTheFinalStatus)
 
     client.SetUrl(Url("/redirect/2"));
     ASSERT_FALSE(client.Get());
+    // With no scripting runtime the redirect targets resolve on the main thread.
+    for (int i = 0; i < 4000 && !client.GetRequest()->WaitForDone(0.005); ++i)
+        GetBackgroundJobQueue()->ExecuteMainThreadJobs();
+    GetBackgroundJobQueue()->ExecuteMainThreadJobs();
     ASSERT_TRUE(m_Done.WaitFor(2));
     ASSERT_TRUE(client.GetRequest()->WaitForDone(20.0));
     EXPECT_EQ(client.GetResponseCode(), 200u);

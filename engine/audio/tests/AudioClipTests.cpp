@@ -24,6 +24,7 @@ public:
     const uint8_t* GetData() const override { return bytes.data(); }
     uint32_t GetBytesDownloaded() const override { return uint32_t(bytes.size()); }
     float GetProgress() const override { return 0.25f; }
+    double GetTimeRemaining() const override { return 0.0; }
     bool IsSizeKnown() const override { return done || sizeKnown; }
     uint32_t GetTotalSize() const override { return uint32_t(bytes.size()); }
 
@@ -249,10 +250,14 @@ TEST_F(AudioClipTest, TheModuleMakesClipsOfDownloadsAndDropsTheOnesItCannot)
     FakeDownload download;
     download.done = true;
     download.bytes = WriteWav(MakeTone(440.0, 0.5, 0.1, 22050, 1), 1, 22050, WavEncoding::Pcm16);
-    AudioClip* clip = audio->CreateAudioClipFromDownload(&download, "http://host/a.wav", false, false, 0);
-    ASSERT_NE(clip, nullptr);
-    EXPECT_EQ(clip->GetSampleCount(), 2205u);
-    DestroyObject(clip);
+    for (bool threeD : {false, true})
+    {
+        AudioClip* clip = audio->CreateAudioClipFromDownload(&download, "http://host/a.wav", threeD, false, 0);
+        ASSERT_NE(clip, nullptr);
+        EXPECT_EQ(clip->GetSampleCount(), 2205u);
+        EXPECT_EQ(clip->m_Legacy3D, threeD);
+        DestroyObject(clip);
+    }
     LogCapture capture;
     EXPECT_EQ(audio->CreateAudioClipFromDownload(&download, "http://host/a.flac", false, false, 0), nullptr);
     // Bytes the kit cannot read: no sound, and the kit's reason is kept.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include "engine/core/memory/Memory.h"
 #include "engine/web/DownloadHandler.h"
 
 namespace
@@ -12,6 +13,16 @@ uint32_t Saturated(uint64_t value)
     return uint32_t(std::min<uint64_t>(value, UINT32_MAX));
 }
 } // namespace
+
+void* DownloadHandlerAudioHelper::operator new(size_t size)
+{
+    return NewWithLabel(size, kMemAudio, alignof(DownloadHandlerAudioHelper), __FILE__, __LINE__);
+}
+
+void DownloadHandlerAudioHelper::operator delete(void* pointer)
+{
+    DeleteWithLabel(pointer, kMemAudio);
+}
 
 DownloadHandlerAudioHelper::DownloadHandlerAudioHelper(DownloadHandler* handler, const std::string& url) : m_Handler(handler)
 {
@@ -42,5 +53,6 @@ const uint8_t* DownloadHandlerAudioHelper::GetData() const { return static_cast<
 // The bytes that arrived: a buffer's reserved capacity beyond them holds nothing yet.
 uint32_t DownloadHandlerAudioHelper::GetBytesDownloaded() const { return Saturated(m_Handler->GetDataSize()); }
 float DownloadHandlerAudioHelper::GetProgress() const { return m_Handler->GetProgress(); }
+double DownloadHandlerAudioHelper::GetTimeRemaining() const { return m_Handler->GetTimeRemaining(); }
 bool DownloadHandlerAudioHelper::IsSizeKnown() const { return m_Handler->IsSizeKnown(); }
 uint32_t DownloadHandlerAudioHelper::GetTotalSize() const { return Saturated(m_Handler->GetExpectedSize()); }

@@ -2,6 +2,7 @@
 // handler through this adapter while the body arrives.
 #pragma once
 #include <atomic>
+#include <cstddef>
 #include <string>
 #include "engine/audio/AudioDownloadStream.h"
 
@@ -12,6 +13,9 @@ class DownloadHandlerAudioHelper final : public IWWWStream
 public:
     // Takes a reference on the handler; the adapter starts with one reference of its own.
     DownloadHandlerAudioHelper(DownloadHandler* handler, const std::string& url);
+    // The audio system's memory: it holds the adapter for as long as its clip lives.
+    static void* operator new(size_t size);
+    static void operator delete(void* pointer);
 
     void Retain() override { m_RefCount.fetch_add(1, std::memory_order_relaxed); }
     void Release() override;
@@ -23,6 +27,7 @@ public:
     const uint8_t* GetData() const override;
     uint32_t GetBytesDownloaded() const override;
     float GetProgress() const override;
+    double GetTimeRemaining() const override;
     bool IsSizeKnown() const override;
     uint32_t GetTotalSize() const override;
     const std::string& GetName() const { return m_Name; }

@@ -15,6 +15,8 @@
 #include "engine/scripting/bindings/InternalCallRegistration.h"
 #include "engine/scripting/runtime/ManagedArray.h"
 #include "engine/scripting/runtime/ManagedException.h"
+#include "engine/scripting/runtime/ManagedHeap.h"
+#include "engine/scripting/runtime/ScriptingRuntime.h"
 #include "engine/scripting/runtime/ManagedString.h"
 #include "engine/web/DownloadHandler.h"
 #include "engine/web/RederWebRequest.h"
@@ -133,17 +135,21 @@ System::ArrayBase* InternalGetByteArray(System::Object* handler)
     return bytes.Get();
 }
 
-void* CreateDownloadHandlerBuffer(System::Object*)
+void* CreateDownloadHandlerBuffer(System::Object* self)
 {
-    return DownloadHandlerBuffer::Create();
+    DownloadHandlerBuffer* handler = DownloadHandlerBuffer::Create();
+    handler->SetManagedWrapper(self);
+    return handler;
 }
 
 // ---- DownloadHandlerAssetBundle
-void* CreateCachedAssetBundleHandler(System::Object*, ManagedStringRef url, ManagedStringRef name, const icall::Hash128ABI* hash, uint32_t crc)
+void* CreateCachedAssetBundleHandler(System::Object* self, ManagedStringRef url, ManagedStringRef name, const icall::Hash128ABI* hash, uint32_t crc)
 {
     Hash128 version;
     std::memcpy(version.bytes, hash->bytes, sizeof(version.bytes));
-    return new DownloadHandlerAssetBundle(url.ToCoreString(), name.ToCoreString(), version, crc);
+    DownloadHandlerAssetBundle* handler = new DownloadHandlerAssetBundle(url.ToCoreString(), name.ToCoreString(), version, crc);
+    handler->SetManagedWrapper(self);
+    return handler;
 }
 
 System::Object* GetDownloadedAssetBundle(System::Object* self)
@@ -152,7 +158,7 @@ System::Object* GetDownloadedAssetBundle(System::Object* self)
 }
 
 // ---- WebRequestWWW
-System::Object* CreateAudioClipUsingDH(System::Object* handler, ManagedStringRef url, bool, bool stream, int32_t audioType)
+System::Object* CreateAudioClipUsingDH(System::Object* handler, ManagedStringRef url, bool threeD, bool stream, int32_t audioType)
 {
     IAudio* audio = GetAudioModuleInterface();
     DownloadHandler* native = handler != nullptr ? static_cast<DownloadHandler*>(GetCachedPtr(handler)) : nullptr;
@@ -161,7 +167,7 @@ System::Object* CreateAudioClipUsingDH(System::Object* handler, ManagedStringRef
     const std::string text = ToUtf8(url);
     // The clip keeps its own reference on the adapter; the creation reference goes here.
     DownloadHandlerAudioHelper* adapter = new DownloadHandlerAudioHelper(native, text);
-    AudioClip* clip = audio->CreateAudioClipFromDownload(adapter, text.c_str(), stream, false, audioType);
+    AudioClip* clip = audio->CreateAudioClipFromDownload(adapter, text.c_str(), threeD, stream, audioType);
     adapter->Release();
     return clip != nullptr ? GetOrCreateManagedObject(clip) : nullptr;
 }
@@ -170,19 +176,19 @@ System::Object* CreateAudioClipUsingDH(System::Object* handler, ManagedStringRef
 void ReleaseUploadHandler(System::Object* self) { Self<UploadHandler>(self).Release(); }
 void SetUploadContentType(System::Object* self, ManagedStringRef contentType) { Self<UploadHandler>(self).SetContentType(ToUtf8(contentType)); }
 
-void* CreateUploadHandlerRaw(System::Object*, System::ArrayBase* data)
+void* CreateUploadHandlerRaw(System::Object* self, System::ArrayBase* data)
 {
     uint32_t length = data != nullptr ? ManagedArrayLength(data) : 0;
-    return UploadHandlerRaw::Create(length != 0 ? data->Data() : nullptr, length);
+    UploadHandlerRaw* handler = UploadHandlerRaw::Create(length != 0 ? data->Data() : nullptr, length);
+    handler->SetManagedWrapper(self);
+    return handler;
 }
 
 // ---- CertificateHandler
 void ReleaseCertificateHandler(System::Object* self) { Self<CertificateHandler>(self).Release(); }
 
-std::string ManagedRedirectTarget(const std::string& currentUrl, const std::string& location)
+std::string InvokeRedirectTo(const std::string& currentUrl, const std::string& location)
 {
-    // Redirects resolve on request workers: the thread joins the runtime first.
-    AttachThreadToRuntime(GetManagedDomain());
     static ManagedMethod* s_RedirectTo = FindManagedMethodOrLogError(kWebRequestAssembly, "RederEngineInternal", "WebRequestUtils", "RedirectTo");
     if (s_RedirectTo == nullptr)
         return std::string();
@@ -201,11 +207,29 @@ std::string ManagedRedirectTarget(const std::string& currentUrl, const std::stri
     }
     return result != nullptr ? static_cast<System::String*>(result)->ToUtf8() : std::string();
 }
+
+void* CaptureScriptingRuntime()
+{
+    return IsRuntimeInitialized() ? GetManagedDomain() : nullptr;
+}
+
+std::string ManagedRedirectTarget(void* scriptingRuntime, const std::string& currentUrl, const std::string& location)
+{
+    // A request worker joins the runtime for the call and leaves it again; a thread that was
+    // already attached (the main thread) stays so.
+    const bool attach = scriptingRuntime != nullptr && !IsCurrentThreadAttached();
+    if (attach)
+        AttachThreadToRuntime(static_cast<ManagedDomain*>(scriptingRuntime));
+    std::string target = InvokeRedirectTo(currentUrl, location);
+    if (attach)
+        DetachCurrentThreadFromManagedHeap();
+    return target;
+}
 } // namespace
 
 void InstallManagedRedirectResolver()
 {
-    SetWebRedirectResolver(&ManagedRedirectTarget);
+    SetWebRedirectResolver(&ManagedRedirectTarget, &CaptureScriptingRuntime);
 }
 
 void RegisterRederWebRequestInternalCalls()

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
+#include <chrono>
+#include <thread>
 #include "engine/core/jobs/BackgroundJobQueue.h"
 #include "engine/core/logging/LogCapture.h"
 #include "engine/core/memory/MemLabel.h"
 #include "engine/web/DownloadHandler.h"
 #include "engine/web/RederWebRequest.h"
 #include "engine/web/WebErrors.h"
+#include "engine/web/WebUrl.h"
 #include "engine/web/tests/WebTestSupport.h"
 #include "platform/linux/net/NetSettings.h"
 #include "tests/support/NetTestServer.h"
@@ -52,10 +55,16 @@ protected:
 
     RederWebRequest* Get(const std::string& path) { return MakeRequest(m_Server.GetBaseUrl() + path); }
 
+    // Redirects without a scripting runtime resolve on the main thread: its jobs are run while waiting.
     void Run(RederWebRequest* request)
     {
         ASSERT_EQ(request->Begin(), 0);
-        ASSERT_TRUE(request->WaitForDone(kWaitSeconds));
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(kWaitSeconds);
+        while (!request->WaitForDone(0.005))
+        {
+            GetBackgroundJobQueue()->ExecuteMainThreadJobs();
+            ASSERT_LT(std::chrono::steady_clock::now(), deadline);
+        }
     }
 
     std::string m_Root;
@@ -232,6 +241,55 @@ TEST_F(WebRequestLoopback, RedirectRulesByStatus)
         EXPECT_EQ(request->GetResponseCode(), c.status) << c.path;
         EXPECT_EQ(request->GetError(), c.error) << c.path;
     }
+}
+
+namespace
+{
+int s_RuntimeToken = 0;
+void* CaptureNoRuntime() { return nullptr; }
+void* CaptureTokenRuntime() { return &s_RuntimeToken; }
+
+struct ResolutionRecord
+{
+    std::thread::id thread;
+    void* runtime = nullptr;
+};
+ResolutionRecord s_Resolution;
+
+std::string RecordingResolver(void* runtime, const std::string& currentUrl, const std::string& location)
+{
+    s_Resolution = {std::this_thread::get_id(), runtime};
+    return ResolveUrl(currentUrl, location);
+}
+} // namespace
+
+TEST_F(WebRequestLoopback, RedirectTargetsResolveOnAWorkerOnlyWithAScriptingRuntime)
+{
+    ScriptedResponse moved;
+    moved.status = 301;
+    moved.headers.emplace_back("Location", "/hello.txt");
+    m_Server.Script("/moved", moved);
+    struct Case
+    {
+        WebScriptingRuntimeCapture capture;
+        void* runtime;
+        bool onMainThread;
+    };
+    const Case cases[] = {
+        {&CaptureNoRuntime, nullptr, true},
+        {&CaptureTokenRuntime, &s_RuntimeToken, false},
+    };
+    for (const Case& c : cases)
+    {
+        SetWebRedirectResolver(&RecordingResolver, c.capture);
+        s_Resolution = {};
+        RederWebRequest* request = Get("/moved");
+        Run(request);
+        EXPECT_EQ(m_Handler->Data().substr(m_Handler->Data().size() - 19), "hello from the root");
+        EXPECT_EQ(s_Resolution.runtime, c.runtime);
+        EXPECT_EQ(s_Resolution.thread == std::this_thread::get_id(), c.onMainThread);
+    }
+    SetWebRedirectResolver(nullptr, nullptr);
 }
 
 TEST_F(WebRequestLoopback, TheThirtyThirdRedirectExceedsTheLimit)

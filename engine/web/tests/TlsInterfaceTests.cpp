@@ -8,6 +8,7 @@
 #include "engine/web/WebErrors.h"
 #include "engine/web/tests/WebTestSupport.h"
 #include "engine/web/tls/TlsInterface.h"
+#include "engine/web/tls/TlsInternal.h"
 #include "tests/support/NetTestServer.h"
 #include "tests/support/TestCertificates.h"
 
@@ -111,6 +112,29 @@ TEST(TlsInterface, ExportingACertificateReportsSizeAndShortBuffers)
     EXPECT_EQ(tls::ExportCertificateDer(certificate, nullptr, 0, &bad), 0u);
     EXPECT_EQ(bad.code, tls::Success);
     tls::FreeCertificateList(list, &state);
+}
+
+TEST(TlsInterface, TemporaryCopiesStayOnTheStackUpTo1999Bytes)
+{
+    const struct
+    {
+        size_t size;
+        bool onStack;
+    } cases[] = {{0, true}, {1999, true}, {2000, false}, {5679, false}};
+    for (const auto& c : cases)
+    {
+        TlsScratch scratch(c.size);
+        EXPECT_EQ(scratch.IsOnStack(), c.onStack) << c.size;
+        ASSERT_EQ(scratch.Size(), c.size);
+        std::memset(scratch.Data(), 0xA5, scratch.Size());
+        scratch.Shrink(c.size / 2);
+        EXPECT_EQ(scratch.Size(), c.size / 2);
+    }
+    // Growing past the stack moves to the heap; the copy is a fresh buffer.
+    TlsScratch grown(16);
+    grown.Resize(4000);
+    EXPECT_FALSE(grown.IsOnStack());
+    EXPECT_EQ(grown.Size(), 4000u);
 }
 
 TEST(TlsInterface, KeysParseAndAnEncryptedKeyWantsItsPassword)

@@ -124,7 +124,7 @@ TlsContext* CreateCommon(int endpoint, TlsProtocolRange range, TlsTransportCallb
         tls::RaiseError(state, tls::InvalidArgument);
         return nullptr;
     }
-    TlsContext* context = new TlsContext;
+    TlsContext* context = TLS_NEW(TlsContext);
     mbedtls_ssl_init(&context->ssl);
     mbedtls_ssl_config_init(&context->config);
     mbedtls_x509_crt_init(&context->ownChain);
@@ -140,7 +140,7 @@ TlsContext* CreateCommon(int endpoint, TlsProtocolRange range, TlsTransportCallb
     {
         TlsRaiseErrorWithNumber(state, tls::InternalError, result);
         FreeContextMembers(context);
-        delete context;
+        TLS_DELETE(context);
         return nullptr;
     }
     mbedtls_ssl_conf_rng(&context->config, mbedtls_ctr_drbg_random, TlsSharedRandom());
@@ -152,7 +152,7 @@ TlsContext* CreateCommon(int endpoint, TlsProtocolRange range, TlsTransportCallb
     if (!TlsStateUsable(state))
     {
         FreeContextMembers(context);
-        delete context;
+        TLS_DELETE(context);
         return nullptr;
     }
     mbedtls_ssl_conf_min_version(&context->config, MBEDTLS_SSL_MAJOR_VERSION_3, minimum);
@@ -233,14 +233,13 @@ TlsContext* tls::CreateServerContext(TlsProtocolRange range, TlsTransportCallbac
     }
     if (TlsStateUsable(state))
     {
-        std::vector<unsigned char> der(5679);
+        TlsScratch der(5679);
         TlsKey* source = reinterpret_cast<TlsKey*>(static_cast<uintptr_t>(key));
-        int written = mbedtls_pk_write_key_der(&source->pk, der.data(), der.size());
+        int written = mbedtls_pk_write_key_der(&source->pk, der.Data(), der.Size());
         if (written < 0)
             TlsRaiseErrorWithNumber(state, tls::InternalError, written);
-        else if (int result = mbedtls_pk_parse_key(&context->ownKey, der.data() + der.size() - written, size_t(written), nullptr, 0); result != 0)
+        else if (int result = mbedtls_pk_parse_key(&context->ownKey, der.Data() + der.Size() - written, size_t(written), nullptr, 0); result != 0)
             TlsRaiseErrorWithNumber(state, tls::InternalError, result);
-        mbedtls_platform_zeroize(der.data(), der.size());
     }
     if (TlsStateUsable(state))
     {
@@ -251,7 +250,7 @@ TlsContext* tls::CreateServerContext(TlsProtocolRange range, TlsTransportCallbac
     if (!TlsStateUsable(state) || !SetUp(context, state))
     {
         FreeContextMembers(context);
-        delete context;
+        TLS_DELETE(context);
         return nullptr;
     }
     return context;
@@ -274,7 +273,7 @@ TlsContext* tls::CreateClientContext(TlsProtocolRange range, TlsTransportCallbac
     if (!SetUp(context, state))
     {
         FreeContextMembers(context);
-        delete context;
+        TLS_DELETE(context);
         return nullptr;
     }
     int result = mbedtls_ssl_set_hostname(&context->ssl, context->expectedName.c_str());
@@ -282,7 +281,7 @@ TlsContext* tls::CreateClientContext(TlsProtocolRange range, TlsTransportCallbac
     {
         TlsRaiseErrorWithNumber(state, tls::InternalError, result);
         FreeContextMembers(context);
-        delete context;
+        TLS_DELETE(context);
         return nullptr;
     }
     return context;
@@ -510,5 +509,5 @@ void tls::FreeContext(TlsContext* context, TlsErrorState*)
     if (context == nullptr)
         return;
     FreeContextMembers(context);
-    delete context;
+    TLS_DELETE(context);
 }

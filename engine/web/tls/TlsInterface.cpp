@@ -2,13 +2,16 @@
 #include <cstring>
 #include <mutex>
 #include <string>
-#include <vector>
 #include <mbedtls/asn1.h>
 #include <mbedtls/base64.h>
 #include <mbedtls/entropy.h>
 #include <mbedtls/oid.h>
+#include <mbedtls/platform_util.h>
 #include "engine/web/tls/TlsInternal.h"
 
+// No threading hooks are installed: Debian's mbedTLS is built with MBEDTLS_THREADING_PTHREAD and
+// without MBEDTLS_THREADING_ALT, so the library locks with its own pthread mutexes and offers no
+// mbedtls_threading_set_alt.
 namespace
 {
 struct SharedRandomState
@@ -79,8 +82,8 @@ const char* FindN(const char* text, size_t length, const char* pattern)
     return nullptr;
 }
 
-// Decodes the first PEM block of the text into out (out null: the size needed).
-size_t DecodePem(const char* text, size_t length, std::vector<uint8_t>& out, TlsErrorState* state)
+// Decodes the first PEM block of the text into out.
+size_t DecodePem(const char* text, size_t length, TlsScratch& out, TlsErrorState* state)
 {
     const char* begin = FindN(text, length, "-----BEGIN ");
     if (begin == nullptr)
@@ -118,15 +121,15 @@ size_t DecodePem(const char* text, size_t length, std::vector<uint8_t>& out, Tls
         TlsRaiseErrorWithNumber(state, tls::InvalidFormat, result);
         return 0;
     }
-    out.resize(needed);
+    out.Resize(needed);
     size_t written = 0;
-    result = mbedtls_base64_decode(out.data(), out.size(), &written, body, bodyLength);
+    result = mbedtls_base64_decode(out.Data(), out.Size(), &written, body, bodyLength);
     if (result != 0)
     {
         TlsRaiseErrorWithNumber(state, result == MBEDTLS_ERR_BASE64_INVALID_CHARACTER ? tls::InvalidFormat : tls::InternalError, result);
         return 0;
     }
-    out.resize(written);
+    out.Shrink(written);
     return written;
 }
 
@@ -170,6 +173,32 @@ int VerifyCallbackBridge(void* data, mbedtls_x509_crt* certificate, int, uint32_
     return 0;
 }
 } // namespace
+
+TlsScratch::~TlsScratch()
+{
+    Release();
+}
+
+void TlsScratch::Resize(size_t size)
+{
+    if (size > m_Capacity)
+    {
+        Release();
+        m_Heap = static_cast<uint8_t*>(REDER_MALLOC(kMemSecure, size));
+        m_Capacity = size;
+    }
+    m_Size = size;
+}
+
+void TlsScratch::Release()
+{
+    mbedtls_platform_zeroize(Data(), m_Capacity);
+    if (m_Heap != nullptr)
+        REDER_FREE(kMemSecure, m_Heap);
+    m_Heap = nullptr;
+    m_Capacity = kStackBytes;
+    m_Size = 0;
+}
 
 bool TlsStateUsable(const TlsErrorState* state)
 {
@@ -227,14 +256,14 @@ TlsKey* tls::ParseKeyDer(const uint8_t* bytes, size_t length, const char* passwo
         return nullptr;
     }
     bool hasPassword = password != nullptr && passwordLength != 0;
-    TlsKey* key = new TlsKey;
+    TlsKey* key = TLS_NEW(TlsKey);
     mbedtls_pk_init(&key->pk);
     int result = mbedtls_pk_parse_key(&key->pk, bytes, length, hasPassword ? reinterpret_cast<const unsigned char*>(password) : nullptr,
                                       hasPassword ? passwordLength : 0);
     if (result == 0)
         return key;
     mbedtls_pk_free(&key->pk);
-    delete key;
+    TLS_DELETE(key);
     bool passwordProblem = result == MBEDTLS_ERR_PK_PASSWORD_REQUIRED || result == MBEDTLS_ERR_PK_PASSWORD_MISMATCH ||
                            (!hasPassword && LooksLikeEncryptedKey(bytes, length));
     TlsRaiseErrorWithNumber(state, passwordProblem ? tls::InvalidPassword : tls::InvalidFormat, result);
@@ -250,13 +279,11 @@ TlsKey* tls::ParseKeyPem(const char* text, size_t length, const char* password, 
         tls::RaiseError(state, tls::InvalidArgument);
         return nullptr;
     }
-    std::vector<uint8_t> der;
+    TlsScratch der;
     size_t decoded = DecodePem(text, length, der, state);
     if (!TlsStateUsable(state))
         return nullptr;
-    TlsKey* key = tls::ParseKeyDer(der.data(), decoded, password, passwordLength, state);
-    mbedtls_platform_zeroize(der.data(), der.size());
-    return key;
+    return tls::ParseKeyDer(der.Data(), decoded, password, passwordLength, state);
 }
 
 void tls::FreeKey(TlsKey* key, TlsErrorState*)
@@ -264,7 +291,7 @@ void tls::FreeKey(TlsKey* key, TlsErrorState*)
     if (key == nullptr)
         return;
     mbedtls_pk_free(&key->pk);
-    delete key;
+    TLS_DELETE(key);
 }
 
 size_t tls::ExportCertificateDer(TlsHandle certificate, uint8_t* buffer, size_t bufferLength, TlsErrorState* state)
@@ -321,7 +348,7 @@ TlsCertificateList* tls::CreateCertificateList(TlsErrorState* state)
 {
     if (!TlsStateUsable(state))
         return nullptr;
-    TlsCertificateList* list = new TlsCertificateList;
+    TlsCertificateList* list = TLS_NEW(TlsCertificateList);
     mbedtls_x509_crt_init(&list->chain);
     return list;
 }
@@ -368,10 +395,10 @@ size_t tls::AppendCertificatePem(TlsCertificateList* list, const char* text, siz
     while (block != nullptr)
     {
         TlsErrorState blockState = tls::CreateErrorState();
-        std::vector<uint8_t> der;
+        TlsScratch der;
         size_t decoded = DecodePem(block, size_t(end - block), der, &blockState);
         if (TlsStateUsable(&blockState))
-            tls::AppendCertificateDer(list, der.data(), decoded, &blockState);
+            tls::AppendCertificateDer(list, der.Data(), decoded, &blockState);
         if (TlsStateUsable(&blockState))
             ++appended;
         else
@@ -396,7 +423,7 @@ void tls::FreeCertificateList(TlsCertificateList* list, TlsErrorState*)
     if (list == nullptr)
         return;
     mbedtls_x509_crt_free(&list->chain);
-    delete list;
+    TLS_DELETE(list);
 }
 
 TlsCertificateList* tls::CreateCertificateListFromDer(const uint8_t* bytes, size_t length, TlsErrorState* state)
@@ -431,14 +458,19 @@ uint32_t tls::VerifyWithExplicitCA(TlsHandle chain, TlsHandle trusted, const cha
         tls::RaiseError(state, tls::InvalidArgument);
         return kTlsVerifyFatal;
     }
-    std::string nameCopy;
+    // The library wants the name NUL-terminated.
+    TlsScratch nameCopy;
     bool checkName = name != nullptr && nameLength != SIZE_MAX;
     if (checkName)
-        nameCopy.assign(name, nameLength);
+    {
+        nameCopy.Resize(nameLength + 1);
+        std::memcpy(nameCopy.Data(), name, nameLength);
+        nameCopy.Data()[nameLength] = 0;
+    }
     uint32_t flags = 0;
     VerifyCallbackData data{callback, userData, state, 0};
     int result = mbedtls_x509_crt_verify_with_profile(TlsChainFromHandle(chain), TlsChainFromHandle(trusted), nullptr, &kVerifyProfile,
-                                                      checkName ? nameCopy.c_str() : nullptr, &flags,
+                                                      checkName ? reinterpret_cast<const char*>(nameCopy.Data()) : nullptr, &flags,
                                                       callback != nullptr ? &VerifyCallbackBridge : nullptr, &data);
     if (result != 0 && result != MBEDTLS_ERR_X509_CERT_VERIFY_FAILED)
         TlsRaiseErrorWithNumber(state, tls::InternalError, result);

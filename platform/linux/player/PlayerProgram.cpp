@@ -103,6 +103,7 @@
 #include "engine/ui/CanvasRenderer.h"
 #include "engine/ui/bindings/UIBindings.h"
 #include "engine/web/bindings/WebRequestBindings.h"
+#include "engine/web/bindings/WebRequestModules.h"
 #include "engine/web/bindings/TlsModule.h"
 #include "engine/analytics/AnalyticsModule.h"
 #include "engine/analytics/ConnectSettingsManager.h"
@@ -395,6 +396,8 @@ void RegisterIMGUIModuleStatic()
 void RegisterWebRequestModuleStatic()
 {
     RegisterWebRequestModule(GetModuleRegistrationCallbacks());
+    RegisterWebRequestAudioModule(GetModuleRegistrationCallbacks());
+    RegisterWebRequestWWWModule(GetModuleRegistrationCallbacks());
 }
 
 void RegisterTlsModuleStatic()

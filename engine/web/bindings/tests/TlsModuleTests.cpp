@@ -4,6 +4,7 @@
 #include "engine/core/modules/ModuleRegistration.h"
 #include "engine/scripting/runtime/ScriptingRuntime.h"
 #include "engine/web/bindings/TlsModule.h"
+#include "engine/web/bindings/WebRequestModules.h"
 #include "engine/web/tls/TlsInterface.h"
 
 TEST(TlsModule, InitialisationInstallsTheTableOnceUntilCleanUp)
@@ -29,4 +30,20 @@ TEST(TlsModule, InitialisationInstallsTheTableOnceUntilCleanUp)
     EXPECT_EQ(RuntimeGetTlsInterface(), &GetTlsInterface());
     InvokeCallbackArray(registry.cleanup, nullptr);
     RuntimeInstallTlsInterface(nullptr);
+}
+
+TEST(WebRequestModules, TheAudioAndWWWModulesAreMarkedBetweenInitialisationAndCleanUp)
+{
+    ModuleRegistrationCallbacks registry;
+    RegisterWebRequestAudioModule(registry);
+    RegisterWebRequestWWWModule(registry);
+    ASSERT_EQ(registry.modules.size(), 2u);
+    EXPECT_NE(registry.modules[0], registry.modules[1]);
+    EXPECT_FALSE(IsWebRequestAudioModuleInitialized());
+    InvokeCallbackArray(registry.initialize, nullptr);
+    EXPECT_TRUE(IsWebRequestAudioModuleInitialized());
+    EXPECT_TRUE(IsWebRequestWWWModuleInitialized());
+    InvokeCallbackArray(registry.cleanup, nullptr);
+    EXPECT_FALSE(IsWebRequestAudioModuleInitialized());
+    EXPECT_FALSE(IsWebRequestWWWModuleInitialized());
 }

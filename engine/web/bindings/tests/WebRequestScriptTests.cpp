@@ -1,6 +1,7 @@
 // Web requests as scripts make them: methods, the guarded setters, progress and error texts of
 // finished requests against a loopback server, text decoding by charset, and the URL rules.
 #include <gtest/gtest.h>
+#include <cmath>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -15,6 +16,7 @@
 #include "engine/player/scenes/SceneManagerBindings.h"
 #include "engine/scripting/bindings/InternalCallRegistration.h"
 #include "engine/scripting/bindings/core/CoreBindings.h"
+#include "engine/scripting/runtime/ManagedHandles.h"
 #include "engine/scripting/runtime/ManagedHeap.h"
 #include "engine/scripting/runtime/ManagedLookup.h"
 #include "engine/scripting/runtime/ManagedNew.h"
@@ -168,21 +170,32 @@ TEST_F(WebRequestScript, TextIsDecodedWithTheCharsetOfTheContentType)
     struct Case
     {
         const char* contentType;
+        std::string body;
         const char* expected;
     };
-    // The body is "caf\u00e9" in UTF-8; read as Latin-1 its two bytes are two letters.
+    // "caf\u00e9" in UTF-8; read as Latin-1 its two last bytes are two letters.
+    const std::string utf8 = "caf\xC3\xA9";
     const Case cases[] = {
-        {"text/plain; charset=ISO-8859-1", "caf\xC3\x83\xC2\xA9"},
-        {"text/plain; charset=\"latin1\"", "caf\xC3\x83\xC2\xA9"},
-        {"text/plain", "caf\xC3\xA9"},
+        {"text/plain; charset=ISO-8859-1", utf8, "caf\xC3\x83\xC2\xA9"},
+        {"text/plain; charset=\"latin1\"", utf8, "caf\xC3\x83\xC2\xA9"},
+        {"text/plain", utf8, "caf\xC3\xA9"},
+        {"text/plain; charset=unknown-charset", utf8, "caf\xC3\xA9"},
+        {"text/plain; charset=utf-16", std::string("c\0a\0f\0\xE9\0", 8), "caf\xC3\xA9"},
+        {"text/plain; charset=UTF-16BE", std::string("\0c\0a\0f\0\xE9", 8), "caf\xC3\xA9"},
+        {"text/plain; charset=utf-16le", std::string("c\0=\xD8\0\xDE", 6), "c\xF0\x9F\x98\x80"},
+        {"text/plain; charset=utf-16", std::string("c\0a", 3), "c\xEF\xBF\xBD"},
+        {"text/plain; charset=utf-32be", std::string("\0\0\0c\0\x01\xF6\x00", 8), "c\xF0\x9F\x98\x80"},
+        {"text/plain; charset=utf-32", std::string("c\0\0\0\0\xD8\0\0", 8), "c\xEF\xBF\xBD"},
+        {"text/plain; charset=windows-1252", "\x80\x93ok\x94\x81", "\xE2\x82\xAC\xE2\x80\x9Cok\xE2\x80\x9D\xEF\xBF\xBD"},
+        {"text/plain; charset=us-ascii", utf8, "caf??"},
     };
     for (const Case& c : cases)
     {
-        ScriptedResponse latin;
-        latin.body = "caf\xC3\xA9";
-        latin.headers.emplace_back("Content-Type", c.contentType);
-        m_Server.Script("/latin", latin);
-        Ref<NET::RederWebRequest> request = Get("/latin");
+        ScriptedResponse response;
+        response.body = c.body;
+        response.headers.emplace_back("Content-Type", c.contentType);
+        m_Server.Script("/text", response);
+        Ref<NET::RederWebRequest> request = Get("/text");
         Run(request);
         EXPECT_EQ(Text(request->get_downloadHandler()->get_text()), c.expected) << c.contentType;
     }
@@ -230,6 +243,57 @@ TEST(WebRequestHandlers, AnEmptyUploadIsRefusedAndADisposedHandlerHasNoBytes)
     buffer->Dispose();
     EXPECT_EQ(ThrownClass([&] { buffer->get_data(); }), "System.NullReferenceException");
 }
+TEST(WebRequestHandlers, ScriptMadeHandlersAreBoundToTheirWrappers)
+{
+    StartWebScripting();
+    Ref<NET::UploadHandlerRaw> upload = New<NET::UploadHandlerRaw>(System::Array<uint8_t>::New(3));
+    Ref<NET::DownloadHandlerBuffer> buffer = New<NET::DownloadHandlerBuffer>();
+    EXPECT_EQ(static_cast<UploadHandler*>(upload->m_Ptr)->GetManagedWrapper(), ManagedObjectStart(upload.Get()));
+    EXPECT_EQ(static_cast<DownloadHandler*>(buffer->m_Ptr)->GetManagedWrapper(), ManagedObjectStart(buffer.Get()));
+    upload->Dispose();
+    buffer->Dispose();
+}
+
+struct WrapperHookRecorder final : DownloadHandler
+{
+    uint32_t OnReceiveData(const void*, uint32_t length) override { return length; }
+    void OnReceiveContentLength(uint64_t) override {}
+    void OnCompleteContent() override {}
+    const void* GetData() override { return nullptr; }
+    uint64_t GetCapacity() override { return 0; }
+    uint64_t GetDataSize() override { return 0; }
+    float GetProgress() override { return 0.0f; }
+
+    void OnWrapperUnbind(System::Object* object) override { events.push_back({false, object}); }
+    void OnWrapperBind(System::Object* object) override { events.push_back({true, object}); }
+    std::vector<std::pair<bool, System::Object*>> events;
+};
+
+TEST(WebRequestHandlers, RebindingAWrapperUnbindsTheOldOneFirst)
+{
+    StartWebScripting();
+    Rooted<System::String> first(Str("first"));
+    Rooted<System::String> second(Str("second"));
+    WrapperHookRecorder* handler = new WrapperHookRecorder();
+    const uint32_t weakBefore = GetWeakHandleCount();
+    handler->SetManagedWrapper(ManagedObjectStart(first.Get().Get()));
+    handler->SetManagedWrapper(ManagedObjectStart(second.Get().Get()));
+    EXPECT_EQ(GetWeakHandleCount(), weakBefore + 1);
+    handler->SetManagedWrapper(nullptr);
+    const std::vector<std::pair<bool, System::Object*>> expected = {
+        {true, ManagedObjectStart(first.Get().Get())},
+        {false, ManagedObjectStart(first.Get().Get())},
+        {true, ManagedObjectStart(second.Get().Get())},
+        {false, ManagedObjectStart(second.Get().Get())},
+    };
+    EXPECT_EQ(handler->events, expected);
+    EXPECT_EQ(handler->GetManagedWrapper(), nullptr);
+    // The destructor drops a handle still held.
+    handler->SetManagedWrapper(ManagedObjectStart(first.Get().Get()));
+    handler->Release();
+    EXPECT_EQ(GetWeakHandleCount(), weakBefore);
+}
+
 TEST_F(WebRequestScript, WWWReadsAFinishedDownloadAndNamesHttpErrors)
 {
     ScriptedResponse found;
@@ -268,10 +332,12 @@ TEST(DownloadHandlerAudioHelperTest, TheStreamOffersTheArrivedBytesOfItsHandler)
 {
     ::DownloadHandlerBuffer* buffer = ::DownloadHandlerBuffer::Create();
     buffer->OnReceiveContentLength(1000);
+    auto* stream = new DownloadHandlerAudioHelper(buffer, "http://127.0.0.1/tone.wav");
+    EXPECT_TRUE(std::isnan(stream->GetTimeRemaining()));
     const char part[] = "RIFF";
     buffer->OnReceiveData(part, 4);
-    auto* stream = new DownloadHandlerAudioHelper(buffer, "http://127.0.0.1/tone.wav");
     buffer->Release();
+    EXPECT_EQ(stream->GetTimeRemaining(), 0.0);
     EXPECT_EQ(stream->GetBytesDownloaded(), 4u);
     EXPECT_FALSE(stream->IsDone());
     EXPECT_NE(stream->GetName().find(": http://127.0.0.1/tone.wav"), std::string::npos);
@@ -294,6 +360,7 @@ TEST_F(WebRequestScript, WithoutAnAudioSystemAWWWMakesNoClip)
     request->Dispose();
     GetBackgroundJobQueue()->ExecuteMainThreadJobs();
 }
+
 TEST_F(WebRequestScript, RedirectsFollowTheManagedRule)
 {
     InstallManagedRedirectResolver();
@@ -309,6 +376,6 @@ TEST_F(WebRequestScript, RedirectsFollowTheManagedRule)
     EXPECT_EQ(request->get_responseCode(), 200);
     EXPECT_EQ(Text(request->get_downloadHandler()->get_text()), "moved here");
     EXPECT_EQ(m_Server.GetRequests().back().target, "/found");
-    SetWebRedirectResolver(nullptr);
+    SetWebRedirectResolver(nullptr, nullptr);
 }
 } // namespace
