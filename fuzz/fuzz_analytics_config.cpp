@@ -61,10 +61,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     manager.Update(1.0f);
     manager.FlushAll();
     PersistentValues values;
-    if (values.ReadJson(text))
+    if (ReadPersistentValuesJson(values, text))
     {
         std::string out;
-        values.WriteJson(out);
+        WritePersistentValuesJson(values, out);
     }
     ConfigMembers members = ConfigStore::ParseMembers(text);
     if (const ConfigMembers* prefs = ConfigStore::GetSection(members, "prefs"))

@@ -332,3 +332,13 @@ void BasePersistentValues::WriteJson(std::string& out) const
     writer.EndObject();
     out.assign(buffer.GetString(), buffer.GetSize());
 }
+
+bool ReadPersistentValuesJson(BasePersistentValues& values, const std::string& text)
+{
+    return values.ReadJson(text);
+}
+
+void WritePersistentValuesJson(const BasePersistentValues& values, std::string& out)
+{
+    values.WriteJson(out);
+}

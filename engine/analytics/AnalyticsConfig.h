@@ -99,6 +99,11 @@ struct PersistentValues : BasePersistentValues
 {
 };
 
+// True after reading; empty text is not parsed and gives false.
+bool ReadPersistentValuesJson(BasePersistentValues& values, const std::string& text);
+// The six keys as one JSON object.
+void WritePersistentValuesJson(const BasePersistentValues& values, std::string& out);
+
 void ResetConfigValue(ConfigValue& config);
 // Reads the member KEY of the document's root object; nothing changes when it is missing or not
 // an object.

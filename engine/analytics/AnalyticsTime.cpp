@@ -127,7 +127,8 @@ void SplitEventName(const std::string& fullName, SplitName& parts)
         size_t dot = fullName.find('.', start);
         if (dot == std::string::npos)
             dot = fullName.size();
-        pieces.push_back(fullName.substr(start, dot - start));
+        if (dot > start)
+            pieces.push_back(fullName.substr(start, dot - start));
         start = dot + 1;
     }
     if (pieces.size() < 2)

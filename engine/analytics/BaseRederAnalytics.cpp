@@ -601,7 +601,7 @@ void BaseRederAnalytics::SaveValues()
     std::string text;
     {
         std::lock_guard<std::mutex> lock(m_ValuesMutex);
-        m_Values.WriteJson(text);
+        WritePersistentValuesJson(m_Values, text);
     }
     if (filesAvailable && m_Dispatcher.IsInitialized())
         m_Dispatcher.WriteFile("values", text);
@@ -622,7 +622,7 @@ void BaseRederAnalytics::LoadValues()
     else
         HostUserDefaults().GetText(kValuesPreference, text);
     std::lock_guard<std::mutex> lock(m_ValuesMutex);
-    m_Values.ReadJson(text);
+    ReadPersistentValuesJson(m_Values, text);
 }
 
 void BaseRederAnalytics::WriteConfigRequestHeader(std::string& out)

@@ -3,7 +3,20 @@
 
 namespace
 {
-constexpr uint32_t kWorkerStackSize = 0x8000 * 4;   // the jobs format texts and walk folders
+// The jobs need about 12 KiB of it. Sanitizer builds pad every frame and run their own code on the
+// thread, so they get four times as much.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define REDER_PADDED_FRAMES 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define REDER_PADDED_FRAMES 1
+#endif
+#endif
+#if defined(REDER_PADDED_FRAMES)
+constexpr uint32_t kWorkerStackSize = 0x8000 * 4;
+#else
+constexpr uint32_t kWorkerStackSize = 0x8000;
+#endif
 } // namespace
 
 CloudJobWorker::CloudJobWorker() = default;

@@ -377,6 +377,7 @@ void DataDispatcher::WriteStats(AnalyticsStatsWriter& parameters) const
     addByCode("response", responseCounts, false);
     addByCode("min_response_in_ms", minResponseMs, true);
     addByCode("max_response_in_ms", maxResponseMs, true);
+    parameters.AddSigned32("last_response", lastResponse);
 }
 
 int32_t DataDispatcher::SendNextBatch(uint32_t expired)

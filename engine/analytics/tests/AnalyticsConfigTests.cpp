@@ -112,11 +112,11 @@ TEST(AnalyticsConfig, PersistentValuesSurviveTheirJson)
     values.app_ver = "1.2";
     values.registered_events = {{"b", 2}, {"a", 1}};
     std::string text;
-    values.WriteJson(text);
+    WritePersistentValuesJson(values, text);
     EXPECT_EQ(text, R"({"config_etag":"\"e\"","app_info_hash":4000000000,"app_installed":true,"engine_ver":"2018.4.36f1","app_ver":"1.2",)"
                     R"("registered_events":[{"first":"a","second":1},{"first":"b","second":2}]})");
     PersistentValues back;
-    ASSERT_TRUE(back.ReadJson(text));
+    ASSERT_TRUE(ReadPersistentValuesJson(back, text));
     EXPECT_EQ(back.config_etag, values.config_etag);
     EXPECT_EQ(back.app_info_hash, values.app_info_hash);
     EXPECT_TRUE(back.app_installed);
@@ -124,8 +124,8 @@ TEST(AnalyticsConfig, PersistentValuesSurviveTheirJson)
     EXPECT_EQ(back.app_ver, values.app_ver);
     EXPECT_EQ(back.registered_events, values.registered_events);
     PersistentValues untouched;
-    EXPECT_FALSE(untouched.ReadJson(""));
-    EXPECT_FALSE(untouched.ReadJson("{\"config_etag\":"));
+    EXPECT_FALSE(ReadPersistentValuesJson(untouched, ""));
+    EXPECT_FALSE(ReadPersistentValuesJson(untouched, "{\"config_etag\":"));
     EXPECT_FALSE(untouched.app_installed);
 }
 
@@ -153,7 +153,7 @@ TEST(AnalyticsConfig, NumbersBeyondTheIntegerRangeReadAsZeroWithAWarning)
         LogCapture log;
         PersistentValues values;
         values.app_info_hash = 5;
-        ASSERT_TRUE(values.ReadJson(c.text)) << c.text;
+        ASSERT_TRUE(ReadPersistentValuesJson(values, c.text)) << c.text;
         EXPECT_EQ(values.app_info_hash, c.hash) << c.text;
         EXPECT_EQ(log.Count() == 1, c.warned) << c.text;
     }

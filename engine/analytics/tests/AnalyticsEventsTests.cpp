@@ -125,7 +125,8 @@ TEST(AnalyticsEvents, IdentifiersAndNames)
         {"score", "", "score", 1},
         {"a.b.vx", "a", "b", 0},
         {"a.b.v-3", "a", "b", 0},
-        {"analytics..v4", "analytics", "", 4},   // every dot splits, empty parts included
+        {"analytics..v4", "analytics", "v4", 1},   // empty pieces are dropped
+        {".score", "", ".score", 1},               // a single piece keeps the whole text
     };
     for (const Case& c : cases)
     {

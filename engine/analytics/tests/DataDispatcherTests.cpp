@@ -288,6 +288,7 @@ TEST_F(DataDispatcherLoopback, StatisticsNameEveryCounterInTheirOrder)
         "dispatched_containers", "dispatched_sessions", "max_retries", "sessions", "containers", "events",
         "bad_containers", "expired_containers", "bad_events", "dropped_bad_events", "dropped_containers",
         "max_continuous_request", "continuous_limit_reached", "response", "min_response_in_ms", "max_response_in_ms",
+        "last_response",
     };
     std::vector<std::string> names;
     for (rapidjson::SizeType i = 0; i < document.MemberCount(); ++i)
@@ -306,4 +307,5 @@ TEST_F(DataDispatcherLoopback, StatisticsNameEveryCounterInTheirOrder)
     EXPECT_EQ(document["max_retries"].GetInt(), 1);
     EXPECT_EQ(document["response"]["200"].GetInt(), 2);
     EXPECT_TRUE(document["max_response_in_ms"].HasMember("200"));
+    EXPECT_EQ(document["last_response"].GetInt(), 200);
 }

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <mutex>
+#include <pthread.h>
 #include <sstream>
 #include <sys/stat.h>
 #include "engine/analytics/DispatcherService.h"
@@ -47,6 +48,55 @@ std::string ReadServiceFile(const std::string& path)
     std::ostringstream text;
     text << file.rdbuf();
     return text.str();
+}
+
+// Fills the worker's unused stack below the probing job with a pattern; a later job finds how much
+// of it the jobs in between wrote over.
+struct StackProbe
+{
+    static constexpr unsigned char kPattern = 0xA5;
+    std::mutex mutex;
+    std::condition_variable condition;
+    unsigned char* low = nullptr;
+    unsigned char* top = nullptr;
+    size_t painted = 0;
+    size_t untouched = 0;
+    bool measured = false;
+};
+
+__attribute__((noinline, no_sanitize_address)) void PaintWorkerStack(void* data)
+{
+    StackProbe* probe = static_cast<StackProbe*>(data);
+    pthread_attr_t attributes;
+    void* address = nullptr;
+    size_t size = 0;
+    size_t guard = 0;
+    pthread_getattr_np(pthread_self(), &attributes);
+    pthread_attr_getstack(&attributes, &address, &size);
+    pthread_attr_getguardsize(&attributes, &guard);
+    pthread_attr_destroy(&attributes);
+    unsigned char marker = 0;
+    // Clear of this frame and its red zone; the guard page is skipped in case it is counted in.
+    volatile unsigned char* const end = &marker - 512;
+    volatile unsigned char* cursor = static_cast<unsigned char*>(address) + guard;
+    probe->low = const_cast<unsigned char*>(cursor);
+    probe->top = static_cast<unsigned char*>(address) + size;
+    probe->painted = size_t(end - cursor);
+    while (cursor < end)
+        *cursor++ = StackProbe::kPattern;
+}
+
+__attribute__((noinline, no_sanitize_address)) void MeasureWorkerStack(void* data)
+{
+    StackProbe* probe = static_cast<StackProbe*>(data);
+    volatile const unsigned char* cursor = probe->low;
+    size_t untouched = 0;
+    while (untouched < probe->painted && cursor[untouched] == StackProbe::kPattern)
+        ++untouched;
+    std::lock_guard<std::mutex> lock(probe->mutex);
+    probe->untouched = untouched;
+    probe->measured = true;
+    probe->condition.notify_all();
 }
 
 bool ServicePathExists(const std::string& path)
@@ -160,4 +210,47 @@ TEST_F(DispatcherServiceFolders, ConfigurationDownloadsKeepTheLastGoodDocument)
         EXPECT_STREQ((member++)->name.GetString(), name);
     EXPECT_EQ(stats["config_response"].GetInt(), 200);
     EXPECT_TRUE(stats["queued_event_names"].IsObject());
+}
+
+// The worker runs on a 32 KiB stack (more in sanitizer builds); its jobs (configuration download, file reads, the producer's
+// containers, the dispatcher's archive walk and batches) must leave room at the bottom of it.
+TEST_F(DispatcherServiceFolders, TheWorkersJobsFitItsStack)
+{
+    NetTestServer server;
+    ASSERT_TRUE(server.Start(NetTestServer::Options()));
+    ScriptedResponse config;
+    config.body = "{\"analytics\":{\"enabled\":true}}";
+    config.headers.emplace_back("ETag", "\"e1\"");
+    server.Script("/config", config);
+    ASSERT_TRUE(m_Service.Initialize("app", 0));
+    StackProbe probe;
+    ASSERT_TRUE(m_Service.QueueJob(&PaintWorkerStack, &probe, nullptr));
+
+    ASSERT_TRUE(m_Service.DownloadConfig("config", server.GetBaseUrl() + "/config", {{"If-None-Match", "\"e0\""}}, "{\"q\":1}"));
+    ASSERT_TRUE(m_Listener.WaitFor(1, 0));
+    ASSERT_TRUE(m_Service.ReadFileAsync("config"));
+    ASSERT_TRUE(m_Listener.WaitFor(1, 1));
+    DispatchConfig dispatch;
+    dispatch.objectUrl = server.GetBaseUrl() + "/collect";
+    dispatch.maxEvents = 2;
+    ASSERT_TRUE(m_Service.StartProducer("{\"session\":1}", 1, 60));
+    ASSERT_TRUE(m_Service.StartDispatcher(dispatch, {{"X-Game", "test"}}));
+    for (int i = 0; i < 3; ++i)
+    {
+        QueuedEvent* event = QueuedEvent::Create("analytics.test.v1", "{\"n\":" + std::to_string(i) + "}");
+        m_Service.QueueEvent(event);
+        event->Release();
+    }
+    ASSERT_TRUE(m_Service.Flush());
+    ASSERT_TRUE(server.WaitForRequests(1 + 2, 20.0)) << "the configuration and two batches";
+
+    ASSERT_TRUE(m_Service.QueueJob(&MeasureWorkerStack, &probe, nullptr));
+    std::unique_lock<std::mutex> lock(probe.mutex);
+    ASSERT_TRUE(probe.condition.wait_for(lock, std::chrono::seconds(20), [&] { return probe.measured; }));
+    const size_t used = size_t(probe.top - (probe.low + probe.untouched));
+    RecordProperty("stack_bytes_used", std::to_string(used));
+    RecordProperty("stack_bytes", std::to_string(probe.top - probe.low));
+    EXPECT_GE(probe.untouched, 4096u) << "the jobs reached " << used << " bytes down a stack of " << (probe.top - probe.low);
+    lock.unlock();
+    server.Stop();
 }
