@@ -7,14 +7,12 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/logging/LogAssert.h"
 #include "engine/core/text/StringFormat.h"
-#include "engine/serialize/TransferImplement.h"
 
+// Only tests register these classes: in the player their type records stay unregistered, so a
+// stored reference to a group resolves to nothing and sources play through the manager's groups.
 REDER_IMPLEMENT_CLASS(AudioMixerGroup, "AudioMixerGroup", "", 243, kTypeConcrete)
-REDER_IMPLEMENT_TRANSFER(AudioMixerGroup)
 REDER_IMPLEMENT_CLASS(AudioMixerSnapshot, "AudioMixerSnapshot", "", 245, kTypeConcrete)
-REDER_IMPLEMENT_TRANSFER(AudioMixerSnapshot)
 REDER_IMPLEMENT_CLASS(AudioMixer, "AudioMixer", "", 241, kTypeConcrete)
-REDER_IMPLEMENT_TRANSFER(AudioMixer)
 
 namespace
 {

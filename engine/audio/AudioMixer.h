@@ -1,15 +1,15 @@
 // The audio mixer object: it owns one mixer runtime (made on first use), updates it each frame,
 // feeds its master group into its output group (a group of another mixer) or the manager's
 // "FX_UseVol", applies mute and solo, keeps recording taps (sinks) on group outputs and wakes
-// suspended mixers downstream. A stored mixer keeps its definition in "m_MixerConstant"; its
-// groups and snapshots are assets of their own that name it.
+// suspended mixers downstream. The player registers none of the three classes, so no mixer is
+// loaded or made there; tests register them and make mixers from definitions they build.
 #pragma once
 #include <cstdint>
 #include <memory>
 #include <vector>
-#include "engine/audio/mixer/MixerConstant.h"
 #include "engine/audio/mixer/MixerRuntime.h"
 #include "engine/audio/sound/AudioList.h"
+#include "engine/core/containers/DynamicArray.h"
 #include "engine/objects/NamedObject.h"
 #include "engine/objects/PPtr.h"
 
@@ -18,7 +18,6 @@ class AudioMixer;
 class AudioMixerGroup : public NamedObject
 {
     REDER_DECLARE_CLASS(AudioMixerGroup, NamedObject)
-    REDER_DECLARE_TRANSFER()
 public:
     explicit AudioMixerGroup(MemLabelId label) : NamedObject(label) {}
 
@@ -30,7 +29,6 @@ public:
 class AudioMixerSnapshot : public NamedObject
 {
     REDER_DECLARE_CLASS(AudioMixerSnapshot, NamedObject)
-    REDER_DECLARE_TRANSFER()
 public:
     explicit AudioMixerSnapshot(MemLabelId label) : NamedObject(label) {}
 
@@ -55,13 +53,12 @@ struct MixerSink
 class AudioMixer : public NamedObject
 {
     REDER_DECLARE_CLASS(AudioMixer, NamedObject)
-    REDER_DECLARE_TRANSFER()
 public:
     explicit AudioMixer(MemLabelId label);
     ~AudioMixer() override;
 
     virtual const MixerDefinition* GetDefinition() const { return m_Definition; }
-    // A stored mixer that fades into its start snapshot begins in the first one.
+    // A mixer that fades into its start snapshot begins in the first one.
     virtual int32_t GetStartSnapshotIndex() const;
     // Starts the fade into the start snapshot, when the mixer has one.
     virtual void OnRuntimeCreated();
@@ -93,63 +90,19 @@ public:
     std::vector<std::unique_ptr<MixerSink>> m_Sinks;
     AudioListNode<AudioMixer> m_MixerNode{this};
 
-    // Stored.
-    PPtr<AudioMixerGroup> m_MasterGroup;
+    // In the definition's snapshot order.
     dynamic_array<PPtr<AudioMixerSnapshot>> m_Snapshots{kMemAudio};
     PPtr<AudioMixerSnapshot> m_StartSnapshot;
     // Above 0: the runtime starts in the first snapshot and moves to the start snapshot over
     // this many seconds (a mixer that fades in with its scene).
     float m_StartTransitionTime = 0.0f;
-    MixerConstant m_MixerConstant;
 
     // The runtime's memory.
     MixerAllocator m_Allocator;
 
 private:
     MixerRuntime* m_Runtime = nullptr;
-    MixerDefinition m_StoredDefinition;   // made from m_MixerConstant when it is read
 };
-
-template<class TransferFunction>
-void AudioMixerGroup::Transfer(TransferFunction& transfer)
-{
-    Super::Transfer(transfer);
-    transfer.Transfer(m_AudioMixer, "m_AudioMixer");
-    MixerGuidConstant guid;
-    std::copy(m_GroupID.words, m_GroupID.words + 4, guid.data);
-    transfer.Transfer(guid, "m_GroupID");
-    std::copy(guid.data, guid.data + 4, m_GroupID.words);
-}
-
-template<class TransferFunction>
-void AudioMixerSnapshot::Transfer(TransferFunction& transfer)
-{
-    Super::Transfer(transfer);
-    transfer.Transfer(m_AudioMixer, "m_AudioMixer");
-}
-
-template<class TransferFunction>
-void AudioMixer::Transfer(TransferFunction& transfer)
-{
-    Super::Transfer(transfer);
-    transfer.Transfer(m_OutputGroup, "m_OutputGroup");
-    transfer.Transfer(m_MasterGroup, "m_MasterGroup");
-    TransferArray(transfer, m_Snapshots, "m_Snapshots", sizeof(int32_t) + sizeof(int64_t));
-    transfer.Transfer(m_StartSnapshot, "m_StartSnapshot");
-    transfer.Transfer(m_SuspendThreshold, "m_SuspendThreshold");
-    transfer.Transfer(m_EnableSuspend, "m_EnableSuspend");
-    transfer.Align();
-    transfer.Transfer(m_UpdateMode, "m_UpdateMode");
-    transfer.Transfer(m_StartTransitionTime, "m_StartTransitionTime");
-    transfer.Transfer(m_MixerConstant, "m_MixerConstant");
-    if constexpr (TransferFunction::kIsReading)
-    {
-        // A new definition needs a new runtime.
-        ReleaseRuntime();
-        m_StoredDefinition = MakeMixerDefinition(m_MixerConstant);
-        m_Definition = &m_StoredDefinition;
-    }
-}
 
 // The audio manager's rerouting of what feeds a mixer: every source and mixer when mixer is null.
 void RerouteMixerClients(AudioMixer* mixer);

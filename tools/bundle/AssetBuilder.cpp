@@ -156,9 +156,9 @@ Object* MakeSprite(const BundleAsset& asset, BuildContext& context, std::string&
                                 Vector4f(asset.border[0], asset.border[1], asset.border[2], asset.border[3]), false);
 }
 
-// A fresh object of the class, named; components, managers and the classes with statements of
-// their own are refused. Its fields are filled later, by FillGenericAsset.
-Object* MakeBlankGenericAsset(const BundleAsset& asset, std::string& error)
+// A fresh object of the class with the statement's fields; components, managers and the classes
+// with statements of their own are refused.
+Object* MakeGenericAsset(const BundleAsset& asset, BuildContext& context, std::string& error)
 {
     const TypeRecord* type = nullptr;
     if (!FindNativeClass(asset.source, TypeOf<Object>(), type, error))
@@ -172,17 +172,15 @@ Object* MakeBlankGenericAsset(const BundleAsset& asset, std::string& error)
         return error = "class " + asset.source + " cannot be made", nullptr;
     object->ResetToDefaults();
     object->SetName(asset.name.c_str());
-    return object;
-}
-
-bool FillGenericAsset(Object& object, const BundleAsset& asset, BuildContext& context, std::string& error)
-{
-    if (!AssignObjectFields(object, asset.fields, context, error))
-        return false;
+    if (!AssignObjectFields(*object, asset.fields, context, error))
+    {
+        DestroyObject(object);
+        return nullptr;
+    }
     // A clip for Animators and sequences is stored with its muscle clip, as a controller's clips are.
-    if (auto* clip = dynamic_cast<AnimationClip*>(&object); clip != nullptr && !clip->IsLegacy())
+    if (auto* clip = dynamic_cast<AnimationClip*>(object); clip != nullptr && !clip->IsLegacy())
         BuildStoredMuscleClip(*clip, false);
-    return true;
+    return object;
 }
 
 // Texts draw with their font's material, which samples the glyphs' alpha from the font's texture;
@@ -228,7 +226,7 @@ Object* MakeAsset(const BundleAsset& asset, const std::map<std::string, Object*>
             return text;
         }
         case BundleAsset::kGeneric:
-            return error = "generic assets are made by BuildAssets", nullptr;
+            return MakeGenericAsset(asset, context, error);
         case BundleAsset::kScriptable:
             return MakeScriptableAsset(asset, context, error);
         case BundleAsset::kPose:
@@ -343,30 +341,8 @@ TextRendering::Font* MakeDynamicFont(const std::string& file, const std::string&
 bool BuildAssets(const std::vector<BundleAsset>& assets, const std::map<std::string, Object*>& shaders, BuildContext& context,
                  std::vector<Object*>& objects, std::string& error)
 {
-    // Generic assets exist before any is filled, so they may name one another in any order (a
-    // mixer names its groups and snapshots, and they name it).
-    std::map<const BundleAsset*, Object*> generic;
     for (const BundleAsset& asset : assets)
     {
-        if (asset.kind != BundleAsset::kGeneric)
-            continue;
-        Object* made = MakeBlankGenericAsset(asset, error);
-        if (made == nullptr)
-            return error = asset.where.Where() + ": " + error, false;
-        generic[&asset] = made;
-        context.assets[asset.name] = made;
-    }
-    for (const BundleAsset& asset : assets)
-    {
-        if (asset.kind == BundleAsset::kGeneric)
-        {
-            Object* made = generic[&asset];
-            if (!FillGenericAsset(*made, asset, context, error))
-                return error = error.rfind(asset.where.Where(), 0) == 0 ? error : asset.where.Where() + ": " + error, false;
-            context.assets[asset.name] = made;
-            objects.push_back(made);
-            continue;
-        }
         if (asset.kind == BundleAsset::kPose)
         {
             if (!MakePoseAssets(asset, shaders, context, objects, error))

@@ -56,9 +56,8 @@
 //   video NAME generate W H FPS COLOUR:FRAMES ... (COLOUR: red, green, blue, white, black, yellow or RRGGBB)
 //   audio-clip NAME tone HZ AMPLITUDE SECONDS RATE CHANNELS pcm16|adpcm|vorbis
 //   asset CLASS NAME [FIELD=VALUE ...]
-//                                 any other native asset class (PhysicsMaterial2D, AudioMixer,
-//                                 ...), its fields set as on components; these assets may name
-//                                 one another in any order
+//                                 any other native asset class (PhysicsMaterial2D, ...), its
+//                                 fields set as on components
 //   scriptable CLASS NAME [assembly A] [FIELD=VALUE ...]
 //                                 a managed ScriptableObject asset, its script fields set
 //   soundbank NAME.bnk generate [init] [sounds N]

@@ -231,7 +231,7 @@ const AudioEffectDefinition& GetMixerEffectDefinition(MixerInternalEffect effect
 
 float FastPow2(float x)
 {
-    // Stored values are outside input: NaN counts as the smallest, and past 128 is infinite anyway.
+    // A definition's levels may be anything: NaN counts as the smallest, past 128 is infinite anyway.
     x = x > -127.0f ? std::min(x, 128.0f) : -127.0f;
     const float whole = std::floor(x);
     const float fraction = x - whole;

@@ -164,7 +164,7 @@ void CreateGroups(MixerRuntime& runtime, FMOD::System* system)
 void GiveSideChainBuffers(MixerRuntime& runtime, uint32_t blockSamples)
 {
     const MixerDefinition& definition = *runtime.definition;
-    // Buffers no effect takes are never made: a stored count is outside input.
+    // Buffers no effect takes are never made, whatever count the definition gives.
     size_t targets = 0;
     for (const MixerEffectDef& effect : definition.effects)
         targets += IsSideChainTarget(effect.type, PluginOfEffect(definition, effect)) ? 1 : 0;

@@ -6,7 +6,6 @@
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/logging/LogCapture.h"
-#include "engine/serialize/ObjectBytes.h"
 
 namespace
 {
@@ -238,43 +237,46 @@ TEST_F(AudioMixerTest, ASnapshotTransitionMovesTheValuesInForceTowardsItsOwn)
     EXPECT_FLOAT_EQ(values[1], -20.0f);
 }
 
-TEST_F(AudioMixerTest, AStoredMixerFadesFromItsFirstSnapshotIntoItsStartSnapshot)
+TEST_F(AudioMixerTest, AMixerFadesFromItsFirstSnapshotIntoItsStartSnapshot)
 {
-    AudioMixer& mixer = *NewObject<AudioMixer>();
+    MixerDefinition definition = Groups(1000, {MixerGroupDef{}});
+    definition.snapshots.push_back(definition.snapshots[0]);
+    definition.snapshots[1].values[1] = -20.0f;
+    AudioMixer& mixer = NewMixer("Fade in", definition);
     mixer.m_EnableSuspend = false;
-    MixerConstant& constant = mixer.m_MixerConstant;
-    constant.groups.push_back(MixerGroupConstant{0, 0, -1, false, false, false});
-    constant.groupGUIDs.push_back(MixerGuidConstant{{7, 0, 0, 0}});
-    constant.groupNames.push_back("Master");
-    constant.snapshots.resize_initialized(2);
-    constant.snapshots[0].values.push_back(0.0f);
-    constant.snapshots[1].values.push_back(-12.0f);
-    AudioMixerSnapshot& first = NewSnapshot(mixer);
-    AudioMixerSnapshot& start = NewSnapshot(mixer);
-    (void)first;
-    mixer.m_StartSnapshot = PPtr<AudioMixerSnapshot>(&start);
+    NewSnapshot(mixer);
+    mixer.m_StartSnapshot = PPtr<AudioMixerSnapshot>(&NewSnapshot(mixer));
     mixer.m_StartTransitionTime = 0.5f;
-    // Through the stored form, as a bundle loads it.
-    dynamic_array<uint8_t> bytes(kMemTempAlloc);
-    ASSERT_TRUE(WriteObjectToBytes(mixer, bytes, 0));
-    AudioMixer& loaded = *NewObject<AudioMixer>();
-    ASSERT_TRUE(ReadObjectFromBytes(loaded, bytes, 0));
-    ASSERT_TRUE(loaded.EnsureRuntime());
-    const MixerArray<float>& values = loaded.GetRuntime()->currentValues;
-    EXPECT_FLOAT_EQ(values[0], 0.0f);
-    loaded.Update(0.25f);
-    EXPECT_FLOAT_EQ(values[0], -6.0f);
-    loaded.Update(0.25f);
-    EXPECT_FLOAT_EQ(values[0], -12.0f);
+    ASSERT_TRUE(mixer.EnsureRuntime());
+    const MixerArray<float>& values = mixer.GetRuntime()->currentValues;
+    EXPECT_FLOAT_EQ(values[1], 0.0f);
+    mixer.Update(0.25f);
+    EXPECT_FLOAT_EQ(values[1], -10.0f);
+    mixer.Update(0.25f);
+    EXPECT_FLOAT_EQ(values[1], -20.0f);
 
-    // A stored definition that does not hold together is refused with a message, never run.
-    loaded.ReleaseRuntime();
-    loaded.m_MixerConstant.groups[0].volumeIndex = 5;
-    ASSERT_TRUE(WriteObjectToBytes(loaded, bytes, 0));
-    AudioMixer& broken = *NewObject<AudioMixer>();
-    ASSERT_TRUE(ReadObjectFromBytes(broken, bytes, 0));
+    // A source playing through the group is heard 20 dB down.
+    AudioSource& source = MakeSource();
+    source.OutputAudioMixerGroup.m_InstanceID = NewGroup(mixer, Guid(1001)).GetInstanceID();
+    source.SetClip(&MakeClip());
+    source.Play();
+    Frame();
+    Kit().capture.clear();
+    Kit().Mix(2048);
+    float peak = 0.0f;
+    for (float sample : Kit().capture)
+        peak = std::max(peak, std::abs(sample));
+    EXPECT_NEAR(peak, 0.05f, 0.002f);
+}
+
+TEST_F(AudioMixerTest, ADefinitionThatDoesNotHoldTogetherIsRefusedWithAMessage)
+{
+    MixerDefinition definition = Groups(1100, {});
+    definition.groups[0].volumeParameter = 5;
+    AudioMixer& mixer = NewMixer("Broken", definition);
     LogCapture log;
-    EXPECT_FALSE(broken.EnsureRuntime());
-    broken.Update(0.1f);
+    EXPECT_FALSE(mixer.EnsureRuntime());
+    mixer.Update(0.1f);
     EXPECT_TRUE(log.HasMessage("Mixer is not initialized"));
+    EXPECT_EQ(mixer.GetRuntime(), nullptr);
 }

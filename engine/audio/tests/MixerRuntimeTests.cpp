@@ -219,7 +219,7 @@ TEST_F(MixerRuntimeTest, ADefinitionWithAnIndexOutsideItsArraysIsRefused)
 
 TEST_F(MixerRuntimeTest, SideChainBuffersAreMadeOnlyForTheEffectsThatTakeThem)
 {
-    // A stored count far past what the effects use must not size the memory.
+    // A count far past what the effects use must not size the memory.
     definition = TwoGroups({0.0f, 0.0f, 1.0f});
     definition.effects = {Effect(kMixerEffectReceive)};
     definition.sideChainBufferCount = 0xFFFFFFFFu;
@@ -229,7 +229,7 @@ TEST_F(MixerRuntimeTest, SideChainBuffersAreMadeOnlyForTheEffectsThatTakeThem)
     EXPECT_LE(made.sideChainMemory.size(), 1024u * 8u) << "one block of one buffer";
 }
 
-TEST(MixerGain, StoredLevelsFarOutsideTheRangeGiveDefinedGains)
+TEST(MixerGain, LevelsFarOutsideTheRangeGiveDefinedGains)
 {
     EXPECT_LT(DbToGain(std::nanf("")), 1e-30f);
     EXPECT_TRUE(std::isinf(DbToGain(1e20f)));

@@ -10,7 +10,6 @@
 #include "api/physics3d/PhysicsModule.h"
 #include "api/audio/AudioModule.h"
 #include "engine/audio/AudioManager.h"
-#include "engine/audio/AudioMixer.h"
 #include "engine/audio/banks/bindings/SoundEngineBindings.h"
 #include "engine/audio/AudioModule.h"
 #include "api/ui/UIModule.h"
@@ -204,10 +203,6 @@ const NativeClassEntry kNativeClasses[] = {
     {&AudioBehaviour::RegisterClass, "Audio"},
     {&AudioSource::RegisterClass, "Audio"},
     {&AudioListener::RegisterClass, "Audio"},
-    // Stored mixers, their groups and snapshots load with a bundle.
-    {&AudioMixer::RegisterClass, "Audio"},
-    {&AudioMixerGroup::RegisterClass, "Audio"},
-    {&AudioMixerSnapshot::RegisterClass, "Audio"},
     {&Physics2DSettings::RegisterClass, "Physics2D"},
     {&PhysicsMaterial2D::RegisterClass, "Physics2D"},
     {&Rigidbody2D::RegisterClass, "Physics2D"},

@@ -4,6 +4,7 @@
 #include "engine/core/memory/MemoryManager.h"
 #include "engine/core/startup/RuntimeInitialize.h"
 #include "engine/animation/clips/AnimationClip.h"
+#include "engine/audio/AudioMixer.h"
 #include "engine/files/FileSystem.h"
 #include "engine/objects/GameManager.h"
 #include "engine/objects/GameObject.h"
@@ -62,6 +63,19 @@ TEST(PlayerClasses, StoredRenderersAndMeshesHaveTheirClasses)
         EXPECT_NE(type->factory, nullptr) << c.name;
         EXPECT_EQ(type->IsDerivedFrom(renderer), c.isRenderer) << c.name;
     }
+    // Audio has six classes; the mixers' stay unregistered, so no stored mixer, group or snapshot
+    // loads and a source's output group never resolves.
+    for (const char* name : {"AudioManager", "AudioBehaviour", "AudioSource", "AudioListener", "AudioClip", "SampleClip"})
+    {
+        const TypeRecord* type = FindTypeByName(name);
+        ASSERT_NE(type, nullptr) << name;
+        EXPECT_STREQ(type->module, "Audio") << name;
+    }
+    for (const char* name : {"AudioMixer", "AudioMixerGroup", "AudioMixerSnapshot"})
+        EXPECT_EQ(FindTypeByName(name), nullptr) << name;
+    EXPECT_EQ(TypeOf<AudioMixerGroup>()->factory, nullptr);
+    EXPECT_FALSE(TypeOf<AudioMixerGroup>()->IsDerivedFrom(TypeOf<AudioMixerGroup>()));
+
     GameObject* quad = CreateGameObject("Quad", {"Transform", "MeshFilter", "MeshRenderer"});
     ASSERT_NE(quad, nullptr);
     EXPECT_NE(quad->QueryComponent<MeshFilter>(), nullptr);
