@@ -154,8 +154,10 @@ void CollectSubEmitterUpdates(ParticleSystem& parent, const ParticleSystem& root
         sub->PrepareShape();
         sub->PrepareLights();
         sub->PrepareCollisions();
+        // A sub-emitter that was not playing takes no time in the frame its parent starts it.
+        const float deltaTime = DeltaTimeFor(*sub, manager.times);
         sub->StartInParentJob(manager.times.time);
-        s_JobEntries.push_back(ParticleSystemUpdateData{sub, DeltaTimeFor(*sub, manager.times), depth});
+        s_JobEntries.push_back(ParticleSystemUpdateData{sub, deltaTime, depth});
         path.push_back(sub);
         CollectSubEmitterUpdates(*sub, root, first, depth + 1, path, manager);
         path.pop_back();

@@ -496,7 +496,10 @@ void ParticleSystemRenderer::InitializeClass()
     RegisterRenderNodeCallbacks(kRendererParticleSystem, &FillRenderNodesOfKind<kRendererParticleSystem, &PrepareRenderNodes, false>,
                                 &FillRenderNodesOfKind<kRendererParticleSystem, &PrepareRenderNodesDeferred, true>);
     RegisterMessageMethod<ParticleSystemRenderer, &ParticleSystemRenderer::OnMeshDeleted>(kOnDidModifyMeshDelete);
-    GetRendererUpdateCallbacks(kRendererParticleSystem).RegisterCallback(PrepareGeometry);
+    // Initialising again must not prepare the geometry twice per view.
+    RendererUpdateCallbacks& geometry = GetRendererUpdateCallbacks(kRendererParticleSystem);
+    if (!geometry.IsRegistered(PrepareGeometry))
+        geometry.RegisterCallback(PrepareGeometry);
     RendererUpdateCallbacksOfKind callbacks;
     callbacks.makeAll = MakeDefaultRendererUpdateContext;
     callbacks.makeOne = MakeDefaultRendererUpdateContextForOne;
@@ -522,6 +525,7 @@ void ParticleSystemRenderer::CleanupClass()
     ReleaseMaskStencilStates();
     RegisterRenderNodeCallbacks(kRendererParticleSystem, nullptr, nullptr);
     GetRendererUpdateManager().UnregisterKind(kRendererParticleSystem);
+    GetRendererUpdateCallbacks(kRendererParticleSystem).UnregisterCallback(PrepareGeometry);
     SetParticleSpriteResolver(nullptr);
     SetParticleRendererCalls(ParticleRendererCalls());
     SetShapeMeshSource(ShapeMeshSource());

@@ -598,15 +598,11 @@ void ParticleSystem::Emit(uint64_t count, float loopTime, float stepLength, floa
         EmitChunk(size_t(std::min<uint64_t>(count, limit - live)), loopTime, stepLength, delayFraction);
         return;
     }
-    if (limit == 0)
-    {
-        m_State->ringBufferCursor = 0;
-        return;
-    }
-    // A ring buffer takes every particle, each replacing the one at the cursor. Chunks of at most
-    // the limit keep the storage bounded; whole groups of four keep the start values' generator
-    // lanes where one emission of them all would put them.
-    const uint64_t chunk = (uint64_t(limit) + 3) / 4 * 4;
+    // A ring buffer takes every particle, each replacing the one at the cursor (with no room at
+    // all each is born and finished at once). Chunks of at most the limit keep the storage
+    // bounded; whole groups of four keep the start values' generator lanes where one emission of
+    // them all would put them.
+    const uint64_t chunk = std::max<uint64_t>((uint64_t(limit) + 3) / 4 * 4, 4);
     for (uint64_t index = 0; index < count; index += chunk)
         EmitChunk(size_t(std::min(count - index, chunk)), loopTime, stepLength, delayFraction, index);
 }
@@ -716,12 +712,17 @@ void ParticleSystem::StartParticles(size_t first, size_t count, float loopTime, 
             m_Modules->force.Update(*m_ReadOnlyState, state, particles, std::max(group, first), std::min(group + 4, first + count), shares);
         }
     for (size_t k = 0; k < count; ++k)
+        UpdateModules(first + k, first + k + 1, stepLength * span.Share(k), systemTime, gravity, false, kModulesAfterForce);
+    // A trail starts where the shape placed the particle; a script emission's particle stands
+    // where its values put it only once it has moved.
+    if (m_EmitParams == nullptr)
+        UpdateTrails(first, first + count, 0.0f);
+    for (size_t k = 0; k < count; ++k)
     {
         const size_t i = first + k;
         const float share = span.Share(k);
         const float tau = stepLength * share;
         const Vector3f& shapeOffset = shapeOffsets[k];
-        UpdateModules(i, i + 1, tau, systemTime, gravity, false, kModulesAfterForce);
         // Its move over its share, as a whole step moves it: the modules' velocity counts too.
         const float move = tau * (particles.usesSpeedModifier ? particles.speedModifier[i] : 1.0f);
         for (int c = 0; c < 3; ++c)
@@ -741,7 +742,8 @@ void ParticleSystem::StartParticles(size_t first, size_t count, float loopTime, 
         if (!(particles.agePercent[i] > 100.0f))
             particles.agePercent[i] = std::min(tau * 100.0f * particles.invStartLifetime[i], kParticleDeadAgePercent);
     }
-    UpdateTrails(first, first + count, 0.0f);
+    if (m_EmitParams != nullptr)
+        UpdateTrails(first, first + count, 0.0f);
     if (NeedsSizePerStep())
         UpdateSizeModules(first, first + count);
     if (m_Modules->sub.enabled)

@@ -75,6 +75,8 @@ void CleanupParticleSystemModule()
 {
     if (s_Module == nullptr)
         return;
+    // Geometry jobs still queued read the particles that go with the module.
+    ParticleSystem::WaitForGeometryJobs();
     SetParticleSystemInterface(nullptr);
     SetStep(kBeginStepName, nullptr);
     SetStep(kEndStepName, nullptr);

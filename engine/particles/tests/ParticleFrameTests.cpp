@@ -140,6 +140,40 @@ TEST_F(ParticleFrameTest, AnOverwritingRingBufferWithNoRoomFinishesEveryParticle
     EXPECT_EQ(child->GetParticleCount(), 4u);
 }
 
+TEST_F(ParticleFrameTest, ARingBufferWithNoRoomStillEmitsEachFrameWithBirthsAndDeaths)
+{
+    for (int32_t mode : {1, 2})
+    {
+        ParticleSystem* parent = MakeSystem();
+        system = parent;
+        ParticleSystem* born = MakeSystem();
+        ParticleSystem* died = MakeSystem();
+        for (ParticleSystem* child : {born, died})
+        {
+            ParticleSystemEmissionData& data = child->GetModules().emission.GetData();
+            data.m_BurstCount = 1;
+            data.bursts[0].ResetToDefaults();
+            data.bursts[0].countCurve.Reset(kMinMaxCurveScalar, 1.0f);
+        }
+        parent->GetModules().sub.enabled = true;
+        parent->GetModules().sub.subEmitters.push_back(SubEmitterData{born->GetInstanceID(), kSubEmitterBirth, 0, 1.0f});
+        parent->GetModules().sub.subEmitters.push_back(SubEmitterData{died->GetInstanceID(), kSubEmitterDeath, 0, 1.0f});
+        parent->GetReadOnlyState().ringBufferMode = mode;
+        AddBurst(0.0f, 2.0f);
+        parent->Play();
+        parent->EmitParticlesExternal(3);
+        ASSERT_EQ(parent->GetParticleCount(), 3u) << mode;
+        parent->GetModules().initial.maxNumParticles = 0;
+        Frame(0.1f);
+        // The burst is born and, with the three already alive, finished at once; only an
+        // overwriting ring gives them their deaths.
+        EXPECT_EQ(parent->GetParticleCount(), 0u) << mode;
+        EXPECT_EQ(born->GetParticleCount(), 2u + 3u) << mode;
+        EXPECT_EQ(died->GetParticleCount(), mode == 1 ? 5u : 0u) << mode;
+        EXPECT_EQ(parent->GetState().ringBufferCursor, 0) << mode;
+    }
+}
+
 TEST_F(ParticleFrameTest, RingBufferEmissionOfAHugeCountStaysBounded)
 {
     system->GetModules().initial.maxNumParticles = 10;
@@ -742,6 +776,8 @@ TEST_F(ParticleFrameTest, ASubEmitterOfTwoParentsIsUpdatedOnceAndReported)
         parent->GetModules().sub.subEmitters.push_back(SubEmitterData{shared->GetInstanceID(), kSubEmitterDeath, 0, 1.0f});
         parent->Play();
     }
+    // Already playing, so it takes the frame's time from the one job that drives it.
+    shared->Play();
     LogCapture log;
     Frame(0.25f);
     EXPECT_TRUE(log.HasMessage("Sub-emitters must be children of the system that spawns them"));
@@ -807,7 +843,35 @@ TEST_F(ParticleFrameTest, EveryListedSystemOfAChainIsDrivenByItsParentAndRunsOnc
     ASSERT_TRUE(last->IsInManager());
     EXPECT_TRUE(middle->GetState().drivenByParent);
     EXPECT_TRUE(last->GetState().drivenByParent);
-    EXPECT_FLOAT_EQ(last->GetState().loopTime, middle->GetState().loopTime);
+    // One more frame moves each of them on by that frame once.
+    const float middleBefore = middle->GetState().loopTime;
+    const float lastBefore = last->GetState().loopTime;
+    Frame(0.25f);
+    EXPECT_FLOAT_EQ(middle->GetState().loopTime, middleBefore + 0.25f);
+    EXPECT_FLOAT_EQ(last->GetState().loopTime, lastBefore + 0.25f);
+}
+
+TEST_F(ParticleFrameTest, ASubEmitterStartedByItsParentsJobTakesNoTimeInThatFrame)
+{
+    ParticleSystem* child = MakeSystem();
+    child->GetModules().initial.startLifetime.Reset(kMinMaxCurveScalar, 5.0f);
+    child->GetModules().emission.GetData().rateOverTime.Reset(kMinMaxCurveScalar, 4.0f);
+    system->GetModules().emission.GetData().rateOverTime.Reset(kMinMaxCurveScalar, 20.0f);
+    system->GetModules().initial.startLifetime.Reset(kMinMaxCurveScalar, 5.0f);
+    system->GetModules().sub.enabled = true;
+    system->GetModules().sub.subEmitters.push_back(SubEmitterData{child->GetInstanceID(), kSubEmitterBirth, 0, 1.0f});
+    system->Play();
+    std::vector<float> loopTimes;
+    for (int f = 0; f < 3; ++f)
+    {
+        Frame(0.25f);
+        loopTimes.push_back(child->GetState().loopTime);
+    }
+    // The first frame's parents spawn nothing, so it stops again; started for good in the
+    // second, it was not playing when its update was made and its clock waits for the third.
+    EXPECT_EQ(child->GetState().playState, kParticlePlayStatePlaying);
+    EXPECT_GT(child->GetParticleCount(), 0u);
+    EXPECT_EQ(loopTimes, (std::vector<float>{0.0f, 0.0f, 0.25f}));
 }
 
 TEST_F(ParticleFrameTest, SubEmitterCyclesAreCutAndLifetimesAddUpAlongChains)
@@ -1069,6 +1133,29 @@ TEST_F(ParticleFrameTest, ADeadParticleKeptForItsTrailStandsStillUntilRibbonsDro
     Frame(0.02f);
     EXPECT_FALSE(particles.usesTrailHistory);
     EXPECT_EQ(system->GetParticleCount(), 0u);
+}
+
+TEST_F(ParticleFrameTest, ANewbornsTrailStartsWhereItWasPlaced)
+{
+    system->GetModules().initial.startSpeed.Reset(kMinMaxCurveScalar, 10.0f);
+    TrailModule& trail = system->GetModules().trail;
+    trail.enabled = true;
+    trail.minVertexDistance = 0.0f;
+    trail.lifetime.Reset(kMinMaxCurveScalar, 1.0f);
+    // Born at points through the step, so the earlier ones' shares move them away.
+    system->GetModules().emission.GetData().rateOverTime.Reset(kMinMaxCurveScalar, 25.0f);
+    system->Play();
+    Frame(0.1f);
+    const ParticleSystemParticles& particles = system->GetParticles();
+    ASSERT_GE(system->GetParticleCount(), 2u);
+    float farthest = 0.0f;
+    for (size_t i = 0; i < system->GetParticleCount(); ++i)
+    {
+        farthest = std::max(farthest, particles.position[2][i]);
+        ASSERT_GT(particles.trailHistory.GetPointCount(i), 0) << i;
+        EXPECT_EQ(particles.trailHistory.GetPoint(i, 0).position.z, 0.0f) << i;
+    }
+    EXPECT_GT(farthest, 0.01f);
 }
 
 TEST_F(ParticleFrameTest, TheBoundsHoldEveryTrailPoint)

@@ -18,8 +18,10 @@
 #include "engine/particles/ParticleDeviceGeometryPool.h"
 #include "engine/particles/ParticleGeometryPlan.h"
 #include "engine/particles/ParticleSystemManager.h"
+#include "engine/particles/ParticleSystemRenderer.h"
 #include "engine/particles/modules/UVModule.h"
 #include "engine/player/GraphicsDeviceEvents.h"
+#include "engine/render/nodes/BaseRenderer.h"
 #include "engine/render/nodes/RenderNodeQueuePrepare.h"
 #include "engine/render/renderer/MeshRenderer.h"
 #include "engine/materials/Material.h"
@@ -211,6 +213,19 @@ TEST_F(ParticlePrepareTest, TwoRenderersShareOneScheduleAndOneQuadList)
     EXPECT_EQ(std::vector<uint16_t>(indices, indices + 12), (std::vector<uint16_t>{0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7}));
     const BillboardVertex* vertices = reinterpret_cast<const BillboardVertex*>(m_Device.vertexMemory.data());
     EXPECT_NE(vertices[0].color.a, 0); // the particles' colours reached the vertices
+}
+
+TEST(ParticleRendererClassTest, TheRendererClassTakesItsGeometryCallbackAwayAndAddsItBackOnce)
+{
+    RendererUpdateCallbacks& geometry = GetRendererUpdateCallbacks(kRendererParticleSystem);
+    ParticleSystemRenderer::InitializeClass();
+    ParticleSystemRenderer::InitializeClass();
+    ASSERT_TRUE(geometry.IsRegistered(&ParticleSystemRenderer::PrepareGeometry));
+    EXPECT_EQ(geometry.GetCount(), 1u);
+    ParticleSystemRenderer::CleanupClass();
+    EXPECT_FALSE(geometry.IsRegistered(&ParticleSystemRenderer::PrepareGeometry));
+    ParticleSystemRenderer::InitializeClass();
+    EXPECT_EQ(geometry.GetCount(), 1u);
 }
 
 TEST_F(ParticlePrepareTest, GeometryIsBuiltFromTheSystemsCurrentPlace)

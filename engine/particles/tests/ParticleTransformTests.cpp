@@ -3,6 +3,7 @@
 #include "engine/core/callbacks/GlobalCallbacks.h"
 #include "engine/particles/ParticleModuleSpace.h"
 #include "engine/particles/ParticleSharedBlock.h"
+#include "engine/particles/ParticleSystemManager.h"
 #include "engine/particles/ParticlesModule.h"
 #include "engine/particles/tests/ParticleFrameFixture.h"
 #include "engine/physics2d/IPhysics2D.h"
@@ -262,8 +263,10 @@ TEST_F(ParticleTransformTest, TheModuleRegistersTheCompleteUpdateOnce)
     CallbackArray<>& completeUpdate = GetGlobalCallbacks().updateAllParticleSystems;
     InitializeParticleSystemModule();
     EXPECT_TRUE(completeUpdate.IsRegistered(&ParticleSystemCompleteUpdate));
+    ParticleSystemAddGeometryFence(-1);
     CleanupParticleSystemModule();
     EXPECT_FALSE(completeUpdate.IsRegistered(&ParticleSystemCompleteUpdate));
+    EXPECT_TRUE(GetParticleSystemManager().geometryFences.empty());
 }
 } // namespace
 
