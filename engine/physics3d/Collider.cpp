@@ -481,7 +481,9 @@ void Collider::Cleanup()
         return;
     WaitForPhysicsJobs();
     // The body keeps its actor (and its mass until something reshapes it); a static actor of
-    // our own goes with the shape.
+    // our own goes with the shape. Bodies resting on the shape wake rather than float.
+    if (PxRigidActor* actor = m_Shape->getActor())
+        actor->detachShape(*m_Shape, true);
     m_Shape->release();
     m_Shape = nullptr;
     if (m_StaticActor)

@@ -308,6 +308,9 @@ void Rigidbody::ReleaseActor()
     for (Collider* collider : AttachedColliders())
         collider->Cleanup();
     UnlinkFromScene();
+    // Bodies resting on this one wake rather than float where it was.
+    if (PxScene* scene = m_Actor->getScene())
+        scene->removeActor(*m_Actor, true);
     m_Actor->release();
     m_Actor = nullptr;
     m_AddedToScene = false;

@@ -349,7 +349,7 @@ public:
     virtual PxTransform getGlobalPose() const = 0;
     virtual void setGlobalPose(const PxTransform& pose, bool autowake = true) = 0;
     virtual bool attachShape(PxShape& shape) = 0;
-    virtual void detachShape(PxShape& shape) = 0;
+    virtual void detachShape(PxShape& shape, bool wakeOnLostTouch = true) = 0;
     virtual PxU32 getNbShapes() const = 0;
     virtual PxU32 getShapes(PxShape** buffer, PxU32 size) const = 0;
     void* userData = nullptr;

@@ -103,6 +103,34 @@ TEST_F(PhysicsManagerTest, ABoxAndASphereFallOntoTheGroundAndSleep)
     EXPECT_EQ(ShapeOf(ground)->getActor()->getType(), physx::PxActorType::eRIGID_STATIC);
 }
 
+// A body asleep on a platform wakes when the platform's collider or body goes; with the collider
+// gone there is nothing under it and it falls.
+TEST_F(PhysicsManagerTest, ABodyAsleepOnAPlatformWakesWhenThePlatformGoes)
+{
+    for (bool destroyBody : {false, true})
+    {
+        GameObject& platform = MakeObject("Platform", Vector3f(0, 0, 0), true, destroyBody, Vector3f(4, 1, 4));
+        if (destroyBody)
+            platform.QueryComponent<Rigidbody>()->SetIsKinematic(true);
+        GameObject& box = MakeObject("Box", Vector3f(0, 1.5f, 0), true, true);
+        Rigidbody& body = *box.QueryComponent<Rigidbody>();
+        Step(180);
+        ASSERT_TRUE(body.IsSleeping()) << destroyBody;
+        if (destroyBody)
+            DestroyObjectHighLevel(platform.QueryComponent<Rigidbody>());
+        else
+            DestroyObjectHighLevel(platform.QueryComponent<BoxCollider>());
+        EXPECT_FALSE(body.IsSleeping()) << destroyBody;
+        Step(30);
+        if (!destroyBody)
+        {
+            EXPECT_LT(box.GetTransform()->GetPosition().y, 0.5f);
+        }
+        DestroyObjectHighLevel(&platform);
+        DestroyObjectHighLevel(&box);
+    }
+}
+
 TEST_F(PhysicsManagerTest, RigidbodySettersClampAndRespectConstraints)
 {
     GameObject& box = MakeObject("Box", Vector3f(0, 5, 0), true, true);

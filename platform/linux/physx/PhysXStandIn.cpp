@@ -53,9 +53,9 @@ public:
     void release() override
     {
         if (state.scene)
-            state.scene->removeActor(*this, false);
+            state.scene->removeActor(*this, true);
         for (ShapeImpl* shape : std::vector<ShapeImpl*>(state.shapes))
-            detachShape(*shape);
+            detachShape(*shape, false);
         delete this;
     }
     PxActorType::Enum getType() const override { return state.dynamic ? PxActorType::eRIGID_DYNAMIC : PxActorType::eRIGID_STATIC; }
@@ -86,14 +86,14 @@ public:
             state.scene->ShapeAdded(s);
         return true;
     }
-    void detachShape(PxShape& shape) override
+    void detachShape(PxShape& shape, bool wakeOnLostTouch) override
     {
         ShapeImpl& s = static_cast<ShapeImpl&>(shape);
         auto it = std::find(state.shapes.begin(), state.shapes.end(), &s);
         if (it == state.shapes.end())
             return;
         if (state.scene)
-            state.scene->ShapeRemoved(s);
+            state.scene->ShapeRemoved(s, wakeOnLostTouch);
         state.shapes.erase(it);
         s.actor = nullptr;
     }

@@ -146,7 +146,8 @@ public:
 
     // Shapes attached to or detached from an actor of this scene.
     void ShapeAdded(ShapeImpl& shape);
-    void ShapeRemoved(ShapeImpl& shape);
+    void ShapeRemoved(ShapeImpl& shape, bool wakeOnLostTouch);
+    void WakeBodiesTouching(ShapeImpl& shape);
     // A deleted shape: queued reports lose it and say it was removed.
     void ForgetShape(ShapeImpl& shape);
     static bool IsLive(const SceneImpl* scene);

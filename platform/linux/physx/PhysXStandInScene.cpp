@@ -150,13 +150,13 @@ void SceneImpl::addActor(PxRigidActor& actor)
         ShapeAdded(*shape);
 }
 
-void SceneImpl::removeActor(PxRigidActor& actor, bool)
+void SceneImpl::removeActor(PxRigidActor& actor, bool wakeOnLostTouch)
 {
     ActorState* state = StateOf(&actor);
     if (state->scene != this)
         return;
     for (ShapeImpl* shape : state->shapes)
-        ShapeRemoved(*shape);
+        ShapeRemoved(*shape, wakeOnLostTouch);
     actors.erase(std::find(actors.begin(), actors.end(), state));
     activeActors.erase(std::remove(activeActors.begin(), activeActors.end(), &actor), activeActors.end());
     state->scene = nullptr;
@@ -169,10 +169,28 @@ void SceneImpl::ShapeAdded(ShapeImpl& shape)
     shapes.push_back(&shape);
 }
 
-void SceneImpl::ShapeRemoved(ShapeImpl& shape)
+void SceneImpl::ShapeRemoved(ShapeImpl& shape, bool wakeOnLostTouch)
 {
+    if (wakeOnLostTouch)
+        WakeBodiesTouching(shape);
     ReportLostPairsOf(shape, true);
     shapes.erase(std::remove(shapes.begin(), shapes.end(), &shape), shapes.end());
+}
+
+// A body resting on the shape would otherwise sleep on in the air.
+void SceneImpl::WakeBodiesTouching(ShapeImpl& shape)
+{
+    for (auto& [key, pair] : pairs)
+    {
+        if (!pair.touching || pair.trigger || (pair.shapes[0] != &shape && pair.shapes[1] != &shape))
+            continue;
+        ActorState* other = (pair.shapes[0] == &shape ? pair.shapes[1] : pair.shapes[0])->actor;
+        if (other != nullptr && other->movable())
+        {
+            other->sleeping = false;
+            other->sleepTimer = 0;
+        }
+    }
 }
 
 // Pairs of a removed shape that were touching are reported lost at the next fetch, flagged removed.
