@@ -39,7 +39,12 @@ bool CloudJobWorker::Start()
     m_Thread->SetName("CloudJob.Worker 0");
     // Halfway between the platform's lowest priority and the default.
     m_Thread->SetPriority(kBelowNormalPriority);
-    m_Thread->Run(&CloudJobWorker::WorkerEntry, this, kWorkerStackSize);
+    if (m_Thread->Run(&CloudJobWorker::WorkerEntry, this, kWorkerStackSize) != 0)
+    {
+        // No thread to drain the queue: stay stopped so Schedule refuses jobs.
+        m_Thread.reset();
+        return false;
+    }
     std::lock_guard<std::mutex> lock(m_Mutex);
     m_Running = true;
     return true;

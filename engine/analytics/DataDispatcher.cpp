@@ -194,8 +194,11 @@ void DataDispatcher::ResetRetryDelayJob(void* data)
 {
     DataDispatcher* dispatcher = static_cast<DataDispatcher*>(data);
     dispatcher->retryIndex = 0;
-    if (dispatcher->backoffSeconds.load() != 0 && dispatcher->m_Config != nullptr)
-        dispatcher->ScheduleRetry();
+    if (dispatcher->backoffSeconds.load() == 0 || dispatcher->m_Config == nullptr)
+        return;
+    // The running wait restarts on the first delay, and so does the next failure's.
+    dispatcher->ScheduleRetry();
+    dispatcher->retryIndex = 0;
 }
 
 void DataDispatcher::Tick()

@@ -203,6 +203,33 @@ TEST_F(DataDispatcherLoopback, ServerErrorsRetryOnTheConfiguredDelays)
     EXPECT_TRUE(FolderExists(m_Archive + "/" + kept));
 }
 
+// A reset restarts the running wait on the first delay, and the failure after it waits that again.
+TEST_F(DataDispatcherLoopback, AResetRetryDelayStartsOverOnTheFirstDelay)
+{
+    ScriptedResponse failing;
+    failing.status = 500;
+    m_Server.Script("/collect", failing);
+    m_Config.retryDelays = {1, 2, 30};
+    Archive(170000000000002, "2", "{}", {"{\"b\":2}"});
+    ASSERT_TRUE(m_Dispatcher.Start(&m_Config, {}));
+    WaitForRetryWait(1);
+    m_Clock.AdvanceSeconds(1);
+    m_Dispatcher.Tick();
+    WaitForRetryWait(2);
+    ASSERT_EQ(m_Dispatcher.GetBackoffSeconds(), 2u);
+    m_Dispatcher.ResetRetryDelay();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(kDispatchWait);
+    while (m_Dispatcher.GetBackoffSeconds() != 1)
+    {
+        ASSERT_LT(std::chrono::steady_clock::now(), deadline);
+        std::this_thread::yield();
+    }
+    m_Clock.AdvanceSeconds(1);
+    m_Dispatcher.Tick();
+    WaitForRetryWait(3);
+    EXPECT_EQ(m_Dispatcher.GetBackoffSeconds(), 1u);
+}
+
 TEST_F(DataDispatcherLoopback, ANetworkFailureWaitsTheDefaultMinute)
 {
     Archive(170000000000001, "1", "{}", {"{\"a\":1}"});
