@@ -20,6 +20,17 @@ protected:
         transform.SetPositionAndRotation(position, rotation);
         return transform;
     }
+    // The system's one particle: size 1, just above a level plane at that height, falling onto it.
+    void DropParticleOntoPlaneAt(float height)
+    {
+        ManagedParticleRecord falling{};
+        falling.position = Vector3f(0, height + 0.55f, 0);
+        falling.velocity = Vector3f(0, -3, 0);
+        falling.size = Vector3f(1, 1, 1);
+        falling.remainingLifetime = falling.startLifetime = 5.0f;
+        falling.color = ColorRGBA32{255, 255, 255, 255};
+        system->SetParticles(&falling, 1, 0);
+    }
 };
 
 void ExpectPlane(const ParticleCollisionPlane& plane, const Vector3f& normal, float distance)
@@ -78,13 +89,7 @@ TEST_F(ParticleCollisionPlaneTest, APlayingSystemBouncesOffItsPlaneInTheFrame)
     system->GetReadOnlyState().moveWithTransform = kSimulationSpaceWorld;
     system->GetModules().initial.gravityModifier.Reset(kMinMaxCurveScalar, 0.0f);
     system->Play();
-    ManagedParticleRecord falling{};
-    falling.position = Vector3f(0, 0.55f, 0);
-    falling.velocity = Vector3f(0, -3, 0);
-    falling.size = Vector3f(1, 1, 1);
-    falling.remainingLifetime = falling.startLifetime = 5.0f;
-    falling.color = ColorRGBA32{255, 255, 255, 255};
-    system->SetParticles(&falling, 1, 0);
+    DropParticleOntoPlaneAt(0.0f);
     Frame(1.0f / 30.0f);
     ManagedParticleRecord after{};
     ASSERT_EQ(system->GetParticles(&after, 1, 0), 1u);
@@ -95,8 +100,7 @@ TEST_F(ParticleCollisionPlaneTest, APlayingSystemBouncesOffItsPlaneInTheFrame)
     ground.SetPosition(Vector3f(0, -10, 0));
     Transform& raised = MakePlane(Vector3f(0, 2, 0), Quaternionf::identity());
     collision.planes[0] = PPtr<Transform>(&raised);
-    falling.position = Vector3f(0, 2.55f, 0);
-    system->SetParticles(&falling, 1, 0);
+    DropParticleOntoPlaneAt(2.0f);
     system->Simulate(0, 1.0f / 30.0f);
     ASSERT_EQ(system->GetParticles(&after, 1, 0), 1u);
     EXPECT_GT(after.velocity.y, 0.0f);
@@ -119,13 +123,7 @@ TEST_F(ParticleCollisionPlaneTest, BirthSubEmittersLeaveAsTheCollisionLeftThePar
     system->GetReadOnlyState().moveWithTransform = kSimulationSpaceWorld;
     system->GetModules().initial.gravityModifier.Reset(kMinMaxCurveScalar, 0.0f);
     system->Play();
-    ManagedParticleRecord falling{};
-    falling.position = Vector3f(0, 0.55f, 0);
-    falling.velocity = Vector3f(0, -3, 0);
-    falling.size = Vector3f(1, 1, 1);
-    falling.remainingLifetime = falling.startLifetime = 5.0f;
-    falling.color = ColorRGBA32{255, 255, 255, 255};
-    system->SetParticles(&falling, 1, 0);
+    DropParticleOntoPlaneAt(0.0f);
     Frame(1.0f / 30.0f);
     ASSERT_GT(child->GetParticleCount(), 0u);
     for (size_t i = 0; i < child->GetParticleCount(); ++i)
