@@ -83,6 +83,8 @@ class LevelElement : public RederEngine::MonoBehaviour
     virtual void StartInSpace(Ref<LevelSpace> space) { (void)space; }
     // A constant text per element class; none by default.
     virtual Ref<System::String> get_ClassText() { return nullptr; }
+    // A constant number per element class, read by sound posts and the level's own tools; 0 by default.
+    virtual int32_t get_ClassNumber() { return 0; }
     virtual void set_Outputs(Ref<LevelElement::OutputTable> value) { outputs = value; }
     virtual void set_Connections(Ref<LevelElement::ConnectionList> value) { connections = value; }
     // Adds a wire to the flat list (for elements made in code).
