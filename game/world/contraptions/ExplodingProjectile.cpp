@@ -98,6 +98,7 @@ void ExplodingProjectile::ctor()
 
 void ExplodingProjectile::Start()
 {
+    owner = this;
     blastTrigger->set_enabled(false);
     bodies = New<System::Collections::Generic::HashSet<Rigidbody2D>>();
     if (RederEngine::Object::OperatorBool(effectPool))
@@ -139,18 +140,9 @@ void ExplodingProjectile::Explode()
         const float scale = blastImpulse * PushMassFactor(b) / length;
         b->AddForce({d.x * scale, d.y * scale}, RederEngine::ForceMode2D::Impulse);
     }
-    SpawnImpactEffect();
+    SpawnImpact();
     Finish();
     timer = -1.0f;
-}
-
-void ExplodingProjectile::SpawnImpactEffect()
-{
-    Ref<RederEngine::Renderer> renderer = GetComponent<RederEngine::Renderer>();
-    if (!impactPool || !RederEngine::Object::OperatorBool(renderer) || !renderer->get_isVisible())
-        return;
-    const Vector2 p = body->get_position();
-    impactPool->Spawn(get_transform()->get_parent(), p.x, p.y, 0.0f);
 }
 
 void ExplodingProjectile::OnBodyEnter(Ref<RederEngine::Collider2D> collider)

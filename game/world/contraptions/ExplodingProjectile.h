@@ -46,5 +46,4 @@ class ExplodingProjectile final : public ProjectileBase
 
 private:
     void Explode();
-    void SpawnImpactEffect();
 };

@@ -164,6 +164,7 @@ REDER_CLASS_BEGIN(TimedTrapElement, "", "TimedTrapElement")
     REDER_FIELD(timer);
     REDER_FIELD(startMode);
     REDER_CONSTRUCTOR(void());
+    REDER_METHOD(get_ClassNumber);
     REDER_METHOD(StartInLevel);
     REDER_METHOD(OnInput);
     REDER_METHOD(Update);

@@ -44,6 +44,7 @@ class TimedTrapElement final : public AttachedElement
     // A preview copy whose live behaviour is off; its attach transform, or null.
     Ref<RederEngine::Transform> CreatePreview(Ref<RederEngine::Transform> parent);
     void ApplyPose(Ref<RederEngine::Transform> transform);
+    int32_t get_ClassNumber() override { return 2; }
 
     Ref<TrapPiece> piecePrefab;
     Ref<TrapPiece> piece;

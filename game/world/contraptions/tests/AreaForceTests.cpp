@@ -261,6 +261,7 @@ TEST_F(AreaForceTest, AShortFuseOpensTheBlastAtOnceAndThrowsBodiesAway)
     trigger->set_isTrigger(true);
     bomb->blastTrigger = trigger;
     bomb->Start();
+    EXPECT_TRUE(bomb->owner == bomb) << "the bomb owns itself";
     bomb->timer = 0.1f;
     bomb->Update();
     EXPECT_TRUE(trigger->get_enabled()) << "primed in the first frame";

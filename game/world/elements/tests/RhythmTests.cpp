@@ -77,6 +77,7 @@ TEST_F(TrapTest, DefaultsAreSafeForOneAndAHalfSecondsThenArmedForOne)
     Ref<DamageSource> hazard = trap->piece->GetComponent<DamageSource>();
     ASSERT_TRUE(RederEngine::Object::OperatorBool(hazard)) << "hurt states take it as a damage source";
     EXPECT_EQ(hazard->get_Kind(), 2);
+    EXPECT_EQ(Ref<LevelElement>(trap)->get_ClassNumber(), 2) << "the element's class number";
 
     Run(trap, 1);
     EXPECT_FALSE(trap->IsArmed());
