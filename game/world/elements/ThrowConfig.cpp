@@ -86,7 +86,6 @@ bool ThrowSlot::TryThrow(Ref<Hero> hero, Ref<ThrowPlaceElement> element, Ref<Thr
     request->slot = Ref<ThrowSlot>(this);
     request->spawner = element;
     request->hero = hero;
-    request->facing = facing;
     if (!RederEngine::Object::OperatorBool(config))
     {
         request->OnReport(true, target);

@@ -20,10 +20,20 @@ void PlacementRequest::OnReport(bool placed, Vector3 target)
     if (!placed)
         return;
     ThrowPlaceElement::FireInstance(slot->instance, spawner->positionOutput, Box(target));
-    ThrowPlaceElement::FireInstance(slot->instance, spawner->facingOutput, Box(Vector3{facing, 0.0f, 0.0f}));
+    ThrowPlaceElement::FireInstance(slot->instance, spawner->facingOutput, Box(Vector3{FacingAtReport(), 0.0f, 0.0f}));
     ThrowPlaceElement::FireInstance(slot->instance, spawner->heroValueOutput, ThrowPlaceElement::GroundBodyOf(hero));
     const int32_t count = spawner->slots ? spawner->slots->get_Length() : 0;
     spawner->slotIndex = count > 0 ? (spawner->slotIndex + 1) % count : spawner->slotIndex + 1;
+}
+
+float PlacementRequest::FacingAtReport()
+{
+    // Read when the placement lands: a hero that turned during the flight faces the new way.
+    // A hero gone by then faces right.
+    if (!RederEngine::Object::OperatorBool(hero))
+        return 1.0f;
+    Ref<RederEngine::Transform> model = hero->get_Model();
+    return RederEngine::Object::OperatorBool(model) && model->get_localScale().x < 0.0f ? -1.0f : 1.0f;
 }
 
 void ShotRelay::OnLaunchReport(bool placed)
@@ -88,13 +98,14 @@ void ThrowPlaceElement::OnTrigger(bool flag, Ref<RederEngine::Rigidbody2D> other
 {
     if (flag || Object::OperatorBool(hero) || !Object::OperatorBool(other))
         return;
-    Ref<Hero> touching = other->GetComponent<Hero>();
-    if (!Object::OperatorBool(touching))
-        return;
-    hero = touching;
-    if (!actionHandler)
-        actionHandler = HeroUseHandler::Bind(Ref<ThrowPlaceElement>(this), &ThrowPlaceElement::OnHeroAction);
-    hero->add_UseRequested(actionHandler);
+    // Any body primes the current slot; only a hero is listened to.
+    if (Ref<Hero> touching = other->GetComponent<Hero>(); Object::OperatorBool(touching))
+    {
+        hero = touching;
+        if (!actionHandler)
+            actionHandler = HeroUseHandler::Bind(Ref<ThrowPlaceElement>(this), &ThrowPlaceElement::OnHeroAction);
+        hero->add_UseRequested(actionHandler);
+    }
     if (slots && slots->get_Length() > 0)
         (*slots)[slotIndex % slots->get_Length()]->Finish(finishOutput, slotDelay);
 }
@@ -131,8 +142,8 @@ REDER_CLASS_BEGIN(PlacementRequest, "", "PlacementRequest")
     REDER_FIELD(slot);
     REDER_FIELD(spawner);
     REDER_FIELD(hero);
-    REDER_FIELD(facing);
     REDER_METHOD(OnReport);
+    REDER_METHOD(FacingAtReport);
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(ShotRelay, "", "ShotRelay")

@@ -20,12 +20,11 @@ class PlacementRequest final : public System::Object
 {
     REDER_CLASS(PlacementRequest, System::Object);
     void OnReport(bool placed, RederEngine::Vector3 target);
+    float FacingAtReport();
 
     Ref<ThrowSlot> slot;
     Ref<ThrowPlaceElement> spawner;
     Ref<Hero> hero;
-    // Taken when the hero acts, so a turn during the flight does not change it.
-    float facing;
 };
 
 // One throw's result callback: passes each result on and frees the slot at the final false.

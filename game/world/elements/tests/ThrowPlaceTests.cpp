@@ -95,6 +95,21 @@ protected:
             ActionManager::get_Instance()->Update();
         }
     }
+    // A flight through a pooled spark that travels to the target before the landing test.
+    Ref<ThrowConfig> FlightConfig()
+    {
+        Ref<PooledEffect> effect = New<GameObject>(Str("spark"))->AddComponent<PooledEffect>();
+        effect->parts = System::Array<EffectPart>::New(0);
+        Ref<PrefabPool> pool = New<GameObject>(Str("pool"))->AddComponent<PrefabPool>();
+        pool->entries = New<PoolEntryList>();
+        Ref<PoolEntry> entry = New<PoolEntry>();
+        entry->prefab = effect;
+        pool->entries->Add(entry);
+        Ref<ThrowConfig> config = Config(0);
+        config->pool = pool;
+        config->impactPrefab = 0;
+        return config;
+    }
     static void MakeReady(const Ref<ThrowSlot>& slot)
     {
         slot->state = ThrowSlot::kIdle;
@@ -197,18 +212,7 @@ TEST_F(ThrowPlaceTest, ANewArmingResetsAThrownSlotOnceItsCooldownHasRun)
 
 TEST_F(ThrowPlaceTest, AFlightLandsAtArrivalAndTheSlotIsReadyAtOnce)
 {
-    Ref<GameObject> spark = New<GameObject>(Str("spark"));
-    Ref<PooledEffect> effect = spark->AddComponent<PooledEffect>();
-    effect->parts = System::Array<EffectPart>::New(0);
-    Ref<PrefabPool> pool = New<GameObject>(Str("pool"))->AddComponent<PrefabPool>();
-    pool->entries = New<PoolEntryList>();
-    Ref<PoolEntry> entry = New<PoolEntry>();
-    entry->prefab = effect;
-    pool->entries->Add(entry);
-    Ref<ThrowConfig> config = Config(0);
-    config->pool = pool;
-    config->impactPrefab = 0;
-    Ref<ThrowPlaceElement> element = MakeElement(2, config);
+    Ref<ThrowPlaceElement> element = MakeElement(2, FlightConfig());
     element->facingOutput = -1;
     element->OnHeroAction(rig.hero);
     EXPECT_TRUE(TakeHeard().empty()) << "in flight";
@@ -217,6 +221,24 @@ TEST_F(ThrowPlaceTest, AFlightLandsAtArrivalAndTheSlotIsReadyAtOnce)
     EXPECT_EQ(TakeHeard(), (std::vector<std::string>{"item0:0", "item0:2"})) << "a negative facing output skips only that output";
     EXPECT_EQ(element->slotIndex, 1) << "advanced at arrival";
     EXPECT_TRUE((*element->slots)[0]->get_IsReady()) << "ready at the arrival, not after the cooldown";
+}
+
+TEST_F(ThrowPlaceTest, TheFacingIsReadAtLandingAndABodyWithoutAHeroStillPrimes)
+{
+    Ref<ThrowPlaceElement> element = MakeElement(1, FlightConfig());
+    element->OnHeroAction(rig.hero);
+    rig.hero->get_Model()->set_localScale({-1.0f, 1.0f, 1.0f});
+    Frames(19);
+    EXPECT_EQ(TakeHeard(), (std::vector<std::string>{"item0:0", "item0:1", "item0:2"}));
+    EXPECT_EQ(ValueAt(1).x, -1.0f) << "the hero turned during the flight";
+
+    Ref<ThrowPlaceElement> placer = MakeElement(1, nullptr);
+    placer->OnHeroAction(rig.hero);
+    ASSERT_EQ((*placer->slots)[0]->state, ThrowSlot::kThrown);
+    Ref<GameObject> crate = New<GameObject>(Str("crate"));
+    placer->OnInput(ThrowPlaceElement::kArmInput, crate->AddComponent<RederEngine::Rigidbody2D>());
+    EXPECT_EQ((*placer->slots)[0]->state, ThrowSlot::kResetPending) << "primed by a body that is no hero";
+    EXPECT_FALSE(Object::OperatorBool(placer->hero)) << "but nobody is listened to";
 }
 
 TEST_F(ThrowPlaceTest, TheGroundBodyIsTheBodyOfTheColliderUnderfoot)
