@@ -52,13 +52,22 @@ void HudOverlay::ctor()
 
 void HudOverlay::Start()
 {
-    iconScale = (*slotIcons)[0]->get_transform()->get_localScale();
+    TakeIconScale();
 }
 
 void HudOverlay::Attach(Ref<UIManager> owner)
 {
     manager = owner;
+    // Taken here too: the manager hides the overlay before its start runs, and the first collect
+    // shows it and sets the slots in the same frame.
+    TakeIconScale();
     get_gameObject()->SetActive(false);
+}
+
+void HudOverlay::TakeIconScale()
+{
+    if (slotIcons && slotIcons->get_Length() > 0 && RederEngine::Object::OperatorBool((*slotIcons)[0]))
+        iconScale = (*slotIcons)[0]->get_transform()->get_localScale();
 }
 
 void HudOverlay::SetSlot(int32_t index, bool lit)

@@ -54,6 +54,7 @@ class HudOverlay final : public RederEngine::MonoBehaviour
     float completeDelay;
 
 private:
+    void TakeIconScale();
     void Arrive(int32_t index, const Ref<System::Action>& done);
     bool AllSlotsLit();
 };

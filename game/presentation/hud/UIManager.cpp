@@ -143,21 +143,18 @@ void UIManager::ctor()
 void UIManager::SubscribeHudEvents()
 {
     HudEventHandlers handlers;
+    // Icons flying from a world position go to the second row; special pickups to the first.
     handlers.itemCollected = [](const Ref<LevelRuntime>& level, float x, float y, float z) {
         Ref<UIManager> manager = StaticsOf<UIManager>().instance;
-        if (RederEngine::Object::OperatorBool(manager) && RederEngine::Object::OperatorBool(manager->overlayA))
-            manager->overlayA->Collect(level, x, y, z);
+        if (RederEngine::Object::OperatorBool(manager) && RederEngine::Object::OperatorBool(manager->overlayB))
+            manager->overlayB->Collect(level, x, y, z);
     };
     handlers.specialShown = [](const Ref<LevelRuntime>& level, const Ref<SpecialPickup>& pickup) {
         Ref<UIManager> manager = StaticsOf<UIManager>().instance;
         if (RederEngine::Object::OperatorBool(manager) && RederEngine::Object::OperatorBool(manager->overlayA))
             manager->overlayA->ShowCollected(level, pickup);
     };
-    handlers.tallyCollected = [](const Ref<LevelRuntime>& level, float x, float y, float z) {
-        Ref<UIManager> manager = StaticsOf<UIManager>().instance;
-        if (RederEngine::Object::OperatorBool(manager) && RederEngine::Object::OperatorBool(manager->overlayB))
-            manager->overlayB->Collect(level, x, y, z);
-    };
+    handlers.tallyCollected = handlers.itemCollected;
     handlers.firstOverlayShown = [] {
         Ref<UIManager> manager = StaticsOf<UIManager>().instance;
         return RederEngine::Object::OperatorBool(manager) && RederEngine::Object::OperatorBool(manager->overlayA);

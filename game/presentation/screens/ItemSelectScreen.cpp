@@ -47,6 +47,9 @@ void ItemListView::Refresh(Ref<ItemUnlockedTest> isUnlocked, int32_t selected)
 {
     for (int32_t i = 0; i < buttons->get_Length(); ++i)
         (*buttons)[i]->set_Locked(!isUnlocked->Invoke(i));
+    // An empty category has nothing to select.
+    if (buttons->get_Length() == 0)
+        return;
     // A stored choice past the buttons (another build's record) falls back to the first item.
     Select(selected >= 0 && selected < buttons->get_Length() ? selected : 0);
 }
@@ -86,6 +89,8 @@ void ItemSelectScreen::BuildLists()
         list0->Build(catalogue, 0, System::ActionOf<int32_t>::FromLambda([self](int32_t i) { self->OnCategory0Chosen(i); }));
     if (list1)
         list1->Build(catalogue, 1, System::ActionOf<int32_t>::FromLambda([self](int32_t i) { self->OnCategory1Chosen(i); }));
+    // Built after the gate opened: the next update takes their locks and selection from the record.
+    dirty = true;
 }
 
 void ItemSelectScreen::Update()

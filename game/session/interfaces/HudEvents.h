@@ -20,7 +20,7 @@ struct HudEventHandlers
 namespace HudEvents
 {
 void Subscribe(const HudEventHandlers& handlers);
-// An item flies from the point into the first overlay's row.
+// An item flies from the point into the second overlay's row.
 void ItemCollected(const Ref<LevelRuntime>& level, float x, float y, float z);
 // A special pickup flies into its slot of the first overlay's row.
 void SpecialShown(const Ref<LevelRuntime>& level, const Ref<SpecialPickup>& pickup);

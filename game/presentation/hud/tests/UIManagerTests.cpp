@@ -791,7 +791,7 @@ TEST_F(UIManagerTest, ASpecialPickupReportsToTheRunningLevelWhichHandsItToTheFir
     StaticsOf<UIManager>() = {};
 }
 
-TEST_F(UIManagerTest, ARunningLevelFliesItsTallyIntoTheSecondOverlayAndItsSecretsIntoTheFirst)
+TEST_F(UIManagerTest, ARunningLevelFliesItsTalliesAndTokensIntoTheSecondOverlayAndItsSecretsIntoTheFirst)
 {
     auto makeOverlay = [this](const char* name) {
         Ref<RE::GameObject> overlayObject = New<RE::GameObject>(Str(name));
@@ -834,6 +834,10 @@ TEST_F(UIManagerTest, ARunningLevelFliesItsTallyIntoTheSecondOverlayAndItsSecret
     Frame(0.81f);
     EXPECT_TRUE((*manager->overlayA->slotIcons)[1]->get_enabled());
     EXPECT_FALSE(RE::Object::OperatorBool(pickupObject));
+
+    level->ShowMarker(-3.0f, 1.0f, 0.0f);
+    EXPECT_EQ(manager->overlayB->flyer->get_position().x, -3.0f) << "a token flies from the world into the second row";
+    EXPECT_FALSE((*manager->overlayA->slotIcons)[0]->get_enabled()) << "the first row's slot 0 stays dark";
     StaticsOf<UIManager>() = {};
 }
 

@@ -263,7 +263,8 @@ protected:
         overlay->slotIcons = System::Array<RE::UI::Image>::New(1);
         (*overlay->slotIcons)[0] = MakeImage("Slot", rect);
         overlay->completeEffect = New<RE::GameObject>(Str("Complete"))->AddComponent<MeterSegment>();
-        overlay->Start();
+        (*overlay->slotIcons)[0]->get_transform()->set_localScale({0.5f, 0.5f, 1.0f});
+        // As the manager does: attached (and hidden) before the overlay's start ever runs.
         overlay->Attach(manager);
     }
     void Run(float seconds) { manager->get_Timers()->Update(seconds); }
@@ -280,6 +281,7 @@ TEST_F(HudOverlayTest, ACollectFadesTheHiddenRowInOverAQuarterOfTheFlight)
     overlay->Collect(nullptr, 5.0f, 5.0f, 0.0f);
     EXPECT_TRUE(Shown());
     EXPECT_EQ(Alpha(), 0.0f);
+    EXPECT_EQ((*overlay->slotIcons)[0]->get_transform()->get_localScale().x, 0.5f) << "the slot keeps its own scale";
     Run(0.1f);
     EXPECT_FLOAT_EQ(Alpha(), 0.5f);
     Run(0.1f);
@@ -376,9 +378,23 @@ TEST_F(ItemSelectTest, WhileTheReadinessGateIsHeldTheListsWaitForItsRelease)
     ReadinessGate::Hold();
     screen->SetOpen(true);
     EXPECT_FALSE(screen->list1->buttons) << "not while the stores are busy";
+    screen->Update();
     ReadinessGate::Release();
     ASSERT_TRUE(screen->list1->buttons);
     EXPECT_EQ(screen->list1->buttons->get_Length(), 3);
+    screen->Update();
+    EXPECT_TRUE((*screen->list0->buttons)[1]->get_Locked()) << "locks taken from the record once built";
+    EXPECT_EQ(screen->list0->selectedIndex, 0);
+}
+
+TEST_F(ItemSelectTest, AnEmptyCategoryBuildsNoButtonsAndSelectsNothing)
+{
+    Cast<ItemCatalogue>((*StaticsOf<AssetRegistry>().slots)[ItemSelectScreen::kCatalogueSlot])->icons1 = System::Array<RE::Sprite>::New(0);
+    screen->SetOpen(true);
+    screen->Update();
+    ASSERT_TRUE(screen->list1->buttons);
+    EXPECT_EQ(screen->list1->buttons->get_Length(), 0);
+    EXPECT_EQ(screen->list0->selectedIndex, 0) << "the other category still refreshes";
 }
 
 TEST_F(ItemSelectTest, LockedItemsFollowTheRecordAndAStoredChoicePastTheButtonsSelectsTheFirst)
