@@ -72,9 +72,8 @@ void ResultsWindow::SetResults(const Ref<Results>& results)
     }
     hasTime = FindResult(results, kTimeKind).Get() != nullptr;
     Ref<LevelRuntime> running = director ? director->get_CurrentLevel() : nullptr;
-    // The run state counts the tries that failed before; the finished one is a try too.
     if (Object::OperatorBool(counterText) && running && running->get_RunState())
-        counterText->SetText(Str(std::to_string(running->get_RunState()->runValue + 1).c_str()));
+        counterText->SetText(Str(std::to_string(running->get_RunState()->runValue).c_str()));
 }
 
 void ResultsWindow::Show()

@@ -23,8 +23,9 @@ void UIJoystick::OnPointerDown(Vector2 local, Vector2 size)
 {
     if (!get_enabled() || !get_gameObject()->get_activeInHierarchy())
         return;
-    dragging = true;
+    // The press itself reports nothing: the stick moves from the first drag on.
     Drag(local, size);
+    dragging = true;
 }
 
 void UIJoystick::Drag(Vector2 local, Vector2 size)

@@ -1,6 +1,7 @@
 #include "game/world/content/ResolvedAssetSet.h"
 
 #include <cmath>
+#include "api/core/Debug.h"
 #include "api/core/GameObject.h"
 #include "api/core/Time.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
@@ -31,6 +32,12 @@ Ref<ResolvedAssetSet> ResolvedAssetSet::get_Instance()
     if (!RederEngine::Object::OperatorBool(instance))
     {
         instance = GameUtils::LoadAsset<ResolvedAssetSet>(Str(kAssetName));
+        // Content without the set: nothing to resolve, and every later ask tries the load again.
+        if (!RederEngine::Object::OperatorBool(instance))
+        {
+            RederEngine::Debug::LogError(Str("ResolvedAssetSet: no asset named ResolvedAssets"));
+            return nullptr;
+        }
         instance->Init();
     }
     return instance;

@@ -10,6 +10,10 @@
 #include "game/presentation/results/TimeResultEntry.h"
 #include "game/presentation/results/ResultsHost.h"
 #include "game/presentation/results/ResultsWindow.h"
+#include "game/session/interfaces/GameDirector.h"
+#include "game/session/levels/LevelFlow.h"
+#include "game/session/levels/LevelRunState.h"
+#include "game/world/level/LevelRuntime.h"
 #include "packages/ui-toolkit/core/Image.h"
 #include "packages/ui-toolkit/core/Text.h"
 #include "game/services/audio/tests/SoundLog.h"
@@ -103,6 +107,25 @@ TEST_F(ResultsWindowTest, ResultsWithoutATimeShowTheGeneralLeaderboardAndUnpaire
     host->SetResults(results);
     EXPECT_TRUE(window->hasTime);
     EXPECT_TRUE(time->get_gameObject()->get_activeSelf());
+}
+
+TEST_F(ResultsWindowTest, TheCounterShowsTheRunningLevelsFirstRunCounter)
+{
+    Ref<RE::GameObject> directorObject = New<RE::GameObject>(Str("director"));
+    directorObject->SetActive(false);
+    Ref<GameDirector> director = directorObject->AddComponent<GameDirector>();
+    director->levelFlow = New<LevelFlow>(Str("results"), false, false);
+    Ref<RE::GameObject> levelObject = New<RE::GameObject>(Str("level"));
+    levelObject->SetActive(false);
+    Ref<LevelRuntime> level = levelObject->AddComponent<LevelRuntime>();
+    level->runState = New<LevelRunState>();
+    level->runState->runValue = 3;
+    director->set_CurrentLevel(level);
+    StaticsOf<GameDirector>().Instance = director;
+    window->counterText = Child<RE::UI::Text>("Counter");
+    host->SetResults(results);
+    EXPECT_EQ(window->counterText->GetText()->ToUtf8(), "3") << "the attempts counter as it stands";
+    StaticsOf<GameDirector>().Instance = nullptr;
 }
 
 TEST_F(ResultsWindowTest, ACountOfTotalZeroKeepsTheMarkerEmptyAndTheCompletionOff)

@@ -111,7 +111,7 @@ TEST_F(InputHelperTest, AnUpwardFlickCountsInItsOwnFrameOnly)
     EXPECT_FALSE(tracker->FlickedThisFrame());
 }
 
-TEST_F(InputHelperTest, TheJoystickNormalisesByHalfItsRectangleWithADeadZone)
+TEST_F(InputHelperTest, TheJoystickMovesFromTheFirstDragNormalisedByHalfItsRectangleWithADeadZone)
 {
     struct Case
     {
@@ -136,6 +136,8 @@ TEST_F(InputHelperTest, TheJoystickNormalisesByHalfItsRectangleWithADeadZone)
         stick->axes = c.axes;
         stick->dominantOnly = c.dominantOnly;
         stick->OnPointerDown(c.local, c.size);
+        ExpectNear(stick->GetOutput(), {0, 0}, "the press alone");
+        stick->Drag(c.local, c.size);
         ExpectNear(stick->GetOutput(), c.output, c.what);
         stick->OnPointerUp();
         ExpectNear(stick->GetOutput(), {0, 0}, "pointer up");

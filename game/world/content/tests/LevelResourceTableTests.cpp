@@ -5,6 +5,7 @@
 #include "engine/scripting/runtime/ManagedStatics.h"
 #include "game/framework/localisation/Localisation.h"
 #include "game/world/content/PictureTable.h"
+#include "game/world/content/ResolvedAssetSet.h"
 #include "game/world/content/WorldResourceSet.h"
 #include "game/tests/GameTestSupport.h"
 #include "game/tests/SceneDouble.h"
@@ -80,5 +81,14 @@ TEST_F(LevelResourceTableTest, APictureTableAnswersNullForAMissingName)
     table->OnEnable();
     EXPECT_EQ(table->Get(Str("unknown")).Get(), nullptr);
     EXPECT_EQ(table->Get(nullptr).Get(), nullptr);
+}
+
+TEST_F(LevelResourceTableTest, ContentWithoutTheResolvedSetAnswersNoSetAndSaysSo)
+{
+    StaticsOf<ResolvedAssetSet>().instance = nullptr;
+    EXPECT_EQ(ResolvedAssetSet::get_Instance().Get(), nullptr);
+    const std::vector<std::string> log = GameTests::TakeLogEntries();
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_NE(log[0].find("no asset named ResolvedAssets"), std::string::npos) << log[0];
 }
 } // namespace
