@@ -19,6 +19,7 @@
 #include "game/characters/pose/PrefabSpawnTrack.h"
 #include "game/characters/pose/RangeSoundPlayer.h"
 #include "game/characters/pose/ReshowAfterTwoSteps.h"
+#include "game/characters/pose/BodyTeleporter.h"
 
 void RegisterPoseClasses(ManagedAssemblyBuilder& assembly)
 {
@@ -73,4 +74,5 @@ void RegisterPoseClasses(ManagedAssemblyBuilder& assembly)
     REDER_ASSEMBLY_CLASS(RangeSoundPlayer);
     REDER_ASSEMBLY_CLASS(RangeSoundTrack);
     REDER_ASSEMBLY_CLASS(ReshowAfterTwoSteps);
+    REDER_ASSEMBLY_CLASS(BodyTeleporter);
 }

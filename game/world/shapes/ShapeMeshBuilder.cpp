@@ -10,9 +10,9 @@
 
 namespace
 {
-constexpr float kPi = std::numbers::pi_v<float>;
+constexpr float kHalfTurn = std::numbers::pi_v<float>;
 
-constexpr float kTwoPi = 2.0f * kPi;
+constexpr float kTwoPi = 2.0f * kHalfTurn;
 
 Vector2 LeftNormal(Vector2 d)
 {
@@ -29,13 +29,13 @@ void AnalyseJoint(OutlinePoint& record, int32_t previousSide, int32_t thisSide, 
         {
             record.kind = thisMode == ShapePoint::kEdgeOffNoCaps ? OutlinePoint::kEndHidden : OutlinePoint::kEndCap;
             record.innerCorner = record.innerCorner + inNormal * wPrev;
-            record.endNormal = OutlineDirection::FromAngle(record.inAngle - kPi * 0.5f);
+            record.endNormal = OutlineDirection::FromAngle(record.inAngle - kHalfTurn * 0.5f);
         }
         else
         {
             record.kind = previousMode == ShapePoint::kEdgeOffNoCaps ? OutlinePoint::kStartHidden : OutlinePoint::kStartCap;
             record.innerCorner = record.innerCorner - outNormal * wThis;
-            record.startNormal = OutlineDirection::Opposite(OutlineDirection::FromAngle(record.outAngle - kPi * 0.5f));
+            record.startNormal = OutlineDirection::Opposite(OutlineDirection::FromAngle(record.outAngle - kHalfTurn * 0.5f));
         }
         return;
     }

@@ -285,7 +285,10 @@ void CharacterWorldTest::Frame(int32_t count, double seconds)
         m_Clock->AdvanceSeconds(seconds);
         m_Time->Update();
         while (m_Time->StepFixedTime())
+        {
             manager.Simulate(*manager.GetPhysicsScene(manager.GetDefaultPhysicsScene()), m_Time->GetFixedDeltaTime());
+            m_Calls->RunDueCalls(kRunFixedFrameRate); // coroutines waiting for a fixed step
+        }
         m_Calls->RunDueCalls(kRunDynamicFrameRate);
     }
 }

@@ -10,6 +10,9 @@
 #include "game/framework/timing/ActionManager.h"
 #include "game/world/elements/AnimatedHitArea.h"
 #include "game/characters/pose/ReshowAfterTwoSteps.h"
+#include "game/characters/pose/BodyTeleporter.h"
+#include "game/characters/pose/PoseMeshRenderer.h"
+#include "game/characters/core/Character.h"
 #include "game/world/elements/HitAreaElement.h"
 #include "game/world/elements/KillListElement.h"
 #include "game/characters/rig/AnimatedPartBase.h"
@@ -246,6 +249,23 @@ TEST_F(TweenAndElementTest, ReshowSwitchesTheRendererOnAtTheSecondFixedStep)
     for (int32_t step = 0; step < 3; ++step)
         orphan->MoveNext();
     EXPECT_FALSE(RederEngine::Object::OperatorBool(renderer)) << "a renderer destroyed meanwhile is left alone";
+}
+
+TEST_F(TweenAndElementTest, APlacedCharactersModelIsHiddenForTwoFixedSteps)
+{
+    Walker walker = MakeWalker("placed", 0.0f, 0.0f);
+    Ref<RederEngine::Transform> model = walker.character->get_Model();
+    ASSERT_TRUE(RederEngine::Object::OperatorBool(model));
+    Ref<PoseMeshRenderer> pose = model->get_gameObject()->AddComponent<PoseMeshRenderer>();
+    if (!RederEngine::Object::OperatorBool(pose->meshRenderer))
+        pose->meshRenderer = model->get_gameObject()->AddComponent<RederEngine::MeshRenderer>();
+    Ref<BodyTeleporter> teleporter = walker.character->get_gameObject()->AddComponent<BodyTeleporter>();
+    teleporter->Hide();
+    EXPECT_FALSE(pose->meshRenderer->get_enabled());
+    Frame(1, 0.02);
+    EXPECT_FALSE(pose->meshRenderer->get_enabled()) << "after one fixed step";
+    Frame(1, 0.02);
+    EXPECT_TRUE(pose->meshRenderer->get_enabled()) << "shown at the second";
 }
 
 TEST_F(TweenAndElementTest, SlotCheckReportsAtStartThenOnlyChanges)
