@@ -187,7 +187,8 @@ void Rope::RefreshMesh()
     auto lengthOf = StripMesh::SegmentLength::FromLambda([self](int32_t i) { return (*self->links)[i]->length; });
     const float total = StripMesh::BuildStripMesh(renderer, links->get_Length(), lengthOf, found->vertexColors, meshWidth, textureLength, linkLength,
                                                   found->stripUCentre, {1.0f, 0.0f, 0.0f}, 0.0f, 1.0f, 0.0f, colour);
-    renderer->set_localBounds({{0.0f, 0.0f, 0.0f}, {total, total, 0.0f}});
+    // Centred on link 0, so the box reaches the rope's whole length to every side.
+    renderer->set_localBounds({{0.0f, 0.0f, 0.0f}, {2.0f * total, 2.0f * total, 0.0f}});
 }
 
 void Rope::ApplyBoxColliderShape()

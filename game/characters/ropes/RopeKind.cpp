@@ -37,8 +37,8 @@ void RopeKindDatabase::ctor()
 Ref<RopeKindDatabase> RopeKindDatabase::get_Instance()
 {
     Ref<RopeKindDatabase>& instance = StaticsOf<RopeKindDatabase>().instance;
-    // One made in memory has no native object, so a plain null test.
-    if (instance.Get() == nullptr)
+    // Loaded again once the held one is destroyed (a scene change unloads it).
+    if (!RederEngine::Object::OperatorBool(instance))
     {
         instance = GameUtils::LoadAsset<RopeKindDatabase>(Str(kAssetName));
         if (instance.Get() != nullptr)
@@ -54,7 +54,7 @@ void RopeKindDatabase::set_Instance(Ref<RopeKindDatabase> database)
 
 Ref<RopeKindDatabase> RopeKindDatabase::Create()
 {
-    return New<RopeKindDatabase>();
+    return Cast<RopeKindDatabase>(RederEngine::ScriptableObject::CreateInstance(RederEngine::TypeOfClass<RopeKindDatabase>()));
 }
 
 void RopeKindDatabase::ApplyMaterialScales()

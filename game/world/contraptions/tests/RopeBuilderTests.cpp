@@ -35,6 +35,16 @@ TEST_F(RopeBuilderTest, ACopyOfTheKindDatabaseKeepsItsKinds)
     EXPECT_EQ(copy->Find(2)->capFlags, RopeKind::kStartCap | RopeKind::kEndCap);
 }
 
+TEST_F(RopeBuilderTest, ADestroyedKindDatabaseIsNotHandedOutAgain)
+{
+    Ref<RopeKindDatabase> held = RopeKindDatabase::Create();
+    RopeKindDatabase::set_Instance(held);
+    EXPECT_EQ(RopeKindDatabase::get_Instance().Get(), held.Get());
+    RederEngine::Object::DestroyImmediate(held);
+    EXPECT_NE(RopeKindDatabase::get_Instance().Get(), held.Get()) << "loaded again by name";
+    RopeKindDatabase::set_Instance(m_Kinds);
+}
+
 TEST_F(RopeBuilderTest, TooFewPointsGiveNoLinksAndNoRenderer)
 {
     struct Case
@@ -77,6 +87,10 @@ TEST_F(RopeBuilderTest, SubdividingOvershootsByHalfAUnitAndLinksHangFromEachOthe
     ASSERT_TRUE(RederEngine::Object::OperatorBool(rope->renderer));
     EXPECT_EQ(rope->renderer->get_bones()->get_Length(), 3);
     EXPECT_EQ(rope->renderer->get_sharedMesh()->get_vertexCount(), 12);
+    const Vector3 box = rope->renderer->get_bounds().get_size();
+    // The strip builder's total length here is 3; the box is centred on link 0 and twice that wide.
+    EXPECT_NEAR(box.x, 6.0f, 1e-4f);
+    EXPECT_NEAR(box.y, 6.0f, 1e-4f);
 }
 
 TEST_F(RopeBuilderTest, DecorationAndSmoothModesUseTheControlPointsAsTheyAre)
