@@ -59,7 +59,7 @@ void WalkingCreature::OnContacts(Ref<RederEngine::Collision2D> collision)
     {
         if (std::fabs((*contacts)[i].normal.y) <= normalLimit)
             continue;
-        if (get_transform()->get_upDirection().y > normalLimit)
+        if (get_View()->get_upDirection().y > normalLimit)
         {
             TouchGround();
             return;
@@ -83,10 +83,15 @@ void WalkingCreature::PlayAlone(const Ref<PoseClipEntry>& entry)
     PlayRandomEntry(one, false, 1.0f);
 }
 
+bool WalkingCreature::HasLandClip()
+{
+    return landClip && landClip->rangeIndex >= 0;
+}
+
 bool WalkingCreature::PlaysLandRange()
 {
     Ref<PosePlayEntry> current = poses->get_CurrentEntry();
-    return landClip && current && current->rangeIndex == landClip->rangeIndex;
+    return HasLandClip() && current && current->rangeIndex == landClip->rangeIndex;
 }
 
 void WalkingCreature::UpdateWalking(bool changed)
@@ -105,9 +110,11 @@ void WalkingCreature::UpdateWalking(bool changed)
 
 void WalkingCreature::AnimateWalk(bool changed, float vx)
 {
-    if (changed && landClip && landClip->rangeIndex >= 0)
+    // Just landed: the landing clip, or nothing new until the next frame.
+    if (changed)
     {
-        PlayAlone(landClip);
+        if (HasLandClip())
+            PlayAlone(landClip);
         return;
     }
     if (!poses->get_CurrentEntry() && walkClips && walkClips->get_Count() > 0)
@@ -170,7 +177,7 @@ void WalkingCreature::Walk(float speed)
 
 void WalkingCreature::SetTarget(float speed)
 {
-    Ref<RederEngine::Transform> transform = get_transform();
+    Ref<RederEngine::Transform> transform = get_View();
     Vector3 scale = transform->get_localScale();
     const bool facesLeft = invertFacing ? scale.x > 0.0f : scale.x < 0.0f;
     if ((facesLeft && speed >= 0.0f) || (!facesLeft && speed < 0.0f))
@@ -208,10 +215,16 @@ Vector2 WalkingCreature::WorldForcePoint()
     return {p.x, p.y};
 }
 
-void WalkingCreature::DrawGuides()
+Ref<RederEngine::Transform> WalkingCreature::get_View()
 {
     if (!Object::OperatorBool(view))
         view = get_transform();
+    return view;
+}
+
+void WalkingCreature::DrawGuides()
+{
+    get_View();
     if (!Object::OperatorBool(collider))
         collider = GetComponent<RederEngine::Collider2D>();
     if (!Object::OperatorBool(body))

@@ -66,6 +66,8 @@ class WalkingCreature : public RederEngine::MonoBehaviour
     void Start() { ApplyCentreOfMass(); }
     void ApplyCentreOfMass();
     void DrawGuides();
+    // The transform that turns to face the walk: the own one unless set.
+    Ref<RederEngine::Transform> get_View();
 
     Ref<PoseRig> poses;
     Ref<RederEngine::Transform> view;
@@ -94,6 +96,7 @@ class WalkingCreature : public RederEngine::MonoBehaviour
 private:
     RederEngine::Vector2 WorldForcePoint();
     void PlayAlone(const Ref<PoseClipEntry>& entry);
+    bool HasLandClip();
     bool PlaysLandRange();
 };
 

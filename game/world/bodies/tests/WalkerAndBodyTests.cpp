@@ -74,6 +74,13 @@ TEST_F(WalkerTest, AWalkerSlowerThanAThirdOfItsTargetTurnsAndWaitsBeforeTheNextT
     walker->lastTurn = -10.0f;
     walker->TurnIfStopped(0.0f);
     EXPECT_FLOAT_EQ(walker->targetSpeed, 3.0f) << "without the edge check";
+
+    Ref<RederEngine::Transform> model = New<GameObject>(Str("model"))->get_transform();
+    model->SetParent(walker->get_transform(), false);
+    walker->view = model;
+    walker->SetTarget(-3.0f);
+    EXPECT_FLOAT_EQ(model->get_localScale().x, -1.0f) << "a child view turns";
+    EXPECT_FLOAT_EQ(walker->get_transform()->get_localScale().x, -facing) << "the body stays as it was";
 }
 
 TEST_F(WalkerTest, AWalkerTurnsAtALedgeButNotOverGround)

@@ -76,6 +76,14 @@ TEST_F(WalkerClipTest, TheWalkClipFollowsTheBodysSpeedAndTheLandingClipKeepsItsO
     walker->groundTimer = -1.0f;
     walker->UpdateWalking(true);
     EXPECT_EQ(Playing(), 3) << "leaving the ground";
+
+    rig->Stop();
+    walker->landClip->rangeIndex = -1;
+    walker->AnimateWalk(true, 4.0f);
+    EXPECT_EQ(Playing(), -1) << "a landing without a landing clip starts no walk clip in that frame";
+    walker->AnimateWalk(false, 4.0f);
+    EXPECT_EQ(Playing(), 0);
+    EXPECT_FLOAT_EQ(Speed(), 2.0f) << "a negative landing entry is none, so the walk clip follows the body";
 }
 } // namespace
 } // namespace CharacterTests
