@@ -5,6 +5,8 @@
 #include "engine/scripting/runtime/ManagedMetadata.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "engine/scripting/runtime/ManagedType.h"
+#include "engine/scripting/runtime/ManagedTypes.h"
+#include "engine/scripting/runtime/ScriptingRuntime.h"
 #include "game/world/relays/PairMethodTooltip.h"
 
 bool MethodRelay::Call(Ref<System::Object> argument)
@@ -12,10 +14,7 @@ bool MethodRelay::Call(Ref<System::Object> argument)
     if (method == nullptr && !refused)
     {
         ManagedClass* const types[] = {parameterType ? parameterType->GetClass() : System::Object::ClassOf()};
-        // The argument arrives as an object: a value-type parameter is never matched.
-        const ManagedClassKind kind = types[0]->kind;
-        if (kind != ManagedClassKind::ValueType && kind != ManagedClassKind::Enum)
-            method = FindNamedMethod(target, methodName, types, 1);
+        method = FindNamedMethod(target, methodName, types, 1);
         if (method == nullptr)
         {
             refused = true;
@@ -26,7 +25,12 @@ bool MethodRelay::Call(Ref<System::Object> argument)
     }
     if (method == nullptr)
         return false;
-    void* arguments[] = {argument.Get()};
+    // A value-type parameter takes the bytes of the boxed argument, which must be of its type.
+    ManagedClass* const type = parameterType ? parameterType->GetClass() : System::Object::ClassOf();
+    const bool byValue = type->kind == ManagedClassKind::ValueType || type->kind == ManagedClassKind::Enum;
+    if (byValue && argument->GetManagedClass() != type)
+        ThrowInvalidCastException(argument->GetManagedClass(), type);
+    void* arguments[] = {byValue ? UnboxManagedValue(argument.Get()) : argument.Get()};
     InvokeNamedMethod(method, target, arguments, 1);
     return true;
 }

@@ -5,6 +5,9 @@
 #include "engine/scripting/runtime/ManagedTypes.h"
 #include "game/world/bodies/CurveMovers.h"
 #include "game/world/relays/MethodRelay.h"
+#include "engine/scripting/runtime/ManagedException.h"
+#include "engine/scripting/runtime/ScriptingRuntime.h"
+#include "game/world/contraptions/ExplodingProjectile.h"
 #include "game/world/bodies/BodyPool.h"
 #include "game/world/bodies/PooledRunnerElement.h"
 #include "game/world/bodies/BodySequenceElement.h"
@@ -292,7 +295,7 @@ TEST_F(PooledRunnerTest, ASequenceWaitsAtTypeFourStepsAndEndsOnce)
     EXPECT_EQ(TakeLog(), Log{}) << "once";
 }
 
-TEST_F(CurveMoverTest, TheMethodRelayCallsOnlyRegisteredInstanceMethodsOfTheExactType)
+TEST_F(CurveMoverTest, TheMethodRelayCallsOnlyRegisteredInstanceMethodsOfTheExactTypeByReferenceOrByValue)
 {
     Ref<CurveMover> target = New<GameObject>(Str("target"))->AddComponent<CurveMover>();
     Ref<MethodRelay> relay = New<GameObject>(Str("relay"))->AddComponent<MethodRelay>();
@@ -301,6 +304,16 @@ TEST_F(CurveMoverTest, TheMethodRelayCallsOnlyRegisteredInstanceMethodsOfTheExac
     Ref<System::Object> argument = Str("value");
     EXPECT_TRUE(relay->Call(argument));
     EXPECT_EQ(target->extra.Get(), argument.Get());
+
+    // A value-type parameter: the boxed float's value arrives, and an argument of another type is refused.
+    Ref<ExplodingProjectile> timed = New<GameObject>(Str("timed"))->AddComponent<ExplodingProjectile>();
+    Ref<MethodRelay> byValue = New<GameObject>(Str("relay"))->AddComponent<MethodRelay>();
+    byValue->target = timed;
+    byValue->methodName = Str("set_Lifetime");
+    byValue->parameterType = Ref<System::Type>(static_cast<System::Type*>(ManagedClassTypeObject(Boxed<float>::ClassOf())));
+    EXPECT_TRUE(byValue->Call(Box(2.5f)));
+    EXPECT_FLOAT_EQ(timed->get_Lifetime(), 2.5f);
+    EXPECT_THROW(byValue->Call(Box(int32_t{3})), ThrownException);
 
     struct Case
     {
