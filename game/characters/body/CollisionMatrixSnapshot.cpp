@@ -15,6 +15,12 @@ constexpr int32_t kLayers = 32;
 
 } // namespace
 
+void CollisionMatrixSnapshot::Awake()
+{
+    ignored = System::Array<bool>::New(kPairs);
+    Save();
+}
+
 void CollisionMatrixSnapshot::Save()
 {
     int32_t entry = 0;
@@ -34,6 +40,7 @@ void CollisionMatrixSnapshot::Restore()
 REDER_CLASS_BEGIN(CollisionMatrixSnapshot, "", "CollisionMatrixSnapshot")
     REDER_FIELD(ignored);
     REDER_METHOD(Awake);
+    REDER_METHOD(OnDestroy);
     REDER_METHOD(Save);
     REDER_METHOD(Restore);
 REDER_CLASS_END()

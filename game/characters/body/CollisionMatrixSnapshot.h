@@ -9,7 +9,9 @@ class CollisionMatrixSnapshot final : public RederEngine::MonoBehaviour
     REDER_CLASS(CollisionMatrixSnapshot, RederEngine::MonoBehaviour);
     // One entry per unordered layer pair: 32 x 33 / 2.
     static constexpr int32_t kPairs = 528;
-    void Awake() { ignored = System::Array<bool>::New(kPairs); }
+    // The level's matrix as it was when the snapshot woke, put back when it goes.
+    void Awake();
+    void OnDestroy() { Restore(); }
     void Save();
     void Restore();
 

@@ -63,7 +63,8 @@ void GroundRayProbe::Probe()
     const RederEngine::Vector3 up = probeTransform->get_upDirection();
     const RederEngine::RaycastHit2D hit = RederEngine::Physics2D::Raycast({origin.x, origin.y}, {-up.x, -up.y}, RayLength(), layerMask);
     grounded = RederEngine::Object::OperatorBool(hit.get_collider());
-    if (Ref<IGroundProbeListener> told = get_Listener())
+    // Only a probe listener is told; any other object set as the listener is left alone.
+    if (Ref<IGroundProbeListener> told = As<IGroundProbeListener>(listener))
         told->OnGroundProbed(this);
 }
 
@@ -88,6 +89,7 @@ REDER_CLASS_BEGIN(GroundRayProbe, "", "GroundRayProbe")
     REDER_METHOD(SetBody);
     REDER_METHOD(RayLength);
     REDER_METHOD(Probe);
+    REDER_METHOD(FixedUpdate);
     REDER_METHOD(get_Listener);
     REDER_METHOD(set_Listener);
 REDER_CLASS_END()

@@ -34,8 +34,10 @@ class GroundRayProbe final : public RederEngine::MonoBehaviour
     float RayLength();
     // Then tells the listener, when there is one.
     void Probe();
-    // The listener object when it is a probe listener; null for any other object.
-    Ref<IGroundProbeListener> get_Listener() { return As<IGroundProbeListener>(listener); }
+    // Every physics step.
+    void FixedUpdate() { Probe(); }
+    // The listener; an object that is no probe listener is an invalid cast.
+    Ref<IGroundProbeListener> get_Listener() { return Cast<IGroundProbeListener>(listener); }
     void set_Listener(Ref<RederEngine::Object> value) { listener = value; }
 
     Ref<RederEngine::Transform> probeTransform;

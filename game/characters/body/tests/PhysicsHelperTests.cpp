@@ -25,15 +25,14 @@ class PhysicsHelperTest : public CharacterWorldTest
 {
 };
 
-TEST_F(PhysicsHelperTest, ARestoredMatrixGivesBackEachUnorderedPair)
+TEST_F(PhysicsHelperTest, TheMatrixAsTheSnapshotWokeComesBackPairByPairWhenItGoes)
 {
-    Ref<CollisionMatrixSnapshot> snapshot = New<GameObject>(Str("matrix"))->AddComponent<CollisionMatrixSnapshot>();
-    snapshot->Awake();
     Physics2D::IgnoreLayerCollision(3, 5, true);
-    snapshot->Save();
+    Ref<GameObject> level = New<GameObject>(Str("matrix"));
+    level->AddComponent<CollisionMatrixSnapshot>();
     Physics2D::IgnoreLayerCollision(5, 3, false);
     Physics2D::IgnoreLayerCollision(7, 7, true);
-    snapshot->Restore();
+    RederEngine::Object::DestroyImmediate(level);
     EXPECT_TRUE(Physics2D::GetIgnoreLayerCollision(3, 5));
     EXPECT_FALSE(Physics2D::GetIgnoreLayerCollision(7, 7));
     Physics2D::IgnoreLayerCollision(3, 5, false);
@@ -82,8 +81,10 @@ TEST_F(PhysicsHelperTest, OffsetsStackDownByTheirFactorAndProbesKeepToTheirOwnOb
     EXPECT_FALSE(probe->grounded);
 
     probe->set_Listener(child->get_transform());
-    EXPECT_EQ(probe->get_Listener().Get(), nullptr) << "not a probe listener";
+    EXPECT_THROW(probe->get_Listener(), ThrownException) << "not a probe listener";
     probe->Probe();
+    probe->set_Listener(nullptr);
+    EXPECT_EQ(probe->get_Listener().Get(), nullptr);
     Ref<ProbeListener> listener = child->AddComponent<ProbeListener>();
     probe->set_Listener(listener);
     probe->lengthFactor = 0.3f;
