@@ -25,6 +25,8 @@ class RotatedPropElement final : public TargetedElement
     Ref<PlacedProp> MakeProp(Ref<RederEngine::Transform> parent);
     RederEngine::Vector3 GetWorldPoint(Ref<LevelSpace> space);
     void SetWorldPoint(Ref<LevelSpace> space, RederEngine::Vector3 point);
+    RederEngine::Vector3 GetSpacePosition(Ref<LevelSpace> space) override { return GetWorldPoint(space); }
+    void SetSpacePosition(Ref<LevelSpace> space, RederEngine::Vector3 value) override { SetWorldPoint(space, value); }
 
     RederEngine::Vector3 localPosition;
     RederEngine::Quaternion localRotation;
@@ -41,6 +43,8 @@ class PropPointElement final : public TargetedElement
     Ref<RederEngine::Transform> MakePropTransform(Ref<RederEngine::Transform> parent);
     RederEngine::Vector3 GetWorldPoint(Ref<LevelSpace> space);
     void SetWorldPoint(Ref<LevelSpace> space, RederEngine::Vector3 point);
+    RederEngine::Vector3 GetSpacePosition(Ref<LevelSpace> space) override { return GetWorldPoint(space); }
+    void SetSpacePosition(Ref<LevelSpace> space, RederEngine::Vector3 value) override { SetWorldPoint(space, value); }
     void ApplyPose(Ref<RederEngine::Transform> transform);
 
     RederEngine::Vector3 localPosition;

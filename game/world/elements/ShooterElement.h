@@ -56,6 +56,11 @@ class ShooterElement : public TargetedElement
     void SetWorldPoint(Ref<LevelSpace> space, RederEngine::Vector3 point);
     RederEngine::Quaternion GetWorldRotation(Ref<LevelSpace> space);
     void SetWorldRotation(Ref<LevelSpace> space, RederEngine::Quaternion rotation);
+    // The shooter's pose through the element base is its anchor's.
+    RederEngine::Vector3 GetSpacePosition(Ref<LevelSpace> space) override { return GetWorldPoint(space); }
+    void SetSpacePosition(Ref<LevelSpace> space, RederEngine::Vector3 value) override { SetWorldPoint(space, value); }
+    RederEngine::Quaternion GetSpaceRotation(Ref<LevelSpace> space) override { return GetWorldRotation(space); }
+    void SetSpaceRotation(Ref<LevelSpace> space, RederEngine::Quaternion value) override { SetWorldRotation(space, value); }
     void ApplyPose(Ref<RederEngine::Transform> transform);
     Ref<AnimStatePlayer> CreateVisual(Ref<RederEngine::Transform> parent);
     Ref<RederEngine::Transform> CreateVisualTransform(Ref<RederEngine::Transform> parent);

@@ -143,6 +143,14 @@ TEST_F(PropTest, ARotatedPropIsPlacedFlippedAtItsDepthWithItsSetting)
     EXPECT_EQ(element->prop->setting, 7);
     EXPECT_FALSE(Object::OperatorEquals(element->prop, rotatedProp)) << "a copy of the registry's prop";
 
+    // Through the element base, as a compound copy moves its elements.
+    element->get_transform()->set_position({10.0f, 0.0f, 0.0f});
+    Ref<LevelElement> asElement = element;
+    EXPECT_EQ(asElement->get_Position().x, 12.0f) << "the point in the element's own space";
+    asElement->set_Position({11.0f, 1.0f, 5.0f});
+    EXPECT_EQ(element->localPosition.x, 1.0f);
+    EXPECT_EQ(element->localPosition.y, 1.0f);
+
     // Without the asset the element places nothing and the level goes on.
     AssetRegistry::ClearCache();
     Ref<RotatedPropElement> bare = New<GameObject>(Str("bare prop"))->AddComponent<RotatedPropElement>();

@@ -103,6 +103,12 @@ TEST_F(ShooterTest, SpeedZeroLaunchesAtRestAtTheMuzzle)
     EXPECT_EQ(projectile->get_Velocity().y, 0.0f);
     EXPECT_EQ(projectile->get_gameObject()->get_layer(), ShooterElement::kProjectileLayer);
     EXPECT_EQ(projectile->timer, 4.0f);
+
+    Ref<LevelElement> asElement = shooter;
+    const RederEngine::Vector3 point = shooter->GetWorldPoint(nullptr);
+    EXPECT_EQ(asElement->get_Position().x, point.x) << "the element base reads the shooter's own point";
+    asElement->set_Position({point.x + 1.0f, point.y, point.z});
+    EXPECT_NEAR(shooter->GetWorldPoint(nullptr).x, point.x + 1.0f, 1e-5f);
 }
 
 TEST_F(ShooterTest, QuickIntervalsHoldTheRapidPoseUnlessTheVisualHasTwoStates)
