@@ -1,4 +1,5 @@
 #include "game/presentation/controls/ControlPanel.h"
+#include "game/presentation/controls/TouchPad.h"
 
 #include <cmath>
 #include "api/core/Camera.h"
@@ -42,6 +43,13 @@ Ref<TouchGesture> ControlPanel::get_Tracker()
     return tracker;
 }
 
+void ControlPanel::Start()
+{
+    Ref<System::Array<TouchPad>> pads = get_gameObject()->GetComponentsInChildren<TouchPad>(true);
+    for (int32_t i = 0; i < pads->get_Length(); ++i)
+        (*pads)[i]->SetTracker(get_Tracker());
+}
+
 void ControlPanel::OnSwipe(RederEngine::Vector2 delta)
 {
     bool down = false;
@@ -78,6 +86,7 @@ REDER_CLASS_BEGIN(ControlPanel, "", "ControlPanel")
     REDER_METHOD(SendDirection);
     REDER_METHOD(AcceptsCommand);
     REDER_METHOD(AttachCamera);
+    REDER_METHOD(Start);
     REDER_METHOD(HandleSwipe).Out(2);
     REDER_METHOD(InvokePrimary);
     REDER_METHOD(OnSwipeAccepted);

@@ -26,6 +26,8 @@ class ControlPanel : public RederEngine::MonoBehaviour
     bool InvokePrimary() { return primaryCommand ? primaryCommand->Invoke() : false; }
     void OnSwipeAccepted(int32_t code, RederEngine::Vector2 command);
     Ref<TouchGesture> get_Tracker();
+    // The pads under the panel feed its tracker.
+    void Start();
     float get_Alpha() { return group->get_alpha(); }
     void set_Alpha(float value) { group->set_alpha(value); }
     bool get_Active() { return active; }

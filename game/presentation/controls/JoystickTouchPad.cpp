@@ -27,6 +27,7 @@ bool JoystickTouchPad::IsTablet()
 
 void JoystickTouchPad::Start()
 {
+    ControlPanel::Start();
     FitRect();
     timers = New<TimerService>();
     for (const Ref<GraphicAlphaGroup>& indicator : {indicatorA, indicatorB, indicatorC})

@@ -79,15 +79,18 @@ protected:
         });
         return panel;
     }
-    // A pad on a 200 x 200 rectangle at the screen's origin, fed into the panel's tracker.
+    // A pad on a 200 x 200 rectangle at the screen's origin, under the panel, which hands it its
+    // tracker as it starts.
     Ref<TouchPad> MakePad(const Ref<ControlPanel>& panel)
     {
         Ref<RE::GameObject> owner = New<RE::GameObject>(Str("Pad"));
         Ref<RE::RectTransform> rect = owner->AddComponent<RE::RectTransform>();
         rect->set_sizeDelta({200.0f, 200.0f});
+        owner->get_transform()->SetParent(panel->get_transform(), false);
         Ref<TouchPad> pad = owner->AddComponent<TouchPad>();
         pad->rect = rect;
-        pad->SetTracker(panel->get_Tracker());
+        panel->Start();
+        EXPECT_EQ(pad->tracker.Get(), panel->get_Tracker().Get());
         return pad;
     }
     static Ref<RE::UI::PointerEventRecord> Pointer(float x, float y)
