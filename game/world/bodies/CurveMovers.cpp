@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include "api/core/Application.h"
+#include "api/core/Gizmos.h"
 #include "api/core/Time.h"
 #include "api/core/Transform.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
@@ -57,9 +59,45 @@ void SetFreezeRotation(const Ref<Rigidbody2D>& body, bool freeze)
 }
 } // namespace
 
+namespace
+{
+constexpr int32_t kPathSegments = 29;
+
+// A blue point at the path's start, then the path in magenta segments.
+template<class PointAt>
+void DrawPath(PointAt pointAt)
+{
+    const Vector2 start = pointAt(0.0f);
+    RederEngine::Gizmos::set_color({0.0f, 0.0f, 1.0f, 1.0f});
+    RederEngine::Gizmos::DrawSphere({start.x, start.y, 0.0f}, 0.05f);
+    RederEngine::Gizmos::set_color({1.0f, 0.0f, 1.0f, 1.0f});
+    Vector2 from = start;
+    for (int32_t i = 1; i <= kPathSegments; ++i)
+    {
+        const Vector2 to = pointAt(static_cast<float>(i) / kPathSegments);
+        RederEngine::Gizmos::DrawLine({from.x, from.y, 0.0f}, {to.x, to.y, 0.0f});
+        from = to;
+    }
+}
+} // namespace
+
 void CurveMover::ctor()
 {
     duration = 100.0f;
+}
+
+void CurveMover::DrawGizmos()
+{
+    if (!curves)
+    {
+        curves = System::Array<CurveHolder>::New(2);
+        for (int32_t i = 0; i < 2; ++i)
+        {
+            (*curves)[i] = New<CurveHolder>();
+            (*curves)[i]->curve = New<RederEngine::AnimationCurve>();
+        }
+    }
+    DrawPath([this](float u) { return PathPoint(u); });
 }
 
 Vector2 CurveMover::PathPoint(float u)
@@ -179,7 +217,8 @@ void CurveMover::Place(float u, bool direct)
 {
     const Vector2 target = PathPoint(u);
     Ref<Transform> tr = body->get_transform();
-    if (direct)
+    // An editor preview has no physics step to move the body through.
+    if (direct || !RederEngine::Application::get_isPlaying())
         tr->set_localPosition({target.x, target.y, 0.0f});
     else
     {
@@ -418,7 +457,7 @@ void PathMover::Place(float at, bool direct)
         return;
     const Vector2 goal = EvaluatePosition(at);
     const float h = Time::get_fixedDeltaTime();
-    direct = direct || !MoverAlive(body);
+    direct = direct || !MoverAlive(body) || !RederEngine::Application::get_isPlaying();
     if (direct)
         moved->set_position({goal.x, goal.y, moved->get_position().z});
     else
@@ -487,6 +526,11 @@ Ref<System::String> PathMover::get_OriginText()
     char text[64];
     std::snprintf(text, sizeof text, "(%.2f, %.2f)", origin.x + pointX, origin.y + pointY);
     return Str(text);
+}
+
+void PathMover::DrawGizmos()
+{
+    DrawPath([this](float t) { return EvaluatePosition(t); });
 }
 
 void PathMover::ShiftCurves(float dx, float dy)
@@ -569,6 +613,7 @@ REDER_CLASS_BEGIN(CurveMover, "", "CurveMover")
     REDER_METHOD(PlaceAt);
     REDER_METHOD(RecordKey);
     REDER_METHOD(PathPoint);
+    REDER_METHOD(DrawGizmos);
     REDER_METHOD(PathAngle);
     REDER_METHOD(get_Extra);
     REDER_METHOD(set_Extra);
@@ -602,6 +647,7 @@ REDER_CLASS_BEGIN(PathMover, "", "PathMover")
     REDER_METHOD(Arrive);
     REDER_METHOD(ShiftOrigin);
     REDER_METHOD(ShiftCurves);
+    REDER_METHOD(DrawGizmos);
     REDER_METHOD(MoveWorldPoint);
     REDER_METHOD(get_OriginText);
     REDER_METHOD(get_Extra);

@@ -27,6 +27,8 @@ class CurveMover final : public PointElement
     void PlaceAt(float u);
     void RecordKey(float t);
     RederEngine::Vector2 PathPoint(float u);
+    // The editor view's path; the curve holders are made first when missing.
+    void DrawGizmos() override;
     float PathAngle(float u) { return angleCurve->Evaluate(u) + angleOffset; }
     Ref<System::Object> get_Extra() { return extra; }
     void set_Extra(Ref<System::Object> value) { extra = value; }
@@ -77,6 +79,7 @@ class PathMover final : public CurvePathElement
     void Step(float at);
     void Place(float at, bool direct);
     void Arrive(float at);
+    void DrawGizmos() override;
     // Moves the origin by the offset.
     void ShiftOrigin(RederEngine::Vector2 offset);
     void ShiftCurves(float dx, float dy);

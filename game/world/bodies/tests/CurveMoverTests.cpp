@@ -295,6 +295,15 @@ TEST_F(PooledRunnerTest, ASequenceWaitsAtTypeFourStepsAndEndsOnce)
     EXPECT_EQ(TakeLog(), Log{}) << "once";
 }
 
+TEST_F(CurveMoverTest, TheEditorViewsPathDrawingMakesTheMissingCurveHolders)
+{
+    Ref<CurveMover> mover = New<GameObject>(Str("mover"))->AddComponent<CurveMover>();
+    mover->DrawGizmos();
+    ASSERT_TRUE(mover->curves);
+    ASSERT_EQ(mover->curves->get_Length(), 2);
+    EXPECT_EQ(mover->PathPoint(0.5f).x, mover->pointX) << "empty curves draw the origin";
+}
+
 TEST_F(CurveMoverTest, TheMethodRelayCallsOnlyRegisteredInstanceMethodsOfTheExactTypeByReferenceOrByValue)
 {
     Ref<CurveMover> target = New<GameObject>(Str("target"))->AddComponent<CurveMover>();
