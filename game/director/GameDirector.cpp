@@ -701,6 +701,11 @@ void GameDirector::StartLoadedLevel(const Ref<LevelRuntime>& prefab)
     {
         transition->Hide();
         UIManager::ShowLevelTitle(current->target, 0);
+        if (Ref<UIManager> ui = StaticsOf<UIManager>().instance; RederEngine::Object::OperatorBool(ui))
+        {
+            ui->SetLevelAddress(current->target, true);
+            ui->ShowFirstMapToast();
+        }
         StartRecording(current->target);
     }
     isTransitioning = false;

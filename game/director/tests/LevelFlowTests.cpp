@@ -318,11 +318,22 @@ TEST_F(LevelFlowTest, TheMapScreensChosenLevelLoadsBehindTheTransitionWithTheUiM
     EXPECT_TRUE(root->IsCurrent(root->uiManager)) << "the UI manager shows whenever a level runs";
 }
 
+TEST_F(LevelFlowTest, AStartingMapGivesItsAddressToTheUiManager)
+{
+    Ref<UIManager> manager = New<GameObject>(Str("Manager"))->AddComponent<UIManager>();
+    Rooted<UIManager> savedManager(StaticsOf<UIManager>().instance.Get());
+    StaticsOf<UIManager>().instance = manager;
+    Enter(At(0, 0, 0), 7);
+    ASSERT_TRUE(manager->get_LevelAddress());
+    EXPECT_EQ(manager->get_LevelAddress().Get(), director->get_CurrentAddress().Get());
+    StaticsOf<UIManager>().instance = savedManager.Get();
+}
+
 TEST_F(LevelFlowTest, AStoredCheckpointJoinsTheRunStateSavesAndFliesItsTokenInLater)
 {
     Ref<LevelRuntime> runtime = Enter(At(0, 0, 0), 7);
     Ref<LevelFlow> flow = director->get_LevelFlow();
-    // The token flies in through the UI manager's first overlay, which shows when it starts.
+    // The token flies in through the UI manager's second overlay, which shows when it starts.
     Ref<GameObject> overlayObject = New<GameObject>(Str("Overlay"));
     Ref<HudOverlay> overlay = overlayObject->AddComponent<HudOverlay>();
     overlay->canvasGroup = overlayObject->AddComponent<RederEngine::CanvasGroup>();
@@ -331,7 +342,7 @@ TEST_F(LevelFlowTest, AStoredCheckpointJoinsTheRunStateSavesAndFliesItsTokenInLa
     overlay->Start();
     Ref<UIManager> manager = New<GameObject>(Str("Manager"))->AddComponent<UIManager>();
     overlay->Attach(manager);
-    manager->overlayA = overlay;
+    manager->overlayB = overlay;
     Rooted<UIManager> savedManager(StaticsOf<UIManager>().instance.Get());
     StaticsOf<UIManager>().instance = manager;
     struct Case
