@@ -95,7 +95,7 @@ void ParticleCloudPool::Configure(Ref<ParticleCloud> entry, float x, float y, fl
     main.set_startSpeed(RederEngine::ParticleSystem::MinMaxCurve(kCloudSpeed));
 }
 
-void ParticleCloudPool::ScatterAndRelease(Ref<ParticleCloud> entry)
+void ParticleCloudPool::Vevov(Ref<ParticleCloud> entry)
 {
     if (HasSystem(entry))
         FlingParticles(entry->system);
@@ -137,6 +137,6 @@ REDER_CLASS_BEGIN(ParticleCloudPool, "", "ParticleCloudPool")
     REDER_METHOD(Spawn);
     REDER_METHOD(Release);
     REDER_METHOD(ReleaseAll);
-    REDER_METHOD(ScatterAndRelease);
+    REDER_METHOD(Vevov);
     REDER_METHOD(Configure);
 REDER_CLASS_END()

@@ -49,7 +49,7 @@ class ParticleCloudPool final : public RederEngine::MonoBehaviour
     void Release(Ref<ParticleCloud> entry);
     void ReleaseAll();
     // Flings the live particles and returns the entry a second later (game clock).
-    void ScatterAndRelease(Ref<ParticleCloud> entry);
+    void Vevov(Ref<ParticleCloud> entry);
     // A slow, long-lived cloud at the local position.
     static void Configure(Ref<ParticleCloud> entry, float x, float y, float z);
 

@@ -149,6 +149,8 @@ TEST_F(MarkerTest, TheJoystickReadsThePressAndDragsOfTheEventSystemInItsRectangl
     EXPECT_FALSE(stick->get_IsDragging()) << "a drag without a press does nothing";
     stick->HandlePointerDown(pointer);
     EXPECT_TRUE(stick->get_IsDragging());
+    EXPECT_EQ(stick->GetOutput().x, 0.0f) << "the press alone moves nothing";
+    stick->HandleDrag(pointer);
     EXPECT_NEAR(stick->GetOutput().x, 0.5f, 1e-5f);
     pointer->position = {100.0f, 100.0f}; // the top edge
     stick->HandleDrag(pointer);

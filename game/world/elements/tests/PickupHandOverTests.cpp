@@ -40,7 +40,9 @@ protected:
         (*overlay->slotIcons)[0] = slot->AddComponent<RE::UI::Image>();
         overlay->Start();
         overlay->Attach(manager);
-        manager->overlayA = overlay;
+        // Icons from the world fly into the second row; the first only has to be there.
+        manager->overlayB = overlay;
+        manager->overlayA = New<RE::GameObject>(Str("first row"))->AddComponent<HudOverlay>();
         StaticsOf<UIManager>().instance = manager;
 
         Ref<RE::GameObject> owner = New<RE::GameObject>(Str("level"));
@@ -70,11 +72,11 @@ TEST_F(PickupHandOverTest, TheDisplaysIconStartsAtThePickupAndThePickupGoes)
 {
     Ref<RE::GameObject> pickupObject = spot->get_Pickup()->get_gameObject();
     ASSERT_TRUE(runtime->CollectPickup(spot));
-    Ref<RE::Transform> flyer = manager->overlayA->flyer;
+    Ref<RE::Transform> flyer = manager->overlayB->flyer;
     ASSERT_TRUE(RE::Object::OperatorBool(flyer)) << "the display's icon flies";
     EXPECT_EQ(flyer->get_position().x, 3.0f);
     EXPECT_EQ(flyer->get_position().y, 2.0f);
-    EXPECT_TRUE(manager->overlayA->get_gameObject()->get_activeSelf());
+    EXPECT_TRUE(manager->overlayB->get_gameObject()->get_activeSelf());
     EXPECT_FALSE(RE::Object::OperatorBool(pickupObject));
     ASSERT_EQ(runtime->get_RunState()->collectedSlots->get_Count(), 1);
     EXPECT_EQ(runtime->get_RunState()->collectedSlots->get_Item(0), 4);

@@ -37,7 +37,7 @@ TEST_F(ParticleCloudPoolTest, AScatteredEntryIsFreeASecondLaterAndTheNextHandedO
 {
     Ref<ParticleCloud> entry = pool->Spawn(1.0f, 2.0f, 0.0f);
     pool->Spawn(0.0f, 0.0f, 0.0f);
-    pool->ScatterAndRelease(entry);
+    pool->Vevov(entry);
     Frames(0.75f);
     EXPECT_TRUE(pool->active->Contains(entry));
     EXPECT_TRUE(entry->object->get_activeSelf());
@@ -51,8 +51,8 @@ TEST_F(ParticleCloudPoolTest, TwoScatteredInOneFrameReturnInTheOrderTheirWaitsCo
 {
     Ref<ParticleCloud> a = pool->Spawn(0.0f, 0.0f, 0.0f);
     Ref<ParticleCloud> b = pool->Spawn(0.0f, 0.0f, 0.0f);
-    pool->ScatterAndRelease(a);
-    pool->ScatterAndRelease(b);
+    pool->Vevov(a);
+    pool->Vevov(b);
     Frames(1.0f);
     EXPECT_EQ(pool->active->get_Count(), 0);
     ASSERT_EQ(pool->free->get_Count(), 2);
@@ -64,14 +64,14 @@ TEST_F(ParticleCloudPoolTest, AnEntryReleasedMeanwhileIsNotPushedTwiceAndAGonePo
 {
     Ref<ParticleCloud> a = pool->Spawn(0.0f, 0.0f, 0.0f);
     pool->Spawn(0.0f, 0.0f, 0.0f);
-    pool->ScatterAndRelease(a);
+    pool->Vevov(a);
     pool->ReleaseAll();
     Frames(1.0f);
     EXPECT_EQ(pool->free->get_Count(), 2);
     EXPECT_FALSE(pool->Spawn(0.0f, 0.0f, 0.0f) == pool->Spawn(0.0f, 0.0f, 0.0f)) << "two spawns, two objects";
 
     Ref<ParticleCloud> c = pool->Spawn(0.0f, 0.0f, 0.0f);
-    pool->ScatterAndRelease(c);
+    pool->Vevov(c);
     c->transform->SetParent(nullptr); // outlives its pool
     RederEngine::Object::DestroyImmediate(pool->get_gameObject());
     EXPECT_NO_THROW(Frames(1.0f));

@@ -81,8 +81,8 @@ TEST_F(ParticleCloudTest, ABurstFlingsTheParticlesAndTheEntryIsReusedASecondLate
     Ref<ParticleCloud> entry = pool->Spawn(0.0f, 0.0f, 0.0f);
     Ref<ParticleCloud> empty = pool->Spawn(0.0f, 0.0f, 0.0f);
     State(entry).particles = {Moving(1.0f, 2.0f), Moving(-1.0f, 0.0f)};
-    pool->ScatterAndRelease(entry);
-    pool->ScatterAndRelease(empty);
+    pool->Vevov(entry);
+    pool->Vevov(empty);
     const auto& flung = State(entry).particles;
     ASSERT_EQ(flung.size(), 2u);
     EXPECT_EQ(flung[0].velocity.y, 1000.0f);

@@ -47,16 +47,16 @@ TEST_F(WorldRecordsTest, TheCollectedGemsCountInTheResultsTheRecordThePanelAndTh
     EXPECT_EQ(panels[1].substr(0, 22), "panel texts 0 0 0 3/3 ");
 }
 
-// The first win: one attempt, and the run's time is the best time in the results (once the
-// time has counted up and flown onto the best) and on the first map's panel afterwards.
-TEST_F(WorldRecordsTest, AFirstWinShowsOneAttemptAndItsTimeAsTheBestTime)
+// The first win: no failed attempt before it, and the run's time is the best time in the results
+// (once the time has counted up and flown onto the best) and on the first map's panel afterwards.
+TEST_F(WorldRecordsTest, AFirstWinShowsNoFailedAttemptAndItsTimeAsTheBestTime)
 {
     const ProcessResult& played = FirstRunAndBack();
     ASSERT_EQ(played.exitCode, 0) << played.err;
     std::smatch results;
     ASSERT_TRUE(std::regex_search(played.out, results, std::regex("results texts 0 0 0 attempts ([0-9]+) time ([0-9:]+) best ([0-9:-]+) gems")))
         << played.out;
-    EXPECT_EQ(results[1], "1");
+    EXPECT_EQ(results[1], "0") << "the run state's attempts counter counts the failed tries";
     const std::string time = results[2];
     EXPECT_NE(time, "0:00");
     EXPECT_EQ(results[3], time);
