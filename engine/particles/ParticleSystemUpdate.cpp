@@ -366,6 +366,7 @@ void ParticleSystem::PrepareShape()
 {
     if (!m_Modules->shape.enabled)
         return;
+    m_Modules->shape.owner = this;
     m_Modules->shape.PrepareTexture();
     m_Modules->shape.PrepareMesh(GetInstanceID());
 }
