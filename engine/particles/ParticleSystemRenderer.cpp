@@ -642,8 +642,24 @@ void ParticleSystemRenderer::PrepareInstancedMeshData(ParticleMeshTable& table, 
     table.uvShift[3] = sheet ? 1.0f / float(tilesY) : 1.0f;
 }
 
+void EndParticleInstancingJob(int32_t& fence)
+{
+    // The base form ends it on this thread: the upload was scheduled on this thread's device, and
+    // finishing it there queues the buffer update in order.
+    GfxDevice* device = GetGfxDevice();
+    if (device != nullptr && fence != -1)
+        device->GfxDevice::EndGeometryJob(&fence);
+    fence = -1;
+}
+
+void ParticleSystemRenderer::EndInstancingJob()
+{
+    EndParticleInstancingJob(m_RenderData.instancingFence);
+}
+
 void ParticleSystemRenderer::ReleaseInstanceBuffer()
 {
+    EndInstancingJob();
     if (m_InstanceBuffer == nullptr)
         return;
     // Jobs and draws still in flight may read the old records.
