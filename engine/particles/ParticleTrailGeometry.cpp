@@ -76,13 +76,14 @@ TrailParticle EvaluateTrailParticle(const TrailGeometryInput& input, size_t p, f
     return out;
 }
 
-// The vertices of point j of a strip of c points, from the polyline's camera-space point and side:
-// an inner point gives point - k (v 1) then point + k (v 0); the first point repeats its +k vertex,
-// the last its -k vertex, so a strip writes 2c + 2 vertices.
+// The vertices of point j of the polyline's strip, from its camera-space point and side: an inner
+// point gives point - k (v 1) then point + k (v 0); the first point repeats its +k vertex, the last
+// its -k vertex, so a strip of c points writes 2c + 2 vertices.
 template<bool Lit>
-void WriteTrailVertices(size_t j, size_t c, uint8_t*& cursor, const Matrix4x4f& cameraToWorld, const LineBuilder::Scratch& polyline, float w,
-                        float u, ColorRGBA32 color)
+void WriteTrailVertices(size_t j, uint8_t*& cursor, const Matrix4x4f& cameraToWorld, const LineBuilder::Scratch& polyline, float w, float u,
+                        ColorRGBA32 color)
 {
+    const size_t c = polyline.pointCount;
     using Vertex = std::conditional_t<Lit, LineLitVertex, LineVertex>;
     Vertex* out = reinterpret_cast<Vertex*>(cursor);
     const Vector4f& p4 = polyline.position[j];
@@ -135,7 +136,7 @@ size_t WriteStrip(const TrailGeometryInput& input, LineBuilder::Scratch& polylin
         const float w = trail.widthOverTrail.Evaluate(clamped, values[j].widthRandom) * values[j].widthFactor;
         const ColorRGBA32 color = Tint(trail.colorOverTrail.Evaluate(clamped, values[j].trailColorRandom), values[j].color);
         polyline.position[j].z += input.shadowBias * w;
-        WriteTrailVertices<Lit>(j, c, out, input.cameraToWorld, polyline, w, u, color);
+        WriteTrailVertices<Lit>(j, out, input.cameraToWorld, polyline, w, u, color);
     }
     return 2 * c + 2;
 }

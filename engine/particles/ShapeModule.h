@@ -321,7 +321,7 @@ public:
     const void* preparedGeometry = nullptr;
     uint32_t preparedVertexCount = 0;
     bool preparedUseMaterialIndex = false;
-    bool preparedUseMeshColors = true;
+    bool preparedUseMeshColors = false;
     int32_t preparedMaterialIndex = 0;
     ShapeMeshGeometry meshGeometry;
     dynamic_array<ShapeSubMesh> meshSubMeshes;
