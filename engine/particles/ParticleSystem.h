@@ -400,7 +400,7 @@ private:
     void UpdateTrails(size_t from, size_t to, float h);
     // A dead particle stays while its trail has positions and the trail outlives it.
     bool KeepsTrail(size_t i) const;
-    void ApplyRingBuffer(size_t previousCount);
+    void ApplyRingBuffer();
     void AddPendingEmission(uint64_t count, float loopTime, float stepLength);
 
     ParticleSystemParticles* m_Particles;
