@@ -644,11 +644,10 @@ void ParticleSystemRenderer::PrepareInstancedMeshData(ParticleMeshTable& table, 
 
 void EndParticleInstancingJob(int32_t& fence)
 {
-    // The base form ends it on this thread: the upload was scheduled on this thread's device, and
-    // finishing it there queues the buffer update in order.
+    // A threaded device ends it on its render thread, in order with the draws queued after it.
     GfxDevice* device = GetGfxDevice();
     if (device != nullptr && fence != -1)
-        device->GfxDevice::EndGeometryJob(&fence);
+        device->EndGeometryJob(&fence);
     fence = -1;
 }
 

@@ -792,10 +792,12 @@ void ParticleSystemRenderer::PrepareGeometry(BaseRenderer* const* renderers, int
         ScheduleParticleJobs(*device, prepared, systems, requests, meshTables, camera);
     if (!instanced.empty())
     {
-        // The device tells the fence of each upload job as it schedules it.
+        // The device tells the fence of each upload job as it schedules it. The uploads belong to
+        // the device that owns the buffers, so finishing one (on its thread) updates them there.
         for (size_t k = 0; k < instanced.size(); ++k)
             ParticleSystemAddGeometryJobs();
-        device->ScheduleComputeBufferUploadJobs(ParticleGeometryJobInstanced, ParticleSystemGeometryJobsScheduled, instanced.data(), int(instanced.size()));
+        GfxDevice* owner = GetRealGfxDevice() != nullptr ? GetRealGfxDevice() : device;
+        owner->ScheduleComputeBufferUploadJobs(ParticleGeometryJobInstanced, ParticleSystemGeometryJobsScheduled, instanced.data(), int(instanced.size()));
     }
     // A system finished its update only now: the renderers' bounds must catch up before culling reads them.
     if (systemUpdated)
