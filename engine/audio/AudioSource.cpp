@@ -921,7 +921,12 @@ float ReadCurve(const AnimationCurveTpl<float>& curve, float distance, float max
 bool RigidbodyVelocity(GameObject* object, Vector3f& velocity)
 {
     IPhysics* physics = GetPhysicsModuleInterface();
-    return physics != nullptr && object != nullptr && physics->GetOwnRigidbodyVelocity(*object, velocity);
+    const TypeRecord* rigidbodyType = physics != nullptr && object != nullptr ? FindTypeByName("Rigidbody") : nullptr;
+    Reder::Component* body = rigidbodyType != nullptr ? object->QueryComponentByType(rigidbodyType) : nullptr;
+    if (body == nullptr)
+        return false;
+    velocity = physics->GetRigidbodyVelocity(*body);
+    return true;
 }
 } // namespace
 

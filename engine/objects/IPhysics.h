@@ -14,6 +14,10 @@ class GameObject;
 class Mesh;
 class Rigidbody;
 struct CollisionRecord;
+namespace Reder
+{
+class Component;
+}
 struct RaycastHit;
 namespace System
 {
@@ -71,19 +75,11 @@ public:
     virtual void GetCollidersInChildren(GameObject& gameObject, bool includeInactive, bool includeDisabled, std::vector<Collider*>& out) = 0;
     virtual void SetRigidbodyState(Rigidbody& body, const RigidbodyState& state) = 0;
     virtual void GetRigidbodyState(Rigidbody& body, RigidbodyState& state) = 0;
-    virtual Vector3f GetRigidbodyVelocity(Rigidbody& body) = 0;
-    // The velocity of the object's own rigid body; false without one. Callers outside 3D physics
-    // ask this way, so that they never name the body's class.
-    virtual bool GetOwnRigidbodyVelocity(GameObject&, Vector3f&) { return false; }
-    // The nearest rigid body on the object or its parents: whether it is kinematic, its velocity
-    // and its world position; false without one.
-    virtual bool GetAttachedRigidbodyVelocity(const GameObject&, bool& kinematic, Vector3f& velocity, Vector3f& position)
-    {
-        (void)kinematic, (void)velocity, (void)position;
-        return false;
-    }
+    // The body is the component that the "Rigidbody" type record finds, so that callers outside 3D
+    // physics never name its class; any other component answers zero and false.
+    virtual Vector3f GetRigidbodyVelocity(Reder::Component& rigidbody) = 0;
     virtual Vector3f GetGravity() = 0;
-    virtual bool IsRigidbodyKinematic(Rigidbody& body) = 0;
+    virtual bool IsRigidbodyKinematic(Reder::Component& rigidbody) = 0;
     virtual System::Object* CreateManagedCollision(const CollisionRecord& record) = 0;
     virtual void AutoSyncTransforms() = 0;
     virtual bool GetAutoSyncTransforms() = 0;

@@ -108,7 +108,18 @@ void ParticleSystem::MainThreadCleanup()
     if (m_JobPending)
         SyncFence(m_JobFence);
     m_Modules->shape.ReleaseSourceGeometry();
+    m_Modules->shape.UnlinkMeshUser();
     m_Modules->lights.ReleaseAll();
+}
+
+void ParticleSystem::OnShapeMeshModified(const MessageData&)
+{
+    m_Modules->shape.OnMeshModified();
+}
+
+void ParticleSystem::OnShapeMeshDeleted(const MessageData&)
+{
+    m_Modules->shape.OnMeshDeleted();
 }
 
 bool ParticleSystem::IsGameObjectActive() const
@@ -120,11 +131,12 @@ bool ParticleSystem::IsGameObjectActive() const
 void ParticleSystem::AwakeAfterLoad(AwakeMode mode)
 {
     Super::AwakeAfterLoad(mode);
+    m_Modules->shape.owner = this;
     if (mode == AwakeMode(16) || mode == AwakeMode(0) || !IsGameObjectActive())
         return;
     // A loaded system draws from its stored seed from the first frame on, restarted or not.
     m_Modules->initial.SeedRandom(m_ReadOnlyState->randomSeed);
-    m_Modules->shape.ResetRandomState(m_ReadOnlyState->randomSeed);
+    m_Modules->shape.AwakeFromLoad(this, m_ReadOnlyState->randomSeed);
     m_Modules->collision.ResetRandomState(*m_ReadOnlyState);
     m_Modules->lights.Seed(m_ReadOnlyState->randomSeed);
     m_Modules->force.SeedRandom(m_ReadOnlyState->randomSeed);

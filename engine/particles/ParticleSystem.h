@@ -41,6 +41,7 @@ enum ParticleStepFlags : uint32_t
 };
 
 class ParticleSystem;
+struct MessageData;
 
 // One sub-emitter of a system for this frame, resolved on the main thread before its job.
 struct ParticleSubEmitterRecord
@@ -123,6 +124,10 @@ public:
     // in a geometry job.
     void MainThreadCleanup();
     void AwakeAfterLoad(AwakeMode mode) override;
+    // Handlers of the messages of the mesh the shape module emits from (registered by the layer
+    // that knows meshes).
+    void OnShapeMeshModified(const MessageData& data);
+    void OnShapeMeshDeleted(const MessageData& data);
     void Deactivate(DeactivateMode mode) override;
 
     // Playback. Every main-thread caller syncs first (SyncJobs).
@@ -395,7 +400,7 @@ private:
     void UpdateTrails(size_t from, size_t to, float h);
     // A dead particle stays while its trail has positions and the trail outlives it.
     bool KeepsTrail(size_t i) const;
-    void ApplyRingBuffer(size_t previousCount);
+    void ApplyRingBuffer();
     void AddPendingEmission(uint64_t count, float loopTime, float stepLength);
 
     ParticleSystemParticles* m_Particles;

@@ -107,8 +107,9 @@ void MarkSubEmitters(ParticleSystem& system, dynamic_array<const ParticleSystem*
 }
 
 // Whether sub, already in root's chain (entries from first on), stays where it is; a place deeper
-// than the earlier one takes it over, so it runs after every parent that spawns into it.
-bool KeepsEarlierPlace(const ParticleSystem& sub, size_t first, int32_t depth)
+// than the earlier one takes it over, so it runs after every parent that spawns into it. The moved
+// entry keeps the delta time it was given before its parent started it.
+bool KeepsEarlierPlace(const ParticleSystem& sub, size_t first, int32_t depth, float& deltaTime)
 {
     for (size_t e = first; e < s_JobEntries.size(); ++e)
     {
@@ -116,6 +117,7 @@ bool KeepsEarlierPlace(const ParticleSystem& sub, size_t first, int32_t depth)
             continue;
         if (s_JobEntries[e].depth >= depth)
             return true;
+        deltaTime = s_JobEntries[e].deltaTime;
         s_JobEntries.erase(s_JobEntries.begin() + e);
         return false;
     }
@@ -137,9 +139,9 @@ void CollectSubEmitterUpdates(ParticleSystem& parent, const ParticleSystem& root
             if (sub->GetScheduledRoot() != &root)
                 // Another parent's job drives it already this frame.
                 ErrorStringObject("Sub-emitters must be children of the system that spawns them", parent.GetInstanceID());
-            else if (!KeepsEarlierPlace(*sub, first, depth))
+            else if (float deltaTime = 0.0f; !KeepsEarlierPlace(*sub, first, depth, deltaTime))
             {
-                s_JobEntries.push_back(ParticleSystemUpdateData{sub, DeltaTimeFor(*sub, manager.times), depth});
+                s_JobEntries.push_back(ParticleSystemUpdateData{sub, deltaTime, depth});
                 path.push_back(sub);
                 CollectSubEmitterUpdates(*sub, root, first, depth + 1, path, manager);
                 path.pop_back();

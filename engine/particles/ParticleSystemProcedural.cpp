@@ -133,7 +133,7 @@ void ParticleSystem::ProceduralUpdate()
         else
             ++j;
     }
-    ApplyRingBuffer(first);
+    ApplyRingBuffer();
 }
 
 void ParticleSystem::UpdateBounds()

@@ -642,8 +642,23 @@ void ParticleSystemRenderer::PrepareInstancedMeshData(ParticleMeshTable& table, 
     table.uvShift[3] = sheet ? 1.0f / float(tilesY) : 1.0f;
 }
 
+void EndParticleInstancingJob(int32_t& fence)
+{
+    // A threaded device ends it on its render thread, in order with the draws queued after it.
+    GfxDevice* device = GetGfxDevice();
+    if (device != nullptr && fence != -1)
+        device->EndGeometryJob(&fence);
+    fence = -1;
+}
+
+void ParticleSystemRenderer::EndInstancingJob()
+{
+    EndParticleInstancingJob(m_RenderData.instancingFence);
+}
+
 void ParticleSystemRenderer::ReleaseInstanceBuffer()
 {
+    EndInstancingJob();
     if (m_InstanceBuffer == nullptr)
         return;
     // Jobs and draws still in flight may read the old records.

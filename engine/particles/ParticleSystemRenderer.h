@@ -102,6 +102,9 @@ MeshVertexFormat* GetParticleVertexFormat(const ParticleVertexStreamLayout& layo
 void ConvertVertexStreamMask(uint32_t mask, uint8_t (&streams)[kVertexStreamListBytes]);
 // Triangle lists from a strip, degenerate triangles dropped, odd ones turned back.
 void ConvertStripToTriangles(const uint32_t* strip, size_t count, dynamic_array<uint32_t>& out);
+// Ends an instancing job of the records of an instance buffer (any copy of its fence), so the
+// records are in the buffer; the fence reads -1 afterwards.
+void EndParticleInstancingJob(int32_t& fence);
 
 struct ParticleSystemModules;
 
@@ -209,6 +212,8 @@ public:
     void PrepareInstancedMeshData(ParticleMeshTable& table, const ParticleSystemParticles& particles, uint32_t count, uint32_t viewFlags,
                                   const UVModule& uv, uint16_t& recordSize);
     ComputeBuffer* GetInstanceBuffer() const { return m_InstanceBuffer; }
+    // Waits for the instancing job of the last preparation; its records then are in the buffer.
+    void EndInstancingJob();
 
     static void InitializeClass();
     static void CleanupClass();

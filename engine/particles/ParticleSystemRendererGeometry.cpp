@@ -549,13 +549,36 @@ const ShaderPropertySheet& SpriteTextureSheet(uint32_t texture)
 
 namespace
 {
-// Instanced mesh particles: their records are written now, on this thread, and handed to the
-// renderer's instance buffer; the draw then needs neither vertex nor index chunk.
-void WriteInstanceRecords(ParticleSystemRenderer& renderer, ParticleSystem& system, ParticleMeshTable& table, uint32_t count,
-                          const RendererUpdateCameraData& camera)
+// The block of one instanced job: the device fills the upload output before the job runs; the job
+// record follows the header in the same allocation.
+struct InstancedJobHeader
+{
+    ComputeBufferUploadOutput output;
+    ParticleSystemGeometryJob* job;
+};
+
+// Runs on the device's workers: the records go into the upload memory, which finishing the job
+// copies into the renderer's instance buffer.
+void ParticleGeometryJobInstanced(ComputeBufferUploadOutput* output)
+{
+    InstancedJobHeader* header = reinterpret_cast<InstancedJobHeader*>(output);
+    ParticleSystemGeometryJob& job = *header->job;
+    GenerateParticleGeometry(job, output->data, nullptr);
+    ReleaseParticleGeometryJob(job);
+    job.~ParticleSystemGeometryJob();
+    REDER_FREE(kMemTempJobAlloc, header);
+}
+
+// Instanced mesh particles: the job record for the records of the renderer's instance buffer; the
+// draw then needs neither vertex nor index chunk. Without a buffer nothing is scheduled.
+void PrepareInstancedJob(ParticleSystemRenderer& renderer, ParticleSystem& system, ParticleMeshTable& table, uint32_t count,
+                         const RendererUpdateCameraData& camera, dynamic_array<ComputeBufferUploadJob>& instanced)
 {
     TakeSheetFlips(system, renderer);
-    ParticleSystemGeometryJob job;
+    void* block = REDER_MALLOC_ALIGNED(kMemTempJobAlloc, sizeof(InstancedJobHeader) + sizeof(ParticleSystemGeometryJob), 16);
+    InstancedJobHeader* header = new (block) InstancedJobHeader{};
+    header->job = new (static_cast<uint8_t*>(block) + sizeof(InstancedJobHeader)) ParticleSystemGeometryJob();
+    ParticleSystemGeometryJob& job = *header->job;
     job.count = count;
     job.sortMode = renderer.m_SortMode;
     job.view = BuildViewBlock(system, renderer, camera);
@@ -572,17 +595,23 @@ void WriteInstanceRecords(ParticleSystemRenderer& renderer, ParticleSystem& syst
     data.instanceBuffer = buffer != nullptr ? buffer->GetComputeBufferID() : 0;
     for (int k = 0; k < table.meshCount; ++k)
         data.instancedMeshes[k] = renderer.GetCachedMesh(k);
-    const size_t bytes = size_t(count) * table.instanceStride;
-    GeometryJobDesc desc;
-    desc.vertexOut = data.instanceBuffer != 0 ? REDER_MALLOC(kMemTempJobAlloc, bytes) : nullptr;
-    desc.userData = uint64_t(reinterpret_cast<uintptr_t>(&job));
     job.particles = system.AcquireParticles();
     job.modules = &system.GetModules();
-    ParticleGeometryJobMain(&desc);
-    if (desc.vertexOut == nullptr)
+    const size_t bytes = size_t(count) * table.instanceStride;
+    if (data.instanceBuffer == 0 || bytes == 0)
+    {
+        ReleaseParticleGeometryJob(job);
+        job.~ParticleSystemGeometryJob();
+        REDER_FREE(kMemTempJobAlloc, block);
         return;
-    buffer->SetData(*GetGfxDevice(), desc.vertexOut, bytes, 0);
-    REDER_FREE(kMemTempJobAlloc, desc.vertexOut);
+    }
+    data.instancingFence = AllocGeometryJobFence(false);
+    ComputeBufferUploadJob upload;
+    upload.fence = data.instancingFence;
+    upload.output = &header->output;
+    upload.buffer = buffer->GetGfxBuffer();
+    upload.size = uint32_t(bytes);
+    instanced.push_back(upload);
 }
 
 // Float positions, triangles (strips come converted) and no index past the vertices.
@@ -691,6 +720,7 @@ void ParticleSystemRenderer::PrepareGeometry(BaseRenderer* const* renderers, int
     dynamic_array<ParticleSystem*> systems(kMemTempAlloc), trailSystems(kMemTempAlloc);
     dynamic_array<ParticleGeometryRequest> requests(kMemTempAlloc);
     dynamic_array<ParticleMeshTable> meshTables(kMemTempAlloc);
+    dynamic_array<ComputeBufferUploadJob> instanced(kMemTempAlloc);
     for (int i = 0; i < count; ++i)
     {
         ParticleSystemRenderer* renderer = dynamic_cast<ParticleSystemRenderer*>(renderers[i]);
@@ -699,6 +729,7 @@ void ParticleSystemRenderer::PrepareGeometry(BaseRenderer* const* renderers, int
         GameObject* owner = renderer->GetGameObjectPtr();
         ParticleSystem* system = owner != nullptr ? owner->QueryComponent<ParticleSystem>() : nullptr;
         ParticleRenderData& data = renderer->m_RenderData;
+        renderer->EndInstancingJob();
         data.particleCount = 0;
         data.meshes = ParticleMeshTable();
         data.instanceBuffer = 0;
@@ -727,7 +758,7 @@ void ParticleSystemRenderer::PrepareGeometry(BaseRenderer* const* renderers, int
         {
             renderer->PrepareMeshRecords(table, system->GetParticles(), n);
             if (table.meshCount != 0)
-                WriteInstanceRecords(*renderer, *system, table, n, camera);
+                PrepareInstancedJob(*renderer, *system, table, n, camera, instanced);
             continue;
         }
         if (meshMode)
@@ -759,6 +790,15 @@ void ParticleSystemRenderer::PrepareGeometry(BaseRenderer* const* renderers, int
         PrepareTrailGeometry(*device, trailed.data(), trailSystems.data(), trailed.size(), camera);
     if (!prepared.empty())
         ScheduleParticleJobs(*device, prepared, systems, requests, meshTables, camera);
+    if (!instanced.empty())
+    {
+        // The device tells the fence of each upload job as it schedules it. The uploads belong to
+        // the device that owns the buffers, so finishing one (on its thread) updates them there.
+        for (size_t k = 0; k < instanced.size(); ++k)
+            ParticleSystemAddGeometryJobs();
+        GfxDevice* owner = GetRealGfxDevice() != nullptr ? GetRealGfxDevice() : device;
+        owner->ScheduleComputeBufferUploadJobs(ParticleGeometryJobInstanced, ParticleSystemGeometryJobsScheduled, instanced.data(), int(instanced.size()));
+    }
     // A system finished its update only now: the renderers' bounds must catch up before culling reads them.
     if (systemUpdated)
         GetRendererUpdateManager().UpdateKind(GetRendererScene(), kRendererParticleSystem);
@@ -1071,6 +1111,9 @@ namespace
 // One instanced draw per mesh, each from the first instance of its run in the records.
 void DrawInstancedMeshParticles(GfxDevice& device, const ParticleRenderData& data, uint32_t channels)
 {
+    // The records land in the buffer when their job is ended.
+    int32_t fence = data.instancingFence;
+    EndParticleInstancingJob(fence);
     static const int32_t uvShift = GetShaderPropertyID("reder_ParticleUVShiftData");
     static const int32_t useMeshColors = GetShaderPropertyID("reder_ParticleUseMeshColors");
     static const int32_t instanceData = GetShaderPropertyID("reder_ParticleInstanceData");

@@ -120,7 +120,7 @@ void ParticleSystem::EmitParticle(const ManagedParticleRecord& particle)
     particles.Resize(first + 1);
     if (m_Modules->lights.enabled)
         m_Modules->lights.SelectParticles(particles, first, 1);
-    ApplyRingBuffer(first);
+    ApplyRingBuffer();
     UpdateBounds();
 }
 

@@ -3,10 +3,12 @@
 #include <cmath>
 #include "engine/objects/GameManager.h"
 #include "engine/objects/GameObject.h"
+#include "engine/objects/GameObjectQueries.h"
 #include "engine/objects/IPhysics.h"
 #include "engine/objects/ModuleInterfaces.h"
 #include "engine/objects/TransformChangeDispatch.h"
 #include "engine/objects/TransformHierarchyChangeDispatch.h"
+#include "engine/objects/TypeRegistry.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/physics2d/IPhysics2D.h"
 
@@ -190,9 +192,16 @@ void ParticleSystem::RefreshRigidbodyVelocity()
         return;
     // A 3D body comes first; a kinematic one reports no velocity of its own, so a 2D body is asked.
     Vector3f velocity, position;
-    bool kinematic = false;
     IPhysics* physics = GetPhysicsModuleInterface();
-    if (physics == nullptr || !physics->GetAttachedRigidbodyVelocity(*gameObject, kinematic, velocity, position) || kinematic)
+    const TypeRecord* rigidbodyType = physics != nullptr ? FindTypeByName("Rigidbody") : nullptr;
+    Reder::Component* body = rigidbodyType != nullptr ? GetComponentInParent(*gameObject, rigidbodyType) : nullptr;
+    if (body != nullptr && !physics->IsRigidbodyKinematic(*body))
+    {
+        velocity = physics->GetRigidbodyVelocity(*body);
+        Transform* bodyTransform = body->GetGameObject().GetTransform();
+        position = bodyTransform != nullptr ? bodyTransform->GetLocalToWorldMatrix().GetPosition() : Vector3f(0.0f, 0.0f, 0.0f);
+    }
+    else
     {
         IPhysics2D* physics2D = GetPhysicsManager2D();
         Vector2f velocity2D;

@@ -366,6 +366,7 @@ void ParticleSystem::PrepareShape()
 {
     if (!m_Modules->shape.enabled)
         return;
+    m_Modules->shape.owner = this;
     m_Modules->shape.PrepareTexture();
     m_Modules->shape.PrepareMesh(GetInstanceID());
 }
@@ -616,7 +617,7 @@ void ParticleSystem::EmitChunk(size_t count, float loopTime, float stepLength, f
     StartParticles(first, count, loopTime, stepLength, delayFraction, index);
     if (m_Modules->lights.enabled)
         m_Modules->lights.SelectParticles(particles, first, count);
-    ApplyRingBuffer(first);
+    ApplyRingBuffer();
 }
 
 size_t ParticleSystem::AllocateNewParticles(size_t count)
@@ -809,7 +810,7 @@ void ParticleSystem::ApplyShapeToNewParticles(size_t first, size_t count)
     m_Modules->shape.ApplyShape(*m_Particles, state.emitterScale, timing, axes, first, !axisGiven, count);
 }
 
-void ParticleSystem::ApplyRingBuffer(size_t previousCount)
+void ParticleSystem::ApplyRingBuffer()
 {
     ParticleSystemParticles& particles = *m_Particles;
     const int32_t mode = m_ReadOnlyState->ringBufferMode;
@@ -828,9 +829,10 @@ void ParticleSystem::ApplyRingBuffer(size_t previousCount)
         particles.Resize(0);
         return;
     }
-    // Each particle beyond the limit takes the cursor's slot, the oldest first; in mode 1 the
-    // overwritten particle dies (mode 2 rotates it out of the ring unseen).
-    for (size_t i = std::max(previousCount, limit); i < count; ++i)
+    // Each particle beyond the limit takes the cursor's slot, the oldest first, old ones too when
+    // the limit was lowered under the live count; in mode 1 the overwritten particle dies (mode 2
+    // rotates it out of the ring unseen).
+    for (size_t i = limit; i < count; ++i)
     {
         if (cursor < 0 || size_t(cursor) >= limit)
             cursor = 0;

@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <vector>
+#include <type_traits>
+#include "engine/core/memory/TempAllocScope.h"
 #include "engine/particles/ParticleSystemModules.h"
 #include "engine/particles/ParticleSystemParticles.h"
 #include "engine/particles/ParticleVertexStreams.h"
@@ -75,19 +76,52 @@ TrailParticle EvaluateTrailParticle(const TrailGeometryInput& input, size_t p, f
     return out;
 }
 
-// Writes one strip of points; values[k] belongs to point k. Returns the vertices written.
-size_t WriteStrip(const TrailGeometryInput& input, const Vector3f* points, const TrailParticle* values, size_t c, float widthMultiplier,
-                  uint8_t* out)
+// The vertices of point j of the polyline's strip, from its camera-space point and side: an inner
+// point gives point - k (v 1) then point + k (v 0); the first point repeats its +k vertex, the last
+// its -k vertex, so a strip of c points writes 2c + 2 vertices.
+template<bool Lit>
+void WriteTrailVertices(size_t j, uint8_t*& cursor, const Matrix4x4f& cameraToWorld, const LineBuilder::Scratch& polyline, float w, float u,
+                        ColorRGBA32 color)
+{
+    const size_t c = polyline.pointCount;
+    using Vertex = std::conditional_t<Lit, LineLitVertex, LineVertex>;
+    Vertex* out = reinterpret_cast<Vertex*>(cursor);
+    const Vector4f& p4 = polyline.position[j];
+    const Vector3f point(p4.x, p4.y, p4.z);
+    const bool end = j == 0 || j == c - 1;
+    const Vector2f side = end ? polyline.side[j] : polyline.miter[j - 1];
+    const Vector3f k(side.x * w * 0.5f, side.y * w * 0.5f, 0.0f);
+    const Vector3f first = end ? point + k : point - k;
+    const Vector3f second = end ? point - k : point + k;
+    const auto write = [&](const Vector3f& position, float v)
+    {
+        if constexpr (Lit)
+            LineBuilder::WriteLitVertex(out, cameraToWorld, position, color, u, side, v);
+        else
+            LineBuilder::WriteVertex(out, cameraToWorld, position, color, u, v);
+    };
+    write(first, 1.0f);
+    if (j == 0)
+        write(first, 1.0f);
+    write(second, 0.0f);
+    if (j == c - 1)
+        write(second, 0.0f);
+    cursor = reinterpret_cast<uint8_t*>(out);
+}
+
+// Writes one strip of points through the call's polyline record; values[k] belongs to point k.
+// Returns the vertices written.
+template<bool Lit>
+size_t WriteStrip(const TrailGeometryInput& input, LineBuilder::Scratch& polyline, const Vector3f* points, const TrailParticle* values, size_t c,
+                  float widthMultiplier, uint8_t* out)
 {
     const TrailModule& trail = *input.trail;
-    LineBuilder::Scratch scratch(c, false);
-    const float length = LineBuilder::PreparePoints(scratch, input.pointsToCamera, points, widthMultiplier);
-    LineVertex* plain = reinterpret_cast<LineVertex*>(out);
-    LineLitVertex* lit = reinterpret_cast<LineLitVertex*>(out);
+    polyline.SetCount(c);
+    const float length = LineBuilder::PreparePoints(polyline, input.pointsToCamera, points, widthMultiplier);
     float along = 0.0f;
     for (size_t j = 0; j < c; ++j)
     {
-        along += scratch.segmentLength[j];
+        along += polyline.segmentLength[j];
         float t;
         if (trail.textureMode >= 2)
             t = float(j) / float(c - 1);
@@ -101,30 +135,8 @@ size_t WriteStrip(const TrailGeometryInput& input, const Vector3f* points, const
         const float clamped = std::clamp(t, 0.0f, 1.0f);
         const float w = trail.widthOverTrail.Evaluate(clamped, values[j].widthRandom) * values[j].widthFactor;
         const ColorRGBA32 color = Tint(trail.colorOverTrail.Evaluate(clamped, values[j].trailColorRandom), values[j].color);
-        const Vector4f& p4 = scratch.position[j];
-        const Vector3f point(p4.x, p4.y, p4.z + input.shadowBias * w);
-        const Vector2f side = j == 0 || j == c - 1 ? scratch.side[j] : scratch.miter[j - 1];
-        const Vector3f k(side.x * w * 0.5f, side.y * w * 0.5f, 0.0f);
-        // Inner points: −k then +k. The first point repeats +k, the last repeats −k.
-        const Vector3f first = j == 0 || j == c - 1 ? point + k : point - k;
-        const Vector3f second = j == 0 || j == c - 1 ? point - k : point + k;
-        const float firstV = 1.0f, secondV = 0.0f;
-        const int firstCopies = j == 0 ? 2 : 1;
-        const int secondCopies = j == c - 1 ? 2 : 1;
-        for (int copy = 0; copy < firstCopies; ++copy)
-        {
-            if (trail.generateLightingData)
-                LineBuilder::WriteLitVertex(lit, input.cameraToWorld, first, color, u, side, firstV);
-            else
-                LineBuilder::WriteVertex(plain, input.cameraToWorld, first, color, u, firstV);
-        }
-        for (int copy = 0; copy < secondCopies; ++copy)
-        {
-            if (trail.generateLightingData)
-                LineBuilder::WriteLitVertex(lit, input.cameraToWorld, second, color, u, side, secondV);
-            else
-                LineBuilder::WriteVertex(plain, input.cameraToWorld, second, color, u, secondV);
-        }
+        polyline.position[j].z += input.shadowBias * w;
+        WriteTrailVertices<Lit>(j, out, input.cameraToWorld, polyline, w, u, color);
     }
     return 2 * c + 2;
 }
@@ -168,23 +180,44 @@ size_t CountTrailVertices(const TrailModule& trail, const ParticleSystemParticle
     return size_t(c);
 }
 
-size_t GenerateTrailGeometry(const TrailGeometryInput& input, void* output, size_t vertexCount)
+namespace
+{
+template<bool Lit>
+size_t GenerateTrailStrips(const TrailGeometryInput& input, uint8_t* out, size_t vertexCount)
 {
     const ParticleSystemParticles& particles = *input.particles;
     const TrailModule& trail = *input.trail;
-    const size_t stride = trail.generateLightingData ? sizeof(LineLitVertex) : sizeof(LineVertex);
-    uint8_t* out = static_cast<uint8_t*>(output);
+    const size_t stride = Lit ? sizeof(LineLitVertex) : sizeof(LineVertex);
     size_t written = 0;
     const auto fits = [&](size_t c) { return written + 2 * c + 2 <= vertexCount; };
     const float s = std::pow(std::fabs(input.systemScale.x * input.systemScale.y * input.systemScale.z), 0.33333334f);
     const size_t n = particles.GetParticleCount();
-    std::vector<Vector3f> points;
-    std::vector<TrailParticle> values;
+    const bool ribbon = trail.mode == kTrailModeRibbon;
+    if (!ribbon && !particles.usesTrailHistory)
+        return 0;
 
-    if (trail.mode == kTrailModeRibbon)
+    // One polyline record and one point buffer for the longest strip of the call; small buffers
+    // stay on the stack.
+    size_t longest = n + (trail.attachRibbonsToTransform ? 1 : 0);
+    if (!ribbon)
+    {
+        longest = 0;
+        const size_t tracked = std::min(n, particles.trailHistory.GetTrackedParticles());
+        for (size_t p = 0; p < tracked; ++p)
+            longest = std::max(longest, size_t(std::max<int64_t>(particles.trailHistory.GetPointCount(p), 0)));
+        longest += 1;
+    }
+    TempAllocScope pointBlock(longest * sizeof(Vector3f), alignof(Vector3f));
+    TempAllocScope valueBlock(longest * sizeof(TrailParticle), alignof(TrailParticle));
+    Vector3f* points = pointBlock.Get<Vector3f>();
+    TrailParticle* values = valueBlock.Get<TrailParticle>();
+    LineBuilder::Scratch polyline(longest, false);
+
+    if (ribbon)
     {
         const bool split = trail.splitSubEmitterRibbons && particles.usesRibbonGroup;
-        std::vector<GeometrySortKey> entries(n);
+        TempAllocScope entryBlock(n * sizeof(GeometrySortKey), alignof(GeometrySortKey));
+        GeometrySortKey* entries = entryBlock.Get<GeometrySortKey>();
         for (size_t p = 0; p < n; ++p)
         {
             const float age = AgeKey(particles, p);
@@ -193,7 +226,7 @@ size_t GenerateTrailGeometry(const TrailGeometryInput& input, void* output, size
             const uint64_t high = split ? particles.ribbonGroup[p] : 0;
             entries[p] = GeometrySortKey{uint32_t(p), high << 32 | low};
         }
-        SortGeometryKeysDescending(entries.data(), entries.size());
+        SortGeometryKeysDescending(entries, n);
         const size_t ribbons = size_t(std::max(trail.ribbonCount, 1));
         const float widthMultiplier = s * input.sizeScale * trail.widthOverTrail.GetScalar();
         const Vector3f anchor = input.worldPoints ? input.systemMatrix.GetPosition() : Vector3f(0.0f, 0.0f, 0.0f);
@@ -202,61 +235,68 @@ size_t GenerateTrailGeometry(const TrailGeometryInput& input, void* output, size
             size_t e = r;
             while (e < n)
             {
-                points.clear();
-                values.clear();
+                size_t c = 0;
                 const uint64_t group = entries[e].key >> 32;
                 for (; e < n && (!split || (entries[e].key >> 32) == group); e += ribbons)
                 {
                     const uint32_t p = entries[e].index;
-                    points.emplace_back(particles.position[0][p], particles.position[1][p], particles.position[2][p]);
-                    values.push_back(EvaluateTrailParticle(input, p, 1.0f));
+                    points[c] = Vector3f(particles.position[0][p], particles.position[1][p], particles.position[2][p]);
+                    values[c++] = EvaluateTrailParticle(input, p, 1.0f);
                 }
                 if (trail.attachRibbonsToTransform)
                 {
-                    points.push_back(anchor);
-                    values.push_back(values.back());
+                    points[c] = anchor;
+                    values[c] = values[c - 1];
+                    ++c;
                 }
-                const size_t c = points.size();
                 if (!fits(c))
                     continue;
                 if (c >= 2)
-                    WriteStrip(input, points.data(), values.data(), c, widthMultiplier, out + written * stride);
+                    WriteStrip<Lit>(input, polyline, points, values, c, widthMultiplier, out + written * stride);
                 else
                     std::memset(out + written * stride, 0, (2 * c + 2) * stride);
                 written += 2 * c + 2;
             }
         }
+        return written;
     }
-    else if (particles.usesTrailHistory)
+    const TrailHistory& history = particles.trailHistory;
+    const size_t tracked = std::min(n, history.GetTrackedParticles());
+    for (size_t p = 0; p < tracked; ++p)
     {
-        const TrailHistory& history = particles.trailHistory;
-        const size_t tracked = std::min(n, history.GetTrackedParticles());
-        for (size_t p = 0; p < tracked; ++p)
+        const int64_t h = history.GetPointCount(p);
+        if (h < 1 || !fits(size_t(h) + 1))
+            continue;
+        size_t c = 0;
+        Vector3f head(particles.position[0][p], particles.position[1][p], particles.position[2][p]);
+        if (input.worldPoints)
+            head = particles.agePercent[p] > 100.0f ? history.GetPoint(p, h - 1).position : input.systemMatrix.MultiplyPoint3(head);
+        points[c++] = head;
+        for (int64_t k = h - 1; k >= 0; --k)
+            points[c++] = history.GetPoint(p, k).position;
+        if (h >= 2)
         {
-            const int64_t h = history.GetPointCount(p);
-            if (h < 1 || !fits(size_t(h) + 1))
-                continue;
-            points.clear();
-            Vector3f head(particles.position[0][p], particles.position[1][p], particles.position[2][p]);
-            if (input.worldPoints)
-                head = particles.agePercent[p] > 100.0f ? history.GetPoint(p, h - 1).position : input.systemMatrix.MultiplyPoint3(head);
-            points.push_back(head);
-            for (int64_t k = h - 1; k >= 0; --k)
-                points.push_back(history.GetPoint(p, k).position);
-            if (h >= 2)
-            {
-                const float T = trail.trailTime - trail.GetTrailLifetime(particles, p);
-                const float ta = history.GetPoint(p, 0).time, tb = history.GetPoint(p, 1).time;
-                // Equal stamps leave the oldest point where it is.
-                const float f = tb != ta ? std::clamp((T - ta) / (tb - ta), 0.0f, 1.0f) : 0.0f;
-                Vector3f& oldest = points.back();
-                oldest = oldest + (points[points.size() - 2] - oldest) * f;
-            }
-            const TrailParticle value = EvaluateTrailParticle(input, p, s);
-            values.assign(points.size(), value);
-            written += WriteStrip(input, points.data(), values.data(), points.size(), value.widthFactor, out + written * stride);
+            const float T = trail.trailTime - trail.GetTrailLifetime(particles, p);
+            const float ta = history.GetPoint(p, 0).time, tb = history.GetPoint(p, 1).time;
+            // Equal stamps leave the oldest point where it is.
+            const float f = tb != ta ? std::clamp((T - ta) / (tb - ta), 0.0f, 1.0f) : 0.0f;
+            Vector3f& oldest = points[c - 1];
+            oldest = oldest + (points[c - 2] - oldest) * f;
         }
+        const TrailParticle value = EvaluateTrailParticle(input, p, s);
+        std::fill(values, values + c, value);
+        written += WriteStrip<Lit>(input, polyline, points, values, c, value.widthFactor, out + written * stride);
     }
+    return written;
+}
+} // namespace
+
+size_t GenerateTrailGeometry(const TrailGeometryInput& input, void* output, size_t vertexCount)
+{
+    const bool lit = input.trail->generateLightingData;
+    uint8_t* out = static_cast<uint8_t*>(output);
+    const size_t written = lit ? GenerateTrailStrips<true>(input, out, vertexCount) : GenerateTrailStrips<false>(input, out, vertexCount);
+    const size_t stride = lit ? sizeof(LineLitVertex) : sizeof(LineVertex);
     if (written < vertexCount)
         std::memset(out + written * stride, 0, (vertexCount - written) * stride);
     return written;

@@ -428,7 +428,10 @@ void ShapeModule::ApplyShape(ParticleSystemParticles& particles, const Vector3f&
             // Without prepared geometry the particles keep the core's start values.
             if (!HasMeshData())
                 break;
-            EmitFromMesh(particles, timing, emitterMatrix, shape, firstIndex, writeAxisOfRotation);
+            if (meshData->byteColors)
+                EmitFromMesh<true>(particles, timing, emitterMatrix, shape, firstIndex, writeAxisOfRotation);
+            else
+                EmitFromMesh<false>(particles, timing, emitterMatrix, shape, firstIndex, writeAxisOfRotation);
             meshEmittedCount += uint32_t(emittedCount);
             break;
         // The legacy kinds never emit.

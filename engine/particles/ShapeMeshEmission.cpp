@@ -29,6 +29,7 @@ float PhaseFraction(const ShapeModule& m, const ShapeEmitTiming& timing, uint64_
 }
 } // namespace
 
+template<bool ByteColors>
 void ShapeModule::EmitFromMesh(ParticleSystemParticles& particles, const ShapeEmitTiming& timing, const EmitterAxes& emitterMatrix,
                                const ShapeMatrix& shape, uint64_t firstIndex, bool writeAxisOfRotation)
 {
@@ -38,7 +39,7 @@ void ShapeModule::EmitFromMesh(ParticleSystemParticles& particles, const ShapeEm
         return;
     ShapeTextureSampler texture;
     texture.Init(*this);
-    const MeshSampler sampler(*this, geometry, texture);
+    const MeshSampler<ByteColors> sampler(*this, geometry, texture);
     ShapeBatchVariation variation;
     variation.randomDirectionAmount = randomDirectionAmount;
     variation.sphericalDirectionAmount = sphericalDirectionAmount;
@@ -105,3 +106,7 @@ void ShapeModule::EmitFromMesh(ParticleSystemParticles& particles, const ShapeEm
         }
     }
 }
+
+template void ShapeModule::EmitFromMesh<true>(ParticleSystemParticles&, const ShapeEmitTiming&, const EmitterAxes&, const ShapeMatrix&, uint64_t, bool);
+template void ShapeModule::EmitFromMesh<false>(ParticleSystemParticles&, const ShapeEmitTiming&, const EmitterAxes&, const ShapeMatrix&, uint64_t,
+                                               bool);

@@ -1,10 +1,13 @@
 // The shape module's geometry from meshes and sprites: the mesh kind, the mesh renderer's mesh, the
 // skinned mesh renderer's mesh in its bind pose and the sprite kinds' render mesh are read from
-// shared mesh data, holding a counted reference to it from one update's preparation to the next.
+// shared mesh data, holding a counted reference to it for the length of one update. The particle
+// system is a user of the mesh, so edits and deletion reach the prepared elements.
 #include "engine/particles/ShapeMeshGeometrySource.h"
 #include <algorithm>
 #include "engine/core/logging/LogAssert.h"
 #include "engine/core/text/StringFormat.h"
+#include "engine/objects/MessageHandler.h"
+#include "engine/particles/ParticleSystem.h"
 #include "engine/particles/ShapeModule.h"
 #include "engine/render/mesh/Mesh.h"
 #include "engine/materials/Material.h"
@@ -191,11 +194,15 @@ void PrepareHeldGeometry(ShapeModule& module, SharedMeshGeometry* shared, Instan
 {
     module.meshHold = shared;
     FillGeometry(module, *shared);
-    const bool current = module.preparedGeometry == shared && module.preparedUseMaterialIndex == module.m_UseMeshMaterialIndex &&
+    // The vertex count guards geometry edited in place without a message (sprites): the elements
+    // must never name a vertex past the end.
+    const bool current = module.preparedGeometry == shared && module.preparedVertexCount == module.meshGeometry.vertexCount &&
+                         module.preparedUseMaterialIndex == module.m_UseMeshMaterialIndex &&
                          module.preparedMaterialIndex == module.m_MeshMaterialIndex && module.preparedUseMeshColors == module.m_UseMeshColors;
     if (!current)
     {
         module.preparedGeometry = shared;
+        module.preparedVertexCount = module.meshGeometry.vertexCount;
         module.preparedUseMeshColors = module.m_UseMeshColors;
         module.preparedUseMaterialIndex = module.m_UseMeshMaterialIndex;
         module.preparedMaterialIndex = module.m_MeshMaterialIndex;
@@ -227,12 +234,32 @@ void AcquireSpriteGeometry(ShapeModule& module)
     PrepareHeldGeometry(module, shared, sprite->GetInstanceID());
 }
 
-void AcquireMeshGeometry(ShapeModule& module)
+void UnlinkMeshUser(ShapeModule& module)
+{
+    Mesh* mesh = ObjectCast<Mesh>(ResolveInstanceID(module.meshUserNode));
+    if (mesh != nullptr && module.owner != nullptr)
+        mesh->RemoveObjectUser(module.owner);
+    module.meshUserNode = 0;
+}
+
+// The owner hears the mesh's modified and deleted messages while the shape emits from it.
+void LinkMeshUser(ShapeModule& module, Mesh& mesh)
+{
+    if (module.meshUserNode == mesh.GetInstanceID() || module.owner == nullptr)
+        return;
+    UnlinkMeshUser(module);
+    mesh.AddObjectUser(module.owner);
+    module.meshUserNode = mesh.GetInstanceID();
+}
+
+// Finds, validates and prepares the source, holding its geometry; no pose is taken. The answer is
+// the renderer of a held mesh of the renderer kinds.
+Renderer* ResolveMeshSource(ShapeModule& module)
 {
     if (module.type == kShapeSprite || module.type == kShapeSpriteRenderer)
     {
         AcquireSpriteGeometry(module);
-        return;
+        return nullptr;
     }
     InstanceID* reference = nullptr;
     Renderer* owner = nullptr;
@@ -243,7 +270,7 @@ void AcquireMeshGeometry(ShapeModule& module)
     {
         module.meshElements.Clear();
         module.preparedGeometry = nullptr;
-        return;
+        return nullptr;
     }
     if (!mesh->m_IsReadable && !mesh->m_KeepVertices)
     {
@@ -254,31 +281,45 @@ void AcquireMeshGeometry(ShapeModule& module)
         module.meshElements.Clear();
         module.preparedGeometry = nullptr;
         module.cachedBounds = ShapeBounds{Vector3f(0, 0, 0), Vector3f(0, 0, 0)};
-        return;
+        return nullptr;
     }
+    LinkMeshUser(module, *mesh);
     // A material index past the sub-meshes means the last one.
     const int32_t subMeshCount = int32_t(mesh->GetSharedMeshData().m_SubMeshes.size());
     module.m_MeshMaterialIndex = std::clamp(module.m_MeshMaterialIndex, 0, std::max(subMeshCount - 1, 0));
     SharedMeshGeometry* shared = mesh->AcquireSharedMeshData();
     if (shared == nullptr)
-        return;
+        return nullptr;
     module.cachedMesh = mesh->GetInstanceID();
     PrepareHeldGeometry(module, shared, mesh->GetInstanceID());
     GatherMaterialColors(module, owner, shared->m_SubMeshes.size());
-    if (module.type == kShapeSkinnedMeshRenderer)
+    return owner;
+}
+
+void AcquireMeshGeometry(ShapeModule& module)
+{
+    Renderer* owner = ResolveMeshSource(module);
+    if (module.type == kShapeSkinnedMeshRenderer && owner != nullptr)
         TakePose(module, static_cast<SkinnedMeshRenderer&>(*owner));
+}
+
+void ResolveSourceOnly(ShapeModule& module)
+{
+    ResolveMeshSource(module);
 }
 
 void ReleaseMeshGeometry(ShapeModule& module)
 {
-    module.ReleaseMeshData();
     ReleasePose(module);
     SharedGfxData::Release(static_cast<SharedMeshGeometry*>(module.meshHold));
     module.meshHold = nullptr;
 }
+
 } // namespace
 
 void InstallShapeMeshGeometrySource()
 {
-    SetShapeMeshSource(ShapeMeshSource{AcquireMeshGeometry, ReleaseMeshGeometry});
+    SetShapeMeshSource(ShapeMeshSource{AcquireMeshGeometry, ReleaseMeshGeometry, ResolveSourceOnly, UnlinkMeshUser});
+    RegisterMessageMethod<ParticleSystem, &ParticleSystem::OnShapeMeshModified>(kOnDidModifyMesh);
+    RegisterMessageMethod<ParticleSystem, &ParticleSystem::OnShapeMeshDeleted>(kOnDidModifyMeshDelete);
 }

@@ -17,13 +17,15 @@ ColorRGBA32 SaturatingAdd(const ColorRGBA32& a, const ColorRGBA32& b)
 }
 } // namespace
 
-MeshSampler::MeshSampler(const ShapeModule& module, const ShapeMeshGeometry& geometry, const ShapeTextureSampler& texture)
+template<bool ByteColors>
+MeshSampler<ByteColors>::MeshSampler(const ShapeModule& module, const ShapeMeshGeometry& geometry, const ShapeTextureSampler& texture)
     : m_Module(module), m_Geometry(geometry), m_Texture(texture), m_UV(geometry.uvs[module.m_TextureUVChannel]),
       m_VertexColors(module.m_UseMeshColors && geometry.colors.data != nullptr)
 {
 }
 
-void MeshSampler::SampleMeshRandomVertex(SimdRandom& random, MeshSample& out) const
+template<bool ByteColors>
+void MeshSampler<ByteColors>::SampleMeshRandomVertex(SimdRandom& random, MeshSample& out) const
 {
     const ShapeMeshElements& mesh = m_Module.meshElements;
     const uint32_t corners = uint32_t(std::max(mesh.cornersPerElement, 1));
@@ -43,13 +45,15 @@ void MeshSampler::SampleMeshRandomVertex(SimdRandom& random, MeshSample& out) co
     FinishSample(out);
 }
 
-void MeshSampler::SampleMeshVertex(const LaneIndices& vertexNumbers, MeshSample& out) const
+template<bool ByteColors>
+void MeshSampler<ByteColors>::SampleMeshVertex(const LaneIndices& vertexNumbers, MeshSample& out) const
 {
     FetchMeshVertices(vertexNumbers, out);
     FinishSample(out);
 }
 
-void MeshSampler::SampleMeshEdge(const Lanes& fractions, MeshSample& out) const
+template<bool ByteColors>
+void MeshSampler<ByteColors>::SampleMeshEdge(const Lanes& fractions, MeshSample& out) const
 {
     LaneIndices elements;
     Lanes inside;
@@ -67,7 +71,8 @@ void MeshSampler::SampleMeshEdge(const Lanes& fractions, MeshSample& out) const
     FinishSample(out);
 }
 
-void MeshSampler::SampleMeshTriangle(const Lanes& fractions, SimdRandom& random, MeshSample& out) const
+template<bool ByteColors>
+void MeshSampler<ByteColors>::SampleMeshTriangle(const Lanes& fractions, SimdRandom& random, MeshSample& out) const
 {
     LaneIndices elements;
     Lanes unused;
@@ -87,13 +92,15 @@ void MeshSampler::SampleMeshTriangle(const Lanes& fractions, SimdRandom& random,
     FinishSample(out);
 }
 
-void MeshSampler::FindMeshElement(const Lanes& fractions, LaneIndices& elements, Lanes& inside) const
+template<bool ByteColors>
+void MeshSampler<ByteColors>::FindMeshElement(const Lanes& fractions, LaneIndices& elements, Lanes& inside) const
 {
     for (int j = 0; j < 4; ++j)
         elements[j] = FindElement(fractions[j], inside[j]);
 }
 
-uint32_t MeshSampler::FindElement(float f, float& inside) const
+template<bool ByteColors>
+uint32_t MeshSampler<ByteColors>::FindElement(float f, float& inside) const
 {
     const ShapeMeshElements& mesh = m_Module.meshElements;
     const size_t E = mesh.elements.size();
@@ -137,7 +144,8 @@ uint32_t MeshSampler::FindElement(float f, float& inside) const
     return 0;
 }
 
-void MeshSampler::FetchMeshVertices(const LaneIndices& vertexNumbers, MeshSample& out) const
+template<bool ByteColors>
+void MeshSampler<ByteColors>::FetchMeshVertices(const LaneIndices& vertexNumbers, MeshSample& out) const
 {
     const ShapeMeshGeometry& g = m_Geometry;
     for (int j = 0; j < 4; ++j)
@@ -151,7 +159,7 @@ void MeshSampler::FetchMeshVertices(const LaneIndices& vertexNumbers, MeshSample
         if (m_VertexColors)
         {
             const uint8_t* color = g.colors.data + size_t(vertex) * g.colors.stride;
-            if (g.byteColors)
+            if constexpr (ByteColors)
                 std::memcpy(&out.color[j], color, 4);
             else
             {
@@ -184,7 +192,8 @@ void MeshSampler::FetchMeshVertices(const LaneIndices& vertexNumbers, MeshSample
 }
 
 // The vertex moved by the weighted skin matrices of its bones (the normal is not renormalised).
-void MeshSampler::Skin(uint32_t vertex, Vector3f& position, Vector3f& normal) const
+template<bool ByteColors>
+void MeshSampler<ByteColors>::Skin(uint32_t vertex, Vector3f& position, Vector3f& normal) const
 {
     const ShapeMeshPose& pose = m_Geometry.pose;
     int32_t bones[4] = {0, 0, 0, 0};
@@ -218,7 +227,8 @@ void MeshSampler::Skin(uint32_t vertex, Vector3f& position, Vector3f& normal) co
     normal = m.MultiplyVector3(normal);
 }
 
-void MeshSampler::Interpolate(const LaneIndices& elements, const Lanes (&weights)[3], MeshSample& out) const
+template<bool ByteColors>
+void MeshSampler<ByteColors>::Interpolate(const LaneIndices& elements, const Lanes (&weights)[3], MeshSample& out) const
 {
     MeshSample corners[3];
     for (int k = 0; k < 3; ++k)
@@ -254,13 +264,15 @@ void MeshSampler::Interpolate(const LaneIndices& elements, const Lanes (&weights
     }
 }
 
-ColorRGBA32 MeshSampler::MaterialColor(uint32_t element) const
+template<bool ByteColors>
+ColorRGBA32 MeshSampler<ByteColors>::MaterialColor(uint32_t element) const
 {
     const uint32_t ordinal = m_Module.meshElements.elements[element].subMeshOrdinal;
     return ordinal < m_Module.subMeshColors.size() ? m_Module.subMeshColors[ordinal] : kOpaqueWhite;
 }
 
-void MeshSampler::FinishSample(MeshSample& out) const
+template<bool ByteColors>
+void MeshSampler<ByteColors>::FinishSample(MeshSample& out) const
 {
     if (m_Texture.HasTextureData())
     {
@@ -281,3 +293,6 @@ void MeshSampler::FinishSample(MeshSample& out) const
         for (int j = 0; j < 4; ++j)
             out.position[c][j] += out.normal[c][j] * offset;
 }
+
+template class MeshSampler<true>;
+template class MeshSampler<false>;

@@ -23,7 +23,10 @@ struct MeshSample
 };
 
 // Reads the geometry the module acquired. Every sampler ends with the texture tint (when the
-// module has texture data) and the push along the normal by m_MeshNormalOffset.
+// module has texture data) and the push along the normal by m_MeshNormalOffset. ByteColors: the
+// vertex colours are four bytes, read as they are; else four floats, converted. The format is
+// chosen once per emission, never per vertex.
+template<bool ByteColors>
 class MeshSampler
 {
 public:

@@ -31,12 +31,47 @@ void ShapeModule::ReleaseSourceGeometry()
         s_MeshSource.release(*this);
 }
 
+void ShapeModule::ReleaseMeshData()
+{
+    meshData = nullptr;
+    ReleaseSourceGeometry();
+}
+
+void ShapeModule::AwakeFromLoad(Reder::Component* system, uint32_t seed)
+{
+    UnlinkMeshUser();
+    owner = system;
+    if (IsMeshKind() && s_MeshSource.resolve != nullptr)
+    {
+        s_MeshSource.resolve(*this);
+        ReleaseMeshData();
+    }
+    ResetRandomState(seed);
+}
+
+void ShapeModule::OnMeshDeleted()
+{
+    cachedMesh = 0;
+    preparedGeometry = nullptr;
+    meshUserNode = 0;
+}
+
+void ShapeModule::UnlinkMeshUser()
+{
+    if (meshUserNode != 0 && s_MeshSource.unlink != nullptr)
+        s_MeshSource.unlink(*this);
+    meshUserNode = 0;
+}
+
+bool ShapeModule::IsMeshKind() const
+{
+    return type == kShapeMesh || type == kShapeMeshRenderer || type == kShapeSkinnedMeshRenderer || type == kShapeSprite || type == kShapeSpriteRenderer;
+}
+
 void ShapeModule::PrepareMesh(InstanceID system)
 {
     ReleaseSourceGeometry();
-    const bool meshKind = type == kShapeMesh || type == kShapeMeshRenderer || type == kShapeSkinnedMeshRenderer || type == kShapeSprite ||
-                          type == kShapeSpriteRenderer;
-    if (!meshKind || s_MeshSource.acquire == nullptr)
+    if (!IsMeshKind() || s_MeshSource.acquire == nullptr)
     {
         // Unheld, the geometry may change in place or be freed: a later switch back rebuilds.
         preparedGeometry = nullptr;

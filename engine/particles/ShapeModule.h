@@ -16,6 +16,10 @@
 #include "engine/particles/ShapeRandom.h"
 
 class ParticleSystemParticles;
+namespace Reder
+{
+class Component;
+}
 struct ParticleSystemState;
 
 enum ShapeType : int32_t
@@ -165,11 +169,15 @@ struct ShapeBounds
 class ShapeModule;
 
 // Finds and holds the geometry of the mesh kinds for an update (main thread); the layer that
-// knows meshes installs it. release drops what acquire held.
+// knows meshes installs it. release drops what acquire held (any thread); resolve finds and
+// prepares the source without taking a pose; unlink takes the owner off the user list of the mesh
+// it watches.
 struct ShapeMeshSource
 {
     void (*acquire)(ShapeModule& module) = nullptr;
     void (*release)(ShapeModule& module) = nullptr;
+    void (*resolve)(ShapeModule& module) = nullptr;
+    void (*unlink)(ShapeModule& module) = nullptr;
 };
 void SetShapeMeshSource(const ShapeMeshSource& source);
 
@@ -218,7 +226,21 @@ public:
     // The geometry the mesh kinds emit from during one update (it must stay alive until
     // ReleaseMeshData); null releases it.
     void AcquireMeshData(const ShapeMeshGeometry* geometry) { meshData = geometry; }
-    void ReleaseMeshData() { meshData = nullptr; }
+    // End of an update (also on a job worker): drops the geometry view, the counted hold on the
+    // mesh data and the skinned pose, so a mesh destroyed meanwhile is freed now.
+    void ReleaseMeshData();
+    // After loading: the owner of the mesh-user link, the source found and prepared once (the
+    // Read/Write refusal and the material-index clamp apply before the first update), the seed.
+    void AwakeFromLoad(Reder::Component* system, uint32_t seed);
+    // The watched mesh changed: the next acquisition rebuilds the elements (it is their only
+    // reader, so no running job sees them change).
+    void OnMeshModified() { preparedGeometry = nullptr; }
+    // The watched mesh is going: the next acquisition resolves the source again.
+    void OnMeshDeleted();
+    // Takes the owner off the watched mesh's user list (system clean-up).
+    void UnlinkMeshUser();
+    // The five kinds that emit from a mesh's or a sprite's geometry.
+    bool IsMeshKind() const;
     // Keeps the material index inside the prepared mesh's sub-meshes.
     void CheckConsistency();
     bool HasMeshData() const { return meshData != nullptr && !meshElements.elements.empty(); }
@@ -290,11 +312,16 @@ public:
     // a freed one's address); 0 without.
     InstanceID cachedMesh = 0;
     InstanceID cachedSprite = 0;
+    // The particle system told of the watched mesh's changes, and that mesh (instance ID, 0 when
+    // unlinked).
+    Reder::Component* owner = nullptr;
+    InstanceID meshUserNode = 0;
     // What the mesh source holds for the current geometry, and the view of it the update reads.
     void* meshHold = nullptr;
     const void* preparedGeometry = nullptr;
+    uint32_t preparedVertexCount = 0;
     bool preparedUseMaterialIndex = false;
-    bool preparedUseMeshColors = true;
+    bool preparedUseMeshColors = false;
     int32_t preparedMaterialIndex = 0;
     ShapeMeshGeometry meshGeometry;
     dynamic_array<ShapeSubMesh> meshSubMeshes;
@@ -305,6 +332,8 @@ public:
     ShapeBounds cachedBounds{Vector3f(0.0f, 0.0f, 0.0f), Vector3f(0.0f, 0.0f, 0.0f)};
 
 private:
+    // One instance per vertex colour format: 8-bit (ByteColors) or float.
+    template<bool ByteColors>
     void EmitFromMesh(ParticleSystemParticles& particles, const ShapeEmitTiming& timing, const EmitterAxes& emitterMatrix, const ShapeMatrix& shape,
                       uint64_t firstIndex, bool writeAxisOfRotation);
     template<class TransferFunction>

@@ -257,7 +257,7 @@ void PhysicsManager::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_AutoSimulation, "m_AutoSimulation");
     transfer.Transfer(m_AutoSyncTransforms, "m_AutoSyncTransforms");
     transfer.Transfer(m_ReuseCollisionCallbacks, "m_ReuseCollisionCallbacks");
-    transfer.Transfer(m_ClothInterCollisionSettingsToggle, "m_ClothInterCollisionSettingsToggle");
+    transfer.Transfer(m_ClothInterCollisionSettingsToggle, "m_ClothInterCollisionSettingsToggle", 0x800000);
     transfer.Align();
     transfer.Transfer(m_ContactPairsMode, "m_ContactPairsMode");
     transfer.Transfer(m_BroadphaseType, "m_BroadphaseType");

@@ -26,6 +26,11 @@ void CollectColliders(GameObject& gameObject, bool includeInactive, std::vector<
         CollectColliders(transform->GetChild(i).GetGameObject(), includeInactive, out);
 }
 
+Rigidbody* AsRigidbody(Reder::Component& component)
+{
+    return dynamic_cast<Rigidbody*>(&component);
+}
+
 class PhysicsModule final : public IPhysics
 {
 public:
@@ -70,28 +75,17 @@ public:
         state.velocity = body.GetVelocity();
         state.angularVelocity = body.GetAngularVelocity();
     }
-    Vector3f GetRigidbodyVelocity(Rigidbody& body) override { return body.GetVelocity(); }
-    bool GetOwnRigidbodyVelocity(GameObject& object, Vector3f& velocity) override
+    Vector3f GetRigidbodyVelocity(Reder::Component& rigidbody) override
     {
-        Rigidbody* body = object.QueryComponent<Rigidbody>();
-        if (body == nullptr)
-            return false;
-        velocity = body->GetVelocity();
-        return true;
-    }
-    bool GetAttachedRigidbodyVelocity(const GameObject& object, bool& kinematic, Vector3f& velocity, Vector3f& position) override
-    {
-        Rigidbody* body = static_cast<Rigidbody*>(GetComponentInParent(object, TypeOf<Rigidbody>()));
-        if (body == nullptr)
-            return false;
-        kinematic = body->GetIsKinematic();
-        velocity = body->GetVelocity();
-        Transform* transform = body->GetGameObjectPtr() != nullptr ? body->GetGameObjectPtr()->QueryComponent<Transform>() : nullptr;
-        position = transform != nullptr ? transform->GetLocalToWorldMatrix().GetPosition() : Vector3f(0.0f, 0.0f, 0.0f);
-        return true;
+        Rigidbody* body = AsRigidbody(rigidbody);
+        return body != nullptr ? body->GetVelocity() : Vector3f(0.0f, 0.0f, 0.0f);
     }
     Vector3f GetGravity() override { return Manager() != nullptr ? Manager()->GetGravity() : Vector3f(0, 0, 0); }
-    bool IsRigidbodyKinematic(Rigidbody& body) override { return body.GetIsKinematic(); }
+    bool IsRigidbodyKinematic(Reder::Component& rigidbody) override
+    {
+        Rigidbody* body = AsRigidbody(rigidbody);
+        return body != nullptr && body->GetIsKinematic();
+    }
     System::Object* CreateManagedCollision(const CollisionRecord& record) override { return MakeCollisionObject(record); }
     void AutoSyncTransforms() override
     {

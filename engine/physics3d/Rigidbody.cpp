@@ -50,21 +50,28 @@ Rigidbody::Rigidbody(MemLabelId label)
 void Rigidbody::ResetToDefaults()
 {
     Super::ResetToDefaults();
-    m_Mass = 1.0f;
     m_Drag = 0.0f;
     m_AngularDrag = 0.05f;
-    m_UseGravity = true;
-    m_IsKinematic = false;
     m_Interpolate = 0;
-    m_Constraints = 0;
-    m_CollisionDetection = 0;
     if (m_Actor)
     {
-        ApplySettings();
+        // A live body changes as any change would: a kinematic one turning dynamic rebuilds its
+        // shapes and drops the follow flag, and freed axes or gravity wake it.
+        SetMass(1.0f);
+        m_Actor->setAngularDamping(m_AngularDrag);
+        m_Actor->setLinearDamping(m_Drag);
+        SetConstraints(0);
+        SetIsKinematic(false);
+        SetUseGravity(true);
         SetCollisionDetectionMode(0);
         UpdateInterpolationRecord();
         return;
     }
+    m_Mass = 1.0f;
+    m_UseGravity = true;
+    m_IsKinematic = false;
+    m_Constraints = 0;
+    m_CollisionDetection = 0;
     m_AppliedCollisionDetection = 0;
     m_DetectCollisions = true;
     m_AppliedDetectCollisions = true;

@@ -174,6 +174,31 @@ TEST_F(ParticleFrameTest, ARingBufferWithNoRoomStillEmitsEachFrameWithBirthsAndD
     }
 }
 
+// A limit lowered under the live count: the old particles past it go round the ring too, each
+// giving the one it overwrites its death, rather than being cut off unseen.
+TEST_F(ParticleFrameTest, ALoweredRingBufferLimitOverwritesThroughTheOldParticlesToo)
+{
+    ParticleSystem* died = MakeSystem();
+    ParticleSystemEmissionData& data = died->GetModules().emission.GetData();
+    data.m_BurstCount = 1;
+    data.bursts[0].ResetToDefaults();
+    data.bursts[0].countCurve.Reset(kMinMaxCurveScalar, 1.0f);
+    system->GetModules().sub.enabled = true;
+    system->GetModules().sub.subEmitters.push_back(SubEmitterData{died->GetInstanceID(), kSubEmitterDeath, 0, 1.0f});
+    system->GetReadOnlyState().ringBufferMode = 1;
+    system->Play();
+    system->EmitParticlesExternal(10);
+    ASSERT_EQ(system->GetParticleCount(), 10u);
+    const std::vector<uint32_t> seeds(system->GetParticles().randomSeed.begin(), system->GetParticles().randomSeed.begin() + 10);
+    system->GetModules().initial.maxNumParticles = 5;
+    system->EmitParticlesExternal(1);
+    ASSERT_EQ(system->GetParticleCount(), 5u);
+    EXPECT_EQ(died->GetParticleCount(), 6u) << "particles 0-5 were overwritten";
+    // Slot 0 took particle 5, then the new one; slots 1-4 hold particles 6-9.
+    for (size_t i = 1; i < 5; ++i)
+        EXPECT_EQ(system->GetParticles().randomSeed[i], seeds[5 + i]) << i;
+}
+
 TEST_F(ParticleFrameTest, RingBufferEmissionOfAHugeCountStaysBounded)
 {
     system->GetModules().initial.maxNumParticles = 10;
@@ -806,7 +831,8 @@ TEST_F(ParticleFrameTest, ASubEmitterOnADeactivatedObjectLeavesTheWalks)
 
 TEST_F(ParticleFrameTest, ASubEmitterReachedTwiceInOneChainRunsOnceUnreported)
 {
-    // system -> last and system -> middle -> last: last runs once, at the deeper place, unreported.
+    // system -> last and system -> middle -> last: last runs once, at the deeper place, unreported,
+    // with the delta time it was given before system's job started it.
     ParticleSystem* middle = MakeSystem();
     ParticleSystem* last = MakeSystem();
     for (auto [from, to] : {std::pair{system, last}, std::pair{system, middle}, std::pair{middle, last}})
@@ -819,7 +845,8 @@ TEST_F(ParticleFrameTest, ASubEmitterReachedTwiceInOneChainRunsOnceUnreported)
     Frame(0.25f);
     EXPECT_FALSE(log.HasMessage("Sub-emitters must be children of the system that spawns them"));
     EXPECT_TRUE(last->GetState().drivenByParent);
-    EXPECT_FLOAT_EQ(last->GetState().loopTime, 0.25f);
+    // Not playing when its update was made: started by its parent, it takes no time this frame.
+    EXPECT_FLOAT_EQ(last->GetState().loopTime, 0.0f);
 }
 
 TEST_F(ParticleFrameTest, EveryListedSystemOfAChainIsDrivenByItsParentAndRunsOnce)

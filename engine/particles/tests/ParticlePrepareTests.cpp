@@ -25,6 +25,11 @@
 #include "engine/render/nodes/RenderNodeQueuePrepare.h"
 #include "engine/render/renderer/MeshRenderer.h"
 #include "engine/materials/Material.h"
+#include "engine/render/batching/InstancingBatcher.h"
+#include "engine/shaders/SerializedShader.h"
+#include "engine/shaders/Shader.h"
+#include "engine/shaders/ShaderLabPass.h"
+#include "engine/shaders/ShaderLabShader.h"
 #include "engine/render/loops/DrawBatcher.h"
 #include "engine/render/loops/RenderNodeDraw.h"
 #include "engine/render/renderer/RendererScene.h"
@@ -88,6 +93,11 @@ public:
         fenceWaits.push_back(fence);
         RecordingGfxDevice::WaitOnCPUFence(fence);
     }
+    void UpdateComputeBuffer(GfxBuffer* buffer, const void* data, size_t size, size_t offset) override
+    {
+        computeUploads.push_back(size);
+        RecordingGfxDevice::UpdateComputeBuffer(buffer, data, size, offset);
+    }
     void SetStencilState(const DeviceStencilState* state, int stencilRef) override
     {
         stencils.push_back(state != nullptr ? state->sourceState.front[0] : 0);
@@ -105,6 +115,7 @@ public:
     const DeviceStencilState* lastStencil = nullptr;
     std::vector<std::vector<DrawBuffersRange>> meshDraws;
     std::vector<float> baseInstances; // reder_BaseInstanceID at each mesh draw
+    std::vector<size_t> computeUploads; // bytes of each compute-buffer upload
     float lastBaseInstance = -1.0f;
 };
 
@@ -780,6 +791,65 @@ TEST_F(ParticlePrepareTest, InstancedMeshDataCountsEachMeshAndKeepsABufferThatFi
     m_GameObjects.pop_back();
     SetRealGfxDevice(real);
     GetGraphicsCaps().shaderCaps = shaderCaps;
+}
+
+// Instanced records are written by a compute-buffer job of the device, not while preparing; they
+// reach the instance buffer when the job is ended, which the draw does first.
+TEST_F(ParticlePrepareTest, InstancedRecordsAreWrittenByADeviceJobThatTheDrawEnds)
+{
+    const uint32_t shaderCaps = GetGraphicsCaps().shaderCaps;
+    GetGraphicsCaps().shaderCaps |= (1u << 14) | (1u << 11); // compute buffers, instancing
+    ComputeInstancingCaps(GetGraphicsCaps(), kGfxRendererNull);
+    GfxDevice* real = GetRealGfxDevice();
+    SetRealGfxDevice(&m_Device);
+    SerializedShader parsed;
+    parsed.m_Name = "Test/ProceduralParticles";
+    SerializedPass& pass = parsed.m_SubShaders.emplace_back().m_Passes.emplace_back();
+    for (int stage : {1, 2})
+    {
+        pass.m_ProgramMask |= 1u << stage;
+        pass.m_Programs[stage].m_SubPrograms.emplace_back().m_GpuProgramType = 5;
+    }
+    Shader& shader = Make<Shader>();
+    *shader.GetParsedForm() = parsed;
+    shader.Parse();
+    shader.SelectSubShaders();
+    const ShaderLabShader* runtime = shader.GetShaderLabShader();
+    ASSERT_NE(runtime, nullptr);
+    ASSERT_GE(runtime->activeSubShader, 0);
+    runtime->subShaders[size_t(runtime->activeSubShader)]->passes[0]->hasProceduralInstancingVariant = true;
+    Material* material = Material::CreateMaterial(&shader, 0);
+    m_Objects.push_back(material);
+
+    ParticleSystemRenderer& renderer = MakeMeshRenderer(12, 3);
+    renderer.SetMaterial(material->GetInstanceID(), 0);
+    renderer.m_EnableGPUInstancing = true;
+    ASSERT_TRUE(renderer.CanUseProceduralInstancing());
+    Prepare(renderer);
+    const ParticleRenderData& data = renderer.GetRenderData();
+    ASSERT_NE(data.instanceBuffer, 0u);
+    EXPECT_NE(data.instancingFence, -1);
+    EXPECT_TRUE(m_Device.computeUploads.empty()) << "nothing written while preparing";
+    const size_t bytes = size_t(12) * data.meshes.instanceStride;
+
+    RenderNodeQueue queue;
+    queue.nodes.resize_initialized(1);
+    queue.nodes[0].drawData = &renderer.GetRenderData();
+    const RenderNodeBatchEntry item{0, 0};
+    ParticleSystemRenderer::DrawMeshParticles(queue, &item, 1, 0);
+    EXPECT_EQ(m_Device.computeUploads, (std::vector<size_t>{bytes}));
+    EXPECT_EQ(m_Device.meshDraws.size(), 1u);
+
+    // The next preparation ends an undrawn job before it starts another.
+    Prepare(renderer);
+    Prepare(renderer);
+    EXPECT_EQ(m_Device.computeUploads.size(), 2u);
+    DestroyObjectHighLevel(&renderer.GetGameObject());
+    m_GameObjects.pop_back();
+    EXPECT_EQ(m_Device.computeUploads.size(), 3u) << "the buffer's last records land before it goes";
+    SetRealGfxDevice(real);
+    GetGraphicsCaps().shaderCaps = shaderCaps;
+    ComputeInstancingCaps(GetGraphicsCaps(), kGfxRendererNull);
 }
 
 TEST_F(ParticlePrepareTest, AnUpdateFinishedByThePreparationBringsTheBoundsUpToDate)

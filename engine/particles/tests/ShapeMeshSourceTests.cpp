@@ -125,7 +125,83 @@ TEST_F(ParticleRendererTest, AScriptEmissionPlacesParticlesOnTheMeshAssignedSinc
     GetParticleSystemManager().systems.clear();
 }
 
-TEST_F(ParticleRendererTest, ADestroyedSystemLetsGoOfItsMeshThoughAGeometryJobStillHoldsItsParticles)
+// The system holds the mesh's geometry only while it emits and hears the mesh's edits and its
+// deletion, so an edit between updates neither copies the geometry nor leaves stale elements.
+TEST_F(ParticleRendererTest, AnEmittingSystemHoldsItsMeshOnlyWhileItEmitsAndHearsItsEditsAndDeletion)
+{
+    GameObject* owner = CreateGameObject("Emitter", {"Transform"});
+    ParticleSystem& system = *static_cast<ParticleSystem*>(AddComponentUnchecked(*owner, TypeOf<ParticleSystem>()));
+    system.Stop(0);
+    ShapeModule& shape = system.GetModules().shape;
+    shape.enabled = true;
+    shape.type = kShapeMesh;
+    shape.placementMode = 2;
+    Mesh* mesh = &MakeMesh(1);
+    const Vector3f quad[4] = {Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(0, 1, 0), Vector3f(1, 1, 0)};
+    mesh->SetPositions(quad, 4);
+    const uint32_t twoTriangles[6] = {0, 1, 2, 1, 3, 2};
+    mesh->SetIndices(0, 0, twoTriangles, 6, true, 0);
+    shape.m_Mesh.id = mesh->GetInstanceID();
+    system.EmitParticlesExternal(4);
+    ASSERT_EQ(shape.meshElements.elements.size(), 2u);
+    EXPECT_EQ(mesh->GetSharedMeshData().GetRefCount(), 1) << "the hold ends with the emission";
+
+    // Same vertex count, one triangle fewer: only the mesh's message tells the system.
+    const SharedMeshGeometry* before = &mesh->GetSharedMeshData();
+    const uint32_t oneTriangle[3] = {0, 1, 2};
+    mesh->SetIndices(0, 0, oneTriangle, 3, true, 0);
+    EXPECT_EQ(&mesh->GetSharedMeshData(), before) << "edited in place, not copied";
+    system.EmitParticlesExternal(4);
+    EXPECT_EQ(shape.meshElements.elements.size(), 1u);
+
+    // A deleted mesh is forgotten at once; the next emission finds nothing to emit from.
+    m_Objects.erase(std::find(m_Objects.begin(), m_Objects.end(), mesh));
+    DestroyObject(mesh);
+    EXPECT_EQ(shape.cachedMesh, 0);
+    system.EmitParticlesExternal(4);
+    EXPECT_FALSE(shape.HasMeshData());
+    EXPECT_TRUE(shape.meshElements.elements.empty());
+    DestroyObjectHighLevel(owner);
+    GetParticleSystemManager().systems.clear();
+}
+
+// Loading resolves the source once, with the shape module disabled too: a mesh without CPU data
+// is refused then, and the material index is kept inside the mesh before any update.
+TEST_F(ParticleRendererTest, ALoadedSystemResolvesItsShapeSourceOnce)
+{
+    struct Case
+    {
+        bool readable;
+        InstanceID reference; // after loading (-1: the mesh's own)
+        int32_t materialIndex;
+    };
+    for (const Case& c : {Case{true, -1, 1}, Case{false, 0, 5}})
+    {
+        SCOPED_TRACE(c.readable ? "readable" : "without CPU data");
+        GameObject* owner = CreateGameObject("Emitter", {"Transform"});
+        ParticleSystem& system = *static_cast<ParticleSystem*>(AddComponentUnchecked(*owner, TypeOf<ParticleSystem>()));
+        system.Stop(0);
+        ShapeModule& shape = system.GetModules().shape;
+        shape.enabled = false;
+        shape.type = kShapeMesh;
+        shape.m_MeshMaterialIndex = 5;
+        Mesh& mesh = MakeMesh(2, c.readable);
+        mesh.SetName("Rock");
+        shape.m_Mesh.id = mesh.GetInstanceID();
+        LogCapture log;
+        system.AwakeAfterLoad(kAwakeAfterLoad);
+        EXPECT_EQ(log.HasMessage("Mesh Rock requires Read/Write Enabled to be set in the importer to work on the particle system shape module"), !c.readable);
+        EXPECT_EQ(shape.m_Mesh.id, c.reference == -1 ? mesh.GetInstanceID() : c.reference);
+        EXPECT_EQ(shape.m_MeshMaterialIndex, c.materialIndex);
+        EXPECT_FALSE(shape.HasMeshData()) << "nothing is held after loading";
+        EXPECT_EQ(mesh.GetSharedMeshData().GetRefCount(), 1);
+        DestroyObjectHighLevel(owner);
+        GetParticleSystemManager().systems.clear();
+    }
+}
+
+// A destroyed system leaves the user list of its mesh, so the mesh's later edits reach no one.
+TEST_F(ParticleRendererTest, ADestroyedSystemLeavesItsMeshsUsersThoughAGeometryJobStillHoldsItsParticles)
 {
     GameObject* owner = CreateGameObject("Emitter", {"Transform"});
     ParticleSystem& system = *static_cast<ParticleSystem*>(AddComponentUnchecked(*owner, TypeOf<ParticleSystem>()));
@@ -136,15 +212,16 @@ TEST_F(ParticleRendererTest, ADestroyedSystemLetsGoOfItsMeshThoughAGeometryJobSt
     Mesh& mesh = MakeMesh(1);
     shape.m_Mesh.id = mesh.GetInstanceID();
     system.EmitParticlesExternal(4);
-    SharedMeshGeometry* shared = mesh.AcquireSharedMeshData();
-    const int held = shared->GetRefCount();
     ParticleSystemModules* modules = &system.GetModules();
     ParticleSystemParticles* particles = system.AcquireParticles();
+    ASSERT_EQ(modules->shape.meshUserNode, mesh.GetInstanceID());
     DestroyObjectHighLevel(owner);
     GetParticleSystemManager().systems.clear();
-    EXPECT_EQ(shared->GetRefCount(), held - 1);
+    EXPECT_EQ(modules->shape.meshUserNode, 0);
+    const uint32_t indices[3] = {0, 2, 1};
+    mesh.SetIndices(0, 0, indices, 3, true, 0);
+    EXPECT_EQ(modules->shape.preparedGeometry, &mesh.GetSharedMeshData()) << "no message reached the module";
     ParticleSystem::ReleaseParticles(particles, modules);
-    SharedGfxData::Release(shared);
 }
 
 TEST_F(ParticleRendererTest, TheSpriteShapeEmitsFromTheSpritesRenderMesh)

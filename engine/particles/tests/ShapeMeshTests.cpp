@@ -11,6 +11,8 @@ struct ShapeTestMesh
 {
     std::vector<Vector3f> positions;
     std::vector<ColorRGBA32> colors;
+    // Used in place of colors when not empty: a float colour channel.
+    std::vector<ColorRGBAf> floatColors;
     std::vector<uint16_t> indices;
     std::vector<ShapeSubMesh> subMeshes;
 
@@ -30,6 +32,11 @@ struct ShapeTestMesh
         g.positions = ShapeVertexChannel{reinterpret_cast<const uint8_t*>(positions.data()), sizeof(Vector3f)};
         if (!colors.empty())
             g.colors = ShapeVertexChannel{reinterpret_cast<const uint8_t*>(colors.data()), sizeof(ColorRGBA32)};
+        if (!floatColors.empty())
+        {
+            g.colors = ShapeVertexChannel{reinterpret_cast<const uint8_t*>(floatColors.data()), sizeof(ColorRGBAf)};
+            g.byteColors = false;
+        }
         g.vertexCount = uint32_t(positions.size());
         g.indices = reinterpret_cast<const uint8_t*>(indices.data());
         g.indexBytes = uint32_t(indices.size() * 2);
@@ -218,15 +225,25 @@ TEST_F(ShapeMeshEmissionTest, EdgesAndTrianglesArePlacedByTheirWeights)
 
 TEST_F(ShapeMeshEmissionTest, VertexColoursTintAndTransparentVerticesRemove)
 {
-    mesh.colors = {ColorRGBA32(255, 0, 0, 255), ColorRGBA32(255, 0, 0, 255), ColorRGBA32(255, 0, 0, 255), ColorRGBA32(255, 0, 0, 0)};
     mesh.AddSubMesh({0, 1, 2, 1, 2, 3});
     module.type = kShapeMesh;
     module.placementMode = 0;
     module.m_MeshSpawn.mode = kMultiModeLoop;
-    Emit(4);
-    EXPECT_EQ(particles.color[0], ColorRGBA32(128, 0, 0, 255));
-    EXPECT_EQ(particles.agePercent[0], 0.0f);
-    EXPECT_GT(particles.agePercent[3], 100.0f);
+    // The same colours as bytes and as floats give the same particles.
+    for (const bool bytes : {true, false})
+    {
+        SCOPED_TRACE(bytes ? "8-bit colours" : "float colours");
+        mesh.colors.clear();
+        mesh.floatColors.clear();
+        if (bytes)
+            mesh.colors = {ColorRGBA32(255, 0, 0, 255), ColorRGBA32(255, 0, 0, 255), ColorRGBA32(255, 0, 0, 255), ColorRGBA32(255, 0, 0, 0)};
+        else
+            mesh.floatColors = {ColorRGBAf(1, 0, 0, 1), ColorRGBAf(1, 0, 0, 1), ColorRGBAf(1, 0, 0, 1), ColorRGBAf(1, 0, 0, 0)};
+        Emit(4);
+        EXPECT_EQ(particles.color[0], ColorRGBA32(128, 0, 0, 255));
+        EXPECT_EQ(particles.agePercent[0], 0.0f);
+        EXPECT_GT(particles.agePercent[3], 100.0f);
+    }
 }
 
 namespace
@@ -274,7 +291,7 @@ TEST_F(ShapeMeshEmissionTest, FourLaneSamplesEqualFourSingleSamples)
     ASSERT_TRUE(module.PrepareMeshData(geometry, 0));
     module.AcquireMeshData(&geometry);
     const ShapeTextureSampler texture;
-    const MeshSampler sampler(module, geometry, texture);
+    const MeshSampler<true> sampler(module, geometry, texture);
     SimdRandom random;
     random.Seed(99);
 

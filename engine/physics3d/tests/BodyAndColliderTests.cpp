@@ -166,6 +166,27 @@ TEST_F(PhysicsManagerTest, RigidbodySettersClampAndRespectConstraints)
     EXPECT_NEAR(body.GetVelocity().x, 1.0f, 1e-5f);
 }
 
+// A live body reset to its defaults goes through the setters: a sleeping kinematic body without
+// gravity becomes a dynamic one that is awake and falls.
+TEST_F(PhysicsManagerTest, ResettingALiveBodyAppliesTheDefaultsThroughItsSetters)
+{
+    GameObject& box = MakeObject("Box", Vector3f(0, 5, 0), true, true);
+    Rigidbody& body = *box.QueryComponent<Rigidbody>();
+    body.SetMass(3.0f);
+    body.SetUseGravity(false);
+    body.SetConstraints(2);
+    body.SetIsKinematic(true);
+    body.GetActor()->putToSleep();
+    body.ResetToDefaults();
+    EXPECT_FALSE(body.GetIsKinematic());
+    EXPECT_FALSE(body.GetActor()->getRigidBodyFlag(physx::PxRigidBodyFlag::eKINEMATIC));
+    EXPECT_FALSE(body.IsSleeping());
+    EXPECT_FLOAT_EQ(body.GetMass(), 1.0f);
+    EXPECT_FLOAT_EQ(body.GetActor()->getAngularDamping(), 0.05f);
+    Step(5);
+    EXPECT_LT(body.GetVelocity().y, 0.0f) << "gravity on, the Y axis free";
+}
+
 TEST_F(PhysicsManagerTest, ZeroForcesDoNotWakeAndKinematicBodiesIgnoreForces)
 {
     GameObject& box = MakeObject("Box", Vector3f(0, 5, 0), true, true);

@@ -124,6 +124,10 @@ TEST_F(PhysicsManagerTest, TheDefaultMaterialIsStoredAfterGravity)
     const std::vector<std::pair<std::string, std::string>> expected = {
         {"m_Gravity", "Vector3f"}, {"m_DefaultMaterial", "PPtr<PhysicMaterial>"}, {"m_BounceThreshold", "float"}};
     EXPECT_EQ(fields, expected);
+    // The cloth toggle is kept in the file but hidden from editing, like the other stored-only fields.
+    const TypeTreeIterator toggle = tree.Root().FindChildByPath("m_ClothInterCollisionSettingsToggle");
+    ASSERT_FALSE(toggle.IsEnd());
+    EXPECT_EQ(toggle.GetNode().metaFlags & 0x800000u, 0x800000u);
 }
 
 TEST_F(PhysicsManagerTest, OldDataIsReadAndRepaired)

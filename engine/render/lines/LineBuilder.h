@@ -39,6 +39,11 @@ public:
     struct Scratch
     {
         Scratch(size_t count, bool loop);
+        // Reuses the record for a shorter open line (count at most the count it was made for).
+        void SetCount(size_t count)
+        {
+            pointCount = inputCount = count;
+        }
         Vector4f* position;      // E points
         float* segmentLength;    // E: 3D length of the segment into point k (0 where not counted)
         float* screenRatio;      // E: x-y length of that segment / (2 × widthMultiplier)

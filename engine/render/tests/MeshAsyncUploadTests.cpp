@@ -47,9 +47,9 @@ public:
     void GetCollidersInChildren(GameObject&, bool, bool, std::vector<Collider*>&) override {}
     void SetRigidbodyState(Rigidbody&, const RigidbodyState&) override {}
     void GetRigidbodyState(Rigidbody&, RigidbodyState&) override {}
-    Vector3f GetRigidbodyVelocity(Rigidbody&) override { return Vector3f(0, 0, 0); }
+    Vector3f GetRigidbodyVelocity(Reder::Component&) override { return Vector3f(0, 0, 0); }
     Vector3f GetGravity() override { return Vector3f(0, -9.81f, 0); }
-    bool IsRigidbodyKinematic(Rigidbody&) override { return false; }
+    bool IsRigidbodyKinematic(Reder::Component&) override { return false; }
     System::Object* CreateManagedCollision(const CollisionRecord&) override { return nullptr; }
     void AutoSyncTransforms() override {}
     bool GetAutoSyncTransforms() override { return false; }
