@@ -1,7 +1,7 @@
 #include "platform/linux/skeleton/formats/BinarySkeletonReader.h"
 #include "platform/linux/skeleton/formats/JsonSkeletonReader.h"
 #include "platform/linux/skeleton/formats/tests/SkeletonFixtureWriters.h"
-#include "platform/linux/skeleton/SkeletonJsonParser.h"
+#include "platform/linux/skeleton/formats/SkeletonJsonParser.h"
 
 #include <gtest/gtest.h>
 
