@@ -375,6 +375,8 @@ TEST_F(PoseImportTest, ImageFilesMustBePlainNamesBesideTheDocument)
     document->Init(Str("/art/hero/pose.xml"));
     Ref<PoseDocumentLayer> layer = (*document->layers)[0];
     EXPECT_EQ(layer->GetFilePath(Str("arm"))->ToUtf8(), "/art/hero/arm.png");
+    document->Init(Str("hero/pose.xml"));
+    EXPECT_EQ(document->directory->ToUtf8(), (std::filesystem::current_path() / "hero").string()) << "the folder's full name";
     GameTests::TakeLogEntries();
     for (const char* name : {"../secret", "/etc/passwd", "a/b", "..", "", "c:\\x"})
         EXPECT_EQ(layer->GetFilePath(Str(name)).Get(), nullptr) << name;
