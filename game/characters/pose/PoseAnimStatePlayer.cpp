@@ -226,7 +226,6 @@ REDER_CLASS_BEGIN(PoseAnimStatePlayer, "", "PoseAnimStatePlayer")
     REDER_METHOD(ShouldSkipCrossFade);
     REDER_METHOD(LogIfNamed);
     REDER_METHOD(Restart);
-    REDER_METHOD(Start);
     REDER_METHOD(Resume);
     REDER_METHOD(OnEnable);
 REDER_CLASS_END()

@@ -26,8 +26,6 @@ class PoseAnimStatePlayer final : public AnimStatePlayer
     static void LogIfNamed(Ref<RederEngine::Object> object, Ref<System::String> message);
     // Engine messages.
     void Restart();
-    // Start-up: a state chosen before the start (in the placed object) is played from its start.
-    void Start() { Restart(); }
     void Resume();
     // Enabled (a pooled piece taken back out, a new piece): a player that shows nothing resumes its
     // current state.

@@ -48,6 +48,14 @@ void PoseFrameScheduler::Unregister(int32_t& handle)
     handle = 0;
 }
 
+void PoseFrameScheduler::Release(int32_t& handle)
+{
+    Ref<PoseFrameScheduler> live = StaticsOf<PoseFrameScheduler>().instance;
+    if (RederEngine::Object::OperatorBool(live))
+        live->Unregister(handle);
+    handle = 0;
+}
+
 void PoseFrameScheduler::Post(int32_t handle, PoseFrameRequest request)
 {
     if (handle != 0)
@@ -76,6 +84,7 @@ REDER_CLASS_BEGIN(PoseFrameScheduler, "", "PoseFrameScheduler")
     REDER_FIELD(requests);
     REDER_METHOD(ApplyAll);
     REDER_METHOD(LateUpdate);
+    REDER_METHOD(Release);
     REDER_STATICS();
     REDER_STATIC_FIELD(instance);
 REDER_CLASS_END()

@@ -33,6 +33,9 @@ class PoseFrameScheduler final : public RederEngine::MonoBehaviour
     static void Reset();
     void Register(PoseFrameRequest request, int32_t& handle);
     void Unregister(int32_t& handle);
+    // Unregisters from the live scheduler; with none left (destroyed at quit) only clears the
+    // handle rather than making a new one.
+    static void Release(int32_t& handle);
     void Post(int32_t handle, PoseFrameRequest request);
     void ApplyAll();
     // Engine message: the scheduler's per-frame step.

@@ -66,7 +66,7 @@ void PoseMeshRenderer::OnDisable()
 {
     running = false;
     if (schedulerHandle != 0)
-        PoseFrameScheduler::get_Instance()->Unregister(schedulerHandle);
+        PoseFrameScheduler::Release(schedulerHandle);
 }
 
 void PoseMeshRenderer::SetRunning(bool value)

@@ -63,9 +63,8 @@ void PoseRendererGroup::OnEnable()
 
 void PoseRendererGroup::OnDisable()
 {
-    Ref<PoseFrameScheduler> scheduler = PoseFrameScheduler::get_Instance();
     for (int32_t i = 0; handles && i < handles->get_Length(); ++i)
-        scheduler->Unregister((*handles)[i]);
+        PoseFrameScheduler::Release((*handles)[i]);
 }
 
 void PoseRendererGroup::LateUpdate()

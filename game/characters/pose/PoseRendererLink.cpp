@@ -51,7 +51,7 @@ void PoseRendererLink::OnEnable()
 
 void PoseRendererLink::OnDisable()
 {
-    PoseFrameScheduler::get_Instance()->Unregister(schedulerHandle);
+    PoseFrameScheduler::Release(schedulerHandle);
 }
 
 void PoseRendererLink::LateUpdate()

@@ -10,6 +10,7 @@
 #include "game/characters/core/tests/CharacterWorld.h"
 #include "game/characters/pose/PoseFrameScheduler.h"
 #include "engine/objects/BehaviourManager.h"
+#include "engine/core/logging/LogCapture.h"
 
 namespace CharacterTests
 {
@@ -178,22 +179,15 @@ TEST_F(PoseWorldTest, AnActiveGroupMovesItsCopiesInTheSameLatePassAndKeepsTheMai
     EXPECT_FLOAT_EQ((*copy->states)[0]->matrix.e03, 0.5f);
 }
 
-TEST_F(PoseWorldTest, AStatePlayerPlaysItsPlacedStateFromTheStartWhenItStarts)
+TEST_F(PoseWorldTest, ARendererDisabledAfterTheSchedulerIsGoneOnlyDropsItsHandle)
 {
-    Ref<PoseAnimStatePlayer> player = renderer->get_gameObject()->AddComponent<PoseAnimStatePlayer>();
-    player->set_PoseTarget(renderer);
-    player->animStates = System::Array<WeightedPicker>::New(1);
-    Ref<WeightedPicker> state = New<WeightedPicker>();
-    state->entries = System::Array<WeightedEntry>::New(1);
-    (*state->entries)[0] = New<WeightedEntry>();
-    (*state->entries)[0]->value = 0;
-    (*state->entries)[0]->speed = 1.0f;
-    (*player->animStates)[0] = state;
-    player->currentIndex = 0; // as placed
-    ASSERT_EQ(renderer->get_CurrentEntry().Get(), nullptr);
-    StartScripts();
-    ASSERT_NE(renderer->get_CurrentEntry().Get(), nullptr) << "the start-up restarts the state";
-    EXPECT_EQ(renderer->get_CurrentRangeIndex(), 0);
-    EXPECT_EQ(player->currentIndex, 0);
+    renderer->OnBecameVisible();
+    ASSERT_NE(renderer->schedulerHandle, 0);
+    RederEngine::Object::DestroyImmediate(PoseFrameScheduler::get_Instance()->get_gameObject()); // as at quit
+    LogCapture log;
+    renderer->set_enabled(false);
+    EXPECT_EQ(renderer->schedulerHandle, 0);
+    EXPECT_EQ(log.Count(), 0u) << "no error from a scheduler made anew";
+    EXPECT_FALSE(RederEngine::Object::OperatorBool(StaticsOf<PoseFrameScheduler>().instance));
 }
 } // namespace CharacterTests
