@@ -190,9 +190,30 @@ void AppendPair(const Ref<System::Text::StringBuilder>& out, const char* name, R
     AppendClose(out, name);
 }
 
-// The file's text, its encoding taken from the byte-order mark: UTF-32 or UTF-16 in either byte
-// order, else UTF-8 (mark or none). A broken unit decodes to U+FFFD, as a stream reader does.
-Ref<System::String> DecodeDocumentText(const uint8_t* bytes, size_t count)
+} // namespace
+
+Ref<PoseDocument> PoseDocumentLoader::LoadFromText(Ref<System::String> text)
+{
+    if (text->get_Length() > kMaxDocumentLength)
+        ThrowNew<System::Xml::XmlException>(Str("The pose document is too long."));
+    Ref<System::Xml::XmlDocument> xml = New<System::Xml::XmlDocument>();
+    xml->LoadXml(text);
+    Ref<System::Xml::XmlElement> root = xml->get_DocumentElement();
+    if (!root || !System::String::Equals(root->get_Name(), Str(PoseXml::kRoot)))
+        ThrowNew<System::Xml::XmlException>(Str("The root element of a pose document is <poseDocument>."));
+    Ref<PoseDocument> document = New<PoseDocument>();
+    document->imageSuffix = PoseText(root, PoseXml::kImageSuffix);
+    document->firstFrame = PoseInt(root, PoseXml::kFirstFrame);
+    document->lastFrame = PoseInt(root, PoseXml::kLastFrame);
+    document->referenceWidth = PoseInt(root, PoseXml::kReferenceWidth);
+    document->referenceHeight = PoseInt(root, PoseXml::kReferenceHeight);
+    document->layers = PoseList<PoseDocumentLayer>(root, PoseXml::kLayers, PoseXml::kLayer, ReadPoseLayer);
+    for (int32_t i = 0; i < document->layers->get_Length(); ++i)
+        (*document->layers)[i]->document = document;
+    return document;
+}
+
+Ref<System::String> PoseDocumentLoader::DecodeFileText(const uint8_t* bytes, size_t count)
 {
     auto starts = [&](std::initializer_list<uint8_t> mark) {
         return count >= mark.size() && std::equal(mark.begin(), mark.end(), bytes);
@@ -210,11 +231,11 @@ Ref<System::String> DecodeDocumentText(const uint8_t* bytes, size_t count)
     else
     {
         const size_t skip = starts({0xEF, 0xBB, 0xBF}) ? 3 : 0;
-        if (count - skip > static_cast<size_t>(PoseDocumentLoader::kMaxDocumentLength))
+        if (count - skip > static_cast<size_t>(kMaxDocumentLength))
             ThrowNew<System::Xml::XmlException>(Str("The pose document is too long."));
         return System::String::FromUtf8(reinterpret_cast<const char*>(bytes) + skip, static_cast<int32_t>(count - skip));
     }
-    if ((count - unit) / unit > static_cast<size_t>(PoseDocumentLoader::kMaxDocumentLength))
+    if ((count - unit) / unit > static_cast<size_t>(kMaxDocumentLength))
         ThrowNew<System::Xml::XmlException>(Str("The pose document is too long."));
     std::u16string text;
     for (size_t at = unit; at < count; at += unit)
@@ -242,33 +263,10 @@ Ref<System::String> DecodeDocumentText(const uint8_t* bytes, size_t count)
     return System::String::FromUtf16(text.data(), static_cast<int32_t>(text.size()));
 }
 
-} // namespace
-
-Ref<PoseDocument> PoseDocumentLoader::LoadFromText(Ref<System::String> text)
-{
-    if (text->get_Length() > kMaxDocumentLength)
-        ThrowNew<System::Xml::XmlException>(Str("The pose document is too long."));
-    Ref<System::Xml::XmlDocument> xml = New<System::Xml::XmlDocument>();
-    xml->LoadXml(text);
-    Ref<System::Xml::XmlElement> root = xml->get_DocumentElement();
-    if (!root || !System::String::Equals(root->get_Name(), Str(PoseXml::kRoot)))
-        ThrowNew<System::Xml::XmlException>(Str("The root element of a pose document is <poseDocument>."));
-    Ref<PoseDocument> document = New<PoseDocument>();
-    document->imageSuffix = PoseText(root, PoseXml::kImageSuffix);
-    document->firstFrame = PoseInt(root, PoseXml::kFirstFrame);
-    document->lastFrame = PoseInt(root, PoseXml::kLastFrame);
-    document->referenceWidth = PoseInt(root, PoseXml::kReferenceWidth);
-    document->referenceHeight = PoseInt(root, PoseXml::kReferenceHeight);
-    document->layers = PoseList<PoseDocumentLayer>(root, PoseXml::kLayers, PoseXml::kLayer, ReadPoseLayer);
-    for (int32_t i = 0; i < document->layers->get_Length(); ++i)
-        (*document->layers)[i]->document = document;
-    return document;
-}
-
 Ref<PoseDocument> PoseDocumentLoader::LoadFromFile(Ref<System::String> path)
 {
     Ref<System::Array<uint8_t>> bytes = System::IO::File::ReadAllBytes(path);
-    Ref<PoseDocument> document = LoadFromText(DecodeDocumentText(bytes->begin(), static_cast<size_t>(bytes->get_Length())));
+    Ref<PoseDocument> document = LoadFromText(DecodeFileText(bytes->begin(), static_cast<size_t>(bytes->get_Length())));
     document->Init(path);
     return document;
 }
