@@ -1,6 +1,6 @@
-// The pose interchange document: random text read as a document and imported into a pose
-// animation (keys, weights, sprite slots, the stable element order), and every layer's image path
-// formed. Every failure must be a managed exception; nothing else.
+// The pose interchange document: random bytes decoded as a document file (by their byte-order
+// mark) and imported into a pose animation (keys, weights, sprite slots, the stable element order),
+// and every layer's image path formed. Every failure must be a managed exception; nothing else.
 #include <cstdlib>
 #include <string>
 #include "api/assetbundle/AssetBundle.h"
@@ -48,9 +48,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    Ref<System::String> text = System::String::FromUtf8(reinterpret_cast<const char*>(data), static_cast<int32_t>(size));
     try
     {
+        Ref<System::String> text = PoseDocumentLoader::DecodeFileText(data, size);
         Ref<PoseDocument> document = PoseDocumentLoader::LoadFromText(text);
         document->Init(Str("/fuzz/pose.xml"));
         for (int32_t i = 0; i < document->layers->get_Length(); ++i)

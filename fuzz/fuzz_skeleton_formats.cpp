@@ -9,7 +9,7 @@
 #include "platform/linux/skeleton/formats/BinarySkeletonReader.h"
 #include "platform/linux/skeleton/formats/JsonSkeletonReader.h"
 #include "platform/linux/skeleton/formats/tests/SkeletonFixtureWriters.h"
-#include "platform/linux/skeleton/SkeletonJsonParser.h"
+#include "platform/linux/skeleton/formats/SkeletonJsonParser.h"
 
 namespace
 {

@@ -7,7 +7,7 @@
 #include "platform/linux/skeleton/formats/BinarySkeletonReader.h"
 #include "platform/linux/skeleton/formats/JsonSkeletonReader.h"
 #include "platform/linux/skeleton/formats/tests/SkeletonFixtureWriters.h"
-#include "platform/linux/skeleton/SkeletonJsonParser.h"
+#include "platform/linux/skeleton/formats/SkeletonJsonParser.h"
 
 // Every C++ allocation goes through the engine's global operator new, which ends in malloc; the
 // bench links with malloc wrapped to count them.

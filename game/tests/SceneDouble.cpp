@@ -256,6 +256,7 @@ void InstallSceneDouble()
     EnterInternalCallOf<icall::Object_Destroy>([](System::Object* object, float) { DestroySceneNode(SceneNodeOf(object)); });
     EnterInternalCallOf<icall::Object_DestroyImmediate>([](System::Object* object, bool) { DestroySceneNode(SceneNodeOf(object)); });
     EnterInternalCallOf<icall::Object_DontDestroyOnLoad>([](System::Object*) {});
+    EnterInternalCallOf<icall::Object_set_hideFlags>([](System::Object*, int32_t) {});
     EnterInternalCallOf<icall::Object_GetName>([](System::Object* object) {
         SceneNode* node = LiveSceneNode(object);
         return Str((node->gameObject ? node->gameObject->name : node->name).c_str()).Get();

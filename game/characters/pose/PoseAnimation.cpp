@@ -1,4 +1,6 @@
 #include "game/characters/pose/PoseAnimation.h"
+#include <functional>
+#include <thread>
 
 #include <cmath>
 #include "api/core/Application.h"
@@ -181,6 +183,87 @@ void PoseAnimation::Build(Ref<System::Object> importSource, Ref<System::String> 
                                                    Box(total), source ? source->ToString() : Str("no source")));
 }
 
+void PoseAnimation::InsertRange(Ref<FrameRange> range, int32_t index)
+{
+    const int32_t count = ranges ? ranges->get_Length() : 0;
+    if (index < 0 || index > count)
+        ThrowNew<System::ArgumentOutOfRangeException>(Str("index"));
+    Ref<System::Array<FrameRange>> grown = System::Array<FrameRange>::New(count + 1);
+    for (int32_t i = 0, from = 0; i <= count; ++i)
+        (*grown)[i] = i == index ? range : (*ranges)[from++];
+    ranges = grown;
+}
+
+void PoseAnimation::RemoveRange(int32_t index)
+{
+    const int32_t count = ranges ? ranges->get_Length() : 0;
+    if (index < 0 || index >= count)
+        ThrowNew<System::ArgumentOutOfRangeException>(Str("index"));
+    Ref<System::Array<FrameRange>> kept = System::Array<FrameRange>::New(count - 1);
+    for (int32_t i = 0, to = 0; i < count; ++i)
+        if (i != index)
+            (*kept)[to++] = (*ranges)[i];
+    ranges = kept;
+}
+
+Ref<PoseElementSequence> PoseAnimation::EnumerateElements()
+{
+    return New<PoseElementSequence>(Ref<PoseAnimation>(this));
+}
+
+static size_t CurrentThreadKey()
+{
+    return std::hash<std::thread::id>()(std::this_thread::get_id());
+}
+
+void PoseElementSequence::ctor(Ref<PoseAnimation> source)
+{
+    animation = source;
+    state = -2;
+    position = -1;
+    ownerThread = CurrentThreadKey();
+}
+
+Ref<PoseElementSequence> PoseElementSequence::GetEnumerator()
+{
+    if (state == -2 && ownerThread == CurrentThreadKey())
+    {
+        state = 0;
+        return Ref<PoseElementSequence>(this);
+    }
+    Ref<PoseElementSequence> fresh = New<PoseElementSequence>(animation);
+    fresh->state = 0;
+    return fresh;
+}
+
+bool PoseElementSequence::MoveNext()
+{
+    if (state == 0)
+    {
+        state = 1;
+        position = -1;
+    }
+    if (state != 1)
+        return false;
+    Ref<System::Array<PoseElement>> elements = animation->elements;
+    while (++position < elements->get_Length())
+    {
+        Ref<PoseElement> element = (*elements)[position];
+        if (element->placeholder)
+            continue;
+        current = New<IndexedPoseElement>(position, element);
+        return true;
+    }
+    state = -1;
+    current = nullptr;
+    return false;
+}
+
+void PoseElementSequence::Reset()
+{
+    ThrowNew<System::NotSupportedException>();
+}
+
 void PoseAnimation::BuildSprites()
 {
     if (spritesBuilt)
@@ -343,6 +426,34 @@ REDER_CLASS_BEGIN(PoseAnimation, "", "PoseAnimation")
     REDER_METHOD(ReorderElements);
     REDER_METHOD(PadElements);
     REDER_METHOD(CopyRanges);
+    REDER_METHOD(InsertRange);
+    REDER_METHOD(RemoveRange);
+    REDER_METHOD(EnumerateElements);
+    REDER_METHOD(OnBeforeSerialize);
+    REDER_METHOD(OnAfterDeserialize);
+    REDER_IMPLEMENTS(RederEngine::ISerializationCallbackReceiver);
+REDER_CLASS_END()
+
+REDER_CLASS_BEGIN(IndexedPoseElement, "", "IndexedPoseElement")
+    REDER_FIELD(index);
+    REDER_FIELD(element);
+    REDER_CONSTRUCTOR(void(int32_t, Ref<PoseElement>));
+REDER_CLASS_END()
+
+REDER_CLASS_BEGIN(PoseElementSequence, "", "PoseElementSequence")
+    REDER_FIELD(animation);
+    REDER_FIELD(state);
+    REDER_FIELD(position);
+    REDER_FIELD(current);
+    REDER_CONSTRUCTOR(void(Ref<PoseAnimation>));
+    REDER_METHOD(GetEnumerator);
+    REDER_METHOD(MoveNext);
+    REDER_METHOD(get_Current);
+    REDER_METHOD(get_Entry);
+    REDER_METHOD(Reset);
+    REDER_METHOD(Dispose);
+    REDER_IMPLEMENTS(System::Collections::IEnumerator);
+    REDER_IMPLEMENTS(System::IDisposable);
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(PoseAnimationAsset, "", "PoseAnimationAsset")

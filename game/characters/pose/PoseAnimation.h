@@ -5,7 +5,9 @@
 #pragma once
 #include "engine/scripting/runtime/ManagedException.h"
 #include "api/core/Sprite.h"
+#include "engine/scripting/runtime/ManagedInterfaces.h"
 #include "engine/scripting/runtime/ManagedList.h"
+#include "api/core/ISerializationCallbackReceiver.h"
 #include "game/characters/rig/FrameAtlas.h"
 #include "game/characters/pose/FrameRange.h"
 #include "game/characters/pose/PoseKey.h"
@@ -43,7 +45,9 @@ class PoseElement final : public System::Object
     bool placeholder;
 };
 
-class PoseAnimation final : public System::Object
+class PoseElementSequence;
+
+class PoseAnimation final : public System::Object, public RederEngine::ISerializationCallbackReceiver
 {
     REDER_CLASS(PoseAnimation, System::Object);
     using ElementList = System::Collections::Generic::List<PoseElement>;
@@ -60,6 +64,15 @@ class PoseAnimation final : public System::Object
     static void PadElements(Ref<ElementList> list, int32_t count);
     // A copy of the range array (the ranges themselves are shared).
     Ref<System::Array<FrameRange>> CopyRanges();
+    // Replace `ranges` with a copy that has the range inserted or removed (index out of range:
+    // ArgumentOutOfRangeException, nothing changes).
+    void InsertRange(Ref<FrameRange> range, int32_t index);
+    void RemoveRange(int32_t index);
+    // The non-placeholder entries of `elements` with their indices, walked lazily.
+    Ref<PoseElementSequence> EnumerateElements();
+    void OnBeforeSerialize() override {}
+    // A loaded animation rebuilds its sprite caches on first use.
+    void OnAfterDeserialize() override { InvalidateSprites(); }
 
     bool spritesBuilt;
     int32_t frameCount;
@@ -71,6 +84,40 @@ class PoseAnimation final : public System::Object
     int32_t firstFrame;
     int32_t lastFrame;
     bool createSprites;
+};
+
+// One step of PoseAnimation::EnumerateElements.
+class IndexedPoseElement final : public System::Object
+{
+    REDER_CLASS(IndexedPoseElement, System::Object);
+    void ctor(int32_t at, Ref<PoseElement> value)
+    {
+        index = at;
+        element = value;
+    }
+    int32_t index;
+    Ref<PoseElement> element;
+};
+
+// The lazy sequence and its enumerator in one object: the first enumeration on the thread that
+// made it reuses it, any other gets a fresh copy. Reset is not supported.
+class PoseElementSequence final : public System::Object, public System::Collections::IEnumerator, public System::IDisposable
+{
+    REDER_CLASS(PoseElementSequence, System::Object);
+    void ctor(Ref<PoseAnimation> source);
+    Ref<PoseElementSequence> GetEnumerator();
+    bool MoveNext() override;
+    Ref<System::Object> get_Current() override { return current; }
+    Ref<IndexedPoseElement> get_Entry() { return current; }
+    // NotSupportedException.
+    void Reset() override;
+    void Dispose() override { state = -1; }
+
+    Ref<PoseAnimation> animation;
+    int32_t state; // -2 not yet enumerated, 0 before the first step, 1 walking, -1 ended
+    int32_t position;
+    Ref<IndexedPoseElement> current;
+    size_t ownerThread;
 };
 
 class PoseAnimationAsset final : public RederEngine::ScriptableObject

@@ -39,6 +39,8 @@ void RegisterPoseClasses(ManagedAssemblyBuilder& assembly)
     REDER_ASSEMBLY_VALUE_TYPE(SpriteKey);
     REDER_ASSEMBLY_CLASS(PoseElement);
     REDER_ASSEMBLY_CLASS(PoseAnimation);
+    REDER_ASSEMBLY_CLASS(IndexedPoseElement);
+    REDER_ASSEMBLY_CLASS(PoseElementSequence);
     REDER_ASSEMBLY_CLASS(PoseAnimationAsset);
     REDER_ASSEMBLY_VALUE_TYPE(PoseFrame);
     REDER_ASSEMBLY_VALUE_TYPE(PoseFrameRequest);

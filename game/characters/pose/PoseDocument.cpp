@@ -1,4 +1,6 @@
 #include "game/characters/pose/PoseDocument.h"
+#include <filesystem>
+#include <system_error>
 
 #include "api/core/Debug.h"
 #include "engine/scripting/runtime/ManagedFiles.h"
@@ -35,7 +37,11 @@ void PoseDocument::ctor()
 void PoseDocument::Init(Ref<System::String> documentPath)
 {
     path = documentPath;
-    directory = System::IO::Path::GetDirectoryName(documentPath);
+    // The full name of the folder, also for a path given relative to the working folder.
+    const std::filesystem::path folder = std::filesystem::path(documentPath->ToUtf8()).parent_path();
+    std::error_code failed;
+    const std::filesystem::path full = std::filesystem::absolute(folder, failed);
+    directory = Str((failed ? folder : full).lexically_normal().string().c_str());
     for (int32_t i = 0; i < layers->get_Length(); ++i)
         (*layers)[i]->document = this;
 }

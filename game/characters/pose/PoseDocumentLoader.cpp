@@ -1,4 +1,7 @@
 #include "game/characters/pose/PoseDocumentLoader.h"
+#include <algorithm>
+#include <initializer_list>
+#include <string>
 
 #include "api/core/Debug.h"
 #include "engine/scripting/runtime/ManagedFiles.h"
@@ -210,14 +213,60 @@ Ref<PoseDocument> PoseDocumentLoader::LoadFromText(Ref<System::String> text)
     return document;
 }
 
+Ref<System::String> PoseDocumentLoader::DecodeFileText(const uint8_t* bytes, size_t count)
+{
+    auto starts = [&](std::initializer_list<uint8_t> mark) {
+        return count >= mark.size() && std::equal(mark.begin(), mark.end(), bytes);
+    };
+    int unit = 0;
+    bool bigEndian = false;
+    if (starts({0xFF, 0xFE, 0x00, 0x00}))
+        unit = 4;
+    else if (starts({0x00, 0x00, 0xFE, 0xFF}))
+        unit = 4, bigEndian = true;
+    else if (starts({0xFF, 0xFE}))
+        unit = 2;
+    else if (starts({0xFE, 0xFF}))
+        unit = 2, bigEndian = true;
+    else
+    {
+        const size_t skip = starts({0xEF, 0xBB, 0xBF}) ? 3 : 0;
+        if (count - skip > static_cast<size_t>(kMaxDocumentLength))
+            ThrowNew<System::Xml::XmlException>(Str("The pose document is too long."));
+        return System::String::FromUtf8(reinterpret_cast<const char*>(bytes) + skip, static_cast<int32_t>(count - skip));
+    }
+    if ((count - unit) / unit > static_cast<size_t>(kMaxDocumentLength))
+        ThrowNew<System::Xml::XmlException>(Str("The pose document is too long."));
+    std::u16string text;
+    for (size_t at = unit; at < count; at += unit)
+    {
+        if (at + unit > count)
+        {
+            text.push_back(u'\uFFFD'); // a cut final unit
+            break;
+        }
+        uint32_t value = 0;
+        for (int i = 0; i < unit; ++i)
+            value |= static_cast<uint32_t>(bytes[at + i]) << (8 * (bigEndian ? unit - 1 - i : i));
+        if (unit == 2)
+            text.push_back(static_cast<char16_t>(value));
+        else if (value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
+            text.push_back(u'\uFFFD');
+        else if (value >= 0x10000)
+        {
+            text.push_back(static_cast<char16_t>(0xD800 + ((value - 0x10000) >> 10)));
+            text.push_back(static_cast<char16_t>(0xDC00 + ((value - 0x10000) & 0x3FF)));
+        }
+        else
+            text.push_back(static_cast<char16_t>(value));
+    }
+    return System::String::FromUtf16(text.data(), static_cast<int32_t>(text.size()));
+}
+
 Ref<PoseDocument> PoseDocumentLoader::LoadFromFile(Ref<System::String> path)
 {
     Ref<System::Array<uint8_t>> bytes = System::IO::File::ReadAllBytes(path);
-    const int32_t skip = bytes->get_Length() >= 3 && (*bytes)[0] == 0xEF && (*bytes)[1] == 0xBB && (*bytes)[2] == 0xBF ? 3 : 0;
-    if (bytes->get_Length() - skip > kMaxDocumentLength)
-        ThrowNew<System::Xml::XmlException>(Str("The pose document is too long."));
-    Ref<PoseDocument> document = LoadFromText(
-        System::String::FromUtf8(reinterpret_cast<const char*>(bytes->begin()) + skip, bytes->get_Length() - skip));
+    Ref<PoseDocument> document = LoadFromText(DecodeFileText(bytes->begin(), static_cast<size_t>(bytes->get_Length())));
     document->Init(path);
     return document;
 }

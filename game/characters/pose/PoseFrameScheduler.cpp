@@ -1,6 +1,7 @@
 #include "game/characters/pose/PoseFrameScheduler.h"
 
 #include "api/core/GameObject.h"
+#include "api/core/ScriptAttributes.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include <cmath>
 #include "api/core/Material.h"
@@ -14,14 +15,22 @@ using RederEngine::Vector3;
 Ref<PoseFrameScheduler> PoseFrameScheduler::get_Instance()
 {
     Statics& statics = StaticsOf<PoseFrameScheduler>();
-    if (!statics.instance)
-        statics.instance = New<PoseFrameScheduler>();
+    if (RederEngine::Object::OperatorBool(statics.instance))
+        return statics.instance;
+    Ref<RederEngine::GameObject> object = New<RederEngine::GameObject>(Str(kObjectName));
+    object->set_hideFlags(RederEngine::HideFlags::HideInHierarchy);
+    RederEngine::Object::DontDestroyOnLoad(object);
+    statics.instance = object->AddComponent<PoseFrameScheduler>();
+    statics.instance->requests = New<SlotList<PoseFrameRequest>>();
     return statics.instance;
 }
 
 void PoseFrameScheduler::Reset()
 {
-    StaticsOf<PoseFrameScheduler>().instance = nullptr;
+    Statics& statics = StaticsOf<PoseFrameScheduler>();
+    if (RederEngine::Object::OperatorBool(statics.instance))
+        RederEngine::Object::DestroyImmediate(statics.instance->get_gameObject());
+    statics.instance = nullptr;
 }
 
 void PoseFrameScheduler::Register(PoseFrameRequest request, int32_t& handle)
@@ -39,18 +48,18 @@ void PoseFrameScheduler::Unregister(int32_t& handle)
     handle = 0;
 }
 
+void PoseFrameScheduler::Release(int32_t& handle)
+{
+    Ref<PoseFrameScheduler> live = StaticsOf<PoseFrameScheduler>().instance;
+    if (RederEngine::Object::OperatorBool(live))
+        live->Unregister(handle);
+    handle = 0;
+}
+
 void PoseFrameScheduler::Post(int32_t handle, PoseFrameRequest request)
 {
     if (handle != 0)
         requests->set_Item(handle - 1, request);
-}
-
-void PoseFrameScheduler::ApplyForFrame(int32_t frame)
-{
-    if (frame == lastFrame)
-        return;
-    lastFrame = frame;
-    ApplyAll();
 }
 
 void PoseFrameScheduler::ApplyAll()
@@ -71,11 +80,11 @@ REDER_VALUE_TYPE_BEGIN(PoseFrameRequest, "", "PoseFrameRequest")
 REDER_VALUE_TYPE_END()
 
 REDER_CLASS_BEGIN(PoseFrameScheduler, "", "PoseFrameScheduler")
+    REDER_ATTRIBUTE(RederEngine::ExecutionOrder<PoseFrameScheduler::kExecutionOrder>);
     REDER_FIELD(requests);
-    REDER_FIELD(lastFrame);
-    REDER_CONSTRUCTOR(void());
     REDER_METHOD(ApplyAll);
-    REDER_METHOD(ApplyForFrame);
+    REDER_METHOD(LateUpdate);
+    REDER_METHOD(Release);
     REDER_STATICS();
     REDER_STATIC_FIELD(instance);
 REDER_CLASS_END()

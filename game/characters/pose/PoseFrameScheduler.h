@@ -15,30 +15,31 @@ struct PoseFrameRequest
 REDER_VALUE_TYPE(PoseFrameRequest);
 
 // Applies every stored request once per frame; a request stays until replaced or unregistered, so
-// a renderer that posts nothing new shows its last frame again.
-class PoseFrameScheduler final : public System::Object
+// a renderer that posts nothing new shows its last frame again. It lives on a hidden object of its
+// own that survives scene loads, and its late update is ordered after every other behaviour's, so
+// the renderers' steps and the copies' posts of a frame are all in before it applies.
+class PoseFrameScheduler final : public RederEngine::MonoBehaviour
 {
-    REDER_CLASS(PoseFrameScheduler, System::Object);
+    REDER_CLASS(PoseFrameScheduler, RederEngine::MonoBehaviour);
     struct Statics
     {
         Ref<PoseFrameScheduler> instance;
     };
-    void ctor()
-    {
-        requests = New<SlotList<PoseFrameRequest>>();
-        lastFrame = -1;
-    }
+    static constexpr int32_t kExecutionOrder = 32000;
+    static constexpr const char* kObjectName = "Pose frame scheduler";
+
     static Ref<PoseFrameScheduler> get_Instance();
-    // Drops the shared scheduler (tests and scene resets).
+    // Destroys the shared scheduler (tests and scene resets).
     static void Reset();
     void Register(PoseFrameRequest request, int32_t& handle);
     void Unregister(int32_t& handle);
+    // Unregisters from the live scheduler; with none left (destroyed at quit) only clears the
+    // handle rather than making a new one.
+    static void Release(int32_t& handle);
     void Post(int32_t handle, PoseFrameRequest request);
     void ApplyAll();
-    // The first call of a frame applies; the renderers call it from their late update, after every
-    // renderer's step of that frame.
-    void ApplyForFrame(int32_t frame);
+    // Engine message: the scheduler's per-frame step.
+    void LateUpdate() { ApplyAll(); }
 
     Ref<SlotList<PoseFrameRequest>> requests;
-    int32_t lastFrame;
 };

@@ -66,7 +66,7 @@ void PoseMeshRenderer::OnDisable()
 {
     running = false;
     if (schedulerHandle != 0)
-        PoseFrameScheduler::get_Instance()->Unregister(schedulerHandle);
+        PoseFrameScheduler::Release(schedulerHandle);
 }
 
 void PoseMeshRenderer::SetRunning(bool value)
@@ -86,10 +86,11 @@ void PoseMeshRenderer::Update()
     Tick(schedulerHandle, RederEngine::Time::get_deltaTime());
 }
 
-void PoseMeshRenderer::LateUpdate()
+int32_t PoseMeshRenderer::HandlePlayRequest(bool handled, Ref<System::Object> value)
 {
-    if (running)
-        PoseFrameScheduler::get_Instance()->ApplyForFrame(RederEngine::Time::get_frameCount());
+    if (!handled)
+        Play(static_cast<int32_t>(Unbox<float>(value)));
+    return 0;
 }
 
 void PoseMeshRenderer::OnBecameVisible()
@@ -731,9 +732,12 @@ REDER_CLASS_BEGIN(PoseMeshRenderer, "", "PoseMeshRenderer")
     REDER_CONSTRUCTOR(void());
     REDER_METHOD(Awake);
     REDER_METHOD(OnEnable);
+    REDER_METHOD(HandlePlayRequest);
+    REDER_METHOD(get_MeshRenderer);
+    REDER_METHOD(get_MeshRendererEnabled);
+    REDER_METHOD(set_MeshRendererEnabled);
     REDER_METHOD(OnDisable);
     REDER_METHOD(Update);
-    REDER_METHOD(LateUpdate);
     REDER_METHOD(OnBecameVisible);
     REDER_METHOD(SetAsset);
     REDER_METHOD(Rebind);

@@ -96,7 +96,6 @@ public:
     void OnEnable();
     void OnDisable();
     void Update();
-    void LateUpdate();
     void OnBecameVisible();
 
     void SetAsset(Ref<PoseAnimationAsset> value);
@@ -114,6 +113,13 @@ public:
     Ref<PoseAnimation> get_Data() { return asset ? asset->data : nullptr; }
     Ref<FrameAtlas> get_Sheet() { return get_Data()->sheet; }
     Ref<RederEngine::Mesh> get_Mesh() { return frontMesh; }
+    Ref<RederEngine::MeshRenderer> get_MeshRenderer()
+    {
+        EnsureComponents();
+        return meshRenderer;
+    }
+    bool get_MeshRendererEnabled() { return get_MeshRenderer()->get_enabled(); }
+    void set_MeshRendererEnabled(bool value) { get_MeshRenderer()->set_enabled(value); }
     bool get_IsVisible() override;
     PoseFrame get_CurrentFrame() const { return {currentStepped, currentFrame}; }
     float get_Time() override { return time; }
@@ -129,6 +135,8 @@ public:
 
     Ref<PlayEntry> Play(int32_t range) override;
     Ref<PlayEntry> Play(int32_t range, int32_t mode) override;
+    // A request carrying the range number as a boxed float (truncated); a handled one plays nothing.
+    int32_t HandlePlayRequest(bool handled, Ref<System::Object> value);
     Ref<PlayEntry> Enqueue(int32_t range) override;
     Ref<PlayEntry> Enqueue(int32_t range, int32_t mode) override;
     void PlayBlended(int32_t range, float seconds) override;

@@ -21,7 +21,7 @@ void PoseRendererGroup::SetActive(bool value)
         copy->set_enabled(false);
         copy->get_gameObject()->SetActive(value);
     }
-    mainRenderer->Rebind();
+    mainRenderer->EnsureComponents();
     mainRenderer->set_enabled(!value && mainRenderer->get_IsVisible());
 }
 
@@ -34,7 +34,9 @@ void PoseRendererGroup::SetColor(float r, float g, float b, float a)
 
 void PoseRendererGroup::Start()
 {
-    handles = System::Array<int32_t>::New(renderers->get_Length());
+    // The enable before the start may already hold registrations: keep their handles.
+    if (!handles || handles->get_Length() != renderers->get_Length())
+        handles = System::Array<int32_t>::New(renderers->get_Length());
     SetActive(active);
 }
 
@@ -61,9 +63,8 @@ void PoseRendererGroup::OnEnable()
 
 void PoseRendererGroup::OnDisable()
 {
-    Ref<PoseFrameScheduler> scheduler = PoseFrameScheduler::get_Instance();
     for (int32_t i = 0; handles && i < handles->get_Length(); ++i)
-        scheduler->Unregister((*handles)[i]);
+        PoseFrameScheduler::Release((*handles)[i]);
 }
 
 void PoseRendererGroup::LateUpdate()

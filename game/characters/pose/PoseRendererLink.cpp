@@ -22,7 +22,7 @@ void PoseRendererLink::SetActive(bool value)
     set_enabled(value);
     if (RederEngine::Object::OperatorBool(mirror))
         mirror->get_gameObject()->SetActive(value);
-    get_Source();
+    get_Source()->EnsureComponents();
 }
 
 void PoseRendererLink::SetColor(float r, float g, float b, float a)
@@ -51,7 +51,7 @@ void PoseRendererLink::OnEnable()
 
 void PoseRendererLink::OnDisable()
 {
-    PoseFrameScheduler::get_Instance()->Unregister(schedulerHandle);
+    PoseFrameScheduler::Release(schedulerHandle);
 }
 
 void PoseRendererLink::LateUpdate()

@@ -54,6 +54,12 @@ void PoseRangeVisual::Replay()
         Play(currentRange);
 }
 
+void PoseRangeVisual::OnEnable()
+{
+    if (RederEngine::Object::OperatorBool(poseTarget))
+        Replay();
+}
+
 Ref<PoseRangeVisual> PoseRangeVisual::Spawn(Ref<PoseRangeVisual> prefab, Ref<PlacedItem> placement, Ref<RederEngine::Transform> parent)
 {
     Ref<PoseRangeVisual> copy = Cast<PoseRangeVisual>(RederEngine::Object::Instantiate(prefab));
@@ -75,6 +81,8 @@ REDER_CLASS_BEGIN(PoseVisual, "", "PoseVisual")
     REDER_METHOD(SetColor);
     REDER_METHOD(get_Target);
     REDER_METHOD(Spawn);
+    REDER_METHOD(GetName);
+    REDER_METHOD(get_IsAnimated);
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(PoseRangeVisual, "", "PoseRangeVisual")
@@ -92,4 +100,11 @@ REDER_CLASS_BEGIN(PoseRangeVisual, "", "PoseRangeVisual")
     REDER_METHOD(get_RangeCount);
     REDER_METHOD(GetRangeName);
     REDER_METHOD(Spawn);
+    REDER_METHOD(get_Name);
+    REDER_METHOD(get_IsAnimated);
+    REDER_METHOD(get_IsStatic);
+    REDER_METHOD(OnPlaced);
+    REDER_METHOD(OnShown);
+    REDER_METHOD(OnHidden);
+    REDER_METHOD(OnEnable);
 REDER_CLASS_END()

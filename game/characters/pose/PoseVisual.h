@@ -9,6 +9,8 @@
 class PoseVisual final : public RederEngine::MonoBehaviour
 {
     REDER_CLASS(PoseVisual, RederEngine::MonoBehaviour);
+    static Ref<System::String> GetName(Ref<PoseVisual> visual) { return visual->get_name(); }
+    bool get_IsAnimated() { return true; }
     RederEngine::Color get_Color() { return statePlayer->get_PoseTarget()->get_Color(); }
     void SetColor(float r, float g, float b, float a) { statePlayer->get_PoseTarget()->SetColor(r, g, b, a); }
     Ref<RederEngine::Component> get_Target() { return statePlayer->animTarget; }
@@ -21,6 +23,16 @@ class PoseVisual final : public RederEngine::MonoBehaviour
 class PoseRangeVisual final : public RederEngine::MonoBehaviour
 {
     REDER_CLASS(PoseRangeVisual, RederEngine::MonoBehaviour);
+    Ref<System::String> get_Name() { return get_name(); }
+    bool get_IsAnimated() { return true; }
+    bool get_IsStatic() { return false; }
+    // Placement notifications a range visual has nothing to do for.
+    void OnPlaced() {}
+    void OnShown() {}
+    void OnHidden() {}
+    // Engine message: an enabled visual starts its last requested range again; one not yet given
+    // its pose player (just added) waits for its first Play.
+    void OnEnable();
     // Ranges shown by a visual run at this speed, whatever the range declares.
     static constexpr float kSpeed = 0.5f;
 

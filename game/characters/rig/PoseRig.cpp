@@ -90,6 +90,20 @@ void PoseRig::InitBuffers()
     mesh = New<RederEngine::Mesh>(); // last: the buffers stand even where no mesh can be made
 }
 
+void PoseRig::Awake()
+{
+    InitBuffers();
+    if (!RederEngine::Object::OperatorBool(cachedTransform))
+        cachedTransform = get_transform();
+    // A rig placed with only its asset builds its parts now; one saved with its parts keeps them.
+    if (RederEngine::Object::OperatorBool(asset) && cachedTransform->get_childCount() == 0)
+    {
+        Ref<PoseAnimationAsset> placed = asset;
+        asset = nullptr;
+        SetAsset(placed);
+    }
+}
+
 void PoseRig::RefreshSheet()
 {
     Ref<PoseAnimation> data = get_Data();
@@ -331,11 +345,6 @@ Ref<System::Array<FrameRange>> PoseRig::GetRanges()
     return get_Data()->CopyRanges();
 }
 
-void PoseRig::SetRanges(Ref<System::Array<FrameRange>> ranges)
-{
-    get_Data()->ranges = ranges;
-}
-
 void PoseRig::AddRange(Ref<FrameRange> range)
 {
     InsertRange(range, get_RangeCount());
@@ -343,25 +352,12 @@ void PoseRig::AddRange(Ref<FrameRange> range)
 
 void PoseRig::InsertRange(Ref<FrameRange> range, int32_t index)
 {
-    const int32_t count = get_RangeCount();
-    if (index < 0 || index > count)
-        ThrowNew<System::ArgumentOutOfRangeException>(Str("index"));
-    Ref<System::Array<FrameRange>> grown = System::Array<FrameRange>::New(count + 1);
-    for (int32_t i = 0, from = 0; i <= count; ++i)
-        (*grown)[i] = i == index ? range : (*get_Data()->ranges)[from++];
-    SetRanges(grown);
+    get_Data()->InsertRange(range, index);
 }
 
 void PoseRig::RemoveRange(int32_t index)
 {
-    const int32_t count = get_RangeCount();
-    if (index < 0 || index >= count)
-        ThrowNew<System::ArgumentOutOfRangeException>(Str("index"));
-    Ref<System::Array<FrameRange>> kept = System::Array<FrameRange>::New(count - 1);
-    for (int32_t i = 0, to = 0; i < count; ++i)
-        if (i != index)
-            (*kept)[to++] = (*get_Data()->ranges)[i];
-    SetRanges(kept);
+    get_Data()->RemoveRange(index);
 }
 
 void PoseRig::remove_rangeChanged(Ref<PoseRangeHandler> listener)

@@ -6,6 +6,7 @@
 #include "api/core/DelegateField.h"
 #include "api/core/Material.h"
 #include "api/core/Mesh.h"
+#include "api/core/Time.h"
 #include "game/characters/pose/PosePlayEntry.h"
 #include "game/characters/pose/PoseMeshRenderer.h"
 #include "game/framework/timing/TimedAction.h"
@@ -30,7 +31,7 @@ class PoseRig final : public PosePart, public IPoseAnimator, public IPoseTimelin
     void InitBuffers();
     void RefreshSheet();
     // Engine messages.
-    void Awake() { InitBuffers(); }
+    void Awake();
     void Update();
     void UpdateRig(float dt);
     void TestVisibility();
@@ -55,6 +56,7 @@ class PoseRig final : public PosePart, public IPoseAnimator, public IPoseTimelin
     void ShowFrame(Ref<FrameCursor> at, RederEngine::Vector2 pivotOffset);
     int32_t Step(RederEngine::Matrix4x4 parentMatrix, float dt);
     int32_t Step(float dt) { return Step(RederEngine::Matrix4x4::get_identity(), dt); }
+    int32_t Step(RederEngine::Matrix4x4 parentMatrix) { return Step(parentMatrix, RederEngine::Time::get_deltaTime()); }
     void AdvanceCursor(float dt);
     // Plays the range once, cross-faded over the delay, and slides the transform by offset along
     // local x (axes bit 0) or y (bit 1; with both only y) once delayFrames have played, over
@@ -110,5 +112,4 @@ class PoseRig final : public PosePart, public IPoseAnimator, public IPoseTimelin
 
 private:
     void FinishEntry();
-    void SetRanges(Ref<System::Array<FrameRange>> ranges);
 };

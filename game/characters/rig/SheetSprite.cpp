@@ -1,5 +1,6 @@
 #include "game/characters/rig/SheetSprite.h"
 #include <cmath>
+#include "api/core/Debug.h"
 #include "api/core/GameObject.h"
 #include "game/framework/utils/GameUtils.h"
 
@@ -251,6 +252,11 @@ void SheetSprite::WriteQuadGeometry(Ref<Vertices> vertices, Ref<Uvs> uvs, Ref<Co
     WriteFrameUvs(uvs, 4 * k);
 }
 
+void SheetSprite::Log(Ref<System::String> message)
+{
+    RederEngine::Debug::Log(message);
+}
+
 void SheetBatchSprite::Register()
 {
     depth = cachedTransform->get_position().z;
@@ -298,8 +304,11 @@ REDER_CLASS_BEGIN(SheetSprite, "", "SheetSprite")
     REDER_METHOD(CreateSpriteRenderer);
     REDER_METHOD(QuadCount);
     REDER_METHOD(WriteQuad);
+    REDER_METHOD(Log);
+    REDER_METHOD(Scale);
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(SheetBatchSprite, "", "SheetBatchSprite")
     REDER_METHOD(Register);
+    REDER_METHOD(Start);
 REDER_CLASS_END()

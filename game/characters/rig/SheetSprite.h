@@ -85,6 +85,13 @@ class SheetSprite : public SheetSpriteBase
     // position; null when the sheet is gone or the frame unset.
     Ref<RederEngine::SpriteRenderer> CreateSpriteRenderer();
     static void WriteUvs(Ref<Uvs> uvs, int32_t i, float uA, float vA, float uB, float vB);
+    static void Log(Ref<System::String> message);
+    // a = a * b, component-wise.
+    static void Scale(RederEngine::Vector2& a, RederEngine::Vector2 b)
+    {
+        a.x *= b.x;
+        a.y *= b.y;
+    }
 
     virtual int32_t QuadCount() { return 1; }
     // Writes quad k (vertices, colours and UVs 4k .. 4k + 3); answers the next free quad index.
@@ -110,6 +117,7 @@ private:
 class SheetBatchSprite final : public SheetSprite
 {
     REDER_CLASS(SheetBatchSprite, SheetSprite);
-    // Engine message.
     void Register();
+    // Engine message: registration is the sprite's start-up.
+    void Start() { Register(); }
 };

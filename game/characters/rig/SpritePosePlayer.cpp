@@ -64,6 +64,21 @@ Ref<System::Array<FrameRange>> SpritePosePlayer::GetRanges()
     return get_Data()->CopyRanges();
 }
 
+void SpritePosePlayer::AddRange(Ref<FrameRange> range)
+{
+    InsertRange(range, get_RangeCount());
+}
+
+void SpritePosePlayer::InsertRange(Ref<FrameRange> range, int32_t index)
+{
+    get_Data()->InsertRange(range, index);
+}
+
+void SpritePosePlayer::RemoveRange(int32_t index)
+{
+    get_Data()->RemoveRange(index);
+}
+
 void SpritePosePlayer::SetColor(float r, float g, float b, float a)
 {
     tint = {r, g, b, a};
@@ -133,14 +148,14 @@ void SpritePosePlayer::SetNormalizedTime(int32_t range, float t)
     Ref<FrameRange> r = GetRange(range);
     Ref<FrameCursor> at = New<FrameCursor>();
     at->Set(static_cast<float>(r->first) + r->get_Length() * t);
-    Apply(at, {0.0f, 0.0f}, kNoCrossFade, 0.0f, {0.0f, 0.0f});
+    ApplyRig(at, {0.0f, 0.0f}, kNoCrossFade);
 }
 
 void SpritePosePlayer::ApplyCursor(Ref<FrameCursor> at, RederEngine::Vector2 offset)
 {
     time = static_cast<float>(at->frameIndex);
     cursor = at;
-    Apply(cursor, offset, kNoCrossFade, 0.0f, {0.0f, 0.0f});
+    ApplyRig(cursor, offset, kNoCrossFade);
 }
 
 void SpritePosePlayer::TestVisibility()
@@ -185,8 +200,15 @@ float SpritePosePlayer::Advance(float seconds)
             ClearBlend();
         AdvanceTime(seconds);
     }
-    Apply(cursor, {0.0f, 0.0f}, weight, 0.0f, {0.0f, 0.0f});
+    ApplyRig(cursor, {0.0f, 0.0f}, weight);
     return static_cast<float>(cursor->frameIndex) + cursor->fraction;
+}
+
+void SpritePosePlayer::ApplyRig(Ref<FrameCursor> at, RederEngine::Vector2 offset, float weight)
+{
+    // A loaded player's data has no sprites yet: they are run-time state, not saved.
+    BuildSprites();
+    Apply(at, offset, weight, 0.0f, {0.0f, 0.0f});
 }
 
 void SpritePosePlayer::remove_rangeChanged(Ref<PoseRangeHandler> listener)
@@ -211,7 +233,11 @@ REDER_CLASS_BEGIN(SpritePosePlayer, "", "SpritePosePlayer")
     REDER_METHOD(ClearQueue);
     REDER_METHOD(SetNormalizedTime);
     REDER_METHOD(Update);
+    REDER_METHOD(AdvanceUnculled);
     REDER_METHOD(TestVisibility);
+    REDER_METHOD(AddRange);
+    REDER_METHOD(InsertRange);
+    REDER_METHOD(RemoveRange);
     REDER_IMPLEMENTS(IPoseAnimator);
     REDER_IMPLEMENTS(IPoseTimeline);
 REDER_CLASS_END()

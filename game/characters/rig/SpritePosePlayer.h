@@ -25,6 +25,10 @@ class SpritePosePlayer final : public SpritePoseNode, public IPoseAnimator, publ
     int32_t get_RangeCount() override;
     Ref<FrameRange> GetRange(int32_t index) override { return (*get_Data()->ranges)[index]; }
     Ref<System::Array<FrameRange>> GetRanges() override;
+    // Editing: the data's range array is replaced by a copy with the range added or removed.
+    void AddRange(Ref<FrameRange> range);
+    void InsertRange(Ref<FrameRange> range, int32_t index);
+    void RemoveRange(int32_t index);
     Ref<Entry> get_CurrentEntry() override { return queue->get_Count() > 0 ? queue->get_Item(0) : nullptr; }
     int32_t get_CurrentRangeIndex() override { return -1; }
     int32_t get_FrameRate() override { return kFrameRate; }
@@ -53,6 +57,8 @@ class SpritePosePlayer final : public SpritePoseNode, public IPoseAnimator, publ
     void ApplyCursor(Ref<FrameCursor> at, RederEngine::Vector2 offset);
     // Engine message.
     void Update() { Tick(RederEngine::Time::get_deltaTime()); }
+    // The frame's step without the view test, for a driver that shows the player off camera.
+    void AdvanceUnculled() { Advance(RederEngine::Time::get_deltaTime()); }
     float Tick(float seconds);
     float Advance(float seconds);
     void TestVisibility();
@@ -74,4 +80,5 @@ class SpritePosePlayer final : public SpritePoseNode, public IPoseAnimator, publ
 private:
     void AdvanceTime(float seconds);
     void RaiseRangeChanged(int32_t index);
+    void ApplyRig(Ref<FrameCursor> at, RederEngine::Vector2 offset, float weight);
 };

@@ -31,7 +31,7 @@ void DiagnosticsProbe::CaptureMatrices()
 {
     localToWorld = get_transform()->get_localToWorldMatrix();
     if (pose)
-        poseMatrix = pose->worldMatrix;
+        poseMatrix = pose->ToMatrix();
 }
 
 REDER_CLASS_BEGIN(DiagnosticsProbe, "", "DiagnosticsProbe")

@@ -5,7 +5,7 @@
 #pragma once
 #include "api/core/MonoBehaviour.h"
 #include "api/core/math/Matrix4x4.h"
-#include "game/characters/pose/FrameRange.h"
+#include "game/characters/pose/PoseKey.h"
 
 class DiagnosticsProbe final : public RederEngine::MonoBehaviour
 {
@@ -17,8 +17,8 @@ class DiagnosticsProbe final : public RederEngine::MonoBehaviour
     void CaptureMatrices();
 
     RederEngine::Matrix4x4 localToWorld;
-    // A pose animation frame to read; may be null.
-    Ref<FrameCursor> pose;
+    // A pose key (angles, scales and offset) to read; may be null.
+    Ref<PoseKey> pose;
     RederEngine::Matrix4x4 poseMatrix;
 };
 

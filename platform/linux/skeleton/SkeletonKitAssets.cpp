@@ -2,7 +2,7 @@
 
 #include "engine/core/logging/LogAssert.h"
 #include "platform/linux/skeleton/formats/SkeletonFormatNames.h"
-#include "platform/linux/skeleton/SkeletonJsonParser.h"
+#include "platform/linux/skeleton/formats/SkeletonJsonParser.h"
 
 #include <string>
 
@@ -50,32 +50,18 @@ private:
     const std::string& m_AssetName;
 };
 
-void FillRegion(AttachmentRegion& out, const AtlasRegionRecord& region)
-{
-    out.U = region.U;
-    out.V = region.V;
-    out.U2 = region.U2;
-    out.V2 = region.V2;
-    out.Rotate = region.Rotate;
-    out.OffsetX = region.OffsetX;
-    out.OffsetY = region.OffsetY;
-    out.Width = region.Width;
-    out.Height = region.Height;
-    out.OriginalWidth = region.OriginalWidth;
-    out.OriginalHeight = region.OriginalHeight;
-    out.Page = region.Page ? region.Page->Texture : nullptr;
-}
 } // namespace
 
 AtlasTextReader* AtlasAsset::GetAtlas()
 {
     if (m_Atlas)
         return m_Atlas.get();
-    MaterialPageLoader loader(Materials, Name);
+    m_Loader = std::make_unique<MaterialPageLoader>(Materials, Name);
     std::string error;
-    m_Atlas = AtlasTextReader::Load(AtlasText, std::string(), loader, &error);
+    m_Atlas = AtlasTextReader::Load(AtlasText, std::string(), *m_Loader, &error);
     if (!m_Atlas)
     {
+        m_Loader.reset();
         LogFailure("Error reading atlas file for atlas asset", Name, error);
         return nullptr;
     }
@@ -88,54 +74,7 @@ void AtlasAsset::Clear()
     if (m_Atlas)
         m_Atlas->Dispose();
     m_Atlas.reset();
-}
-
-const AtlasRegionRecord* AtlasAttachmentFactory::Find(const std::string& path, const std::string& name) const
-{
-    for (AtlasTextReader* atlas : m_Atlases)
-        if (atlas)
-            if (const AtlasRegionRecord* region = atlas->FindRegion(path))
-                return region;
-    LogFailure("Region not found in atlas for attachment", name, path);
-    return nullptr;
-}
-
-std::unique_ptr<RegionAttachmentDefinition> AtlasAttachmentFactory::NewRegion(const SkinDefinition&, const std::string& name, const std::string& path)
-{
-    const AtlasRegionRecord* region = Find(path, name);
-    if (!region)
-        return nullptr;
-    auto attachment = std::make_unique<RegionAttachmentDefinition>(name);
-    attachment->Path = path;
-    FillRegion(attachment->Region, *region);
-    return attachment;
-}
-
-std::unique_ptr<MeshAttachmentDefinition> AtlasAttachmentFactory::NewMesh(const SkinDefinition&, const std::string& name, const std::string& path)
-{
-    const AtlasRegionRecord* region = Find(path, name);
-    if (!region)
-        return nullptr;
-    auto attachment = std::make_unique<MeshAttachmentDefinition>(name);
-    attachment->Path = path;
-    FillRegion(attachment->Region, *region);
-    return attachment;
-}
-
-std::unique_ptr<WeightedMeshAttachmentDefinition> AtlasAttachmentFactory::NewWeightedMesh(const SkinDefinition&, const std::string& name, const std::string& path)
-{
-    const AtlasRegionRecord* region = Find(path, name);
-    if (!region)
-        return nullptr;
-    auto attachment = std::make_unique<WeightedMeshAttachmentDefinition>(name);
-    attachment->Path = path;
-    FillRegion(attachment->Region, *region);
-    return attachment;
-}
-
-std::unique_ptr<BoundingBoxAttachmentDefinition> AtlasAttachmentFactory::NewBoundingBox(const SkinDefinition&, const std::string& name)
-{
-    return std::make_unique<BoundingBoxAttachmentDefinition>(name);
+    m_Loader.reset();
 }
 
 bool IsBinarySkeletonName(std::string_view name)
@@ -154,7 +93,9 @@ std::shared_ptr<const SkeletonDefinition> SkeletonDataAsset::GetSkeletonData()
     for (AtlasAsset* asset : AtlasAssets)
         if (asset)
             atlases.push_back(asset->GetAtlas());
-    AtlasAttachmentFactory factory(atlases);
+    AtlasAttachmentFactory factory(atlases, [](const std::string& name, const std::string& path) {
+        LogFailure("Region not found in atlas for attachment", name, path);
+    });
     std::string error;
     std::unique_ptr<SkeletonDefinition> definition;
     if (IsBinarySkeletonName(Name))

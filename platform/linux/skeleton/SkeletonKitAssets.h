@@ -1,6 +1,7 @@
 #pragma once
 // The skeleton kit's engine-side glue, our own stand-in: the atlas asset, the atlas-backed
 // attachment factory and the skeleton data asset that picks a reader by the asset's name.
+#include "platform/linux/skeleton/formats/AtlasAttachmentFactory.h"
 #include "platform/linux/skeleton/formats/AtlasTextReader.h"
 #include "platform/linux/skeleton/formats/BinarySkeletonReader.h"
 #include "platform/linux/skeleton/formats/JsonSkeletonReader.h"
@@ -25,22 +26,10 @@ public:
     void Clear();
 
 private:
+    // The read atlas keeps using its loader (Dispose unloads the pages through it), so the asset
+    // owns the loader for as long as it holds the atlas.
+    std::unique_ptr<PageTextureLoader> m_Loader;
     std::unique_ptr<AtlasTextReader> m_Atlas;
-};
-
-// Stores the atlas region named by an attachment's path in the new attachment.
-class AtlasAttachmentFactory : public AttachmentFactory
-{
-public:
-    explicit AtlasAttachmentFactory(std::vector<AtlasTextReader*> atlases) : m_Atlases(std::move(atlases)) {}
-    std::unique_ptr<RegionAttachmentDefinition> NewRegion(const SkinDefinition& skin, const std::string& name, const std::string& path) override;
-    std::unique_ptr<MeshAttachmentDefinition> NewMesh(const SkinDefinition& skin, const std::string& name, const std::string& path) override;
-    std::unique_ptr<WeightedMeshAttachmentDefinition> NewWeightedMesh(const SkinDefinition& skin, const std::string& name, const std::string& path) override;
-    std::unique_ptr<BoundingBoxAttachmentDefinition> NewBoundingBox(const SkinDefinition& skin, const std::string& name) override;
-
-private:
-    const AtlasRegionRecord* Find(const std::string& path, const std::string& name) const;
-    std::vector<AtlasTextReader*> m_Atlases;
 };
 
 class SkeletonDataAsset

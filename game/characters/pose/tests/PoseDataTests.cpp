@@ -2,8 +2,13 @@
 #include <gtest/gtest.h>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+#include <vector>
 #include <string>
 #include "engine/scripting/runtime/ManagedException.h"
+#include "engine/scripting/runtime/ManagedFiles.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/characters/pose/PoseAnimation.h"
 #include "game/tests/GameTestSupport.h"
@@ -130,6 +135,33 @@ TEST(FrameRangeTest, AOnceRangeFinishesOnItsLastFrameAndTheNextStartsOneStepIn)
     EXPECT_EQ(cursor->frameIndex, 1);
     EXPECT_FLOAT_EQ(cursor->fraction, 0.5f);
     EXPECT_FLOAT_EQ(cursor->bend, -0.25f);
+}
+
+TEST(PoseAnimationTest, EnumeratingElementsSkipsPlaceholdersAndReusesTheSequenceOnce)
+{
+    Ref<PoseAnimation> animation = New<PoseAnimation>();
+    animation->elements = System::Array<PoseElement>::New(3);
+    for (int32_t i = 0; i < 3; ++i)
+        (*animation->elements)[i] = New<PoseElement>();
+    (*animation->elements)[1]->placeholder = true;
+
+    Ref<PoseElementSequence> sequence = animation->EnumerateElements();
+    Ref<PoseElementSequence> first = sequence->GetEnumerator();
+    EXPECT_EQ(first.Get(), sequence.Get()) << "the first enumeration reuses the sequence";
+    Ref<PoseElementSequence> second = sequence->GetEnumerator();
+    EXPECT_NE(second.Get(), sequence.Get());
+    for (const Ref<PoseElementSequence>& walk : {first, second})
+    {
+        std::vector<int32_t> indices;
+        while (walk->MoveNext())
+        {
+            indices.push_back(walk->get_Entry()->index);
+            EXPECT_EQ(walk->get_Entry()->element.Get(), (*animation->elements)[indices.back()].Get());
+        }
+        EXPECT_EQ(indices, (std::vector<int32_t>{0, 2}));
+        EXPECT_FALSE(walk->MoveNext());
+    }
+    EXPECT_THROW(first->Reset(), ThrownException);
 }
 
 class PoseImportTest : public testing::Test
@@ -283,12 +315,68 @@ TEST_F(PoseImportTest, BadDocumentsFailWithTheReadersErrors)
     EXPECT_THROW(Import(Str("<poseDocument><firstFrame>one</firstFrame></poseDocument>")), ThrownException);
 }
 
+// The document's text in the encoding a byte-order mark names (no mark: UTF-8).
+static std::string EncodeDocument(const std::string& utf8, const std::string& encoding)
+{
+    std::vector<uint32_t> points;
+    for (size_t i = 0; i < utf8.size();)
+    {
+        const uint8_t lead = static_cast<uint8_t>(utf8[i]);
+        const int length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        uint32_t point = length == 1 ? lead : lead & (0x7F >> length);
+        for (int k = 1; k < length; ++k)
+            point = (point << 6) | (static_cast<uint8_t>(utf8[i + k]) & 0x3F);
+        points.push_back(point);
+        i += length;
+    }
+    const bool big = encoding.back() == 'B';
+    const int unit = encoding.rfind("utf32", 0) == 0 ? 4 : 2;
+    if (encoding == "utf8")
+        return utf8;
+    if (encoding == "utf8-mark")
+        return "\xEF\xBB\xBF" + utf8;
+    std::vector<uint32_t> units{0xFEFF};
+    for (uint32_t point : points)
+        if (unit == 2 && point >= 0x10000)
+        {
+            units.push_back(0xD800 + ((point - 0x10000) >> 10));
+            units.push_back(0xDC00 + ((point - 0x10000) & 0x3FF));
+        }
+        else
+            units.push_back(point);
+    std::string bytes;
+    for (uint32_t value : units)
+        for (int k = 0; k < unit; ++k)
+            bytes.push_back(static_cast<char>(value >> (8 * (big ? unit - 1 - k : k))));
+    return bytes;
+}
+
+TEST_F(PoseImportTest, ADocumentFileIsReadInTheEncodingItsMarkNames)
+{
+    const std::string text = MakeText({MakeLayer("b\xC3\xA9\xF0\x9D\x84\x9E", nullptr, {0.0f})})->ToUtf8();
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / ("pose-documents-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    RuntimeAllowFileFolder(folder.string());
+    for (const char* encoding : {"utf8", "utf8-mark", "utf16LE", "utf16BE", "utf32LE", "utf32BE"})
+    {
+        const std::filesystem::path file = folder / (std::string(encoding) + ".xml");
+        std::ofstream(file, std::ios::binary) << EncodeDocument(text, encoding);
+        Ref<PoseDocument> document = PoseDocumentLoader::LoadFromFile(Str(file.string().c_str()));
+        ASSERT_EQ(document->layers->get_Length(), 1) << encoding;
+        EXPECT_EQ((*document->layers)[0]->name->ToUtf8(), "b\xC3\xA9\xF0\x9D\x84\x9E") << encoding;
+        EXPECT_EQ(document->imageSuffix->ToUtf8(), "png") << encoding;
+    }
+    std::filesystem::remove_all(folder);
+}
+
 TEST_F(PoseImportTest, ImageFilesMustBePlainNamesBesideTheDocument)
 {
     Ref<PoseDocument> document = PoseDocumentLoader::LoadFromText(MakeText({MakeLayer("body", nullptr, {0.0f})}));
     document->Init(Str("/art/hero/pose.xml"));
     Ref<PoseDocumentLayer> layer = (*document->layers)[0];
     EXPECT_EQ(layer->GetFilePath(Str("arm"))->ToUtf8(), "/art/hero/arm.png");
+    document->Init(Str("hero/pose.xml"));
+    EXPECT_EQ(document->directory->ToUtf8(), (std::filesystem::current_path() / "hero").string()) << "the folder's full name";
     GameTests::TakeLogEntries();
     for (const char* name : {"../secret", "/etc/passwd", "a/b", "..", "", "c:\\x"})
         EXPECT_EQ(layer->GetFilePath(Str(name)).Get(), nullptr) << name;

@@ -53,6 +53,18 @@ protected:
     std::vector<int32_t> events;
 };
 
+TEST_F(PoseMeshRendererTest, APlayRequestPlaysItsTruncatedRangeUnlessHandled)
+{
+    BindStrip({{0, 1}, {10, 19}, {20, 29}});
+    EXPECT_EQ(renderer->HandlePlayRequest(true, Box<float>(2.7f)), 0);
+    EXPECT_EQ(renderer->get_CurrentEntry().Get(), nullptr) << "already handled: nothing plays";
+    EXPECT_EQ(renderer->HandlePlayRequest(false, Box<float>(2.7f)), 0);
+    EXPECT_EQ(renderer->get_CurrentRangeIndex(), 2);
+    renderer->HandlePlayRequest(false, Box<float>(-0.9f));
+    EXPECT_EQ(renderer->get_CurrentRangeIndex(), 0) << "toward zero";
+    EXPECT_EQ(renderer->get_CurrentEntry()->range->first, 0);
+}
+
 TEST_F(PoseMeshRendererTest, EnqueueAnnouncesARangeWhenItStartsPlaying)
 {
     BindStrip({{0, 1}, {10, 19}});

@@ -9,6 +9,8 @@
 #include "game/characters/pose/tests/PoseTestAssets.h"
 #include "game/characters/core/tests/CharacterWorld.h"
 #include "game/characters/pose/PoseFrameScheduler.h"
+#include "engine/objects/BehaviourManager.h"
+#include "engine/core/logging/LogCapture.h"
 
 namespace CharacterTests
 {
@@ -117,6 +119,12 @@ TEST_F(PoseWorldTest, ARangeVisualPlaysAtItsOwnSpeedAndSpawnsFlatWithItsVariant)
     renderer->set_Time(1.0f);
     visual->Replay();
     EXPECT_FLOAT_EQ(renderer->get_Time(), 0.0f) << "played again from its start";
+    renderer->set_Time(1.0f);
+    visual->set_enabled(false);
+    visual->set_enabled(true);
+    EXPECT_FLOAT_EQ(renderer->get_Time(), 0.0f) << "re-enabling replays the range";
+    EXPECT_EQ(renderer->get_CurrentRangeIndex(), 3);
+    EXPECT_EQ(visual->get_Name()->ToUtf8(), "posed");
 
     Ref<RederEngine::Transform> child = New<RederEngine::GameObject>(Str("child"))->get_transform();
     child->SetParent(renderer->get_transform(), false);
@@ -134,5 +142,52 @@ TEST_F(PoseWorldTest, ARangeVisualPlaysAtItsOwnSpeedAndSpawnsFlatWithItsVariant)
     EXPECT_FLOAT_EQ(copy->get_Color().g, 0.0f);
     placement->variant = -1;
     EXPECT_EQ(PoseRangeVisual::Spawn(visual, placement, parent)->currentRange, 3) << "no variant: the prefab's range stays";
+}
+
+TEST_F(PoseWorldTest, AnActiveGroupMovesItsCopiesInTheSameLatePassAndKeepsTheMainStates)
+{
+    Ref<PoseElementFollower> follower = New<RederEngine::GameObject>(Str("hat"))->AddComponent<PoseElementFollower>();
+    follower->element = New<PoseElementRef>();
+    follower->element->renderer = renderer;
+    follower->element->entry = New<PoseElementName>();
+    follower->element->entry->elementName = Str("arm");
+    follower->Start();
+    Ref<PoseElementState> arm = renderer->FindState(Str("arm"));
+
+    Ref<RederEngine::GameObject> holder = New<RederEngine::GameObject>(Str("group"));
+    holder->SetActive(false); // placed: its fields are set before it wakes
+    Ref<PoseRendererGroup> group = holder->AddComponent<PoseRendererGroup>();
+    group->mainRenderer = renderer;
+    group->renderers = System::Array<PoseMeshRenderer>::New(1);
+    Ref<PoseMeshRenderer> copy = New<RederEngine::GameObject>(Str("shadow"))->AddComponent<PoseMeshRenderer>();
+    copy->SetAsset(renderer->asset);
+    (*group->renderers)[0] = copy;
+    group->frameOffset = 0.5f;
+    group->active = true;
+    holder->SetActive(true);
+    StartScripts();
+    EXPECT_EQ(follower->element->get_State().Get(), arm.Get()) << "the group's start keeps the states others resolved";
+    EXPECT_EQ(renderer->FindState(Str("arm")).Get(), arm.Get());
+    ASSERT_FALSE(renderer->get_enabled()) << "no pose renderer of its own runs";
+
+    renderer->currentFrame = 0.5f;
+    ASSERT_NE((*group->handles)[0], 0) << "registered on enable, kept through the start";
+    GetLateBehaviourManagerInstance().Update();
+    EXPECT_FLOAT_EQ((*copy->states)[0]->matrix.e03, 1.0f) << "posted and applied in one late pass";
+    renderer->currentFrame = 0.0f;
+    GetLateBehaviourManagerInstance().Update();
+    EXPECT_FLOAT_EQ((*copy->states)[0]->matrix.e03, 0.5f);
+}
+
+TEST_F(PoseWorldTest, ARendererDisabledAfterTheSchedulerIsGoneOnlyDropsItsHandle)
+{
+    renderer->OnBecameVisible();
+    ASSERT_NE(renderer->schedulerHandle, 0);
+    RederEngine::Object::DestroyImmediate(PoseFrameScheduler::get_Instance()->get_gameObject()); // as at quit
+    LogCapture log;
+    renderer->set_enabled(false);
+    EXPECT_EQ(renderer->schedulerHandle, 0);
+    EXPECT_EQ(log.Count(), 0u) << "no error from a scheduler made anew";
+    EXPECT_FALSE(RederEngine::Object::OperatorBool(StaticsOf<PoseFrameScheduler>().instance));
 }
 } // namespace CharacterTests

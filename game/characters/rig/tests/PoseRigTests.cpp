@@ -432,13 +432,13 @@ TEST_F(PoseRigTest, TheMeshTakesQuadsDeepestFirstAndZeroesTrianglesPastTheCount)
 
 namespace CharacterTests
 {
-TEST_F(SheetSpriteTest, ABatchSpriteTakesItsWorldDepthAndRegistersWithoutError)
+TEST_F(SheetSpriteTest, ABatchSpriteTakesItsWorldDepthAtStartAndRegistersWithoutError)
 {
     Ref<SheetBatchSprite> sprite = New<RederEngine::GameObject>(Str("tile"))->AddComponent<SheetBatchSprite>();
     sprite->Init(sheet);
     sprite->get_transform()->set_position({0.0f, 0.0f, 2.5f});
-    sprite->Register();
-    EXPECT_FLOAT_EQ(sprite->depth, 2.5f);
+    StartScripts();
+    EXPECT_FLOAT_EQ(sprite->depth, 2.5f) << "the engine's start-up runs the registration";
 }
 } // namespace CharacterTests
 
@@ -532,6 +532,35 @@ TEST_F(SpritePosePlayerTest, ACrossFadeWeighsByItsStepsThenDropsTheSources)
     EXPECT_NEAR(body->nodeTransform->get_localPosition().x, 8.0f, 1e-4f);
 }
 
+TEST_F(SpritePosePlayerTest, ALoadedPlayerBuildsItsSpritesBeforeItsFirstFrame)
+{
+    MakePlayer(std::vector<float>(4, 0.0f), {{0, 3}});
+    asset->data->OnAfterDeserialize(); // as loaded: the sprite caches are not saved
+    ASSERT_FALSE(asset->data->spritesBuilt);
+    player->Play(0);
+    player->Advance(1.0f / 60.0f);
+    EXPECT_TRUE(asset->data->spritesBuilt);
+}
+
+TEST_F(SpritePosePlayerTest, RangeEditsReplaceTheDataRangesWithACopy)
+{
+    MakePlayer(std::vector<float>(20, 0.0f), {{0, 3}, {10, 19}});
+    Ref<System::Array<FrameRange>> before = asset->data->ranges;
+    Ref<FrameRange> added = New<FrameRange>();
+    player->AddRange(added);
+    player->InsertRange(added, 0);
+    EXPECT_NE(asset->data->ranges.Get(), before.Get()) << "a copy, not the old array";
+    ASSERT_EQ(player->get_RangeCount(), 4);
+    EXPECT_EQ(player->GetRange(0).Get(), added.Get());
+    EXPECT_EQ(player->GetRange(3).Get(), added.Get());
+    player->RemoveRange(1);
+    EXPECT_EQ(player->GetRange(1)->first, 10) << "the old second range moved up";
+    EXPECT_EQ(before->get_Length(), 2) << "the earlier array is untouched";
+    EXPECT_THROW(player->RemoveRange(3), ThrownException);
+    EXPECT_THROW(player->InsertRange(added, 5), ThrownException);
+    EXPECT_EQ(player->get_RangeCount(), 3);
+}
+
 TEST_F(SpritePosePlayerTest, ANodeShowsItsRotationWithoutSkewAndStepsItsDepth)
 {
     MakePlayer({30.0f, 30.0f}, {{0, 1}});
@@ -547,6 +576,19 @@ TEST_F(SpritePosePlayerTest, ANodeShowsItsRotationWithoutSkewAndStepsItsDepth)
 
 namespace CharacterTests
 {
+TEST_F(PoseRigTest, ARigPlacedWithOnlyItsAssetBuildsItsPartsWhenItWakes)
+{
+    MakeRig({{"body", -1, {0.0f, 0.0f}, 0.0f, 0.0f}, {"arm", 0, {0.0f, 0.0f}, 0.0f, 0.0f}}, {{0, 1}});
+    Ref<RederEngine::GameObject> placed = New<RederEngine::GameObject>(Str("placed"));
+    placed->SetActive(false);
+    Ref<PoseRig> loaded = placed->AddComponent<PoseRig>();
+    loaded->asset = asset; // as a scene or bundle load sets the field, before the wake
+    placed->SetActive(true);
+    ASSERT_TRUE(RederEngine::Object::OperatorBool(loaded->cachedTransform));
+    EXPECT_EQ(loaded->EnumerateSelfAndDescendants()->get_Count(), 3) << "the rig and its two parts";
+    EXPECT_EQ(loaded->get_transform()->get_childCount(), 1) << "the arm hangs under the body";
+}
+
 TEST_F(PoseRigTest, TheBuiltMeshIsDrawnOnceAFrameWithTheRigsPlaceMaterialAndLayer)
 {
     MakeRig({{"back", -1, {0.0f, 0.0f}, 0.0f, 0.0f}, {"front", -1, {0.0f, 0.0f}, 0.0f, 0.0f}}, {{0, 1}});

@@ -170,9 +170,18 @@ TEST_F(ActionElementTest, TheDiagnosticsProbeMovesItsObjectHomeAndLogsTheNumbers
 {
     Ref<DiagnosticsProbe> probe = New<GameObject>(Str("probe"))->AddComponent<DiagnosticsProbe>();
     probe->get_transform()->set_position({4.0f, 2.0f, 0.0f});
+    probe->pose = New<PoseKey>();
+    probe->pose->position = {1.0f, -2.0f, 0.5f};
+    probe->pose->scale = {2.0f, 1.0f};
+    probe->pose->rotation = 90.0f;
     LogCapture log;
     probe->Start();
     EXPECT_EQ(log.Messages(), (std::vector<std::string>{"5", "10"}));
+    const RederEngine::Matrix4x4 expected = probe->pose->ToMatrix();
+    EXPECT_FLOAT_EQ(probe->poseMatrix.e03, 1.0f) << "the key's offset";
+    EXPECT_FLOAT_EQ(probe->poseMatrix.e13, -2.0f);
+    EXPECT_FLOAT_EQ(probe->poseMatrix.e01, expected.e01) << "its angle and scales";
+    EXPECT_NE(probe->poseMatrix.e01, 0.0f);
     for (int32_t frame = 0; frame < 130; ++frame)
     {
         Frame();

@@ -133,6 +133,14 @@ AtlasTextReader::AtlasTextReader(std::vector<std::unique_ptr<AtlasPageRecord>> p
 
 AtlasTextReader::~AtlasTextReader() = default;
 
+std::unique_ptr<AtlasTextReader> AtlasTextReader::Create(const std::filesystem::path& path, PageTextureLoader& loader, std::string* error)
+{
+    std::string text;
+    if (!ReadSkeletonFile(path, text, error))
+        return nullptr;
+    return Load(text, path.parent_path().string(), loader, error);
+}
+
 std::unique_ptr<AtlasTextReader> AtlasTextReader::Load(std::string_view text, const std::string& imagesFolder, PageTextureLoader& loader, std::string* error)
 {
     std::unique_ptr<AtlasTextReader> atlas(new AtlasTextReader());

@@ -1,6 +1,7 @@
 #pragma once
 // Texture-atlas text: pages (one texture each) and the named regions packed into them.
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -50,6 +51,8 @@ class AtlasTextReader
 public:
     // Null on failure, with the reason in error. A page name must be one plain path component.
     static std::unique_ptr<AtlasTextReader> Load(std::string_view text, const std::string& imagesFolder, PageTextureLoader& loader, std::string* error = nullptr);
+    // The file's atlas, its images beside it (the file's folder is the images folder).
+    static std::unique_ptr<AtlasTextReader> Create(const std::filesystem::path& path, PageTextureLoader& loader, std::string* error = nullptr);
     AtlasTextReader(std::vector<std::unique_ptr<AtlasPageRecord>> pages, std::vector<AtlasRegionRecord> regions);
     ~AtlasTextReader();
 

@@ -191,6 +191,25 @@ OptString EmptyAsNull(OptString text, const char* what)
 
 } // namespace
 
+std::unique_ptr<BinarySkeletonReader> BinarySkeletonReader::Create(std::vector<AtlasTextReader*> atlases)
+{
+    auto factory = std::make_unique<AtlasAttachmentFactory>(std::move(atlases));
+    auto reader = std::make_unique<BinarySkeletonReader>(*factory);
+    reader->m_OwnedFactory = std::move(factory);
+    return reader;
+}
+
+std::unique_ptr<SkeletonDefinition> BinarySkeletonReader::ReadSkeletonData(const std::filesystem::path& path, std::string* error)
+{
+    std::string bytes;
+    if (!ReadSkeletonFile(path, bytes, error))
+        return nullptr;
+    auto skeleton = ReadSkeletonData(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), error);
+    if (skeleton)
+        skeleton->Name = path.stem().string();
+    return skeleton;
+}
+
 std::unique_ptr<SkeletonDefinition> BinarySkeletonReader::ReadSkeletonData(std::span<const uint8_t> bytes, std::string* error)
 {
     try

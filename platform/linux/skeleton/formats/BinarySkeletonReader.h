@@ -2,6 +2,7 @@
 // Binary skeleton files to SkeletonDefinition. Every count is checked against the bytes left
 // before anything is allocated and every index against its list; a failed read hands nothing back.
 #include "platform/linux/skeleton/formats/AnimationDefinition.h"
+#include "platform/linux/skeleton/formats/AtlasAttachmentFactory.h"
 
 #include <cstddef>
 #include <span>
@@ -40,15 +41,20 @@ class BinarySkeletonReader
 {
 public:
     explicit BinarySkeletonReader(AttachmentFactory& factory) : m_Factory(factory) {}
+    // A reader over its own atlas-backed factory.
+    static std::unique_ptr<BinarySkeletonReader> Create(std::vector<AtlasTextReader*> atlases);
     float Scale = 1;
     // Null on failure, with the reason in error.
     std::unique_ptr<SkeletonDefinition> ReadSkeletonData(std::span<const uint8_t> bytes, std::string* error = nullptr);
+    // The file's definition, named after the file without its extension.
+    std::unique_ptr<SkeletonDefinition> ReadSkeletonData(const std::filesystem::path& path, std::string* error = nullptr);
 
 private:
     void ReadSkin(BinaryCursor& in, SkeletonDefinition& skeleton, std::unique_ptr<SkinDefinition>& skin, const std::string& name, bool nonessential);
     std::shared_ptr<AttachmentDefinition> ReadAttachment(BinaryCursor& in, const SkeletonDefinition& skeleton, const SkinDefinition& skin, const std::string& entryName, bool nonessential);
     void ReadAnimation(const std::string& name, BinaryCursor& in, SkeletonDefinition& skeleton);
     static void ReadCurve(BinaryCursor& in, int32_t frame, CurvedChannel& channel);
+    std::unique_ptr<AttachmentFactory> m_OwnedFactory;
     AttachmentFactory& m_Factory;
 };
 

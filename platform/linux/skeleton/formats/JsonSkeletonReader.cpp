@@ -1,6 +1,7 @@
 #include "platform/linux/skeleton/formats/JsonSkeletonReader.h"
 
 #include "platform/linux/skeleton/formats/SkeletonFormatNames.h"
+#include "platform/linux/skeleton/formats/SkeletonJsonParser.h"
 
 namespace skeleton
 {
@@ -139,6 +140,38 @@ float JsonSkeletonReader::ToColor(const std::string& text, int channel)
     if (high < 0 || low < 0)
         Fail("the colour '%s' is not hexadecimal", text.c_str());
     return static_cast<float>(high * 16 + low) / 255.0f;
+}
+
+std::unique_ptr<JsonSkeletonReader> JsonSkeletonReader::Create(std::vector<AtlasTextReader*> atlases)
+{
+    auto factory = std::make_unique<AtlasAttachmentFactory>(std::move(atlases));
+    auto reader = std::make_unique<JsonSkeletonReader>(*factory);
+    reader->m_OwnedFactory = std::move(factory);
+    return reader;
+}
+
+std::unique_ptr<SkeletonDefinition> JsonSkeletonReader::ReadSkeletonData(std::string_view text, std::string* error)
+{
+    SkeletonJsonValue root;
+    std::string reason;
+    if (!ParseSkeletonJson(text, root, reason))
+    {
+        if (error)
+            *error = reason;
+        return nullptr;
+    }
+    return ReadSkeletonData(root, error);
+}
+
+std::unique_ptr<SkeletonDefinition> JsonSkeletonReader::ReadSkeletonData(const std::filesystem::path& path, std::string* error)
+{
+    std::string text;
+    if (!ReadSkeletonFile(path, text, error))
+        return nullptr;
+    auto skeleton = ReadSkeletonData(std::string_view(text), error);
+    if (skeleton)
+        skeleton->Name = path.stem().string();
+    return skeleton;
 }
 
 std::unique_ptr<SkeletonDefinition> JsonSkeletonReader::ReadSkeletonData(const SkeletonJsonValue& root, std::string* error)

@@ -5,10 +5,26 @@
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <limits>
 
 namespace skeleton
 {
+bool ReadSkeletonFile(const std::filesystem::path& path, std::string& bytes, std::string* error)
+{
+    std::ifstream file(path, std::ios::binary);
+    if (file)
+        bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    if (file.bad() || !file.is_open())
+    {
+        if (error)
+            *error = "cannot read " + path.string();
+        return false;
+    }
+    return true;
+}
+
 void Fail(const char* format, ...)
 {
     char buffer[512];

@@ -1,4 +1,5 @@
 #pragma once
+#include <filesystem>
 // The records a skeleton data file becomes. Plain data owned by one SkeletonDefinition; once a
 // read has finished nothing in them changes and any number of live skeletons may share them.
 #include <cstdint>
@@ -147,6 +148,9 @@ public:
     virtual std::unique_ptr<WeightedMeshAttachmentDefinition> NewWeightedMesh(const SkinDefinition& skin, const std::string& name, const std::string& path) = 0;
     virtual std::unique_ptr<BoundingBoxAttachmentDefinition> NewBoundingBox(const SkinDefinition& skin, const std::string& name) = 0;
 };
+
+// The whole file as bytes; false with the reason in error when it cannot be read.
+bool ReadSkeletonFile(const std::filesystem::path& path, std::string& bytes, std::string* error);
 
 // A factory with no atlas behind it: every attachment gets the full unit region.
 class PlainAttachmentFactory : public AttachmentFactory

@@ -121,6 +121,9 @@ TEST(AtlasTextReader, TheKitsAtlasAssetFlipsAndLogsFailures)
     EXPECT_EQ(atlas->Pages()[0]->Height, 50);
     EXPECT_EQ(atlas->Pages()[0]->Texture, &asset.Materials[0]);
     EXPECT_FLOAT_EQ(atlas->FindRegion("r")->V2, 0.8f);
+    asset.Clear(); // unloads the textured page through the loader the atlas kept (sanitizer run)
+    ASSERT_NE(asset.GetAtlas(), nullptr) << "read again after a clear";
+    asset.Clear();
 
     AtlasAsset broken;
     broken.Name = "broken_atlas";

@@ -2,7 +2,7 @@
 #include "platform/linux/skeleton/formats/JsonSkeletonReader.h"
 #include "platform/linux/skeleton/formats/SkeletonFormatNames.h"
 #include "platform/linux/skeleton/formats/tests/SkeletonFixtureWriters.h"
-#include "platform/linux/skeleton/SkeletonJsonParser.h"
+#include "platform/linux/skeleton/formats/SkeletonJsonParser.h"
 #include "platform/linux/skeleton/SkeletonKitAssets.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,12 @@
 #include "platform/linux/skeleton/formats/BinarySkeletonReader.h"
 #include "platform/linux/skeleton/formats/JsonSkeletonReader.h"
 #include "platform/linux/skeleton/formats/tests/SkeletonFixtureWriters.h"
-#include "platform/linux/skeleton/SkeletonJsonParser.h"
+#include "platform/linux/skeleton/formats/SkeletonJsonParser.h"
 
 #include <gtest/gtest.h>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
 
 namespace skeleton
 {
@@ -96,5 +99,71 @@ TEST(SkeletonRoundTrip, JsonNestingIsCapped)
     ASSERT_EQ(root.Members.size(), 2u);
     EXPECT_EQ(root.Members[0].first, "b");
     EXPECT_EQ(root.Members[1].second.Number, 2.5f);
+}
+} // namespace skeleton
+
+namespace skeleton
+{
+namespace
+{
+class FolderPageLoader : public PageTextureLoader
+{
+public:
+    std::vector<std::string> Paths;
+    void Load(AtlasPageRecord& page, const std::string& path) override
+    {
+        Paths.push_back(path);
+        page.Texture = this;
+        page.Width = page.Height = 256;
+    }
+    void Unload(const void*) override {}
+};
+
+void WriteFile(const std::filesystem::path& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+} // namespace
+
+TEST(SkeletonFiles, AtlasAndBothSkeletonFormatsReadFromFilesNamedAfterTheFile)
+{
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / ("skeleton-files-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    std::string atlasText = "hero.png\nformat: rgba8888\nfilter: linear,linear\nrepeat: none\n";
+    for (int s = 0; s < 10; ++s)
+        for (const char* suffix : {"", "n", "p", "np"})
+            atlasText += "att" + std::to_string(s) + suffix + "\n  rotate: false\n  xy: 8, 16\n  size: 32, 64\n  orig: 32, 64\n  offset: 0, 0\n  index: -1\n";
+    WriteFile(folder / "hero.atlas", atlasText);
+    const auto original = fixtures::MakeRandomSkeleton(3);
+    const std::vector<uint8_t> binary = fixtures::WriteBinarySkeleton(*original);
+    WriteFile(folder / "hero.skel.bytes", std::string(binary.begin(), binary.end()));
+    WriteFile(folder / "hero.json", fixtures::WriteJsonSkeleton(*original));
+
+    FolderPageLoader loader;
+    std::string error;
+    std::unique_ptr<AtlasTextReader> atlas = AtlasTextReader::Create(folder / "hero.atlas", loader, &error);
+    ASSERT_NE(atlas, nullptr) << error;
+    ASSERT_EQ(loader.Paths.size(), 1u);
+    EXPECT_EQ(std::filesystem::path(loader.Paths[0]), folder / "hero.png") << "the images sit beside the atlas file";
+
+    const auto fromBinary = BinarySkeletonReader::Create({atlas.get()})->ReadSkeletonData(folder / "hero.skel.bytes", &error);
+    ASSERT_NE(fromBinary, nullptr) << error;
+    const auto fromJson = JsonSkeletonReader::Create({atlas.get()})->ReadSkeletonData(folder / "hero.json", &error);
+    ASSERT_NE(fromJson, nullptr) << error;
+    EXPECT_EQ(fromBinary->Name, std::optional<std::string>("hero.skel"));
+    EXPECT_EQ(fromJson->Name, std::optional<std::string>("hero"));
+    EXPECT_EQ(fixtures::DumpSkeleton(*fromBinary), fixtures::DumpSkeleton(*fromJson));
+
+    for (const char* missing : {"absent.json", "absent.skel.bytes"})
+    {
+        error.clear();
+        const bool json = std::string(missing).ends_with(".json");
+        const auto none = json ? JsonSkeletonReader::Create({})->ReadSkeletonData(folder / missing, &error)
+                               : BinarySkeletonReader::Create({})->ReadSkeletonData(folder / missing, &error);
+        EXPECT_EQ(none, nullptr) << missing;
+        EXPECT_NE(error.find(missing), std::string::npos) << error;
+    }
+    EXPECT_EQ(AtlasTextReader::Create(folder / "absent.atlas", loader, &error), nullptr);
+    std::filesystem::remove_all(folder);
 }
 } // namespace skeleton

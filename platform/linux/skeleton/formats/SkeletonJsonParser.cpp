@@ -1,4 +1,4 @@
-#include "platform/linux/skeleton/SkeletonJsonParser.h"
+#include "platform/linux/skeleton/formats/SkeletonJsonParser.h"
 
 #include <rapidjson/error/en.h>
 #include <rapidjson/memorystream.h>
