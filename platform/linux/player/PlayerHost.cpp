@@ -287,6 +287,13 @@ public:
             SplashScreenSceneLoadTimer(true);
         }
         UpdateScenePreloading();
+        // A fixed-step run plays the same frames on a busy machine: once the scene may come in,
+        // its frames wait for the background load instead of racing it.
+        while (m_Host.m_Options.fixedStepFPS != 0 && m_FirstLoad->GetActivationAllowed() && !m_FirstLoad->IsDone())
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            UpdateScenePreloading();
+        }
         if (m_FirstLoad->GetActivationAllowed() && m_FirstLoad->IsDone())
         {
             m_FirstLoad->Release();
