@@ -8,8 +8,10 @@
 #include "engine/core/callbacks/PlayerLoopStepTable.h"
 #include "engine/core/jobs/BackgroundJobQueue.h"
 #include "engine/core/logging/LogAssert.h"
+#include "engine/core/modules/ModuleRegistration.h"
 #include "engine/core/threads/CurrentThread.h"
 #include "engine/image/TextureFormat.h"
+#include "engine/objects/ComponentRequirements.h"
 #include "engine/objects/ObjectRegistry.h"
 #include "engine/player/PlayerStartup.h"
 #include "engine/scripting/ManagedMethodCall.h"
@@ -204,6 +206,7 @@ void RunMainThreadWork(void* userData)
 }
 
 bool s_ModuleInstalled = false;
+const RequiredComponentList kGameCenterModule = {nullptr, 0};
 
 int FindStep(const char* name)
 {
@@ -211,6 +214,16 @@ int FindStep(const char* name)
         if (std::strcmp(GetPlayerLoopStepName(i), name) == 0)
             return i;
     return -1;
+}
+
+void InstallGameCenterStep()
+{
+    if (s_ModuleInstalled)
+        return;
+    const int step = FindStep("PostLateUpdate/ExecuteGameCenterCallbacks");
+    if (step >= 0)
+        GetPlayerLoopStepTable().nativeSteps[step] = &RunNextGameCenterCallback;
+    s_ModuleInstalled = true;
 }
 } // namespace
 
@@ -374,14 +387,12 @@ void SetGameCenterCallObserver(GameCenterCallObserver observer)
     s_Observer = observer;
 }
 
-void RegisterGameCenterModule()
+void RegisterGameCenterModule(ModuleRegistrationCallbacks& registry)
 {
-    if (s_ModuleInstalled)
-        return;
-    const int step = FindStep("PostLateUpdate/ExecuteGameCenterCallbacks");
-    if (step >= 0)
-        GetPlayerLoopStepTable().nativeSteps[step] = &RunNextGameCenterCallback;
-    s_ModuleInstalled = true;
+    registry.modules.push_back(&kGameCenterModule);
+    registry.initialize.RegisterCallback([](void*) { InstallGameCenterStep(); });
+    // A later start of the engine in this process puts the step in again.
+    registry.cleanup.RegisterCallback([](void*) { s_ModuleInstalled = false; });
 }
 
 void GameCenterPlatformLog(const std::string& line)
