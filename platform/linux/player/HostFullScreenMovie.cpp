@@ -192,9 +192,21 @@ void HostFullScreenMovieTryResume()
         movie->onPlayerTryResume();
 }
 
-void HostVideoTouchBegan(float x, float y)
+void HostVideoTouchBegan(float, float)
 {
     if (std::shared_ptr<AVKitVideoPlayback> movie = CurrentFullScreenMovie())
         movie->handleTap();
-    FullScreenVideoTouchBegan(x, y);
+}
+
+void HostVideoTouches(const UITouchSet& changed)
+{
+    // A tap is one touch, not one for each of its phases.
+    for (const UITouchRef& touch : changed)
+    {
+        const float x = float(touch->location.x), y = float(touch->location.y);
+        if (touch->phase == UITouchPhaseBegan)
+            HostVideoTouchBegan(x, y);
+        else if (touch->phase == UITouchPhaseEnded)
+            FullScreenVideoTouchEnded(x, y);
+    }
 }
