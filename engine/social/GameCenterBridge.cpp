@@ -361,16 +361,25 @@ void RegainFocusAfterGameCenterView()
     SetPlayerFocus(true, false);
 }
 
+namespace
+{
+// A texture engine object made at run time, not loaded from the player data.
+Texture2D* CreateRuntimeTexture2D()
+{
+    return NewObject<Texture2D>();
+}
+} // namespace
+
 System::Object* PlaceholderUserImage()
 {
-    Texture2D* texture = NewObject<Texture2D>();
+    Texture2D* texture = CreateRuntimeTexture2D();
     texture->InitStorage(76, 76, kTexFormatARGB32, kTexCreateDontFill, 1, 1);
     return GetOrCreateManagedObject(texture);
 }
 
 System::Object* TextureFromPlatformImage(const UIImage& image)
 {
-    Texture2D* texture = NewObject<Texture2D>();
+    Texture2D* texture = CreateRuntimeTexture2D();
     if (texture->InitStorage(int(image.width), int(image.height), kTexFormatARGB32, kTexCreateDontFill, 1, 1) && !image.png.empty())
         LoadImageIntoTexture(*texture, image.png.data(), image.png.size(), false);
     return GetOrCreateManagedObject(texture);
