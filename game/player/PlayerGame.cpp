@@ -38,10 +38,10 @@ std::optional<std::string> FullScreenVideoUrlOfPath(const std::string& path)
     return ZintraFullScreenVideo::pathToUrl(path);
 }
 
-void FullScreenVideoTouchEnded(float x, float y)
+void FullScreenVideoTouchBegan(float x, float y)
 {
     if (std::shared_ptr<ZintraFullScreenVideo> video = ZintraFullScreenVideo::current())
-        video->touchEndedAt(x, y);
+        video->touchAt(x, y);
 }
 
 bool FullScreenVideoShown(FullScreenVideoShownView& view)

@@ -388,7 +388,7 @@ void ZintraFullScreenVideo::tapSkipButton()
         touchAction();
 }
 
-void ZintraFullScreenVideo::touchEndedAt(float x, float y)
+void ZintraFullScreenVideo::touchAt(float x, float y)
 {
     std::lock_guard<std::recursive_mutex> guard(m_Lock);
     if (!m_SkipButton || !cancelOnTouchView)

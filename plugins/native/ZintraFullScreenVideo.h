@@ -73,9 +73,9 @@ public:
     void touchAction();
     // A tap on the skip button: it ends the video only while visible.
     void tapSkipButton();
-    // A touch that ends at the point of the content view: on the shown skip button it taps the
+    // A touch that begins at the point of the content view: on the shown skip button it taps the
     // button, anywhere else it is a touch on the touch catcher.
-    void touchEndedAt(float x, float y);
+    void touchAt(float x, float y);
 
     const AVPlayerViewController* videoViewController() const { return m_ViewController.get(); }
     FullScreenVideoHostPlayer* videoPlayer() const { return m_Player.get(); }

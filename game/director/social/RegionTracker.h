@@ -5,7 +5,7 @@
 #include "api/core/math/Vector2.h"
 #include "api/core/math/Vector3.h"
 #include "engine/scripting/runtime/ManagedList.h"
-#include "game/director/social/FloatingMessage.h"
+#include "game/world/contraptions/FloatingMessage.h"
 #include "game/services/assets/RegionSet.h"
 
 class RegionGridHost final : public RederEngine::MonoBehaviour

@@ -1,7 +1,7 @@
 #include "game/director/social/SocialClasses.h"
 
 #include "engine/scripting/runtime/ClassRegistration.h"
-#include "game/director/social/FloatingMessage.h"
+#include "game/world/contraptions/FloatingMessage.h"
 #include "game/director/social/OfflineSocialPlatform.h"
 #include "game/director/social/PartCollection.h"
 #include "game/director/social/PlatformConfigAsset.h"

@@ -192,21 +192,9 @@ void HostFullScreenMovieTryResume()
         movie->onPlayerTryResume();
 }
 
-void HostVideoTouchBegan(float, float)
+void HostVideoTouchBegan(float x, float y)
 {
     if (std::shared_ptr<AVKitVideoPlayback> movie = CurrentFullScreenMovie())
         movie->handleTap();
-}
-
-void HostVideoTouches(const UITouchSet& changed)
-{
-    // A tap is one touch, not one for each of its phases.
-    for (const UITouchRef& touch : changed)
-    {
-        const float x = float(touch->location.x), y = float(touch->location.y);
-        if (touch->phase == UITouchPhaseBegan)
-            HostVideoTouchBegan(x, y);
-        else if (touch->phase == UITouchPhaseEnded)
-            FullScreenVideoTouchEnded(x, y);
-    }
+    FullScreenVideoTouchBegan(x, y);
 }

@@ -8,7 +8,6 @@
 #include <mutex>
 #include <string>
 #include "platform/linux/avkit/AVKit.h"
-#include "platform/linux/input/UIKitInput.h"
 #include "platform/linux/player/FullScreenVideoHost.h"
 
 class AVKitVideoPlayback
@@ -49,9 +48,6 @@ std::shared_ptr<AVKitVideoPlayback> CurrentFullScreenMovie();
 void PlayHostFullScreenMovie(const char* path, const float* color, int32_t controlMode, int32_t scalingMode);
 bool IsHostFullScreenMoviePlaying();
 void HostFullScreenMovieTryResume();
-// A touch began at the point of the screen (in view points): the current movie sees it.
+// A touch began at the point of the screen (in view points): the current movie and the
+// full-screen video plug-in see it.
 void HostVideoTouchBegan(float x, float y);
-// The touches that changed, as the view hands them on: the current movie sees those that begin,
-// the full-screen video plug-in's overlays those that end (began, moved and cancelled ones are
-// theirs to swallow).
-void HostVideoTouches(const UITouchSet& changed);

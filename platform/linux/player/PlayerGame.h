@@ -18,9 +18,9 @@ void PrintGameSoundTrace();
 void SetPlayerPluginAnswerSink(void (*sink)(const char* objectName, const char* methodName, const char* argument));
 // The full-screen video plug-in's file URL of a movie path; none when the path makes no URL.
 std::optional<std::string> FullScreenVideoUrlOfPath(const std::string& path);
-// A touch ended at the point of the screen (in view points): the full-screen video plug-in's
+// A touch began at the point of the screen (in view points): the full-screen video plug-in's
 // current video sees it.
-void FullScreenVideoTouchEnded(float x, float y);
+void FullScreenVideoTouchBegan(float x, float y);
 
 // The full-screen video plug-in's player view as the host draws it: its host player, gravity and
 // background colour, and the subtitle line due now with its box (view points from the top left,

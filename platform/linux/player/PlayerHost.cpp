@@ -602,8 +602,11 @@ bool PlayerHost::Start()
     SetTouchMainView(m_MainView.get());
     InputDriver::Targets targets;
     targets.touches = [](const UITouchSet& changed, const UITouchSet& all) {
-        // The video views over the game see the touches before the game does.
-        HostVideoTouches(changed);
+        // The video views over the game catch a touch as it begins, where it begins (a tap is
+        // one touch, not one for each of its phases), before the game sees it.
+        for (const UITouchRef& touch : changed)
+            if (touch->phase == UITouchPhaseBegan)
+                HostVideoTouchBegan(float(touch->location.x), float(touch->location.y));
         PlayerTouchesBegan(changed, all);
     };
     targets.keyCommand = [](const UIKeyCommand& command) {

@@ -185,7 +185,7 @@ TEST_F(VideoPluginTest, TheSkipButtonShowsAfterATouchAndFadesAboutFivePointSeven
     EXPECT_EQ(TakeCallbackAnswers(), std::vector<std::string>{"e"});
 }
 
-// Touches as the host hands them on, by where they end: the first anywhere shows the button, a
+// Touches as the host hands them on, by where they begin: the first anywhere shows the button, a
 // second on the shown button skips, one beside it only shows it again.
 TEST_F(VideoPluginTest, TwoTapsSkipTheSecondOnTheShownButton)
 {
@@ -195,16 +195,16 @@ TEST_F(VideoPluginTest, TwoTapsSkipTheSecondOnTheShownButton)
     std::shared_ptr<ZintraFullScreenVideo> video = ZintraFullScreenVideo::current();
     TakeCallbackAnswers();
     now = 10;
-    video->touchEndedAt(1850, 80);
+    video->touchAt(1850, 80);
     EXPECT_TRUE(TakeCallbackAnswers().empty()) << "the first tap, on the hidden button, shows it";
     EXPECT_TRUE(video->skipButton()->isVisibleAt(10.1));
     now = 10.5;
-    video->touchEndedAt(1000, 500);
+    video->touchAt(1000, 500);
     EXPECT_TRUE(TakeCallbackAnswers().empty()) << "beside the button";
     now = 11;
-    video->touchEndedAt(1829, 80);
+    video->touchAt(1829, 80);
     EXPECT_TRUE(TakeCallbackAnswers().empty()) << "just left of the button";
-    video->touchEndedAt(1949, 119);
+    video->touchAt(1949, 119);
     EXPECT_EQ(TakeCallbackAnswers(), std::vector<std::string>{"e"}) << "its bottom right corner";
 }
 

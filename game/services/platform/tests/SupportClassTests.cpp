@@ -7,7 +7,7 @@
 #include "api/text/TextMesh.h"
 #include "engine/scripting/runtime/ManagedException.h"
 #include "engine/scripting/runtime/ManagedNew.h"
-#include "game/director/social/FloatingMessage.h"
+#include "game/world/contraptions/FloatingMessage.h"
 #include "game/world/camera/CameraService.h"
 #include "game/presentation/menus/ChoiceDialog.h"
 #include "game/services/platform/MethodCallList.h"

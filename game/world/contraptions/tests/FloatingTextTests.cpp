@@ -8,7 +8,7 @@
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/assembly/GameAssembly.h"
 #include "game/world/camera/CameraService.h"
-#include "game/director/social/FloatingMessage.h"
+#include "game/world/contraptions/FloatingMessage.h"
 #include "game/session/interfaces/FloatingTextService.h"
 #include "packages/ui-toolkit/testing/ToolkitWorld.h"
 

@@ -4,8 +4,6 @@
 #include <string>
 #include <vector>
 #include "platform/linux/player/HostFullScreenMovie.h"
-#include "plugins/native/PluginEntries.h"
-#include "plugins/native/ZintraFullScreenVideo.h"
 
 namespace
 {
@@ -109,31 +107,6 @@ TEST_F(HostFullScreenMovieTest, ControlModesDecideControlsAndWhetherATouchEndsTh
         movie->finish();
         Turn();
     }
-}
-
-TEST_F(HostFullScreenMovieTest, ThePluginsOverlaysActOnlyOnTouchesThatEnd)
-{
-    FullScreenVideoPlay("/abs/a.webm", 2, 1, nullptr, nullptr, "s", "e", 0, 0, 0, 1);
-    Turn();
-    ASSERT_FALSE(players.live.empty());
-    players.live.back()->onPlayerReady();
-    std::shared_ptr<ZintraFullScreenVideo> video = ZintraFullScreenVideo::current();
-    ASSERT_TRUE(video && video->skipButton());
-    auto touch = [](int32_t phase) {
-        auto t = std::make_shared<UITouch>();
-        t->phase = phase;
-        t->location = {1000, 700};
-        return UITouchSet{t};
-    };
-    for (int32_t phase : {UITouchPhaseBegan, UITouchPhaseMoved, UITouchPhaseCancelled})
-    {
-        HostVideoTouches(touch(phase));
-        EXPECT_FALSE(video->skipButton()->isVisibleAt(1.0)) << phase;
-    }
-    HostVideoTouches(touch(UITouchPhaseEnded));
-    EXPECT_TRUE(video->skipButton()->isVisibleAt(1.0)) << "a touch that ends reveals the skip button";
-    video->finish();
-    Turn();
 }
 
 TEST_F(HostFullScreenMovieTest, ScalingModesPickTheGravityAndTheScreensAspectFills)
