@@ -50,9 +50,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const uint8_t* body = data + 1 + split;
     int32_t length = int32_t(size - 1 - split);
     using namespace RederEngine::Networking;
-    WebTextEncoding encoding = WebTextEncodingByName(GetContentTypeCharset(contentType));
+    const std::string charset = GetContentTypeCharset(contentType);
+    WebTextEncoding encoding = WebTextEncodingByName(charset);
     if (encoding != WebTextEncoding::Utf8)
-        DecodeWebTextUnits(body, length, encoding);
+        DecodeWebTextUnits(body, length, encoding, charset);
     for (WebTextEncoding each : {WebTextEncoding::Utf16BE, WebTextEncoding::Utf32LE, WebTextEncoding::Windows1252})
         DecodeWebTextUnits(body, length, each);
     return 0;

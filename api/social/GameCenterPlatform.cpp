@@ -442,7 +442,7 @@ bool GameCenterPlatform::GetLoading(Ref<LeaderboardInterface> board)
         return false;
     Ref<SocialLeaderboard> leaderboard = Cast<SocialLeaderboard>(board);
     Ref<System::Collections::Generic::List<GcLeaderboard>> loads = StaticsOf().s_LeaderboardLoads;
-    for (int32_t i = loads->get_Count() - 1; i >= 0; --i)
+    for (int32_t i = 0; i < loads->get_Count(); ++i)
         if (loads->get_Item(i)->Contains(leaderboard))
             return loads->get_Item(i)->Loading();
     return false;

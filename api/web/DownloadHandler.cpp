@@ -1,6 +1,8 @@
 #include "api/web/DownloadHandler.h"
 
+#include <iconv.h>
 #include <cctype>
+#include <cerrno>
 #include <string>
 #include <vector>
 #include "api/web/UrlTranscoder.h"
@@ -103,12 +105,59 @@ std::vector<char16_t> DecodeUtf32(const uint8_t* bytes, int32_t length, bool big
     return units;
 }
 
+// A charset name as a server may send it is only handed to the converter when it looks like one.
+bool IsPlainCharsetName(const std::string& name)
+{
+    if (name.empty() || name.size() > 40)
+        return false;
+    for (char c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-' && c != '_' && c != '.' && c != ':')
+            return false;
+    return true;
+}
+
+iconv_t OpenSystemDecoder(const std::string& charset)
+{
+    return IsPlainCharsetName(charset) ? iconv_open("UTF-16LE", charset.c_str()) : iconv_t(-1);
+}
+
+// Through the C library's converter: a byte it cannot map becomes U+FFFD and is stepped over, an
+// incomplete sequence at the end one U+FFFD.
+std::vector<char16_t> DecodeSystem(const uint8_t* bytes, int32_t length, const std::string& charset)
+{
+    std::vector<char16_t> units;
+    iconv_t decoder = OpenSystemDecoder(charset);
+    if (decoder == iconv_t(-1))
+        return units;
+    char* in = const_cast<char*>(reinterpret_cast<const char*>(bytes));
+    size_t inLeft = size_t(length);
+    char buffer[1024];
+    while (inLeft > 0)
+    {
+        char* out = buffer;
+        size_t outLeft = sizeof(buffer);
+        const size_t result = iconv(decoder, &in, &inLeft, &out, &outLeft);
+        const int error = result == size_t(-1) ? errno : 0;
+        for (const char* unit = buffer; unit + 1 < out; unit += 2)
+            units.push_back(char16_t(uint8_t(unit[0]) | uint8_t(unit[1]) << 8));
+        if (error == EILSEQ)
+            units.push_back(kReplacement), ++in, --inLeft;
+        else if (error == EINVAL)
+            units.push_back(kReplacement), inLeft = 0;
+        else if (error != E2BIG && error != 0)
+            break;
+    }
+    iconv_close(decoder);
+    return units;
+}
+
 } // namespace
 
-std::vector<char16_t> DecodeWebTextUnits(const uint8_t* bytes, int32_t length, WebTextEncoding encoding)
+std::vector<char16_t> DecodeWebTextUnits(const uint8_t* bytes, int32_t length, WebTextEncoding encoding, const std::string& charset)
 {
     switch (encoding)
     {
+        case WebTextEncoding::System: return DecodeSystem(bytes, length, charset);
         case WebTextEncoding::Utf16LE: return DecodeUtf16(bytes, length, false);
         case WebTextEncoding::Utf16BE: return DecodeUtf16(bytes, length, true);
         case WebTextEncoding::Utf32LE: return DecodeUtf32(bytes, length, false);
@@ -125,14 +174,18 @@ WebTextEncoding WebTextEncodingByName(const std::string& name)
     for (const EncodingName& known : kEncodingNames)
         if (lower == known.name)
             return known.encoding;
-    return WebTextEncoding::Utf8;
+    iconv_t decoder = OpenSystemDecoder(name);
+    if (decoder == iconv_t(-1))
+        return WebTextEncoding::Utf8;
+    iconv_close(decoder);
+    return WebTextEncoding::System;
 }
 
-Ref<System::String> DecodeWebText(const uint8_t* bytes, int32_t length, WebTextEncoding encoding)
+Ref<System::String> DecodeWebText(const uint8_t* bytes, int32_t length, WebTextEncoding encoding, const std::string& charset)
 {
     if (encoding == WebTextEncoding::Utf8)
         return System::String::FromUtf8(reinterpret_cast<const char*>(bytes), length);
-    std::vector<char16_t> units = DecodeWebTextUnits(bytes, length, encoding);
+    std::vector<char16_t> units = DecodeWebTextUnits(bytes, length, encoding, charset);
     return System::String::FromUtf16(units.data(), int32_t(units.size()));
 }
 
@@ -172,15 +225,20 @@ Ref<System::String> DownloadHandler::GetText()
     Ref<System::Array<uint8_t>> bytes = GetData();
     if (bytes.Get() == nullptr || bytes->get_Length() == 0)
         return System::String::get_Empty();
-    return DecodeWebText(static_cast<const uint8_t*>(bytes->Data()), bytes->get_Length(), GetTextEncoding());
+    return DecodeWebText(static_cast<const uint8_t*>(bytes->Data()), bytes->get_Length(), GetTextEncoding(), GetTextCharset());
 }
 
 WebTextEncoding DownloadHandler::GetTextEncoding()
 {
+    return WebTextEncodingByName(GetTextCharset());
+}
+
+std::string DownloadHandler::GetTextCharset()
+{
     Ref<System::String> contentType = GetContentType();
     if (contentType.Get() == nullptr || contentType->get_Length() == 0)
-        return WebTextEncoding::Utf8;
-    return WebTextEncodingByName(GetContentTypeCharset(contentType->ToUtf8()));
+        return std::string();
+    return GetContentTypeCharset(contentType->ToUtf8());
 }
 
 Ref<System::String> DownloadHandler::GetContentType()

@@ -9,7 +9,9 @@
 
 namespace RederEngine::Networking
 {
-// The encodings a content type's charset can select; anything else reads as UTF-8.
+// The encodings a content type's charset can select: the common ones decoded here, any other
+// charset the C library's converter knows (Shift_JIS, EUC-JP, GBK, Big5, KOI8-R, ISO-8859-2 ...)
+// decoded by it under its name; anything else reads as UTF-8.
 enum class WebTextEncoding : int32_t
 {
     Utf8,
@@ -20,6 +22,7 @@ enum class WebTextEncoding : int32_t
     Utf16BE,
     Utf32LE,
     Utf32BE,
+    System,
 };
 
 // The encoding a charset name stands for (letter case ignored); UTF-8 for a name not known.
@@ -37,6 +40,8 @@ class DownloadHandler : public System::Object
     // The bytes decoded with the content type's charset; empty without bytes.
     virtual Ref<System::String> GetText();
     WebTextEncoding GetTextEncoding();
+    // The charset parameter of the content type; empty without one.
+    std::string GetTextCharset();
     Ref<System::String> GetContentType();
     void Release();
     static Ref<System::Array<uint8_t>> InternalGetByteArray(Ref<DownloadHandler> handler);
@@ -57,9 +62,9 @@ class DownloadHandlerBuffer final : public DownloadHandler
     static void* Create(Ref<DownloadHandlerBuffer> handler);
 };
 
-// Text from bytes in the given encoding.
-Ref<System::String> DecodeWebText(const uint8_t* bytes, int32_t length, WebTextEncoding encoding);
+// Text from bytes in the given encoding; the charset name is read for System only.
+Ref<System::String> DecodeWebText(const uint8_t* bytes, int32_t length, WebTextEncoding encoding, const std::string& charset = std::string());
 // The UTF-16 units of bytes in an encoding other than UTF-8; bytes the encoding cannot map become
 // U+FFFD (ASCII: '?').
-std::vector<char16_t> DecodeWebTextUnits(const uint8_t* bytes, int32_t length, WebTextEncoding encoding);
+std::vector<char16_t> DecodeWebTextUnits(const uint8_t* bytes, int32_t length, WebTextEncoding encoding, const std::string& charset = std::string());
 } // namespace RederEngine::Networking

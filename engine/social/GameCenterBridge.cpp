@@ -8,8 +8,10 @@
 #include "engine/core/callbacks/PlayerLoopStepTable.h"
 #include "engine/core/jobs/BackgroundJobQueue.h"
 #include "engine/core/logging/LogAssert.h"
+#include "engine/core/modules/ModuleRegistration.h"
 #include "engine/core/threads/CurrentThread.h"
 #include "engine/image/TextureFormat.h"
+#include "engine/objects/ComponentRequirements.h"
 #include "engine/objects/ObjectRegistry.h"
 #include "engine/player/PlayerStartup.h"
 #include "engine/scripting/ManagedMethodCall.h"
@@ -204,6 +206,7 @@ void RunMainThreadWork(void* userData)
 }
 
 bool s_ModuleInstalled = false;
+const RequiredComponentList kGameCenterModule = {nullptr, 0};
 
 int FindStep(const char* name)
 {
@@ -211,6 +214,16 @@ int FindStep(const char* name)
         if (std::strcmp(GetPlayerLoopStepName(i), name) == 0)
             return i;
     return -1;
+}
+
+void InstallGameCenterStep()
+{
+    if (s_ModuleInstalled)
+        return;
+    const int step = FindStep("PostLateUpdate/ExecuteGameCenterCallbacks");
+    if (step >= 0)
+        GetPlayerLoopStepTable().nativeSteps[step] = &RunNextGameCenterCallback;
+    s_ModuleInstalled = true;
 }
 } // namespace
 
@@ -348,16 +361,25 @@ void RegainFocusAfterGameCenterView()
     SetPlayerFocus(true, false);
 }
 
+namespace
+{
+// A texture engine object made at run time, not loaded from the player data.
+Texture2D* CreateRuntimeTexture2D()
+{
+    return NewObject<Texture2D>();
+}
+} // namespace
+
 System::Object* PlaceholderUserImage()
 {
-    Texture2D* texture = NewObject<Texture2D>();
+    Texture2D* texture = CreateRuntimeTexture2D();
     texture->InitStorage(76, 76, kTexFormatARGB32, kTexCreateDontFill, 1, 1);
     return GetOrCreateManagedObject(texture);
 }
 
 System::Object* TextureFromPlatformImage(const UIImage& image)
 {
-    Texture2D* texture = NewObject<Texture2D>();
+    Texture2D* texture = CreateRuntimeTexture2D();
     if (texture->InitStorage(int(image.width), int(image.height), kTexFormatARGB32, kTexCreateDontFill, 1, 1) && !image.png.empty())
         LoadImageIntoTexture(*texture, image.png.data(), image.png.size(), false);
     return GetOrCreateManagedObject(texture);
@@ -374,14 +396,12 @@ void SetGameCenterCallObserver(GameCenterCallObserver observer)
     s_Observer = observer;
 }
 
-void RegisterGameCenterModule()
+void RegisterGameCenterModule(ModuleRegistrationCallbacks& registry)
 {
-    if (s_ModuleInstalled)
-        return;
-    const int step = FindStep("PostLateUpdate/ExecuteGameCenterCallbacks");
-    if (step >= 0)
-        GetPlayerLoopStepTable().nativeSteps[step] = &RunNextGameCenterCallback;
-    s_ModuleInstalled = true;
+    registry.modules.push_back(&kGameCenterModule);
+    registry.initialize.RegisterCallback([](void*) { InstallGameCenterStep(); });
+    // A later start of the engine in this process puts the step in again.
+    registry.cleanup.RegisterCallback([](void*) { s_ModuleInstalled = false; });
 }
 
 void GameCenterPlatformLog(const std::string& line)

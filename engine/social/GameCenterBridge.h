@@ -81,8 +81,10 @@ System::Object* PhotoOrPlaceholder(const UIImageRef& photo, const GKErrorRef& er
 using GameCenterCallObserver = void (*)(const std::string& call);
 void SetGameCenterCallObserver(GameCenterCallObserver observer);
 
-// The module's start-up: puts RunNextGameCenterCallback into its player-loop slot once.
-void RegisterGameCenterModule();
+struct ModuleRegistrationCallbacks;
+// The module: its start-up puts RunNextGameCenterCallback into its player-loop slot once, its
+// clean-up forgets that it did.
+void RegisterGameCenterModule(ModuleRegistrationCallbacks& registry);
 
 // One line of the platform's log (the kit's own diagnostics); the text is never a format.
 void GameCenterPlatformLog(const std::string& line);

@@ -129,6 +129,8 @@ void ReportProgressWithCache(double progress, const std::string& identifier, con
 
 void LoadAchievements(System::Object* callback)
 {
+    if (!GameKitHasClass(kGKAchievement))
+        return;
     const ManagedObjectHandle handle = AcquireCallbackHandle(callback);
     GKAchievement::loadAchievementsWithCompletionHandler([handle](const GKAchievementList* achievements, GKErrorRef error) {
         GKAchievementList loaded = achievements ? *achievements : GKAchievementList();
@@ -163,6 +165,8 @@ void LoadAchievements(System::Object* callback)
 
 void ReportProgress(const std::string& identifier, double progress, System::Object* callback)
 {
+    if (!GameKitHasClass(kGKAchievement))
+        return;
     auto handle = std::make_shared<ManagedObjectHandle>(AcquireCallbackHandle(callback));
     const std::function<void(bool)> done = [handle](bool success) {
         QueueGameCenterCallback("ProgressCallbackWrapper", *handle, success ? 1 : 0);
@@ -193,8 +197,11 @@ void ReportProgress(const std::string& identifier, double progress, System::Obje
     });
 }
 
+// Without GameKit a reset never answers: the script is not told of a success that did not happen.
 void ResetAllAchievements()
 {
+    if (!GameKitHasClass(kGKAchievement))
+        return;
     GKAchievement::resetAchievementsWithCompletionHandler([](GKErrorRef error) {
         const int32_t result = error ? 0 : 1;
         RunOnGameCenterMainThread([result] { QueueGameCenterCallback("TriggerResetAchievementCallback", result); });
@@ -221,6 +228,8 @@ using namespace GameCenter::GcAchievement;
 
 void LoadAchievementDescriptions(System::Object* callback)
 {
+    if (!GameKitHasClass(kGKAchievementDescription))
+        return;
     const ManagedObjectHandle handle = AcquireCallbackHandle(callback);
     GKAchievementDescription::loadAchievementDescriptionsWithCompletionHandler([handle](const GKAchievementDescriptionList* descriptions, GKErrorRef error) {
         GKAchievementDescriptionList loaded = descriptions ? *descriptions : GKAchievementDescriptionList();
@@ -241,6 +250,9 @@ void ShowAchievementsUI()
 {
     if (!s_ViewWrapper)
         s_ViewWrapper = std::make_unique<AchievementWrapper>();
+    s_ViewWrapper->m_AchievementsView.reset();
+    if (!GameKitHasClass(kGKGameCenterViewController))
+        return;
     auto view = std::make_shared<GKGameCenterViewController>();
     s_ViewWrapper->m_AchievementsView = view;
     view->gameCenterDelegate = [](GKGameCenterViewController&) {

@@ -130,6 +130,9 @@ intptr_t LoadScores(System::Object* owner, const std::string& leaderboard, int32
 {
     auto* load = new NativeLeaderboardLoad();
     load->owner = owner;
+    // Without GameKit the record stays empty: never loading, and no completion.
+    if (!GameKitHasClass(kGKLeaderboard))
+        return reinterpret_cast<intptr_t>(load);
     // The callback object is held by a handle as soon as the load starts, before the kit answers.
     auto callbackHandle = std::make_shared<ManagedObjectHandle>(AcquireCallbackHandle(callback));
     PerformCreateLeaderboard(userIDs, [load, leaderboard, from, count, userScope, timeScope, callbackHandle](GKLeaderboardRef created) {
@@ -159,6 +162,9 @@ void ShowLeaderboardUI(const std::string* name, int32_t timeScope)
 {
     if (!s_ViewWrapper)
         s_ViewWrapper = std::make_unique<LeaderboardWrapper>();
+    s_ViewWrapper->m_LeaderboardController.reset();
+    if (!GameKitHasClass(kGKGameCenterViewController))
+        return;
     auto view = std::make_shared<GKGameCenterViewController>();
     s_ViewWrapper->m_LeaderboardController = view;
     view->gameCenterDelegate = [](GKGameCenterViewController&) {
@@ -185,6 +191,8 @@ using namespace GameCenter::GcLeaderboard;
 
 void ReportScore(int64_t score, const std::string& leaderboard, System::Object* callback)
 {
+    if (!GameKitHasClass(kGKScore))
+        return;
     auto platformScore = std::make_shared<GKScore>(leaderboard);
     platformScore->value = score;
     const ManagedObjectHandle handle = AcquireCallbackHandle(callback);
@@ -196,6 +204,8 @@ void ReportScore(int64_t score, const std::string& leaderboard, System::Object* 
 
 void LoadScores(const std::string& leaderboard, System::Object* callback)
 {
+    if (!GameKitHasClass(kGKLeaderboard))
+        return;
     auto board = std::make_shared<GKLeaderboard>();
     board->identifier = leaderboard;
     board->timeScope = 2;

@@ -61,84 +61,88 @@ void HandleAuthentication(const std::shared_ptr<GKLocalPlayer>& player, const UI
     QueueGameCenterCallback("AuthenticateCallbackWrapper", 0, described ? error->localizedDescription.c_str() : nullptr);
 }
 
-void LoadPhoto(const GKPlayerRef& player, bool friends, int32_t index, int32_t size, const std::shared_ptr<std::atomic<int32_t>>& photoLoadCount,
-               const Completion& done)
+// The platform class with class methods only: users and friends with their photos.
+struct PlayerWrapper
 {
-    player->loadPhotoForSize(GKPhotoSizeSmall, [friends, index, size, photoLoadCount, done](UIImageRef photo, GKErrorRef error) {
-        RunOnGameCenterMainThread([friends, index, size, photoLoadCount, done, photo, error] {
+    static void LoadPhoto(const GKPlayerRef& player, bool friends, int32_t index, int32_t size, const std::shared_ptr<std::atomic<int32_t>>& photoLoadCount,
+                   const Completion& done)
+    {
+        player->loadPhotoForSize(GKPhotoSizeSmall, [friends, index, size, photoLoadCount, done](UIImageRef photo, GKErrorRef error) {
+            RunOnGameCenterMainThread([friends, index, size, photoLoadCount, done, photo, error] {
+                ManagedMethodCall call(static_cast<ManagedMethod*>(nullptr));
+                call.AddObject(PhotoOrPlaceholder(photo, error));
+                call.AddInt(index);
+                CallGameCenterPlatformNow(friends ? "SetFriendImage" : "SetUserImage", call);
+                // Counted per batch, so overlapping batches each complete once, after their own photos.
+                if (++*photoLoadCount == size)
+                    done();
+            });
+        });
+    }
+
+    static void ProcessUsers(const GKPlayerList& players, bool friends, const Completion& done, const FriendTest& isFriend)
+    {
+        const int32_t count = int32_t(players.size());
+        CallWithInt(friends ? "ClearFriends" : "ClearUsers", count);
+        auto photoLoadCount = std::make_shared<std::atomic<int32_t>>(0);
+        for (int32_t i = 0; i < count; ++i)
+        {
+            const GKPlayer& player = *players[size_t(i)];
+            GcUserProfileData record{};
+            record.alias = ManagedTextOrNull(player.alias);
+            record.playerID = ManagedTextOrNull(player.playerID);
+            record.isFriend = isFriend(player) ? 1 : 0;
+            record.image = PlaceholderUserImage();
             ManagedMethodCall call(static_cast<ManagedMethod*>(nullptr));
-            call.AddObject(PhotoOrPlaceholder(photo, error));
-            call.AddInt(index);
-            CallGameCenterPlatformNow(friends ? "SetFriendImage" : "SetUserImage", call);
-            // Counted per batch, so overlapping batches each complete once, after their own photos.
-            if (++*photoLoadCount == size)
-                done();
-        });
-    });
-}
-
-void ProcessUsers(const GKPlayerList& players, bool friends, const Completion& done, const FriendTest& isFriend)
-{
-    const int32_t count = int32_t(players.size());
-    CallWithInt(friends ? "ClearFriends" : "ClearUsers", count);
-    auto photoLoadCount = std::make_shared<std::atomic<int32_t>>(0);
-    for (int32_t i = 0; i < count; ++i)
-    {
-        const GKPlayer& player = *players[size_t(i)];
-        GcUserProfileData record{};
-        record.alias = ManagedTextOrNull(player.alias);
-        record.playerID = ManagedTextOrNull(player.playerID);
-        record.isFriend = isFriend(player) ? 1 : 0;
-        record.image = PlaceholderUserImage();
-        ManagedMethodCall call(static_cast<ManagedMethod*>(nullptr));
-        call.AddValueByPointer(&record);
-        call.AddInt(i);
-        CallGameCenterPlatformNow(friends ? "SetFriends" : "SetUser", call);
-        LoadPhoto(players[size_t(i)], friends, i, count, photoLoadCount, done);
+            call.AddValueByPointer(&record);
+            call.AddInt(i);
+            CallGameCenterPlatformNow(friends ? "SetFriends" : "SetUser", call);
+            LoadPhoto(players[size_t(i)], friends, i, count, photoLoadCount, done);
+        }
+        if (count == 0)
+            done();
     }
-    if (count == 0)
-        done();
-}
 
-bool AlwaysFriend(const GKPlayer&)
-{
-    return true;
-}
-
-void ProcessNonFriendUsers(const GKPlayerList& players, const Completion& done, const GKPlayerList& friends)
-{
-    std::set<std::string> friendIDs;
-    for (const GKPlayerRef& player : friends)
-        if (!player->playerID.empty())
-            friendIDs.insert(player->playerID);
-    ProcessUsers(players, false, done, [friendIDs](const GKPlayer& player) { return !player.playerID.empty() && friendIDs.count(player.playerID) != 0; });
-}
-
-void LoadUserIDs(const std::vector<std::string>& ids, bool friends, const Completion& done)
-{
-    if (ids.empty())
+    static bool AlwaysFriend(const GKPlayer&)
     {
-        done();
-        return;
+        return true;
     }
-    GKPlayer::loadPlayersForIdentifiers(ids, [friends, done](const GKPlayerList* players, GKErrorRef error) {
-        GKPlayerList loaded = players ? *players : GKPlayerList();
-        const bool failed = players == nullptr || error != nullptr;
-        RunOnGameCenterMainThread([friends, done, loaded, failed] {
-            if (failed)
-                done();
-            else if (friends)
-                ProcessUsers(loaded, true, done, &AlwaysFriend);
-            else if (GKLocalPlayer::localPlayer()->respondsToLoadFriendPlayers())
-                GKLocalPlayer::localPlayer()->loadFriendPlayersWithCompletionHandler([done, loaded](const GKPlayerList* friendList, GKErrorRef) {
-                    GKPlayerList friendPlayers = friendList ? *friendList : GKPlayerList();
-                    RunOnGameCenterMainThread([done, loaded, friendPlayers] { ProcessNonFriendUsers(loaded, done, friendPlayers); });
-                });
-            else
-                ProcessUsers(loaded, false, done, [](const GKPlayer& player) { return player.isFriend; });
+
+    static void ProcessNonFriendUsers(const GKPlayerList& players, const Completion& done, const GKPlayerList& friends)
+    {
+        std::set<std::string> friendIDs;
+        for (const GKPlayerRef& player : friends)
+            if (!player->playerID.empty())
+                friendIDs.insert(player->playerID);
+        ProcessUsers(players, false, done, [friendIDs](const GKPlayer& player) { return !player.playerID.empty() && friendIDs.count(player.playerID) != 0; });
+    }
+
+    static void LoadUserIDs(const std::vector<std::string>& ids, bool friends, const Completion& done)
+    {
+        if (ids.empty())
+        {
+            done();
+            return;
+        }
+        GKPlayer::loadPlayersForIdentifiers(ids, [friends, done](const GKPlayerList* players, GKErrorRef error) {
+            GKPlayerList loaded = players ? *players : GKPlayerList();
+            const bool failed = players == nullptr || error != nullptr;
+            RunOnGameCenterMainThread([friends, done, loaded, failed] {
+                if (failed)
+                    done();
+                else if (friends)
+                    ProcessUsers(loaded, true, done, &AlwaysFriend);
+                else if (GKLocalPlayer::localPlayer()->respondsToLoadFriendPlayers())
+                    GKLocalPlayer::localPlayer()->loadFriendPlayersWithCompletionHandler([done, loaded](const GKPlayerList* friendList, GKErrorRef) {
+                        GKPlayerList friendPlayers = friendList ? *friendList : GKPlayerList();
+                        RunOnGameCenterMainThread([done, loaded, friendPlayers] { ProcessNonFriendUsers(loaded, done, friendPlayers); });
+                    });
+                else
+                    ProcessUsers(loaded, false, done, [](const GKPlayer& player) { return player.isFriend; });
+            });
         });
-    });
-}
+    }
+};
 
 // A completion that queues the receiver with the script's callback (the handle goes with it).
 Completion QueueingCompletion(const char* method, System::Object* callback, bool withSuccess)
@@ -233,13 +237,13 @@ void GcLocalUser::LoadFriends(System::Object* callback)
     {
         player->loadFriendPlayersWithCompletionHandler([done](const GKPlayerList* friends, GKErrorRef) {
             GKPlayerList loaded = friends ? *friends : GKPlayerList();
-            RunOnGameCenterMainThread([done, loaded] { ProcessUsers(loaded, true, done, &AlwaysFriend); });
+            RunOnGameCenterMainThread([done, loaded] { PlayerWrapper::ProcessUsers(loaded, true, done, &PlayerWrapper::AlwaysFriend); });
         });
         return;
     }
     player->loadFriendsWithCompletionHandler([done](const std::vector<std::string>* ids, GKErrorRef) {
         std::vector<std::string> loaded = ids ? *ids : std::vector<std::string>();
-        RunOnGameCenterMainThread([done, loaded] { LoadUserIDs(loaded, true, done); });
+        RunOnGameCenterMainThread([done, loaded] { PlayerWrapper::LoadUserIDs(loaded, true, done); });
     });
 }
 
@@ -252,6 +256,6 @@ void GcLocalUser::LoadUsers(System::ArrayBase* userIDs, System::Object* callback
         System::String* id = static_cast<System::String**>(userIDs->Data())[i];
         ids.push_back(id ? id->ToUtf8() : std::string());
     }
-    LoadUserIDs(ids, false, QueueingCompletion("TriggerUsersCallbackWrapper", callback, false));
+    PlayerWrapper::LoadUserIDs(ids, false, QueueingCompletion("TriggerUsersCallbackWrapper", callback, false));
 }
 } // namespace GameCenter

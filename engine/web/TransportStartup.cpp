@@ -3,7 +3,7 @@
 #include <cstring>
 #include "engine/core/memory/Memory.h"
 #include "engine/core/startup/RuntimeInitialize.h"
-#include "engine/core/system/RandomBytes.h"
+#include "engine/core/random/RandomState.h"
 
 const BootConfigParameter<bool> kBootHttpFileSystemEnable("http-filesystem-enable", false);
 const BootConfigParameter<const char*> kBootHttpFileSystemPrefix("http-filesystem-prefix", "");
@@ -61,11 +61,12 @@ void InitializeTransportRandom(void*)
     if (GetTransportRandom() != nullptr)
         return;
     TransportRandom* state = static_cast<TransportRandom*>(REDER_MALLOC_ALIGNED(kMemNetwork, sizeof(TransportRandom), 4));
-    *state = TransportRandom{0, 1, 1812433254u, 1900727103u};
-    uint8_t entropy[sizeof(TransportRandom)];
-    // Without the system's source the fixed start state stays: still a valid generator.
-    if (ReadRandomBytes(entropy, sizeof(entropy)))
-        std::memcpy(state, entropy, sizeof(entropy));
+    // The engine's entropy source: the system's secure bytes, else a hash of time, process,
+    // engine version and device.
+    RandomState seed;
+    SeedRandomState(seed);
+    static_assert(sizeof(seed) == sizeof(TransportRandom), "the same x, y, z, w words");
+    std::memcpy(state, &seed, sizeof(seed));
     s_TransportRandom.store(state, std::memory_order_release);
     s_Allocations.fetch_add(1);
 }

@@ -458,9 +458,11 @@ Ref<System::String> DevOverlay::ResourceStatus()
     for (int32_t i = 0; i < resourceRequests->get_Count(); ++i)
     {
         Ref<OnDemandResourceRequest> request = resourceRequests->get_Item(i);
-        const bool tagged = request->tags && request->tags->get_Length() > 0 && (*request->tags)[0];
-        status += (tagged ? (*request->tags)[0]->ToUtf8() : std::string()) + kCountSeparator + std::to_string(request->get_progress()) + "\n";
-        status += std::string(kResourceDoneText) + (request->get_isDone() ? "yes" : "no") + kResourceErrorText + (request->get_error().Get() != nullptr ? request->get_error()->ToUtf8() : std::string()) + "\n";
+        const Ref<System::Array<System::String>> tags = request->get_Tags();
+        const bool tagged = tags && tags->get_Length() > 0 && (*tags)[0];
+        status += (tagged ? (*tags)[0]->ToUtf8() : std::string()) + kCountSeparator + std::to_string(request->get_Progress().fraction) + "\n";
+        const Ref<System::String> error = request->get_ErrorText();
+        status += std::string(kResourceDoneText) + (request->get_IsDone() ? "yes" : "no") + kResourceErrorText + (error.Get() != nullptr ? error->ToUtf8() : std::string()) + "\n";
     }
     return Str(status.c_str());
 }

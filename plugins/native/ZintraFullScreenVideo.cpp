@@ -208,6 +208,12 @@ void ZintraFullScreenVideo::actuallyStartTheMovie()
     m_ViewController->showsPlaybackControls = m_Settings.showControls;
     std::copy(m_Settings.bgColor, m_Settings.bgColor + 4, m_ViewController->backgroundColor);
     m_ViewController->videoGravity = m_Settings.videoGravity;
+    // Done on the view's own controls dismisses it: that ends the video like any other way out.
+    std::weak_ptr<ZintraFullScreenVideo> owner = current();
+    m_ViewController->animationControllerForDismissedController = [owner](const AVPlayerViewController&) {
+        if (std::shared_ptr<ZintraFullScreenVideo> video = owner.lock())
+            video->finish();
+    };
     if (!contentParent)
     {
         const FullScreenVideoHost contentHost = Host();
@@ -451,11 +457,23 @@ std::string ZintraFullScreenVideo::subtitleText()
 
 // The entries.
 
+namespace
+{
+// An absolute path is a file URL of that very path, wherever it lies (an on-demand pack folder
+// outside the bundle); any other text goes by the bundle rule.
+std::optional<std::string> UrlOfEntryPath(const std::string& path)
+{
+    if (!path.empty() && path[0] == '/')
+        return ZintraFullScreenVideo::pathToUrl("file://" + PercentEncode(path));
+    return ZintraFullScreenVideo::pathToUrl(path);
+}
+} // namespace
+
 void FullScreenVideoPlay(const char* path, int32_t controlMode, int32_t scalingMode, const char* subtitlePath, const char* skipImagePath,
                          const char* startCallback, const char* endCallback, float red, float green, float blue, float alpha)
 {
     ZintraFullScreenVideo::Settings settings;
-    settings.url = ZintraFullScreenVideo::pathToUrl(PluginText(path));
+    settings.url = UrlOfEntryPath(PluginText(path));
     settings.bgColor[0] = red;
     settings.bgColor[1] = green;
     settings.bgColor[2] = blue;
@@ -465,7 +483,7 @@ void FullScreenVideoPlay(const char* path, int32_t controlMode, int32_t scalingM
     settings.videoGravity = GravityOfScalingMode(scalingMode);
     // "file://" and fewer than 3 characters is no subtitle file; likewise an image path below 10.
     if (subtitlePath != nullptr && std::string(subtitlePath).size() >= 3)
-        settings.subtitleUrl = ZintraFullScreenVideo::pathToUrl(subtitlePath);
+        settings.subtitleUrl = UrlOfEntryPath(subtitlePath);
     if (skipImagePath != nullptr && std::string(skipImagePath).size() >= 10)
         settings.skipImagePath = std::string(skipImagePath);
     settings.startCallback = PluginText(startCallback);

@@ -198,12 +198,13 @@ void ZintraICloud::deleteRecord(const std::string& table, const std::string& nam
 
 void ZintraICloud::deleteAll(const std::string& table)
 {
-    deleteAllStep(table);
+    deleteAllStep(table, {});
 }
 
 // One round: collect a batch of identifiers, delete them, and go on until a query finds none, so
-// the success line means the table is empty.
-void ZintraICloud::deleteAllStep(const std::string& table)
+// the success line means the table is empty. A batch that comes back whole after its deletion
+// reported success ends the rounds with an error rather than looping for ever.
+void ZintraICloud::deleteAllStep(const std::string& table, std::vector<std::string> previousBatch)
 {
     CKDatabase database = getContainer().privateCloudDatabase();
     auto ids = std::make_shared<std::vector<std::string>>();
@@ -211,7 +212,7 @@ void ZintraICloud::deleteAllStep(const std::string& table)
     auto query = std::make_shared<CKQueryOperation>(CKQuery{table, false});
     query->desiredKeys = std::vector<std::string>();
     query->recordFetchedBlock = [ids](const CKRecord& record) { ids->push_back(record.recordID()); };
-    query->queryCompletionBlock = [this, database, table, ids](std::optional<CKQueryCursor>, const CKErrorRef& error) mutable {
+    query->queryCompletionBlock = [this, database, table, ids, previousBatch](std::optional<CKQueryCursor>, const CKErrorRef& error) mutable {
         if (error)
         {
             PluginLogError("error at step 1 of delete all operation on " + table + ": " + ErrorText(error));
@@ -222,12 +223,17 @@ void ZintraICloud::deleteAllStep(const std::string& table)
             PluginLog("delete all on " + table + " is successful");
             return;
         }
+        if (*ids == previousBatch)
+        {
+            PluginLogError("error at step 2 of delete all operation on " + table + ": the deleted records remain");
+            return;
+        }
         auto modify = std::make_shared<CKModifyRecordsOperation>(std::vector<CKRecord>(), *ids);
-        modify->modifyRecordsCompletionBlock = [this, table](const CKErrorRef& modifyError) {
+        modify->modifyRecordsCompletionBlock = [this, table, ids](const CKErrorRef& modifyError) {
             if (modifyError)
                 PluginLogError("error at step 2 of delete all operation on " + table + ": " + ErrorText(modifyError));
             else
-                deleteAllStep(table);
+                deleteAllStep(table, *ids);
         };
         database.addOperation(modify);
     };

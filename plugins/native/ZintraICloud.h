@@ -51,7 +51,7 @@ public:
 private:
     CKContainer getContainer();
     void fireWaitingCallbacks();
-    void deleteAllStep(const std::string& table);
+    void deleteAllStep(const std::string& table, std::vector<std::string> previousBatch);
 
     std::recursive_mutex m_Lock;
     int32_t loggedIn = kNotChecked;

@@ -127,6 +127,9 @@ GfxDeviceGLES::~GfxDeviceGLES()
     if (m_Contexts == nullptr)
         return;
     AcquireThreadOwnership();
+    // Whatever still waits on the GPU is done once it has finished.
+    m_Api.Submit(1);
+    PollGPUCompletionCallbacks();
     NotifyGraphicsDeviceEvent(nullptr, GetRenderer(), kGraphicsDeviceEventShutdown);
     if (GetGpuProgramFactory() == &CreateGlslGpuProgramGLES)
         SetGpuProgramFactory(nullptr);
@@ -233,6 +236,37 @@ void GfxDeviceGLES::BlendBarrier()
 void GfxDeviceGLES::FinishRendering()
 {
     m_Api.Submit(0);
+}
+
+// A fence sync after every command issued so far; without fences (ES 2) the commands are finished
+// before the callback runs.
+void GfxDeviceGLES::InsertGPUCompletionCallback(GfxGPUCompletionCallback callback, void* data)
+{
+    if (callback == nullptr)
+        return;
+    if (!GetGraphicsCapsGLES().isES3OrDesktop)
+    {
+        m_Api.Submit(1);
+        callback(data);
+        return;
+    }
+    m_GPUCompletions.push_back({gGL->gl.glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0), callback, data});
+    m_Api.Submit(0);
+}
+
+// In order: a later fence that signalled waits for the older ones.
+void GfxDeviceGLES::PollGPUCompletionCallbacks()
+{
+    while (!m_GPUCompletions.empty())
+    {
+        const GPUCompletionGLES front = m_GPUCompletions.front();
+        const GLenum state = gGL->gl.glClientWaitSync(front.sync, 0, 0);
+        if (state != GL_ALREADY_SIGNALED && state != GL_CONDITION_SATISFIED)
+            return;
+        gGL->gl.glDeleteSync(front.sync);
+        m_GPUCompletions.pop_front();
+        front.callback(front.data);
+    }
 }
 
 void GfxDeviceGLES::SubmitAndWait()

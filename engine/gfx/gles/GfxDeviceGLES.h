@@ -6,6 +6,7 @@
 // Buffers keep a CPU copy that writes go through; each upload moves it to a pooled GL buffer.
 #pragma once
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <vector>
@@ -202,6 +203,8 @@ public:
     // GL state may have changed behind the device while it was invalid: the cache is forgotten.
     bool HandleInvalidState() override;
     void FinishRendering() override;
+    void InsertGPUCompletionCallback(GfxGPUCompletionCallback callback, void* data) override;
+    void PollGPUCompletionCallbacks() override;
     void SubmitAndWait() override;
     // A multisampled layered surface without a texture ID gets one: it renders into a texture.
     void CreateMSAAResolveTarget(RenderSurfaceBase* surface) override;
@@ -354,4 +357,12 @@ private:
     std::map<uintptr_t, DataBufferGLES*> computeConstantBuffers;
     // The plain manager: this device does not time its frames.
     std::unique_ptr<FrameTimingManager> m_FrameTimingManager = std::make_unique<FrameTimingManager>();
+    // Callbacks waiting on their fence syncs, oldest first.
+    struct GPUCompletionGLES
+    {
+        GLsync sync;
+        GfxGPUCompletionCallback callback;
+        void* data;
+    };
+    std::deque<GPUCompletionGLES> m_GPUCompletions;
 };

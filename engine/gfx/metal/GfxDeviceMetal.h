@@ -200,6 +200,7 @@ public:
     void FlushPendingState() override;
     // Ends the pass keeping the targets and commits without waiting.
     void FinishRendering() override;
+    void InsertGPUCompletionCallback(GfxGPUCompletionCallback callback, void* data) override;
     // Stays on the GPU unless the formats differ.
     void GrabIntoRenderTexture(RenderSurfaceBase* color, RenderSurfaceBase* depth, int x, int y, int width, int height) override;
     // Opens the pass and binds the random-write targets to the fragment stage at index + 1.

@@ -134,6 +134,19 @@ void GfxDeviceMetalBase::FinishRendering()
     m_Context.SubmitCommandBuffer(0);
 }
 
+// The current command buffer holds every command issued so far: its completion is theirs.
+void GfxDeviceMetalBase::InsertGPUCompletionCallback(GfxGPUCompletionCallback callback, void* data)
+{
+    if (callback == nullptr)
+        return;
+    EndCurrentRenderPass(true);
+    m_Context.EnsureCommandBuffer();
+    if (MTLCommandBuffer* buffer = m_Context.GetCommandBuffer())
+        buffer->addCompletedHandler([callback, data](MTLCommandBuffer*) { callback(data); });
+    else
+        callback(data);
+}
+
 void GfxDeviceMetal::PresentFrame()
 {
     EndCurrentRenderPass(false);

@@ -2,6 +2,7 @@
 
 #include <iterator>
 #include <vector>
+#include "engine/scripting/ManagedObjectBinding.h"
 #include "engine/scripting/bindings/BindingFrame.h"
 #include "engine/scripting/bindings/InternalCallRegistration.h"
 #include "engine/scripting/runtime/ManagedArray.h"
@@ -31,7 +32,12 @@ bool GetAuthenticated() { return GcLocalUser::GetInstance().GetAuthenticated(); 
 System::String* UserName() { return NewString(GcLocalUser::GetInstance().GetUserName()); }
 System::String* UserID() { return NewString(GcLocalUser::GetInstance().GetUserID()); }
 bool GetIsUnderage() { return GcLocalUser::GetInstance().GetIsUnderage(); }
-System::Object* GetUserImage() { return GcLocalUser::GetInstance().GetUserImage(); }
+// Through the texture's engine object: a texture a script destroyed answers null, not its dead wrapper.
+System::Object* GetUserImage()
+{
+    ::Object* native = static_cast<::Object*>(GetCachedPtr(GcLocalUser::GetInstance().GetUserImage()));
+    return native ? GetOrCreateManagedObject(native) : nullptr;
+}
 void LoadFriends(System::Object* callback) { GcLocalUser::GetInstance().LoadFriends(callback); }
 void LoadUsers(System::ArrayBase* ids, System::Object* callback) { GcLocalUser::GetInstance().LoadUsers(ids, callback); }
 void LoadAchievementDescriptions(System::Object* callback) { GameCenter::GcAchievementDescription::LoadAchievementDescriptions(callback); }

@@ -2,6 +2,8 @@
 #include "api/social/GameCenterPlatform.h"
 #include "engine/scripting/runtime/ManagedNew.h"
 #include "engine/social/GameCenterBridge.h"
+#include "engine/social/GcAchievements.h"
+#include "engine/social/GcLeaderboards.h"
 #include "engine/social/tests/SocialTestSupport.h"
 
 namespace
@@ -141,17 +143,40 @@ TEST_F(AchievementsAndLeaderboardsTest, AUserFilteredQueryLoadsThePlayersFirstAn
     EXPECT_EQ((*board->get_scores())[0]->get_value(), 40);
 }
 
-TEST_F(AchievementsAndLeaderboardsTest, GetLoadingAnswersFromTheNewestLoadOfTheLeaderboard)
+TEST_F(AchievementsAndLeaderboardsTest, GetLoadingAnswersFromTheOldestLoadOfTheLeaderboard)
 {
     Ref<S::SocialLeaderboard> board = m_Platform->CreateLeaderboard();
     Ref<S::LeaderboardInterface> query(board.Get());
-    m_Platform->LoadScores(query, nullptr);
     GameKitStandIn::HoldLoads(true);
     m_Platform->LoadScores(query, nullptr);
-    EXPECT_TRUE(m_Platform->GetLoading(query));
     GameKitStandIn::HoldLoads(false);
+    m_Platform->LoadScores(query, nullptr);
+    EXPECT_TRUE(m_Platform->GetLoading(query)) << "the first load still runs, the second has finished";
     GameKitStandIn::ReleaseLoads();
     EXPECT_FALSE(m_Platform->GetLoading(query));
+}
+
+TEST_F(AchievementsAndLeaderboardsTest, WithoutGameKitNothingReachesTheKitAndNothingAnswers)
+{
+    UseGameKit(GameKitMode::None);
+    std::string reset = "none";
+    GameCenterPlatform::ResetAllAchievements(S::BoolCallback::FromLambda([&reset](bool success) { reset = success ? "true" : "false"; }));
+    GameCenterPlatform::ShowLeaderboardUI(Str("board"), S::SocialTimeScope::Week);
+    // The bridge's own calls, past the script's gate.
+    GameCenter::GcAchievementDescription::ShowAchievementsUI();
+    GameCenter::GcLeaderboard::ShowLeaderboardUI(nullptr, 0);
+    GameCenter::GcAchievement::ReportProgress("ach.one", 50, nullptr);
+    GameCenter::GcScore::ReportScore(5, "board", nullptr);
+    GameCenter::GcScore::LoadScores("board", nullptr);
+    const intptr_t load = GameCenter::GcLeaderboard::LoadScores(nullptr, "board", 1, 10, nullptr, 0, 2, nullptr);
+    EXPECT_FALSE(GameCenter::GcLeaderboard::Loading(load));
+    GameCenter::GcLeaderboard::Dispose(load);
+    Frames(3);
+    EXPECT_EQ(reset, "none") << "a reset without GameKit never answers";
+    EXPECT_TRUE(GameKitStandIn::TakeCalls().empty());
+    EXPECT_FALSE(GameKitStandIn::PresentedView());
+    EXPECT_TRUE(TakeFocusChanges().empty());
+    EXPECT_EQ(GetGameCenterCallbackCount(), 0u);
 }
 
 TEST_F(AchievementsAndLeaderboardsTest, TheViewsOpenOnTheirPageAndDoneRegainsFocus)

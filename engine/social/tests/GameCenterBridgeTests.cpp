@@ -1,6 +1,11 @@
 // Sign-in, the local player and players with photos, and the one-per-frame delivery of script
 // callbacks.
 #include "api/social/GameCenterPlatform.h"
+#include <cstring>
+#include "engine/core/callbacks/PlayerLoopStepTable.h"
+#include "engine/core/modules/ModuleRegistration.h"
+#include "engine/objects/ObjectRegistry.h"
+#include "engine/scripting/ManagedObjectBinding.h"
 #include "engine/scripting/runtime/ManagedNew.h"
 #include "engine/social/GameCenterBridge.h"
 #include "engine/social/tests/SocialTestSupport.h"
@@ -156,6 +161,19 @@ TEST_F(GameCenterBridgeTest, ASignedOutUserImageIsANewPlaceholderEachTime)
     EXPECT_EQ(static_cast<RederEngine::Texture2D*>(second)->get_width(), 76);
     EXPECT_EQ(static_cast<RederEngine::Texture2D*>(second)->get_height(), 76);
 }
+
+TEST_F(GameCenterBridgeTest, ADestroyedUserImageIsNotHandedBack)
+{
+    GameKitStandIn::SetAuthenticated(true);
+    m_Platform->Authenticate(m_Platform->get_localUser(), Recorder());
+    Frames(2);
+    System::Object* image = InternalCall<icall::GameCenterPlatform_GetUserImage>()();
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(InternalCall<icall::GameCenterPlatform_GetUserImage>()(), image) << "signed in, the stored image comes back";
+    DestroyObject(static_cast<::Object*>(GetCachedPtr(image)));
+    EXPECT_EQ(InternalCall<icall::GameCenterPlatform_GetUserImage>()(), nullptr);
+}
+
 TEST_F(GameCenterBridgeTest, OverlappingBatchesEachCompleteOnceAfterTheirOwnPhotos)
 {
     GameKitStandIn::SetAuthenticated(true);
@@ -181,3 +199,29 @@ TEST_F(GameCenterBridgeTest, OverlappingBatchesEachCompleteOnceAfterTheirOwnPhot
     GameKitStandIn::HoldLoads(false);
 }
 } // namespace
+
+TEST(GameCenterModule, StartUpFillsTheStepOnceUntilCleanUp)
+{
+    int step = -1;
+    for (int i = 0; i < kPlayerLoopStepCount; ++i)
+        if (std::strcmp(GetPlayerLoopStepName(i), "PostLateUpdate/ExecuteGameCenterCallbacks") == 0)
+            step = i;
+    ASSERT_GE(step, 0);
+    auto& slot = GetPlayerLoopStepTable().nativeSteps[step];
+    const auto saved = slot;
+    ModuleRegistrationCallbacks registry;
+    RegisterGameCenterModule(registry);
+    ASSERT_EQ(registry.modules.size(), 1u);
+    // Whatever an earlier start left is forgotten first.
+    InvokeCallbackArray(registry.cleanup, nullptr);
+    slot = nullptr;
+    InvokeCallbackArray(registry.initialize, nullptr);
+    EXPECT_EQ(slot, &RunNextGameCenterCallback);
+    slot = nullptr;
+    InvokeCallbackArray(registry.initialize, nullptr);
+    EXPECT_EQ(slot, nullptr) << "installed once per start";
+    InvokeCallbackArray(registry.cleanup, nullptr);
+    InvokeCallbackArray(registry.initialize, nullptr);
+    EXPECT_EQ(slot, &RunNextGameCenterCallback) << "a new start after clean-up installs it again";
+    slot = saved;
+}

@@ -58,7 +58,8 @@ public:
     ~AVFoundationVideoPlayback() override;
 
     bool IsPlaying() const override;
-    bool IsStarted() const override { return IsPlaying(); }
+    // Started means playing or paused: a paused video keeps showing its frame.
+    bool IsStarted() const override { return m_Clock.GetClockState() != kVideoClockStopped; }
     double GetTime() const override;
     bool GetLoop() const override;
     void SetLoop(bool loop) override;

@@ -1,6 +1,5 @@
 #include "engine/video/avf/VideoTextureCache.h"
 
-#include <algorithm>
 #include <vector>
 #include "engine/gfx/GfxDevice.h"
 #include "engine/gfx/GfxDeviceSetup.h"
@@ -11,13 +10,6 @@ constexpr int32_t kFlushAbove = 32;
 constexpr int32_t kWaitAbove = 64;
 
 const VideoTextureCachePlatform* s_Platform = nullptr;
-
-// Caches with releases still to run, polled from the main thread.
-std::vector<TextureCache*>& LiveCaches()
-{
-    static std::vector<TextureCache*> s_Caches;
-    return s_Caches;
-}
 }
 
 void SetVideoTextureCachePlatform(const VideoTextureCachePlatform* platform)
@@ -43,15 +35,12 @@ TextureCache::TextureCache(bool metal) : m_Metal(metal)
 {
     if (s_Platform != nullptr)
         m_PlatformCache = s_Platform->createCache(metal);
-    LiveCaches().push_back(this);
 }
 
 TextureCache::~TextureCache()
 {
     if (m_PlatformCache != nullptr)
         s_Platform->destroyCache(m_PlatformCache);
-    std::vector<TextureCache*>& caches = LiveCaches();
-    caches.erase(std::remove(caches.begin(), caches.end(), this), caches.end());
 }
 
 void DestroyTextureCacheAfterGPU(TextureCache* cache)
@@ -78,23 +67,32 @@ uintptr_t TextureCache::CreateTexture(void* pixelBuffer, uint32_t width, uint32_
         s_Platform->releasePixelBuffer(pixelBuffer);
         return 0;
     }
+    std::lock_guard<std::mutex> guard(m_Lock);
     m_Entries.push_back({native, pixelBuffer, wrapper});
     return native;
 }
 
 void TextureCache::ReleaseTexture(uintptr_t)
 {
-    if (!m_Entries.empty())
-        m_Entries.back().nativeTexture = 0;
+    {
+        std::lock_guard<std::mutex> guard(m_Lock);
+        if (!m_Entries.empty())
+            m_Entries.back().nativeTexture = 0;
+    }
     CallAfterGPU(&TextureCache::ReleaseOldest);
 }
 
 void TextureCache::ReleaseOldest(TextureCache* cache)
 {
-    if (cache->m_Entries.empty())
-        return;
-    const TextureCacheEntry oldest = cache->m_Entries.front();
-    cache->m_Entries.pop_front();
+    TextureCacheEntry oldest;
+    {
+        std::lock_guard<std::mutex> guard(cache->m_Lock);
+        if (cache->m_Entries.empty())
+            return;
+        oldest = cache->m_Entries.front();
+        cache->m_Entries.pop_front();
+    }
+    // Outside the lock: the platform's releases.
     if (s_Platform == nullptr)
         return;
     if (oldest.platformTexture != nullptr)
@@ -105,41 +103,74 @@ void TextureCache::ReleaseOldest(TextureCache* cache)
 void TextureCache::CallAfterGPU(AfterGPUCallback callback)
 {
     GfxDevice* device = GetGfxDevice();
-    const int32_t pending = int32_t(m_Releases.size()) + 1;
+    const int32_t pending = GetPendingCount() + 1;
     // Bounded frames in flight: first push the commands on, then wait for the GPU.
     if (device != nullptr && pending > kWaitAbove)
         device->SubmitAndWait();
     else if (device != nullptr && pending > kFlushAbove)
         device->FinishRendering();
-    // The fence follows every command issued so far, the draws that read the texture included.
-    m_Releases.push_back({callback, device != nullptr ? device->InsertCPUFence() : 0});
-    // Without a device nothing is in flight.
-    if (device == nullptr)
-        Poll(nullptr);
+    DeferredRelease* request = nullptr;
+    {
+        std::lock_guard<std::mutex> guard(m_Lock);
+        m_Releases.push_back({callback, this, false});
+        request = &m_Releases.back();
+    }
+    // After every command issued so far, the draws that read the texture included; without a
+    // device nothing is in flight.
+    if (device != nullptr)
+        device->InsertGPUCompletionCallback(&TextureCache::OnGPUCompleted, request);
+    else
+        OnGPUCompleted(request);
 }
 
-bool TextureCache::Poll(GfxDevice* device)
+void TextureCache::OnGPUCompleted(void* request)
 {
-    // In order only: a later fence that passed waits for the older ones.
-    while (!m_Releases.empty() && (device == nullptr || device->IsCPUFencePassed(m_Releases.front().fence)))
+    DeferredRelease& release = *static_cast<DeferredRelease*>(request);
+    release.cache->CompleteInOrder(release);
+}
+
+void TextureCache::CompleteInOrder(DeferredRelease& request)
+{
+    bool destroy = false;
     {
-        const AfterGPUCallback callback = m_Releases.front().callback;
-        m_Releases.pop_front();
-        callback(this);
-        if (callback == &DestroyTextureCacheAfterGPU)
-            return true;
+        std::lock_guard<std::mutex> order(m_CompletionLock);
+        std::vector<AfterGPUCallback> due;
+        {
+            std::lock_guard<std::mutex> guard(m_Lock);
+            request.done = true;
+            while (!m_Releases.empty() && m_Releases.front().done)
+            {
+                due.push_back(m_Releases.front().callback);
+                m_Releases.pop_front();
+            }
+        }
+        // The destruction is asked for last: nothing follows it.
+        for (AfterGPUCallback callback : due)
+        {
+            if (callback == &DestroyTextureCacheAfterGPU)
+                destroy = true;
+            else
+                callback(this);
+        }
     }
-    return false;
+    if (destroy)
+        DestroyTextureCacheAfterGPU(this);
+}
+
+uint64_t TextureCache::GetEntryCount() const
+{
+    std::lock_guard<std::mutex> guard(m_Lock);
+    return m_Entries.size();
+}
+
+int32_t TextureCache::GetPendingCount() const
+{
+    std::lock_guard<std::mutex> guard(m_Lock);
+    return int32_t(m_Releases.size());
 }
 
 void PollVideoTextureCaches()
 {
-    GfxDevice* device = GetGfxDevice();
-    std::vector<TextureCache*>& caches = LiveCaches();
-    for (size_t i = 0; i < caches.size();)
-    {
-        TextureCache* cache = caches[i];
-        if (!cache->Poll(device))
-            ++i;
-    }
+    if (GfxDevice* device = GetGfxDevice())
+        device->PollGPUCompletionCallbacks();
 }

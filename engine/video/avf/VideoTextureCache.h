@@ -1,11 +1,13 @@
 // Pixel buffers of the platform player as GPU textures without a copy: the platform's texture
 // cache of the active graphics API wraps each buffer, and the buffer and its wrapper stay alive
-// until the GPU has finished every command that may read them. Releases wait in order for a GPU
-// fence each; beyond 32 waiting the device is flushed, beyond 64 the caller waits for the GPU.
+// until the GPU has finished every command that may read them. Each release waits for the GPU
+// to finish the commands issued before it (Metal: the command buffer's completion; the GL family:
+// a fence sync the device polls) and runs in order, on whichever thread tells of that; beyond 32
+// waiting the device is flushed, beyond 64 the caller waits for the GPU.
 #pragma once
 #include <cstdint>
-#include <deque>
 #include <list>
+#include <mutex>
 
 class GfxDevice;
 
@@ -40,19 +42,20 @@ public:
     void ReleaseTexture(uintptr_t nativeTexture);
     void CallAfterGPU(AfterGPUCallback callback);
 
-    uint64_t GetEntryCount() const { return m_Entries.size(); }
-    int32_t GetPendingCount() const { return int32_t(m_Releases.size()); }
+    uint64_t GetEntryCount() const;
+    int32_t GetPendingCount() const;
 
 protected:
     explicit TextureCache(bool metal);
     virtual ~TextureCache();
 
 private:
-    // Runs the releases whose GPU work is done, oldest first; true when the cache destroyed itself.
-    bool Poll(GfxDevice* device);
+    struct DeferredRelease;
+    // The GPU finished the request's commands: it runs with every finished one after it, once the
+    // older ones have run.
+    static void OnGPUCompleted(void* request);
+    void CompleteInOrder(DeferredRelease& request);
     static void ReleaseOldest(TextureCache* cache);
-
-    friend void PollVideoTextureCaches();
     friend void DestroyTextureCacheAfterGPU(TextureCache* cache);
 
     struct TextureCacheEntry
@@ -64,14 +67,19 @@ private:
     struct DeferredRelease
     {
         AfterGPUCallback callback;
-        int fence;
+        TextureCache* cache;
+        bool done;
     };
 
     void* m_PlatformCache = nullptr;
     bool m_Upright = false;
     bool m_Metal = false;
+    // Both lists are shared with the thread that tells of the GPU's completions.
+    mutable std::mutex m_Lock;
     std::list<TextureCacheEntry> m_Entries;
-    std::deque<DeferredRelease> m_Releases;
+    std::list<DeferredRelease> m_Releases;   // stable: the device holds a pointer to each
+    // Held while finished requests run, so that two completions cannot interleave their order.
+    std::mutex m_CompletionLock;
 };
 
 // Metal (true) or the OpenGL family (false): the platform cache of that API.
@@ -88,5 +96,5 @@ TextureCache* CreateTextureCache(int32_t renderer);
 // first.
 void DestroyTextureCacheAfterGPU(TextureCache* cache);
 
-// Main thread, once a frame: every cache runs the releases the GPU has finished with.
+// Main thread, once a frame: the device looks at the GPU fences the releases wait on.
 void PollVideoTextureCaches();

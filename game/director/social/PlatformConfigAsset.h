@@ -1,7 +1,7 @@
 // The platform, social and plug-in configuration assets that scenes name.
 #pragma once
 #include "api/core/MonoBehaviour.h"
-#include "game/director/social/FloatingMessage.h"
+#include "game/world/contraptions/FloatingMessage.h"
 
 
 // Configuration assets that carry nothing of their own yet; scenes name them.

@@ -1,11 +1,10 @@
 #include "game/director/social/SocialClasses.h"
 
 #include "engine/scripting/runtime/ClassRegistration.h"
-#include "game/director/social/FloatingMessage.h"
+#include "game/world/contraptions/FloatingMessage.h"
 #include "game/director/social/OfflineSocialPlatform.h"
 #include "game/director/social/PartCollection.h"
 #include "game/director/social/PlatformConfigAsset.h"
-#include "game/director/social/RegionRecord.h"
 #include "game/director/social/RegionTracker.h"
 
 void RegisterSocialClasses(ManagedAssemblyBuilder& assembly)
@@ -15,11 +14,6 @@ void RegisterSocialClasses(ManagedAssemblyBuilder& assembly)
     REDER_ASSEMBLY_CLASS(FloatingMessage);
     REDER_ASSEMBLY_CLASS(ColorPalette);
     REDER_ASSEMBLY_CLASS(IntEvent);
-    REDER_ASSEMBLY_CLASS(RegionRecord);
-    REDER_ASSEMBLY_CLASS(RegionGridEntry);
-    REDER_ASSEMBLY_CLASS(RegionOccupancy);
-    REDER_ASSEMBLY_CLASS(RegionGrid);
-    REDER_ASSEMBLY_CLASS(RegionGridDefinition);
     REDER_ASSEMBLY_CLASS(RegionGridHost);
     REDER_ASSEMBLY_CLASS(RegionTracker);
     REDER_ASSEMBLY_CLASS(ConfigAssetBase);

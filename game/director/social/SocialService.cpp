@@ -10,7 +10,7 @@
 #include "game/framework/localisation/Localisation.h"
 #include "game/session/interfaces/GameInput.h"
 #include "game/session/levels/LevelAddress.h"
-#include "game/presentation/menus/ChoiceDialog.h"
+#include "game/session/interfaces/MessageDialog.h"
 #include "game/director/social/OfflineSocialPlatform.h"
 #include "game/services/platform/SocialPlatformAccess.h"
 #include "game/framework/timing/WaitAction.h"
@@ -268,15 +268,10 @@ void SocialService::ShowUnavailableNotice()
     Ref<System::String> platformName = texts ? texts->LookupOr(Str(kPlatformNameKey), Str(kPlatformNameKey)) : Str(kPlatformNameKey);
     Ref<System::String> format = texts ? texts->LookupOr(Str(kUnavailableKey), Str(kUnavailableKey)) : Str(kUnavailableKey);
     Ref<System::String> title = System::String::Format(format, platformName);
-    if (!ChoiceDialog::get_Instance())
-    {
-        // Before the game's dialog exists the notice only reaches the log.
-        RederEngine::Debug::Log(title);
-        return;
-    }
+    // The queue keeps a notice asked for before the game's dialog exists until it is shown.
     auto options = System::Array<System::String>::New(1);
     (*options)[0] = Str("OK");
-    ChoiceDialog::Show(title, options, System::ActionOf<int32_t>::FromLambda([](int32_t) {}), true);
+    MessageDialog::Show(title, options, System::ActionOf<int32_t>::FromLambda([](int32_t) {}));
 }
 
 void SocialService::Log(Ref<System::Object> value)
@@ -304,7 +299,7 @@ void SocialService::OnViewVisibilityChanged(bool visible)
 
 void SocialService::Update()
 {
-    if (viewVisible && inputLayer->BackPressed())
+    if (viewVisible && inputLayer->LayerBackPressed())
         BackendOf(backend)->CloseView();
 }
 

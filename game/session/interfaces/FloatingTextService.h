@@ -18,7 +18,6 @@ class TextMesh;
 class FloatingTextService final : public RederEngine::MonoBehaviour
 {
     REDER_CLASS(FloatingTextService, RederEngine::MonoBehaviour);
-    static constexpr float kGrowth = 0.3f;
     struct Statics
     {
         Ref<FloatingTextService> instance;
@@ -34,9 +33,6 @@ class FloatingTextService final : public RederEngine::MonoBehaviour
     void ShowText(const Ref<System::String>& text);
     // The stack row of slot k: 0, -1, 1, -2, 2 ...
     static int32_t RowOf(int32_t slot) { return slot % 2 == 0 ? slot / 2 : -(slot / 2) - 1; }
-    // Scale and alpha factors at fraction t of the life, with d = fade time / life time.
-    static void FadeAt(float t, float d, float& scaleFactor, float& alphaFactor);
-    void Place(const Ref<RederEngine::TextMesh>& mesh, RederEngine::Vector3 offset, float t);
 
     Ref<TimerService> timers;
     float lineSpacing;

@@ -11,7 +11,7 @@ Ref<System::String> ErrorWithRequest(Ref<System::String>& error, const Ref<OnDem
 {
     if (odr.Get() == nullptr)
         return error;
-    if (const Ref<System::String> text = odr->get_error(); text.Get() != nullptr && text->get_Length() > 0)
+    if (const Ref<System::String> text = odr->get_ErrorText(); text.Get() != nullptr && text->get_Length() > 0)
         error = text;
     return error;
 }

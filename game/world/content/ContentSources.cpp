@@ -22,29 +22,29 @@ void OnDemandResourceRequest::RequestResources(const Ref<System::String>& tagTex
     OnDemandResources::RequestResources(tags);
 }
 
-bool OnDemandResourceRequest::get_isDone()
+bool OnDemandResourceRequest::get_IsDone()
 {
     return OnDemandResources::IsDone(id);
 }
 
-Ref<System::String> OnDemandResourceRequest::get_error()
+Ref<System::String> OnDemandResourceRequest::get_ErrorText()
 {
     return released ? errorAtRelease : OnDemandResources::ErrorText(id);
 }
 
-int32_t OnDemandResourceRequest::get_errorCode()
+int32_t OnDemandResourceRequest::get_ErrorCode()
 {
     return OnDemandResources::ErrorCode(id);
 }
 
-int32_t OnDemandResourceRequest::get_systemErrorCode()
+int32_t OnDemandResourceRequest::get_NativeErrorCode()
 {
     return OnDemandResources::NativeErrorCode(id);
 }
 
-float OnDemandResourceRequest::get_progress()
+ZintraODRProgress OnDemandResourceRequest::get_Progress()
 {
-    return OnDemandResources::Progress(id).fraction;
+    return OnDemandResources::Progress(id);
 }
 
 Ref<System::String> OnDemandResourceRequest::GetResourcePath(const Ref<System::String>& assetName)
@@ -52,18 +52,22 @@ Ref<System::String> OnDemandResourceRequest::GetResourcePath(const Ref<System::S
     return OnDemandResources::ResourcePath(id, ContentLoader::VersionedName(assetName));
 }
 
-void OnDemandResourceRequest::set_priority(float value)
+float OnDemandResourceRequest::get_Priority()
+{
+    return OnDemandResources::GetPriority(id);
+}
+
+void OnDemandResourceRequest::set_Priority(float value)
 {
     OnDemandResources::SetPriority(id, value);
 }
 
-void OnDemandResourceRequest::Release()
+bool OnDemandResourceRequest::Release()
 {
-    if (released)
-        return;
-    errorAtRelease = OnDemandResources::ErrorText(id);
+    if (!released)
+        errorAtRelease = OnDemandResources::ErrorText(id);
     released = true;
-    OnDemandResources::Release(id);
+    return OnDemandResources::Release(id);
 }
 
 void OnDemandResourceRequest::Finalize()
@@ -91,14 +95,17 @@ REDER_CLASS_BEGIN(OnDemandResourceRequest, "", "OnDemandResourceRequest")
     REDER_FIELD(errorAtRelease);
     REDER_METHOD(Create);
     REDER_METHOD(RequestResources);
-    REDER_METHOD(get_isDone);
-    REDER_METHOD(get_error);
-    REDER_METHOD(get_errorCode);
-    REDER_METHOD(get_systemErrorCode);
-    REDER_METHOD(get_progress);
+    REDER_METHOD(get_Tags);
+    REDER_METHOD(get_IsDone);
+    REDER_METHOD(get_ErrorText);
+    REDER_METHOD(get_ErrorCode);
+    REDER_METHOD(get_NativeErrorCode);
+    REDER_METHOD(get_Progress);
     REDER_METHOD(GetResourcePath);
-    REDER_METHOD(set_priority);
+    REDER_METHOD(get_Priority);
+    REDER_METHOD(set_Priority);
     REDER_METHOD(Release);
+    REDER_METHOD(Dispose);
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(IContentDownload, "", "IContentDownload")

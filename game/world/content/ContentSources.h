@@ -8,6 +8,7 @@
 #include "api/core/MonoBehaviour.h"
 #include "api/web/WWW.h"
 #include "engine/scripting/runtime/ManagedList.h"
+#include "plugins/native/PluginEntries.h"
 
 namespace RederEngine
 {
@@ -22,18 +23,22 @@ class OnDemandResourceRequest final : public System::Object
     static Ref<OnDemandResourceRequest> Create(const Ref<System::Array<System::String>>& tags, float priority);
     // Asks the system to fetch the tags of a semicolon-separated text, without a request to follow.
     static void RequestResources(const Ref<System::String>& tagText);
-    bool get_isDone();
-    // Null when there is no error; after the release, the error the request ended with.
-    Ref<System::String> get_error();
-    int32_t get_errorCode();
-    int32_t get_systemErrorCode();
-    float get_progress();
+    Ref<System::Array<System::String>> get_Tags() { return tags; }
+    bool get_IsDone();
+    // Null when there is no error; after the release, the error the request ended with (the
+    // content loader reports it after giving the request up).
+    Ref<System::String> get_ErrorText();
+    int32_t get_ErrorCode();
+    int32_t get_NativeErrorCode();
+    ZintraODRProgress get_Progress();
     // The local path of the asset's versioned resource inside the fetched tags; null when none
     // holds it.
     Ref<System::String> GetResourcePath(const Ref<System::String>& assetName);
-    void set_priority(float value);
-    // Ends the access to the resources; once.
-    void Release();
+    float get_Priority();
+    void set_Priority(float value);
+    // Ends the access to the resources: true the first time, false after (the plug-in's answer).
+    bool Release();
+    void Dispose() { Release(); }
     // A request dropped without its release is released on the main thread later.
     void Finalize() override;
 

@@ -60,20 +60,20 @@ void OdrOperation::SetPriority(float value)
 {
     priority = value;
     if (request.Get() != nullptr)
-        request->set_priority(value);
+        request->set_Priority(value);
 }
 
 bool OdrOperation::Update()
 {
-    if (request.Get() == nullptr || !request->get_isDone())
+    if (request.Get() == nullptr || !request->get_IsDone())
         return false;
-    const Ref<System::String> error = request->get_error();
+    const Ref<System::String> error = request->get_ErrorText();
     if (error.Get() == nullptr || error->get_Length() == 0)
         return true;
-    const std::string message = "On-demand request failed: " + error->ToUtf8() + " (system code " + std::to_string(request->get_systemErrorCode()) + ") for " +
+    const std::string message = "On-demand request failed: " + error->ToUtf8() + " (system code " + std::to_string(request->get_NativeErrorCode()) + ") for " +
                                 (*tags)[0]->ToUtf8();
     Ref<OdrOperation> self = this;
-    handler->Post(ContentNotice::Make(ContentLoader::OdrErrorKind(request->get_errorCode()), Str(message.c_str()), System::Action::FromLambda([self] { self->Retry(); }), attempt,
+    handler->Post(ContentNotice::Make(ContentLoader::OdrErrorKind(request->get_ErrorCode()), Str(message.c_str()), System::Action::FromLambda([self] { self->Retry(); }), attempt,
                                       (*tags)[0]));
     attempt += 1;
     RederEngine::Debug::LogError(Str(message.c_str()));

@@ -34,7 +34,7 @@ class OdrOperation final : public ContentOperation
     void Retry() { Begin(); }
     void SetPriority(float value) override;
     bool Update() override;
-    float get_Progress() override { return request ? request->get_progress() : 0.0f; }
+    float get_Progress() override { return request ? request->get_Progress().fraction : 0.0f; }
     Ref<System::String> ToString() override;
 
     Ref<OnDemandResourceRequest> request;

@@ -6,8 +6,9 @@
 #include "api/core/Transform.h"
 #include "api/text/TextMesh.h"
 #include "engine/scripting/runtime/ManagedException.h"
+#include "engine/scripting/runtime/ManagedNew.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
-#include "game/world/camera/CameraService.h"
+#include "game/world/contraptions/FloatingMessage.h"
 #include "game/framework/timing/TimerService.h"
 
 void FloatingTextService::ctor()
@@ -55,42 +56,6 @@ void FloatingTextService::Update()
         set_enabled(false);
 }
 
-void FloatingTextService::FadeAt(float t, float d, float& scaleFactor, float& alphaFactor)
-{
-    if (t < d)
-    {
-        const float u = t / d;
-        scaleFactor = (1.0f - u) * kGrowth + 1.0f;
-        alphaFactor = u;
-    }
-    else if (t < 1.0f - d)
-    {
-        scaleFactor = 1.0f;
-        alphaFactor = 1.0f;
-    }
-    else
-    {
-        const float f = (t - (1.0f - d)) / d;
-        scaleFactor = f * kGrowth + 1.0f;
-        alphaFactor = 1.0f - f;
-    }
-}
-
-void FloatingTextService::Place(const Ref<RederEngine::TextMesh>& mesh, RederEngine::Vector3 offset, float t)
-{
-    const RederEngine::Vector3 camera = CameraService::get_Instance()->get_LocalPosition();
-    Ref<RederEngine::Transform> transform = mesh->get_transform();
-    transform->set_position({camera.x + offset.x, camera.y + offset.y, camera.z + offset.z});
-    float scaleFactor = 1.0f;
-    float alphaFactor = 1.0f;
-    FadeAt(t, fadeTime / lifeTime, scaleFactor, alphaFactor);
-    const float scale = scaleFactor * textScale;
-    transform->set_localScale({scale, scale, scale});
-    RederEngine::Color color = textColor;
-    color.a *= alphaFactor;
-    mesh->set_color(color);
-}
-
 void FloatingTextService::ShowText(const Ref<System::String>& text)
 {
     Ref<RederEngine::TextMesh> mesh = Cast<RederEngine::TextMesh>(RederEngine::Object::Instantiate(textPrefab));
@@ -98,13 +63,18 @@ void FloatingTextService::ShowText(const Ref<System::String>& text)
     const int32_t slot = slots->Add(mesh);
     mesh->set_text(text);
     mesh->get_transform()->set_localScale({textScale, textScale, textScale});
-    const RederEngine::Vector3 offset{0.0f, lineSpacing * float(RowOf(slot)), depth};
-    Ref<FloatingTextService> self = this;
-    timers->Add(lifeTime, System::ActionOf<float>::FromLambda([self, mesh, offset](float t) { self->Place(mesh, offset, t); }),
-                System::Action::FromLambda([self, mesh, slot] {
-                    self->slots->RemoveAt(slot);
-                    RederEngine::Object::Destroy(mesh->get_gameObject());
-                }));
+    // One floating message per text: the timer entry runs its steps, then its finish.
+    Ref<FloatingMessage> message = New<FloatingMessage>();
+    message->owner = this;
+    message->text = mesh;
+    message->slot = slot;
+    message->offset = {0.0f, lineSpacing * float(RowOf(slot)), depth};
+    message->duration = lifeTime;
+    message->fadeTime = fadeTime;
+    message->baseScale = textScale;
+    message->baseColour = textColor;
+    timers->Add(lifeTime, System::ActionOf<float>::FromLambda([message](float t) { message->Step(t); }),
+                System::Action::FromLambda([message] { message->Finish(); }));
     set_enabled(true);
 }
 
@@ -127,5 +97,4 @@ REDER_CLASS_BEGIN(FloatingTextService, "", "FloatingTextService")
     REDER_METHOD(Update);
     REDER_METHOD(ShowText);
     REDER_METHOD(RowOf);
-    REDER_METHOD(Place);
 REDER_CLASS_END()

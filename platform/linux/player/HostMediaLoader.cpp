@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <algorithm>
+#include <cstring>
 #include <cstdlib>
 #include "engine/core/logging/LogAssert.h"
 #include "engine/gfx/GfxDevice.h"
@@ -25,12 +26,20 @@ VideoMediaTime FromKit(CMTime time)
     return VideoMediaTime{time.value, time.timescale, time.flags, time.epoch};
 }
 
-// A URL of the scheme for the path: the characters a URL cannot carry as they are escaped.
+// A URL of the scheme for the path: every byte of its UTF-8 text that a URL path cannot carry as
+// it is ('#', '?', '%', spaces, bytes past ASCII) is percent-escaped.
 std::string PathURL(const char* scheme, const std::string& path)
 {
+    static const char kHex[] = "0123456789ABCDEF";
     std::string url = std::string(scheme) + "://";
-    for (char c : path)
-        url += c == '%' ? std::string("%25") : c == ' ' ? std::string("%20") : std::string(1, c);
+    for (unsigned char c : path)
+    {
+        const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || std::strchr("-._~/:@!$&'()*+,;=", c) != nullptr;
+        if (plain && c != '\0')
+            url += char(c);
+        else
+            url += {'%', kHex[c >> 4], kHex[c & 15]};
+    }
     return url;
 }
 
@@ -261,7 +270,8 @@ bool HostMediaLoader::OpenWithURL(const char* url)
         return false;
     const std::string fixed = NormalizeLoaderURL(url);
     // Not http or https: a file, with the slashes it is opened with.
-    const std::string opened = IsHttpURL(fixed.c_str()) ? fixed : FileURL(NormalizeVideoPath(fixed.c_str()).c_str());
+    // Not http or https: a file, from the text as the caller gave it.
+    const std::string opened = IsHttpURL(fixed.c_str()) ? fixed : FileURL(NormalizeVideoPath(url).c_str());
     if (Open(opened))
         return true;
     Close();
@@ -364,7 +374,7 @@ void HostMediaLoader::OnItemStatus(AVPlayerItemStatus status)
         m_Duration = CMTimeGetSeconds(track.timeRange.duration);
         m_FrameRate = track.nominalFrameRate;
         m_SourceHasAlpha = HasAlphaPixelFormat(track);
-        m_ReadChunkSize = ComputeReadChunkSize(track.estimatedDataRate / 8.0, m_FrameRate);
+        m_ReadChunkSize = ComputeReadChunkSize(track.estimatedDataRate, m_FrameRate);
         m_AssetTracksReady = true;
         m_CompositionRateMultiplier = 1;
         if (m_Composition)
@@ -504,6 +514,8 @@ void HostMediaLoader::SeekTo(VideoMediaTime time, bool doCallbacks, TargetCallba
                                  return;
                              UpdateQueueAdd([this, doCallbacks] {
                                  m_PendingSeekTime = VideoMediaTime();
+                                 // The streaming check measures from the seek's end, not the frame before it.
+                                 m_LastProducedPixelBufferTime = AVFoundationClockSeconds();
                                  if (m_ChangingCompositionRateMultiplier)
                                  {
                                      m_ChangingCompositionRateMultiplier = false;

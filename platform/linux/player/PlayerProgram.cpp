@@ -400,6 +400,11 @@ void RegisterTlsModuleStatic()
     RegisterTlsModule(GetModuleRegistrationCallbacks());
 }
 
+void RegisterGameCenterModuleStatic()
+{
+    RegisterGameCenterModule(GetModuleRegistrationCallbacks());
+}
+
 void RegisterAnalyticsModuleStatic()
 {
     RegisterAnalyticsModule(GetModuleRegistrationCallbacks());
@@ -509,7 +514,7 @@ void (*const kStaticModules[])() = {
     &RegisterIMGUIModuleStatic,
     &InitializeVideoModule,
     &InstallGameTouchUiTest,
-    &RegisterGameCenterModule,
+    &RegisterGameCenterModuleStatic,
 };
 
 PlayerProgramLists MakeLists()

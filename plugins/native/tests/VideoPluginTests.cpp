@@ -112,6 +112,21 @@ TEST_F(VideoPluginTest, AVideoAnswersStartWhenReadyAndEndWhenItEnds)
     FullScreenVideoResume();
 }
 
+TEST_F(VideoPluginTest, DoneOnThePlayerViewsOwnControlsEndsTheVideo)
+{
+    Play("/abs/one.webm", 1, nullptr, nullptr, "s", "e");
+    Turn();
+    Player().onPlayerReady();
+    Turn();
+    ASSERT_EQ(paused, 1);
+    TakeCallbackAnswers();
+    // The view's own Done control, as the platform reports it.
+    const_cast<AVPlayerViewController*>(ZintraFullScreenVideo::current()->videoViewController())->done();
+    EXPECT_EQ(TakeCallbackAnswers(), std::vector<std::string>{"e"});
+    EXPECT_EQ(paused, 0);
+    EXPECT_FALSE(ZintraFullScreenVideo::current());
+}
+
 TEST_F(VideoPluginTest, ASecondPlayEndsTheFirstBeforeTheNewOneStarts)
 {
     Play("/abs/one.webm", 0, nullptr, nullptr, "s1", "e1");
@@ -122,7 +137,7 @@ TEST_F(VideoPluginTest, ASecondPlayEndsTheFirstBeforeTheNewOneStarts)
     Turn();
     Player().onPlayerReady();
     EXPECT_EQ(TakeCallbackAnswers(), std::vector<std::string>{"s2"});
-    EXPECT_EQ(players.loaded.back(), "file:///app%20bundle/abs/two.webm");
+    EXPECT_EQ(players.loaded.back(), "file:///abs/two.webm") << "an absolute path is taken as given, not under the bundle";
 }
 
 TEST_F(VideoPluginTest, FinishingBeforeReadyAnswersStartThenEndAndOnlyOnce)
@@ -259,7 +274,8 @@ TEST_F(VideoPluginTest, SubtitlesNeedAPathOfThreeCharactersAndFollowThePlayer)
 
     const std::filesystem::path file = std::filesystem::temp_directory_path() / ("cut " + std::to_string(getpid()) + ".srt");
     std::ofstream(file) << "1\n00:00:01,000 --> 00:00:02,000\nHello\n\n2\n00:00:03,000 --> 00:00:04,000\n\n";
-    const std::string url = "file://" + file.string();
+    // An absolute path outside the bundle, as the entry is given it.
+    const std::string url = file.string();
     Play("b.webm", 0, url.c_str(), nullptr, "s2", "e2");
     Turn();
     Player().onPlayerReady();

@@ -858,3 +858,19 @@ TEST_F(DeviceOnMesa, ALoadingScreenStartsFromABlackBackBuffer)
     device->DestroyRenderSurface(back);
     device->DestroyRenderSurface(other);
 }
+
+// A completion callback waits on a fence sync after the commands before it; polls run it once,
+// in insertion order, and never before the GPU is done.
+TEST_F(DeviceOnMesa, GPUCompletionCallbacksRunInOrderOnceTheirFencesSignal)
+{
+    std::vector<int> ran;
+    auto note = [](void* data) { static_cast<std::vector<int>*>(data)->push_back(int(static_cast<std::vector<int>*>(data)->size()) + 1); };
+    device->InsertGPUCompletionCallback(note, &ran);
+    device->InsertGPUCompletionCallback(note, &ran);
+    EXPECT_TRUE(ran.empty()) << "nothing runs inside the insertion";
+    device->SubmitAndWait();
+    device->PollGPUCompletionCallbacks();
+    EXPECT_EQ(ran, (std::vector<int>{1, 2}));
+    device->PollGPUCompletionCallbacks();
+    EXPECT_EQ(ran.size(), 2u) << "once each";
+}

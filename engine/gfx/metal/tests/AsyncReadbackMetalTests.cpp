@@ -198,3 +198,17 @@ TEST_F(MetalDeviceTest, ReadbackRecordsComeFromTheDevicesPool)
     device->DeleteAsyncReadbackData(first);
     device->DeleteAsyncReadbackData(second);
 }
+
+TEST_F(AsyncReadbackMetalTest, GPUCompletionCallbacksRunWhenTheirCommandBufferCompletes)
+{
+    MetalStandInSetGPUMode(MetalGPUMode::Paused);
+    int ran = 0;
+    device->InsertGPUCompletionCallback([](void* data) { ++*static_cast<int*>(data); }, &ran);
+    device->FinishRendering();
+    EXPECT_EQ(ran, 0) << "committed, not yet run by the GPU";
+    while (MetalStandInCompleteNext())
+    {
+    }
+    EXPECT_EQ(ran, 1);
+    MetalStandInSetGPUMode(MetalGPUMode::Immediate);
+}

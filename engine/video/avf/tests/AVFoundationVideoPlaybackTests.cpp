@@ -225,6 +225,20 @@ TEST_F(AVFoundationPlaybackTest, TimesFramesAndSeeksFollowTheLoader)
     }
 }
 
+TEST_F(AVFoundationPlaybackTest, APausedVideoStaysStartedUntilStopped)
+{
+    Open();
+    EXPECT_FALSE(m_Playback->IsStarted());
+    m_Playback->Play();
+    EXPECT_TRUE(m_Playback->IsStarted());
+    // The loader reports a pause as not playing; the playback still counts as started.
+    m_State.playing = false;
+    m_Playback->Pause();
+    EXPECT_TRUE(m_Playback->IsStarted());
+    m_Playback->Stop();
+    EXPECT_FALSE(m_Playback->IsStarted());
+}
+
 TEST_F(AVFoundationPlaybackTest, FramesAreDrawnOnlyWhenTheLoaderHasANewPixelBuffer)
 {
     Open();

@@ -1,5 +1,5 @@
 #include <gtest/gtest.h>
-#include <set>
+#include <utility>
 #include <vector>
 #include "engine/gfx/GfxDeviceSetup.h"
 #include "engine/gfx/null/GfxDeviceNull.h"
@@ -7,21 +7,29 @@
 
 namespace
 {
-// A device whose fences pass when the test says, and which notes at which pending count it was
-// asked to flush or to wait.
-class FenceDevice final : public GfxDeviceNull
+// A device whose GPU finishes the work before each inserted callback when the test says, and which
+// notes at which pending count it was asked to flush or to wait.
+class CompletionDevice final : public GfxDeviceNull
 {
 public:
-    int InsertCPUFence() override { return ++m_LastFence; }
-    bool IsCPUFencePassed(int fence) override { return passed.count(fence) != 0; }
-    void FinishRendering() override { flushes.push_back(m_LastFence + 1); }
-    void SubmitAndWait() override { waits.push_back(m_LastFence + 1); }
+    void InsertGPUCompletionCallback(GfxGPUCompletionCallback callback, void* data) override { inFlight.push_back({callback, data}); }
+    void FinishRendering() override { flushes.push_back(int(inFlight.size()) + 1); }
+    void SubmitAndWait() override { waits.push_back(int(inFlight.size()) + 1); }
+    // The GPU finished the work before the n-th callback (from 1).
+    void Complete(size_t n)
+    {
+        auto& [callback, data] = inFlight[n - 1];
+        if (callback != nullptr)
+            std::exchange(callback, nullptr)(data);
+    }
+    void CompleteAll()
+    {
+        for (size_t n = 1; n <= inFlight.size(); ++n)
+            Complete(n);
+    }
 
-    std::set<int> passed;
+    std::vector<std::pair<GfxGPUCompletionCallback, void*>> inFlight;
     std::vector<int> flushes, waits;
-
-private:
-    int m_LastFence = 0;
 };
 
 // The platform cache: buffers and wrappers are numbers; a buffer numbered 0 is refused.
@@ -81,7 +89,7 @@ protected:
         cache.ReleaseTexture(native);
     }
 
-    FenceDevice m_Device;
+    CompletionDevice m_Device;
     GfxDevice* m_Previous = nullptr;
 };
 
@@ -97,8 +105,8 @@ TEST_F(VideoTextureCacheTest, CachesExistForMetalAndTheOpenGLFamilyOnly)
         EXPECT_FALSE(cache->IsTextureUpright());
         cache->CallAfterGPU(&DestroyTextureCacheAfterGPU);
     }
-    m_Device.passed = {1, 2, 3, 4};
-    PollVideoTextureCaches();
+    EXPECT_EQ(FakePlatform::caches, 3) << "the GL family's caches wait for the GPU";
+    m_Device.CompleteAll();
     EXPECT_EQ(FakePlatform::caches, 0);
 }
 
@@ -113,33 +121,33 @@ TEST_F(VideoTextureCacheTest, RefusedBuffersAreReleasedAtOnce)
     EXPECT_EQ(FakePlatform::releasedBuffers, (std::vector<uintptr_t>{7, 1000}));
     metal->CallAfterGPU(&DestroyTextureCacheAfterGPU);
     gl->CallAfterGPU(&DestroyTextureCacheAfterGPU);
-    m_Device.passed = {1, 2};
-    PollVideoTextureCaches();
+    m_Device.CompleteAll();
 }
 
-TEST_F(VideoTextureCacheTest, ReleasesWaitForTheirFencesInOrder)
+TEST_F(VideoTextureCacheTest, ReleasesWaitForTheGPUInOrder)
 {
     TextureCache* cache = CreateTextureCache(11);
     Frame(*cache, 1);
     Frame(*cache, 2);
     EXPECT_EQ(cache->GetPendingCount(), 2);
-    // The second frame's fence passing first releases nothing: the oldest goes first.
-    m_Device.passed.insert(2);
+    // Frames polled while the GPU still reads them stay.
     PollVideoTextureCaches();
     EXPECT_TRUE(FakePlatform::releasedBuffers.empty());
-    m_Device.passed.insert(1);
-    PollVideoTextureCaches();
+    // The second frame's work finishing first releases nothing: the oldest goes first.
+    m_Device.Complete(2);
+    EXPECT_TRUE(FakePlatform::releasedBuffers.empty());
+    m_Device.Complete(1);
     EXPECT_EQ(FakePlatform::releasedBuffers, (std::vector<uintptr_t>{1, 2}));
     EXPECT_EQ(FakePlatform::releasedWrappers, (std::vector<uintptr_t>{201, 202}));
     EXPECT_EQ(cache->GetEntryCount(), 0u);
+    EXPECT_EQ(cache->GetPendingCount(), 0);
 
     // Destroying while a frame is drawn: the cache goes after that frame's release.
     Frame(*cache, 3);
     cache->CallAfterGPU(&DestroyTextureCacheAfterGPU);
-    PollVideoTextureCaches();
+    m_Device.Complete(4);
     EXPECT_EQ(FakePlatform::caches, 1);
-    m_Device.passed = {3, 4};
-    PollVideoTextureCaches();
+    m_Device.Complete(3);
     EXPECT_EQ(FakePlatform::releasedBuffers.back(), 3u);
     EXPECT_EQ(FakePlatform::caches, 0);
 }
@@ -157,7 +165,7 @@ TEST_F(VideoTextureCacheTest, ManyFramesInFlightFlushThenWait)
     };
     for (const auto& c : cases)
     {
-        FenceDevice device;
+        CompletionDevice device;
         SetGfxDevice(&device);
         TextureCache* cache = CreateTextureCache(11);
         for (int i = 1; i <= c.frames; ++i)
@@ -165,9 +173,7 @@ TEST_F(VideoTextureCacheTest, ManyFramesInFlightFlushThenWait)
         EXPECT_EQ(device.flushes, c.flushes) << c.frames;
         EXPECT_EQ(device.waits, c.waits) << c.frames;
         cache->CallAfterGPU(&DestroyTextureCacheAfterGPU);
-        for (int fence = 1; fence <= c.frames + 1; ++fence)
-            device.passed.insert(fence);
-        PollVideoTextureCaches();
+        device.CompleteAll();
         EXPECT_EQ(FakePlatform::caches, 0);
     }
     SetGfxDevice(&m_Device);

@@ -188,6 +188,15 @@ TEST_F(WebRequestScript, TextIsDecodedWithTheCharsetOfTheContentType)
         {"text/plain; charset=utf-32", std::string("c\0\0\0\0\xD8\0\0", 8), "c\xEF\xBF\xBD"},
         {"text/plain; charset=windows-1252", "\x80\x93ok\x94\x81", "\xE2\x82\xAC\xE2\x80\x9Cok\xE2\x80\x9D\xEF\xBF\xBD"},
         {"text/plain; charset=us-ascii", utf8, "caf??"},
+        // Charsets the C library's converter knows.
+        {"text/plain; charset=Shift_JIS", "\x93\xFA\x96\x7B", "\xE6\x97\xA5\xE6\x9C\xAC"},
+        {"text/plain; charset=euc-jp", "\xC6\xFC\xCB\xDC", "\xE6\x97\xA5\xE6\x9C\xAC"},
+        {"text/plain; charset=gbk", "\xD6\xD0\xCE\xC4", "\xE4\xB8\xAD\xE6\x96\x87"},
+        {"text/plain; charset=big5", "\xA4\xA4\xA4\xE5", "\xE4\xB8\xAD\xE6\x96\x87"},
+        {"text/plain; charset=koi8-r", "\xF0\xD2", "\xD0\x9F\xD1\x80"},
+        {"text/plain; charset=iso-8859-2", "\xB1\xE8", "\xC4\x85\xC4\x8D"},
+        {"text/plain; charset=shift_jis", "a\xFF\x93", "a\xEF\xBF\xBD\xEF\xBF\xBD"},   // a bad byte, then a cut pair
+        {"text/plain; charset=../utf-8", utf8, "caf\xC3\xA9"},   // not a charset name: UTF-8
     };
     for (const Case& c : cases)
     {

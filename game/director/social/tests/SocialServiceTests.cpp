@@ -9,7 +9,10 @@
 #include "game/director/social/OfflineSocialPlatform.h"
 #include "game/services/platform/SocialPlatformAccess.h"
 #include "game/services/platform/SocialPlatformBinding.h"
+#include "game/session/interfaces/GameInput.h"
+#include "game/session/interfaces/MessageDialog.h"
 #include "game/session/interfaces/SocialService.h"
+#include "engine/scripting/runtime/ManagedStatics.h"
 #include "game/services/platform/tests/SocialDouble.h"
 #include "game/tests/GameTestSupport.h"
 #include "game/tests/SceneDouble.h"
@@ -39,13 +42,6 @@ protected:
     static Ref<S::BoolCallback> Recorder(const char* label)
     {
         return S::BoolCallback::FromLambda([label](bool success) { s_Calls.push_back(std::string(label) + (success ? " true" : " false")); });
-    }
-    static bool LogHas(const std::string& text)
-    {
-        for (const std::string& entry : GameTests::TakeLogEntries())
-            if (entry.find(text) != std::string::npos)
-                return true;
-        return false;
     }
 
     Ref<PendingUser> user;
@@ -123,10 +119,16 @@ TEST_F(SocialServiceTest, TheOfflineBackEndAnswersReportsAtOnceAndShowsTheNotice
     EXPECT_TRUE(Is<OfflineSocialPlatform>(service->get_Backend()));
     service->ReportAchievement(Str("a"), 1.0f, Recorder("a"));
     EXPECT_EQ(s_Calls, (std::vector<std::string>{"a true"}));
+    // No dialog exists yet: the notices wait in the message queue, one per request.
+    StaticsOf<MessageDialog>() = {};
     service->ShowAchievements();
-    EXPECT_TRUE(LogHas(SocialService::kUnavailableKey));
     service->ShowLeaderboard(New<LevelAddress>(0, 0, 0));
-    EXPECT_TRUE(LogHas(SocialService::kUnavailableKey));
+    ASSERT_TRUE(MessageDialog::Current());
+    EXPECT_NE(MessageDialog::Current()->text->ToUtf8().find(SocialService::kUnavailableKey), std::string::npos);
+    MessageDialog::Press(0);
+    ASSERT_TRUE(MessageDialog::Current());
+    MessageDialog::Press(0);
+    EXPECT_FALSE(MessageDialog::Current());
 }
 
 TEST_F(SocialServiceTest, OfflineUserSignInFailsBeforeTheCallReturns)
@@ -154,6 +156,22 @@ TEST_F(SocialServiceTest, ThePlatformViewRaisesTheInputLayerWhileShown)
     EXPECT_EQ(service->inputLayer->get_Level(), SocialService::kViewInputLevel);
     service->OnViewVisibilityChanged(false);
     EXPECT_EQ(service->inputLayer->get_Level(), 0);
+}
+
+TEST_F(SocialServiceTest, BackClosesTheShownViewOnlyWhileNoHigherLayerBlocksIt)
+{
+    service->InitWith(New<RecordingBackend>(New<OfflineUser>(Str("tester"))));
+    RecordingBackend::Reports().clear();
+    service->OnViewVisibilityChanged(true);
+    GameTests::Scene().keysDown = {GameInput::kEscape};
+    Ref<GameInput> above = New<GameInput>();
+    above->set_Level(SocialService::kViewInputLevel + 10);
+    service->Update();
+    EXPECT_TRUE(RecordingBackend::Reports().empty()) << "a higher layer takes the back press";
+    above->Release();
+    service->Update();
+    EXPECT_EQ(RecordingBackend::Reports(), std::vector<std::string>{"CloseView"});
+    GameTests::Scene().keysDown = {};
 }
 
 class SocialPlatformBindingTest : public testing::Test

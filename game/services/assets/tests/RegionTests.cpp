@@ -10,6 +10,7 @@
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/characters/core/RegionSpace.h"
 #include "game/characters/core/RegionTint.h"
+#include "game/director/social/RegionTracker.h"
 #include "game/world/pieces/VariantSwitch.h"
 #include "game/world/pieces/ZoneWeightFader.h"
 #include "game/services/assets/tests/RegionLog.h"
@@ -299,5 +300,72 @@ TEST_F(ZoneFaderTest, ASecondSpaceUnderTheSameRootIsRefused)
     Ref<RegionSpace> found;
     ASSERT_TRUE(RegionSpace::TryGet(walker.character->get_Model(), found));
     EXPECT_EQ(found.Get(), fader.Get()) << "the first stays registered";
+}
+} // namespace CharacterTests
+
+namespace CharacterTests
+{
+// The region tracker over a region set's index: membership, the current region and its event.
+class RegionTrackerTest : public CharacterWorldTest
+{
+};
+
+namespace
+{
+Ref<Region> MakeRegion(float left, float bottom, float width, float height, int32_t number)
+{
+    Ref<Region> region = New<Region>();
+    region->cornerB = {left, bottom};
+    region->cornerA = {left + width, bottom + height};
+    region->number = number;
+    return region;
+}
+} // namespace
+
+TEST_F(RegionTrackerTest, ATrackerFollowsTheRegionsItEntersAndLeaves)
+{
+    Ref<RegionSet> definition = Cast<RegionSet>(RederEngine::ScriptableObject::CreateInstance(RederEngine::TypeOfClass<RegionSet>()));
+    EXPECT_EQ(definition->unusedSetting, 1);
+    definition->regions = System::Array<Region>::New(2);
+    (*definition->regions)[0] = MakeRegion(0.0f, 0.0f, 10.0f, 10.0f, 5);
+    (*definition->regions)[1] = MakeRegion(6.0f, 0.0f, 10.0f, 10.0f, 7);
+    EXPECT_EQ((*definition->regions)[0]->ToString()->ToUtf8().find("Region 5"), 0u);
+    Ref<RegionGridHost> host = New<RederEngine::GameObject>(Str("grid"))->AddComponent<RegionGridHost>();
+    EXPECT_TRUE(host->active);
+    host->definition = definition;
+    host->Start();
+
+    Ref<RederEngine::GameObject> walker = New<RederEngine::GameObject>(Str("walker"));
+    walker->get_transform()->set_position({2.0f, 5.0f, 0.0f});
+    Ref<RegionTracker> tracker = walker->AddComponent<RegionTracker>();
+    tracker->size = {1.0f, 1.0f};
+    tracker->host = host;
+    std::vector<int32_t> raised;
+    tracker->onCurrentRegionChanged = IntEvent::FromLambda([&raised](int32_t id) { raised.push_back(id); });
+    const int32_t membersBefore = RegionTracker::get_MembershipCount();
+
+    tracker->Start();
+    EXPECT_EQ(raised, std::vector<int32_t>{5}) << "the regions it starts in are reported by the index";
+    const struct
+    {
+        float x;
+        int32_t current;
+        std::vector<int32_t> raised;
+    } kSteps[] = {{2.0f, 5, {5}}, {8.0f, 5, {5}}, {14.0f, 7, {5, 7}}, {30.0f, -1, {5, 7, -1}}};
+    for (const auto& step : kSteps)
+    {
+        walker->get_transform()->set_position({step.x, 5.0f, 0.0f});
+        tracker->Update();
+        EXPECT_EQ(tracker->get_CurrentRegion(), step.current) << step.x;
+        EXPECT_EQ(raised, step.raised) << step.x;
+    }
+    EXPECT_EQ(RegionTracker::get_MembershipCount(), membersBefore);
+
+    // An exit for a region never entered changes nothing but the count.
+    Ref<RegionItem> stray = New<RegionItem>();
+    stray->owner = (*definition->regions)[0];
+    tracker->OnRegionOverlap({stray, false});
+    EXPECT_EQ(raised.size(), 3u);
+    EXPECT_EQ(RegionTracker::get_MembershipCount(), membersBefore - 1);
 }
 } // namespace CharacterTests

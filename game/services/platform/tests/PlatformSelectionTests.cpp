@@ -9,7 +9,7 @@
 #include "game/director/social/PartCollection.h"
 #include "game/services/platform/PlatformSelection.h"
 #include "game/services/platform/PlatformVariant.h"
-#include "game/director/social/FloatingMessage.h"
+#include "game/world/contraptions/FloatingMessage.h"
 #include "game/tests/GameTestSupport.h"
 #include "game/tests/SceneDouble.h"
 

@@ -38,13 +38,15 @@ class PendingBackend final : public OfflineSocialPlatform
 };
 
 // The offline back end that keeps each achievement and score report ("ReportProgress ID PERCENT",
-// "ReportScore BOARD SCORE") and each periodic poll ("Poll"), for tests of what the game reports.
+// "ReportScore BOARD SCORE"), each periodic poll ("Poll") and each closed view ("CloseView"), for
+// tests of what the game reports.
 class RecordingBackend final : public OfflineSocialPlatform
 {
     REDER_CLASS(RecordingBackend, OfflineSocialPlatform);
     void ReportProgress(Ref<System::String> id, double progress, Ref<RederEngine::SocialPlatforms::BoolCallback> callback) override;
     void ReportScore(int64_t score, Ref<System::String> board, Ref<RederEngine::SocialPlatforms::BoolCallback> callback) override;
     bool Poll(bool flag, Ref<RederEngine::SocialPlatforms::BoolCallback> callback) override;
+    void CloseView() override { Reports().push_back("CloseView"); }
     static std::vector<std::string>& Reports();
 };
 

@@ -1,4 +1,4 @@
-// Region membership through a host's grid, method call lists found by reflection, the floating
+// Method call lists found by reflection, the floating
 // message in front of the camera, the fixed asset and the unavailable notice on the game's dialog.
 #include <gtest/gtest.h>
 #include <vector>
@@ -7,11 +7,10 @@
 #include "api/text/TextMesh.h"
 #include "engine/scripting/runtime/ManagedException.h"
 #include "engine/scripting/runtime/ManagedNew.h"
+#include "game/world/contraptions/FloatingMessage.h"
 #include "game/world/camera/CameraService.h"
 #include "game/presentation/menus/ChoiceDialog.h"
 #include "game/services/platform/MethodCallList.h"
-#include "game/director/social/RegionRecord.h"
-#include "game/director/social/RegionTracker.h"
 #include "game/services/platform/SocialPlatformAccess.h"
 #include "game/session/interfaces/SocialService.h"
 #include "game/services/platform/tests/SocialDouble.h"
@@ -24,53 +23,6 @@ class SupportClassTest : public testing::Test
 protected:
     void SetUp() override { GameTests::ResetScene(); }
 };
-
-TEST_F(SupportClassTest, ATrackerFollowsTheRegionsItEntersAndLeaves)
-{
-    Ref<RegionGridDefinition> definition =
-        Cast<RegionGridDefinition>(RederEngine::ScriptableObject::CreateInstance(RederEngine::TypeOfClass<RegionGridDefinition>()));
-    EXPECT_EQ(definition->cellsPerUnit, 1);
-    definition->regions = System::Array<RegionRecord>::New(2);
-    (*definition->regions)[0] = New<RegionRecord>(0.0f, 0.0f, 10.0f, 10.0f, 5);
-    (*definition->regions)[1] = New<RegionRecord>(6.0f, 0.0f, 10.0f, 10.0f, 7);
-    EXPECT_EQ((*definition->regions)[0]->ToString()->ToUtf8().find("Region 5"), 0u);
-    Ref<RegionGridHost> host = New<RederEngine::GameObject>(Str("grid"))->AddComponent<RegionGridHost>();
-    EXPECT_TRUE(host->active);
-    host->definition = definition;
-    host->Start();
-
-    Ref<RederEngine::GameObject> walker = New<RederEngine::GameObject>(Str("walker"));
-    walker->get_transform()->set_position({2.0f, 5.0f, 0.0f});
-    Ref<RegionTracker> tracker = walker->AddComponent<RegionTracker>();
-    tracker->size = {1.0f, 1.0f};
-    tracker->host = host;
-    std::vector<int32_t> raised;
-    tracker->onCurrentRegionChanged = IntEvent::FromLambda([&raised](int32_t id) { raised.push_back(id); });
-    const int32_t membersBefore = RegionTracker::get_MembershipCount();
-
-    tracker->Start();
-    const struct
-    {
-        float x;
-        int32_t current;
-        std::vector<int32_t> raised;
-    } kSteps[] = {{2.0f, 5, {5}}, {8.0f, 5, {5}}, {14.0f, 7, {5, 7}}, {30.0f, -1, {5, 7, -1}}};
-    for (const auto& step : kSteps)
-    {
-        walker->get_transform()->set_position({step.x, 5.0f, 0.0f});
-        tracker->Update();
-        EXPECT_EQ(tracker->get_CurrentRegion(), step.current) << step.x;
-        EXPECT_EQ(raised, step.raised) << step.x;
-    }
-    EXPECT_EQ(RegionTracker::get_MembershipCount(), membersBefore);
-
-    // An exit for a region never entered changes nothing but the count.
-    Ref<RegionOccupancy> stray = New<RegionOccupancy>();
-    stray->region = (*definition->regions)[0];
-    tracker->OnRegionEvent(stray, false);
-    EXPECT_EQ(raised.size(), 3u);
-    EXPECT_EQ(RegionTracker::get_MembershipCount(), membersBefore - 1);
-}
 
 TEST_F(SupportClassTest, AMethodCallListCallsThePublicMethodsItResolved)
 {

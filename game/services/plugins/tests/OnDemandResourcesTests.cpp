@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include "engine/scripting/runtime/ManagedException.h"
 #include "game/services/plugins/OnDemandResources.h"
+#include "game/world/content/ContentSources.h"
 #include "platform/linux/foundation/BundleResourceRequest.h"
 #include "plugins/native/ZintraODR.h"
 
@@ -23,7 +24,12 @@ protected:
         OnDemandResourcesReset();
         ZintraODR::Instance().reset();
     }
-    void TearDown() override { ZintraODR::Instance().reset(); }
+    // The loader's observation ends before the plug-in drops its requests.
+    void TearDown() override
+    {
+        OnDemandResourcesReset();
+        ZintraODR::Instance().reset();
+    }
 };
 
 TEST_F(OnDemandResourcesTest, TagsJoinWithSemicolonsAndAnEmptyListIsOutOfRange)
@@ -52,6 +58,24 @@ TEST_F(OnDemandResourcesTest, ReleasingTwiceAnswersTrueThenFalse)
     EXPECT_FALSE(OnDemandResources::Release(id));
     EXPECT_EQ(OnDemandResources::ErrorCode(id), -2);
     EXPECT_EQ(OnDemandResources::ErrorText(id).Get(), nullptr);
+}
+
+TEST_F(OnDemandResourcesTest, ARequestObjectForwardsToThePlugInUntilAndAfterItsRelease)
+{
+    Ref<System::Array<System::String>> tags = Tags({"a", "b"});
+    Ref<OnDemandResourceRequest> request = OnDemandResourceRequest::Create(tags, 2.0f);
+    EXPECT_EQ(request->get_Tags().Get(), tags.Get());
+    EXPECT_FLOAT_EQ(request->get_Priority(), 2.0f);
+    request->set_Priority(0.5f);
+    EXPECT_FLOAT_EQ(request->get_Priority(), 0.5f);
+    EXPECT_FALSE(request->get_IsDone());
+    EXPECT_TRUE(request->Release());
+    EXPECT_FALSE(request->Release()) << "the second release reaches the plug-in, which answers false";
+    request->Dispose();
+
+    Ref<OnDemandResourceRequest> disposed = OnDemandResourceRequest::Create(Tags({"c"}), 1.0f);
+    disposed->Dispose();
+    EXPECT_FALSE(disposed->Release()) << "disposing released it";
 }
 
 TEST_F(OnDemandResourcesTest, AFinalisersReleaseWaitsForTheNextCallOnTheMainThread)

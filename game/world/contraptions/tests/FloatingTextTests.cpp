@@ -8,6 +8,7 @@
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/assembly/GameAssembly.h"
 #include "game/world/camera/CameraService.h"
+#include "game/world/contraptions/FloatingMessage.h"
 #include "game/session/interfaces/FloatingTextService.h"
 #include "packages/ui-toolkit/testing/ToolkitWorld.h"
 
@@ -85,7 +86,7 @@ TEST_F(FloatingTextTest, ATextGrowsInAndOutWhileItFades)
     }
     float scale = 0.0f;
     float alpha = 1.0f;
-    FloatingTextService::FadeAt(1.0f, 0.1f, scale, alpha);
+    FloatingMessage::Fade(1.0f, 0.3f, 3.0f, scale, alpha);
     EXPECT_NEAR(scale, 1.3f, 1e-5f) << "at 3 s";
     EXPECT_NEAR(alpha, 0.0f, 1e-5f);
     service->timers->Update(0.15f);

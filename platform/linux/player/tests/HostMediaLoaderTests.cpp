@@ -113,14 +113,41 @@ TEST_F(HostMediaLoaderTest, TracksThatFailFiveTimesEndTheLoadAfterFourReopens)
 
 TEST_F(HostMediaLoaderTest, BackslashesAreWarnedAboutOnceAndOpenedAsSlashes)
 {
-    std::string backslashed = m_Path;
-    backslashed.replace(backslashed.rfind('/'), 1, "\\");
+    std::ifstream file(m_Path, std::ios::binary);
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    AVFoundationScriptRemoteBytes("http://127.0.0.1/clips/stream.webm", bytes);
     LogCapture log;
-    ASSERT_TRUE(loader.OpenWithURL(backslashed.c_str()));
+    ASSERT_TRUE(loader.OpenWithURL("http://127.0.0.1\\clips\\stream.webm"));
     Turns(4);
     EXPECT_EQ(log.Count(), 1u);
-    EXPECT_TRUE(loader.IsReady()) << "the file opened with slashes";
+    EXPECT_TRUE(loader.IsReady()) << "the stream opened with slashes";
     EXPECT_TRUE(errors.empty());
+    AVFoundationScriptRemoteBytes("http://127.0.0.1/clips/stream.webm", {});
+}
+
+// A file is opened from the text as given (a backslash is part of a Linux file name), its URL
+// escaping every byte a URL path cannot carry.
+TEST_F(HostMediaLoaderTest, FilePathsAreOpenedAsGivenWithUnsafeBytesEscaped)
+{
+    const std::string folder = LoaderClipFolder() + "loader/";
+    const std::string named = folder + "a b#c?\xC3\xA9\\d.webm";
+    std::filesystem::copy_file(m_Path, named, std::filesystem::copy_options::overwrite_existing);
+    {
+        LogCapture log;
+        ASSERT_TRUE(loader.OpenWithURL(named.c_str()));
+        Turns(4);
+        EXPECT_TRUE(loader.IsReady());
+        EXPECT_TRUE(errors.empty());
+    }
+    loader.Close();
+    ListenForErrors();
+    AVFoundationScriptFailingKey("tracks", 5);
+    LogCapture log;
+    ASSERT_TRUE(loader.OpenWithURL(named.c_str()));
+    Turns(8);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0], "Player failed to load \"file://" + folder + "a%20b%23c%3F%C3%A9%5Cd.webm\"");
+    std::filesystem::remove(named);
 }
 
 TEST_F(HostMediaLoaderTest, APlayAskedBeforeReadyStartsWhenReadyAndFramesComeInSourceTime)
@@ -347,6 +374,30 @@ TEST_F(HostMediaLoaderTest, AStreamThatStopsDeliveringFramesIsReportedOnceUntilT
             EXPECT_EQ(errors[0], "Player having difficulty streaming video \"" + url + "\"");
         }
     }
+    AVFoundationScriptRemoteBytes(url, {});
+}
+
+TEST_F(HostMediaLoaderTest, AFinishedSeekRestartsTheStreamingClock)
+{
+    std::ifstream file(m_Path, std::ios::binary);
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const std::string url = "http://127.0.0.1/seek.webm";
+    AVFoundationScriptRemoteBytes(url, bytes);
+    ASSERT_TRUE(loader.OpenWithURL(url.c_str()));
+    Turns(4);
+    ASSERT_TRUE(loader.IsReady());
+    loader.Play();
+    Turns(2);
+    loader.GetVideoOutput()->SetFramesWithheld(true);
+    now = 4.9;
+    loader.SeekTo(VideoMediaTime::FromSeconds(0.5, 600), false, nullptr, nullptr, VideoMediaTime::Zero(), VideoMediaTime::Zero());
+    Turns(2);
+    now = 9.8;
+    loader.CopyPixelBufferForItemTime(loader.GetCurrentTime());
+    EXPECT_TRUE(errors.empty()) << "4.9 s since the seek ended";
+    now = 10.0;
+    loader.CopyPixelBufferForItemTime(loader.GetCurrentTime());
+    EXPECT_EQ(errors.size(), 1u);
     AVFoundationScriptRemoteBytes(url, {});
 }
 

@@ -1,4 +1,4 @@
-#include "game/director/social/FloatingMessage.h"
+#include "game/world/contraptions/FloatingMessage.h"
 
 #include "api/core/GameObject.h"
 #include "api/core/Transform.h"
