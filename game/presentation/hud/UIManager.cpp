@@ -36,10 +36,14 @@
 #include "game/presentation/screens/ItemSelectScreen.h"
 #include "game/presentation/market/MarketScreen.h"
 #include "game/presentation/hud/UIManagerPanels.h"
+#include "game/presentation/hud/HudOverlay.h"
+#include "game/presentation/hud/SegmentMeter.h"
+#include "game/presentation/controls/SlotRow.h"
 #include "game/presentation/settings/SettingsMenu.h"
 #include "packages/ui-toolkit/core/Image.h"
 #include "packages/ui-toolkit/core/Selectable.h"
 #include "game/presentation/market/LevelGoalsPanel.h"
+#include "game/presentation/market/LevelGoalWidget.h"
 #include "game/world/bodies/KinematicBodyPoseAnimator.h"
 
 using RederEngine::Vector2;

@@ -1,6 +1,7 @@
 #include "game/presentation/settings/SettingsPage.h"
 
 #include "engine/scripting/runtime/ManagedText.h"
+#include "game/presentation/settings/SettingsMenu.h"
 
 Ref<SettingsPage::RowGroups> SettingsPage::OneGroup(uint32_t poolKey, std::initializer_list<const char*> labelKeys)
 {
