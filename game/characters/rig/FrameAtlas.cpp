@@ -80,8 +80,9 @@ Ref<AtlasFrame> FrameAtlas::GetFrame(Ref<System::String> name)
 Ref<System::String> FrameAtlas::KeyOf(Ref<AtlasFrame> frame)
 {
     const int32_t count = frameNames && frames ? std::min(frameNames->get_Length(), frames->get_Length()) : 0;
+    // The same picture at the same pivot: a frame moved to another pivot is another key.
     for (int32_t i = 0; i < count; ++i)
-        if (AtlasFrame::op_Equality((*frames)[i], frame))
+        if (AtlasFrame::op_Equality((*frames)[i], frame) && (!frame || RederEngine::Vector2::OperatorEquals((*frames)[i]->offset, frame->offset)))
             return (*frameNames)[i];
     return nullptr;
 }

@@ -52,6 +52,9 @@ TEST_F(ShapeStyleTest, SpritesCountOnlyWhenThereIsOneForEveryFrame)
 
     Ref<AtlasFrame> same = AtlasFrame::Copy((*atlas->frames)[1]);
     EXPECT_TRUE(TextOf(atlas->KeyOf(same)) == u"frame1");
+    same->offset.x += 1.0f;
+    EXPECT_FALSE(atlas->KeyOf(same)) << "another pivot is another frame";
+    same->offset.x -= 1.0f;
     same->topLeft.x = 3.0f;
     EXPECT_FALSE(atlas->KeyOf(same));
 }
