@@ -117,6 +117,18 @@ TEST_F(ShapeStyleTest, TextThatIsNoDefinitionIsLoggedAndReadsAsNothing)
     }
 }
 
+TEST_F(ShapeStyleTest, BadAtlasDataKeepsWhatItCanNameAndReportsTheRest)
+{
+    Ref<FrameAtlas> atlas = MakeAtlas({{0, 0, 100, 50}, {100, 0, 100, 50}, {200, 0, 100, 50}});
+    atlas->frameNames = System::Array<System::String>::New(2);
+    (*atlas->frameNames)[0] = Str("frame0");
+    (*atlas->frameNames)[1] = Str("frame0");
+    LogCapture log;
+    atlas->Initialise();
+    EXPECT_EQ(log.Count(), 2u) << "a repeated name and a frame without a name";
+    EXPECT_EQ(atlas->GetFrame(Str("frame0")).Get(), (*atlas->frames)[0].Get()) << "the first of a name stays";
+}
+
 TEST_F(ShapeStyleTest, SidesSplitIntoHorizontalAndVerticalAndIntoTopOrRight)
 {
     const struct
