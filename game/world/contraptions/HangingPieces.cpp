@@ -4,8 +4,8 @@
 #include <cmath>
 #include "api/core/GameObject.h"
 #include "api/physics2d/Collider2D.h"
+#include "api/physics2d/Physics2D.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
-#include "game/session/context/GameContext.h"
 #include "engine/scripting/runtime/ManagedException.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/characters/hero/Hero.h"
@@ -78,7 +78,8 @@ void RopeHangerElement::HangOn(Ref<TargetReference> reference)
     GameUtils::SetLayerRecursively(holder->get_transform(), kRopeLayer);
     if (rope->get_HasLinks())
     {
-        anchor->link = RopeLinkBuilder::Link(rope->GetLink(rope->get_LinkCount() - 1), attach, kLinkLimit, -2.0f * GameContext::get_Instance()->gravityRatioA);
+        const float gravityRatio = RederEngine::Physics2D::get_gravity().y / -9.81f;
+        anchor->link = RopeLinkBuilder::Link(rope->GetLink(rope->get_LinkCount() - 1), attach, kLinkLimit, -2.0f * gravityRatio);
     }
     hungRope = rope;
 }
