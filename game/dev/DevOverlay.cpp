@@ -304,7 +304,7 @@ void DevOverlay::AddGeneralPage()
             return;
         Ref<System::Array<CameraAreaElement>> zones = level->get_gameObject()->GetComponentsInChildren<CameraAreaElement>(true);
         for (int32_t i = 0; i < zones->get_Length(); ++i)
-            GameUtils::Destroy((*zones)[i]->triggerArea);
+            GameUtils::Destroy((*zones)[i]->get_TriggerArea());
         Ref<System::Array<PolygonSurfaceElement>> shapes = level->get_gameObject()->GetComponentsInChildren<PolygonSurfaceElement>(true);
         for (int32_t i = 0; i < shapes->get_Length(); ++i)
             GameUtils::Destroy((*shapes)[i]->collider);

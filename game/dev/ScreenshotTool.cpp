@@ -21,7 +21,6 @@ void ScreenshotTool::ctor()
 {
     sizeMultiplier = 1;
     countdown = -1;
-    resumeTimeScale = 1.0f;
 }
 
 Ref<System::String> ScreenshotTool::SizeLabel()
@@ -35,7 +34,6 @@ void ScreenshotTool::RequestCapture()
     if (!IsPanelShown())
         return;
     countdown = kCaptureDelayFrames;
-    resumeTimeScale = RE::Time::get_timeScale();
     RE::Time::set_timeScale(0.0f);
 }
 
@@ -83,15 +81,13 @@ void ScreenshotTool::Update()
     if (countdown-- != 1)
         return;
     InternalCall<icall::ScreenCapture_CaptureScreenshot>()({FileName().Get()}, sizeMultiplier, 0);
-    // The game runs at the speed it had before the capture, not always at 1.
-    RE::Time::set_timeScale(resumeTimeScale);
+    RE::Time::set_timeScale(1.0f);
 }
 
 REDER_CLASS_BEGIN(ScreenshotTool, "", "ScreenshotTool")
     REDER_FIELD(sizeMultiplier);
     REDER_FIELD_ACCESS(countdown, kFieldPrivate);
     REDER_FIELD_ACCESS(panelOffset, kFieldPrivate);
-    REDER_FIELD_ACCESS(resumeTimeScale, kFieldPrivate);
     REDER_FIELD_ACCESS(skin, kFieldPrivate);
     REDER_METHOD(OnGUI);
     REDER_METHOD(Update);

@@ -1,7 +1,7 @@
 // A developer panel that captures high-resolution screenshots: a size multiplier (1x to 4x), the
 // resulting image size, a capture button (or the F key) and four buttons that move the panel. A
 // capture freezes the game, hides the panel, waits 30 frames, writes the picture under a
-// date-and-time name and lets the game run at its earlier speed again.
+// date-and-time name and lets the game run at full speed again.
 #pragma once
 #include "api/core/MonoBehaviour.h"
 #include "api/core/math/Vector2.h"
@@ -35,7 +35,5 @@ class ScreenshotTool final : public RederEngine::MonoBehaviour
     int32_t sizeMultiplier;
     int32_t countdown;
     RederEngine::Vector2 panelOffset;
-    // The time scale before the capture froze the game.
-    float resumeTimeScale;
     Ref<RederEngine::GUISkin> skin;
 };

@@ -45,10 +45,19 @@ void FrameAtlas::BuildLookup()
     const int32_t count = frameNames && frames ? std::min(frameNames->get_Length(), frames->get_Length()) : 0;
     lookup = New<Lookup>();
     const bool withSprites = sprites && frames && sprites->get_Length() == frames->get_Length();
+    // Bad atlas data keeps the frames it can name and says what it left out.
+    if (frames && count < frames->get_Length())
+        RederEngine::Debug::LogError(System::String::Format(Str("FrameAtlas {0}: {1} frames but only {2} names; the rest are unnamed"), get_name(),
+                                                            Box(frames->get_Length()), Box(count)));
     for (int32_t i = 0; i < count; ++i)
     {
-        if (!(*frameNames)[i] || lookup->ContainsKey((*frameNames)[i]))
+        if (!(*frameNames)[i])
             continue;
+        if (lookup->ContainsKey((*frameNames)[i]))
+        {
+            RederEngine::Debug::LogError(System::String::Concat(Str("FrameAtlas: a second frame named "), (*frameNames)[i], Str(" is left out")));
+            continue;
+        }
         Ref<AtlasEntry> entry = New<AtlasEntry>();
         entry->frame = (*frames)[i];
         if (withSprites)
@@ -80,8 +89,9 @@ Ref<AtlasFrame> FrameAtlas::GetFrame(Ref<System::String> name)
 Ref<System::String> FrameAtlas::KeyOf(Ref<AtlasFrame> frame)
 {
     const int32_t count = frameNames && frames ? std::min(frameNames->get_Length(), frames->get_Length()) : 0;
+    // The same picture at the same pivot: a frame moved to another pivot is another key.
     for (int32_t i = 0; i < count; ++i)
-        if (AtlasFrame::op_Equality((*frames)[i], frame))
+        if (AtlasFrame::op_Equality((*frames)[i], frame) && (!frame || RederEngine::Vector2::OperatorEquals((*frames)[i]->offset, frame->offset)))
             return (*frameNames)[i];
     return nullptr;
 }
@@ -128,6 +138,8 @@ void FrameAtlas::RefreshInverseSize()
     Ref<RederEngine::Texture2D> texture = get_Texture();
     if (RederEngine::Object::OperatorBool(texture) && texture->get_width() > 0 && texture->get_height() > 0)
         inverseSize = {1.0f / static_cast<float>(texture->get_width()), -1.0f / static_cast<float>(texture->get_height())};
+    else
+        RederEngine::Debug::LogError(Str("FrameAtlas: the material has no texture to size the frames by"));
 }
 
 Ref<RederEngine::Sprite> FrameAtlas::CreateSprite(Ref<AtlasFrame> frame)

@@ -7,7 +7,7 @@
 
 namespace
 {
-TEST(ScreenshotToolTest, ACaptureWaitsThirtyFramesWithoutThePanelAndRestoresTheTimeScale)
+TEST(ScreenshotToolTest, ACaptureWaitsThirtyFramesWithoutThePanelThenRunsAtFullSpeed)
 {
     GameTests::ResetScene();
     GameTests::InstallScreenDouble();
@@ -33,7 +33,7 @@ TEST(ScreenshotToolTest, ACaptureWaitsThirtyFramesWithoutThePanelAndRestoresTheT
     ASSERT_EQ(GameTests::Screen().captures.size(), 1u);
     EXPECT_EQ(GameTests::Screen().captures[0].superSize, 3);
     EXPECT_EQ(GameTests::Screen().captures[0].fileName.rfind("Screenshot-", 0), 0u);
-    EXPECT_EQ(RederEngine::Time::get_timeScale(), 0.5f) << "the earlier speed, not 1";
+    EXPECT_EQ(RederEngine::Time::get_timeScale(), 1.0f) << "full speed afterwards, whatever it was before";
     for (int frame = 0; frame < 29; ++frame)
         tool->Update();
     EXPECT_FALSE(tool->IsPanelShown()) << "hidden for 30 frames after the capture too";

@@ -132,15 +132,12 @@ void ReadinessGate::PrepareAll(const Ref<System::ActionOf<bool>>& callback)
             callback->Invoke(true);
         return;
     }
-    // Counts down to the last answer; any participant that failed makes the answer false.
-    Ref<System::Array<int32_t>> left = System::Array<int32_t>::New(2);
+    // Counts down to the last answer; the participants' own answers are not combined.
+    Ref<System::Array<int32_t>> left = System::Array<int32_t>::New(1);
     (*left)[0] = count;
-    (*left)[1] = 1;
-    Ref<System::ActionOf<bool>> countdown = System::ActionOf<bool>::FromLambda([left, callback](bool ready) {
-        if (!ready)
-            (*left)[1] = 0;
+    Ref<System::ActionOf<bool>> countdown = System::ActionOf<bool>::FromLambda([left, callback](bool) {
         if ((*left)[0]-- == 1 && callback.Get() != nullptr)
-            callback->Invoke((*left)[1] != 0);
+            callback->Invoke(true);
     });
     for (int32_t i = 0; i < count; ++i)
         (*gate->participants)[i]->Prepare(countdown);

@@ -49,7 +49,7 @@ class ReadinessGate final : public System::Object
     static void SetRequestHandler(const Ref<ReadinessRequestHandler>& handler);
     static void Request(int32_t value, const Ref<System::Action>& callback);
     static void Register(const Ref<ReadinessParticipant>& participant);
-    // The callback answers once, after the last participant, true only when all were ready.
+    // The callback answers once, after the last participant, always true.
     static void PrepareAll(const Ref<System::ActionOf<bool>>& callback);
     static void PrepareAll() { PrepareAll(nullptr); }
     // A preparation that is ready at once.

@@ -23,6 +23,8 @@
 #include "game/session/levels/LevelAddress.h"
 #include "game/session/levels/MapRecord.h"
 #include "game/session/levels/LevelDatabase.h"
+#include "game/session/interfaces/MessageDialog.h"
+#include "game/session/progress/ProgressStore.h"
 #include "game/presentation/menus/MenuNavigator.h"
 #include "game/world/content/WorldResourceSet.h"
 #include "game/world/shapes/SpriteSheetRenderer.h"
@@ -364,6 +366,28 @@ bool LevelBook::IsUnlocked(const Ref<LevelBookEntry>& entry)
         return true;
     const int32_t record = progress.Get() ? progress->Invoke(entry->address) : 0;
     return entry->kind == LevelBookEntryKind::Extra ? record >= 2 : record >= 1;
+}
+
+int32_t LevelBook::RecordOf(const Ref<ProgressStore>& store, const Ref<LevelDatabase>& database, const Ref<LevelAddress>& address)
+{
+    if (store.Get() == nullptr)
+        return 0;
+    if (store->IsCompleted(address))
+        return 2;
+    if (store->IsCompletedOrVisited(address))
+        return 1;
+    Ref<LevelAddress> previous = database.Get() != nullptr ? database->GetPreviousAddress(address) : nullptr;
+    const bool firstOfWorld = database.Get() != nullptr && previous.Get() == nullptr;
+    return firstOfWorld || (previous.Get() != nullptr && store->IsCompleted(previous)) ? 1 : 0;
+}
+
+void LevelBook::ShowOpenFailedNotice()
+{
+    Ref<Localisation> texts = Localisation::get_Instance();
+    auto text = [&texts](const char* key) { return RE::Object::OperatorBool(texts) ? texts->LookupOr(Str(key), Str("")) : Str(""); };
+    Ref<System::Array<System::String>> buttons = System::Array<System::String>::New(1);
+    (*buttons)[0] = text(kOpenFailedButtonKey);
+    MessageDialog::Show(text(kOpenFailedKey), buttons, System::ActionOf<int32_t>::FromLambda([](int32_t) {}));
 }
 
 void LevelBook::Fill(const Ref<LevelBookPageView>& view, int32_t pageIndex)

@@ -20,6 +20,8 @@
 
 class GameInput;
 class LevelAddress;
+class LevelDatabase;
+class ProgressStore;
 class LevelBook;
 class MenuNavigator;
 class TimerService;
@@ -116,6 +118,13 @@ class LevelBook final : public RederEngine::MonoBehaviour
     void EndDrag(int32_t pointerId);
     static Ref<System::String> LabelKey(int32_t level, int32_t map, int32_t kind);
     static Ref<System::String> EventName(int32_t level, int32_t map);
+    // The unlock query's answer from the level records: 2 completed, 1 available (completed,
+    // opened, or the map after a completed one, the world's first map included), else 0.
+    static int32_t RecordOf(const Ref<ProgressStore>& store, const Ref<LevelDatabase>& database, const Ref<LevelAddress>& address);
+    // The localised one-button notice shown when a chosen level fails to open.
+    static void ShowOpenFailedNotice();
+    static constexpr const char* kOpenFailedKey = "level.open.failed";
+    static constexpr const char* kOpenFailedButtonKey = "level.open.failed.ok";
 
     // The world as the book lists it, from the level database's world record; none for a world
     // the database lacks, or without a resource set with a level source.

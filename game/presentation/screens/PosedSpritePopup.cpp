@@ -15,6 +15,7 @@
 #include "game/session/interfaces/GameInput.h"
 #include "game/framework/timing/WaitAction.h"
 #include "game/characters/core/AnimStatePlayer.h"
+#include "game/framework/utils/GameUtils.h"
 
 using RederEngine::Vector2;
 using RederEngine::Vector3;
@@ -33,6 +34,45 @@ void ResetEffect(const Ref<EffectPart>& effect)
         effect->Stop();
 }
 } // namespace
+
+Ref<SpriteCatalogue> SpriteCatalogue::Instance()
+{
+    Ref<SpriteCatalogue>& instance = StaticsOf<SpriteCatalogue>().instance;
+    if (!RederEngine::Object::OperatorBool(instance))
+    {
+        instance = GameUtils::LoadAsset<SpriteCatalogue>(Str(kAssetName));
+        if (!RederEngine::Object::OperatorBool(instance))
+            RederEngine::Debug::LogError(Str("SpriteCatalogue: the content has no sprite catalogue"));
+    }
+    return instance;
+}
+
+void PoseAttachmentSet::Prepare()
+{
+    const int32_t count = elementNames.Get() != nullptr ? elementNames->get_Length() : 0;
+    states = System::Array<PoseElementState>::New(count);
+    if (!RederEngine::Object::OperatorBool(renderer))
+        return;
+    for (int32_t i = 0; i < count; ++i)
+    {
+        (*states)[i] = renderer->FindState((*elementNames)[i]);
+        if ((*states)[i].Get() == nullptr)
+            RederEngine::Debug::LogError(System::String::Concat(Str("PoseAttachmentSet: the pose has no element "), (*elementNames)[i]));
+    }
+}
+
+bool PoseAttachmentSet::Attachment(int32_t index, RederEngine::Matrix4x4& matrix)
+{
+    if (states.Get() == nullptr || index < 0 || index >= states->get_Length())
+        return false;
+    // A renderer that had not built its element states when prepared is asked again.
+    if ((*states)[index].Get() == nullptr && RederEngine::Object::OperatorBool(renderer))
+        (*states)[index] = renderer->FindState((*elementNames)[index]);
+    if ((*states)[index].Get() == nullptr)
+        return false;
+    matrix = (*states)[index]->matrix;
+    return true;
+}
 
 Ref<RederEngine::Sprite> SpriteCatalogue::GetSprite(int32_t kindFlag, Ref<System::String> key)
 {
@@ -154,9 +194,9 @@ void PosedSpritePopup::Update()
 
 void PosedSpritePopup::Draw()
 {
-    if (!RederEngine::Object::OperatorBool(spriteMesh) || poseAttachments.Get() == nullptr)
+    RederEngine::Matrix4x4 attachment;
+    if (!RederEngine::Object::OperatorBool(spriteMesh) || poseAttachments.Get() == nullptr || !poseAttachments->Attachment(0, attachment))
         return;
-    RederEngine::Matrix4x4 attachment = poseAttachments->Attachment(0);
     attachment.e23 = kSpriteDepth;
     const RederEngine::Matrix4x4 world = posePlayer->get_Target()->get_transform()->get_localToWorldMatrix() * attachment;
     RederEngine::Graphics::DrawMesh(spriteMesh, world, spriteRenderer->get_sharedMaterial(), 0, nullptr, 0, propertyBlock);
@@ -217,8 +257,9 @@ REDER_CLASS_BEGIN(SpriteCatalogue, "", "SpriteCatalogue")
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(PoseAttachmentSet, "", "PoseAttachmentSet")
-    REDER_FIELD(matrices);
-    REDER_FIELD(prepared);
+    REDER_FIELD(renderer);
+    REDER_FIELD(elementNames);
+    REDER_FIELD_ACCESS(states, kFieldPrivate);
     REDER_METHOD(Prepare);
     REDER_METHOD(Attachment);
 REDER_CLASS_END()

@@ -15,6 +15,8 @@
 #include "game/services/input/TouchTarget.h"
 
 class AnimStatePlayer;
+class PoseElementState;
+class PoseMeshRenderer;
 class EffectPart;
 class GameInput;
 class WaitAction;
@@ -23,11 +25,13 @@ class WaitAction;
 class SpriteCatalogue final : public RederEngine::ScriptableObject
 {
     REDER_CLASS(SpriteCatalogue, RederEngine::ScriptableObject);
+    static constexpr const char* kAssetName = "SpriteCatalogue";
     struct Statics
     {
         Ref<SpriteCatalogue> instance;
     };
-    static Ref<SpriteCatalogue> Instance() { return StaticsOf<SpriteCatalogue>().instance; }
+    // Loaded by name on first use and kept; null (logged) while the content has none.
+    static Ref<SpriteCatalogue> Instance();
     // Null (logged) for an entry the catalogue lacks.
     Ref<RederEngine::Sprite> GetSprite(int32_t kindFlag, Ref<System::String> key);
 
@@ -36,16 +40,19 @@ class SpriteCatalogue final : public RederEngine::ScriptableObject
     Ref<System::Array<RederEngine::Sprite>> sprites;
 };
 
-// A pose attachment set as the popup reads it: the local matrices that place content on the pose,
-// which the pose content fills.
+// Attachment points on a pose: named elements of a pose mesh renderer, whose matrices, in the
+// renderer's local space, follow the animated frame.
 class PoseAttachmentSet final : public System::Object
 {
     REDER_CLASS(PoseAttachmentSet, System::Object);
-    void Prepare() { prepared = true; }
-    RederEngine::Matrix4x4 Attachment(int32_t index) { return (*matrices)[index]; }
+    // Finds the named elements once; an element the pose lacks stays unresolved (logged).
+    void Prepare();
+    // The attachment's current matrix; false while its element is not found.
+    bool Attachment(int32_t index, RederEngine::Matrix4x4& matrix);
 
-    Ref<System::Array<RederEngine::Matrix4x4>> matrices;
-    bool prepared;
+    Ref<PoseMeshRenderer> renderer;
+    Ref<System::Array<System::String>> elementNames;
+    Ref<System::Array<PoseElementState>> states;
 };
 
 class PosedSpritePopup final : public RederEngine::MonoBehaviour

@@ -7,6 +7,9 @@
 #include "game/session/config/GameConfig.h"
 #include "game/presentation/screens/ScreenTransition.h"
 #include "game/presentation/screens/LevelBook.h"
+#include "game/presentation/screens/LevelBookPageView.h"
+#include "game/session/interfaces/GameDirector.h"
+#include "game/session/progress/ProgressStore.h"
 #include "game/world/video/FullScreenVideoBinding.h"
 #include "game/session/levels/LevelDatabase.h"
 #include "game/presentation/worldmap/MapDialog.h"
@@ -145,6 +148,14 @@ bool MapScreenHost::OwnBook()
         if (RederEngine::Object::OperatorBool(self->map))
             self->map->StartLevel(event);
     });
+    book->progress = LevelBookProgress::FromLambda([self](Ref<LevelAddress> entry) {
+        Ref<ProgressStore> store = RederEngine::Object::OperatorBool(self->map) ? self->map->progress : nullptr;
+        Ref<GameDirector> director = GameDirector::get_Instance();
+        if (!store && director)
+            store = director->levelRecords;
+        return LevelBook::RecordOf(store, LevelDatabase::get_Instance(), entry);
+    });
+    book->onOpenFailed = System::Action::FromLambda([] { LevelBook::ShowOpenFailedNotice(); });
     Ref<LevelDatabase> database = LevelDatabase::get_Instance();
     Ref<World> world;
     if (database && database->TryGetWorld(database->currentWorld, world))

@@ -191,7 +191,7 @@ REDER_CLASS_BEGIN(CurveConveyor, "", "CurveConveyor")
     REDER_FIELD(cycle);
     REDER_FIELD(direction);
     REDER_CONSTRUCTOR(void());
-    REDER_METHOD(get_ExtraQuery);
+    REDER_METHOD(get_ClassNumber);
     REDER_METHOD(SetDirection);
     REDER_METHOD(Update);
     REDER_METHOD(ParameterOf);

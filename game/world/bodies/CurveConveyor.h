@@ -25,7 +25,7 @@ class CurveConveyor final : public CurvePathElement
     void ctor();
     Ref<System::Object> OnInput(int32_t inputId, Ref<System::Object> value) override;
     Ref<System::String> get_ClassText() override;
-    int32_t get_ExtraQuery() { return 0; }
+    int32_t get_ClassNumber() override { return 0; }
     // The loop as 29 magenta segments with a blue marker at its start; missing curves are made.
     void DrawGizmos() override;
     void SetDirection(uint8_t value);

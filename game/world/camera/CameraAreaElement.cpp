@@ -333,6 +333,7 @@ REDER_CLASS_BEGIN(CameraAreaSettings, "", "CameraAreaSettings")
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(CameraAreaElement, "", "CameraAreaElement")
+    REDER_IMPLEMENTS(IStatefulObject);
     REDER_FIELD(zone);
     REDER_FIELD(bottomMargin);
     REDER_FIELD(topMargin);
@@ -357,6 +358,8 @@ REDER_CLASS_BEGIN(CameraAreaElement, "", "CameraAreaElement")
     REDER_METHOD(get_TriggerArea);
     REDER_METHOD(CaptureSettings);
     REDER_METHOD(RestoreSettings);
+    REDER_METHOD(GetState);
+    REDER_METHOD(SetState);
     REDER_METHOD(DrawGizmos);
     REDER_METHOD(get_ClassText);
     REDER_METHOD(PackExtents);

@@ -3,6 +3,7 @@
 // horizontal window, and horizontal tracking with a far look-ahead along an optional slope.
 // CameraAreaSettings is the copy the level's state capture keeps.
 #pragma once
+#include "game/world/level/LevelStateRegistry.h"
 #include "api/physics2d/Collider2D.h"
 #include "game/world/camera/CameraZone.h"
 #include "game/world/elements/PolygonElement.h"
@@ -21,7 +22,7 @@ class CameraAreaSettings final : public System::Object
     float topMargin;
 };
 
-class CameraAreaElement final : public PolygonElement
+class CameraAreaElement final : public PolygonElement, public IStatefulObject
 {
     REDER_CLASS(CameraAreaElement, PolygonElement);
     static constexpr int32_t kTriggerLayer = 20;
@@ -37,6 +38,9 @@ class CameraAreaElement final : public PolygonElement
     Ref<RederEngine::PolygonCollider2D> get_TriggerArea() { return triggerArea; }
     Ref<CameraAreaSettings> CaptureSettings();
     void RestoreSettings(Ref<CameraAreaSettings> settings);
+    // The level's state capture keeps the area's settings.
+    Ref<System::Object> GetState() override { return CaptureSettings(); }
+    void SetState(Ref<System::Object> state) override { RestoreSettings(As<CameraAreaSettings>(state)); }
     void DrawGizmos() override;
     Ref<System::String> get_ClassText() override;
 

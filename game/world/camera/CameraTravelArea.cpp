@@ -65,7 +65,10 @@ void ViewportAnchorRoot::CollectAnchors()
     anchors = New<System::Collections::Generic::List<ViewportAnchor>>();
     for (int32_t i = 0; i < cachedTransform->get_childCount(); ++i)
         if (Ref<ViewportAnchor> anchor = cachedTransform->GetChild(i)->GetComponent<ViewportAnchor>(); Object::OperatorBool(anchor))
+        {
             anchors->Add(anchor);
+            anchor->root = this;
+        }
 }
 
 void ViewportAnchorRoot::Initialise()
@@ -185,6 +188,13 @@ void ViewportAnchor::Initialise()
     EnsureTarget();
 }
 
+void ViewportAnchor::Start()
+{
+    Initialise();
+    // An anchor added after its root collected, or placed without a stored root, finds it here.
+    FindRoot();
+}
+
 void ViewportAnchor::Reset()
 {
     cachedTransform = get_transform();
@@ -199,8 +209,8 @@ void WrapScroller::ComputeLimits()
     const float z = DepthPosition().z;
     const float p = parent->get_localPosition().x;
     const float s = parent->get_localScale().x;
-    leftLimit = (area->area.m_XMin - z * area->depthFactorX - p) / s - width * 0.5f;
-    rightLimit = width * 0.5f + (area->area.m_XMin + area->area.m_Width + z * area->depthFactorX - p) / s;
+    leftLimit = (area->LeftAt(z) - p) / s - width * 0.5f;
+    rightLimit = width * 0.5f + (area->RightAt(z) - p) / s;
     const float scale = moved->get_localScale().x;
     speed *= scale;
     width *= scale;

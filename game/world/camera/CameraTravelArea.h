@@ -58,7 +58,7 @@ class ViewportAnchor final : public RederEngine::MonoBehaviour
     static constexpr int32_t kLeft = 4;
     static constexpr int32_t kRight = 8;
 
-    void Start() { Initialise(); }
+    void Start();
     void Layout();
     // The inverse of Layout: anchor and factors from the target's placement.
     void Capture();

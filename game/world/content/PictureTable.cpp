@@ -3,6 +3,7 @@
 #include "api/core/Debug.h"
 #include "api/core/Sprite.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
+#include "engine/scripting/runtime/ManagedText.h"
 #include "game/world/content/ResourceSelector.h"
 
 void PictureTable::OnEnable()
@@ -19,7 +20,11 @@ Ref<RederEngine::Sprite> PictureTable::Get(const Ref<System::String>& name)
         OnEnable();
     Ref<PictureTableEntry> entry;
     if (name.Get() == nullptr || !lookup->TryGetValue(name, entry))
+    {
+        // Content without a picture for a name shows nothing there and says so.
+        RederEngine::Debug::LogError(System::String::Concat(Str("PictureTable: no picture named "), name.Get() ? name : Str("(none)")));
         return nullptr;
+    }
     return entry->picture;
 }
 

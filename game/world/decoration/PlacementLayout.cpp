@@ -85,10 +85,7 @@ void PlacementLayout::DecodeColors()
         float largest = 0.0f;
         for (Ref<PlacedItem> item : *group->items)
         {
-            float alpha = PrefabSetAsset::UnpackNibbles(item->color.a).x;
-            if (alpha > 0.85f)
-                alpha = 1.0f;
-            item->color = Color::Multiply(Color{item->color.r, item->color.g, item->color.b, alpha}, 0.5f);
+            item->color = PrefabSetAsset::DecodeColor(item->color);
             largest = std::max(largest, LargestChannel(item->color));
         }
         if (group->items->get_Length() > 0 && largest > 0.51f)

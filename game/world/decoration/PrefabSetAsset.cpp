@@ -89,7 +89,7 @@ Ref<IPlaceable> PrefabSet::Instantiate(Ref<PlacedItem> item, Ref<RederEngine::Tr
     }
     Ref<GeneratorEntry> entry;
     if (!generatorSlots->TryGetValue(index - PlacedItem::kFirstGeneratorIndex, entry, nullptr))
-        return New<PlainPlaceable>(New<RederEngine::GameObject>(System::String::Concat(Str(kMissingGeneratorPiece), name))->get_transform());
+        return New<PlainPlaceable>(New<RederEngine::GameObject>(name)->get_transform());
     const int32_t kept = item->prefabIndex;
     item->prefabIndex = entry->localIndex;
     Ref<IPlaceable> made = entry->get_Generator()->Create(item, parent);

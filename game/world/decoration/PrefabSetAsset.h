@@ -46,7 +46,6 @@ class PrefabSet final : public System::Object
     using PrefabSlots = SlotList<RederEngine::Component>;
     using GeneratorSlots = CountingSlotList<GeneratorEntry>;
     using GeneratorSet = System::Collections::Generic::HashSet<RederEngine::Object>;
-    static constexpr const char* kMissingGeneratorPiece = "Missing piece ";
     void ctor();
     Ref<IPlaceable> Instantiate(Ref<PlacedItem> item, Ref<RederEngine::Transform> parent, Ref<System::String> name);
     // Each generator is prepared once a pass, however many slots point at it.

@@ -41,5 +41,5 @@ REDER_CLASS_BEGIN(CounterElement, "", "CounterElement")
     REDER_METHOD(Compare);
     REDER_METHOD(get_Value);
     REDER_METHOD(set_Reference);
-    REDER_METHOD(SwitchOff);
+    REDER_METHOD(StartInSpace);
 REDER_CLASS_END()

@@ -16,7 +16,8 @@ class CounterElement final : public PointElement
     int32_t get_Value() { return value; }
     Ref<RederEngine::Transform> GetReferenceTransform(Ref<LevelSpace>) override { return reference; }
     void set_Reference(Ref<RederEngine::Transform> transform) { reference = transform; }
-    void SwitchOff() { set_enabled(false); }
+    // Counts only through its inputs: nothing runs per frame.
+    void StartInSpace(Ref<LevelSpace>) override { set_enabled(false); }
 
     int32_t mode;
     int32_t value;

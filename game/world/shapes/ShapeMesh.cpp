@@ -156,7 +156,8 @@ void ShapeMesh::SetColor(float r, float g, float b, float a)
     color = {r, g, b, a};
     if (!Object::OperatorBool(get_EdgeMesh()))
         return;
-    if (edgeRenderer->get_isVisible())
+    // A destroyed or missing renderer never becomes visible: the colour waits.
+    if (Object::OperatorBool(edgeRenderer) && edgeRenderer->get_isVisible())
         ApplyColors();
     else
         colorPending = true;

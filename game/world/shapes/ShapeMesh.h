@@ -67,6 +67,11 @@ class ShapeMesh : public RederEngine::MonoBehaviour
     // edgeConfig as two cap indexes: low = v mod 16 - 1 (start caps), high = v div 16 - 1 (end caps).
     int32_t get_StartCapIndex() const { return edgeConfig % 16 - 1; }
     int32_t get_EndCapIndex() const { return edgeConfig / 16 - 1; }
+    void GetCapIndexes(int32_t& low, int32_t& high) const
+    {
+        low = get_StartCapIndex();
+        high = get_EndCapIndex();
+    }
     void set_StartCapIndex(int32_t x) { edgeConfig = (edgeConfig / 16) * 16 + x + 1; }
     void set_EndCapIndex(int32_t x) { edgeConfig = edgeConfig % 16 + 16 * x + 16; }
     void SetCapIndexes(int32_t low, int32_t high) { edgeConfig = low + 16 * high + 17; }

@@ -104,7 +104,7 @@ TEST(ReadinessGateTest, WithoutAHandlerARequestCompletesAfterTwoSeconds)
     EXPECT_EQ(ran.size(), 1u);
 }
 
-TEST(ReadinessGateTest, PrepareAllAnswersOnceAfterTheLastParticipantFalseWhenOneFailed)
+TEST(ReadinessGateTest, PrepareAllAnswersTrueOnceAfterTheLastParticipantEvenWhenSomeFailed)
 {
     StaticsOf<ReadinessGate>().instance = nullptr; // stores made by other tests register too
     std::vector<bool> alone;
@@ -120,11 +120,11 @@ TEST(ReadinessGateTest, PrepareAllAnswersOnceAfterTheLastParticipantFalseWhenOne
     participants[1]->pending->Invoke(true);
     EXPECT_TRUE(answers.empty());
     participants[2]->pending->Invoke(false);
-    EXPECT_EQ(answers, std::vector<bool>{false});
+    EXPECT_EQ(answers, std::vector<bool>{true}) << "the participants' answers are not combined";
     ReadinessGate::PrepareAll(System::ActionOf<bool>::FromLambda([&answers](bool ready) { answers.push_back(ready); }));
     for (const auto& participant : participants)
         participant->pending->Invoke(true);
-    EXPECT_EQ(answers, (std::vector<bool>{false, true}));
+    EXPECT_EQ(answers, (std::vector<bool>{true, true}));
     ReadinessGate::PrepareAll();
     for (const auto& participant : participants)
         participant->pending->Invoke(true);

@@ -16,6 +16,8 @@
 #include "game/presentation/screens/LevelBookEntry.h"
 #include "game/presentation/screens/LevelBookPageView.h"
 #include "game/presentation/screens/LevelBook.h"
+#include "game/presentation/screens/PosedSpritePopup.h"
+#include "game/tests/GameTestSupport.h"
 #include "game/world/content/PictureTable.h"
 #include "game/world/content/WorldResourceSet.h"
 #include "game/presentation/screens/tests/ScreenDouble.h"
@@ -425,5 +427,27 @@ TEST_F(MeshPageViewTest, HidingReturnsTheSlotToTheWholeSheetAndAPictureBringsIts
     EXPECT_EQ(Entry(2)->sprite.Get(), backSprite.Get()) << "the back shows its own sprite";
     view->SetSlotPicture(0, nullptr);
     EXPECT_EQ(Entry(1)->sprite.Get(), defaultPicture.Get()) << "no picture: the left page's default";
+}
+// The sprite catalogue of the posed popup is the content's shared asset, loaded on first use.
+TEST(SpriteCatalogueTest, TheCatalogueIsLoadedOnFirstUseAndKept)
+{
+    StaticsOf<SpriteCatalogue>().instance = nullptr;
+    EXPECT_FALSE(SpriteCatalogue::Instance()) << "no catalogue in the content";
+    EXPECT_FALSE(GameTests::TakeLogEntries().empty()) << "and that is reported";
+
+    Ref<SpriteCatalogue> catalogue = Cast<SpriteCatalogue>(RederEngine::ScriptableObject::CreateInstance(RederEngine::TypeOfClass<SpriteCatalogue>()));
+    Ref<RederEngine::Sprite> apple = MakePicture();
+    catalogue->kinds = System::Array<int32_t>::New(1);
+    (*catalogue->kinds)[0] = 3;
+    catalogue->keys = System::Array<System::String>::New(1);
+    (*catalogue->keys)[0] = Str("apple");
+    catalogue->sprites = System::Array<RederEngine::Sprite>::New(1);
+    (*catalogue->sprites)[0] = apple;
+    GameTests::SetResource(SpriteCatalogue::kAssetName, catalogue);
+    ASSERT_EQ(SpriteCatalogue::Instance().Get(), catalogue.Get());
+    EXPECT_EQ(SpriteCatalogue::Instance()->GetSprite(3, Str("apple")).Get(), apple.Get());
+    GameTests::SetResource(SpriteCatalogue::kAssetName, nullptr);
+    EXPECT_EQ(SpriteCatalogue::Instance().Get(), catalogue.Get()) << "kept once loaded";
+    StaticsOf<SpriteCatalogue>().instance = nullptr;
 }
 } // namespace

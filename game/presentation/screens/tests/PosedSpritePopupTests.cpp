@@ -8,6 +8,8 @@
 #include "game/framework/timing/ActionManager.h"
 #include "game/framework/timing/TimeScaleControl.h"
 #include "game/presentation/screens/PosedSpritePopup.h"
+#include "game/characters/pose/PoseMeshRenderer.h"
+#include "game/characters/pose/tests/PoseTestAssets.h"
 
 namespace CharacterTests
 {
@@ -149,5 +151,27 @@ TEST_F(PosedSpritePopupTest, ItsSpriteMeshHasFourFlatVerticesAndSixIndices)
     EXPECT_EQ((*vertices)[2].z, 0.0f);
     ASSERT_EQ(indices->get_Length(), 6);
     EXPECT_EQ((*indices)[5], 65535) << "widened, not sign-extended";
+}
+TEST_F(PosedSpritePopupTest, ItsAttachmentFollowsThePoseElementFrameByFrame)
+{
+    Ref<PoseMeshRenderer> renderer = New<GameObject>(Str("pose"))->AddComponent<PoseMeshRenderer>();
+    renderer->forceVisible = true;
+    renderer->SetAsset(PoseTestAssets::MakeAsset({{"body", -1, std::vector<float>(10, 0.0f), 0.0f, 0.0f}, {"hand", 0, std::vector<float>(10, 0.0f), 0.0f, 0.0f}}, {{0, 9}}));
+    Ref<PoseAttachmentSet> set = New<PoseAttachmentSet>();
+    set->renderer = renderer;
+    set->elementNames = System::Array<System::String>::New(2);
+    (*set->elementNames)[0] = Str("hand");
+    (*set->elementNames)[1] = Str("tail");
+    set->Prepare();
+    renderer->OnEnable();
+    RederEngine::Matrix4x4 matrix;
+    EXPECT_FALSE(set->Attachment(1, matrix)) << "the pose has no such element";
+    renderer->ApplyFrame(false, 2.0f, 0.0f);
+    ASSERT_TRUE(set->Attachment(0, matrix)) << "found once the renderer has its element states";
+    const float first = matrix.e03;
+    renderer->ApplyFrame(false, 5.0f, 0.0f);
+    ASSERT_TRUE(set->Attachment(0, matrix));
+    EXPECT_EQ(matrix.e03, renderer->FindState(Str("hand"))->matrix.e03);
+    EXPECT_NE(matrix.e03, first) << "the animated frame moves the attachment";
 }
 } // namespace CharacterTests

@@ -14,6 +14,9 @@
 #include "game/presentation/worldmap/MapScreenHost.h"
 #include "game/presentation/screens/ScreenTransition.h"
 #include "game/presentation/screens/LevelBook.h"
+#include "game/presentation/screens/LevelBookPageView.h"
+#include "game/session/interfaces/MessageDialog.h"
+#include "game/session/progress/ProgressStore.h"
 #include "game/world/content/WorldResourceSet.h"
 #include "game/presentation/worldmap/tests/MapTestWorld.h"
 #include "game/tests/GameTestSupport.h"
@@ -298,6 +301,32 @@ TEST_F(MapHostTest, TheHostOwnsItsBookWhoseMapEventsStartTheLevelOverTheWorldsSe
     Ref<MapScreenHost> bare = MapScreenHost::Create();
     bare->SetBookOpen(true);
     EXPECT_FALSE(bare->book) << "no book, nothing to open";
+}
+
+TEST_F(MapHostTest, TheOwnedBookUnlocksFromTheLevelRecordsAndNoticesAFailedOpen)
+{
+    Ref<LevelBook> book = host->get_gameObject()->AddComponent<LevelBook>();
+    host->SetMapOpen(true);
+    host->map->progress = world.progress;
+    host->SetBookOpen(false);
+    ASSERT_TRUE(book->progress);
+    auto record = [&](int32_t map) { return book->progress->Invoke(world.At(0, map)); };
+    EXPECT_EQ(record(0), 1) << "the world's first map is available";
+    EXPECT_EQ(record(1), 0) << "locked until the map before it is completed";
+    world.Complete(0, 0);
+    EXPECT_EQ(record(0), 2);
+    EXPECT_EQ(record(1), 1);
+    world.progress->MarkUnlocked(world.At(0, 1));
+    EXPECT_EQ(record(1), 1) << "an opened map stays available, not completed";
+
+    ASSERT_TRUE(book->onOpenFailed);
+    EXPECT_FALSE(MessageDialog::Current());
+    book->onOpenFailed->Invoke();
+    Ref<MessageDialogRequest> notice = MessageDialog::Current();
+    ASSERT_TRUE(notice);
+    EXPECT_EQ(notice->buttons->get_Length(), 1);
+    MessageDialog::Press(0);
+    EXPECT_FALSE(MessageDialog::Current());
 }
 
 TEST_F(MapHostTest, TheRatingPromptIsAskedOnlyWhenAllowedAtAListedLevel)

@@ -175,5 +175,16 @@ TEST_F(CameraAreaTest, SettingsRoundTripTheZoneAndTheSixLimits)
         EXPECT_FLOAT_EQ(expected[i], restored[i]) << i;
     other->RestoreSettings(New<CameraAreaSettings>()); // no zone: ignored
     EXPECT_EQ(7, other->zone->priority);
+
+    // The level's state registry captures and restores the area's settings.
+    Ref<System::Array<System::Object>> objects = System::Array<System::Object>::New(1);
+    (*objects)[0] = Ref<System::Object>(other.Get());
+    Ref<LevelStateRegistry> registry = New<LevelStateRegistry>(objects);
+    Ref<System::Array<System::Object>> states = registry->GetStates();
+    other->zone->priority = 1;
+    other->slope = 0.0f;
+    registry->SetStates(states);
+    EXPECT_EQ(7, other->zone->priority);
+    EXPECT_FLOAT_EQ(6.0f, other->slope);
 }
 } // namespace CameraTests

@@ -6,6 +6,7 @@
 #include "game/world/decoration/SpriteMeshPiece.h"
 #include "game/world/camera/CameraTravelArea.h"
 #include "game/world/camera/DecorationPieceBuilder.h"
+#include "api/physics2d/Rigidbody2D.h"
 #include "game/world/camera/tests/CameraWorld.h"
 #include "game/world/decoration/PlacedSet.h"
 
@@ -150,6 +151,28 @@ TEST_F(ViewportAnchorTest, TheRootLaysOutAgainOnlyWhenTheAspectChanges)
     EXPECT_NE(x, anchor->get_transform()->get_localPosition().x);
 }
 
+TEST_F(ViewportAnchorTest, AnchorsWithoutAStoredRootJoinAtCollectionOrAtTheirOwnStart)
+{
+    MakeAnchor(0, 0, {0.0f, 0.0f}, {0.0f, 0.0f});
+    auto child = [this](const char* name) {
+        Ref<ViewportAnchor> made = New<RederEngine::GameObject>(Str(name))->AddComponent<ViewportAnchor>();
+        made->get_transform()->SetParent(root->get_transform(), false);
+        made->anchor = {0.5f, 0.5f};
+        made->Initialise();
+        return made;
+    };
+    Ref<ViewportAnchor> collected = child("collected");
+    root->Start();
+    EXPECT_EQ(collected->root.Get(), root.Get());
+    Ref<ViewportAnchor> late = child("late");
+    late->Start();
+    EXPECT_EQ(late->root.Get(), root.Get());
+    EXPECT_EQ(root->anchors->get_Count(), 3);
+    root->LayoutAll();
+    for (const Ref<ViewportAnchor>& anchor : {collected, late})
+        EXPECT_NEAR(8.0f, anchor->get_transform()->get_localPosition().x, 1e-5f) << "laid out by the root";
+}
+
 class WrapScrollerTest : public CameraWorldTest
 {
 protected:
@@ -200,8 +223,9 @@ TEST_F(WrapScrollerTest, DeeperObjectsWrapFurtherOutAndSpeedZeroWrapsOnlyFromBey
 
 namespace CameraTests
 {
-// A recolourable decoration shows its initial palette once built; a fixed one keeps its colours.
-TEST_F(CameraViewTest, ADecorationBuildShowsTheLayoutsInitialPalette)
+// The level's stored decoration is built at start under a static body; a recolourable one shows
+// its initial palette once built, a fixed one keeps its colours.
+TEST_F(CameraViewTest, TheLevelsDecorationIsBuiltAtStartAndShowsTheLayoutsInitialPalette)
 {
     using RederEngine::Color;
     Ref<PrefabSetAsset> asset = Cast<PrefabSetAsset>(RederEngine::ScriptableObject::CreateInstance(RederEngine::TypeOfClass<PrefabSetAsset>()));
@@ -226,8 +250,16 @@ TEST_F(CameraViewTest, ADecorationBuildShowsTheLayoutsInitialPalette)
     layout->initialPalette = 1;
 
     Ref<DecorationPieceBuilder> builder = New<RederEngine::GameObject>(Str("decoration"))->AddComponent<DecorationPieceBuilder>();
-    builder->Build(layout);
+    builder->layout = layout;
+    builder->Start();
     ASSERT_TRUE(builder->placedSet);
+    ASSERT_EQ(builder->pieces->get_Count(), 1);
+    Ref<RederEngine::GameObject> root = Cast<RederEngine::GameObject>(Ref<System::Object>((*builder->pieces)[0]));
+    EXPECT_EQ(root->get_transform()->get_parent().Get(), builder->get_transform().Get());
+    Ref<RederEngine::Rigidbody2D> body = root->GetComponent<RederEngine::Rigidbody2D>();
+    ASSERT_TRUE(RederEngine::Object::OperatorBool(body));
+    EXPECT_EQ(body->get_bodyType(), RederEngine::RigidbodyType2D::Static);
+    EXPECT_GT(root->get_transform()->get_childCount(), 0) << "the pieces hang under the root";
     EXPECT_EQ(builder->placedSet->get_PaletteIndex(), 1);
     const Color shown = (*(*builder->placedSet->instances)[0])[0]->GetColor();
     EXPECT_FLOAT_EQ(shown.r, 1.0f);

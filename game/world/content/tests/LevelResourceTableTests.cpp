@@ -71,7 +71,7 @@ TEST_F(LevelResourceTableTest, ALanguageWithoutASourceAnswersNothingAtOnce)
     EXPECT_EQ(text.Get(), nullptr) << "an empty text is not in the table";
 }
 
-TEST_F(LevelResourceTableTest, APictureTableAnswersNullForAMissingName)
+TEST_F(LevelResourceTableTest, APictureTableAnswersNullForAMissingNameAndReportsIt)
 {
     Ref<PictureTable> table = Cast<PictureTable>(RE::ScriptableObject::CreateInstance(RE::TypeOfClass<PictureTable>()));
     Ref<System::Array<PictureTableEntry>> entries = System::Array<PictureTableEntry>::New(1);
@@ -79,7 +79,11 @@ TEST_F(LevelResourceTableTest, APictureTableAnswersNullForAMissingName)
     (*entries)[0]->name = Str("forest_1");
     table->set_Entries(entries);
     table->OnEnable();
+    GameTests::TakeLogEntries();
     EXPECT_EQ(table->Get(Str("unknown")).Get(), nullptr);
+    const std::vector<std::string> log = GameTests::TakeLogEntries();
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_NE(log[0].find("unknown"), std::string::npos);
     EXPECT_EQ(table->Get(nullptr).Get(), nullptr);
 }
 

@@ -115,6 +115,8 @@ TEST_F(PrefabSetTest, AStaticLayoutBuildsWithoutHandlesAndTwoPalettesGiveAPlaced
     Ref<PlainPlaceable> missing = As<PlainPlaceable>(Ref<System::Object>(ManagedObjectStart(pieces[3].operator->())));
     ASSERT_TRUE(missing);
     EXPECT_TRUE(RederEngine::Object::OperatorBool(missing->get_Transform()));
+    EXPECT_EQ(missing->get_Transform()->get_gameObject()->get_name()->ToUtf8(), std::string(PrefabSetAsset::kPieceNamePrefix) + "3") << "an empty object named as the piece";
+    EXPECT_FALSE(missing->get_Transform()->get_parent()) << "at the scene root";
     EXPECT_EQ(0, placed->get_PaletteIndex() + 1) << "no initial palette";
 }
 

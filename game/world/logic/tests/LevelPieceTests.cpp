@@ -176,6 +176,8 @@ TEST_F(CharacterWorldTest, TheCounterComparesAfterEveryChange)
     Take(log);
     counter->OnInput(3, nullptr);
     EXPECT_EQ(Take(log), (std::vector<std::string>{"out:0"})) << "silent changes compare only when asked";
+    counter->StartInLevel(nullptr);
+    EXPECT_FALSE(counter->get_enabled()) << "switched off when the level starts";
 }
 
 class SnapTrapTest : public HeroWorldTest

@@ -183,6 +183,10 @@ TEST_F(ShapeBuildTest, TheEdgeConfigurationHoldsTwoCapIndexes)
     EXPECT_EQ(shape->edgeConfig, 67);
     EXPECT_EQ(shape->get_StartCapIndex(), 2);
     EXPECT_EQ(shape->get_EndCapIndex(), 3);
+    int32_t low = 0, high = 0;
+    shape->GetCapIndexes(low, high);
+    EXPECT_EQ(low, 2);
+    EXPECT_EQ(high, 3);
     shape->set_StartCapIndex(5);
     EXPECT_EQ(shape->get_StartCapIndex(), 5);
     EXPECT_EQ(shape->get_EndCapIndex(), 3);
@@ -212,6 +216,12 @@ TEST_F(ShapeBuildTest, AColourSetOffScreenShowsWhenTheShapeBecomesVisibleAtAnyVe
     square->ApplyColors();
     EXPECT_EQ((*square->get_EdgeMesh()->get_colors32())[0].r, 255);
     EXPECT_EQ((*square->get_FillMesh()->get_colors32())[4].r, 255);
+
+    // A destroyed edge renderer leaves the colour waiting rather than failing.
+    square->colorPending = false;
+    Object::DestroyImmediate(square->edgeRenderer);
+    square->SetColor(0.0f, 1.0f, 0.0f, 1.0f);
+    EXPECT_TRUE(square->colorPending);
 }
 
 class ShapeSwayTest : public ShapeBuildTest

@@ -52,6 +52,9 @@ TEST_F(ShapeStyleTest, SpritesCountOnlyWhenThereIsOneForEveryFrame)
 
     Ref<AtlasFrame> same = AtlasFrame::Copy((*atlas->frames)[1]);
     EXPECT_TRUE(TextOf(atlas->KeyOf(same)) == u"frame1");
+    same->offset.x += 1.0f;
+    EXPECT_FALSE(atlas->KeyOf(same)) << "another pivot is another frame";
+    same->offset.x -= 1.0f;
     same->topLeft.x = 3.0f;
     EXPECT_FALSE(atlas->KeyOf(same));
 }
@@ -112,6 +115,18 @@ TEST_F(ShapeStyleTest, TextThatIsNoDefinitionIsLoggedAndReadsAsNothing)
         EXPECT_FALSE(ShapeStyleDefinition::Load(Str(text))) << text;
         EXPECT_EQ(log.Count(), 1u) << text;
     }
+}
+
+TEST_F(ShapeStyleTest, BadAtlasDataKeepsWhatItCanNameAndReportsTheRest)
+{
+    Ref<FrameAtlas> atlas = MakeAtlas({{0, 0, 100, 50}, {100, 0, 100, 50}, {200, 0, 100, 50}});
+    atlas->frameNames = System::Array<System::String>::New(2);
+    (*atlas->frameNames)[0] = Str("frame0");
+    (*atlas->frameNames)[1] = Str("frame0");
+    LogCapture log;
+    atlas->Initialise();
+    EXPECT_EQ(log.Count(), 2u) << "a repeated name and a frame without a name";
+    EXPECT_EQ(atlas->GetFrame(Str("frame0")).Get(), (*atlas->frames)[0].Get()) << "the first of a name stays";
 }
 
 TEST_F(ShapeStyleTest, SidesSplitIntoHorizontalAndVerticalAndIntoTopOrRight)

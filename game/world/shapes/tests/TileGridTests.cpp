@@ -208,6 +208,13 @@ TEST_F(TileGridTest, ARegisteredMeshComesBackToItsGridAndIsCollectedOnceTheGridI
     Ref<TileMeshEntry> entry;
     EXPECT_FALSE(MeshCacheAsset::get_Instance()->get_Meshes()->TryGetValue(0, entry));
     EXPECT_EQ(TileMeshRegistry::SetEntryMesh(mesh, 0).Get(), nullptr);
+
+    // Without a mesh cache in the content both report it and change nothing.
+    Ref<MeshCacheAsset> kept = StaticsOf<MeshCacheAsset>().instance;
+    StaticsOf<MeshCacheAsset>().instance = nullptr;
+    EXPECT_EQ(TileMeshRegistry::SetEntryMesh(mesh, 0).Get(), nullptr);
+    EXPECT_EQ(TileMeshRegistry::CollectOrphanMeshes()->get_Count(), 0);
+    StaticsOf<MeshCacheAsset>().instance = kept;
 }
 
 TEST_F(TileGridTest, ClearingTheAttachedObjectsDestroysTheLiveOnes)
