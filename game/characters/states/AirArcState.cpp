@@ -182,6 +182,7 @@ REDER_CLASS_BEGIN(AirEventHandler, "", "AirEventHandler")
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(AirArcState, "", "AirArcState")
+    REDER_IMPLEMENTS(IInputReceiver);
     REDER_FIELD(jumpAnimState);
     REDER_FIELD(flags);
     REDER_FIELD(walk);

@@ -122,6 +122,7 @@ bool SwoopChaseState::UpdateState()
 }
 
 REDER_CLASS_BEGIN(DirectedMoveState, "", "DirectedMoveState")
+    REDER_IMPLEMENTS(IInputReceiver);
     REDER_FIELD(moveDirection);
     REDER_FIELD(moveAmount);
     REDER_FIELD(moveAnimState);

@@ -112,8 +112,9 @@ void HomingFlyerState::Start()
     home = {p.x, p.y, 0.0f};
 }
 
-void HomingFlyerState::HandleInput(int32_t inputId, Ref<RederEngine::Collider2D> collider)
+Ref<System::Object> HomingFlyerState::HandleInput(int32_t inputId, Ref<System::Object> value)
 {
+    Ref<RederEngine::Collider2D> collider = Cast<RederEngine::Collider2D>(value);
     switch (inputId)
     {
     case 1:
@@ -129,6 +130,7 @@ void HomingFlyerState::HandleInput(int32_t inputId, Ref<RederEngine::Collider2D>
         contacts->Add(collider);
         break;
     }
+    return nullptr;
 }
 
 bool HomingFlyerState::UpdateState()
@@ -179,6 +181,7 @@ REDER_CLASS_BEGIN(HoldState, "", "HoldState")
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(HomingFlyerState, "", "HomingFlyerState")
+    REDER_IMPLEMENTS(IInputReceiver);
     REDER_FIELD(turnSpeed);
     REDER_FIELD(prey);
     REDER_FIELD(contacts);

@@ -275,6 +275,7 @@ REDER_CLASS_BEGIN(RangedAttackState, "", "RangedAttackState")
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(ProjectileThrowState, "", "ProjectileThrowState")
+    REDER_IMPLEMENTS(IInputReceiver);
     REDER_FIELD(projectilePrefab);
     REDER_FIELD(throwAnimState);
     REDER_FIELD(launchOffset);

@@ -211,6 +211,7 @@ REDER_CLASS_BEGIN(IRideActionReceiver, "", "IRideActionReceiver")
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(RideState, "", "RideState")
+    REDER_IMPLEMENTS(IInputReceiver);
     REDER_FIELD(priority);
     REDER_FIELD(damageCallback);
     REDER_FIELD(seatOffset);
