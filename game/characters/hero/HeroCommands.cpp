@@ -68,7 +68,7 @@ int32_t Hero::HandleCommand(WalkArgs command)
         if (!config || config->manualFacing == 0)
             get_Body()->Face(command.get_WorldPoint().x - get_FrontPoint().x > 0.0f);
         ClearWalkTarget();
-        if (get_CharacterBody()->get_CanReleaseWall())
+        if (get_CharacterBody()->get_CanReleaseWall() && Object::OperatorBool(wallState))
         {
             wallState->Release(0.3f);
             PostSound(wallReleaseSound);

@@ -243,7 +243,6 @@ class GameDirector final : public RederEngine::MonoBehaviour
 
 private:
     void OpenStores(bool persistLocally, bool syncToCloud);
-    void CompleteAllLevels();
     void FirstBoot();
     void RunIntro();
     // The scene's title, when it has one, hands over to the intro and the map screen; false

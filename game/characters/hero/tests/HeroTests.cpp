@@ -9,6 +9,7 @@
 #include "game/characters/core/JumpPhysics.h"
 #include "game/characters/core/PriorityKindSource.h"
 #include "game/characters/ropes/RopeClimber.h"
+#include "game/characters/states/WallStates.h"
 #include "game/characters/hero/PoundTrailEmitter.h"
 #include "game/services/audio/SoundKit.h"
 #include "game/framework/timing/ActionManager.h"
@@ -177,6 +178,28 @@ TEST_F(HeroTest, JumpingOffADeviceCountsItsHeightFromTheHandleAndAddsPartOfTheWa
         EXPECT_EQ(Velocity().y, 0.0f);
         EXPECT_FALSE(rig.device->IsActive());
     }
+}
+
+TEST_F(HeroTest, AnActionCommandInTheAirAgainstAWallLetsGoOfIt)
+{
+    Ref<RederEngine::Rigidbody2D> body = rig.walker.rigidbody;
+    body->set_gravityScale(0.0f);
+    body->set_position({50.0f, 50.0f});
+    MakeGround(51.0f, 50.0f, 1.0f, 4.0f); // its face at x 50.5, the body's side at 50.5
+    for (int32_t i = 0; i < 8; ++i) // past the ground's grace time
+    {
+        body->set_velocity({3.0f, 0.0f});
+        Frame();
+        rig.walker.ground->UpdateGround(true);
+    }
+    ASSERT_FALSE(rig.walker.ground->get_IsGrounded());
+    ASSERT_TRUE(rig.walker.ground->get_CanReleaseWall()) << "pressed to the wall on its right";
+    EXPECT_EQ(hero->HandleCommand(Command(4, 1.0f, 0.0f)), Hero::kCommandDone);
+    EXPECT_GT(hero->wallState->releaseUntil, Now()) << "no clinging for a while";
+    EXPECT_FALSE(rig.pound->IsActive()) << "not a ground pound";
+
+    rig.walker.ground->grounded = true;
+    EXPECT_FALSE(rig.walker.ground->get_CanReleaseWall()) << "standing beside a wall is no hold";
 }
 
 class HeroHealthTest : public HeroTest
