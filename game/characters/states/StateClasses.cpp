@@ -140,6 +140,7 @@ void RegisterStateClasses(ManagedAssemblyBuilder& assembly)
     REDER_ASSEMBLY_CLASS(DeviceState);
     REDER_ASSEMBLY_CLASS(WallState);
     REDER_ASSEMBLY_CLASS(WallSlideState);
+    REDER_ASSEMBLY_CLASS(MultiJumpState::JumpEvent);
     REDER_ASSEMBLY_CLASS(MultiJumpState);
     REDER_ASSEMBLY_CLASS(CounterJumpState);
     REDER_ASSEMBLY_CLASS(ChainJumpState);

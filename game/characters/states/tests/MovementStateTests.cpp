@@ -225,6 +225,9 @@ TEST_F(MovementTest, FlapsQueueOnePerRemainingPartAndSlowTheFall)
         (*flap->parts)[i] = New<FlapPart>();
     w.rigidbody->set_gravityScale(2.0f);
     w.rigidbody->set_velocity({0.0f, -10.0f});
+    std::string heard;
+    flap->onFlap->AddCallback(RederEngine::Events::RederAction1<int32_t>::FromLambda([&heard](int32_t index) { heard += std::to_string(index); }));
+    flap->onEnd->AddCallback(RederEngine::Events::RederAction::FromLambda([&heard] { heard += "end"; }));
     ASSERT_TRUE(flap->TryActivate());
     EXPECT_FLOAT_EQ(w.rigidbody->get_velocity().y, -2.0f);
     EXPECT_FLOAT_EQ(w.rigidbody->get_gravityScale(), 0.4f);
@@ -241,6 +244,7 @@ TEST_F(MovementTest, FlapsQueueOnePerRemainingPartAndSlowTheFall)
     EXPECT_EQ(flap->extraFlaps, 2);
     w.rigidbody->set_velocity({0.0f, -5.0f});
     flap->Exit();
+    EXPECT_EQ(heard, "01end") << "each flap's index, then the end, to the event's listeners";
     EXPECT_FLOAT_EQ(w.rigidbody->get_gravityScale(), 2.0f);
     EXPECT_FLOAT_EQ(w.rigidbody->get_velocity().y, -10.0f + 0.2f * -5.0f);
 }

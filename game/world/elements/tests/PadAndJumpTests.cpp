@@ -234,7 +234,7 @@ TEST_F(CreatureJumpTest, TheJumpTableGivesEachJumpItsSpeedAndGravityFactor)
     (*jumps->jumps)[0] = {20.0f, 1.0f};
     (*jumps->jumps)[1] = {15.0f, 0.5f};
     std::vector<int32_t> raised;
-    jumps->onJump = System::ActionOf<int32_t>::FromLambda([&raised](int32_t index) { raised.push_back(index); });
+    jumps->onJump->AddCallback(RederEngine::Events::RederAction1<int32_t>::FromLambda([&raised](int32_t index) { raised.push_back(index); }));
     EXPECT_EQ(jumps->savedGravityScale, 2.0f);
 
     SetGrounded(true);
