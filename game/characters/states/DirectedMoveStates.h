@@ -35,6 +35,8 @@ class SwoopChaseState final : public CharacterState
 
     bool TryStart() override;
     bool UpdateState() override;
+    // Red: the reach around the model.
+    void OnDrawGizmos();
 
     Ref<CharacterState> reachState;
     Ref<CharacterState> companionState;

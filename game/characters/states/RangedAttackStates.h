@@ -25,6 +25,8 @@ class RangedAttackState : public CharacterState
     virtual void Fire(float x, float y) = 0;
     RederEngine::Vector3 GetEyePoint();
     RederEngine::Vector3 GetLaunchPoint();
+    // Red: the range around the eye point and the launch point.
+    void OnDrawGizmos();
     void StartAttack();
     bool HasFired() const { return fireTime <= elapsed; }
     bool HasBegun() const { return elapsed > 0.0f; }

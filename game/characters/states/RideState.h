@@ -54,6 +54,8 @@ class RideState : public CharacterState, public IInputReceiver
     RederEngine::Vector3 get_SeatOffset() const { return seatOffset; }
     void set_SeatOffset(RederEngine::Vector3 value) { seatOffset = value; }
     RederEngine::Vector3 get_DismountOffset() const { return dismountOffset; }
+    // The seat (green) and the dismount point (yellow) on the model.
+    void OnDrawGizmos();
     void set_DismountOffset(RederEngine::Vector3 value) { dismountOffset = value; }
     // Steers while riding.
     void Update();
