@@ -216,6 +216,24 @@ TEST_F(MovementTest, InputTwoLaunchesStraightUpOnlyFromTheGround)
     EXPECT_EQ(w.rigidbody->get_velocity().y, 3.0f) << "airborne: nothing";
 }
 
+TEST_F(MovementTest, ANaNSteeringValueInTheAirIsNoSteering)
+{
+    Walker w = MakeWalker("glider", -6.0f, 8.0f);
+    w.rigidbody->set_gravityScale(0.0f);
+    Ref<WalkToState> walk = Add<WalkToState>(w);
+    Ref<AirArcState> arc = Add<AirArcState>(w);
+    arc->walk = walk;
+    StartScripts();
+    ASSERT_TRUE(w.character->TryChangeState(arc));
+    Tick(1.0f);
+    walk->SetSteering(std::nanf(""));
+    arc->steerStarted = true;
+    w.rigidbody->set_velocity({1.0f, 0.0f});
+    EXPECT_TRUE(arc->UpdateState());
+    EXPECT_FALSE(arc->steerStarted);
+    EXPECT_FLOAT_EQ(w.rigidbody->get_velocity().x, 1.0f) << "no push";
+}
+
 TEST_F(MovementTest, FlapsQueueOnePerRemainingPartAndSlowTheFall)
 {
     Walker w = MakePoseWalker("flyer", -6.0f, 6.0f);
