@@ -102,7 +102,7 @@ void Hero::ctor()
 void Hero::Start()
 {
     Ref<Hero> self(this);
-    launchState->launched = LaunchHandler::Bind(self, &Hero::OnLaunched);
+    launchState->launched = LaunchedHandler::Bind(self, &Hero::OnLaunched);
     airState->airEvent = AirEventHandler::Bind(self, &Hero::OnAirStateEvent);
     if (RederEngine::Object::OperatorBool(mountState))
         mountState->releaseFilter = ReleaseFilter::Bind(self, &Hero::OnMountReleased);

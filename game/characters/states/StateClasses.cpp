@@ -130,7 +130,7 @@ void RegisterStateClasses(ManagedAssemblyBuilder& assembly)
     REDER_ASSEMBLY_CLASS(AirEventHandler);
     REDER_ASSEMBLY_CLASS(AirArcState);
     REDER_ASSEMBLY_CLASS(HeroAirState);
-    REDER_ASSEMBLY_CLASS(LaunchHandler);
+    REDER_ASSEMBLY_CLASS(LaunchedHandler);
     REDER_ASSEMBLY_CLASS(LaunchState);
     REDER_ASSEMBLY_CLASS(RopeGateState);
     REDER_ASSEMBLY_CLASS(AbilityEventHandler);
