@@ -661,7 +661,7 @@ void Hero::PostSound(uint32_t id)
 
 void Hero::SetSoundSwitch(uint32_t group, uint32_t state)
 {
-    AkSoundEngine::SetSwitch(group, state, SoundObject());
+    AkSoundEngine::SetSwitch(group, state, nullptr); // globally, not for one emitter
 }
 
 void Hero::PostSoundGlobal(uint32_t id)

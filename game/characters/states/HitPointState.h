@@ -61,6 +61,7 @@ class ContactDamageRelay final : public DamageSource
     float get_Damage() override { return damage; }
     void set_Damage(float value) override { damage = value; }
     void OnTriggerEnter2D(Ref<RederEngine::Collider2D> collider);
+    static bool Touches(Ref<RederEngine::Collider2D> a, Ref<RederEngine::Collider2D> b);
 
     Ref<RederEngine::Collider2D> targetCollider;
     bool active;

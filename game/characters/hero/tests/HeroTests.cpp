@@ -386,7 +386,7 @@ TEST_F(HeroHealthTest, ACopyOfTheHeroKeepsHisGearAndItsEffects)
     EXPECT_EQ(copy->throwGears->get_Item(0)->switchState, 9u);
 }
 
-TEST_F(HeroHealthTest, EquippingAThrowGearSetsItsSoundSwitchOnTheHero)
+TEST_F(HeroHealthTest, EquippingAThrowGearSetsItsSoundSwitchGlobally)
 {
     hero->throwGearSwitchGroup = 41;
     hero->throwGears->get_Item(0)->switchState = 7;
@@ -395,7 +395,7 @@ TEST_F(HeroHealthTest, EquippingAThrowGearSetsItsSoundSwitchOnTheHero)
     bool heard = false;
     Ref<System::Collections::Generic::List<System::String>> log = AkSoundEngine::TakeLog();
     for (int32_t i = 0; i < log->get_Count(); ++i)
-        heard = heard || log->get_Item(i)->ToUtf8().find("SetSwitch 41 7") != std::string::npos;
+        heard = heard || log->get_Item(i)->ToUtf8().find("SetSwitch 41 7 global") != std::string::npos;
     EXPECT_TRUE(heard);
 }
 

@@ -181,6 +181,14 @@ TEST_F(HurtTest, TheRelayReportsToItsReceiverOnlyForItsTargetCollider)
     relay->targetCollider = MakeGround(9.0f, 9.0f, 1.0f, 1.0f);
     relay->OnTriggerEnter2D(touching);
     EXPECT_EQ(probe->total, 2.5f) << "the target is not in contact";
+    Ref<RederEngine::BoxCollider2D> floor = MakeGround(0.0f, -0.6f, 2.0f, 0.2f); // no body, under the victim
+    Frame(3);
+    relay->targetCollider = touching;
+    relay->OnTriggerEnter2D(floor);
+    EXPECT_EQ(probe->total, 5.0f) << "a collider without a body touching the target";
+    relay->targetCollider = MakeGround(-5.0f, -0.6f, 1.0f, 0.2f);
+    relay->OnTriggerEnter2D(touching);
+    EXPECT_EQ(probe->total, 5.0f) << "the victim's body touches other colliders only";
     relay->targetCollider = nullptr;
     relay->receiver = New<System::Object>();
     EXPECT_THROW(relay->OnTriggerEnter2D(touching), ThrownException) << "a receiver of another kind";
