@@ -154,8 +154,8 @@ void ContactDamageRelay::OnTriggerEnter2D(Ref<RederEngine::Collider2D> collider)
     target->ReportDamage(this, damage);
 }
 
-REDER_CLASS_BEGIN(HurtEventHandler, "", "HurtEventHandler")
-    REDER_METHOD(Invoke);
+REDER_CLASS_BEGIN(HurtEvent, "", "HurtEvent")
+    REDER_CONSTRUCTOR(void());
 REDER_CLASS_END()
 REDER_CLASS_BEGIN(AnimatedHurtState, "", "AnimatedHurtState")
     REDER_FIELD(hurtAnimState);

@@ -66,7 +66,7 @@ void RegisterStateClasses(ManagedAssemblyBuilder& assembly)
     REDER_ASSEMBLY_CLASS(HurtState::HitFilter);
     REDER_ASSEMBLY_CLASS(HurtState);
     REDER_ASSEMBLY_CLASS(ReactionHurtState);
-    REDER_ASSEMBLY_CLASS(HurtEventHandler);
+    REDER_ASSEMBLY_CLASS(HurtEvent);
     REDER_ASSEMBLY_CLASS(AnimatedHurtState);
     REDER_ASSEMBLY_CLASS(HitPointState);
     REDER_ASSEMBLY_CLASS(ContactDamageRelay);

@@ -408,6 +408,7 @@ REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(CharacterTests::DamageProbe, "CharacterTests", "DamageProbe")
     REDER_FIELD(total);
+    REDER_METHOD(NoteHurt);
     REDER_IMPLEMENTS(IDamageReceiver);
 REDER_CLASS_END()
 

@@ -108,6 +108,22 @@ TEST_F(HurtTest, ASecondTouchWhileInvulnerableAndAnUnrelatedKindChangeNothing)
     EXPECT_EQ(victim.rigidbody->get_velocity().y, 0.0f);
 }
 
+TEST_F(HurtTest, AHurtReachesTheListenersTheSceneStoredOnTheEvent)
+{
+    Ref<AnimatedHurtState> hurt = AddHurt<AnimatedHurtState>();
+    Ref<DamageProbe> listener = New<RederEngine::GameObject>(Str("listener"))->AddComponent<DamageProbe>();
+    Ref<RederEngine::Events::PersistentCall> call = New<RederEngine::Events::PersistentCall>();
+    call->m_Target = listener;
+    call->m_MethodName = Str("NoteHurt");
+    call->m_Mode = RederEngine::Events::PersistentListenerMode::EventDefined;
+    hurt->onHurt->m_PersistentCalls->m_Calls->Add(call);
+    hurt->onHurt->OnAfterDeserialize();
+    Ref<RederEngine::Collider2D> spike = MakeSpike(1, 1.5f);
+    hurt->OnTriggerEnter2D(spike);
+    EXPECT_EQ(victim.character->health->value, 1.5f);
+    EXPECT_EQ(listener->total, 1.5f) << "the stored call got the collider and the source";
+}
+
 TEST_F(HurtTest, TheFlickerHidesTheSpriteAThirdOfTheTimeAndEndsOpaque)
 {
     Ref<AnimatedHurtState> hurt = AddHurt<AnimatedHurtState>();
