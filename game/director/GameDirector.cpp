@@ -10,7 +10,6 @@
 #include "engine/scripting/runtime/ManagedText.h"
 #include "engine/scripting/runtime/ManagedTypes.h"
 #include "game/world/content/Prefetcher.h"
-#include "game/dev/CheatCodeInput.h"
 #include "game/session/context/AssetRegistry.h"
 #include "game/world/content/ContentLoader.h"
 #include "game/services/audio/SoundKit.h"
@@ -197,7 +196,7 @@ void GameDirector::OpenStores(bool persistLocally, bool syncToCloud)
     ProgressStore::Open(Str(kLevelStoreName), persistLocally, !syncToCloud, System::ActionOf<ProgressStore>::FromLambda([self](Ref<ProgressStore> store) {
                             self->levelRecords = store;
                             if (self->config->completeAllLevels)
-                                CheatCodeInput::UnlockCurrentWorld();
+                                self->CompleteAllLevels();
                             self->PrepareProfileLevels();
                         }));
     SharedProgressStore::Load(Str(kHeroStoreName), config->serviceId,
@@ -207,6 +206,19 @@ void GameDirector::OpenStores(bool persistLocally, bool syncToCloud)
                       System::ActionOf<ReviewStore>::FromLambda([self](Ref<ReviewStore> store) { self->reviewStore = store; }));
     SeenHintsStore::Open(Str(SeenHintsStore::kStoreName), persistLocally, syncToCloud,
                          System::ActionOf<SeenHintsStore>::FromLambda([self](Ref<SeenHintsStore> store) { self->seenHints = store; }));
+}
+
+void GameDirector::CompleteAllLevels()
+{
+    Ref<LevelDatabase> database = LevelDatabase::get_Instance();
+    for (Ref<LevelAddress> address = New<LevelAddress>(database->currentWorld, 0, 0); address; address = database->GetNextAddress(address))
+    {
+        if (levelRecords->GetOrAddRecord(address)->completed)
+            continue;
+        Ref<ProgressRecord> record = New<ProgressRecord>();
+        record->completed = true;
+        levelRecords->Save(address, record);
+    }
 }
 
 void GameDirector::PrepareProfileLevels()

@@ -240,6 +240,8 @@ class GameDirector final : public RederEngine::MonoBehaviour
     Ref<TransitionRequest> request;
     float quitTimer;
     int32_t frameCallbackCalls;
+    // Marks every map of the current world completed (the cheat input's unlock too).
+    void CompleteAllLevels();
 
 private:
     void OpenStores(bool persistLocally, bool syncToCloud);
