@@ -2,6 +2,7 @@
 #include "game/characters/states/ClingState.h"
 
 #include "engine/scripting/runtime/ClassRegistration.h"
+#include "game/session/wiring/ObjectWiring.h"
 
 #include <cmath>
 #include <numbers>
@@ -30,8 +31,8 @@ void HoldState::OnTriggerEnter2D(Ref<RederEngine::Collider2D> collider)
 {
     if (collider->get_gameObject()->get_layer() != grabLayer || !character->CanInterrupt(priority))
         return;
-    // A carrier's holdable is its script.
-    Ref<Holdable> holdable = As<Holdable>(collider->get_gameObject()->GetComponent<RederEngine::MonoBehaviour>());
+    // A carrier's holdable is whichever of its scripts is one.
+    Ref<Holdable> holdable = ObjectWiring::FindInterface<Holdable>(collider->get_gameObject());
     if (!holdable)
         return;
     if (holdable->TryGrab(this, HoldReleaseHandler::Bind(Ref<HoldState>(this), &HoldState::OnReleased)))

@@ -418,6 +418,7 @@ REDER_ASSEMBLY_BEGIN(RegisterCharacterTestsAssembly)
     REDER_ASSEMBLY_CLASS(CharacterTests::IndexOnlyPlayer);
     REDER_ASSEMBLY_CLASS(CharacterTests::PlainMotionState);
     REDER_ASSEMBLY_CLASS(CharacterTests::ProbeListener);
+    REDER_ASSEMBLY_CLASS(CharacterTests::HoldProbe);
     REDER_ASSEMBLY_CLASS(CharacterTests::HeroEventLog);
     REDER_ASSEMBLY_CLASS(CharacterTests::FakePoseTarget);
     REDER_ASSEMBLY_CLASS(CharacterTests::DamageProbe);

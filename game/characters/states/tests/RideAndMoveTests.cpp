@@ -7,6 +7,7 @@
 #include "game/characters/states/ApproachState.h"
 #include "game/characters/states/DirectedMoveStates.h"
 #include "game/characters/states/HoldState.h"
+#include "game/characters/states/tests/CreatureProbes.h"
 #include "game/characters/states/RangedAttackStates.h"
 #include "game/characters/states/WalkToState.h"
 #include "game/world/logic/InputWires.h"
@@ -166,6 +167,21 @@ TEST_F(RideAndMoveTest, WiresReachEveryStateAndPlayerWithANumberedInput)
     ASSERT_EQ(flyer->prey->get_Count(), 1);
     EXPECT_EQ((*flyer->prey)[0].Get(), mount.rigidbody.Get()) << "the collider's body is the prey";
     EXPECT_TRUE(flyer->TryStart());
+}
+
+TEST_F(RideAndMoveTest, AHolderGrabsACarrierWhoseHoldableIsNotItsFirstScript)
+{
+    Ref<HoldState> hold = Add<HoldState>(rider);
+    hold->grabLayer = 9;
+    Ref<RederEngine::GameObject> carrier = New<RederEngine::GameObject>(Str("carrier"));
+    carrier->set_layer(9);
+    Ref<RederEngine::Collider2D> collider = carrier->AddComponent<RederEngine::BoxCollider2D>();
+    carrier->AddComponent<DamageProbe>(); // the first script is no holdable
+    Ref<HoldProbe> holdable = carrier->AddComponent<HoldProbe>();
+    hold->OnTriggerEnter2D(collider);
+    EXPECT_EQ(holdable->grabs, 1);
+    EXPECT_EQ(hold->held.Get(), static_cast<Holdable*>(holdable.Get()));
+    EXPECT_EQ(rider.character->get_Model()->get_parent().Get(), carrier->get_transform().Get());
 }
 
 TEST_F(RideAndMoveTest, ADirectedMoveDrivesAlongItsDirectionAtItsLengthTimesTheWalkSpeed)
