@@ -69,6 +69,15 @@ void InvokeReflectedMethod(System::Object* target, ManagedMethod* function, Syst
         throw ThrownException(static_cast<System::Exception*>(exception));
 }
 
+void InvokeReflectedMethod2(System::Object* target, ManagedMethod* function, System::Object* first, System::Object* second)
+{
+    void* arguments[2] = {first, second};
+    System::Object* exception = nullptr;
+    InvokeManagedMethod(function, target, arguments, 2, &exception, true);
+    if (exception != nullptr)
+        throw ThrownException(static_cast<System::Exception*>(exception));
+}
+
 void ArgumentCache::TidyAssemblyTypeName()
 {
     if (m_ObjectArgumentAssemblyTypeName.Get() == nullptr || m_ObjectArgumentAssemblyTypeName->get_Length() == 0)

@@ -31,6 +31,12 @@ class RederAction1 final : public DelegateOf<RederAction1<T0>, void(ManagedSlot<
     REDER_GENERIC_CLASS(RederAction1, System::MulticastDelegate);
 };
 
+template<class T0, class T1>
+class RederAction2 final : public DelegateOf<RederAction2<T0, T1>, void(ManagedSlot<T0>, ManagedSlot<T1>)>
+{
+    REDER_GENERIC_CLASS(RederAction2, System::MulticastDelegate);
+};
+
 enum class PersistentListenerMode : int32_t
 {
     EventDefined = 0,
@@ -332,6 +338,85 @@ class RederEvent1 : public RederEventBase
 // Calls the method on the target with no argument, or with the one given; the method's exception
 // is thrown on.
 void InvokeReflectedMethod(System::Object* target, ManagedMethod* function, System::Object* argument, bool withArgument);
+// The same with two arguments.
+void InvokeReflectedMethod2(System::Object* target, ManagedMethod* function, System::Object* first, System::Object* second);
+
+// A two-parameter call through a RederAction`2.
+template<class T0, class T1>
+class InvokableCall2 final : public BaseInvokableCall
+{
+    REDER_GENERIC_CLASS(InvokableCall2, BaseInvokableCall);
+
+    void ctor(Ref<System::Object> target, ManagedMethod* function);
+    void ctor(Ref<RederAction2<T0, T1>> action)
+    {
+        BaseInvokableCall::ctor();
+        Delegate = action;
+    }
+    void Invoke(Ref<System::Array<System::Object>> args) override
+    {
+        if (args->get_Length() != 2)
+            ThrowNew<System::ArgumentException>(Str("Passed argument 'args' is invalid size. Expected size is 2"));
+        Invoke(UnboxEventArgument<T0>((*args)[0]), UnboxEventArgument<T1>((*args)[1]));
+    }
+    void Invoke(ManagedSlot<T0> args0, ManagedSlot<T1> args1)
+    {
+        if (BaseInvokableCall::AllowInvoke(Delegate))
+            Delegate->Invoke(args0, args1);
+    }
+    bool Find(Ref<System::Object> targetObj, ManagedMethod* method) override
+    {
+        return Delegate->get_Target().Get() == targetObj.Get() && (m_Method != nullptr ? m_Method : Delegate->GetMethod()) == method;
+    }
+    bool FindDelegate(System::Delegate* callback) override { return Delegate.Get() != nullptr && Delegate->Equals(callback); }
+
+    Ref<RederAction2<T0, T1>> Delegate;
+    ManagedMethod* m_Method;
+};
+
+// RederEvent`2: the event of two arguments, which every listener receives.
+template<class T0, class T1>
+class RederEvent2 : public RederEventBase
+{
+    REDER_GENERIC_CLASS(RederEvent2, RederEventBase);
+
+    void ctor()
+    {
+        m_InvokeArray = nullptr;
+        RederEventBase::ctor();
+    }
+    void AddCallback(Ref<RederAction2<T0, T1>> call) { AddCall(New<InvokableCall2<T0, T1>>(call)); }
+    void RemoveCallback(Ref<RederAction2<T0, T1>> call) { m_Calls->RemoveListener(Ref<System::Delegate>(call.Get())); }
+    ManagedMethod* FindMethod_Impl(Ref<System::String> name, Ref<System::Object> targetObj) override
+    {
+        ManagedClass* arguments[2] = {ManagedClassOf<T0>(), ManagedClassOf<T1>()};
+        return GetValidMethodInfo(targetObj, name, arguments, 2);
+    }
+    Ref<BaseInvokableCall> GetDelegate(Ref<System::Object> target, ManagedMethod* function) override
+    {
+        return New<InvokableCall2<T0, T1>>(target, function);
+    }
+    void Invoke(ManagedSlot<T0> arg0, ManagedSlot<T1> arg1)
+    {
+        Ref<InvokableCallList::CallList> calls = PrepareInvoke();
+        for (int32_t i = 0; i < calls->get_Count(); ++i)
+        {
+            Ref<BaseInvokableCall> call = (*calls)[i];
+            if (call->GetManagedClass() == InvokableCall2<T0, T1>::ClassOf())
+            {
+                static_cast<InvokableCall2<T0, T1>*>(call.Get())->Invoke(arg0, arg1);
+                continue;
+            }
+            if (m_InvokeArray.Get() == nullptr)
+                m_InvokeArray = System::Array<System::Object>::New(2);
+            (*m_InvokeArray)[0] = BoxEventArgument<T0>(arg0);
+            (*m_InvokeArray)[1] = BoxEventArgument<T1>(arg1);
+            call->Invoke(m_InvokeArray);
+        }
+    }
+
+    Ref<System::Array<System::Object>> m_InvokeArray;
+};
 
 // The delegate of a reflected call carries the target, so that a destroyed engine object stops it.
 template<class D, class L>
@@ -370,6 +455,41 @@ void RederEvent1<T0>::DescribeManagedClass(ManagedClassDescriber<RederEvent1<T0>
     REDER_METHOD_SIGNATURE(Invoke, void(ManagedSlot<T0>));
     REDER_METHOD(AddCallback);
     REDER_METHOD(RemoveCallback);
+}
+
+template<class T0, class T1>
+void RederAction2<T0, T1>::DescribeManagedClass(ManagedClassDescriber<RederAction2<T0, T1>>& d)
+{
+    d.template GenericArguments<T0, T1>().Name("RederEngine.Events", "RederAction`2").Flags(kTypeAttributeSealed);
+}
+
+template<class T0, class T1>
+void InvokableCall2<T0, T1>::DescribeManagedClass(ManagedClassDescriber<InvokableCall2<T0, T1>>& d)
+{
+    d.template GenericArguments<T0, T1>().Name("RederEngine.Events", "InvokableCall`2");
+    REDER_FIELD_ACCESS(Delegate, kFieldPrivate);
+}
+
+template<class T0, class T1>
+void RederEvent2<T0, T1>::DescribeManagedClass(ManagedClassDescriber<RederEvent2<T0, T1>>& d)
+{
+    d.template GenericArguments<T0, T1>().Name("RederEngine.Events", "RederEvent`2").Flags(kTypeAttributeSerializable);
+    REDER_FIELD_ACCESS(m_InvokeArray, kFieldPrivate);
+    REDER_CONSTRUCTOR(void());
+    REDER_METHOD_SIGNATURE(Invoke, void(ManagedSlot<T0>, ManagedSlot<T1>));
+    REDER_METHOD(AddCallback);
+    REDER_METHOD(RemoveCallback);
+}
+
+template<class T0, class T1>
+void InvokableCall2<T0, T1>::ctor(Ref<System::Object> target, ManagedMethod* function)
+{
+    BaseInvokableCall::ctor(target, function);
+    System::Object* self = target.Get();
+    Delegate = MakeReflectedDelegate<RederAction2<T0, T1>>(target, [self, function](ManagedSlot<T0> first, ManagedSlot<T1> second) {
+        InvokeReflectedMethod2(self, function, BoxEventArgument<T0>(first).Get(), BoxEventArgument<T1>(second).Get());
+    });
+    m_Method = function;
 }
 
 template<class T0>

@@ -2,9 +2,6 @@
 
 #include <initializer_list>
 #include "game/session/interfaces/GameDirector.h"
-#include "game/session/levels/LevelAddress.h"
-#include "game/session/levels/LevelDatabase.h"
-#include "game/session/progress/ProgressStore.h"
 #include "packages/ui-toolkit/core/Text.h"
 
 namespace
@@ -61,18 +58,10 @@ void CheatCodeInput::EnsureSequences()
         New<Sequence>(System::Action::Bind(self, &CheatCodeInput::ResetAll), Pattern({0, 0, 0, 0, 1, 1, 1, 1, 0, 0}), Str("reset")));
 }
 
+// The director's own loop: it runs the same unlock for its complete-all-levels setting.
 void CheatCodeInput::UnlockCurrentWorld()
 {
-    Ref<LevelDatabase> database = LevelDatabase::get_Instance();
-    Ref<ProgressStore> records = GameDirector::get_Instance()->levelRecords;
-    for (Ref<LevelAddress> address = New<LevelAddress>(database->currentWorld, 0, 0); address; address = database->GetNextAddress(address))
-    {
-        if (records->GetOrAddRecord(address)->completed)
-            continue;
-        Ref<ProgressRecord> record = New<ProgressRecord>();
-        record->completed = true;
-        records->Save(address, record);
-    }
+    GameDirector::get_Instance()->CompleteAllLevels();
 }
 
 void CheatCodeInput::UnlockAndAnnounce()

@@ -113,6 +113,7 @@ REDER_CLASS_BEGIN(WeightedPicker, "", "WeightedPicker")
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(AnimStatePlayer, "", "AnimStatePlayer")
+    REDER_IMPLEMENTS(IInputReceiver);
     REDER_FIELD(animTarget);
     REDER_FIELD(animStates);
     REDER_FIELD(currentIndex);

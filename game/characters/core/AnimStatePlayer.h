@@ -4,6 +4,7 @@
 #include "api/core/MonoBehaviour.h"
 #include "api/core/math/Color.h"
 #include "engine/scripting/runtime/ManagedArray.h"
+#include "game/session/wiring/IInputReceiver.h"
 
 // One alternative of an animation state: an animation of the target (value), its speed and its
 // cumulative weight.
@@ -42,7 +43,7 @@ class WeightedPicker final : public System::Object
     bool noCrossFade; // entering or leaving this state switches at once
 };
 
-class AnimStatePlayer : public RederEngine::MonoBehaviour
+class AnimStatePlayer : public RederEngine::MonoBehaviour, public IInputReceiver
 {
     REDER_CLASS(AnimStatePlayer, RederEngine::MonoBehaviour);
 
@@ -81,7 +82,7 @@ class AnimStatePlayer : public RederEngine::MonoBehaviour
     int32_t get_CurrentIndex() const { return currentIndex; }
     void set_CurrentIndex(int32_t value) { currentIndex = value; }
     // 1: a variant of the rounded state, answering its length; 2: the length; others: play it.
-    Ref<System::Object> HandleInput(int32_t inputId, Ref<System::Object> value);
+    Ref<System::Object> HandleInput(int32_t inputId, Ref<System::Object> value) override;
 
     Ref<RederEngine::Component> animTarget;
     Ref<System::Array<WeightedPicker>> animStates;

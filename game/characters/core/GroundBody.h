@@ -18,6 +18,8 @@ class GroundBody : public CharacterBody
     void LeaveGround(float seconds) override;
     void UpdateGround(bool align) override;
     bool get_IsGrounded() override { return grounded; }
+    // In the air against a wall on either side.
+    bool get_CanReleaseWall() override { return !grounded && HasContact(kBlockedRight | kBlockedLeft); }
     int32_t get_GroundMask() const { return groundMask < 0 ? kDefaultGroundMask : groundMask; }
     // From the rigidbody's contacts: walls on either side.
     void RefreshSideContacts();

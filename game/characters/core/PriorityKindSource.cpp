@@ -18,11 +18,10 @@ void EventKindSource::ctor()
 
 void EventKindSource::OnHit(Ref<HitInfo> report)
 {
-    if (!report)
-        ThrowNew<System::ArgumentNullException>(Str("report"));
     DamageSource::OnHit(report);
+    const int32_t kind = report->kind; // a hit without a report is a null reference here
     if (hitEvent)
-        hitEvent->Invoke(report, report->kind);
+        hitEvent->Invoke(report, kind);
 }
 
 REDER_CLASS_BEGIN(PriorityKindSource, "", "PriorityKindSource")

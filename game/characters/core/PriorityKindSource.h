@@ -28,7 +28,7 @@ class EventKindSource final : public PriorityKindSource
 {
     REDER_CLASS(EventKindSource, PriorityKindSource);
     void ctor();
-    // A null report is refused (ArgumentNullException) before anything happens.
+    // A null report fails with a null reference after the base hit.
     void OnHit(Ref<HitInfo> report) override;
     float get_Damage() override { return damage; }
     void set_Damage(float value) override { damage = value; }

@@ -1,5 +1,6 @@
 #include "game/characters/hero/HeroHitReport.h"
 #include "game/characters/hero/Hero.h"
+#include "game/framework/utils/GameUtils.h"
 
 #include "engine/scripting/runtime/ClassRegistration.h"
 
@@ -101,7 +102,7 @@ void Hero::ctor()
 void Hero::Start()
 {
     Ref<Hero> self(this);
-    launchState->launched = LaunchHandler::Bind(self, &Hero::OnLaunched);
+    launchState->launched = LaunchedHandler::Bind(self, &Hero::OnLaunched);
     airState->airEvent = AirEventHandler::Bind(self, &Hero::OnAirStateEvent);
     if (RederEngine::Object::OperatorBool(mountState))
         mountState->releaseFilter = ReleaseFilter::Bind(self, &Hero::OnMountReleased);
@@ -438,7 +439,12 @@ bool Hero::TakeDamage(int32_t amount)
 
 bool Hero::TakeHit(Ref<DamageSource> attack, Ref<RederEngine::Collider2D> collider)
 {
-    const int32_t damage = AbsorbDamage(RederEngine::Mathf::RoundHalfEvenToInteger(attack->get_Damage()));
+    return TakeHitWithDamage(attack, collider, attack->get_Damage());
+}
+
+bool Hero::TakeHitWithDamage(Ref<DamageSource> attack, Ref<RederEngine::Collider2D> collider, float amount)
+{
+    const int32_t damage = AbsorbDamage(RederEngine::Mathf::RoundHalfEvenToInteger(amount));
     if (!get_Character()->TryChangeState(hurtState))
         return false;
     hurtState->ApplyHit(collider, attack, static_cast<float>(damage));
@@ -544,10 +550,12 @@ bool Hero::TouchesCollider(Ref<RederEngine::Collision2D> collision)
 {
     if (!RederEngine::Object::OperatorBool(vulnerableCollider))
         return true;
-    Ref<System::Array<RederEngine::ContactPoint2D>> contacts = collision->get_contacts();
+    // The receiver's own collider is the contact's other collider.
+    Ref<System::Array<RederEngine::ContactPoint2D>> contacts;
+    const int32_t count = GameUtils::GetContacts(collision, contacts);
     const int32_t own = vulnerableCollider->GetInstanceID();
-    for (int32_t i = 0; contacts && i < contacts->get_Length(); ++i)
-        if ((*contacts)[i].collider == own)
+    for (int32_t i = 0; i < count; ++i)
+        if ((*contacts)[i].otherCollider == own)
             return true;
     return false;
 }
@@ -653,7 +661,7 @@ void Hero::PostSound(uint32_t id)
 
 void Hero::SetSoundSwitch(uint32_t group, uint32_t state)
 {
-    AkSoundEngine::SetSwitch(group, state, SoundObject());
+    AkSoundEngine::SetSwitch(group, state, nullptr); // globally, not for one emitter
 }
 
 void Hero::PostSoundGlobal(uint32_t id)
@@ -771,8 +779,9 @@ void Hero::OnAlertChanged(Ref<Character>, bool alert)
 
 bool Hero::OnHurtStateDamage(Ref<HurtState::HitArgs> hit)
 {
-    // A touch that the hurt state accepted becomes the hero's own hit, so that it is reported.
-    TakeHit(hit->source, hit->collider);
+    // A touch that the hurt state accepted becomes the hero's own hit, so that it is reported; a
+    // forced hit keeps the damage it was given.
+    TakeHitWithDamage(hit->source, hit->collider, hit->damage);
     return true;
 }
 
@@ -953,6 +962,7 @@ REDER_CLASS_BEGIN(Hero, "", "Hero")
     REDER_METHOD(StopAnimationState);
     REDER_METHOD(TakeDamage);
     REDER_METHOD(TakeHit);
+    REDER_METHOD(TakeHitWithDamage);
     REDER_METHOD(AbsorbDamage);
     REDER_METHOD(ReportHurt);
     REDER_METHOD(Die);

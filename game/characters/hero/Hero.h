@@ -207,6 +207,8 @@ public:
     // Health and death.
     bool TakeDamage(int32_t amount);
     bool TakeHit(Ref<DamageSource> attack, Ref<RederEngine::Collider2D> collider);
+    // TakeHit with a given damage; the source may be null.
+    bool TakeHitWithDamage(Ref<DamageSource> attack, Ref<RederEngine::Collider2D> collider, float amount);
     int32_t AbsorbDamage(int32_t amount);
     void ReportHurt();
     void Die(int32_t animation);

@@ -68,7 +68,7 @@ int32_t Hero::HandleCommand(WalkArgs command)
         if (!config || config->manualFacing == 0)
             get_Body()->Face(command.get_WorldPoint().x - get_FrontPoint().x > 0.0f);
         ClearWalkTarget();
-        if (get_CharacterBody()->get_CanReleaseWall())
+        if (get_CharacterBody()->get_CanReleaseWall() && Object::OperatorBool(wallState))
         {
             wallState->Release(0.3f);
             PostSound(wallReleaseSound);
@@ -114,7 +114,7 @@ int32_t Hero::Jump(WalkArgs command)
         if (!deviceState->allowJumpOff)
             return kCommandNotTaken;
         character->StopState();
-        const float speed = JumpPhysics::SpeedToHeight({0.0f, 1.0f}, deviceState->anchor, body->get_position(), 1.0f);
+        const float speed = JumpPhysics::SpeedToHeight({0.0f, 1.0f}, deviceState->handle->get_AttachPoint(), body->get_position(), 1.0f);
         Vector2 v = command.point * speed;
         if (command.point.x > 0.01f)
             v.x += character->walkSpeed * 0.7f;

@@ -466,6 +466,7 @@ REDER_CLASS_BEGIN(RopeClimber, "", "RopeClimber")
     REDER_METHOD(get_Rope);
     REDER_METHOD(get_LinkIndex);
     REDER_METHOD(get_MotorSpeed);
+    REDER_METHOD(get_AttachPoint);
     REDER_METHOD(TruncatedRemainder);
     REDER_METHOD(DirectionCode);
 REDER_CLASS_END()

@@ -56,6 +56,8 @@ class RopeClimber final : public RederEngine::MonoBehaviour
     Ref<Rope> get_Rope() { return rope; }
     int32_t get_LinkIndex() const { return linkIndex; }
     float get_MotorSpeed() { return slider->get_motor().get_motorSpeed(); }
+    // Where the hand holds the rope: a jump off counts its height from here.
+    RederEngine::Vector2 get_AttachPoint() { return hand->get_position(); }
     // p and q are split into whole links (counted out) and their remainders.
     void SplitDistances(float& p, float& q, int32_t& pLinks, int32_t& qLinks);
     static void TruncatedRemainder(float& value, float step);

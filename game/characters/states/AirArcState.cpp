@@ -94,7 +94,7 @@ bool AirArcState::UpdateState()
         return false;
     }
     const Vector2 p = walk->target.get_WorldPoint();
-    if (std::isnan(p.x) && !walk->IsSteering())
+    if (std::isnan(p.x))
         steerStarted = false;
     else
         Steer(p);
@@ -104,6 +104,7 @@ bool AirArcState::UpdateState()
 
 void AirArcState::Steer(Vector2)
 {
+    // Only a steering value points toward the facing side; a target point keeps its place.
     if (HasFlag(kForwardOnly) && walk->IsSteering())
     {
         const float x = walk->target.point.x;
@@ -182,6 +183,7 @@ REDER_CLASS_BEGIN(AirEventHandler, "", "AirEventHandler")
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(AirArcState, "", "AirArcState")
+    REDER_IMPLEMENTS(IInputReceiver);
     REDER_FIELD(jumpAnimState);
     REDER_FIELD(flags);
     REDER_FIELD(walk);

@@ -5,6 +5,7 @@
 #include "engine/scripting/runtime/ManagedDelegate.h"
 #include "game/characters/states/CharacterState.h"
 #include "api/core/math/Vector2.h"
+#include "game/session/wiring/IInputReceiver.h"
 
 class AnimStatePlayer;
 class CharacterBody;
@@ -17,7 +18,7 @@ class AirEventHandler final : public DelegateOf<AirEventHandler, void(int32_t)>
     REDER_CLASS(AirEventHandler, System::MulticastDelegate);
 };
 
-class AirArcState : public CharacterState
+class AirArcState : public CharacterState, public IInputReceiver
 {
     REDER_CLASS(AirArcState, CharacterState);
 
@@ -35,7 +36,7 @@ class AirArcState : public CharacterState
     bool HasFlag(int32_t bits) const { return (flags & bits) != 0; }
     // 1: jump to the boxed point (the flight time); others: from the ground, straight up at the
     // boxed speed.
-    Ref<System::Object> HandleInput(int32_t inputId, Ref<System::Object> value);
+    Ref<System::Object> HandleInput(int32_t inputId, Ref<System::Object> value) override;
     Ref<CharacterBody> get_CharacterBody();
     Ref<AnimStatePlayer> get_StatePlayer();
 

@@ -101,6 +101,7 @@ void HitboxEventAttackState::HitboxOn()
 }
 
 REDER_CLASS_BEGIN(ApproachState, "", "ApproachState")
+    REDER_IMPLEMENTS(IInputReceiver);
     REDER_FIELD(nextState);
     REDER_FIELD(distance);
     REDER_FIELD(nextPriority);

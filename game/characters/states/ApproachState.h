@@ -5,8 +5,9 @@
 #include "api/core/math/Vector3.h"
 #include "game/characters/states/FlapState.h"
 #include "game/characters/states/PrioritizedState.h"
+#include "game/session/wiring/IInputReceiver.h"
 
-class ApproachState final : public CharacterState
+class ApproachState final : public CharacterState, public IInputReceiver
 {
     REDER_CLASS(ApproachState, CharacterState);
     void ctor();
@@ -15,7 +16,7 @@ class ApproachState final : public CharacterState
     int32_t get_Priority() override { return priority; }
     void set_Priority(int32_t value) override { priority = value; }
     // Enables the state for a value that rounds to anything but 0.
-    Ref<System::Object> HandleInput(int32_t inputId, Ref<System::Object> value);
+    Ref<System::Object> HandleInput(int32_t inputId, Ref<System::Object> value) override;
 
     Ref<PrioritizedState> nextState;
     float distance;

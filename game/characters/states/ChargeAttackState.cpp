@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include "api/core/GameObject.h"
+#include "api/core/Gizmos.h"
 #include "api/core/Random.h"
 #include "api/core/Time.h"
 #include "api/core/Transform.h"
@@ -26,6 +27,12 @@ bool IsTargetWithin(Ref<Character> character, float range)
     const float reach = range * character->get_Model()->get_localScale().x;
     const Vector2 d = character->GetTargetOffset();
     return d.x * d.x + d.y * d.y < reach * reach;
+}
+
+void DrawReachGuide(Ref<Character> character, float range)
+{
+    RederEngine::Gizmos::set_color({1.0f, 1.0f, 1.0f, 1.0f});
+    RederEngine::Gizmos::DrawWireSphere(character->GetMidPoint(), std::fabs(range * character->get_Model()->get_localScale().x));
 }
 
 void ChargeHitRelay::OnHit(Ref<HitInfo>)
@@ -188,4 +195,5 @@ REDER_CLASS_BEGIN(RangedChargeAttackState, "", "RangedChargeAttackState")
     REDER_FIELD(range);
     REDER_CONSTRUCTOR(void());
     REDER_METHOD(TryStart);
+    REDER_METHOD(OnDrawGizmos);
 REDER_CLASS_END()

@@ -3,6 +3,7 @@
 #include "api/physics2d/Collider2D.h"
 #include "game/characters/states/CharacterState.h"
 #include "game/characters/body/DamageSource.h"
+#include "game/characters/states/LeapAttackState.h"
 
 class ChargeAttackState;
 
@@ -55,6 +56,7 @@ class RangedChargeAttackState final : public ChargeAttackState
     REDER_CLASS(RangedChargeAttackState, ChargeAttackState);
     void ctor() { ChargeAttackState::ctor(); }
     bool TryStart() override;
+    void OnDrawGizmos() { DrawReachGuide(character, range); }
 
     float range;
 };

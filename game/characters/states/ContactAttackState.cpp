@@ -62,8 +62,9 @@ void ContactAttackState::Contact(Ref<RederEngine::Collider2D> collider)
 {
     if (!(elapsed > attackUntil) || !Object::OperatorBool(attackState))
         return;
-    Ref<KindTag> tag = collider->GetComponent<KindTag>();
-    if (!Object::OperatorBool(tag) || !ObjectKindTable::get_Instance()->Relates(tag->get_Kind(), kind))
+    // Only a tagged object on the table's layer relates.
+    Ref<KindTag> tag;
+    if (!ObjectKindTable::get_Instance()->RelatesObject(collider, kind, tag))
         return;
     tag->Receive(New<KindMessage>(character->body->get_BodyIfAlive(), kind));
     elapsed = 0.0f;

@@ -19,6 +19,7 @@ void MultiJumpState::ctor()
     jumps = System::Array<Vector2>::New(1);
     (*jumps)[0] = Vector2{20.0f, 1.0f};
     minInterval = 0.2f;
+    onJump = New<JumpEvent>();
 }
 
 Ref<CharacterBody> MultiJumpState::Body()
@@ -196,6 +197,9 @@ bool ChainJumpState::CanGroundJump()
     return Time::get_time() <= lastChainTime + Time::get_deltaTime();
 }
 
+REDER_CLASS_BEGIN(MultiJumpState::JumpEvent, "", "JumpEvent")
+    REDER_CONSTRUCTOR(void());
+REDER_CLASS_END()
 REDER_CLASS_BEGIN(MultiJumpState, "", "MultiJumpState")
     REDER_FIELD(jumps);
     REDER_FIELD(jumpIndex);
@@ -204,6 +208,7 @@ REDER_CLASS_BEGIN(MultiJumpState, "", "MultiJumpState")
     REDER_FIELD(minInterval);
     REDER_FIELD(onJump);
     REDER_CONSTRUCTOR(void());
+    REDER_NESTED(JumpEvent);
     REDER_METHOD(Start);
     REDER_METHOD(TryStart);
     REDER_METHOD(UpdateState);

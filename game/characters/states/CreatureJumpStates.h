@@ -3,6 +3,7 @@
 // an interval apart; a fixed jump with a counter of air jumps refilled on landing; and that jump
 // also allowed out of a list of states (a run, a dash), which refill the counter too.
 #pragma once
+#include "api/core/RederEvent.h"
 #include "api/core/math/Vector2.h"
 #include "engine/scripting/runtime/ManagedGenericDelegates.h"
 #include "engine/scripting/runtime/ManagedList.h"
@@ -35,7 +36,11 @@ class MultiJumpState final : public PrioritizedState
     float savedGravityScale;
     float minInterval;
     // Raised with the jump index at each jump (the scene's listeners).
-    Ref<System::ActionOf<int32_t>> onJump;
+    class JumpEvent final : public RederEngine::Events::RederEvent1<int32_t>
+    {
+        REDER_CLASS(JumpEvent, RederEngine::Events::RederEvent1<int32_t>);
+    };
+    Ref<JumpEvent> onJump;
 
 private:
     Ref<CharacterBody> Body();

@@ -257,7 +257,6 @@ REDER_CLASS_BEGIN(DeviceState, "", "DeviceState")
     REDER_FIELD(handle);
     REDER_FIELD(holdingChanged);
     REDER_FIELD(allowJumpOff);
-    REDER_FIELD(anchor);
     REDER_FIELD(ropeSwitchGroup);
     REDER_CONSTRUCTOR(void());
     REDER_METHOD(Release);

@@ -68,9 +68,8 @@ class DeviceState final : public PrioritizedState
     Ref<HeroAppearance> appearance;
     Ref<RopeClimber> handle;
     Ref<AbilityFlagHandler> holdingChanged;
-    // Whether the hero may jump off, and the anchor its jump height is measured from.
+    // Whether the hero may jump off; its jump height counts from the handle's attach point.
     bool allowJumpOff;
-    RederEngine::Vector2 anchor;
     // Set every frame of the hold to the sound switch state of the rope's kind.
     uint32_t ropeSwitchGroup;
 

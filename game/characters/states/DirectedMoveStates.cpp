@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include "api/core/math/Vector3.h"
+#include "api/core/Gizmos.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "game/characters/core/CharacterMotion.h"
 #include "game/characters/core/CreatureBehaviour.h"
@@ -121,7 +122,14 @@ bool SwoopChaseState::UpdateState()
     return true;
 }
 
+void SwoopChaseState::OnDrawGizmos()
+{
+    RederEngine::Gizmos::set_color({1.0f, 0.0f, 0.0f, 1.0f});
+    RederEngine::Gizmos::DrawWireSphere(character->get_Model()->get_position(), reachDistance);
+}
+
 REDER_CLASS_BEGIN(DirectedMoveState, "", "DirectedMoveState")
+    REDER_IMPLEMENTS(IInputReceiver);
     REDER_FIELD(moveDirection);
     REDER_FIELD(moveAmount);
     REDER_FIELD(moveAnimState);
@@ -139,6 +147,7 @@ REDER_CLASS_BEGIN(DirectedMoveState, "", "DirectedMoveState")
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(SwoopChaseState, "", "SwoopChaseState")
+    REDER_METHOD(OnDrawGizmos);
     REDER_FIELD(reachState);
     REDER_FIELD(companionState);
     REDER_FIELD(chaseAnimState);

@@ -4,8 +4,9 @@
 #pragma once
 #include "api/core/math/Vector2.h"
 #include "game/characters/states/CharacterState.h"
+#include "game/session/wiring/IInputReceiver.h"
 
-class DirectedMoveState final : public CharacterState
+class DirectedMoveState final : public CharacterState, public IInputReceiver
 {
     REDER_CLASS(DirectedMoveState, CharacterState);
     static constexpr float kDirectionThreshold = 0.01f;
@@ -16,7 +17,7 @@ class DirectedMoveState final : public CharacterState
     void Exit() override;
     bool get_Enabled() override;
     // 1 sets x, 2 sets y (boxed floats); any other id sets both from a boxed 3D vector.
-    Ref<System::Object> HandleInput(int32_t inputId, Ref<System::Object> value);
+    Ref<System::Object> HandleInput(int32_t inputId, Ref<System::Object> value) override;
     void UpdateDirection();
     bool HasDirection() const;
     void SetBodyNormal(RederEngine::Vector2 normal);
@@ -34,6 +35,8 @@ class SwoopChaseState final : public CharacterState
 
     bool TryStart() override;
     bool UpdateState() override;
+    // Red: the reach around the model.
+    void OnDrawGizmos();
 
     Ref<CharacterState> reachState;
     Ref<CharacterState> companionState;

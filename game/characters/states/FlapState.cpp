@@ -19,6 +19,13 @@ Ref<RederEngine::Rigidbody2D> BodyOf(Ref<Character> character)
     return character->body->get_Body();
 }
 } // namespace
+void FlapState::ctor()
+{
+    AirControlState::ctor();
+    onFlap = New<FlapEvent>();
+    onEnd = New<RederEngine::Events::RederEvent>();
+}
+
 void FlapState::Start()
 {
     if (parts.Get() == nullptr)
@@ -204,7 +211,7 @@ REDER_CLASS_BEGIN(FlapPart, "", "FlapPart")
     REDER_FIELD(duration);
 REDER_CLASS_END()
 REDER_CLASS_BEGIN(FlapEvent, "", "FlapEvent")
-    REDER_METHOD(Invoke);
+    REDER_CONSTRUCTOR(void());
 REDER_CLASS_END()
 REDER_CLASS_BEGIN(FlapState, "", "FlapState")
     REDER_FIELD(flapPoseState);

@@ -1,5 +1,6 @@
 // The flap in the air with its timed windows and event, and the hitbox attack base beside it.
 #pragma once
+#include "api/core/RederEvent.h"
 #include "engine/scripting/runtime/ManagedArray.h"
 #include "game/characters/states/AirControlState.h"
 
@@ -14,16 +15,17 @@ class FlapPart final : public System::Object
     float duration;
 };
 
-class FlapEvent final : public DelegateOf<FlapEvent, void(int32_t)>
+// The flap's index: the scene's listeners.
+class FlapEvent final : public RederEngine::Events::RederEvent1<int32_t>
 {
-    REDER_CLASS(FlapEvent, System::MulticastDelegate);
+    REDER_CLASS(FlapEvent, RederEngine::Events::RederEvent1<int32_t>);
 };
 
 class FlapState final : public AirControlState
 {
     REDER_CLASS(FlapState, AirControlState);
 
-    void ctor() { AirControlState::ctor(); }
+    void ctor();
     void Start() override;
     // While running, queues one more flap as long as parts remain.
     bool TryActivate() override;
@@ -39,7 +41,7 @@ class FlapState final : public AirControlState
     float flapLength;
     float elapsed;
     Ref<FlapEvent> onFlap;
-    Ref<System::Action> onEnd;
+    Ref<RederEngine::Events::RederEvent> onEnd;
 
 private:
     void SwitchPart(bool on);

@@ -124,30 +124,38 @@ void HitPointState::PlayHealthAnim()
     character->get_AnimStatePlayer()->Play((*healthAnimStates)[i]);
 }
 
-void ContactDamageRelay::OnTriggerEnter2D(Ref<RederEngine::Collider2D> collider)
+// Two colliders touch when a contact of either one's body pairs exactly them (one of two touching
+// colliders has a body); other colliders of the same body do not count.
+bool ContactDamageRelay::Touches(Ref<RederEngine::Collider2D> a, Ref<RederEngine::Collider2D> b)
 {
-    if (Object::OperatorBool(targetCollider))
+    const int32_t idA = a->GetInstanceID(), idB = b->GetInstanceID();
+    for (const Ref<RederEngine::Collider2D>& side : {a, b})
     {
-        Ref<RederEngine::Rigidbody2D> touching = collider->get_attachedRigidbody();
-        if (!Object::OperatorBool(touching))
-            return;
+        Ref<RederEngine::Rigidbody2D> body = side->get_attachedRigidbody();
+        if (!Object::OperatorBool(body))
+            continue;
         Ref<System::Array<RederEngine::ContactPoint2D>> contacts;
-        const int32_t count = GameUtils::GetBodyContacts(touching, contacts);
-        bool found = false;
-        for (int32_t i = 0; i < count && !found; ++i)
+        const int32_t count = GameUtils::GetBodyContacts(body, contacts);
+        for (int32_t i = 0; i < count; ++i)
         {
             const RederEngine::ContactPoint2D& contact = (*contacts)[i];
-            found = Object::OperatorEquals(contact.get_collider(), targetCollider) || Object::OperatorEquals(contact.get_otherCollider(), targetCollider);
+            if ((contact.collider == idA && contact.otherCollider == idB) || (contact.collider == idB && contact.otherCollider == idA))
+                return true;
         }
-        if (!found)
-            return;
     }
+    return false;
+}
+
+void ContactDamageRelay::OnTriggerEnter2D(Ref<RederEngine::Collider2D> collider)
+{
+    if (Object::OperatorBool(targetCollider) && !Touches(collider, targetCollider))
+        return;
     Ref<IDamageReceiver> target = Cast<IDamageReceiver>(receiver); // another kind of receiver is a scene error
     target->ReportDamage(this, damage);
 }
 
-REDER_CLASS_BEGIN(HurtEventHandler, "", "HurtEventHandler")
-    REDER_METHOD(Invoke);
+REDER_CLASS_BEGIN(HurtEvent, "", "HurtEvent")
+    REDER_CONSTRUCTOR(void());
 REDER_CLASS_END()
 REDER_CLASS_BEGIN(AnimatedHurtState, "", "AnimatedHurtState")
     REDER_FIELD(hurtAnimState);

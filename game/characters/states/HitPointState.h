@@ -1,6 +1,7 @@
 // Hit points and hurting: the hit-point state, the animated hurt state, the hurt event and the
 // contact damage relay.
 #pragma once
+#include "api/core/RederEvent.h"
 #include "api/physics2d/Collider2D.h"
 #include "game/characters/states/CharacterState.h"
 #include "game/characters/body/DamageSource.h"
@@ -9,21 +10,26 @@
 class GameAction;
 class HealthMeter;
 
-// (collider, source)
-class HurtEventHandler final : public DelegateOf<HurtEventHandler, void(Ref<RederEngine::Collider2D>, Ref<DamageSource>)>
+// (collider, source): the scene's listeners.
+using HurtEventBase = RederEngine::Events::RederEvent2<RederEngine::Collider2D, DamageSource>;
+class HurtEvent final : public HurtEventBase
 {
-    REDER_CLASS(HurtEventHandler, System::MulticastDelegate);
+    REDER_CLASS(HurtEvent, HurtEventBase);
 };
 
 class AnimatedHurtState final : public HurtState
 {
     REDER_CLASS(AnimatedHurtState, HurtState);
-    void ctor() { HurtState::ctor(); }
+    void ctor()
+    {
+        HurtState::ctor();
+        onHurt = New<HurtEvent>();
+    }
     float GetStunTime(Ref<RederEngine::Collider2D> collider, Ref<DamageSource> source, float damage) override;
 
     int32_t hurtAnimState;
     int32_t deathAnimState;
-    Ref<HurtEventHandler> onHurt;
+    Ref<HurtEvent> onHurt;
 };
 
 class HitPointState final : public CharacterState
@@ -61,6 +67,7 @@ class ContactDamageRelay final : public DamageSource
     float get_Damage() override { return damage; }
     void set_Damage(float value) override { damage = value; }
     void OnTriggerEnter2D(Ref<RederEngine::Collider2D> collider);
+    static bool Touches(Ref<RederEngine::Collider2D> a, Ref<RederEngine::Collider2D> b);
 
     Ref<RederEngine::Collider2D> targetCollider;
     bool active;

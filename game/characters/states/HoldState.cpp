@@ -2,6 +2,7 @@
 #include "game/characters/states/ClingState.h"
 
 #include "engine/scripting/runtime/ClassRegistration.h"
+#include "game/session/wiring/ObjectWiring.h"
 
 #include <cmath>
 #include <numbers>
@@ -30,8 +31,8 @@ void HoldState::OnTriggerEnter2D(Ref<RederEngine::Collider2D> collider)
 {
     if (collider->get_gameObject()->get_layer() != grabLayer || !character->CanInterrupt(priority))
         return;
-    // A carrier's holdable is its script.
-    Ref<Holdable> holdable = As<Holdable>(collider->get_gameObject()->GetComponent<RederEngine::MonoBehaviour>());
+    // A carrier's holdable is whichever of its scripts is one.
+    Ref<Holdable> holdable = ObjectWiring::FindInterface<Holdable>(collider->get_gameObject());
     if (!holdable)
         return;
     if (holdable->TryGrab(this, HoldReleaseHandler::Bind(Ref<HoldState>(this), &HoldState::OnReleased)))
@@ -112,8 +113,9 @@ void HomingFlyerState::Start()
     home = {p.x, p.y, 0.0f};
 }
 
-void HomingFlyerState::HandleInput(int32_t inputId, Ref<RederEngine::Collider2D> collider)
+Ref<System::Object> HomingFlyerState::HandleInput(int32_t inputId, Ref<System::Object> value)
 {
+    Ref<RederEngine::Collider2D> collider = Cast<RederEngine::Collider2D>(value);
     switch (inputId)
     {
     case 1:
@@ -129,6 +131,7 @@ void HomingFlyerState::HandleInput(int32_t inputId, Ref<RederEngine::Collider2D>
         contacts->Add(collider);
         break;
     }
+    return nullptr;
 }
 
 bool HomingFlyerState::UpdateState()
@@ -179,6 +182,7 @@ REDER_CLASS_BEGIN(HoldState, "", "HoldState")
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(HomingFlyerState, "", "HomingFlyerState")
+    REDER_IMPLEMENTS(IInputReceiver);
     REDER_FIELD(turnSpeed);
     REDER_FIELD(prey);
     REDER_FIELD(contacts);

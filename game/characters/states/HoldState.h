@@ -6,6 +6,7 @@
 #include "game/characters/states/PrioritizedState.h"
 #include "game/characters/states/WalkArgs.h"
 #include "game/characters/states/ClingState.h"
+#include "game/session/wiring/IInputReceiver.h"
 
 class HoldState;
 
@@ -32,7 +33,7 @@ class HoldState final : public PrioritizedState
     Ref<ReleaseFilter> releaseFilter;
 };
 
-class HomingFlyerState final : public CharacterState
+class HomingFlyerState final : public CharacterState, public IInputReceiver
 {
     REDER_CLASS(HomingFlyerState, CharacterState);
     void ctor() { turnSpeed = 30.0f; }
@@ -40,7 +41,7 @@ class HomingFlyerState final : public CharacterState
     bool TryStart() override { return prey->get_Count() > 0; }
     bool UpdateState() override;
     // 1 clears the contacts, 2 adds the collider's body as prey, 3 removes it, others add a contact.
-    void HandleInput(int32_t inputId, Ref<RederEngine::Collider2D> collider);
+    Ref<System::Object> HandleInput(int32_t inputId, Ref<System::Object> value) override;
     // False once arrived.
     bool MoveTo(RederEngine::Vector3 point);
 

@@ -5,6 +5,7 @@
 #include "api/core/Time.h"
 #include "api/core/Transform.h"
 #include "api/physics2d/Physics2D.h"
+#include "api/core/Gizmos.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "game/characters/core/AnimStatePlayer.h"
 #include "game/characters/core/CreatureBehaviour.h"
@@ -187,6 +188,16 @@ bool KeepDistanceState::UpdateState()
     return true;
 }
 
+void KeepDistanceState::OnDrawGizmos()
+{
+    const Vector3 at = character->GetMidPoint();
+    auto point = [&at](float x, float y) { return Vector3{at.x + x, at.y + y, at.z}; };
+    RederEngine::Gizmos::set_color({0.0f, 1.0f, 0.0f, 1.0f});
+    RederEngine::Gizmos::DrawLine(point(-2.0f, minHeight), point(2.0f, minHeight));
+    RederEngine::Gizmos::DrawLine(point(-range, minHeight), point(-range, 0.0f));
+    RederEngine::Gizmos::DrawLine(point(range, minHeight), point(range, 0.0f));
+}
+
 REDER_CLASS_BEGIN(GroundContactSwitchState, "", "GroundContactSwitchState")
     REDER_FIELD(nextState);
     REDER_FIELD(switchNow);
@@ -234,6 +245,7 @@ REDER_CLASS_BEGIN(KeepDistanceState::ActiveChangedEvent, "", "ActiveChangedEvent
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(KeepDistanceState, "", "KeepDistanceState")
+    REDER_METHOD(OnDrawGizmos);
     REDER_FIELD(minHeight);
     REDER_FIELD(range);
     REDER_FIELD(activeChanged);

@@ -75,6 +75,8 @@ class KeepDistanceState final : public CharacterState
     bool GetTargetOffset(RederEngine::Vector2& offset);
     void WalkAt(float velocity);
     bool IsInRange();
+    // Green, at the mid point: the lowest height across, and the range's two sides below it.
+    void OnDrawGizmos();
 
     float minHeight;
     float range;

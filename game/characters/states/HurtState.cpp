@@ -42,9 +42,9 @@ void HurtState::Start()
     set_enabled(false);
 }
 
-bool HurtState::Filtered(Ref<RederEngine::Collider2D> collider, Ref<DamageSource> source)
+bool HurtState::Filtered(Ref<RederEngine::Collider2D> collider, Ref<DamageSource> source, float damage)
 {
-    return hitFilter && hitFilter->Invoke(New<HitArgs>(source, collider));
+    return hitFilter && hitFilter->Invoke(New<HitArgs>(source, collider, damage));
 }
 
 void HurtState::OnTriggerEnter2D(Ref<RederEngine::Collider2D> collider)
@@ -60,7 +60,7 @@ void HurtState::OnTriggerEnter2D(Ref<RederEngine::Collider2D> collider)
         return;
     if (!ObjectKindTable::get_Instance()->Relates(source->get_Kind(), character->kind))
         return;
-    if (Filtered(collider, source))
+    if (Filtered(collider, source, source->get_Damage()))
         return;
     character->SetState(this);
     ApplyHit(collider, source, source->get_Damage());
@@ -68,7 +68,7 @@ void HurtState::OnTriggerEnter2D(Ref<RederEngine::Collider2D> collider)
 
 bool HurtState::TakeHit(Ref<RederEngine::Collider2D> collider, Ref<DamageSource> source)
 {
-    if (Filtered(collider, source))
+    if (Filtered(collider, source, source->get_Damage()))
         return true;
     if (!character->TryChangeState(this))
         return false;
@@ -82,7 +82,7 @@ void HurtState::TakeHitForced(Ref<RederEngine::Collider2D> collider, Ref<DamageS
         return;
     character->PlayIdle();
     character->EndCurrentState();
-    if (Filtered(collider, source))
+    if (Filtered(collider, source, damage))
         return;
     character->SetState(this);
     ApplyHit(collider, source, damage);
@@ -186,7 +186,8 @@ float ReactionHurtState::GetStunTime(Ref<RederEngine::Collider2D>, Ref<DamageSou
 REDER_CLASS_BEGIN(HurtState::HitArgs, "", "HitArgs")
     REDER_FIELD(source);
     REDER_FIELD(collider);
-    REDER_CONSTRUCTOR(void(Ref<DamageSource>, Ref<RederEngine::Collider2D>));
+    REDER_FIELD(damage);
+    REDER_CONSTRUCTOR(void(Ref<DamageSource>, Ref<RederEngine::Collider2D>, float));
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(HurtState::HitFilter, "", "HitFilter")

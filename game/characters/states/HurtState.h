@@ -20,13 +20,16 @@ class HurtState : public CharacterState
     class HitArgs final : public System::Object
     {
         REDER_CLASS(HitArgs, System::Object);
-        void ctor(Ref<DamageSource> hitSource, Ref<RederEngine::Collider2D> hitCollider)
+        void ctor(Ref<DamageSource> hitSource, Ref<RederEngine::Collider2D> hitCollider, float hitDamage)
         {
             source = hitSource;
             collider = hitCollider;
+            damage = hitDamage;
         }
         Ref<DamageSource> source;
         Ref<RederEngine::Collider2D> collider;
+        // The source's damage, or the one a forced hit gives.
+        float damage;
     };
     // True takes the hit as handled.
     class HitFilter final : public DelegateOf<HitFilter, bool(Ref<HitArgs>)>
@@ -63,7 +66,7 @@ class HurtState : public CharacterState
     float invulnerableUntil;
 
 private:
-    bool Filtered(Ref<RederEngine::Collider2D> collider, Ref<DamageSource> source);
+    bool Filtered(Ref<RederEngine::Collider2D> collider, Ref<DamageSource> source, float damage);
 };
 
 // The reaction (sounds, animations, knockback bonus) chosen by the kind of the damage source.

@@ -103,7 +103,7 @@ bool RopeGateState::AcceptsRope(Ref<Rope> rope)
     return command.kind == 0 && RederEngine::Object::OperatorBool(rope) && rope->IndexOfLinkBody(command.get_TargetBody()) >= 0;
 }
 
-REDER_CLASS_BEGIN(LaunchHandler, "", "LaunchHandler")
+REDER_CLASS_BEGIN(LaunchedHandler, "", "LaunchedHandler")
     REDER_METHOD(Invoke);
 REDER_CLASS_END()
 

@@ -13,9 +13,9 @@ class MushroomPiece;
 class Rope;
 class RopeClimber;
 
-class LaunchHandler final : public DelegateOf<LaunchHandler, void(Ref<MushroomPiece>)>
+class LaunchedHandler final : public DelegateOf<LaunchedHandler, void(Ref<MushroomPiece>)>
 {
-    REDER_CLASS(LaunchHandler, System::MulticastDelegate);
+    REDER_CLASS(LaunchedHandler, System::MulticastDelegate);
 };
 
 class LaunchState final : public PrioritizedState
@@ -33,7 +33,7 @@ class LaunchState final : public PrioritizedState
     Ref<RederEngine::Rigidbody2D> get_Body();
 
     float lastLaunchTime;
-    Ref<LaunchHandler> launched;
+    Ref<LaunchedHandler> launched;
     float horizontalFactor;
     float verticalFactor;
 };

@@ -25,6 +25,15 @@ void SwingAttackState::Start()
     hitbox->set_enabled(false);
 }
 
+void SwingAttackState::OnDrawGizmos()
+{
+    if (!Object::OperatorBool(damageSource))
+        damageSource = GetComponent<DamageSource>();
+    if (!Object::OperatorBool(hitbox))
+        hitbox = GetComponent<RederEngine::Collider2D>();
+    DrawReachGuide(character, range);
+}
+
 bool SwingAttackState::TryStart()
 {
     if (!IsTargetWithin(character, range))
@@ -175,6 +184,7 @@ float LeapAttackState::Leap()
 }
 
 REDER_CLASS_BEGIN(SwingAttackState, "", "SwingAttackState")
+    REDER_METHOD(OnDrawGizmos);
     REDER_FIELD(damageSource);
     REDER_FIELD(hitbox);
     REDER_FIELD(range);
@@ -195,6 +205,7 @@ REDER_CLASS_BEGIN(SwingAttackState, "", "SwingAttackState")
     REDER_METHOD(IsSwinging);
 REDER_CLASS_END()
 REDER_CLASS_BEGIN(LeapAttackState, "", "LeapAttackState")
+    REDER_METHOD(OnDrawGizmos);
     REDER_FIELD(hitbox);
     REDER_FIELD(range);
     REDER_FIELD(windupAnimState);

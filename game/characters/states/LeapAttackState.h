@@ -4,6 +4,11 @@
 #include "game/characters/states/CharacterState.h"
 #include "game/characters/body/DamageSource.h"
 
+// Whether the target's mid point lies within `range` times the model's x scale.
+bool IsTargetWithin(Ref<Character> character, float range);
+// The editor guide of that reach: a white wire sphere around the mid point.
+void DrawReachGuide(Ref<Character> character, float range);
+
 class SwingAttackState final : public CharacterState
 {
     REDER_CLASS(SwingAttackState, CharacterState);
@@ -15,6 +20,8 @@ class SwingAttackState final : public CharacterState
     int32_t get_Priority() override { return priority; }
     void set_Priority(int32_t value) override { priority = value; }
     bool IsSwinging() const { return elapsed > 0.0f; }
+    // Also fills in the unset damage source and hitbox from the own game object.
+    void OnDrawGizmos();
 
     Ref<DamageSource> damageSource;
     Ref<RederEngine::Collider2D> hitbox;
@@ -47,6 +54,7 @@ class LeapAttackState final : public CharacterState
     float GetEffectiveGravity();
     // Launches at the target; answers the vertical launch speed.
     float Leap();
+    void OnDrawGizmos() { DrawReachGuide(character, range); }
 
     Ref<RederEngine::Behaviour> hitbox;
     float range;
@@ -57,5 +65,3 @@ class LeapAttackState final : public CharacterState
     float phase;
 };
 
-// Whether the target's mid point lies within `range` times the model's x scale.
-bool IsTargetWithin(Ref<Character> character, float range);

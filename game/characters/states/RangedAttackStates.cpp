@@ -6,6 +6,7 @@
 #include "api/core/Transform.h"
 #include "api/core/math/Quaternion.h"
 #include "api/physics2d/Physics2D.h"
+#include "api/core/Gizmos.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "game/characters/core/AnimStatePlayer.h"
 #include "game/characters/core/GameMath.h"
@@ -65,6 +66,13 @@ Vector3 RangedAttackState::GetEyePoint()
 Vector3 RangedAttackState::GetLaunchPoint()
 {
     return character->get_Model()->TransformPoint({launchOffset.x, launchOffset.y, 0.0f});
+}
+
+void RangedAttackState::OnDrawGizmos()
+{
+    RederEngine::Gizmos::set_color({1.0f, 0.0f, 0.0f, 1.0f});
+    RederEngine::Gizmos::DrawWireSphere(GetEyePoint(), range);
+    RederEngine::Gizmos::DrawSphere(GetLaunchPoint(), 0.2f);
 }
 
 void RangedAttackState::StartAttack()
@@ -253,6 +261,7 @@ Ref<System::Object> TrackedProjectileThrowState::HandleInput(int32_t inputId, Re
 }
 
 REDER_CLASS_BEGIN(RangedAttackState, "", "RangedAttackState")
+    REDER_METHOD(OnDrawGizmos);
     REDER_FIELD(range);
     REDER_FIELD(attackAnimState);
     REDER_FIELD(launchOffset);
@@ -275,6 +284,7 @@ REDER_CLASS_BEGIN(RangedAttackState, "", "RangedAttackState")
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(ProjectileThrowState, "", "ProjectileThrowState")
+    REDER_IMPLEMENTS(IInputReceiver);
     REDER_FIELD(projectilePrefab);
     REDER_FIELD(throwAnimState);
     REDER_FIELD(launchOffset);

@@ -7,6 +7,7 @@
 #include "api/core/math/Vector3.h"
 #include "engine/scripting/runtime/ManagedHashSet.h"
 #include "game/characters/states/CharacterState.h"
+#include "game/session/wiring/IInputReceiver.h"
 
 class ProjectileBase;
 
@@ -24,6 +25,8 @@ class RangedAttackState : public CharacterState
     virtual void Fire(float x, float y) = 0;
     RederEngine::Vector3 GetEyePoint();
     RederEngine::Vector3 GetLaunchPoint();
+    // Red: the range around the eye point and the launch point.
+    void OnDrawGizmos();
     void StartAttack();
     bool HasFired() const { return fireTime <= elapsed; }
     bool HasBegun() const { return elapsed > 0.0f; }
@@ -40,7 +43,7 @@ class RangedAttackState : public CharacterState
     float endTime;
 };
 
-class ProjectileThrowState : public CharacterState
+class ProjectileThrowState : public CharacterState, public IInputReceiver
 {
     REDER_CLASS(ProjectileThrowState, CharacterState);
     static constexpr int32_t kFixedSpeed = 1;
@@ -59,7 +62,7 @@ class ProjectileThrowState : public CharacterState
     void AimAtLocal(float x, float y, float z);
     // 1 a world point, 2 a point ahead of the facing, 3 a local point (boxed 3D vectors); any
     // other id throws at the target.
-    virtual Ref<System::Object> HandleInput(int32_t inputId, Ref<System::Object> value);
+    Ref<System::Object> HandleInput(int32_t inputId, Ref<System::Object> value) override;
     bool HasFired() const { return elapsed >= fireTime; }
     bool HasFlag(int32_t bits) const { return (flags & bits) != 0; }
     void SetFlag(int32_t bits, bool on) { flags = on ? (flags | bits) : (flags & ~bits); }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include "api/core/GameObject.h"
 #include "api/core/Time.h"
+#include "api/core/Gizmos.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "game/characters/core/AnimStatePlayer.h"
 #include "game/characters/core/CharacterMotion.h"
@@ -206,11 +207,22 @@ Ref<System::Object> CurvedRideState::HandleInput(int32_t inputId, Ref<System::Ob
     return nullptr;
 }
 
+void RideState::OnDrawGizmos()
+{
+    Ref<RederEngine::Transform> model = character->get_Model();
+    RederEngine::Gizmos::set_color({0.0f, 1.0f, 0.0f, 1.0f});
+    RederEngine::Gizmos::DrawCube(model->TransformPoint(seatOffset), {0.2f, 0.2f, 0.2f});
+    RederEngine::Gizmos::set_color({1.0f, 1.0f, 0.0f, 1.0f});
+    RederEngine::Gizmos::DrawCube(model->TransformPoint(dismountOffset), {0.2f, 0.2f, 0.2f});
+}
+
 REDER_CLASS_BEGIN(IRideActionReceiver, "", "IRideActionReceiver")
     REDER_METHOD(PerformAction);
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(RideState, "", "RideState")
+    REDER_IMPLEMENTS(IInputReceiver);
+    REDER_METHOD(OnDrawGizmos);
     REDER_FIELD(priority);
     REDER_FIELD(damageCallback);
     REDER_FIELD(seatOffset);

@@ -9,6 +9,7 @@
 #include "engine/scripting/runtime/ManagedArray.h"
 #include "engine/scripting/runtime/ManagedGenericDelegates.h"
 #include "game/characters/states/CharacterState.h"
+#include "game/session/wiring/IInputReceiver.h"
 
 class DamageSource;
 class HealthMeter;
@@ -23,7 +24,7 @@ class IRideActionReceiver
     virtual bool PerformAction() = 0;
 };
 
-class RideState : public CharacterState
+class RideState : public CharacterState, public IInputReceiver
 {
     REDER_CLASS(RideState, CharacterState);
     static constexpr int32_t kSteerByWalk = 1;
@@ -41,7 +42,7 @@ class RideState : public CharacterState
     virtual bool Mount(Ref<CharacterState> mountState, Ref<System::ActionOf<float>> onDamage);
     virtual void Dismount();
     // 0 steers x with flag 2, 1 steers y with flag 4.
-    virtual Ref<System::Object> HandleInput(int32_t inputId, Ref<System::Object> value);
+    Ref<System::Object> HandleInput(int32_t inputId, Ref<System::Object> value) override;
     void SetMountAnimState(float value);
     bool PressAction(int32_t button);
     void RelayHit(bool flag);
@@ -53,6 +54,8 @@ class RideState : public CharacterState
     RederEngine::Vector3 get_SeatOffset() const { return seatOffset; }
     void set_SeatOffset(RederEngine::Vector3 value) { seatOffset = value; }
     RederEngine::Vector3 get_DismountOffset() const { return dismountOffset; }
+    // The seat (green) and the dismount point (yellow) on the model.
+    void OnDrawGizmos();
     void set_DismountOffset(RederEngine::Vector3 value) { dismountOffset = value; }
     // Steers while riding.
     void Update();

@@ -16,7 +16,8 @@ using RederEngine::Vector3;
 void SensingState::Start()
 {
     const Ref<RederEngine::Transform> model = character->get_Model();
-    const Vector3 offset{0.0f, character->GetExtents().y, 0.0f};
+    // The character's middle: half its height, on the model (whose scale applies).
+    const Vector3 offset{0.0f, character->size * 0.5f, 0.0f};
     if (IsBox())
         sensor = TriggerFactory::AddBox(model, 2.0f * size, 2.0f * size * aspect, offset.x, offset.y, offset.z);
     else
@@ -65,7 +66,7 @@ bool SensingState::Sense()
 
 void SensingState::DrawGizmos()
 {
-    const Vector3 centre{0.0f, character->GetExtents().y, 0.0f};
+    const Vector3 centre{0.0f, character->size * 0.5f, 0.0f};
     if (IsBox())
         RederEngine::Gizmos::DrawWireCube(centre, {2.0f * size, 2.0f * size * aspect, 0.0f});
     else

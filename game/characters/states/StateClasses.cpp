@@ -66,7 +66,7 @@ void RegisterStateClasses(ManagedAssemblyBuilder& assembly)
     REDER_ASSEMBLY_CLASS(HurtState::HitFilter);
     REDER_ASSEMBLY_CLASS(HurtState);
     REDER_ASSEMBLY_CLASS(ReactionHurtState);
-    REDER_ASSEMBLY_CLASS(HurtEventHandler);
+    REDER_ASSEMBLY_CLASS(HurtEvent);
     REDER_ASSEMBLY_CLASS(AnimatedHurtState);
     REDER_ASSEMBLY_CLASS(HitPointState);
     REDER_ASSEMBLY_CLASS(ContactDamageRelay);
@@ -130,7 +130,7 @@ void RegisterStateClasses(ManagedAssemblyBuilder& assembly)
     REDER_ASSEMBLY_CLASS(AirEventHandler);
     REDER_ASSEMBLY_CLASS(AirArcState);
     REDER_ASSEMBLY_CLASS(HeroAirState);
-    REDER_ASSEMBLY_CLASS(LaunchHandler);
+    REDER_ASSEMBLY_CLASS(LaunchedHandler);
     REDER_ASSEMBLY_CLASS(LaunchState);
     REDER_ASSEMBLY_CLASS(RopeGateState);
     REDER_ASSEMBLY_CLASS(AbilityEventHandler);
@@ -140,6 +140,7 @@ void RegisterStateClasses(ManagedAssemblyBuilder& assembly)
     REDER_ASSEMBLY_CLASS(DeviceState);
     REDER_ASSEMBLY_CLASS(WallState);
     REDER_ASSEMBLY_CLASS(WallSlideState);
+    REDER_ASSEMBLY_CLASS(MultiJumpState::JumpEvent);
     REDER_ASSEMBLY_CLASS(MultiJumpState);
     REDER_ASSEMBLY_CLASS(CounterJumpState);
     REDER_ASSEMBLY_CLASS(ChainJumpState);

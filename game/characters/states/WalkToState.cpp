@@ -206,6 +206,7 @@ float WalkToState::JumpTo(Ref<Character> character, Vector3 point, float speed)
 }
 
 REDER_CLASS_BEGIN(WalkToState, "", "WalkToState")
+    REDER_IMPLEMENTS(IInputReceiver);
     REDER_FIELD(pushAnimState);
     REDER_FIELD(blockedTime);
     REDER_FIELD(steering);

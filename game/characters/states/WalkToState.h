@@ -3,8 +3,9 @@
 #pragma once
 #include "api/core/math/Vector3.h"
 #include "game/characters/states/MoveTargetState.h"
+#include "game/session/wiring/IInputReceiver.h"
 
-class WalkToState : public MoveTargetState
+class WalkToState : public MoveTargetState, public IInputReceiver
 {
     REDER_CLASS(WalkToState, MoveTargetState);
 
@@ -19,7 +20,7 @@ class WalkToState : public MoveTargetState
 
     // 1: walk to the boxed point, answering the expected time; 2: stop; 3: stop matching the
     // ground; others: steer by the boxed float.
-    Ref<System::Object> HandleInput(int32_t inputId, Ref<System::Object> value);
+    Ref<System::Object> HandleInput(int32_t inputId, Ref<System::Object> value) override;
     // Throws the character toward the point at the speed; answers the flight time.
     static float JumpTo(Ref<Character> character, RederEngine::Vector3 point, float speed);
     void MatchGround();

@@ -40,4 +40,6 @@ REDER_CLASS_BEGIN(KindContactRelay, "", "KindContactRelay")
     REDER_FIELD(onContact);
     REDER_FIELD(kind);
     REDER_METHOD(Contact);
+    REDER_METHOD(OnCollisionEnter2D);
+    REDER_METHOD(OnTriggerEnter2D);
 REDER_CLASS_END()

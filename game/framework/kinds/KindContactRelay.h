@@ -2,6 +2,7 @@
 #pragma once
 #include "api/core/MonoBehaviour.h"
 #include "api/physics2d/Collider2D.h"
+#include "api/physics2d/Collision2D.h"
 #include "engine/scripting/runtime/ManagedDelegate.h"
 #include "engine/scripting/runtime/ManagedList.h"
 #include "game/framework/kinds/KindTag.h"
@@ -25,6 +26,9 @@ class KindContactRelay final : public RederEngine::MonoBehaviour
     REDER_CLASS(KindContactRelay, RederEngine::MonoBehaviour);
     // Only colliders on the kind table's layer whose tag's kind this relay's kind relates to.
     void Contact(Ref<RederEngine::Collider2D> collider);
+    // Touches and trigger entries of the relay's object are its contacts.
+    void OnCollisionEnter2D(Ref<RederEngine::Collision2D> collision) { Contact(collision->get_collider()); }
+    void OnTriggerEnter2D(Ref<RederEngine::Collider2D> collider) { Contact(collider); }
 
     Ref<KindContactEvent> onContact;
     int32_t kind;

@@ -177,6 +177,7 @@ REDER_CLASS_BEGIN(PooledEffect, "", "PooledEffect")
     REDER_METHOD(HasFlag);
     REDER_METHOD(get_Transform);
     REDER_METHOD(get_IsPlaying);
+    REDER_METHOD(Start);
     REDER_METHOD(RefreshLooping);
     REDER_METHOD(Restart);
     REDER_METHOD(Update);

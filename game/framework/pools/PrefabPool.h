@@ -29,6 +29,8 @@ class PooledEffect final : public RederEngine::MonoBehaviour
     bool HasFlag(int32_t mask) const { return (effectFlags & mask) != 0; }
     Ref<RederEngine::Transform> get_Transform() { return cachedTransform; }
     bool get_IsPlaying();
+    // Whether some part loops is read once, at start-up.
+    void Start() { RefreshLooping(); }
     void RefreshLooping();
     void Restart(bool skip);
     void Update();

@@ -238,8 +238,9 @@ void HeroControls::ApplyLayoutModes()
         return;
     int32_t axes = 1;
     Ref<Hero> hero = CurrentHero();
-    // Which end of a rope is anchored is not known to the hero yet: a hanging hero steers both ways.
-    if (hero && hero->IsDeviceActive())
+    // A hanging hero climbs a vertical rope up and down and walks off it sideways; along a
+    // sideways rope only the horizontal axis moves him.
+    if (hero && hero->IsDeviceActive() && hero->deviceState->get_RopeIsVertical())
         axes = 3;
     current->SetMoveEnabled(get_IsActive() && MoveAllowed());
     current->SetAxisMode(axes);

@@ -35,12 +35,14 @@ void MotionTracker::Update()
     previousPosition = position;
 }
 
-// Effects may be made before the tracker's start-up.
+// Effects may be made before the tracker's start-up. One switched off and on again before the
+// next pass is still listed: it stays once, so that it is stepped once a frame.
 void MotionTracker::Register(const Ref<MotionEffect>& effect)
 {
     if (effects.Get() == nullptr)
         effects = New<System::Collections::Generic::List<MotionEffect>>();
-    effects->Add(effect);
+    if (!effects->Contains(effect))
+        effects->Add(effect);
 }
 
 REDER_CLASS_BEGIN(MotionTracker, "", "MotionTracker")

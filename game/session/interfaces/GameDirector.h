@@ -240,10 +240,11 @@ class GameDirector final : public RederEngine::MonoBehaviour
     Ref<TransitionRequest> request;
     float quitTimer;
     int32_t frameCallbackCalls;
+    // Marks every map of the current world completed (the cheat input's unlock too).
+    void CompleteAllLevels();
 
 private:
     void OpenStores(bool persistLocally, bool syncToCloud);
-    void CompleteAllLevels();
     void FirstBoot();
     void RunIntro();
     // The scene's title, when it has one, hands over to the intro and the map screen; false

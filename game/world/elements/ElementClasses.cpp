@@ -171,7 +171,7 @@ void RegisterElementClasses(ManagedAssemblyBuilder& assembly)
     REDER_ASSEMBLY_CLASS(CountedValueStack);
     REDER_ASSEMBLY_VALUE_TYPE(ProjectileLaunchEntry);
     REDER_ASSEMBLY_VALUE_TYPE(PoolSpawnEntry);
-    REDER_ASSEMBLY_CLASS(PadLaunchHandler);
+    REDER_ASSEMBLY_CLASS(LaunchHandler);
     REDER_ASSEMBLY_CLASS(ILaunchReceiver);
     REDER_ASSEMBLY_CLASS(LaunchReceiverRelay);
     REDER_ASSEMBLY_CLASS(LaunchPad);

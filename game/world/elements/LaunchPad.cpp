@@ -100,7 +100,7 @@ void LaunchPad::DrawGizmos()
     RederEngine::Gizmos::DrawLine(from, from + Vector3{0.0f, ApexHeight(kindLaunchSpeed), 0.0f});
 }
 
-REDER_CLASS_BEGIN(PadLaunchHandler, "", "PadLaunchHandler")
+REDER_CLASS_BEGIN(LaunchHandler, "", "LaunchHandler")
     REDER_METHOD(Invoke);
 REDER_CLASS_END()
 

@@ -13,9 +13,9 @@ class LaunchPad;
 class PrefabPool;
 
 // (kind launch, body) after each launch.
-class PadLaunchHandler final : public DelegateOf<PadLaunchHandler, void(bool, Ref<RederEngine::Rigidbody2D>)>
+class LaunchHandler final : public DelegateOf<LaunchHandler, void(bool, Ref<RederEngine::Rigidbody2D>)>
 {
-    REDER_CLASS(PadLaunchHandler, System::MulticastDelegate);
+    REDER_CLASS(LaunchHandler, System::MulticastDelegate);
 };
 
 class ILaunchReceiver
@@ -66,7 +66,7 @@ class LaunchPad final : public RederEngine::MonoBehaviour
     float maxImpulse;
     int32_t launchKind;
     Ref<RederEngine::Transform> launchPoint;
-    Ref<PadLaunchHandler> Launched;
+    Ref<LaunchHandler> Launched;
     float reactionDelay;
     Ref<PrefabPool> launchEffects;
     int32_t launchEffectIndex;

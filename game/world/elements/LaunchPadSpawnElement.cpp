@@ -1,4 +1,5 @@
 #include "game/world/elements/LaunchPadSpawnElement.h"
+#include "game/world/elements/AttachmentRegistry.h"
 #include "game/world/elements/LaunchPad.h"
 
 #include "api/core/GameObject.h"
@@ -42,7 +43,7 @@ void LaunchPadSpawnElement::SpawnFor(Ref<LevelSpace> space)
     if (!spawnedPad)
         return;
     spawnedPad->kindLaunchSpeed = padKindSpeed;
-    spawnedPad->Launched = PadLaunchHandler::Bind(Ref<LaunchPadSpawnElement>(this), &LaunchPadSpawnElement::OnLaunched);
+    spawnedPad->Launched = LaunchHandler::Bind(Ref<LaunchPadSpawnElement>(this), &LaunchPadSpawnElement::OnLaunched);
     if (addKinematicBody)
     {
         Ref<Rigidbody2D> body = spawnedPad->get_gameObject()->AddComponent<Rigidbody2D>();
@@ -79,11 +80,12 @@ Ref<Rigidbody2D> LaunchPadSpawnElement::GetOrAddKinematicBody(Ref<Object> object
 {
     if (mode != 2)
         return nullptr;
-    Ref<RederEngine::GameObject> owner = As<RederEngine::GameObject>(object);
-    if (Ref<RederEngine::Component> component = As<RederEngine::Component>(object))
-        owner = component->get_gameObject();
-    if (!Object::OperatorBool(owner))
+    // The object's game object is the one the activation service registered for it.
+    Ref<AttachmentRegistry> registry = AttachmentRegistry::get_Instance();
+    Ref<Transform> registered = Object::OperatorBool(registry) ? registry->Get(object) : nullptr;
+    if (!Object::OperatorBool(registered))
         return nullptr;
+    Ref<RederEngine::GameObject> owner = registered->get_gameObject();
     Ref<Rigidbody2D> body = owner->GetComponent<Rigidbody2D>();
     if (Object::OperatorBool(body))
         return body;

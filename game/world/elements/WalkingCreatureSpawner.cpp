@@ -143,7 +143,7 @@ void WalkingCreatureSpawner::CountDown()
 
 void WalkingCreatureSpawner::ApplyPreview(Ref<Transform> transform)
 {
-    transform->set_position(GetWorldPoint(nullptr) + Vector3{0.0f, 0.0f, z});
+    transform->set_position(GetWorldPoint(nullptr)); // its z is the element's own
     if (Ref<IPoseAnimator> player = ObjectWiring::FindInterface<IPoseAnimator>(transform->get_gameObject()))
         player->SetColor(tint.r, tint.g, tint.b, tint.a);
     if (Object::OperatorBool(creaturePrefab))

@@ -111,10 +111,30 @@ void WiredCreatureSpawnElement::OnDeath(Ref<LevelRuntime> runtime, Ref<Character
 
 int32_t WiredCreatureSpawnElement::get_RewardCount()
 {
-    if (HasFlag(kRewardCollected))
-        return 0;
+    return HasFlag(kRewardCollected) ? 0 : get_ItemCount();
+}
+
+int32_t WiredCreatureSpawnElement::get_ItemCount()
+{
     Ref<GameConfig> config = GameConfig::get_Instance();
     return config ? std::max(0, config->tallyValue) : 0;
+}
+
+void WiredCreatureSpawnElement::WriteMarks(Ref<System::Array<bool>> bits, int32_t& index)
+{
+    const int32_t count = get_ItemCount();
+    for (int32_t i = 0; i < count; ++i)
+        (*bits)[index++] = !HasFlag(kRewardCollected);
+}
+
+void WiredCreatureSpawnElement::ReadMarks(Ref<System::Array<bool>> bits, int32_t& index)
+{
+    const int32_t count = get_ItemCount();
+    bool collected = false;
+    for (int32_t i = 0; i < count; ++i)
+        collected = !(*bits)[index++] || collected;
+    if (collected)
+        spawnFlags |= kRewardCollected;
 }
 
 void WiredCreatureSpawnElement::AppendItemIds(Ref<System::Collections::Generic::List<int32_t>> ids, int32_t& counter)
@@ -159,6 +179,8 @@ REDER_CLASS_BEGIN(SpawnDeathHandler, "", "SpawnDeathHandler")
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(WiredCreatureSpawnElement, "", "WiredCreatureSpawnElement")
+    REDER_IMPLEMENTS(ICollectibleSet);
+    REDER_IMPLEMENTS(IStatefulObject);
     REDER_FIELD(wiredPrefab);
     REDER_FIELD(spawnFlags);
     REDER_FIELD(extraValue);
@@ -172,6 +194,11 @@ REDER_CLASS_BEGIN(WiredCreatureSpawnElement, "", "WiredCreatureSpawnElement")
     REDER_METHOD(get_RewardCount);
     REDER_METHOD(get_CollectedState);
     REDER_METHOD(set_CollectedState);
+    REDER_METHOD(get_ItemCount);
+    REDER_METHOD(WriteMarks);
+    REDER_METHOD(ReadMarks);
+    REDER_METHOD(GetState);
+    REDER_METHOD(SetState);
     REDER_METHOD(get_ExtraValue);
     REDER_METHOD(set_ExtraValue);
     REDER_METHOD(get_ExtraObject);

@@ -6,6 +6,7 @@
 #include "api/core/Object.h"
 #include "engine/scripting/runtime/ManagedList.h"
 #include "game/session/wiring/ObjectOperationsElement.h"
+#include "game/world/level/LevelStateRegistry.h"
 
 class Character;
 class LevelRuntime;
@@ -45,7 +46,7 @@ class SpawnDeathHandler final : public System::Object
     Ref<LevelRuntime> runtime;
 };
 
-class WiredCreatureSpawnElement final : public PointElement
+class WiredCreatureSpawnElement final : public PointElement, public ICollectibleSet, public IStatefulObject
 {
     REDER_CLASS(WiredCreatureSpawnElement, PointElement);
     static constexpr int32_t kFaceLeft = 1;
@@ -66,6 +67,13 @@ class WiredCreatureSpawnElement final : public PointElement
     void AppendItemIds(Ref<System::Collections::Generic::List<int32_t>> ids, int32_t& counter);
     Ref<System::Object> get_CollectedState();
     void set_CollectedState(Ref<System::Object> value);
+    // The level's record keeps the reward as the configured amount of items, all set while it
+    // was never collected; a snapshot keeps the collected state.
+    int32_t get_ItemCount() override;
+    void WriteMarks(Ref<System::Array<bool>> bits, int32_t& index) override;
+    void ReadMarks(Ref<System::Array<bool>> bits, int32_t& index) override;
+    Ref<System::Object> GetState() override { return get_CollectedState(); }
+    void SetState(Ref<System::Object> state) override { set_CollectedState(state); }
     bool HasFlag(int32_t mask) const { return (spawnFlags & mask) != 0; }
 
     float get_ExtraValue() const { return extraValue; }

@@ -161,6 +161,18 @@ TEST_F(PhysicsHelperTest, KindContactsReachOnlyRelatedTaggedObjectsAndListedKind
     relay->Contact(collider);
     EXPECT_EQ(contacts->get_Count(), 1) << "off the kind layer";
 
+    Ref<RederEngine::BoxCollider2D> area = relay->get_gameObject()->AddComponent<RederEngine::BoxCollider2D>();
+    area->set_isTrigger(true);
+    relay->get_transform()->set_position({20.0f, 0.0f, 0.0f});
+    Ref<RederEngine::GameObject> mover = New<GameObject>(Str("mover"));
+    mover->set_layer(9);
+    mover->get_transform()->set_position({20.0f, 0.0f, 0.0f});
+    mover->AddComponent<RederEngine::BoxCollider2D>();
+    mover->AddComponent<RederEngine::Rigidbody2D>()->set_gravityScale(0.0f);
+    mover->AddComponent<KindListReceiver>()->kind = hero;
+    Frame();
+    EXPECT_EQ(contacts->get_Count(), 2) << "a body entering the relay's trigger is a contact";
+
     receiver->ignoredKinds = New<System::Collections::Generic::List<int32_t>>();
     receiver->ignoredKinds->Add(spike);
     receiver->Receive(New<KindMessage>(nullptr, spike));

@@ -411,6 +411,7 @@ REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(CharacterTests::DamageProbe, "CharacterTests", "DamageProbe")
     REDER_FIELD(total);
+    REDER_METHOD(NoteHurt);
     REDER_IMPLEMENTS(IDamageReceiver);
 REDER_CLASS_END()
 
@@ -420,6 +421,7 @@ REDER_ASSEMBLY_BEGIN(RegisterCharacterTestsAssembly)
     REDER_ASSEMBLY_CLASS(CharacterTests::IndexOnlyPlayer);
     REDER_ASSEMBLY_CLASS(CharacterTests::PlainMotionState);
     REDER_ASSEMBLY_CLASS(CharacterTests::ProbeListener);
+    REDER_ASSEMBLY_CLASS(CharacterTests::HoldProbe);
     REDER_ASSEMBLY_CLASS(CharacterTests::HeroEventLog);
     REDER_ASSEMBLY_CLASS(CharacterTests::FakePoseTarget);
     REDER_ASSEMBLY_CLASS(CharacterTests::DamageProbe);

@@ -87,6 +87,8 @@ class DamageProbe final : public RederEngine::MonoBehaviour, public IDamageRecei
     REDER_CLASS(DamageProbe, RederEngine::MonoBehaviour);
     void OnDamageSourceGone(Ref<System::Object>) override {}
     void ReportDamage(Ref<System::Object>, float amount) override { total += amount; }
+    // A hurt event's listener, as a scene stores it.
+    void NoteHurt(Ref<RederEngine::Collider2D>, Ref<DamageSource> source) { total += source->get_Damage(); }
     float total;
 };
 

@@ -4,6 +4,7 @@
 #include "api/core/Transform.h"
 #include "api/core/math/Quaternion.h"
 #include "engine/scripting/runtime/ManagedException.h"
+#include "engine/scripting/runtime/testing/ThrownExceptionText.h"
 #include "game/characters/core/GroundProbe.h"
 #include "game/characters/core/RotationFollower.h"
 #include "game/characters/core/EnableSwitch.h"
@@ -127,7 +128,9 @@ TEST_F(CreatureAbilityTest, DamageSourcesFollowTheirCharactersStateMachine)
     events->hitEvent = HitKindHandler::FromLambda([&reported](Ref<HitInfo>, int32_t kind) { reported = kind; });
     events->OnHit(New<HitInfo>(7, nullptr));
     EXPECT_EQ(reported, 7);
-    EXPECT_THROW(events->OnHit(nullptr), ThrownException);
+    events->hitEvent = nullptr;
+    const Ref<System::Exception> thrown = ThrownBy([&] { events->OnHit(nullptr); });
+    EXPECT_TRUE(Is<System::NullReferenceException>(thrown)) << "also without a listener";
 
     Ref<HitReactionSource> reaction = creature.character->get_gameObject()->AddComponent<HitReactionSource>();
     reaction->character = creature.character;

@@ -7,6 +7,9 @@
 #include "game/characters/hero/HeroHitReport.h"
 #include "game/characters/hero/Hero.h"
 #include "game/characters/core/JumpPhysics.h"
+#include "game/characters/core/PriorityKindSource.h"
+#include "game/characters/ropes/RopeClimber.h"
+#include "game/characters/states/WallStates.h"
 #include "game/characters/hero/PoundTrailEmitter.h"
 #include "game/services/audio/SoundKit.h"
 #include "game/framework/timing/ActionManager.h"
@@ -157,16 +160,46 @@ TEST_F(HeroTest, AnActionNeedsThePoundGroundAndAGapAfterABounce)
     StaticsOf<GameConfig>().instance = nullptr;
 }
 
-TEST_F(HeroTest, JumpingOffADeviceAddsPartOfTheWalkSpeed)
+TEST_F(HeroTest, JumpingOffADeviceCountsItsHeightFromTheHandleAndAddsPartOfTheWalkSpeed)
 {
     rig.device->allowJumpOff = true;
-    rig.device->anchor = rig.walker.rigidbody->get_position();
-    rig.walker.character->SetState(rig.device);
-    EXPECT_EQ(hero->HandleCommand(Command(7, 1.0f, 0.0f)), Hero::kCommandDone);
-    const float speed = std::sqrt(5.4451575f * 50.0f);
-    EXPECT_NEAR(Velocity().x, speed + 0.7f * rig.walker.character->walkSpeed, 1e-3f);
-    EXPECT_EQ(Velocity().y, 0.0f);
-    EXPECT_FALSE(rig.device->IsActive());
+    const struct
+    {
+        float bodyY, handY, risen;
+    } cases[] = {{8.0f, 8.4f, 0.0f}, {20.0f, 19.0f, 1.0f}}; // hanging high above the origin; swung above the hand
+    for (const auto& c : cases)
+    {
+        rig.walker.rigidbody->set_position({0.0f, c.bodyY});
+        rig.device->handle->hand->set_position({0.0f, c.handY});
+        rig.walker.character->SetState(rig.device);
+        EXPECT_EQ(hero->HandleCommand(Command(7, 1.0f, 0.0f)), Hero::kCommandDone);
+        const float speed = std::sqrt((5.4451575f - c.risen) * 50.0f);
+        EXPECT_NEAR(Velocity().x, speed + 0.7f * rig.walker.character->walkSpeed, 1e-3f) << c.bodyY;
+        EXPECT_EQ(Velocity().y, 0.0f);
+        EXPECT_FALSE(rig.device->IsActive());
+    }
+}
+
+TEST_F(HeroTest, AnActionCommandInTheAirAgainstAWallLetsGoOfIt)
+{
+    Ref<RederEngine::Rigidbody2D> body = rig.walker.rigidbody;
+    body->set_gravityScale(0.0f);
+    body->set_position({50.0f, 50.0f});
+    MakeGround(51.0f, 50.0f, 1.0f, 4.0f); // its face at x 50.5, the body's side at 50.5
+    for (int32_t i = 0; i < 8; ++i) // past the ground's grace time
+    {
+        body->set_velocity({3.0f, 0.0f});
+        Frame();
+        rig.walker.ground->UpdateGround(true);
+    }
+    ASSERT_FALSE(rig.walker.ground->get_IsGrounded());
+    ASSERT_TRUE(rig.walker.ground->get_CanReleaseWall()) << "pressed to the wall on its right";
+    EXPECT_EQ(hero->HandleCommand(Command(4, 1.0f, 0.0f)), Hero::kCommandDone);
+    EXPECT_GT(hero->wallState->releaseUntil, Now()) << "no clinging for a while";
+    EXPECT_FALSE(rig.pound->IsActive()) << "not a ground pound";
+
+    rig.walker.ground->grounded = true;
+    EXPECT_FALSE(rig.walker.ground->get_CanReleaseWall()) << "standing beside a wall is no hold";
 }
 
 class HeroHealthTest : public HeroTest
@@ -184,11 +217,20 @@ protected:
             all.push_back(rig.log->hits->get_Item(i));
         return all;
     }
-    Ref<RederEngine::Collision2D> HazardContact(int32_t layer)
+    // The hero's report of a touch by a hazard: its contact points name the hazard as the
+    // collider and the touched collider of the hero (or none) as the other.
+    Ref<RederEngine::Collision2D> HazardContact(int32_t layer, Ref<RederEngine::Collider2D> touched = nullptr)
     {
         Ref<RederEngine::BoxCollider2D> hazard = MakeGround(0.0f, 3.0f, 1.0f, 1.0f, layer);
         Ref<RederEngine::Collision2D> collision = New<RederEngine::Collision2D>();
         collision->m_Collider = hazard->GetInstanceID();
+        collision->m_ContactCount = 1;
+        collision->m_LegacyContacts = System::Array<RederEngine::ContactPoint2D>::New(2);
+        (*collision->m_LegacyContacts)[0].collider = hazard->GetInstanceID();
+        (*collision->m_LegacyContacts)[0].otherCollider = touched ? touched->GetInstanceID() : 0;
+        (*collision->m_LegacyContacts)[1] = (*collision->m_LegacyContacts)[0];
+        if (hero->vulnerableCollider)
+            (*collision->m_LegacyContacts)[1].otherCollider = hero->vulnerableCollider->GetInstanceID(); // beyond the count
         return collision;
     }
 };
@@ -266,8 +308,12 @@ TEST_F(HeroHealthTest, HazardsKillOnGroundLayersOnlyAndOnlyTheLiving)
     hero->OnHazardCollision(HazardContact(3));
     EXPECT_EQ(hero->get_CurrentHealth(), 3);
     EXPECT_TRUE(rig.walker.rigidbody->get_simulated());
-    hero->OnHazardCollision(HazardContact(0));
+    hero->OnHazardCollision(HazardContact(0, rig.walker.character->GetComponent<RederEngine::Collider2D>()));
     EXPECT_EQ(hero->get_CurrentHealth(), 3) << "the contact misses the vulnerable collider";
+    hero->OnHazardCollision(HazardContact(7, hero->vulnerableCollider));
+    EXPECT_EQ(hero->get_CurrentHealth(), 0) << "the hazard touches the vulnerable collider";
+    rig.walker.character->health->set_value(3.0f);
+    rig.walker.rigidbody->set_simulated(true);
     hero->vulnerableCollider = nullptr;
     hero->OnHazardCollision(HazardContact(0));
     EXPECT_EQ(hero->get_CurrentHealth(), 0);
@@ -279,6 +325,17 @@ TEST_F(HeroHealthTest, HazardsKillOnGroundLayersOnlyAndOnlyTheLiving)
     hero->OnHazardCollision(HazardContact(0));
     EXPECT_TRUE(rig.walker.rigidbody->get_simulated()) << "a dead hero is not killed again";
     EXPECT_EQ(Reports().size(), before);
+}
+
+TEST_F(HeroHealthTest, AForwardedHitKeepsTheDamageItWasGivenWithOrWithoutASource)
+{
+    Ref<EventKindSource> source = MakeGround(4.0f, 0.0f, 1.0f, 1.0f)->get_gameObject()->AddComponent<EventKindSource>();
+    source->character = rig.walker.character;
+    hero->ForwardHitWithDamage(source, nullptr, 2.0f);
+    EXPECT_EQ(hero->get_CurrentHealth(), 1) << "2, not the source's 1";
+    EXPECT_TRUE(rig.hurt->IsActive());
+    hero->ForwardHitWithDamage(nullptr, nullptr, 1.0f);
+    EXPECT_EQ(hero->get_CurrentHealth(), 0);
 }
 
 TEST_F(HeroHealthTest, HealthIsRoundedHalfToEven)
@@ -329,7 +386,7 @@ TEST_F(HeroHealthTest, ACopyOfTheHeroKeepsHisGearAndItsEffects)
     EXPECT_EQ(copy->throwGears->get_Item(0)->switchState, 9u);
 }
 
-TEST_F(HeroHealthTest, EquippingAThrowGearSetsItsSoundSwitchOnTheHero)
+TEST_F(HeroHealthTest, EquippingAThrowGearSetsItsSoundSwitchGlobally)
 {
     hero->throwGearSwitchGroup = 41;
     hero->throwGears->get_Item(0)->switchState = 7;
@@ -338,7 +395,7 @@ TEST_F(HeroHealthTest, EquippingAThrowGearSetsItsSoundSwitchOnTheHero)
     bool heard = false;
     Ref<System::Collections::Generic::List<System::String>> log = AkSoundEngine::TakeLog();
     for (int32_t i = 0; i < log->get_Count(); ++i)
-        heard = heard || log->get_Item(i)->ToUtf8().find("SetSwitch 41 7") != std::string::npos;
+        heard = heard || log->get_Item(i)->ToUtf8().find("SetSwitch 41 7 global") != std::string::npos;
     EXPECT_TRUE(heard);
 }
 

@@ -169,6 +169,10 @@ TEST_F(CreaturePieceTest, AContactAttackWarmsUpPlaysHoldsAndStrikesRelatedObject
     attack->Contact(otherCollider);
     EXPECT_EQ(hits, 0) << "an unrelated kind";
     receiver->kind = prey;
+    other->set_layer(table->get_Layer() + 1);
+    attack->Contact(otherCollider);
+    EXPECT_EQ(hits, 0) << "off the kind table's layer";
+    other->set_layer(table->get_Layer());
     attack->Contact(otherCollider);
     EXPECT_EQ(hits, 1);
     EXPECT_EQ(w.character->get_CurrentState().Get(), bite.Get());

@@ -22,6 +22,11 @@ REDER_CLASS_BEGIN(CharacterTests::PlainMotionState, "CharacterTests", "PlainMoti
     REDER_CONSTRUCTOR(void());
 REDER_CLASS_END()
 
+REDER_CLASS_BEGIN(CharacterTests::HoldProbe, "CharacterTests", "HoldProbe")
+    REDER_IMPLEMENTS(Holdable);
+    REDER_FIELD(grabs);
+REDER_CLASS_END()
+
 REDER_CLASS_BEGIN(CharacterTests::ProbeListener, "CharacterTests", "ProbeListener")
     REDER_IMPLEMENTS(IGroundProbeListener);
     REDER_FIELD(told);

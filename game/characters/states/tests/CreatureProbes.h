@@ -4,6 +4,7 @@
 #include "game/characters/core/AnimStatePlayer.h"
 #include "game/characters/states/ContactAttackState.h"
 #include "game/characters/body/GroundRayProbe.h"
+#include "game/characters/states/ClingState.h"
 
 namespace CharacterTests
 {
@@ -48,5 +49,20 @@ class ProbeListener final : public RederEngine::MonoBehaviour, public IGroundPro
     }
     int32_t told;
     bool lastGrounded;
+};
+
+// A carrier that lets itself be grabbed and holds at its own transform.
+class HoldProbe final : public RederEngine::MonoBehaviour, public Holdable
+{
+    REDER_CLASS(HoldProbe, RederEngine::MonoBehaviour);
+    Ref<RederEngine::Rigidbody2D> GetBody() override { return nullptr; }
+    RederEngine::Vector3 GetAttachOffset() override { return {0.0f, -1.0f, 0.0f}; }
+    RederEngine::Vector3 GetDetachOffset() override { return {0.0f, 0.0f, 0.0f}; }
+    Ref<RederEngine::Transform> GetHoldTransform() override { return get_transform(); }
+    bool TryGrab(Ref<HoldState>, Ref<HoldReleaseHandler>) override { return ++grabs > 0; }
+    void Release() override {}
+    void SetAxis(int32_t, float) override {}
+    bool SetMode(int32_t) override { return true; }
+    int32_t grabs;
 };
 } // namespace CharacterTests

@@ -327,6 +327,29 @@ TEST_F(HeroAbilityTest, AMarkingZoneCreditsTheCharactersItCaughtForItsWindow)
     EXPECT_FALSE(RecentContactRegistry::get_Current()) << "released when the registry goes";
 }
 
+TEST_F(HeroAbilityTest, AZoneMarksTheCharactersOfARelatedKindThatEnterIt)
+{
+    DisposalRegistry::Create(hero.character);
+    const RederEngine::Vector2 at = hero.rigidbody->get_position();
+    auto zoneOf = [&](int32_t kind) {
+        Ref<RederEngine::BoxCollider2D> area = MakeGround(at.x, at.y, 3.0f, 3.0f, 4);
+        area->set_isTrigger(true);
+        Ref<MarkingForceZone> zone = area->get_gameObject()->AddComponent<MarkingForceZone>();
+        zone->kind = kind;
+        zone->strength = 2.0f;
+        return zone;
+    };
+    zoneOf(2); // acts on nobody
+    Frame();
+    EXPECT_FALSE(RecentContactRegistry::WasMarkedRecently(hero.character));
+    hero.rigidbody->set_velocity({0.0f, 0.0f});
+    zoneOf(1);
+    Frame();
+    EXPECT_TRUE(RecentContactRegistry::WasMarkedRecently(hero.character)) << "entered a zone of spikes";
+    EXPECT_GT(hero.rigidbody->get_velocity().y, 0.0f) << "pushed up: the zone's axis for a body at rest";
+    DisposalRegistry::get_Instance()->Release();
+}
+
 TEST_F(HeroAbilityTest, CheatSequencesFollowTheirInputsAndRunOnceEachWhenCompleted)
 {
     Ref<CheatCodeInput> input = hero.character->get_gameObject()->AddComponent<CheatCodeInput>();
@@ -383,6 +406,9 @@ TEST_F(HeroAbilityTest, MotionEffectsOnOneObjectShareAHostThatDropsDisabledOnes)
     EXPECT_EQ(host->effects->get_Count(), 2) << "enabling an enabled effect does not register it again";
     host->Start();
     EXPECT_EQ(first->get_Transform().Get(), object->get_transform().Get());
+    second->set_Enabled(false);
+    second->set_Enabled(true);
+    EXPECT_EQ(host->effects->get_Count(), 2) << "off and on before the pass: still listed once";
     first->set_Enabled(false);
     host->Update();
     ASSERT_EQ(host->effects->get_Count(), 1);

@@ -108,6 +108,22 @@ TEST_F(HurtTest, ASecondTouchWhileInvulnerableAndAnUnrelatedKindChangeNothing)
     EXPECT_EQ(victim.rigidbody->get_velocity().y, 0.0f);
 }
 
+TEST_F(HurtTest, AHurtReachesTheListenersTheSceneStoredOnTheEvent)
+{
+    Ref<AnimatedHurtState> hurt = AddHurt<AnimatedHurtState>();
+    Ref<DamageProbe> listener = New<RederEngine::GameObject>(Str("listener"))->AddComponent<DamageProbe>();
+    Ref<RederEngine::Events::PersistentCall> call = New<RederEngine::Events::PersistentCall>();
+    call->m_Target = listener;
+    call->m_MethodName = Str("NoteHurt");
+    call->m_Mode = RederEngine::Events::PersistentListenerMode::EventDefined;
+    hurt->onHurt->m_PersistentCalls->m_Calls->Add(call);
+    hurt->onHurt->OnAfterDeserialize();
+    Ref<RederEngine::Collider2D> spike = MakeSpike(1, 1.5f);
+    hurt->OnTriggerEnter2D(spike);
+    EXPECT_EQ(victim.character->health->value, 1.5f);
+    EXPECT_EQ(listener->total, 1.5f) << "the stored call got the collider and the source";
+}
+
 TEST_F(HurtTest, TheFlickerHidesTheSpriteAThirdOfTheTimeAndEndsOpaque)
 {
     Ref<AnimatedHurtState> hurt = AddHurt<AnimatedHurtState>();
@@ -181,6 +197,14 @@ TEST_F(HurtTest, TheRelayReportsToItsReceiverOnlyForItsTargetCollider)
     relay->targetCollider = MakeGround(9.0f, 9.0f, 1.0f, 1.0f);
     relay->OnTriggerEnter2D(touching);
     EXPECT_EQ(probe->total, 2.5f) << "the target is not in contact";
+    Ref<RederEngine::BoxCollider2D> floor = MakeGround(0.0f, -0.6f, 2.0f, 0.2f); // no body, under the victim
+    Frame(3);
+    relay->targetCollider = touching;
+    relay->OnTriggerEnter2D(floor);
+    EXPECT_EQ(probe->total, 5.0f) << "a collider without a body touching the target";
+    relay->targetCollider = MakeGround(-5.0f, -0.6f, 1.0f, 0.2f);
+    relay->OnTriggerEnter2D(touching);
+    EXPECT_EQ(probe->total, 5.0f) << "the victim's body touches other colliders only";
     relay->targetCollider = nullptr;
     relay->receiver = New<System::Object>();
     EXPECT_THROW(relay->OnTriggerEnter2D(touching), ThrownException) << "a receiver of another kind";

@@ -4,6 +4,7 @@
 #include "api/core/Transform.h"
 #include "game/characters/states/ChargeAttackState.h"
 #include "game/characters/states/LeapAttackState.h"
+#include "game/characters/core/HitReactionSource.h"
 #include "game/characters/core/tests/CreatureAttackWorld.h"
 #include "game/framework/kinds/ObjectKindTable.h"
 #include "game/framework/kinds/HitInfo.h"
@@ -74,6 +75,20 @@ TEST_F(MeleeAttackTest, AStalledChargeStopsOnceAFifthOfItsTimeHasRun)
     EXPECT_LT(charge->phaseTime, -0.4f) << "charged for more than 20 percent of the 2 s";
     EXPECT_GT(charge->phaseTime, -0.4f - 1.5f / 60.0f) << "and stopped at the first frame after";
     EXPECT_FALSE(charge->hitbox->get_enabled());
+}
+
+TEST_F(MeleeAttackTest, TheSwingsEditorGuideFillsInOnlyItsUnsetSourceAndHitboxFromItsOwnObject)
+{
+    Walker swinger = MakeWalker("swinger", 0.0f, 0.5f);
+    Ref<SwingAttackState> swing = Add<SwingAttackState>(swinger);
+    Ref<HitReactionSource> own = swinger.character->get_gameObject()->AddComponent<HitReactionSource>();
+    swing->OnDrawGizmos();
+    EXPECT_EQ(swing->damageSource.Get(), own.Get());
+    EXPECT_EQ(swing->hitbox.Get(), swinger.character->GetComponent<RederEngine::Collider2D>().Get());
+    Ref<RederEngine::BoxCollider2D> set = AddHitbox(swinger);
+    swing->hitbox = set;
+    swing->OnDrawGizmos();
+    EXPECT_EQ(swing->hitbox.Get(), set.Get()) << "a set hitbox stays";
 }
 
 TEST_F(MeleeAttackTest, ASwingHasItsHitboxOnExactlyForItsWindow)

@@ -216,6 +216,24 @@ TEST_F(MovementTest, InputTwoLaunchesStraightUpOnlyFromTheGround)
     EXPECT_EQ(w.rigidbody->get_velocity().y, 3.0f) << "airborne: nothing";
 }
 
+TEST_F(MovementTest, ANaNSteeringValueInTheAirIsNoSteering)
+{
+    Walker w = MakeWalker("glider", -6.0f, 8.0f);
+    w.rigidbody->set_gravityScale(0.0f);
+    Ref<WalkToState> walk = Add<WalkToState>(w);
+    Ref<AirArcState> arc = Add<AirArcState>(w);
+    arc->walk = walk;
+    StartScripts();
+    ASSERT_TRUE(w.character->TryChangeState(arc));
+    Tick(1.0f);
+    walk->SetSteering(std::nanf(""));
+    arc->steerStarted = true;
+    w.rigidbody->set_velocity({1.0f, 0.0f});
+    EXPECT_TRUE(arc->UpdateState());
+    EXPECT_FALSE(arc->steerStarted);
+    EXPECT_FLOAT_EQ(w.rigidbody->get_velocity().x, 1.0f) << "no push";
+}
+
 TEST_F(MovementTest, FlapsQueueOnePerRemainingPartAndSlowTheFall)
 {
     Walker w = MakePoseWalker("flyer", -6.0f, 6.0f);
@@ -225,6 +243,9 @@ TEST_F(MovementTest, FlapsQueueOnePerRemainingPartAndSlowTheFall)
         (*flap->parts)[i] = New<FlapPart>();
     w.rigidbody->set_gravityScale(2.0f);
     w.rigidbody->set_velocity({0.0f, -10.0f});
+    std::string heard;
+    flap->onFlap->AddCallback(RederEngine::Events::RederAction1<int32_t>::FromLambda([&heard](int32_t index) { heard += std::to_string(index); }));
+    flap->onEnd->AddCallback(RederEngine::Events::RederAction::FromLambda([&heard] { heard += "end"; }));
     ASSERT_TRUE(flap->TryActivate());
     EXPECT_FLOAT_EQ(w.rigidbody->get_velocity().y, -2.0f);
     EXPECT_FLOAT_EQ(w.rigidbody->get_gravityScale(), 0.4f);
@@ -241,6 +262,7 @@ TEST_F(MovementTest, FlapsQueueOnePerRemainingPartAndSlowTheFall)
     EXPECT_EQ(flap->extraFlaps, 2);
     w.rigidbody->set_velocity({0.0f, -5.0f});
     flap->Exit();
+    EXPECT_EQ(heard, "01end") << "each flap's index, then the end, to the event's listeners";
     EXPECT_FLOAT_EQ(w.rigidbody->get_gravityScale(), 2.0f);
     EXPECT_FLOAT_EQ(w.rigidbody->get_velocity().y, -10.0f + 0.2f * -5.0f);
 }

@@ -3,7 +3,14 @@
 #include <cmath>
 #include "api/core/GameObject.h"
 #include "api/core/Transform.h"
+#include "game/characters/states/AirArcState.h"
+#include "game/characters/states/ApproachState.h"
 #include "game/characters/states/DirectedMoveStates.h"
+#include "game/characters/states/HoldState.h"
+#include "game/characters/states/tests/CreatureProbes.h"
+#include "game/characters/states/RangedAttackStates.h"
+#include "game/characters/states/WalkToState.h"
+#include "game/world/logic/InputWires.h"
 #include "game/characters/states/RideState.h"
 #include "game/characters/core/tests/CreatureAttackWorld.h"
 #include "engine/scripting/runtime/ManagedException.h"
@@ -113,6 +120,68 @@ TEST_F(RideAndMoveTest, SteeringInputsNeedTheirFlags)
     ride->SetMountAnimState(2.5f);
     EXPECT_EQ(ride->mountAnimState, 2) << "halves to even";
     EXPECT_FALSE(ride->PressAction(0)) << "no receivers";
+}
+
+// Level wiring reaches states and players that are not level elements through their numbered input.
+TEST_F(RideAndMoveTest, WiresReachEveryStateAndPlayerWithANumberedInput)
+{
+    auto wire = [](Ref<Object> receiver, int32_t id) {
+        Ref<InputWire> w = New<InputWire>();
+        w->receiver = receiver;
+        w->wireInputId = id;
+        return w;
+    };
+    Ref<System::Collections::Generic::List<Object>> receivers = New<System::Collections::Generic::List<Object>>();
+    receivers->Add(Add<WalkToState>(rider));
+    receivers->Add(Add<ApproachState>(rider));
+    receivers->Add(Add<AirArcState>(rider));
+    receivers->Add(Add<HeroAirState>(rider));
+    receivers->Add(Add<CurvedRideState>(rider));
+    receivers->Add(Add<ProjectileThrowState>(rider));
+    receivers->Add(Add<TrackedProjectileThrowState>(rider));
+    receivers->Add(Add<DirectedMoveState>(rider));
+    receivers->Add(Add<HomingFlyerState>(rider));
+    receivers->Add(rider.player);
+    StartScripts();
+    for (int32_t i = 0; i < receivers->get_Count(); ++i)
+        EXPECT_EQ(wire((*receivers)[i], 1)->get_Receiver().Get(), (*receivers)[i].Get()) << i;
+
+    ride->SetFlag(RideState::kInputSteersX, true);
+    wire(ride, 0)->Send(Box(0.7f));
+    EXPECT_FLOAT_EQ(ride->steerX, 0.7f);
+
+    Ref<WalkToState> walk = Cast<WalkToState>((*receivers)[0]);
+    Ref<System::Object> reply = wire(walk, 1)->Send(Box(RederEngine::Vector3{4.0f, 0.5f, 0.0f}));
+    EXPECT_FLOAT_EQ(Unbox<float>(reply), 4.0f / rider.character->walkSpeed) << "the expected walk time";
+
+    Ref<ApproachState> approach = Cast<ApproachState>((*receivers)[1]);
+    wire(approach, 1)->Send(Box(0.0f));
+    EXPECT_FALSE(approach->get_enabled());
+
+    Ref<DirectedMoveState> move = Cast<DirectedMoveState>((*receivers)[7]);
+    wire(move, 0)->Send(Box(RederEngine::Vector3{3.0f, 4.0f, 0.0f}));
+    EXPECT_FLOAT_EQ(move->moveAmount, 5.0f);
+
+    Ref<HomingFlyerState> flyer = Cast<HomingFlyerState>((*receivers)[8]);
+    wire(flyer, 2)->Send(mount.character->GetComponent<RederEngine::Collider2D>());
+    ASSERT_EQ(flyer->prey->get_Count(), 1);
+    EXPECT_EQ((*flyer->prey)[0].Get(), mount.rigidbody.Get()) << "the collider's body is the prey";
+    EXPECT_TRUE(flyer->TryStart());
+}
+
+TEST_F(RideAndMoveTest, AHolderGrabsACarrierWhoseHoldableIsNotItsFirstScript)
+{
+    Ref<HoldState> hold = Add<HoldState>(rider);
+    hold->grabLayer = 9;
+    Ref<RederEngine::GameObject> carrier = New<RederEngine::GameObject>(Str("carrier"));
+    carrier->set_layer(9);
+    Ref<RederEngine::Collider2D> collider = carrier->AddComponent<RederEngine::BoxCollider2D>();
+    carrier->AddComponent<DamageProbe>(); // the first script is no holdable
+    Ref<HoldProbe> holdable = carrier->AddComponent<HoldProbe>();
+    hold->OnTriggerEnter2D(collider);
+    EXPECT_EQ(holdable->grabs, 1);
+    EXPECT_EQ(hold->held.Get(), static_cast<Holdable*>(holdable.Get()));
+    EXPECT_EQ(rider.character->get_Model()->get_parent().Get(), carrier->get_transform().Get());
 }
 
 TEST_F(RideAndMoveTest, ADirectedMoveDrivesAlongItsDirectionAtItsLengthTimesTheWalkSpeed)

@@ -14,6 +14,7 @@
 #include "game/world/level/LevelRuntime.h"
 #include "game/presentation/hud/UIManager.h"
 #include "game/presentation/controls/HeroControls.h"
+#include "game/presentation/controls/ControlSchemeBridge.h"
 #include "game/characters/ropes/Rope.h"
 #include "game/characters/states/DeviceState.h"
 #include "game/characters/states/WallStates.h"
@@ -173,6 +174,20 @@ TEST_F(HeroAimTest, AHeroOnARopeOfSeveralLinksAimsWithTheLongRopeProfile)
         rope->links = System::Array<RopeLink>::New(links);
         controls->OnAim({1.0f, 0.0f}, 0);
         EXPECT_EQ(controls->aim.y, static_cast<float>(profile)) << links << " links";
+    }
+}
+
+TEST_F(HeroAimTest, AHeroOnAVerticalRopeSteersOnBothAxesAndOnASidewaysOneAlongItOnly)
+{
+    controls->current = controls->get_gameObject()->AddComponent<ControlSchemeBridge>();
+    rig.device->handle->rope = New<RederEngine::GameObject>(Str("rope"))->AddComponent<Rope>();
+    rig.walker.character->SetState(rig.device);
+    ASSERT_TRUE(rig.hero->IsDeviceActive());
+    for (const auto& [orientation, axes] : {std::pair{RopeClimber::kDownward, 3}, std::pair{RopeClimber::kTowardPlusX, 1}})
+    {
+        rig.device->handle->orientation = orientation;
+        controls->FixedUpdate();
+        EXPECT_EQ(controls->current->axisMode, axes) << orientation;
     }
 }
 

@@ -92,4 +92,19 @@ TEST_F(SensingAndFadingTest, ASensedTargetStaysWithinTheCircleRangeAndIsDroppedJ
     EXPECT_TRUE(sensing->InRange({3.0f, 1.5f}));
     EXPECT_FALSE(sensing->InRange({3.0f, 1.51f})) << "the box is range by range x aspect";
 }
+
+TEST_F(SensingAndFadingTest, TheSensorSitsAtTheCharactersMiddleOnItsModel)
+{
+    Walker hunter = MakeWalker("hunter", 0.0f, 0.0f);
+    hunter.character->size = 1.5f;
+    hunter.character->get_Model()->set_localScale({1.0f, 2.0f, 1.0f});
+    Ref<SensingState> sensing = hunter.character->get_gameObject()->AddComponent<SensingState>();
+    sensing->character = hunter.character;
+    sensing->size = 2.0f;
+    StartScripts();
+    ASSERT_TRUE(sensing->sensor);
+    const RederEngine::Vector3 local = sensing->sensor->get_transform()->get_localPosition();
+    EXPECT_FLOAT_EQ(local.y, 0.75f) << "half the height, scaled by the model once";
+    EXPECT_FALSE(sensing->sensor->get_enabled());
+}
 } // namespace CharacterTests

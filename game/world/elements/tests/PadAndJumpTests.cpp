@@ -9,6 +9,7 @@
 #include "game/framework/kinds/KindTag.h"
 #include "game/world/elements/LaunchPad.h"
 #include "game/world/elements/LaunchPadSpawnElement.h"
+#include "game/world/elements/AttachmentRegistry.h"
 #include "game/world/elements/tests/ObjectProbes.h"
 #include "game/world/elements/tests/ObjectTestWorld.h"
 
@@ -45,7 +46,7 @@ protected:
         made->launchAnimState = 3;
         made->kindAnimState = 4;
         made->padAnimator = animator.player;
-        made->Launched = PadLaunchHandler::FromLambda([this](bool kind, Ref<Rigidbody2D>) { events.push_back(kind ? "kind" : "plain"); });
+        made->Launched = LaunchHandler::FromLambda([this](bool kind, Ref<Rigidbody2D>) { events.push_back(kind ? "kind" : "plain"); });
         return made;
     }
     // A dynamic box of the mass; a kind-1 tag on the kind layer makes it related to kind 0.
@@ -182,12 +183,23 @@ TEST_F(LaunchPadTest, TheSpawnElementPlacesAPadWiresItsLaunchesAndSwitchesIt)
     spawned->OnTriggerEnter2D(MakeBody(1.0f, false, false));
     EXPECT_EQ(Log(), "p:1");
 
-    Ref<GameObject> loose = New<GameObject>(Str("loose"));
-    EXPECT_FALSE(LaunchPadSpawnElement::GetOrAddKinematicBody(loose, 1)) << "mode 2 only";
-    Ref<Rigidbody2D> added = LaunchPadSpawnElement::GetOrAddKinematicBody(loose->get_transform(), 2);
+    // An edited scene's registry (inactive, so that it does not remove itself as in play) holds
+    // the object registered for an owner.
+    Ref<GameObject> editing = New<GameObject>(Str("registry"));
+    editing->SetActive(false);
+    Ref<AttachmentRegistry> registry = editing->AddComponent<AttachmentRegistry>();
+    StaticsOf<AttachmentRegistry>().instance = registry;
+    Ref<GameObject> owner = New<GameObject>(Str("owner"));
+    Ref<GameObject> shown = New<GameObject>(Str("shown"));
+    registry->Attach(owner, shown->get_transform(), nullptr);
+    EXPECT_FALSE(LaunchPadSpawnElement::GetOrAddKinematicBody(owner, 1)) << "mode 2 only";
+    Ref<Rigidbody2D> added = LaunchPadSpawnElement::GetOrAddKinematicBody(owner, 2);
     ASSERT_TRUE(RederEngine::Object::OperatorBool(added));
+    EXPECT_EQ(added->get_gameObject().Get(), shown.Get()) << "on the registered object, not the owner";
     EXPECT_TRUE(added->IsKinematic());
-    EXPECT_EQ(LaunchPadSpawnElement::GetOrAddKinematicBody(loose, 2).Get(), added.Get()) << "an existing body is kept";
+    EXPECT_EQ(LaunchPadSpawnElement::GetOrAddKinematicBody(owner, 2).Get(), added.Get()) << "an existing body is kept";
+    EXPECT_FALSE(LaunchPadSpawnElement::GetOrAddKinematicBody(New<GameObject>(Str("loose")), 2)) << "nothing registered";
+    StaticsOf<AttachmentRegistry>().instance = nullptr;
 
     element->OnInput(1, nullptr);
     EXPECT_FALSE(spawned->GetComponent<BoxCollider2D>()->get_enabled());
@@ -234,7 +246,7 @@ TEST_F(CreatureJumpTest, TheJumpTableGivesEachJumpItsSpeedAndGravityFactor)
     (*jumps->jumps)[0] = {20.0f, 1.0f};
     (*jumps->jumps)[1] = {15.0f, 0.5f};
     std::vector<int32_t> raised;
-    jumps->onJump = System::ActionOf<int32_t>::FromLambda([&raised](int32_t index) { raised.push_back(index); });
+    jumps->onJump->AddCallback(RederEngine::Events::RederAction1<int32_t>::FromLambda([&raised](int32_t index) { raised.push_back(index); }));
     EXPECT_EQ(jumps->savedGravityScale, 2.0f);
 
     SetGrounded(true);

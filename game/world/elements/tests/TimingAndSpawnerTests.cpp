@@ -244,4 +244,16 @@ TEST_F(CreatureSpawnerTest, InputsShowHidePlayAndReparent)
     EXPECT_EQ(creature->get_Model()->get_parent().Get(), parent.Get());
     EXPECT_THROW(spawner->OnInput(3, Box(1.0f)), ThrownException);
 }
+TEST_F(CreatureSpawnerTest, ThePreviewStandsAtTheElementsWorldPointWithItsDepthOnce)
+{
+    spawner->z = 2.0f;
+    Ref<RederEngine::Transform> preview = New<GameObject>(Str("preview"))->get_transform();
+    spawner->ApplyPreview(preview);
+    const RederEngine::Vector3 at = preview->get_position();
+    const RederEngine::Vector3 expected = spawner->GetWorldPoint(nullptr);
+    EXPECT_FLOAT_EQ(at.x, expected.x);
+    EXPECT_FLOAT_EQ(at.y, expected.y);
+    EXPECT_FLOAT_EQ(at.z, expected.z);
+    EXPECT_FLOAT_EQ(at.z - runtime->get_Root()->get_position().z, 2.0f) << "not counted twice";
+}
 } // namespace CharacterTests

@@ -6,6 +6,7 @@
 #include "game/session/config/GameConfig.h"
 #include "game/world/logic/InputWires.h"
 #include "game/world/logic/WiringElements.h"
+#include "game/session/progress/ProgressStore.h"
 #include "game/world/elements/tests/ObjectTestWorld.h"
 #include "game/characters/body/HealthMeter.h"
 
@@ -196,6 +197,31 @@ TEST_F(WiredSpawnTest, TheDeathRewardIsTakenOnceAndACollectedOneCountsNothing)
 
     element->set_CollectedState(Box(false));
     EXPECT_EQ(element->get_RewardCount(), 3);
+}
+
+TEST_F(WiredSpawnTest, TheLevelsRecordAndSnapshotsKeepTheCollectedReward)
+{
+    runtime->rewardsEnabled = false;
+    Ref<System::Array<System::Object>> objects = System::Array<System::Object>::New(1);
+    (*objects)[0] = element;
+    Ref<LevelStateRegistry> registry = New<LevelStateRegistry>(objects);
+    EXPECT_EQ(registry->CountItems(), 3) << "the reward is the level's items";
+    Ref<LevelSnapshot> fresh = registry->MakeMarks();
+    Ref<System::Array<System::Object>> freshStates = registry->GetStates();
+    Spawn()->health->set_value(0.0f);
+    EXPECT_EQ(registry->CountItems(), 3) << "the layout stays";
+    Ref<LevelSnapshot> taken = registry->MakeMarks();
+    Ref<System::Array<System::Object>> takenStates = registry->GetStates();
+
+    element->spawnFlags = WiredCreatureSpawnElement::kFaceLeft; // a later visit
+    ASSERT_TRUE(registry->ApplyMarks(fresh));
+    EXPECT_EQ(element->get_RewardCount(), 3);
+    ASSERT_TRUE(registry->ApplyMarks(taken));
+    EXPECT_EQ(element->get_RewardCount(), 0) << "collected on an earlier visit";
+    registry->SetStates(freshStates);
+    EXPECT_EQ(element->get_RewardCount(), 3) << "a restart from before the death";
+    registry->SetStates(takenStates);
+    EXPECT_TRUE(element->HasFlag(WiredCreatureSpawnElement::kRewardCollected));
 }
 
 TEST_F(WiredSpawnTest, ARestoredCollectedRewardStartsNoBurst)

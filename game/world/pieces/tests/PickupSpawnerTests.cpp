@@ -211,6 +211,7 @@ protected:
         StaticsOf<PickupSpawnCache>() = {};
         runtime = New<RederEngine::GameObject>(Str("level"))->AddComponent<LevelRuntime>();
         Ref<RederEngine::GameObject> pickup = New<RederEngine::GameObject>(Str("power-up"));
+        pickup->set_layer(1); // off the hazard layers, which kill a hero touched on its head
         pickup->AddComponent<RederEngine::BoxCollider2D>();
         AssetRegistry::ClearCache();
         GameTests::KeepRegistryEntry(AssetRegistry::kPhysicsPickupName, pickup);

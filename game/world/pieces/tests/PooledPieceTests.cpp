@@ -9,6 +9,8 @@
 #include "game/session/config/GameConfig.h"
 #include "game/characters/core/tests/CharacterWorld.h"
 #include "game/world/pieces/tests/PieceRig.h"
+#include "game/world/pieces/tests/PieceDoubles.h"
+#include "game/framework/pools/PrefabPool.h"
 
 namespace CharacterTests
 {
@@ -145,5 +147,29 @@ TEST_F(PooledPieceTest, PrewarmedPiecesWaitInactiveUnderTheirParentAndAreHandedO
     Ref<PooledPiece> piece = PieceSupply::Take();
     EXPECT_EQ(piece->get_transform()->get_parent().Get(), root.Get());
     EXPECT_TRUE(piece->get_gameObject()->get_activeSelf());
+}
+TEST_F(PooledPieceTest, APlayingLoopingEffectOutlivesAPauseAndGoesBackOnlyWhenStopped)
+{
+    Ref<GameObject> object = New<GameObject>(Str("smoke"));
+    Ref<GameTests::ScriptedPart> part = object->AddComponent<GameTests::ScriptedPart>();
+    part->loops = true;
+    Ref<PooledEffect> effect = object->AddComponent<PooledEffect>();
+    effect->parts = System::Array<EffectPart>::New(1);
+    (*effect->parts)[0] = part;
+    int32_t released = 0;
+    effect->releaseHandler = EffectReleaseHandler::FromLambda([&released](Ref<PooledEffect>, bool) { ++released; });
+    StartScripts();
+    EXPECT_TRUE(effect->looping) << "read at start-up";
+    effect->Play();
+    part->playing = false; // paused: the part answers that it does not play
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        Frame();
+        effect->Update();
+    }
+    EXPECT_EQ(released, 0);
+    effect->Stop();
+    effect->Update();
+    EXPECT_EQ(released, 1);
 }
 } // namespace CharacterTests

@@ -123,4 +123,27 @@ TEST_F(WorldOptionsTest, TheSettingsMenusSwitchesStoreTheChoicesAndTheEffectsGoQ
     }
 }
 
+// The settings menu's two bottom corners feed the cheat input: opened from the map 0 pause menu,
+// the unlock sequence tapped on them marks every map of the world completed, which the map shows
+// when it opens after the run.
+TEST_F(WorldOptionsTest, TheSettingsMenusCornersTakeTheUnlockSequence)
+{
+    std::string taps = "@+30 touch 40 began 187 385\n@+2 touch 40 ended 187 385\n";
+    int id = 140;
+    for (const int value : {1, 1, 0, 1, 0, 0, 1, 0, 1, 1, 1, 0})
+    {
+        const std::string at = value == 1 ? " 322 483\n" : " 53 483\n";
+        taps += (id == 140 ? "@+30" : "@+6") + std::string(" touch ") + std::to_string(id) + " began" + at;
+        taps += "@+2 touch " + std::to_string(id) + " ended" + at;
+        ++id;
+    }
+    taps += "@+8 touch 44 began 187 471\n@+2 touch 44 ended 187 471\n";
+    const std::string input = Inserted(CutInput("# Map 2", 20), "# Map 0, the pause menu opening", taps);
+    const ProcessResult played = Play("cheat", 100000, {}, input);
+    ASSERT_EQ(played.exitCode, 0) << played.err;
+    const std::vector<std::string> maps = Lines(played.out, {"map nodes"});
+    ASSERT_GE(maps.size(), 2u) << played.out;
+    EXPECT_EQ(maps[0], "map nodes open locked locked locked locked");
+    EXPECT_EQ(maps[1], "map nodes done done done done done") << played.out;
+}
 } // namespace
