@@ -15,7 +15,7 @@
 #include "game/presentation/screens/ScreenTransition.h"
 #include "game/presentation/menus/ChoiceDialog.h"
 #include "game/world/level/LevelRuntime.h"
-#include "game/world/video/IntroVideo.h"
+#include "game/world/video/FullScreenVideoBinding.h"
 #include "game/presentation/menus/OverlayScreen.h"
 #include "game/presentation/menus/ScreenBehaviour.h"
 #include "game/presentation/menus/SessionScreen.h"
@@ -206,7 +206,7 @@ bool MapEntryRequest::ReloadStep()
         return false;
     }
     // A playing full-screen video holds the map back until it ends.
-    if (!IntroVideo::IsPlaying())
+    if (!FullScreenVideoBinding::get_IsPlaying())
         MoveTo(5);
     return false;
 }
@@ -478,7 +478,7 @@ void MapMenu::UpdatePointer()
     }
     if (RE::Input::get_anyKeyDown())
         pointerIdle.lastActivity = now;
-    const bool video = IntroVideo::IsPlaying();
+    const bool video = FullScreenVideoBinding::get_IsPlaying();
     if (current)
     {
         const int32_t mode = current->GetCursorMode();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "api/core/Debug.h"
 #include "api/animation/Animation.h"
 #include "api/core/Camera.h"
 #include "api/core/GameObject.h"
@@ -39,6 +40,11 @@ Ref<NavigationCursor> NavigationCursor::get_Instance()
     if (!instance)
         instance = New<RE::GameObject>(Str(kPrefabName))->AddComponent<NavigationCursor>();
     return instance;
+}
+
+void NavigationCursor::Log(const Ref<System::String>& message, const Ref<RE::Object>& context)
+{
+    RE::Debug::Log(message, context);
 }
 
 void NavigationCursor::StopTimer(const Ref<TimerEntry>& entry)
@@ -310,6 +316,7 @@ REDER_CLASS_BEGIN(NavigationCursor, "", "NavigationCursor")
     REDER_FIELD_ACCESS(moveTimer, kFieldPrivate);
     REDER_FIELD(adjustMarkers);
     REDER_METHOD(get_Instance);
+    REDER_METHOD(Log);
     REDER_METHOD(RawInstance);
     REDER_METHOD(StopTimer);
     REDER_METHOD(IsRunning);

@@ -55,6 +55,8 @@ class NavigationCursor final : public RederEngine::MonoBehaviour
     static Ref<NavigationCursor> RawInstance() { return StaticsOf<NavigationCursor>().instance; }
     static void StopTimer(const Ref<TimerEntry>& entry);
     static bool IsRunning(const Ref<TimerEntry>& entry);
+    // A line in the engine log about the given object.
+    static void Log(const Ref<System::String>& message, const Ref<RederEngine::Object>& context);
 
     void Awake();
     void Update();

@@ -118,12 +118,12 @@ void AudioSourceElement::Play()
     source->Play();
 }
 
-bool FullScreenVideoElement::IsStreamingAssetPath(Ref<System::String> path)
+bool FullScreenVideoElement::IsPlayablePath(Ref<System::String> path)
 {
     if (System::String::IsNullOrEmpty(path))
         return false;
     const std::string text = path->ToUtf8();
-    if (text.front() == '/' || text.front() == '\\' || text.find(':') != std::string::npos)
+    if (text.find('\0') != std::string::npos)
         return false;
     size_t start = 0;
     while (start <= text.size())
@@ -131,8 +131,7 @@ bool FullScreenVideoElement::IsStreamingAssetPath(Ref<System::String> path)
         size_t end = text.find_first_of("/\\", start);
         if (end == std::string::npos)
             end = text.size();
-        const std::string segment = text.substr(start, end - start);
-        if (segment.empty() || segment == "." || segment == "..")
+        if (text.compare(start, end - start, "..") == 0)
             return false;
         start = end + 1;
     }
@@ -141,9 +140,9 @@ bool FullScreenVideoElement::IsStreamingAssetPath(Ref<System::String> path)
 
 Ref<System::Object> FullScreenVideoElement::OnInput(int32_t, Ref<System::Object>)
 {
-    if (!IsStreamingAssetPath(moviePath))
+    if (!IsPlayablePath(moviePath))
     {
-        const std::string message = "A full-screen movie plays only from a relative path inside the streaming assets: \"" +
+        const std::string message = "A full-screen movie path must not be empty or climb out with \"..\": \"" +
                                     (moviePath ? moviePath->ToUtf8() : std::string()) + "\"";
         RederEngine::Debug::LogError(Str(message.c_str()), this);
         return nullptr;
@@ -183,5 +182,5 @@ REDER_CLASS_BEGIN(FullScreenVideoElement, "", "FullScreenVideoElement")
     REDER_ATTRIBUTE(ElementMenuAttribute);
     REDER_FIELD(moviePath);
     REDER_METHOD(OnInput);
-    REDER_METHOD(IsStreamingAssetPath);
+    REDER_METHOD(IsPlayablePath);
 REDER_CLASS_END()

@@ -47,14 +47,14 @@ class AudioSourceElement final : public PointElement
     float volume;
 };
 
-// Any input plays `moviePath` over the whole screen. Only a relative path inside the streaming
-// assets plays: level data never reaches files elsewhere.
+// Any input plays `moviePath` over the whole screen: a bundle path (relative, or "/..." from the
+// bundle's root) or a URL, as the video host resolves it.
 class FullScreenVideoElement final : public PointElement
 {
     REDER_CLASS(FullScreenVideoElement, PointElement);
     Ref<System::Object> OnInput(int32_t inputId, Ref<System::Object> value) override;
-    // Relative, not empty, without "..", "." or empty segments and without a drive or scheme.
-    static bool IsStreamingAssetPath(Ref<System::String> path);
+    // Not empty, no NUL and no ".." segment: level data never climbs out of the bundle.
+    static bool IsPlayablePath(Ref<System::String> path);
 
     Ref<System::String> moviePath;
 };
