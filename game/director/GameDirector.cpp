@@ -701,6 +701,9 @@ void GameDirector::StartLoadedLevel(const Ref<LevelRuntime>& prefab)
     {
         transition->Hide();
         UIManager::ShowLevelTitle(current->target, 0);
+        // The UI learns the map that starts; at a map's own start it opens the goals panel.
+        if (Ref<UIManager> ui = RederEngine::Object::OperatorBool(screenRoot) ? As<UIManager>(screenRoot->uiManager) : nullptr; RederEngine::Object::OperatorBool(ui))
+            ui->SetLevelAddress(current->target, true);
         StartRecording(current->target);
     }
     isTransitioning = false;

@@ -11,6 +11,7 @@
 #include "engine/scripting/runtime/ManagedText.h"
 #include "engine/scripting/runtime/ManagedTypes.h"
 #include "game/session/wiring/ElementMenuAttribute.h"
+#include "game/world/level/LevelRuntime.h"
 
 using RederEngine::Vector3;
 
@@ -85,6 +86,15 @@ Ref<System::Object> TextDisplayElement::OnInput(int32_t inputId, Ref<System::Obj
     else if (inputId == 1)
         textMesh->set_text(System::String::Concat(textMesh->get_text(), OwnText(value)));
     return nullptr;
+}
+
+void AudioSourceElement::StartInLevel(Ref<LevelRuntime> runtime)
+{
+    PointElement::StartInLevel(runtime);
+    if (!RederEngine::Object::OperatorBool(runtime->soundClips))
+        return;
+    Build(runtime->soundClips, runtime->get_Root());
+    Play();
 }
 
 void AudioSourceElement::Build(Ref<AudioClipTable> clips, Ref<RederEngine::Transform> parent)
@@ -174,6 +184,7 @@ REDER_CLASS_BEGIN(AudioSourceElement, "", "AudioSourceElement")
     REDER_FIELD(volume);
     REDER_CONSTRUCTOR(void());
     REDER_METHOD(Start);
+    REDER_METHOD(StartInLevel);
     REDER_METHOD(Build);
     REDER_METHOD(Play);
 REDER_CLASS_END()

@@ -31,12 +31,15 @@ class TextDisplayElement final : public AttachedElement
     float scale;
 };
 
-// A sound source of the level made at build from a clip table entry, played on request.
+// A sound source of the level made at build from a clip table entry, played on request. The
+// level's sound set-up is its level start: with the level's clip table it builds under the level
+// root and plays.
 class AudioSourceElement final : public PointElement
 {
     REDER_CLASS(AudioSourceElement, PointElement);
     void ctor() { loop = true; }
     void Start() { set_enabled(false); }
+    void StartInLevel(Ref<LevelRuntime> runtime) override;
     void Build(Ref<AudioClipTable> clips, Ref<RederEngine::Transform> parent);
     void Play();
 

@@ -1,4 +1,5 @@
 #include "game/world/level/LevelRuntime.h"
+#include "game/services/audio/AudioClipTable.h"
 #include "game/session/levels/RunSnapshot.h"
 #include "game/world/level/LevelEndInfo.h"
 #include "game/world/level/ModeComponent.h"
@@ -894,6 +895,7 @@ bool LevelRuntime::RegisterLibrary(Ref<PrefabSetAsset> library)
 REDER_CLASS_BEGIN(LevelRuntime, "", "LevelRuntime")
     REDER_IMPLEMENTS(LevelSpace);
     REDER_FIELD(hero);
+    REDER_FIELD(soundClips);
     REDER_FIELD(state);
     REDER_FIELD(heroHit);
     REDER_FIELD(ended);
