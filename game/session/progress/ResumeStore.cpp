@@ -4,13 +4,13 @@
 #include <utility>
 #include "api/animation/Animation.h"
 #include "api/core/Application.h"
+#include "api/core/SystemInfo.h"
 #include "api/core/Debug.h"
 #include "api/core/GameObject.h"
 #include "api/core/Time.h"
 #include "engine/scripting/runtime/ManagedBinaryIO.h"
 #include "engine/scripting/runtime/ManagedException.h"
 #include "engine/scripting/runtime/ManagedFiles.h"
-#include "engine/scripting/runtime/ManagedGuid.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/framework/data/BsonCodec.h"
 #include "game/session/levels/LevelRunState.h"
@@ -220,39 +220,7 @@ Ref<ResumeStore> ResumeStore::Load(const Ref<System::String>& location, const Re
 
 Ref<System::String> ResumeStore::DeviceKey()
 {
-    try
-    {
-        return StoredDeviceKey();
-    }
-    catch (const ThrownException&)
-    {
-        // Without a writable folder the key lasts for this run only; play goes on.
-        RederEngine::Debug::LogError(Str("The device key could not be kept in the persistent data folder; this run uses a new one."));
-        return System::Guid::NewGuid().ToString();
-    }
-}
-
-Ref<System::String> ResumeStore::StoredDeviceKey()
-{
-    Ref<System::String> folder = RederEngine::Application::get_persistentDataPath();
-    Ref<System::String> path = System::IO::Path::Combine(folder, Str(kDeviceKeyFile));
-    System::Guid key;
-    if (System::IO::File::Exists(path))
-    {
-        Ref<System::Array<uint8_t>> bytes = System::IO::File::ReadAllBytes(path);
-        if (System::Guid::TryParse(System::String::FromUtf8(reinterpret_cast<const char*>(bytes->Data()), bytes->get_Length()), key))
-            return key.ToString();
-    }
-    key = System::Guid::NewGuid();
-    const std::string text = key.ToString()->ToUtf8();
-    Ref<System::Array<uint8_t>> bytes = System::Array<uint8_t>::New(static_cast<int32_t>(text.size()));
-    std::copy(text.begin(), text.end(), bytes->begin());
-    System::IO::Directory::CreateDirectory(folder);
-    // Written beside and moved over, so a cut write never leaves half a key.
-    Ref<System::String> temporary = System::String::Concat(path, Str(".tmp"));
-    System::IO::File::WriteAllBytes(temporary, bytes);
-    System::IO::File::Move(temporary, path, true);
-    return key.ToString();
+    return RederEngine::SystemInfo::get_deviceUniqueIdentifier();
 }
 
 void ResumeStore::Save(const Ref<MapFrame>& payload, const Ref<LevelAddress>& address)

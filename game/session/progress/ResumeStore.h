@@ -14,11 +14,11 @@ class ResumeStore final : public DataStore<ResumePoint>
 {
     REDER_CLASS(ResumeStore, DataStore<ResumePoint>);
     static constexpr double kKeepSeconds = 1728000.0; // 20 days
-    static constexpr const char* kDeviceKeyFile = "device-id";
     // A fresh store keyed by this device, opened on the location; old records are purged before
     // `loaded` hears of it.
     static Ref<ResumeStore> Load(const Ref<System::String>& location, const Ref<System::ActionOf<ResumeStore>>& loaded, bool useFiles, bool readOnly);
-    // A random identifier kept in the persistent-data folder, made on first use; never the machine's.
+    // The engine's identifier of this device, so devices sharing a storage location keep their own
+    // entries.
     static Ref<System::String> DeviceKey();
     using DataStore<ResumePoint>::Get;
     Ref<ResumePoint> Get() { return Get(deviceKey, nullptr); }
@@ -30,7 +30,4 @@ class ResumeStore final : public DataStore<ResumePoint>
     Ref<ResumePoint> ReadValue(const Ref<System::IO::Stream>& stream) override;
     void WriteValue(const Ref<ResumePoint>& value, const Ref<System::IO::Stream>& stream) override;
     Ref<System::String> deviceKey;
-
-private:
-    static Ref<System::String> StoredDeviceKey();
 };

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "api/core/SystemInfo.h"
 #include <vector>
 #include "engine/scripting/runtime/ManagedBinaryIO.h"
 #include "engine/scripting/runtime/ManagedFiles.h"
@@ -114,24 +115,19 @@ TEST(ResumeStoreTest, EachDeviceKeepsItsOwnEntryAndAnAddressAloneClearsThePayloa
     EXPECT_FALSE(store->Get()->frame) << "the address alone stores a null payload";
 }
 
-TEST(ResumeStoreTest, TheDeviceKeyIsARandomIdentifierKeptInThePersistentFolder)
+TEST(ResumeStoreTest, TheDeviceKeyIsTheEnginesDeviceIdentifierWhateverTheStorageLocation)
 {
     const std::filesystem::path folder = std::filesystem::temp_directory_path() / ("reder-resume-key-" + std::to_string(::getpid()));
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
     RuntimeAllowFileFolder(folder.string());
     GameTests::SetPersistentDataPath(folder.string());
-    const std::string first = ResumeStore::DeviceKey()->ToUtf8();
-    EXPECT_EQ(first.size(), 36u);
-    EXPECT_EQ(ResumeStore::DeviceKey()->ToUtf8(), first) << "read back, not made again";
-    EXPECT_FALSE(std::filesystem::exists(folder / "device-id.tmp"));
-    std::filesystem::remove(folder / "device-id");
-    EXPECT_NE(ResumeStore::DeviceKey()->ToUtf8(), first);
+    const std::string key = ResumeStore::DeviceKey()->ToUtf8();
+    EXPECT_EQ(key, RederEngine::SystemInfo::get_deviceUniqueIdentifier()->ToUtf8());
+    EXPECT_FALSE(key.empty());
+    EXPECT_TRUE(std::filesystem::is_empty(folder)) << "nothing of the key is kept beside the shared records";
+    GameTests::SetPersistentDataPath((folder / "elsewhere").string());
+    EXPECT_EQ(ResumeStore::DeviceKey()->ToUtf8(), key);
     std::filesystem::remove_all(folder);
-    // A folder the game may not write gives a key for this run, and says so.
-    GameTests::SetPersistentDataPath((folder / "gone").string() + "/../../../denied-folder");
-    GameTests::TakeLogEntries();
-    EXPECT_EQ(ResumeStore::DeviceKey()->ToUtf8().size(), 36u);
-    EXPECT_FALSE(GameTests::TakeLogEntries().empty());
 }
 } // namespace
