@@ -225,8 +225,8 @@ Ref<System::String> ResumeStore::DeviceKey()
 
 void ResumeStore::Save(const Ref<MapFrame>& payload, const Ref<LevelAddress>& address)
 {
-    Ref<ResumePoint> point = New<ResumePoint>();
-    point->frame = payload;
+    Ref<ResumeEntry> point = New<ResumeEntry>();
+    point->payload = payload;
     point->address = address;
     Set(deviceKey, point);
 }
@@ -243,22 +243,23 @@ void ResumeStore::PurgeOld(System::DateTime now)
         Remove(stale->get_Item(i));
 }
 
-Ref<ResumePoint> ResumeStore::ReadValue(const Ref<System::IO::Stream>& stream)
+Ref<ResumeEntry> ResumeStore::ReadValue(const Ref<System::IO::Stream>& stream)
 {
     Ref<BsonObject> document = BsonCodec::Load(stream);
-    Ref<ResumePoint> point = New<ResumePoint>();
+    Ref<ResumeEntry> point = New<ResumeEntry>();
     point->address = ResumeAddressFromBson(ResumeObject(document, "address"));
-    point->frame = ResumeFrameFromBson(ResumeObject(document, "frame"));
+    point->payload = ResumeFrameFromBson(ResumeObject(document, "frame"));
     return point;
 }
 
-void ResumeStore::WriteValue(const Ref<ResumePoint>& value, const Ref<System::IO::Stream>& stream)
+void ResumeStore::WriteValue(const Ref<ResumeEntry>& value, const Ref<System::IO::Stream>& stream)
 {
     Ref<BsonObject> document = New<BsonObject>();
     if (value->address)
         document->set_Item(Str("address"), ResumeAddressToBson(value->address));
-    if (value->frame)
-        document->set_Item(Str("frame"), ResumeFrameToBson(value->frame));
+    // The payload keeps the key "frame" that stored entries already carry.
+    if (value->payload)
+        document->set_Item(Str("frame"), ResumeFrameToBson(value->payload));
     BsonCodec::Dump(document, stream);
 }
 
@@ -266,7 +267,7 @@ REDER_CLASS_BEGIN(ResumeStore, "", "ResumeStore")
     REDER_FIELD(deviceKey);
     REDER_METHOD(Load);
     REDER_METHOD(DeviceKey);
-    REDER_METHOD_SIGNATURE(Get, Ref<ResumePoint>());
+    REDER_METHOD_SIGNATURE(Get, Ref<ResumeEntry>());
     REDER_METHOD_SIGNATURE(Save, void(const Ref<MapFrame>&, const Ref<LevelAddress>&));
     REDER_METHOD_SIGNATURE(Save, void(const Ref<LevelAddress>&));
     REDER_METHOD(PurgeOld);
