@@ -32,11 +32,17 @@ void NavigationCursor::ctor()
 
 Ref<NavigationCursor> NavigationCursor::get_Instance()
 {
-    Ref<NavigationCursor>& instance = StaticsOf<NavigationCursor>().instance;
+    NavigationCursor::Statics& statics = StaticsOf<NavigationCursor>();
+    Ref<NavigationCursor>& instance = statics.instance;
     if (instance)
         return instance;
-    if (Ref<RE::GameObject> prefab = As<RE::GameObject>(RE::Resources::Load(Str(kPrefabName))))
-        instance = As<RE::GameObject>(RE::Object::Instantiate(prefab))->GetComponent<NavigationCursor>();
+    if (!statics.prefabLoaded)
+    {
+        statics.prefab = As<RE::GameObject>(RE::Resources::Load(Str(kPrefabName)));
+        statics.prefabLoaded = true;
+    }
+    if (RE::Object::OperatorBool(statics.prefab))
+        instance = As<RE::GameObject>(RE::Object::Instantiate(statics.prefab))->GetComponent<NavigationCursor>();
     if (!instance)
         instance = New<RE::GameObject>(Str(kPrefabName))->AddComponent<NavigationCursor>();
     return instance;

@@ -47,6 +47,9 @@ class NavigationCursor final : public RederEngine::MonoBehaviour
     struct Statics
     {
         Ref<NavigationCursor> instance;
+        // The cursor prefab, loaded on first need and kept (none is kept as none).
+        Ref<RederEngine::GameObject> prefab;
+        bool prefabLoaded;
     };
 
     void ctor();
