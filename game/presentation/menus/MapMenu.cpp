@@ -13,6 +13,7 @@
 #include "game/session/levels/MapRecord.h"
 #include "game/session/levels/LevelDatabase.h"
 #include "game/presentation/screens/ScreenTransition.h"
+#include "game/services/audio/SoundKit.h"
 #include "game/presentation/menus/ChoiceDialog.h"
 #include "game/world/level/LevelRuntime.h"
 #include "game/world/video/FullScreenVideoBinding.h"
@@ -352,6 +353,21 @@ void MapMenu::LookAtHero(float x, float y, float z)
         return;
     const RederEngine::Vector3 front = level->get_Hero()->get_FrontPoint();
     CameraService::get_Instance()->SetFixedPosition({front.x + x, front.y + y, z});
+}
+
+void MapMenu::LookAtPoint(RederEngine::Vector3 point)
+{
+    CameraService::get_Instance()->SetFixedPosition({point.x, point.y + kPointCameraY, kPointCameraZ});
+}
+
+void MapMenu::PostSound(const Ref<RederEngine::Component>& component, uint32_t eventId)
+{
+    AkSoundEngine::PostEvent(eventId, component->get_gameObject());
+}
+
+void MapMenu::LogTimed(const Ref<System::String>& message)
+{
+    ScreenTransition::LogTimed(message);
 }
 
 void MapMenu::ShowResults(const Ref<System::Collections::Generic::List<GoalResult>>& results, int32_t returnKind)

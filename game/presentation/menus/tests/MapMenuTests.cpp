@@ -1,6 +1,7 @@
 // The map menu's screens, its pointer through a full-screen video and its level entry style, on
 // the scene and input doubles.
 #include <gtest/gtest.h>
+#include "game/world/camera/CameraService.h"
 #include <string>
 #include <vector>
 #include "engine/scripting/runtime/ManagedText.h"
@@ -78,6 +79,17 @@ protected:
     }
     Ref<MapMenu> menu;
 };
+
+TEST_F(MapMenuTest, LookingAtAPointHoldsTheCameraFourAboveItAtTheScreensDepth)
+{
+    MapMenu::LookAtPoint({2.0f, 1.0f, 0.0f});
+    Ref<CameraService> camera = CameraService::get_Instance();
+    ASSERT_TRUE(RE::Object::OperatorBool(camera));
+    EXPECT_EQ(camera->fixedPosition, 1);
+    EXPECT_EQ(camera->storedPosition.x, 2.0f);
+    EXPECT_EQ(camera->storedPosition.y, 5.0f);
+    EXPECT_EQ(camera->storedPosition.z, -8.4f);
+}
 
 TEST_F(MapMenuTest, ShowingTheCurrentScreenHidesAndShowsItAgain)
 {
