@@ -265,13 +265,13 @@ void LevelFlow::RestartFromStart(int32_t kind)
 
 bool LevelFlow::GetResumePoint(Ref<LevelAddress>& resumeAddress, Ref<MapFrame>& frame)
 {
-    Ref<ResumePoint> point = settings ? settings->Get() : nullptr;
+    Ref<ResumeEntry> point = settings ? settings->Get() : nullptr;
     resumeAddress = nullptr;
     frame = nullptr;
     if (!point)
         return false;
     resumeAddress = point->address;
-    frame = point->frame;
+    frame = point->payload;
     if (!frame || !resumeAddress || !GameDirector::get_Instance()->IsReachable(resumeAddress, false))
         return false;
     mapStack = frame;

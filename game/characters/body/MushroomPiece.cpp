@@ -16,6 +16,7 @@
 #include "game/characters/body/HealthMeter.h"
 #include "api/physics2d/Rigidbody2D.h"
 #include "game/characters/core/Character.h"
+#include "game/characters/pose/PoseAnimStatePlayer.h"
 #include "game/characters/pose/PoseRendererGroup.h"
 #include "game/characters/core/CreatureBehaviour.h"
 
@@ -89,6 +90,24 @@ void MushroomPiece::Attach(Ref<RederEngine::Rigidbody2D> body, Vector3 from, Vec
     variant = RederEngine::Random::Range(0, variants);
     own->set_interpolation(body->get_interpolation());
     PlayEntry(0);
+    PlaySecondLayer();
+}
+
+void MushroomPiece::PlaySecondLayer()
+{
+    if (!Object::OperatorBool(animPlayer) || !Object::OperatorBool(overlay))
+        return;
+    Ref<WeightedEntry> entry = AnimEntry(1);
+    Ref<IPoseAnimator> layer = Cast<IPoseAnimator>(overlay);
+    layer->Play(entry->value);
+    if (Ref<PosePlayEntry> playing = layer->get_CurrentEntry())
+        playing->range->set_speed(entry->speed);
+}
+
+Ref<IPoseAnimator> MushroomPiece::get_PoseTarget()
+{
+    Ref<PoseAnimStatePlayer> posed = As<PoseAnimStatePlayer>(animPlayer);
+    return Object::OperatorBool(posed) ? posed->get_PoseTarget() : nullptr;
 }
 
 void MushroomPiece::PlayEntry(int32_t layer)
@@ -317,6 +336,7 @@ REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(MushroomPiece, "", "MushroomPiece")
     REDER_FIELD(animPlayer);
+    REDER_FIELD(overlay);
     REDER_FIELD(joint);
     REDER_FIELD(secondJoint);
     REDER_FIELD(poolHandle);
@@ -348,6 +368,7 @@ REDER_CLASS_BEGIN(MushroomPiece, "", "MushroomPiece")
     REDER_METHOD(get_TipPosition);
     REDER_METHOD(get_Bounciness);
     REDER_METHOD(get_OwnBody);
+    REDER_METHOD(get_PoseTarget);
     REDER_METHOD(AnimEntry);
     REDER_METHOD(PieceFromBody);
     REDER_METHOD(PieceFromCollider);

@@ -11,6 +11,7 @@
 #include "api/physics2d/Joint2D.h"
 
 class AnimStatePlayer;
+class IPoseAnimator;
 class Character;
 class PoseRendererGroup;
 class MushroomPiece;
@@ -67,6 +68,8 @@ class MushroomPiece final : public RederEngine::MonoBehaviour
     RederEngine::Vector3 get_TipPosition();
     float get_Bounciness() { return 1.0f; }
     Ref<RederEngine::Rigidbody2D> get_OwnBody();
+    // The animation player's pose target; null without a pose player.
+    Ref<IPoseAnimator> get_PoseTarget();
     // The grow (0), second-layer grow (1) or wither (2) clip of the chosen variant.
     Ref<WeightedEntry> AnimEntry(int32_t layer);
 
@@ -77,6 +80,8 @@ class MushroomPiece final : public RederEngine::MonoBehaviour
     static Ref<MushroomPiece> PieceFromCollision(Ref<RederEngine::Collision2D> collision);
 
     Ref<AnimStatePlayer> animPlayer;
+    // The pose player of the visual's second animation layer; a piece without one shows one layer.
+    Ref<RederEngine::Component> overlay;
     Ref<RederEngine::AnchoredJoint2D> joint;
     Ref<RederEngine::AnchoredJoint2D> secondJoint;
     Ref<PieceHandle> poolHandle;
@@ -97,6 +102,7 @@ class MushroomPiece final : public RederEngine::MonoBehaviour
 private:
     void FollowAnchor();
     void PlayEntry(int32_t layer);
+    void PlaySecondLayer();
 };
 
 // A creature that a freshly grown piece throws; the creature is removed 1.8 s later.

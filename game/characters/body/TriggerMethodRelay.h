@@ -16,7 +16,7 @@ class BoolStateEvent final : public RederEngine::Events::RederEvent1<bool>
 // false when that body has left every part of it (or is gone). One body at a time; the relay is
 // enabled while it tracks one. Only a method the target's class registers with exactly these
 // parameters is called: any other name is logged once and nothing is called.
-class TriggerMethodRelay final : public RederEngine::MonoBehaviour
+class TriggerMethodRelay : public RederEngine::MonoBehaviour
 {
     REDER_CLASS(TriggerMethodRelay, RederEngine::MonoBehaviour);
     void Init(Ref<System::Object> receiver, Ref<System::String> name);

@@ -60,6 +60,12 @@ class AnimStatePlayer : public RederEngine::MonoBehaviour, public IInputReceiver
     // Plays a variant of the state at once without changing currentIndex.
     virtual Ref<WeightedEntry> PlayStateVariant(int32_t index) = 0;
     virtual Ref<WeightedEntry> PlayStateVariant(int32_t index, bool blend) = 0;
+    // A variant of the state blended in over `seconds`; a player without timed blends blends its own way.
+    virtual Ref<WeightedEntry> CrossFadeToState(int32_t index, float seconds)
+    {
+        (void)seconds;
+        return PlayStateVariant(index, true);
+    }
     virtual void PlayAnimation(int32_t animation, bool blend, float speed) = 0;
     virtual float get_Speed() = 0;
     virtual void set_Speed(float value) = 0;

@@ -125,6 +125,16 @@ Ref<WeightedEntry> PoseAnimStatePlayer::PlayStateVariant(int32_t index, bool ble
     return variant;
 }
 
+Ref<WeightedEntry> PoseAnimStatePlayer::CrossFadeToState(int32_t index, float seconds)
+{
+    Ref<WeightedPicker> state = (*animStates)[index];
+    Ref<WeightedEntry> variant = IsSequenceKind(state->mode) ? (*state->entries)[0] : state->PickUniform();
+    Ref<IPoseAnimator> player = get_PoseTarget();
+    player->PlayBlended(variant->value, seconds);
+    player->get_CurrentEntry()->range->speed = variant->speed;
+    return variant;
+}
+
 void PoseAnimStatePlayer::PlayAnimation(int32_t animation, bool blend, float speed)
 {
     Ref<IPoseAnimator> player = get_PoseTarget();

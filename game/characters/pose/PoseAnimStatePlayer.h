@@ -36,6 +36,7 @@ class PoseAnimStatePlayer final : public AnimStatePlayer
     float get_StateLength() override { return GetCurrentDuration(get_PoseTarget()); }
     Ref<WeightedEntry> PlayStateVariant(int32_t index) override;
     Ref<WeightedEntry> PlayStateVariant(int32_t index, bool blend) override;
+    Ref<WeightedEntry> CrossFadeToState(int32_t index, float seconds) override;
     void PlayAnimation(int32_t animation, bool blend, float speed) override;
     float get_Speed() override { return GetCurrentSpeed(get_PoseTarget()); }
     void set_Speed(float value) override;

@@ -81,7 +81,7 @@ void PoseMeshRenderer::SetRunning(bool value)
 
 void PoseMeshRenderer::Update()
 {
-    if (!running)
+    if (!running || advancedByOwner)
         return;
     Tick(schedulerHandle, RederEngine::Time::get_deltaTime());
 }
@@ -729,6 +729,7 @@ REDER_CLASS_BEGIN(PoseMeshRenderer, "", "PoseMeshRenderer")
     REDER_FIELD_ACCESS(schedulerHandle, kFieldPrivate);
     REDER_FIELD_ACCESS(running, kFieldPrivate);
     REDER_FIELD_ACCESS(forceVisible, kFieldPrivate);
+    REDER_FIELD_ACCESS(advancedByOwner, kFieldPrivate);
     REDER_CONSTRUCTOR(void());
     REDER_METHOD(Awake);
     REDER_METHOD(OnEnable);

@@ -186,6 +186,13 @@ public:
     bool running;
     // Headless runs: visibility taken as given instead of asking the renderer's culling.
     bool forceVisible;
+    // Set by an owner that advances the renderer itself (on its own clock) through Advance.
+    bool advancedByOwner;
+    void Advance(float seconds)
+    {
+        if (running)
+            Tick(schedulerHandle, seconds);
+    }
 
     // The mesh filter and renderer of its own object, found on first need.
     void EnsureComponents();

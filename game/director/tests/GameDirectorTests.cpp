@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "game/presentation/hud/UIManager.h"
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -295,6 +296,10 @@ TEST_F(DirectorTest, AReadinessRequestWaitsForTheLevelTheDirectorIsLoading)
     ASSERT_TRUE(director->get_CurrentLevel());
     EXPECT_EQ(ready, (std::vector<int32_t>{7, 8}));
     EXPECT_EQ(ReadinessGate::get_HoldCount(), 0);
+    Ref<UIManager> ui = As<UIManager>(director->screenRoot->uiManager);
+    ASSERT_TRUE(RederEngine::Object::OperatorBool(ui));
+    ASSERT_TRUE(ui->get_LevelAddress()) << "the UI is told the map that started";
+    EXPECT_EQ(ui->get_LevelAddress()->world, 0);
 }
 
 TEST_F(DirectorTest, TheScenesTitleHandsOverToTheMapScreen)

@@ -110,7 +110,7 @@ void HudOverlay::ShowCollected(Ref<LevelRuntime> runtime, Ref<SpecialPickup> pic
     Fly(pickup->slot, pickup->get_transform(), System::Action::FromLambda([pickupObject] { GameUtils::Destroy(pickupObject); }), false, from.x, from.y, from.z);
 }
 
-void HudOverlay::Collect(Ref<LevelRuntime>, float x, float y, float z)
+void HudOverlay::Collect(Ref<LevelRuntime>, float x, float y, float z, Ref<RederEngine::GameObject> taken)
 {
     Reset();
     SetSlot(0, true);
@@ -126,7 +126,11 @@ void HudOverlay::Collect(Ref<LevelRuntime>, float x, float y, float z)
     flyer->set_position({x, y, z});
     flyer->get_gameObject()->SetActive(true);
     Ref<RederEngine::GameObject> flyerObject = flyer->get_gameObject();
-    Fly(0, flyer, System::Action::FromLambda([flyerObject] { flyerObject->SetActive(false); }), true, x, y, z);
+    Fly(0, flyer, System::Action::FromLambda([flyerObject, taken] {
+            flyerObject->SetActive(false);
+            if (RederEngine::Object::OperatorBool(taken))
+                GameUtils::Destroy(taken);
+        }), true, x, y, z);
 }
 
 void HudOverlay::Fly(int32_t index, Ref<RederEngine::Transform> moving, Ref<System::Action> done, bool fromWorld, float x, float y, float z)
@@ -292,7 +296,8 @@ REDER_CLASS_BEGIN(HudOverlay, "", "HudOverlay")
     REDER_METHOD(Start);
     REDER_METHOD(Attach);
     REDER_METHOD(ShowCollected);
-    REDER_METHOD(Collect);
+    REDER_METHOD_SIGNATURE(Collect, void(Ref<LevelRuntime>, float, float, float));
+    REDER_METHOD_SIGNATURE(Collect, void(Ref<LevelRuntime>, float, float, float, Ref<RederEngine::GameObject>));
     REDER_METHOD(SetSlot);
     REDER_METHOD(Reset);
     REDER_METHOD(Fly);

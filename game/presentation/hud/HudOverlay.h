@@ -34,7 +34,9 @@ class HudOverlay final : public RederEngine::MonoBehaviour
     // A special collectible: the pickup itself flies into its slot and is destroyed there.
     void ShowCollected(Ref<LevelRuntime> runtime, Ref<SpecialPickup> pickup);
     // The slot-0 icon flies from the world position into its slot.
-    void Collect(Ref<LevelRuntime> runtime, float x, float y, float z);
+    void Collect(Ref<LevelRuntime> runtime, float x, float y, float z) { Collect(runtime, x, y, z, nullptr); }
+    // As above; `taken` (when given) is destroyed once the flight is done.
+    void Collect(Ref<LevelRuntime> runtime, float x, float y, float z, Ref<RederEngine::GameObject> taken);
     void SetSlot(int32_t index, bool lit);
     // Shows the row from alpha 0 when hidden; in every case the running entry stops.
     void Reset();

@@ -153,6 +153,14 @@ void UIManager::SubscribeHudEvents()
         if (RederEngine::Object::OperatorBool(manager) && RederEngine::Object::OperatorBool(manager->overlayB))
             manager->overlayB->Collect(level, x, y, z);
     };
+    handlers.pickupTaken = [](const Ref<LevelRuntime>& level, const Ref<RederEngine::GameObject>& pickup) {
+        Ref<UIManager> manager = StaticsOf<UIManager>().instance;
+        if (!RederEngine::Object::OperatorBool(manager) || !RederEngine::Object::OperatorBool(manager->overlayB))
+            return false;
+        const RederEngine::Vector3 from = pickup->get_transform()->get_position();
+        manager->overlayB->Collect(level, from.x, from.y, from.z, pickup);
+        return true;
+    };
     handlers.specialShown = [](const Ref<LevelRuntime>& level, const Ref<SpecialPickup>& pickup) {
         Ref<UIManager> manager = StaticsOf<UIManager>().instance;
         if (RederEngine::Object::OperatorBool(manager) && RederEngine::Object::OperatorBool(manager->overlayA))

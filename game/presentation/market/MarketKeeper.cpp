@@ -104,7 +104,7 @@ void MarketKeeper::OnGesture(WalkArgs request)
         bubble->onTalk->Invoke();
     refuseUntil = now + talk;
     Ref<MarketKeeper> self = this;
-    level->AddFrameTimer(nullptr, System::Action::FromLambda([self] { self->OpenMarket(); }), talk - kOpenLead);
+    level->AddFixedTimer(nullptr, System::Action::FromLambda([self] { self->OpenMarket(); }), talk - kOpenLead);
 }
 
 void MarketKeeper::OpenMarket()

@@ -21,14 +21,10 @@ void SpeechBubble::ctor()
 
 void SpeechBubble::Awake()
 {
+    TriggerMethodRelay::Start();
     SetVisible(false);
     if (Object::OperatorBool(text))
         textScale = text->get_transform()->get_localScale();
-}
-
-Ref<TriggerMethodRelay> SpeechBubble::get_Relay()
-{
-    return GetComponent<TriggerMethodRelay>();
 }
 
 void SpeechBubble::SetVisible(bool visible)
@@ -54,7 +50,7 @@ void SpeechBubble::Hide(Ref<LevelRuntime> levelRuntime)
     state = kHiding;
     PlayClip(hideClip);
     Ref<SpeechBubble> self = this;
-    levelRuntime->AddFrameTimer(nullptr, System::Action::FromLambda([self] {
+    levelRuntime->AddFixedTimer(nullptr, System::Action::FromLambda([self] {
         if (self->state != kHiding)
             return;
         self->state = kHidden;

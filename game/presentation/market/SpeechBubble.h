@@ -1,8 +1,9 @@
 // SpeechBubble: the market keeper's animated bubble with a localised line that shrinks to fit its
-// width. Its trigger relay (a TriggerMethodRelay on the same object) tells the keeper when the hero
-// comes and goes. Only its visible part is hidden, so that the trigger keeps watching.
+// width. As a trigger relay it tells the keeper when the hero comes and goes. Only its visible part
+// is hidden, so that the trigger keeps watching.
 #pragma once
 #include "api/core/MonoBehaviour.h"
+#include "game/characters/body/TriggerMethodRelay.h"
 #include "api/core/RederEvent.h"
 #include "api/core/math/Vector3.h"
 
@@ -13,11 +14,10 @@ class TextMesh;
 } // namespace RederEngine
 class AnimStatePlayer;
 class LevelRuntime;
-class TriggerMethodRelay;
 
-class SpeechBubble final : public RederEngine::MonoBehaviour
+class SpeechBubble final : public TriggerMethodRelay
 {
-    REDER_CLASS(SpeechBubble, RederEngine::MonoBehaviour);
+    REDER_CLASS(SpeechBubble, TriggerMethodRelay);
     static constexpr int32_t kHidden = 0;
     static constexpr int32_t kShown = 1;
     static constexpr int32_t kHiding = 2;
@@ -31,7 +31,7 @@ class SpeechBubble final : public RederEngine::MonoBehaviour
     void Hide(Ref<LevelRuntime> levelRuntime);
     // The text's scale factor for a line of the width: shrunk to maxWidth, never grown.
     static float FitScale(float width, float maxWidth);
-    Ref<TriggerMethodRelay> get_Relay();
+    Ref<TriggerMethodRelay> get_Relay() { return this; }
 
     Ref<AnimStatePlayer> player;
     Ref<RederEngine::Events::RederEvent> onTalk;

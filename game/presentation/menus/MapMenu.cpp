@@ -13,9 +13,10 @@
 #include "game/session/levels/MapRecord.h"
 #include "game/session/levels/LevelDatabase.h"
 #include "game/presentation/screens/ScreenTransition.h"
+#include "game/services/audio/SoundKit.h"
 #include "game/presentation/menus/ChoiceDialog.h"
 #include "game/world/level/LevelRuntime.h"
-#include "game/world/video/IntroVideo.h"
+#include "game/world/video/FullScreenVideoBinding.h"
 #include "game/presentation/menus/OverlayScreen.h"
 #include "game/presentation/menus/ScreenBehaviour.h"
 #include "game/presentation/menus/SessionScreen.h"
@@ -206,7 +207,7 @@ bool MapEntryRequest::ReloadStep()
         return false;
     }
     // A playing full-screen video holds the map back until it ends.
-    if (!IntroVideo::IsPlaying())
+    if (!FullScreenVideoBinding::get_IsPlaying())
         MoveTo(5);
     return false;
 }
@@ -354,6 +355,21 @@ void MapMenu::LookAtHero(float x, float y, float z)
     CameraService::get_Instance()->SetFixedPosition({front.x + x, front.y + y, z});
 }
 
+void MapMenu::LookAtPoint(RederEngine::Vector3 point)
+{
+    CameraService::get_Instance()->SetFixedPosition({point.x, point.y + kPointCameraY, kPointCameraZ});
+}
+
+void MapMenu::PostSound(const Ref<RederEngine::Component>& component, uint32_t eventId)
+{
+    AkSoundEngine::PostEvent(eventId, component->get_gameObject());
+}
+
+void MapMenu::LogTimed(const Ref<System::String>& message)
+{
+    ScreenTransition::LogTimed(message);
+}
+
 void MapMenu::ShowResults(const Ref<System::Collections::Generic::List<GoalResult>>& results, int32_t returnKind)
 {
     resultsReturnKind = returnKind;
@@ -478,7 +494,7 @@ void MapMenu::UpdatePointer()
     }
     if (RE::Input::get_anyKeyDown())
         pointerIdle.lastActivity = now;
-    const bool video = IntroVideo::IsPlaying();
+    const bool video = FullScreenVideoBinding::get_IsPlaying();
     if (current)
     {
         const int32_t mode = current->GetCursorMode();

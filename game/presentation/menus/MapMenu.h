@@ -107,6 +107,8 @@ class MapMenu final : public RederEngine::MonoBehaviour
     static constexpr float kListCameraX = 4.56f;
     static constexpr float kListCameraY = 3.0f;
     static constexpr float kListCameraZ = -8.4f;
+    static constexpr float kPointCameraY = 4.0f;
+    static constexpr float kPointCameraZ = -8.4f;
 
     // Adds the menu to the object and sets it up with fresh screens.
     static Ref<MapMenu> Attach(const Ref<RederEngine::GameObject>& owner);
@@ -123,6 +125,11 @@ class MapMenu final : public RederEngine::MonoBehaviour
     // Points the camera service at the running level's hero's front point plus (x, y), at depth
     // z; nothing without a running hero.
     static void LookAtHero(float x, float y, float z);
+    // The camera at the point raised by 4, at depth -8.4.
+    static void LookAtPoint(RederEngine::Vector3 point);
+    static void PostSound(const Ref<RederEngine::Component>& component, uint32_t eventId);
+    // A log line behind the local time of day in seconds.
+    static void LogTimed(const Ref<System::String>& message);
     // The level's results; the window's primary choice goes back to the map with the given kind
     // of return (a kind below 4: from a level).
     void ShowResults(const Ref<System::Collections::Generic::List<GoalResult>>& results, int32_t returnKind);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "api/core/Debug.h"
 #include "api/animation/Animation.h"
 #include "api/core/Camera.h"
 #include "api/core/GameObject.h"
@@ -31,14 +32,25 @@ void NavigationCursor::ctor()
 
 Ref<NavigationCursor> NavigationCursor::get_Instance()
 {
-    Ref<NavigationCursor>& instance = StaticsOf<NavigationCursor>().instance;
+    NavigationCursor::Statics& statics = StaticsOf<NavigationCursor>();
+    Ref<NavigationCursor>& instance = statics.instance;
     if (instance)
         return instance;
-    if (Ref<RE::GameObject> prefab = As<RE::GameObject>(RE::Resources::Load(Str(kPrefabName))))
-        instance = As<RE::GameObject>(RE::Object::Instantiate(prefab))->GetComponent<NavigationCursor>();
+    if (!statics.prefabLoaded)
+    {
+        statics.prefab = As<RE::GameObject>(RE::Resources::Load(Str(kPrefabName)));
+        statics.prefabLoaded = true;
+    }
+    if (RE::Object::OperatorBool(statics.prefab))
+        instance = As<RE::GameObject>(RE::Object::Instantiate(statics.prefab))->GetComponent<NavigationCursor>();
     if (!instance)
         instance = New<RE::GameObject>(Str(kPrefabName))->AddComponent<NavigationCursor>();
     return instance;
+}
+
+void NavigationCursor::Log(const Ref<System::String>& message, const Ref<RE::Object>& context)
+{
+    RE::Debug::Log(message, context);
 }
 
 void NavigationCursor::StopTimer(const Ref<TimerEntry>& entry)
@@ -310,6 +322,7 @@ REDER_CLASS_BEGIN(NavigationCursor, "", "NavigationCursor")
     REDER_FIELD_ACCESS(moveTimer, kFieldPrivate);
     REDER_FIELD(adjustMarkers);
     REDER_METHOD(get_Instance);
+    REDER_METHOD(Log);
     REDER_METHOD(RawInstance);
     REDER_METHOD(StopTimer);
     REDER_METHOD(IsRunning);

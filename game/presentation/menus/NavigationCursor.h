@@ -47,6 +47,9 @@ class NavigationCursor final : public RederEngine::MonoBehaviour
     struct Statics
     {
         Ref<NavigationCursor> instance;
+        // The cursor prefab, loaded on first need and kept (none is kept as none).
+        Ref<RederEngine::GameObject> prefab;
+        bool prefabLoaded;
     };
 
     void ctor();
@@ -55,6 +58,8 @@ class NavigationCursor final : public RederEngine::MonoBehaviour
     static Ref<NavigationCursor> RawInstance() { return StaticsOf<NavigationCursor>().instance; }
     static void StopTimer(const Ref<TimerEntry>& entry);
     static bool IsRunning(const Ref<TimerEntry>& entry);
+    // A line in the engine log about the given object.
+    static void Log(const Ref<System::String>& message, const Ref<RederEngine::Object>& context);
 
     void Awake();
     void Update();

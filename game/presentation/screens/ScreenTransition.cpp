@@ -1,6 +1,8 @@
 #include "game/presentation/screens/ScreenTransition.h"
 
 #include <algorithm>
+#include <ctime>
+#include <string>
 #include <utility>
 
 #include "api/animation/Animation.h"
@@ -284,6 +286,21 @@ void ScreenTransition::ResumeSwitch(bool on)
     resumeSwitch = on;
 }
 
+float ScreenTransition::GameTimeNow()
+{
+    return RederEngine::Time::get_time();
+}
+
+void ScreenTransition::LogTimed(const Ref<System::String>& message)
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    const int32_t seconds = local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec;
+    const std::string line = std::to_string(seconds) + " " + (message ? message->ToUtf8() : std::string());
+    RederEngine::Debug::Log(Str(line.c_str()));
+}
+
 REDER_CLASS_BEGIN(TransitionStyle, "", "TransitionStyle")
     d.Flags(kTypeAttributeSerializable);
     REDER_FIELD(stateName);
@@ -324,6 +341,9 @@ REDER_CLASS_BEGIN(ScreenTransition, "", "ScreenTransition")
     REDER_METHOD(Awake);
     REDER_METHOD(Update);
     REDER_METHOD(AlwaysReady);
+    REDER_METHOD(GameTimeNow);
+    REDER_METHOD(SameTime);
+    REDER_METHOD(LogTimed);
     REDER_FIELD(resumeSwitch);
     REDER_FIELD_ACCESS(coverHeld, kFieldPrivate);
     REDER_METHOD(Attach);

@@ -68,6 +68,10 @@ class ScreenTransition final : public RederEngine::MonoBehaviour
     void Update();
     // The readiness test of a request given none.
     static bool AlwaysReady(int32_t) { return true; }
+    static float GameTimeNow();
+    static float SameTime(float seconds) { return seconds; }
+    // Logs the message behind the local time of day in seconds, for tracing a transition's steps.
+    static void LogTimed(const Ref<System::String>& message);
 
     Ref<RederEngine::Animator> animator;
     // The cover graphic, built at wake-up; it shows and hides with the overlay.

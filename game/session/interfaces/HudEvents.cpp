@@ -22,6 +22,11 @@ void ItemCollected(const Ref<LevelRuntime>& level, float x, float y, float z)
         Handlers().itemCollected(level, x, y, z);
 }
 
+bool PickupTaken(const Ref<LevelRuntime>& level, const Ref<RederEngine::GameObject>& pickup)
+{
+    return Handlers().pickupTaken && Handlers().pickupTaken(level, pickup);
+}
+
 void SpecialShown(const Ref<LevelRuntime>& level, const Ref<SpecialPickup>& pickup)
 {
     if (Handlers().specialShown)

@@ -7,10 +7,15 @@
 
 class LevelRuntime;
 class SpecialPickup;
+namespace RederEngine
+{
+class GameObject;
+}
 
 struct HudEventHandlers
 {
     void (*itemCollected)(const Ref<LevelRuntime>& level, float x, float y, float z) = nullptr;
+    bool (*pickupTaken)(const Ref<LevelRuntime>& level, const Ref<RederEngine::GameObject>& pickup) = nullptr;
     void (*specialShown)(const Ref<LevelRuntime>& level, const Ref<SpecialPickup>& pickup) = nullptr;
     void (*tallyCollected)(const Ref<LevelRuntime>& level, float x, float y, float z) = nullptr;
     bool (*firstOverlayShown)() = nullptr;
@@ -22,6 +27,10 @@ namespace HudEvents
 void Subscribe(const HudEventHandlers& handlers);
 // An item flies from the point into the second overlay's row.
 void ItemCollected(const Ref<LevelRuntime>& level, float x, float y, float z);
+// The display takes a collected pickup over: its item flies from the pickup's place into the second
+// overlay's row and the pickup
+// is destroyed when the flight is done. False when no display takes it.
+bool PickupTaken(const Ref<LevelRuntime>& level, const Ref<RederEngine::GameObject>& pickup);
 // A special pickup flies into its slot of the first overlay's row.
 void SpecialShown(const Ref<LevelRuntime>& level, const Ref<SpecialPickup>& pickup);
 // A tally's icon flies from the point into the second overlay's row.

@@ -24,7 +24,7 @@ void RegisterLevelRecordClasses(ManagedAssemblyBuilder& assembly)
     REDER_ASSEMBLY_CLASS(LevelDatabase);
     REDER_ASSEMBLY_CLASS(LevelRunState);
     REDER_ASSEMBLY_CLASS(MapFrame);
-    REDER_ASSEMBLY_CLASS(ResumePoint);
+    REDER_ASSEMBLY_CLASS(ResumeEntry);
     REDER_ASSEMBLY_CLASS(SecretItem);
     REDER_ASSEMBLY_CLASS(GearOfferValidator);
     REDER_ASSEMBLY_CLASS(LevelFlow);

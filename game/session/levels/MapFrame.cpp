@@ -28,7 +28,7 @@ REDER_CLASS_BEGIN(MapFrame, "", "MapFrame")
     REDER_METHOD(MarkAllReached);
 REDER_CLASS_END()
 
-REDER_CLASS_BEGIN(ResumePoint, "", "ResumePoint")
-    REDER_FIELD(frame);
+REDER_CLASS_BEGIN(ResumeEntry, "", "ResumeEntry")
+    REDER_FIELD(payload);
     REDER_FIELD(address);
 REDER_CLASS_END()

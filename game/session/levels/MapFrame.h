@@ -1,4 +1,4 @@
-// MapFrame: one entry of the flow's sub-map stack, and ResumePoint: where the game resumes.
+// MapFrame: one entry of the flow's sub-map stack, and ResumeEntry: where the game resumes.
 #pragma once
 #include "engine/scripting/runtime/ManagedDictionary.h"
 #include "game/session/levels/LevelAddress.h"
@@ -24,9 +24,9 @@ class MapFrame final : public System::Object
     bool reached;
 };
 
-class ResumePoint final : public System::Object
+class ResumeEntry final : public System::Object
 {
-    REDER_CLASS(ResumePoint, System::Object);
-    Ref<MapFrame> frame;
+    REDER_CLASS(ResumeEntry, System::Object);
+    Ref<MapFrame> payload;
     Ref<LevelAddress> address;
 };

@@ -4,13 +4,13 @@
 #include <utility>
 #include "api/animation/Animation.h"
 #include "api/core/Application.h"
+#include "api/core/SystemInfo.h"
 #include "api/core/Debug.h"
 #include "api/core/GameObject.h"
 #include "api/core/Time.h"
 #include "engine/scripting/runtime/ManagedBinaryIO.h"
 #include "engine/scripting/runtime/ManagedException.h"
 #include "engine/scripting/runtime/ManagedFiles.h"
-#include "engine/scripting/runtime/ManagedGuid.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/framework/data/BsonCodec.h"
 #include "game/session/levels/LevelRunState.h"
@@ -220,45 +220,13 @@ Ref<ResumeStore> ResumeStore::Load(const Ref<System::String>& location, const Re
 
 Ref<System::String> ResumeStore::DeviceKey()
 {
-    try
-    {
-        return StoredDeviceKey();
-    }
-    catch (const ThrownException&)
-    {
-        // Without a writable folder the key lasts for this run only; play goes on.
-        RederEngine::Debug::LogError(Str("The device key could not be kept in the persistent data folder; this run uses a new one."));
-        return System::Guid::NewGuid().ToString();
-    }
-}
-
-Ref<System::String> ResumeStore::StoredDeviceKey()
-{
-    Ref<System::String> folder = RederEngine::Application::get_persistentDataPath();
-    Ref<System::String> path = System::IO::Path::Combine(folder, Str(kDeviceKeyFile));
-    System::Guid key;
-    if (System::IO::File::Exists(path))
-    {
-        Ref<System::Array<uint8_t>> bytes = System::IO::File::ReadAllBytes(path);
-        if (System::Guid::TryParse(System::String::FromUtf8(reinterpret_cast<const char*>(bytes->Data()), bytes->get_Length()), key))
-            return key.ToString();
-    }
-    key = System::Guid::NewGuid();
-    const std::string text = key.ToString()->ToUtf8();
-    Ref<System::Array<uint8_t>> bytes = System::Array<uint8_t>::New(static_cast<int32_t>(text.size()));
-    std::copy(text.begin(), text.end(), bytes->begin());
-    System::IO::Directory::CreateDirectory(folder);
-    // Written beside and moved over, so a cut write never leaves half a key.
-    Ref<System::String> temporary = System::String::Concat(path, Str(".tmp"));
-    System::IO::File::WriteAllBytes(temporary, bytes);
-    System::IO::File::Move(temporary, path, true);
-    return key.ToString();
+    return RederEngine::SystemInfo::get_deviceUniqueIdentifier();
 }
 
 void ResumeStore::Save(const Ref<MapFrame>& payload, const Ref<LevelAddress>& address)
 {
-    Ref<ResumePoint> point = New<ResumePoint>();
-    point->frame = payload;
+    Ref<ResumeEntry> point = New<ResumeEntry>();
+    point->payload = payload;
     point->address = address;
     Set(deviceKey, point);
 }
@@ -275,22 +243,23 @@ void ResumeStore::PurgeOld(System::DateTime now)
         Remove(stale->get_Item(i));
 }
 
-Ref<ResumePoint> ResumeStore::ReadValue(const Ref<System::IO::Stream>& stream)
+Ref<ResumeEntry> ResumeStore::ReadValue(const Ref<System::IO::Stream>& stream)
 {
     Ref<BsonObject> document = BsonCodec::Load(stream);
-    Ref<ResumePoint> point = New<ResumePoint>();
+    Ref<ResumeEntry> point = New<ResumeEntry>();
     point->address = ResumeAddressFromBson(ResumeObject(document, "address"));
-    point->frame = ResumeFrameFromBson(ResumeObject(document, "frame"));
+    point->payload = ResumeFrameFromBson(ResumeObject(document, "frame"));
     return point;
 }
 
-void ResumeStore::WriteValue(const Ref<ResumePoint>& value, const Ref<System::IO::Stream>& stream)
+void ResumeStore::WriteValue(const Ref<ResumeEntry>& value, const Ref<System::IO::Stream>& stream)
 {
     Ref<BsonObject> document = New<BsonObject>();
     if (value->address)
         document->set_Item(Str("address"), ResumeAddressToBson(value->address));
-    if (value->frame)
-        document->set_Item(Str("frame"), ResumeFrameToBson(value->frame));
+    // The payload keeps the key "frame" that stored entries already carry.
+    if (value->payload)
+        document->set_Item(Str("frame"), ResumeFrameToBson(value->payload));
     BsonCodec::Dump(document, stream);
 }
 
@@ -298,7 +267,7 @@ REDER_CLASS_BEGIN(ResumeStore, "", "ResumeStore")
     REDER_FIELD(deviceKey);
     REDER_METHOD(Load);
     REDER_METHOD(DeviceKey);
-    REDER_METHOD_SIGNATURE(Get, Ref<ResumePoint>());
+    REDER_METHOD_SIGNATURE(Get, Ref<ResumeEntry>());
     REDER_METHOD_SIGNATURE(Save, void(const Ref<MapFrame>&, const Ref<LevelAddress>&));
     REDER_METHOD_SIGNATURE(Save, void(const Ref<LevelAddress>&));
     REDER_METHOD(PurgeOld);

@@ -266,7 +266,7 @@ Vector3 AnimatedObjectElement::GetWorldPoint(Ref<LevelSpace> space)
 
 void AnimatedObjectElement::ApplyLook(Ref<Transform> transform)
 {
-    transform->set_position(AttachedElement::GetWorldPoint(nullptr));
+    transform->set_position(GetWorldPoint(nullptr));
     transform->set_rotation(GetWorldRotation(nullptr));
     const float s = RederEngine::Object::OperatorBool(prefab) ? prefab->get_Target()->get_transform()->get_localScale().x * scale : scale;
     transform->set_localScale({flipX ? -s : s, s, s});

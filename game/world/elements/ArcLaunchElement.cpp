@@ -78,8 +78,9 @@ Ref<TimerEntry> ArcLaunchElement::Launch(Vector3 target)
     {
         const Vector2 start = body->get_position();
         launch->body = body;
-        launch->target = {target.x, target.y, 0.0f};
-        launch->velocity = ArcMoveAction::StartVelocity({start.x, start.y, 0.0f}, launch->target, launch->gravity, duration);
+        // The path runs in the body's plane; output 0 still reports the whole target.
+        launch->target = target;
+        launch->velocity = ArcMoveAction::StartVelocity({start.x, start.y, 0.0f}, {target.x, target.y, 0.0f}, launch->gravity, duration);
         launch->entry = runtime->AddFixedTimer(System::ActionOf<float>::Bind(launch, &ArcLaunch::StepBody), System::Action::Bind(launch, &ArcLaunch::Finish), duration);
     }
     else

@@ -43,7 +43,7 @@ bool CharacterScriptElement::Accepts()
 float CharacterScriptElement::CrossFadeTo(int32_t state)
 {
     Ref<AnimStatePlayer> player = character->get_AnimStatePlayer();
-    player->PlayStateVariant(state, true);
+    player->CrossFadeToState(state, kCrossFade);
     player->set_CurrentIndex(state);
     return player->GetStateLength(state);
 }
@@ -158,7 +158,7 @@ void CharacterScriptElement::Update()
     }
     direction = d;
     if (walkMode < 0)
-        character->body->WalkWith(-1, character->body->get_WalkSpeed(), d);
+        character->body->WalkWith(-1, get_Speed(), d);
     else
     {
         Ref<ScriptWalkMode> mode = (*walkModes)[walkMode];

@@ -36,6 +36,8 @@ void CharacterWatchElement::Update()
 
 Ref<System::Object> CharacterWatchElement::OnInput(int32_t inputId, Ref<System::Object> value)
 {
+    if (inputId != 0 && inputId != 1)
+        return nullptr;
     const Ref<RederEngine::Rigidbody2D> body = Cast<RederEngine::Rigidbody2D>(value);
     if (inputId == 0)
     {

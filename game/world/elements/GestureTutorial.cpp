@@ -38,6 +38,11 @@ void GestureTutorial::StartInLevel(Ref<LevelRuntime> runtime)
     {
         hand->get_transform()->SetParent(root, true);
         handPlayer = hand->GetComponent<AnimStatePlayer>();
+        // The hand animates on the element's unscaled clock, so it keeps moving while paused.
+        if (Ref<PoseAnimStatePlayer> posed = As<PoseAnimStatePlayer>(handPlayer); Object::OperatorBool(posed))
+            handPoses = As<PoseMeshRenderer>(posed->get_PoseTarget());
+        if (Object::OperatorBool(handPoses))
+            handPoses->advancedByOwner = true;
         ShowHand(false);
         line = hand->AddComponent<RederEngine::LineRenderer>();
         line->set_sharedMaterial(AssetRegistry::get_LineMaterial());
@@ -77,6 +82,16 @@ void GestureTutorial::StartInLevel(Ref<LevelRuntime> runtime)
 Vector3 GestureTutorial::WorldPoint()
 {
     return GetWorldPoint(level);
+}
+
+void GestureTutorial::PlaceAtPoint(Ref<RederEngine::Transform> target)
+{
+    target->set_position(WorldPoint());
+}
+
+Ref<RederEngine::Transform> GestureTutorial::get_HandTransform()
+{
+    return Object::OperatorBool(hand) ? hand->get_transform() : nullptr;
 }
 
 void GestureTutorial::ShowHand(bool shown)
@@ -242,6 +257,8 @@ float GestureTutorial::HintInterval()
 void GestureTutorial::Update()
 {
     const float step = RederEngine::Time::get_unscaledDeltaTime();
+    if (Object::OperatorBool(handPoses))
+        handPoses->Advance(step);
     timers->Update(step);
     if (state == kSucceeded && finishAt > 0.0f && RederEngine::Time::get_unscaledTime() >= finishAt)
         Finish();
@@ -483,6 +500,7 @@ REDER_CLASS_BEGIN(GestureTutorial, "", "GestureTutorial")
     REDER_FIELD_ACCESS(state, kFieldPrivate);
     REDER_FIELD_ACCESS(hand, kFieldPrivate);
     REDER_FIELD_ACCESS(handPlayer, kFieldPrivate);
+    REDER_FIELD_ACCESS(handPoses, kFieldPrivate);
     REDER_FIELD_ACCESS(hintTimer, kFieldPrivate);
     REDER_FIELD_ACCESS(level, kFieldPrivate);
     REDER_FIELD_ACCESS(finger, kFieldPrivate);
@@ -507,6 +525,9 @@ REDER_CLASS_BEGIN(GestureTutorial, "", "GestureTutorial")
     REDER_METHOD(Matches);
     REDER_METHOD(CompleteTimers);
     REDER_METHOD(GetListener);
+    REDER_METHOD(FireSignal);
+    REDER_METHOD(PlaceAtPoint);
+    REDER_METHOD(get_HandTransform);
     REDER_METHOD(AllowWalk);
     REDER_METHOD(ConfirmGrow);
     REDER_METHOD(PreviewGrow);

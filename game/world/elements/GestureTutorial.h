@@ -10,6 +10,7 @@
 #include "game/world/touch/GestureListener.h"
 
 class AnimStatePlayer;
+class PoseMeshRenderer;
 class CallbackAction;
 class Hero;
 class StepSequencer;
@@ -63,6 +64,12 @@ class GestureTutorial final : public PointElement, public GestureListener
     bool Matches(RederEngine::Vector2 movement, float threshold);
     // Completes every pending timer of the element (the demonstration's moves and waits).
     void CompleteTimers();
+    // Fires output position 5 with no value.
+    void FireSignal() { FireOutputAt(5, nullptr); }
+    // Puts the given transform at the element's world point.
+    void PlaceAtPoint(Ref<RederEngine::Transform> target);
+    // Null before level start or without a hand asset.
+    Ref<RederEngine::Transform> get_HandTransform();
     // The component listeners ask for: the element itself.
     Ref<System::Object> GetListener() { return Ref<System::Object>(this); }
 
@@ -83,6 +90,7 @@ class GestureTutorial final : public PointElement, public GestureListener
     int32_t state;
     Ref<RederEngine::GameObject> hand;
     Ref<AnimStatePlayer> handPlayer;
+    Ref<PoseMeshRenderer> handPoses;
     float hintTimer;
     Ref<LevelRuntime> level;
     int32_t finger;

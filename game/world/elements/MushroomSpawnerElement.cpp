@@ -6,7 +6,6 @@
 #include "api/core/Time.h"
 #include "api/core/Transform.h"
 #include "api/physics2d/Collider2D.h"
-#include "api/physics2d/Physics2D.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "game/characters/pose/PoseAnimStatePlayer.h"
 #include "game/characters/pose/PosePlayEntry.h"
@@ -60,10 +59,7 @@ void MushroomSpawnerElement::Spawn()
         return;
     const Vector2 d = Direction();
     const Vector2 point{pointX - d.x * kBackOff, pointY - d.y * kBackOff};
-    // As the grow target's own spawn: a piece on a body grows with that body.
-    Ref<RederEngine::Collider2D> ground = RederEngine::Physics2D::OverlapPoint(point, MushroomGrowTarget::kGrowthMask);
-    Ref<RederEngine::Rigidbody2D> body = RederEngine::Object::OperatorBool(ground) ? ground->get_attachedRigidbody() : nullptr;
-    Ref<MushroomPiece> piece = target->Spawn(body, point, point + d, {0.0f, 1.0f});
+    Ref<MushroomPiece> piece = MushroomGrowTarget::SpawnAt(target, nullptr, point, d);
     if (std::isinf(releaseDelay) && releaseDelay > 0.0f)
         return;
     Ref<PieceRelease> release = New<PieceRelease>();

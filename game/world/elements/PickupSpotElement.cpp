@@ -38,9 +38,9 @@ void HomingPickup::Update()
             set_enabled(false);
         return;
     }
-    const RederEngine::Vector3 mid = target->GetMidPoint();
+    const RederEngine::Vector3 front = target->GetFrontPoint();
     const Vector2 position = body->get_position();
-    const Vector2 toFront{mid.x - position.x, mid.y - position.y};
+    const Vector2 toFront{front.x - position.x, front.y - position.y};
     if (toFront.x * toFront.x + toFront.y * toFront.y < collectRadius * collectRadius &&
         RederEngine::Time::get_time() - startTime > minFlightTime)
     {

@@ -11,6 +11,7 @@
 #include "engine/scripting/runtime/ManagedText.h"
 #include "engine/scripting/runtime/ManagedTypes.h"
 #include "game/session/wiring/ElementMenuAttribute.h"
+#include "game/world/level/LevelRuntime.h"
 
 using RederEngine::Vector3;
 
@@ -87,6 +88,15 @@ Ref<System::Object> TextDisplayElement::OnInput(int32_t inputId, Ref<System::Obj
     return nullptr;
 }
 
+void AudioSourceElement::StartInLevel(Ref<LevelRuntime> runtime)
+{
+    PointElement::StartInLevel(runtime);
+    if (!RederEngine::Object::OperatorBool(runtime->soundClips))
+        return;
+    Build(runtime->soundClips, runtime->get_Root());
+    Play();
+}
+
 void AudioSourceElement::Build(Ref<AudioClipTable> clips, Ref<RederEngine::Transform> parent)
 {
     Ref<RederEngine::AudioSource> made;
@@ -118,12 +128,12 @@ void AudioSourceElement::Play()
     source->Play();
 }
 
-bool FullScreenVideoElement::IsStreamingAssetPath(Ref<System::String> path)
+bool FullScreenVideoElement::IsPlayablePath(Ref<System::String> path)
 {
     if (System::String::IsNullOrEmpty(path))
         return false;
     const std::string text = path->ToUtf8();
-    if (text.front() == '/' || text.front() == '\\' || text.find(':') != std::string::npos)
+    if (text.find('\0') != std::string::npos)
         return false;
     size_t start = 0;
     while (start <= text.size())
@@ -131,8 +141,7 @@ bool FullScreenVideoElement::IsStreamingAssetPath(Ref<System::String> path)
         size_t end = text.find_first_of("/\\", start);
         if (end == std::string::npos)
             end = text.size();
-        const std::string segment = text.substr(start, end - start);
-        if (segment.empty() || segment == "." || segment == "..")
+        if (text.compare(start, end - start, "..") == 0)
             return false;
         start = end + 1;
     }
@@ -141,9 +150,9 @@ bool FullScreenVideoElement::IsStreamingAssetPath(Ref<System::String> path)
 
 Ref<System::Object> FullScreenVideoElement::OnInput(int32_t, Ref<System::Object>)
 {
-    if (!IsStreamingAssetPath(moviePath))
+    if (!IsPlayablePath(moviePath))
     {
-        const std::string message = "A full-screen movie plays only from a relative path inside the streaming assets: \"" +
+        const std::string message = "A full-screen movie path must not be empty or climb out with \"..\": \"" +
                                     (moviePath ? moviePath->ToUtf8() : std::string()) + "\"";
         RederEngine::Debug::LogError(Str(message.c_str()), this);
         return nullptr;
@@ -175,6 +184,7 @@ REDER_CLASS_BEGIN(AudioSourceElement, "", "AudioSourceElement")
     REDER_FIELD(volume);
     REDER_CONSTRUCTOR(void());
     REDER_METHOD(Start);
+    REDER_METHOD(StartInLevel);
     REDER_METHOD(Build);
     REDER_METHOD(Play);
 REDER_CLASS_END()
@@ -183,5 +193,5 @@ REDER_CLASS_BEGIN(FullScreenVideoElement, "", "FullScreenVideoElement")
     REDER_ATTRIBUTE(ElementMenuAttribute);
     REDER_FIELD(moviePath);
     REDER_METHOD(OnInput);
-    REDER_METHOD(IsStreamingAssetPath);
+    REDER_METHOD(IsPlayablePath);
 REDER_CLASS_END()

@@ -31,12 +31,15 @@ class TextDisplayElement final : public AttachedElement
     float scale;
 };
 
-// A sound source of the level made at build from a clip table entry, played on request.
+// A sound source of the level made at build from a clip table entry, played on request. The
+// level's sound set-up is its level start: with the level's clip table it builds under the level
+// root and plays.
 class AudioSourceElement final : public PointElement
 {
     REDER_CLASS(AudioSourceElement, PointElement);
     void ctor() { loop = true; }
     void Start() { set_enabled(false); }
+    void StartInLevel(Ref<LevelRuntime> runtime) override;
     void Build(Ref<AudioClipTable> clips, Ref<RederEngine::Transform> parent);
     void Play();
 
@@ -47,14 +50,14 @@ class AudioSourceElement final : public PointElement
     float volume;
 };
 
-// Any input plays `moviePath` over the whole screen. Only a relative path inside the streaming
-// assets plays: level data never reaches files elsewhere.
+// Any input plays `moviePath` over the whole screen: a bundle path (relative, or "/..." from the
+// bundle's root) or a URL, as the video host resolves it.
 class FullScreenVideoElement final : public PointElement
 {
     REDER_CLASS(FullScreenVideoElement, PointElement);
     Ref<System::Object> OnInput(int32_t inputId, Ref<System::Object> value) override;
-    // Relative, not empty, without "..", "." or empty segments and without a drive or scheme.
-    static bool IsStreamingAssetPath(Ref<System::String> path);
+    // Not empty, no NUL and no ".." segment: level data never climbs out of the bundle.
+    static bool IsPlayablePath(Ref<System::String> path);
 
     Ref<System::String> moviePath;
 };

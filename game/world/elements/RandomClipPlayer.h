@@ -3,6 +3,7 @@
 #include "api/physics2d/Rigidbody2D.h"
 #include "engine/scripting/runtime/ManagedArray.h"
 #include "engine/scripting/runtime/ManagedList.h"
+#include "game/world/relays/TriggerRelay.h"
 
 class PoseMeshRenderer;
 class PosePlayEntry;
@@ -24,10 +25,11 @@ class SelfDeactivator final : public RederEngine::MonoBehaviour
     void Deactivate();
 };
 
-// Plays one of its clips at half speed, never the same index twice in a row.
-class RandomClipPlayer final : public RederEngine::MonoBehaviour
+// Plays one of its clips at half speed, never the same index twice in a row. As a trigger relay it
+// hands its trigger entries to the callback its creator sets.
+class RandomClipPlayer final : public TriggerRelay
 {
-    REDER_CLASS(RandomClipPlayer, RederEngine::MonoBehaviour);
+    REDER_CLASS(RandomClipPlayer, TriggerRelay);
     static constexpr int32_t kNoIndex = 20000;
     static constexpr float kPlaySpeed = 0.5f;
     static constexpr float kBlendSeconds = 0.15f;

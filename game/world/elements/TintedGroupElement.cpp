@@ -1,6 +1,7 @@
 #include "game/world/elements/TintedGroupElement.h"
 #include <algorithm>
 #include <string>
+#include "api/core/Application.h"
 #include "api/core/Debug.h"
 #include "api/core/GameObject.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
@@ -59,6 +60,25 @@ Ref<Transform> TintedGroupElement::Build(Ref<Transform> parent)
     colourTargets = System::Array<IPlaceable>::New(parts->get_Length());
     for (int32_t i = 0; i < parts->get_Length(); ++i)
         (*colourTargets)[i] = PrefabSetAsset::PlaceItem(built, (*parts)[i], library->prefabSet, i, tint);
+    return built;
+}
+
+Ref<Transform> TintedGroupElement::BuildPreview(Ref<Transform> parent)
+{
+    if (!RederEngine::Application::get_isPlaying() && RederEngine::Object::OperatorBool(library))
+        library->prefabSet->Prepare(nullptr);
+    if (!RederEngine::Object::OperatorBool(library) || !parts || parts->get_Length() == 0)
+    {
+        Ref<LevelRuntime> level = As<LevelRuntime>(RederEngine::Object::FindObjectOfType(RederEngine::TypeOfClass<LevelRuntime>()));
+        if (!RederEngine::Object::OperatorBool(level))
+            return nullptr;
+        library = level->partLibrary;
+    }
+    Ref<Transform> built = Build(parent);
+    if (!built)
+        return nullptr;
+    built->set_position(GetWorldPoint(nullptr));
+    built->set_rotation(GetWorldRotation(nullptr));
     return built;
 }
 
@@ -183,6 +203,8 @@ REDER_CLASS_BEGIN(TintedGroupElement, "", "TintedGroupElement")
     REDER_CONSTRUCTOR(void());
     REDER_METHOD(StartInLevel);
     REDER_METHOD(Build);
+    REDER_METHOD(BuildPreview);
+    REDER_METHOD(BuildPreview);
     REDER_METHOD(OnInput);
     REDER_METHOD(SetTint);
     REDER_METHOD(GetTint);

@@ -22,6 +22,9 @@ class TintedGroupElement final : public AttachedElement
     void StartInLevel(Ref<LevelRuntime> runtime) override;
     // Nothing without a live prefab set; the parts are placed under a new group object.
     Ref<RederEngine::Transform> Build(Ref<RederEngine::Transform> parent);
+    // The editor's preview: built under `parent` (from the scene's level library when the element
+    // has none or no parts) and placed at the element's world point and rotation; null without one.
+    Ref<RederEngine::Transform> BuildPreview(Ref<RederEngine::Transform> parent);
     Ref<System::Object> OnInput(int32_t inputId, Ref<System::Object> value) override;
     void SetTint(float r, float g, float b, float a);
     RederEngine::Color GetTint() { return tint; }

@@ -1,4 +1,5 @@
 #include "game/world/level/LevelRuntime.h"
+#include "game/services/audio/AudioClipTable.h"
 #include "game/session/levels/RunSnapshot.h"
 #include "game/world/level/LevelEndInfo.h"
 #include "game/world/level/ModeComponent.h"
@@ -459,15 +460,12 @@ bool LevelRuntime::CollectPickup(Ref<PickupSpotElement> spot)
         return false;
     if (Ref<HomingPickup> pickup = spot->get_Pickup(); RederEngine::Object::OperatorBool(pickup))
     {
-        // The display's icon flies from the pickup's place; the pickup itself goes at once.
+        // The display takes the pickup over and destroys it after its icon's flight; without a
+        // display it goes at once.
         if (RederEngine::Object::OperatorBool(pickup->body))
             pickup->body->set_simulated(false);
-        if (HudEvents::FirstOverlayShown())
-        {
-            const RederEngine::Vector3 from = pickup->get_transform()->get_position();
-            HudEvents::ItemCollected(this, from.x, from.y, from.z);
-        }
-        RederEngine::Object::Destroy(pickup->get_gameObject());
+        if (!HudEvents::PickupTaken(this, pickup->get_gameObject()))
+            RederEngine::Object::Destroy(pickup->get_gameObject());
     }
     runState->collectedSlots->Add(spot->pickupNumber);
     if (pickupCollected)
@@ -894,6 +892,7 @@ bool LevelRuntime::RegisterLibrary(Ref<PrefabSetAsset> library)
 REDER_CLASS_BEGIN(LevelRuntime, "", "LevelRuntime")
     REDER_IMPLEMENTS(LevelSpace);
     REDER_FIELD(hero);
+    REDER_FIELD(soundClips);
     REDER_FIELD(state);
     REDER_FIELD(heroHit);
     REDER_FIELD(ended);

@@ -30,6 +30,7 @@
 #include "game/world/level/SubMapHandler.h"
 #include "game/world/level/LevelEndInfo.h"
 
+class AudioClipTable;
 class BackgroundSource;
 class CommandIndicator;
 class DamageSource;
@@ -294,6 +295,8 @@ class LevelRuntime final : public LevelElement, public LevelSpace
     RederEngine::Vector2 exitLanding;
     bool choiceAnswered;
     Ref<TimerService> fixedTimers;
+    // The level's audio clip table: its sound elements build their sources from it at level start.
+    Ref<AudioClipTable> soundClips;
     Ref<TimerService> frameTimers;
     bool proxyPending;
     Ref<RederEngine::GameObject> heroProxy;

@@ -4,6 +4,25 @@
 #include "game/world/logic/CompoundInstanceElement.h"
 #include "game/session/progress/ProgressStore.h"
 
+namespace
+{
+// The level keeps the state of both kinds of state holders, in the level's order.
+Ref<System::Object> StateOf(const Ref<System::Object>& item)
+{
+    if (const Ref<IStatefulObject> stateful = As<IStatefulObject>(item))
+        return stateful->GetState();
+    return Cast<IPersistentState>(item)->GetState();
+}
+
+void GiveState(const Ref<System::Object>& item, const Ref<System::Object>& state)
+{
+    if (const Ref<IStatefulObject> stateful = As<IStatefulObject>(item))
+        stateful->SetState(state);
+    else
+        Cast<IPersistentState>(item)->SetState(state);
+}
+} // namespace
+
 void LevelStateRegistry::ctor(const Ref<System::Array<System::Object>>& objects)
 {
     stateful = New<System::Collections::Generic::List<System::Object>>();
@@ -12,7 +31,7 @@ void LevelStateRegistry::ctor(const Ref<System::Array<System::Object>>& objects)
     for (int32_t i = 0; objects && i < objects->get_Length(); ++i)
     {
         Ref<System::Object> item = (*objects)[i];
-        if (As<IStatefulObject>(item))
+        if (As<IStatefulObject>(item) || As<IPersistentState>(item))
             stateful->Add(item);
         if (As<ICollectibleSet>(item))
             collectibles->Add(item);
@@ -23,14 +42,14 @@ Ref<System::Array<System::Object>> LevelStateRegistry::GetStates()
 {
     Ref<System::Array<System::Object>> states = System::Array<System::Object>::New(stateful->get_Count());
     for (int32_t i = 0; i < stateful->get_Count(); ++i)
-        (*states)[i] = Cast<IStatefulObject>((*stateful)[i])->GetState();
+        (*states)[i] = StateOf((*stateful)[i]);
     return states;
 }
 
 void LevelStateRegistry::SetStates(const Ref<System::Array<System::Object>>& states)
 {
     for (int32_t i = 0; states && i < states->get_Length() && i < stateful->get_Count(); ++i)
-        Cast<IStatefulObject>((*stateful)[i])->SetState((*states)[i]);
+        GiveState((*stateful)[i], (*states)[i]);
 }
 
 int32_t LevelStateRegistry::CountItems()

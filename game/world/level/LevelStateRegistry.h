@@ -9,7 +9,8 @@
 class CompoundGroup;
 class LevelSnapshot;
 
-// A level object that hands its state to a snapshot and takes it back.
+// A level object that hands its state to a snapshot and takes it back. The level's snapshot keeps
+// the persistent-state participants the same way.
 class IStatefulObject
 {
     REDER_INTERFACE(IStatefulObject);

@@ -123,16 +123,22 @@ int32_t CompoundInstanceElement::BitCount()
     return (stateRegistry ? stateRegistry : LevelStateRegistry::Over(prefab))->BitCount();
 }
 
+// Without an instance the counted bits are still stepped over, so later participants keep their
+// place in the record.
 void CompoundInstanceElement::WriteBits(Ref<System::Array<bool>> bits, int32_t& offset)
 {
     if (createOnStart && stateRegistry)
         stateRegistry->WriteBits(bits, offset);
+    else
+        offset += BitCount();
 }
 
 void CompoundInstanceElement::ReadBits(Ref<System::Array<bool>> bits, int32_t& offset)
 {
     if (createOnStart && stateRegistry)
         stateRegistry->ReadBits(bits, offset);
+    else
+        offset += BitCount();
 }
 
 REDER_CLASS_BEGIN(CompoundGroup, "", "CompoundGroup")

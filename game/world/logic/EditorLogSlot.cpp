@@ -3,6 +3,7 @@
 #include <string>
 #include "api/core/Debug.h"
 #include "api/core/Time.h"
+#include "api/core/math/Vector2.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedException.h"
 #include "engine/scripting/runtime/ManagedText.h"
@@ -43,8 +44,8 @@ Ref<System::Object> EditorLogElement::OnInput(int32_t inputId, Ref<System::Objec
     Ref<System::Object> reply = FireOutput(inputId, value);
     const std::string name = slot ? LogTextOf(slot->name) : std::string();
     const std::string message = std::to_string(inputId + 1) + ": " + name + " | " + LogTextOf(value) + " | " + LogTextOf(reply) + " | " +
-        LogTextOf(get_transform()->get_parent()) + " | (" + std::to_string(pointX) + ", " + std::to_string(pointY) + ") | " +
-        std::to_string(RederEngine::Time::get_time());
+        LogTextOf(get_transform()->get_parent()) + " | " + RederEngine::Vector2{pointX, pointY}.ToString()->ToUtf8() + " | " +
+        LogTextOf(Box(RederEngine::Time::get_time()));
     RederEngine::Debug::Log(Str(message.c_str()), this);
     if (slot && slot->stopAfterLog)
         ThrowNew<System::Exception>(Str(("stopped after log slot " + std::to_string(inputId + 1)).c_str()));

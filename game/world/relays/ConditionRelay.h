@@ -5,6 +5,7 @@
 #include "api/physics2d/Rigidbody2D.h"
 #include "engine/scripting/runtime/ManagedList.h"
 #include "game/world/pieces/ColorRelay.h"
+#include "game/characters/body/BodyContactSensor.h"
 #include "game/characters/body/TriggerMethodRelay.h"
 
 struct ManagedMethod;
@@ -25,7 +26,8 @@ class ConditionRelay final : public RederEngine::MonoBehaviour
     void Select(Ref<System::Object> value);
 
     bool state;
-    Ref<IConditionSource> source;
+    // A component, so level data can set it.
+    Ref<BodyContactSensor> source;
     Ref<BoolStateEvent> stateEvent;
     bool invert;
     float delayOn;

@@ -142,8 +142,11 @@ Ref<TileShape> TerrainType::ShapeAt(Ref<GridPoint> sheetCell)
 bool TerrainType::EnsureShapes(bool rebuild)
 {
     Ref<GridPoint> sheet = get_TileSet()->tileCount;
-    // The length is checked too: a shapes array that does not fit the sheet would be read out of
-    // range by the map's tile indexes.
+    // A stale recorded size over masks that fit the sheet is repaired, so authored masks are not
+    // lost to a rebuild. An array that does not fit the sheet stays refused: the map's tile
+    // indexes would read it out of range.
+    if (shapes && shapes->get_Length() != sheetSize->Area() && shapes->get_Length() == sheet->Area())
+        sheetSize = New<GridPoint>(sheet);
     if (shapes && shapes->get_Length() == sheet->Area() && sheetSize->SameAs(sheet))
         return true;
     if (!rebuild)

@@ -1,5 +1,6 @@
 #include "game/world/tiles/TileSet.h"
 
+#include "engine/scripting/runtime/ManagedException.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/world/tiles/SceneAssets.h"
@@ -47,6 +48,13 @@ void TileSet::SetMargin(int32_t value)
 {
     margin = value;
     RecomputeTileCount();
+}
+
+Ref<GridPoint> TileSet::IndexToPoint(int32_t index)
+{
+    if (tileCount->x == 0)
+        ThrowNew<System::DivideByZeroException>();
+    return New<GridPoint>(index % tileCount->x, index / tileCount->x);
 }
 
 void TileSet::RecomputeTileCount()

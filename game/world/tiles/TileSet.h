@@ -41,7 +41,8 @@ class TileSet final : public System::Object
     // Tiles that fit along one side; a zero divisor gives 0.
     static int32_t CountAlong(int32_t pixels, int32_t tile, int32_t spacing, int32_t margin);
     int32_t PointToIndex(Ref<GridPoint> p) { return p->x + p->y * tileCount->x; }
-    Ref<GridPoint> IndexToPoint(int32_t index) { return New<GridPoint>(index % tileCount->x, index / tileCount->x); }
+    // A sheet with no columns is the managed divide-by-zero error, not a trap.
+    Ref<GridPoint> IndexToPoint(int32_t index);
     Ref<RederEngine::Material> get_material();
 
     static Ref<TileSet> Create();

@@ -177,12 +177,12 @@ Ref<MushroomPiece> MushroomGrowTarget::Spawn(Ref<RederEngine::Rigidbody2D> body,
     return piece;
 }
 
-void MushroomGrowTarget::SpawnAt(Ref<MushroomGrowTarget> target, Ref<RederEngine::Rigidbody2D> body, Vector2 point, Vector2 offset)
+Ref<MushroomPiece> MushroomGrowTarget::SpawnAt(Ref<MushroomGrowTarget> target, Ref<RederEngine::Rigidbody2D> body, Vector2 point, Vector2 offset)
 {
     Ref<RederEngine::Collider2D> ground = Physics2D::OverlapPoint(point, kGrowthMask);
     if (Object::OperatorBool(ground))
         body = ground->get_attachedRigidbody();
-    target->Spawn(body, point, point + offset, {0.0f, 1.0f});
+    return target->Spawn(body, point, point + offset, {0.0f, 1.0f});
 }
 
 hitInfo MushroomGrowTarget::CastHitInfo(int32_t layerMask, Vector2 from, Vector2 to)

@@ -95,7 +95,7 @@ class MushroomGrowTarget : public ModeComponent, public IPieceOwner
     Ref<MushroomGrowTarget> get_Self() { return this; }
 
     Ref<MushroomPiece> Spawn(Ref<RederEngine::Rigidbody2D> body, RederEngine::Vector2 point, RederEngine::Vector2 aim, RederEngine::Vector2 normal);
-    static void SpawnAt(Ref<MushroomGrowTarget> target, Ref<RederEngine::Rigidbody2D> body, RederEngine::Vector2 point, RederEngine::Vector2 offset);
+    static Ref<MushroomPiece> SpawnAt(Ref<MushroomGrowTarget> target, Ref<RederEngine::Rigidbody2D> body, RederEngine::Vector2 point, RederEngine::Vector2 offset);
     // The asset registry's piece.
     Ref<MushroomPiece> get_PiecePrefab();
     Ref<MushroomPiece> Get(Ref<MushroomPiece> prefab);

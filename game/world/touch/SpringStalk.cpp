@@ -79,7 +79,7 @@ float SpringStalkHead::PlayClips(Ref<System::Array<int32_t>> ids, bool crossFade
         RederEngine::Debug::LogError(Str("SpringStalkHead: a clip list and at least two parts are needed; nothing plays"));
         return 0.0f;
     }
-    const int32_t clip = (*ids)[variant % ids->get_Length()];
+    const int32_t clip = (*ids)[variant];
     for (int32_t i = 0; i < parts->get_Length(); ++i)
     {
         Ref<IPoseAnimator> target = (*parts)[i]->get_Target();
@@ -110,7 +110,7 @@ float SpringStalkHead::PlayGrow(float speed)
         Ref<IPoseAnimator> overlay = (*parts)[i]->get_Overlay();
         if (overlay.Get() == nullptr)
             continue;
-        overlay->Play((*secondLayerClips)[variant % secondLayerClips->get_Length()]);
+        overlay->Play((*secondLayerClips)[variant]);
         if (Ref<PosePlayEntry> entry = overlay->get_CurrentEntry())
             entry->range->set_speed(speed);
     }

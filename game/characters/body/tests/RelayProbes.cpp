@@ -20,23 +20,8 @@ std::string CharacterTests::TouchProbe::TakeCalls()
     return text;
 }
 
-void CharacterTests::ConditionProbe::Turn(bool value, float now)
-{
-    condition = value;
-    (value ? becameTrue : becameFalse) = now;
-}
-
 REDER_CLASS_BEGIN(CharacterTests::TouchProbe, "CharacterTests", "TouchProbe")
     REDER_FIELD(calls);
     REDER_METHOD(OnTouch);
 REDER_CLASS_END()
 
-REDER_CLASS_BEGIN(CharacterTests::ConditionProbe, "CharacterTests", "ConditionProbe")
-    REDER_IMPLEMENTS(IConditionSource);
-    REDER_FIELD(condition);
-    REDER_FIELD(becameTrue);
-    REDER_FIELD(becameFalse);
-    REDER_METHOD(get_Condition);
-    REDER_METHOD(get_TimeBecameTrue);
-    REDER_METHOD(get_TimeBecameFalse);
-REDER_CLASS_END()

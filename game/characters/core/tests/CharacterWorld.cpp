@@ -108,6 +108,12 @@ Ref<WeightedEntry> RecordingPlayer::PlayStateVariant(int32_t index)
     return (*(*animStates)[index]->entries)[0];
 }
 
+Ref<WeightedEntry> RecordingPlayer::CrossFadeToState(int32_t index, float seconds)
+{
+    Note("fade " + std::to_string(index) + " over " + std::to_string(seconds).substr(0, 4));
+    return (*(*animStates)[index]->entries)[0];
+}
+
 void RecordingPlayer::PlayAnimation(int32_t value)
 {
     Note("animation " + std::to_string(value));
@@ -417,7 +423,6 @@ REDER_CLASS_END()
 
 REDER_ASSEMBLY_BEGIN(RegisterCharacterTestsAssembly)
     REDER_ASSEMBLY_CLASS(CharacterTests::TouchProbe);
-    REDER_ASSEMBLY_CLASS(CharacterTests::ConditionProbe);
     REDER_ASSEMBLY_CLASS(CharacterTests::IndexOnlyPlayer);
     REDER_ASSEMBLY_CLASS(CharacterTests::PlainMotionState);
     REDER_ASSEMBLY_CLASS(CharacterTests::ProbeListener);

@@ -32,6 +32,7 @@ class RecordingPlayer final : public AnimStatePlayer
     float get_StateLength() override { return stateLength; }
     Ref<WeightedEntry> PlayStateVariant(int32_t index) override;
     Ref<WeightedEntry> PlayStateVariant(int32_t index, bool) override { return PlayStateVariant(index); }
+    Ref<WeightedEntry> CrossFadeToState(int32_t index, float seconds) override;
     void PlayAnimation(int32_t animation, bool, float) override { PlayAnimation(animation); }
     float get_Speed() override { return speed; }
     void set_Speed(float value) override { speed = value; }

@@ -66,7 +66,6 @@ protected:
     {
         Ref<GameObject> prefab = New<GameObject>(Str("bubble"));
         prefab->AddComponent<RederEngine::BoxCollider2D>()->set_isTrigger(true);
-        prefab->AddComponent<TriggerMethodRelay>();
         Ref<GameObject> visual = New<GameObject>(Str("picture"));
         visual->get_transform()->SetParent(prefab->get_transform(), false);
         visual->get_transform()->set_localScale({flipScale, 1.0f, 1.0f});
@@ -102,9 +101,11 @@ protected:
     // Game time passes and the level's timers follow.
     void Wait(float seconds)
     {
-        for (; seconds > 1e-6f; seconds -= 0.05f)
+        const float step = RederEngine::Time::get_fixedDeltaTime();
+        for (; seconds > 1e-6f; seconds -= step)
         {
-            Tick(std::fmin(seconds, 0.05f));
+            Tick(std::fmin(seconds, step));
+            runtime->FixedUpdate();
             runtime->Update();
         }
     }

@@ -1,6 +1,7 @@
 // The map menu's screens, its pointer through a full-screen video and its level entry style, on
 // the scene and input doubles.
 #include <gtest/gtest.h>
+#include "game/world/camera/CameraService.h"
 #include <string>
 #include <vector>
 #include "engine/scripting/runtime/ManagedText.h"
@@ -8,7 +9,7 @@
 #include "game/services/input/tests/InputDouble.h"
 #include "game/session/levels/MapRecord.h"
 #include "game/session/levels/LevelDatabase.h"
-#include "game/world/video/IntroVideo.h"
+#include "game/world/video/FullScreenVideoBinding.h"
 #include "game/session/interfaces/GameDirector.h"
 #include "game/session/levels/LevelFlow.h"
 #include "game/world/level/LevelRuntime.h"
@@ -38,7 +39,7 @@ protected:
     {
         GameTests::ResetScene();
         GameTests::ResetInput();
-        StaticsOf<IntroVideo>() = {};
+        FullScreenVideoBinding::set_IsPlaying(false);
         StaticsOf<TimeScaleControl>() = {};
         StaticsOf<GameDirector>() = {};
         menu = MapMenu::Attach(New<RE::GameObject>(Str("Menu")));
@@ -46,6 +47,7 @@ protected:
     }
     void TearDown() override
     {
+        FullScreenVideoBinding::set_IsPlaying(false);
         StaticsOf<GameDirector>() = {};
         GameTests::ResetScene();
     }
@@ -78,6 +80,17 @@ protected:
     Ref<MapMenu> menu;
 };
 
+TEST_F(MapMenuTest, LookingAtAPointHoldsTheCameraFourAboveItAtTheScreensDepth)
+{
+    MapMenu::LookAtPoint({2.0f, 1.0f, 0.0f});
+    Ref<CameraService> camera = CameraService::get_Instance();
+    ASSERT_TRUE(RE::Object::OperatorBool(camera));
+    EXPECT_EQ(camera->fixedPosition, 1);
+    EXPECT_EQ(camera->storedPosition.x, 2.0f);
+    EXPECT_EQ(camera->storedPosition.y, 5.0f);
+    EXPECT_EQ(camera->storedPosition.z, -8.4f);
+}
+
 TEST_F(MapMenuTest, ShowingTheCurrentScreenHidesAndShowsItAgain)
 {
     Ref<ModeComponent> mode = InstallMode();
@@ -99,7 +112,7 @@ TEST_F(MapMenuTest, ShowingTheCurrentScreenHidesAndShowsItAgain)
 
 TEST_F(MapMenuTest, DuringAVideoThePointerHidesAfterItIdlesAndAMouseMoveShowsIt)
 {
-    StaticsOf<IntroVideo>().playing = true;
+    FullScreenVideoBinding::set_IsPlaying(true);
     menu->ShowScreen(menu->mapScreen);
     Input().cursorVisible = false;
     Input().mouseX = 10.0f;
@@ -114,7 +127,7 @@ TEST_F(MapMenuTest, DuringAVideoThePointerHidesAfterItIdlesAndAMouseMoveShowsIt)
     Input().mouseX = 12.0f;
     Frame(0.1f);
     EXPECT_TRUE(Input().cursorVisible);
-    StaticsOf<IntroVideo>().playing = false;
+    FullScreenVideoBinding::set_IsPlaying(false);
     Frame(5.0f);
     EXPECT_TRUE(Input().cursorVisible) << "a free-pointer screen shows it without a video";
     EXPECT_EQ(Input().cursorLockState, 0);
@@ -276,14 +289,14 @@ TEST_F(MapMenuTest, AMapReturnPointsTheMapScreenAtTheAddressOrShowsTheOverlayFor
     };
 
     Ref<MapEntryRequest> plain = request(false);
-    StaticsOf<IntroVideo>().playing = true;
+    FullScreenVideoBinding::set_IsPlaying(true);
     EXPECT_FALSE(plain->IsReady(0));
     EXPECT_EQ(done, 1) << "nothing to fetch: done at once";
     EXPECT_FALSE(plain->IsReady(1)) << "no follow-up level";
     for (int frame = 2; frame < 6; ++frame)
         EXPECT_FALSE(plain->IsReady(frame)) << "the playing video holds the map back";
     EXPECT_EQ(plain->state, 4);
-    StaticsOf<IntroVideo>().playing = false;
+    FullScreenVideoBinding::set_IsPlaying(false);
     EXPECT_FALSE(plain->IsReady(6));
     EXPECT_TRUE(plain->IsReady(7));
     EXPECT_TRUE(menu->IsCurrent(menu->mapScreen));
@@ -308,7 +321,7 @@ TEST_F(MapMenuTest, ARunningLevelThatKeepsThePointerShowsItThroughAVideo)
     Ref<LevelRuntime> level = object->AddComponent<LevelRuntime>();
     level->keepsPointer = true;
     RunLevel(level);
-    StaticsOf<IntroVideo>().playing = true;
+    FullScreenVideoBinding::set_IsPlaying(true);
     Input().cursorVisible = false;
     Frame(0.4f);
     Frame(5.0f);

@@ -1,6 +1,7 @@
 // Pad and keyboard navigation over the toolkit's controls with the shared cursor (a bare one, whose
 // clips end on the next frame), on the scene and input doubles.
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <string>
 #include <vector>
 #include "api/core/RectTransform.h"
@@ -184,6 +185,16 @@ class NavigationCursorTest : public MenuNavigatorTest
 };
 
 std::vector<System::Object*> s_SimulationSpaces;
+
+TEST_F(NavigationCursorTest, TheCursorPrefabIsLoadedOnceForEveryCursorMadeFromIt)
+{
+    GameTests::TakeEngineCalls();
+    Ref<NavigationCursor> first = Cursor();
+    StaticsOf<NavigationCursor>().instance = nullptr; // the cursor went with its scene
+    EXPECT_NE(Cursor().Get(), first.Get());
+    const std::vector<std::string> calls = GameTests::TakeEngineCalls();
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), std::string("Resources.Load ") + NavigationCursor::kPrefabName), 1);
+}
 
 TEST_F(NavigationCursorTest, ItsParticlesSimulateInTheSpaceOfTheCameraItRidesOn)
 {

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "api/core/SystemInfo.h"
 #include <vector>
 #include "engine/scripting/runtime/ManagedBinaryIO.h"
 #include "engine/scripting/runtime/ManagedFiles.h"
@@ -11,7 +12,7 @@
 
 namespace
 {
-Ref<ResumePoint> ResumeRoundTrip(const Ref<ResumePoint>& point)
+Ref<ResumeEntry> ResumeRoundTrip(const Ref<ResumeEntry>& point)
 {
     Ref<ResumeStore> store = New<ResumeStore>();
     Ref<System::IO::MemoryStream> stream = New<System::IO::MemoryStream>();
@@ -42,42 +43,42 @@ TEST(ResumeStoreTest, TheFrameChainWithItsCarriedStateAndReturnsComesBack)
     child->flagged = true;
     top->carried->runState->GetChildren()->set_Item(1, child);
 
-    Ref<ResumePoint> point = New<ResumePoint>();
-    point->frame = top;
+    Ref<ResumeEntry> point = New<ResumeEntry>();
+    point->payload = top;
     point->address = New<LevelAddress>(1, 2, 3);
     point->address->subMap = 1;
-    Ref<ResumePoint> back = ResumeRoundTrip(point);
+    Ref<ResumeEntry> back = ResumeRoundTrip(point);
 
     ASSERT_TRUE(back->address);
     EXPECT_EQ(std::vector<int32_t>({back->address->world, back->address->level, back->address->map, back->address->subMap}), std::vector<int32_t>({1, 2, 3, 1}));
-    ASSERT_TRUE(back->frame);
-    EXPECT_EQ(back->frame->returnState, 3);
-    EXPECT_EQ(back->frame->checkpointIndex, 5);
-    ASSERT_TRUE(back->frame->carried);
-    EXPECT_EQ(back->frame->carried->respawnPosition.y, 2.0f);
-    EXPECT_EQ(back->frame->carried->elapsed, 12.5f);
-    EXPECT_TRUE(back->frame->carried->resumeAtExit);
-    Ref<LevelRunState> run = back->frame->carried->runState;
+    ASSERT_TRUE(back->payload);
+    EXPECT_EQ(back->payload->returnState, 3);
+    EXPECT_EQ(back->payload->checkpointIndex, 5);
+    ASSERT_TRUE(back->payload->carried);
+    EXPECT_EQ(back->payload->carried->respawnPosition.y, 2.0f);
+    EXPECT_EQ(back->payload->carried->elapsed, 12.5f);
+    EXPECT_TRUE(back->payload->carried->resumeAtExit);
+    Ref<LevelRunState> run = back->payload->carried->runState;
     ASSERT_TRUE(run);
     EXPECT_EQ(run->GetTotal(), 9);
     EXPECT_EQ(run->GetCollectedValue(), 16.0f);
     EXPECT_EQ(run->GetChildren()->get_Item(1)->GetRoot(), run);
-    ASSERT_TRUE(back->frame->parent);
-    EXPECT_EQ(back->frame->parent->checkpointIndex, 2);
-    EXPECT_FALSE(back->frame->parent->carried);
-    EXPECT_EQ(back->frame->parent->GetReturns()->get_Item(1)->exitPoint.x, 4.5f);
-    EXPECT_FALSE(back->frame->parent->parent);
+    ASSERT_TRUE(back->payload->parent);
+    EXPECT_EQ(back->payload->parent->checkpointIndex, 2);
+    EXPECT_FALSE(back->payload->parent->carried);
+    EXPECT_EQ(back->payload->parent->GetReturns()->get_Item(1)->exitPoint.x, 4.5f);
+    EXPECT_FALSE(back->payload->parent->parent);
 }
 
 TEST(ResumeStoreTest, AnAddressAloneComesBackWithoutAFrameAndCorruptBytesRaise)
 {
-    Ref<ResumePoint> point = New<ResumePoint>();
+    Ref<ResumeEntry> point = New<ResumeEntry>();
     point->address = New<LevelAddress>(0, 4, 1);
-    Ref<ResumePoint> back = ResumeRoundTrip(point);
+    Ref<ResumeEntry> back = ResumeRoundTrip(point);
     ASSERT_TRUE(back->address);
     EXPECT_EQ(back->address->level, 4);
     EXPECT_EQ(back->address->subMap, -1);
-    EXPECT_FALSE(back->frame);
+    EXPECT_FALSE(back->payload);
 
     Ref<System::Array<uint8_t>> cut = System::Array<uint8_t>::New(3);
     EXPECT_ANY_THROW(New<ResumeStore>()->ReadValue(New<System::IO::MemoryStream>(cut)));
@@ -88,7 +89,7 @@ TEST(ResumeStoreTest, PurgeDropsOnlyRecordsOlderThanTwentyDays)
     Ref<ResumeStore> store = New<ResumeStore>();
     store->entries = New<ResumeStore::EntryTable>();
     const System::DateTime now(2026, 3, 21, 12, 0, 0, System::DateTimeKind::Utc);
-    Ref<ResumePoint> point = New<ResumePoint>();
+    Ref<ResumeEntry> point = New<ResumeEntry>();
     store->GetEntries()->set_Item(Str("exact"), ResumeStore::Entry::Make(point, now.AddSeconds(-ResumeStore::kKeepSeconds), false));
     store->GetEntries()->set_Item(Str("older"), ResumeStore::Entry::Make(point, now.AddSeconds(-ResumeStore::kKeepSeconds - 1.0), false));
     store->GetEntries()->set_Item(Str("fresh"), ResumeStore::Entry::Make(point, now, false));
@@ -108,30 +109,25 @@ TEST(ResumeStoreTest, EachDeviceKeepsItsOwnEntryAndAnAddressAloneClearsThePayloa
     store->deviceKey = Str("device-b");
     store->Save(New<MapFrame>(), New<LevelAddress>(5, 0, 0));
     EXPECT_EQ(store->Get()->address->world, 5);
-    EXPECT_TRUE(store->Get()->frame);
+    EXPECT_TRUE(store->Get()->payload);
     store->deviceKey = Str("device-a");
     EXPECT_EQ(store->Get()->address->map, 4);
-    EXPECT_FALSE(store->Get()->frame) << "the address alone stores a null payload";
+    EXPECT_FALSE(store->Get()->payload) << "the address alone stores a null payload";
 }
 
-TEST(ResumeStoreTest, TheDeviceKeyIsARandomIdentifierKeptInThePersistentFolder)
+TEST(ResumeStoreTest, TheDeviceKeyIsTheEnginesDeviceIdentifierWhateverTheStorageLocation)
 {
     const std::filesystem::path folder = std::filesystem::temp_directory_path() / ("reder-resume-key-" + std::to_string(::getpid()));
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
     RuntimeAllowFileFolder(folder.string());
     GameTests::SetPersistentDataPath(folder.string());
-    const std::string first = ResumeStore::DeviceKey()->ToUtf8();
-    EXPECT_EQ(first.size(), 36u);
-    EXPECT_EQ(ResumeStore::DeviceKey()->ToUtf8(), first) << "read back, not made again";
-    EXPECT_FALSE(std::filesystem::exists(folder / "device-id.tmp"));
-    std::filesystem::remove(folder / "device-id");
-    EXPECT_NE(ResumeStore::DeviceKey()->ToUtf8(), first);
+    const std::string key = ResumeStore::DeviceKey()->ToUtf8();
+    EXPECT_EQ(key, RederEngine::SystemInfo::get_deviceUniqueIdentifier()->ToUtf8());
+    EXPECT_FALSE(key.empty());
+    EXPECT_TRUE(std::filesystem::is_empty(folder)) << "nothing of the key is kept beside the shared records";
+    GameTests::SetPersistentDataPath((folder / "elsewhere").string());
+    EXPECT_EQ(ResumeStore::DeviceKey()->ToUtf8(), key);
     std::filesystem::remove_all(folder);
-    // A folder the game may not write gives a key for this run, and says so.
-    GameTests::SetPersistentDataPath((folder / "gone").string() + "/../../../denied-folder");
-    GameTests::TakeLogEntries();
-    EXPECT_EQ(ResumeStore::DeviceKey()->ToUtf8().size(), 36u);
-    EXPECT_FALSE(GameTests::TakeLogEntries().empty());
 }
 } // namespace

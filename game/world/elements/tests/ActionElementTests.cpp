@@ -125,7 +125,7 @@ TEST_F(ActionElementTest, ABodyLaunchFliesByVelocityAndStopsDeadOnArrival)
     body->set_gravityScale(0.0f);
     launcher->OnInput(5, body);
     EXPECT_THROW(launcher->OnInput(5, body->get_transform()), ThrownException);
-    launcher->OnInput(1, Box(Vector3{4.0f, 0.0f, 0.0f}));
+    launcher->OnInput(1, Box(Vector3{4.0f, 0.0f, 3.0f}));
     float highest = 0.0f;
     for (int32_t step = 0; step < 70 && probe->values->get_Count() == 0; ++step)
     {
@@ -139,6 +139,7 @@ TEST_F(ActionElementTest, ABodyLaunchFliesByVelocityAndStopsDeadOnArrival)
     EXPECT_NEAR(body->get_position().y, 0.0f, 0.1f);
     EXPECT_EQ(body->get_velocity().x, 0.0f);
     EXPECT_EQ(body->get_velocity().y, 0.0f);
+    EXPECT_EQ(Unbox<Vector3>((*probe->values)[0]).z, 3.0f) << "output 0 reports the whole target";
 }
 
 TEST_F(ActionElementTest, StoppingTrackedLaunchesEndsThemWithoutCompletion)
@@ -240,7 +241,7 @@ TEST_F(ActionElementTest, TextsUseTheValuesOwnTextOrTheFormatAndAWrongFormatKeep
     EXPECT_NO_THROW(text->OnInput(0, Box(3))) << "no display made: nothing to show";
 }
 
-TEST_F(ActionElementTest, AFullScreenVideoPlaysOnAnyInputOnlyFromInsideTheStreamingAssets)
+TEST_F(ActionElementTest, AFullScreenVideoPlaysOnAnyInputAndRefusesAPathThatClimbsOutOfTheBundle)
 {
     EnterInternalCall<icall::Handheld_PlayFullScreenMovie_Bindings_Injected::Function>(icall::Handheld_PlayFullScreenMovie_Bindings_Injected::kName, &RecordMovie);
     s_Movie = {};
@@ -255,14 +256,24 @@ TEST_F(ActionElementTest, AFullScreenVideoPlaysOnAnyInputOnlyFromInsideTheStream
     EXPECT_EQ(s_Movie.controlMode, 3);
     EXPECT_EQ(s_Movie.scalingMode, 1);
 
+    // The host keeps "/..." inside the bundle and opens a URL as it is.
+    int32_t played = s_Movie.count;
+    for (const char* accepted : {"/Movies/a.mp4", "https://example.org/a.mp4", "movies/a..b.mp4"})
+    {
+        video->moviePath = Str(accepted);
+        video->OnInput(0, nullptr);
+        EXPECT_EQ(s_Movie.count, ++played) << accepted;
+        EXPECT_EQ(s_Movie.path, accepted);
+    }
+
     LogCapture log;
-    for (const char* refused : {"", "/etc/passwd", "../save.dat", "movies/../../x.mp4", "C:\\x.mp4", "movies//x.mp4", "\\\\host\\x", "movies/./x.mp4"})
+    for (const char* refused : {"", "../save.dat", "movies/../../x.mp4", "movies\\..\\x.mp4", "file:///bundle/../x.mp4"})
     {
         video->moviePath = Str(refused);
         video->OnInput(0, nullptr);
-        EXPECT_EQ(s_Movie.count, 2) << refused;
+        EXPECT_EQ(s_Movie.count, played) << refused;
     }
-    EXPECT_EQ(log.Count(), 8u) << "each refusal is logged";
+    EXPECT_EQ(log.Count(), 5u) << "each refusal is logged";
 }
 
 TEST_F(ActionElementTest, AWatchReportsACharacterThatMetTheConditionAndLaterLeft)
@@ -298,5 +309,6 @@ TEST_F(ActionElementTest, AWatchReportsACharacterThatMetTheConditionAndLaterLeft
     watch->Update();
     EXPECT_TRUE(watch->get_enabled()) << "both bits: never met";
     EXPECT_THROW(watch->OnInput(0, walker.character), ThrownException);
+    EXPECT_FALSE(watch->OnInput(7, Box(1.0f))) << "an unlisted id ignores its value";
 }
 } // namespace CharacterTests

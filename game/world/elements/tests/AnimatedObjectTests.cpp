@@ -120,6 +120,12 @@ TEST_F(AnimatedObjectTest, TintInputColoursTheInstanceOnlyAndDepthAndFlipMoveIt)
     EXPECT_EQ(element->instance->get_transform()->get_localPosition().x, 2.0f);
     element->OnInput(1, nullptr);
     EXPECT_LT(element->instance->get_transform()->get_localScale().x, 0.0f);
+
+    // The editor's look stands at the element's world point, depth included.
+    Ref<RederEngine::Transform> look = New<GameObject>(Str("look"))->get_transform();
+    element->ApplyLook(look);
+    EXPECT_EQ(look->get_position().x, 2.0f);
+    EXPECT_EQ(look->get_position().z, 3.0f);
 }
 
 TEST_F(AnimatedObjectTest, HangingWithoutABodyReparentsAndAWrongClassIsAnInvalidCast)

@@ -8,6 +8,8 @@
 #include "game/world/level/LevelRuntime.h"
 #include "engine/render/renderer/LineRenderer.h"
 #include "game/world/elements/GestureTutorial.h"
+#include "game/characters/pose/PoseAnimStatePlayer.h"
+#include "game/characters/pose/tests/PoseTestAssets.h"
 #include "game/world/touch/StepSequencer.h"
 #include "game/world/elements/tests/OutputTables.h"
 #include "game/world/touch/tests/TouchWorld.h"
@@ -188,6 +190,34 @@ TEST_F(GestureTutorialTest, TheHandDemonstratesWhileTheGameIsPaused)
     }
     EXPECT_NEAR(tutorial->hand->get_transform()->get_position().x, 3.5f, 1e-3f) << "half of the 0.5 s move to the offset";
 }
+TEST_F(GestureTutorialTest, APosedHandAnimatesOnTheElementsUnscaledClockWhileTheGameIsPaused)
+{
+    Ref<GameObject> prefab = New<GameObject>(Str("hand"));
+    Ref<PoseMeshRenderer> poses = prefab->AddComponent<PoseMeshRenderer>();
+    poses->forceVisible = true;
+    poses->SetAsset(PoseTestAssets::MakeAsset({{"finger", -1, std::vector<float>(90, 0.0f), 0.0f, 0.0f}}, {{0, 29}, {30, 59}, {60, 89}}));
+    Ref<PoseAnimStatePlayer> player = prefab->AddComponent<PoseAnimStatePlayer>();
+    player->set_PoseTarget(poses);
+    GameTests::KeepRegistryEntry(AssetRegistry::kHandName, prefab);
+    Ref<GestureTutorial> tutorial = Tutorial(0);
+    Ref<PoseMeshRenderer> hand = tutorial->hand->GetComponent<PoseMeshRenderer>();
+    ASSERT_TRUE(hand->advancedByOwner) << "the element advances it";
+    hand->forceVisible = true;
+    hand->OnEnable(); // shown: the engine's enable message
+
+    RederEngine::Time::set_timeScale(0.0f);
+    const float before = hand->get_Time();
+    hand->Update();
+    EXPECT_EQ(hand->get_Time(), before) << "no updating of its own";
+    Run(*tutorial, 6);
+    EXPECT_GT(hand->get_Time(), before) << "paused, the hand still moves";
+
+    Ref<RederEngine::Transform> spot = New<GameObject>(Str("spot"))->get_transform();
+    tutorial->PlaceAtPoint(spot);
+    EXPECT_EQ(spot->get_position().x, 2.0f);
+    EXPECT_EQ(tutorial->get_HandTransform().Get(), tutorial->hand->get_transform().Get());
+}
+
 TEST_F(GestureTutorialTest, TheSwipeLessonDrawsItsLineAndRingsThePointUntilTheFirstWaitIsOver)
 {
     GameTests::KeepRegistryEntry(AssetRegistry::kRingName, New<GameObject>(Str("ring")));

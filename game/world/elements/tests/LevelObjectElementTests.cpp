@@ -19,6 +19,9 @@
 #include "game/world/logic/ShakeCameraElement.h"
 #include "game/world/logic/AnimatorTriggerElement.h"
 #include "game/world/logic/PersistentFloatElement.h"
+#include "game/world/elements/CharacterSpawnElement.h"
+#include "game/world/level/LevelStateRegistry.h"
+#include "game/session/config/GameConfig.h"
 
 namespace CharacterTests
 {
@@ -188,6 +191,42 @@ TEST_F(LevelObjectElementTest, ACompoundMadeAtStartKeepsTheStateOfItsPersistentE
     compound->SetState(state);
     EXPECT_EQ(clone->value, 6.0f);
     EXPECT_EQ(compound->BitCount(), 0);
+
+    // The level's own registry keeps the compound and a float persistent beside a plain element.
+    Ref<PersistentFloatElement> loose = New<GameObject>(Str("loose"))->AddComponent<PersistentFloatElement>();
+    loose->value = 3.0f;
+    Ref<System::Array<System::Object>> levelObjects = System::Array<System::Object>::New(3);
+    (*levelObjects)[0] = MakeCounter("plain");
+    (*levelObjects)[1] = loose;
+    (*levelObjects)[2] = compound;
+    Ref<LevelStateRegistry> registry = New<LevelStateRegistry>(levelObjects);
+    Ref<System::Array<System::Object>> snapshot = registry->GetStates();
+    ASSERT_EQ(snapshot->get_Length(), 2);
+    loose->value = 0.0f;
+    clone->value = 0.0f;
+    registry->SetStates(snapshot);
+    EXPECT_EQ(loose->value, 3.0f);
+    EXPECT_EQ(clone->value, 6.0f);
+}
+
+TEST_F(LevelObjectElementTest, ACompoundNotYetMadeStepsOverTheBitsItCounts)
+{
+    StaticsOf<GameConfig>().instance = Cast<GameConfig>(RederEngine::ScriptableObject::CreateInstance(RederEngine::TypeOfClass<GameConfig>()));
+    StaticsOf<GameConfig>().instance->tallyValue = 2;
+    Ref<CompoundGroup> prefab = New<GameObject>(Str("group"))->AddComponent<CompoundGroup>();
+    prefab->elements = System::Array<LevelElement>::New(1);
+    (*prefab->elements)[0] = prefab->get_gameObject()->AddComponent<CharacterSpawnElement>();
+    Ref<CompoundInstanceElement> compound = New<GameObject>(Str("compound"))->AddComponent<CompoundInstanceElement>();
+    compound->prefab = prefab;
+    ASSERT_FALSE(compound->instance);
+    EXPECT_EQ(compound->BitCount(), 2);
+    Ref<System::Array<bool>> bits = System::Array<bool>::New(4);
+    int32_t offset = 1;
+    compound->WriteBits(bits, offset);
+    EXPECT_EQ(offset, 3);
+    compound->ReadBits(bits, offset);
+    EXPECT_EQ(offset, 5);
+    StaticsOf<GameConfig>().instance = nullptr;
 }
 TEST_F(LevelObjectElementTest, ACameraFollowerStartsOffWhenAskedAndThenMovesItsCopyToTheCamera)
 {

@@ -174,6 +174,16 @@ TEST_F(ScriptTest, WalkingToAPointBehindTurnsAndStopsOnceItIsPassed)
     EXPECT_FALSE(walker.body->get_IsWalking());
 }
 
+TEST_F(ScriptTest, TheDefaultWalkRunsAtTheCharactersOwnSpeedAfterAWalkMode)
+{
+    Walker walker = MakeWalker("npc", 0.0f, 0.0f);
+    Ref<CharacterScriptElement> script = Script(walker);
+    walker.body->WalkWith(-1, 7.0f, 1.0f); // a speed left over from an earlier walk
+    EXPECT_FLOAT_EQ(Unbox<float>(script->OnInput(5, Box(Vector3{4.0f, 0.0f, 0.0f}))), 2.0f);
+    script->Update();
+    EXPECT_EQ(walker.body->get_WalkSpeed(), walker.character->walkSpeed) << "the walk its reply was timed on";
+}
+
 TEST_F(ScriptTest, WalkModesRoundHalvesToEven)
 {
     Walker walker = MakeWalker("npc", 0.0f, 0.0f);
@@ -199,8 +209,10 @@ TEST_F(ScriptTest, AStateRequestOnABusyCharacterRepliesAFloatZeroAndPlaysNothing
 
     // Free, the state plays and the character is handed back just before its end.
     walker.character->EndCurrentState();
+    walker.player->TakeCalls();
     walker.player->stateLength = 0.57f;
     EXPECT_FLOAT_EQ(Unbox<float>(script->OnInput(2, Box(int32_t{3}))), 0.57f);
+    EXPECT_EQ(walker.player->TakeCalls().back(), "fade 3 over 0.50") << "half a second of cross-fade";
     EXPECT_TRUE(script->scriptState->IsActive());
     Wait(0.55f);
     EXPECT_FALSE(script->scriptState->IsActive());

@@ -1,5 +1,5 @@
 // A collected pickup spot hands its pickup to the heads-up display, in the UI toolkit's engine
-// world: the display's icon flies from the pickup's place and the pickup goes.
+// world: the display's icon flies from the pickup's place and the pickup goes when it lands.
 #include <gtest/gtest.h>
 #include "api/core/GameObject.h"
 #include "api/core/RectTransform.h"
@@ -68,7 +68,7 @@ protected:
     Ref<PickupSpotElement> spot;
 };
 
-TEST_F(PickupHandOverTest, TheDisplaysIconStartsAtThePickupAndThePickupGoes)
+TEST_F(PickupHandOverTest, TheDisplaysIconStartsAtThePickupWhichGoesWhenTheFlightIsDone)
 {
     Ref<RE::GameObject> pickupObject = spot->get_Pickup()->get_gameObject();
     ASSERT_TRUE(runtime->CollectPickup(spot));
@@ -77,7 +77,9 @@ TEST_F(PickupHandOverTest, TheDisplaysIconStartsAtThePickupAndThePickupGoes)
     EXPECT_EQ(flyer->get_position().x, 3.0f);
     EXPECT_EQ(flyer->get_position().y, 2.0f);
     EXPECT_TRUE(manager->overlayB->get_gameObject()->get_activeSelf());
-    EXPECT_FALSE(RE::Object::OperatorBool(pickupObject));
+    EXPECT_TRUE(RE::Object::OperatorBool(pickupObject)) << "the display holds the pickup while its icon flies";
+    manager->get_Timers()->Update(10.0f); // past the flight
+    EXPECT_FALSE(RE::Object::OperatorBool(pickupObject)) << "and destroys it when done";
     ASSERT_EQ(runtime->get_RunState()->collectedSlots->get_Count(), 1);
     EXPECT_EQ(runtime->get_RunState()->collectedSlots->get_Item(0), 4);
 }
@@ -86,7 +88,7 @@ TEST_F(PickupHandOverTest, ALevelThatIsNotRunningKeepsThePickup)
 {
     runtime->state = LevelRuntime::kRunning + 1;
     EXPECT_FALSE(runtime->CollectPickup(spot));
-    EXPECT_FALSE(manager->overlayA->flyer);
+    EXPECT_FALSE(manager->overlayB->flyer);
     EXPECT_TRUE(RE::Object::OperatorBool(spot->get_Pickup()));
 }
 } // namespace

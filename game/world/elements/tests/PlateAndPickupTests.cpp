@@ -260,10 +260,10 @@ TEST_F(PickupSpotTest, AHomingPickupThatArrivesEarlyFollowsUntilItsFlightTimeIsO
 {
     Ref<HomingPickup> pickup = MakeSpot(0)->get_Pickup();
     pickup->StartHoming(rig.hero->get_Character());
-    const RederEngine::Vector3 mid = rig.hero->get_Character()->GetMidPoint();
+    const RederEngine::Vector3 front = rig.hero->get_Character()->GetFrontPoint();
     const float start = Now();
-    // Put on the target at once: it stays, carried by the spring, until 5 s have passed.
-    pickup->body->set_position({mid.x, mid.y});
+    // Put on the target's front at once: it stays, carried by the spring, until 5 s have passed.
+    pickup->body->set_position({front.x, front.y});
     for (; Now() - start < 4.9f;)
     {
         Tick(0.1f);

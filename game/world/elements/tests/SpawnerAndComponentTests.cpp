@@ -369,6 +369,12 @@ TEST_F(SmallComponents, RandomClipPicksAlternateAndNeverLeaveTheList)
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(one->PickIndex(1), 0);
     EXPECT_EQ(one->PickIndex(0), -1);
+
+    // It is a trigger relay: its creator hears the entries.
+    int32_t heard = 0;
+    one->onTrigger = System::ActionOf<RederEngine::Collider2D>::FromLambda([&heard](Ref<RederEngine::Collider2D>) { ++heard; });
+    one->OnTriggerEnter2D(nullptr);
+    EXPECT_EQ(heard, 1);
 }
 
 TEST_F(SmallComponents, ACountedStackUsesItsLimitedTopThenTheUnlimitedOneForever)

@@ -55,6 +55,19 @@ TEST_F(TintedGroupTest, TheGroupIsBuiltUnderTheSpaceAndATintScalesEveryPart)
     EXPECT_EQ(0.0f, PartColour(1).g);
 }
 
+TEST_F(TintedGroupTest, ThePreviewTakesTheScenesLevelLibraryAndStandsAtTheElementsPoint)
+{
+    element->pointX = 3.0f;
+    element->pointY = 1.0f;
+    Ref<RederEngine::Transform> parent = New<GameObject>(Str("preview parent"))->get_transform();
+    Ref<RederEngine::Transform> preview = element->BuildPreview(parent);
+    ASSERT_TRUE(preview) << "the element's library is gone after its start: the level's is taken";
+    EXPECT_EQ(preview->get_parent().Get(), parent.Get());
+    EXPECT_EQ(2, preview->get_childCount());
+    EXPECT_EQ(preview->get_position().x, element->GetWorldPoint(nullptr).x);
+    EXPECT_EQ(preview->get_position().y, element->GetWorldPoint(nullptr).y);
+}
+
 TEST_F(TintedGroupTest, FadingInAHiddenGroupShowsItFromTransparentToThePartAlphas)
 {
     element->OnInput(0, nullptr);

@@ -112,11 +112,14 @@ TEST_F(ValueElementTest, AnEditorLogPassesInputsThroughAndLogsOnlyThroughItsSlot
     element->logEnabled = true;
     EXPECT_THROW(element->OnInput(7, Box(1.0f)), ThrownException);
     EXPECT_EQ(TakeLog(), "") << "a missing slot fires nothing";
+    element->pointX = 1.0f;
+    element->pointY = 2.5f;
     element->OnInput(1, Str("hello"));
     EXPECT_EQ(TakeLog(), "p:1 ");
     const std::vector<std::string> entries = GameTests::TakeLogEntries();
     ASSERT_EQ(entries.size(), 1u);
     EXPECT_NE(entries[0].find("2: log | hello | 4"), std::string::npos) << entries[0];
+    EXPECT_NE(entries[0].find(" | " + RederEngine::Vector2{1.0f, 2.5f}.ToString()->ToUtf8() + " | "), std::string::npos) << "the point's own text: " << entries[0];
 
     (*element->slots)[1]->stopAfterLog = true;
     EXPECT_THROW(element->OnInput(1, nullptr), ThrownException);

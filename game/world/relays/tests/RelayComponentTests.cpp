@@ -8,6 +8,7 @@
 #include "engine/scripting/runtime/ManagedTypes.h"
 #include "game/characters/core/tests/CharacterWorld.h"
 #include "game/world/logic/PersistentFloatElement.h"
+#include "game/characters/body/BodyContactSensor.h"
 #include "game/characters/body/tests/RelayProbes.h"
 #include "game/world/relays/ConditionRelay.h"
 
@@ -97,7 +98,12 @@ TEST_F(RelayComponentTest, ATriggerRelayCallsOnlyARegisteredMethodWithTheExactPa
 
 TEST_F(RelayComponentTest, AConditionRelayTellsItsChosenListenersOnceTheConditionHasHeld)
 {
-    Ref<ConditionProbe> source = New<GameObject>(Str("sensor"))->AddComponent<ConditionProbe>();
+    Ref<BodyContactSensor> source = New<GameObject>(Str("sensor"))->AddComponent<BodyContactSensor>();
+    const Ref<RederEngine::Collider2D> contact = New<GameObject>(Str("wall"))->AddComponent<RederEngine::BoxCollider2D>();
+    const auto turn = [&](bool value, float now) {
+        source->contactCollider = value ? contact : nullptr;
+        (value ? source->timeBecameTrue : source->timeBecameFalse) = now;
+    };
     Ref<ConditionRelay> relay = source->get_gameObject()->AddComponent<ConditionRelay>();
     relay->source = source;
     relay->delayOn = 0.5f;
@@ -128,12 +134,12 @@ TEST_F(RelayComponentTest, AConditionRelayTellsItsChosenListenersOnceTheConditio
     relay->Start();
     EXPECT_EQ(heard(), "000") << "every listener hears false at start";
 
-    source->Turn(true, Now());
+    turn(true, Now());
     run(0.4f);
-    source->Turn(false, Now());
+    turn(false, Now());
     run(1.0f);
     EXPECT_EQ(heard(), "000") << "true for 0.4 s never reaches the listeners";
-    source->Turn(true, Now());
+    turn(true, Now());
     run(0.7f);
     EXPECT_EQ(heard(), "111");
 
@@ -149,10 +155,10 @@ TEST_F(RelayComponentTest, AConditionRelayTellsItsChosenListenersOnceTheConditio
 
     relay->Select(Box(-1.0f));
     relay->invert = true;
-    source->Turn(false, Now());
+    turn(false, Now());
     run(0.2f);
     EXPECT_EQ(heard(), "111") << "inverted: a failed condition tells true";
-    source->Turn(true, Now());
+    turn(true, Now());
     run(0.7f);
     EXPECT_EQ(heard(), "000") << "and false while it holds";
 }

@@ -200,6 +200,28 @@ TEST_F(TileWorldTest, StaleShapesAreKeptUntilARebuildIsAsked)
     EXPECT_EQ(terrain->shapes->get_Length(), 3);
     EXPECT_TRUE(terrain->EnsureShapes(true));
     EXPECT_EQ(terrain->shapes->get_Length(), 640);
+
+    // A stale recorded size over masks that fit the sheet is repaired, and the masks stay.
+    terrain->ShapeAt(New<GridPoint>(3, 2))->mask = 0x1FF;
+    terrain->sheetSize = New<GridPoint>(0, 0);
+    EXPECT_TRUE(terrain->EnsureShapes(true));
+    EXPECT_TRUE(terrain->sheetSize->SameAs(tileSet->tileCount));
+    EXPECT_EQ(terrain->ShapeAt(New<GridPoint>(3, 2))->mask, 0x1FF);
+}
+
+TEST_F(TileWorldTest, IndexToPointOnASheetWithoutColumnsIsTheDivideByZeroError)
+{
+    Ref<TileSet> tileSet = MakeTileSet(1);
+    tileSet->tileCount = New<GridPoint>(0, 0);
+    try
+    {
+        tileSet->IndexToPoint(5);
+        FAIL() << "expected an error";
+    }
+    catch (const ThrownException& thrown)
+    {
+        EXPECT_TRUE(thrown.As<System::DivideByZeroException>());
+    }
 }
 
 TEST_F(TileWorldTest, RetilingAtACornerTouchesOnlyTheCellsInsideTheMap)

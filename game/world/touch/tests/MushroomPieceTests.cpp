@@ -47,6 +47,20 @@ TEST_F(MushroomPieceTest, AGrownPieceIsPinnedTintedAndPlaysItsGrowClip)
     EXPECT_EQ(TakeSpawned().size(), 1u);
 }
 
+TEST_F(MushroomPieceTest, APieceWithASecondLayerPlaysItsSecondGrowClipThere)
+{
+    Ref<MushroomPiece> piece = GrowOnCrate();
+    Ref<FakePoseTarget> layer = piece->get_gameObject()->AddComponent<FakePoseTarget>();
+    piece->overlay = layer;
+    piece->Attach(crate, {0.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}, {0.0f, 1.0f});
+    const Ref<WeightedEntry> second = piece->AnimEntry(1);
+    ASSERT_TRUE(layer->current);
+    EXPECT_EQ(layer->current->rangeIndex, second->value);
+    EXPECT_EQ(layer->current->range->get_speed(), second->speed);
+    EXPECT_EQ(Cast<RecordingPlayer>(piece->animPlayer)->animation, piece->AnimEntry(0)->value) << "the first layer keeps the grow clip";
+    EXPECT_FALSE(piece->get_PoseTarget()) << "a player that is not a pose player has no pose target";
+}
+
 TEST_F(MushroomPieceTest, APieceWithersTheFrameAfterItsBodyGoesAndOnceOnly)
 {
     Ref<MushroomPiece> piece = GrowOnCrate();

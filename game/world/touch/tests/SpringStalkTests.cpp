@@ -1,6 +1,7 @@
 // Spring stalks: growing free and on a body, the springs eased in, the head following its body,
 // the wither and the layers an attached stalk may stay on.
 #include <gtest/gtest.h>
+#include "engine/scripting/runtime/ManagedException.h"
 #include "api/core/Transform.h"
 #include "engine/core/logging/LogCapture.h"
 #include "engine/physics2d/SpringJoint2D.h"
@@ -220,6 +221,9 @@ TEST_F(SpringStalkTest, TheHeadTimesItsClipsAndAGrowthEndsAFlicker)
     const float seconds = head->PlayClips(head->witherClips, true, 2.0f);
     EXPECT_FLOAT_EQ(seconds, 30.0f / (static_cast<float>(PoseMeshRenderer::kFrameRate) * 2.0f));
     EXPECT_FLOAT_EQ((*head->parts)[0]->get_Target()->get_CurrentEntry()->range->get_speed(), 2.0f);
+    head->variant = 1;
+    EXPECT_THROW(head->PlayClips(head->witherClips, true, 1.0f), ThrownException) << "variant 1 of a one-clip list is no entry";
+    head->variant = 0;
 
     head->Flicker();
     EXPECT_FALSE(head->glow->get_enabled());
