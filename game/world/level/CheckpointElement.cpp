@@ -99,6 +99,7 @@ void CheckpointElement::SetState(Ref<System::Object> state)
 }
 
 REDER_CLASS_BEGIN(CheckpointElement, "", "CheckpointElement")
+    REDER_IMPLEMENTS(IStatefulObject);
     REDER_FIELD(target);
     REDER_FIELD(point);
     REDER_FIELD(depth);

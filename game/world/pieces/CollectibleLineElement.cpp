@@ -291,13 +291,13 @@ void CollectibleLineElement::Recenter()
         (*points)[i] = (*points)[i] - mean;
 }
 
-void CollectibleLineElement::WriteMarks(Ref<System::Array<bool>> bits, int32_t& index)
+void CollectibleLineElement::WriteBits(Ref<System::Array<bool>> bits, int32_t& index)
 {
     for (int32_t i = 0; i < get_ItemCount(); ++i)
         (*bits)[index++] = !(*collectedNow)[i] && !(*collectedBefore)[i];
 }
 
-void CollectibleLineElement::ReadMarks(Ref<System::Array<bool>> bits, int32_t& index)
+void CollectibleLineElement::ReadBits(Ref<System::Array<bool>> bits, int32_t& index)
 {
     for (int32_t i = 0; i < get_ItemCount(); ++i)
         (*collectedBefore)[i] = !(*bits)[index++];
@@ -327,6 +327,7 @@ REDER_CLASS_END()
 REDER_CLASS_BEGIN(CollectibleLineElement, "", "CollectibleLineElement")
     REDER_IMPLEMENTS(IStatefulObject);
     REDER_IMPLEMENTS(ICollectibleSet);
+    REDER_IMPLEMENTS(IPersistentState);
     REDER_FIELD(target);
     REDER_FIELD(points);
     REDER_FIELD(offset);
