@@ -790,10 +790,10 @@ void LevelRuntime::AskPlayerChoice(Ref<System::ActionOf<bool>> answer)
     choiceAnswered = true;
     choiceWaiters = New<System::Collections::Generic::List<System::ActionOf<bool>>>();
     Ref<System::Array<System::String>> buttons = System::Array<System::String>::New(2);
-    (*buttons)[0] = Str("choice.go_on");
-    (*buttons)[1] = Str("choice.hold_back");
+    (*buttons)[0] = MessageDialog::Localised("choice.go_on");
+    (*buttons)[1] = MessageDialog::Localised("choice.hold_back");
     Ref<LevelRuntime> self = this;
-    MessageDialog::Show(Str("choice.question"), buttons, System::ActionOf<int32_t>::FromLambda([self, settings, answer](int32_t button) {
+    MessageDialog::Show(MessageDialog::Localised("choice.question"), buttons, System::ActionOf<int32_t>::FromLambda([self, settings, answer](int32_t button) {
                             settings->flag = button == 1;
                             OptionStore::SetPlatformOptions(OptionStore::get_Current(), settings);
                             const bool value = !settings->flag;

@@ -7,7 +7,7 @@
 #include "api/core/GameObject.h"
 #include "engine/scripting/runtime/ManagedException.h"
 #include "engine/scripting/runtime/ManagedTypes.h"
-#include "game/world/camera/CameraDirector.h"
+#include "game//world/camera/CameraDirector.h"
 #include "game/world/camera/CameraService.h"
 #include "game/session/progress/SharedProgressStore.h"
 #include "engine/core/logging/LogCapture.h"
@@ -546,10 +546,16 @@ TEST_F(LevelRunTest, ACheckpointsStartMakesItsVisualOrItsTriggerAreaUnderTheWorl
     const int32_t count = area->outline->get_Length();
     for (int32_t i = 0; i < count; ++i) // a convex outline, in order
         (*area->outline)[i] = {std::cos(6.2831853f * float(i) / float(count)), std::sin(6.2831853f * float(i) / float(count))};
-    runtime->startupReceivers = System::Array<LevelElement>::New(2);
+    Ref<CheckpointElement> bare = AddCheckpoint(2, 12.0f, 3.0f);
+    runtime->startupReceivers = System::Array<LevelElement>::New(3);
     (*runtime->startupReceivers)[0] = marked;
     (*runtime->startupReceivers)[1] = area;
-    Start();
+    (*runtime->startupReceivers)[2] = bare;
+    {
+        LogCapture log;
+        Start();
+        EXPECT_TRUE(log.HasMessage("CheckpointElement: no checkpoint prefab on checkpoint")) << "a checkpoint without its prefab cannot be touched, and says so";
+    }
 
     Ref<RederEngine::Transform> visual = marked->visual->get_transform();
     EXPECT_EQ(visual->get_parent().Get(), runtime->get_WorldAnchor().Get());
