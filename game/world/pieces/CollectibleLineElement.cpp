@@ -277,6 +277,14 @@ void CollectibleLineElement::set_Position(RederEngine::Vector3 value)
     offset = {local.x, local.y};
 }
 
+void CollectibleLineElement::ChangeTarget(Ref<ObjectOperationsElement> newTarget)
+{
+    const RederEngine::Vector3 placed = get_Position();
+    target = newTarget;
+    reference = nullptr;
+    set_Position(placed);
+}
+
 void CollectibleLineElement::Recenter()
 {
     RederEngine::Vector2 mean{0.0f, 0.0f};
@@ -355,6 +363,7 @@ REDER_CLASS_BEGIN(CollectibleLineElement, "", "CollectibleLineElement")
     REDER_METHOD(SlotPosition);
     REDER_METHOD(get_Position);
     REDER_METHOD(set_Position);
+    REDER_METHOD(ChangeTarget);
     REDER_METHOD(Recenter);
     REDER_METHOD(get_ItemCount);
     REDER_METHOD(GetState);

@@ -45,6 +45,8 @@ class CollectibleLineElement final : public TargetedElement, public IStatefulObj
     RederEngine::Vector3 SlotPosition(int32_t index);
     RederEngine::Vector3 get_Position() override;
     void set_Position(RederEngine::Vector3 value) override;
+    // Another target element; the line keeps its place in the world.
+    void ChangeTarget(Ref<ObjectOperationsElement> newTarget);
     void Recenter();
 
     int32_t get_ItemCount() override { return points ? points->get_Length() : 0; }

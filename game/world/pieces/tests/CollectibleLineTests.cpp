@@ -168,6 +168,21 @@ TEST_F(CollectibleLineTest, AnEmittedLineSlidesOutOfThePointOneSlotPerTenthOfASe
     EXPECT_TRUE((*line->pieces)[0]->get_TouchEnabled());
 }
 
+TEST_F(CollectibleLineTest, AnotherTargetKeepsTheLinesWorldPlacement)
+{
+    Ref<CollectibleLineElement> line = MakeLine(1);
+    const RederEngine::Vector3 before = line->get_Position();
+    Ref<GameObject> crate = New<GameObject>(Str("crate"));
+    crate->get_transform()->set_position({10.0f, -3.0f, 0.0f});
+    Ref<ObjectOperationsElement> body = crate->AddComponent<ObjectOperationsElement>();
+    body->targetTransform = crate->get_transform();
+    line->ChangeTarget(body);
+    EXPECT_EQ(line->target.Get(), body.Get());
+    EXPECT_FLOAT_EQ(line->offset.x, before.x - 10.0f) << "the offset is now in the crate's space";
+    EXPECT_FLOAT_EQ(line->offset.y, before.y + 3.0f);
+    EXPECT_FLOAT_EQ(line->get_Position().x, before.x);
+}
+
 TEST_F(CollectibleLineTest, PiecesAppearingOneByOneComeAtTheirIntervals)
 {
     Ref<CollectibleLineElement> line = MakeLine(3);
