@@ -350,20 +350,7 @@ bool GameDirector::WatchTitle()
     if (!RederEngine::Object::OperatorBool(title))
         return false;
     Ref<GameDirector> self = this;
-    title->set_OnContinue(TitleContinueHandler::FromLambda([self, title](Ref<OutroFunction> outro) {
-        if (outro.Get() == nullptr)
-        {
-            self->LeaveTitle(title);
-            return;
-        }
-        // The title stays on screen while its outro plays.
-        const float length = outro->Invoke();
-        Ref<CallbackAction> wait = ActionManager::CreateTimedAction(ProgressCallback::FromLambda([](float) {}), length);
-        wait->add_Completed(ActionEventHandler::FromLambda([self, title](Ref<System::Object>, Ref<ActionEventArgs>) {
-            if (RederEngine::Object::OperatorBool(title))
-                self->LeaveTitle(title);
-        }));
-    }));
+    title->set_OnContinue(TitleContinueHandler::FromLambda([self, title](Ref<OutroFunction>) { self->LeaveTitle(title); }));
     return true;
 }
 

@@ -309,21 +309,6 @@ TEST_F(DirectorTest, TheScenesTitleHandsOverToTheMapScreen)
     EXPECT_TRUE(root->IsCurrent(root->mapScreen));
 }
 
-TEST_F(DirectorTest, TheTitlesOutroPlaysBeforeTheMapScreenTakesOver)
-{
-    Ref<TitleScreen> title = New<GameObject>(Str("Title"))->AddComponent<TitleScreen>();
-    StartUp();
-    title->outroDuration = 1.0f;
-    Ref<MapMenu> root = director->screenRoot;
-    title->Dismiss();
-    RunActions(0.9f);
-    EXPECT_TRUE(title->get_gameObject()->get_activeSelf()) << "the outro is still playing";
-    EXPECT_FALSE(root->IsCurrent(root->mapScreen));
-    RunActions(0.1f);
-    EXPECT_FALSE(title->get_gameObject()->get_activeSelf());
-    EXPECT_TRUE(root->IsCurrent(root->mapScreen));
-}
-
 TEST_F(DirectorTest, TheControlSchemePicksTheModeClass)
 {
     for (int32_t scheme : {0, 1, 4})

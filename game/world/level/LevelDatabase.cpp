@@ -313,7 +313,7 @@ REDER_CLASS_BEGIN(World, "", "World")
     REDER_METHOD(Clone);
     REDER_METHOD(GetLevel);
     REDER_METHOD(TryGetLevel).Out(1);
-    REDER_FIELD(name);
+    REDER_FIELD_ACCESS(name, kFieldPrivate);
     REDER_FIELD_ACCESS(database, kFieldPrivate);
     REDER_METHOD(ResourceEntry);
 REDER_CLASS_END()

@@ -173,9 +173,7 @@ void LevelRuntime::StartLevel(const Ref<LevelAddress>& levelAddress, int32_t kin
         PlaceHero(levelRoot, kind);
     if (!RederEngine::Object::OperatorBool(boundsWatcher))
         boundsWatcher = OffscreenTracker::Create(this, kBoundsWatcherMargin);
-    // A mode the screens left on the camera gives way to its automatic following.
     Ref<CameraService> camera = CameraService::get_Instance();
-    camera->SetDefaultMode();
     if (RederEngine::Object::OperatorBool(hero))
         camera->SetTarget(hero->get_Model());
     const RederEngine::Vector3 origin = levelRoot->get_position();

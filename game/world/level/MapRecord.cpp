@@ -83,8 +83,8 @@ REDER_CLASS_BEGIN(MapRecord, "", "MapRecord")
     REDER_METHOD(SetFlags);
     REDER_METHOD(get_FirstFlag);
     REDER_METHOD(set_FirstFlag);
-    REDER_FIELD(secondText);
-    REDER_FIELD(introVideo);
+    REDER_FIELD_ACCESS(secondText, kFieldPrivate);
+    REDER_FIELD_ACCESS(introVideo, kFieldPrivate);
     REDER_METHOD(SetAssetName);
     REDER_METHOD(HasIntro);
 REDER_CLASS_END()

@@ -159,10 +159,8 @@ TEST_F(LevelRunTest, TheCameraLimitsFollowTheRootAndTheFarLayerTakesTheDeepChild
     runtime->backgroundSource->background = background;
     runtime->farLayerDepth = 100.0f;
     runtime->farLayerDrop = 200.0f;
-    CameraService::get_Instance()->ToggleMode(); // left by a screen
     Start();
 
-    EXPECT_TRUE(CameraService::get_Instance()->IsDefaultMode()) << "the run's camera follows automatically";
     EXPECT_FALSE(shimmer->playing) << "the background's effects are prepared before it is copied";
     const RederEngine::Rect bounds = CameraService::get_Instance()->get_Bounds();
     EXPECT_FLOAT_EQ(bounds.m_XMin, 90.0f);
