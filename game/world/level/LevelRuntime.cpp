@@ -668,7 +668,9 @@ void LevelRuntime::RestoreSnapshot(Ref<RunSnapshot> snapshot)
         hero->get_Model()->set_localPosition({respawnPosition.x, respawnPosition.y + 0.1f, 0.0f});
     startTime = RederEngine::Time::get_time() - snapshot->elapsed;
     choiceAnswered = snapshot->choiceAnswered;
-    runState = snapshot->runState ? New<LevelRunState>(snapshot->runState) : nullptr;
+    // A stored record without a run state keeps the fresh one: the level end reads it.
+    if (snapshot->runState)
+        runState = New<LevelRunState>(snapshot->runState);
 }
 
 bool LevelRuntime::RouteInput(WalkArgs command)

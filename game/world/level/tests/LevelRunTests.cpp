@@ -500,6 +500,9 @@ TEST_F(LevelRunTest, ARestoredSnapshotPutsTheHeroJustAboveItsPlaceAndKeepsTheEla
     EXPECT_NEAR(runtime->get_ElapsedTime(), snapshot->elapsed, 1e-4f);
     EXPECT_NE(runtime->runState.Get(), snapshot->runState.Get()) << "a copy of the run state";
     runtime->RestoreSnapshot(nullptr);
+    snapshot->runState = nullptr; // a stored record that kept none
+    runtime->RestoreSnapshot(snapshot);
+    EXPECT_TRUE(runtime->runState) << "the run keeps its own";
 }
 
 TEST_F(LevelRunTest, TheStartHandsTheHeroItsMassAndAirJumpAndTheEndStopsTheCamera)
