@@ -10,6 +10,8 @@
 #include "engine/scripting/runtime/ManagedText.h"
 #include "engine/scripting/runtime/ManagedTypes.h"
 #include "game/world/content/Prefetcher.h"
+#include "api/core/DelegateField.h"
+#include "game/characters/hero/ItemCatalogue.h"
 #include "game/session/context/AssetRegistry.h"
 #include "game/world/content/ContentLoader.h"
 #include "game/services/audio/SoundKit.h"
@@ -734,14 +736,16 @@ void GameDirector::WireRuntime(const Ref<LevelRuntime>& runtime)
 {
     Ref<GameDirector> self = this;
     runtime->finished = System::ActionOf<LevelResult>::FromLambda([self](Ref<LevelResult> result) { self->OnLevelFinished(result); });
-    runtime->failed = System::ActionOf<int32_t>::FromLambda([self](int32_t code) { self->OnLevelFailed(code); });
+    ExchangeDelegateField(runtime->failed, System::ActionOf<int32_t>::FromLambda([self](int32_t code) { self->OnLevelFailed(code); }), true);
     runtime->subMapRequested = SubMapHandler::FromLambda([self](int32_t index, bool keep) { return self->levelFlow->EnterSubMap(index, keep); });
-    runtime->checkpointReached = CheckpointHandler::FromLambda([self](Ref<CheckpointElement> marker) {
+    ExchangeDelegateField(runtime->checkpointReached, CheckpointHandler::FromLambda([self](Ref<CheckpointElement> marker) {
         if (self->levelFlow->TryCheckpoint(marker))
             UIManager::ShowCheckpointNotice();
-    });
+    }),
+                          true);
     // A failed try and a found secret reach the snapshot the next try resumes from.
-    runtime->snapshotUpdate = SnapshotUpdateHandler::FromLambda([self](Ref<SnapshotUpdater> update) { self->levelFlow->IsAllowed(update); });
+    ExchangeDelegateField(runtime->snapshotUpdate, SnapshotUpdateHandler::FromLambda([self](Ref<SnapshotUpdater> update) { self->levelFlow->IsAllowed(update); }), true);
+    runtime->gearValidator = GearOfferValidator::FromLambda([](int32_t slot, int32_t index, Ref<System::Object>) { return IsGearOffered(slot, index); });
     Ref<LevelRuntime> level = runtime;
     runtime->itemNotice = ItemNoticeHandler::FromLambda([level](int32_t a, int32_t b) { UIManager::ShowItemNotice(level, a, b); });
 }
@@ -833,13 +837,15 @@ void GameDirector::OnLevelFinished(const Ref<LevelResult>& result)
         Ref<LevelRuntime> runtime = result->runtime;
         const int32_t runTotal = runtime->get_RunState()->GetRoot()->GetTotal();
 
-        // Snapshot 0 is the map as the run leaves it; snapshot k + 1 the one kept at checkpoint k.
+        // Snapshot 0 is the map as the run leaves it; snapshot k + 1 what sub-map k kept when the
+        // player last left it.
         Ref<ProgressRecord> fresh = New<ProgressRecord>();
         fresh->completed = true;
-        Ref<System::Array<LevelSnapshot>> snapshots = System::Array<LevelSnapshot>::New(runtime->CheckpointCount() + 1);
+        const int32_t subMapCount = map->subMaps ? map->subMaps->get_Count() : 0;
+        Ref<System::Array<LevelSnapshot>> snapshots = System::Array<LevelSnapshot>::New(subMapCount + 1);
         for (int32_t i = 0; i < snapshots->get_Length(); ++i)
         {
-            Ref<LevelSnapshot> snapshot = i == 0 ? runtime->OwnCollection() : runtime->CheckpointSnapshot(i - 1);
+            Ref<LevelSnapshot> snapshot = i == 0 ? runtime->OwnCollection() : SubMapCollection(i - 1);
             (*snapshots)[i] = snapshot ? snapshot : LevelSnapshot::Empty();
             if (i < old->snapshots->get_Length())
                 (*snapshots)[i]->MergeFrom((*old->snapshots)[i]);
@@ -857,8 +863,8 @@ void GameDirector::OnLevelFinished(const Ref<LevelResult>& result)
     const float wait = result->nextStep ? 0.0f : (countsRecords ? 2.0f : (inSubMap ? 3.0f : 1.0f));
     if (inSubMap && !result->noCamera)
     {
-        const RederEngine::Vector2 focus = result->runtime->FocusPoint();
-        transition->Focus(focus.x, focus.y, 0.0f);
+        const RederEngine::Vector3 goal = result->runtime->get_GoalPosition();
+        transition->Focus(goal.x, goal.y, 0.0f);
     }
     Ref<System::Action> continuation;
     if (inSubMap && levelFlow->IsLeafSubMap())
@@ -881,6 +887,24 @@ void GameDirector::OnLevelFinished(const Ref<LevelResult>& result)
     StartDirectorWait(wait, System::Action::FromLambda([self, inSubMap, countsRecords, wasCompleted, results, map, continuation] {
         self->EndLevel(inSubMap, countsRecords, wasCompleted, results, map, continuation);
     }));
+}
+
+bool GameDirector::IsGearOffered(int32_t slot, int32_t index)
+{
+    if ((slot != 0 && slot != 1) || index < 0)
+        return false;
+    // Without the catalogue there is nothing to check the item against.
+    Ref<ItemCatalogue> catalogue = AssetRegistry::GetAs<ItemCatalogue>(ItemCatalogue::kRegistrySlot);
+    return !catalogue || index < catalogue->GetCount(slot);
+}
+
+Ref<LevelSnapshot> GameDirector::SubMapCollection(int32_t index)
+{
+    Ref<MapFrame> top = levelFlow->mapStack;
+    Ref<RunSnapshot> left;
+    if (!top || !top->returns || !top->returns->TryGetValue(index, left) || !left)
+        return nullptr;
+    return left->collectedMarks;
 }
 
 void GameDirector::EndLevel(bool inSubMap, bool countsRecords, bool wasCompleted, const Ref<System::Collections::Generic::List<GoalResult>>& results,

@@ -25,7 +25,7 @@ void LevelFlow::Begin(const Ref<LevelAddress>& runAddress, const Ref<LevelRuntim
     if (!runAddress)
     {
         if (Ref<MapFrame> frame = StaticsOf<LevelFlow>().unaddressed; frame && runRuntime)
-            runRuntime->ApplyCarried(frame->carried);
+            runRuntime->RestoreSnapshot(frame->carried);
     }
     const bool keepsStack = kind == 5 || kind == 6 || kind == 8 || kind == 9;
     if (!keepsStack)
@@ -35,7 +35,7 @@ void LevelFlow::Begin(const Ref<LevelAddress>& runAddress, const Ref<LevelRuntim
     }
     if (runRuntime && mapStack)
     {
-        runRuntime->ApplyCarried(mapStack->carried);
+        runRuntime->RestoreSnapshot(mapStack->carried);
         runRuntime->set_CheckpointNumber(mapStack->checkpointIndex);
     }
 }
@@ -101,7 +101,7 @@ void LevelFlow::ExitSubMap(bool returnToParent, bool confirmed)
     }
     const int32_t left = address->subMap;
     mapStack = mapStack ? mapStack->parent : nullptr;
-    Ref<RunSnapshot> snapshot = runtime->GetCarriedSnapshot();
+    Ref<RunSnapshot> snapshot = runtime->CaptureSnapshot();
     if (Ref<LevelRunState> state = runtime->get_RunState())
         state->returned = true;
     RederEngine::Vector2 back{0.0f, 0.0f};
@@ -143,7 +143,7 @@ bool LevelFlow::HasRuntime()
 
 void LevelFlow::SetCheckpoint(int32_t index)
 {
-    Ref<RunSnapshot> snapshot = runtime->GetCarriedSnapshot();
+    Ref<RunSnapshot> snapshot = runtime->CaptureSnapshot();
     if (!address)
     {
         Ref<MapFrame>& frame = StaticsOf<LevelFlow>().unaddressed;
@@ -251,8 +251,9 @@ void LevelFlow::PreviousCheckpoint(int32_t kind)
 
 void LevelFlow::RestartAhead(int32_t kind)
 {
-    const RederEngine::Vector2 focus = runtime->FocusPoint();
-    runtime->SetStartPosition(focus.x - 8.0f, focus.y + 2.0f);
+    // Start positions are in the root's space.
+    const RederEngine::Vector3 goal = runtime->get_Root()->InverseTransformPoint(runtime->get_GoalPosition());
+    runtime->SetStartPosition(goal.x - 8.0f, goal.y + 2.0f);
     runtime->set_CheckpointNumber(runtime->CheckpointCount());
     SetCheckpoint(runtime->CheckpointCount());
     Restart(kind);

@@ -6,6 +6,7 @@
 #include "api/core/Camera.h"
 #include "api/core/Screen.h"
 #include "api/core/Transform.h"
+#include "api/core/DelegateField.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "game/world/camera/CameraDirector.h"
 #include "game/world/camera/CameraService.h"
@@ -55,9 +56,10 @@ void MixCharacter(uint64_t& hash, const Ref<Character>& character)
 
 void LevelReporter::Start()
 {
-    runtime->heroHit = HeroHitHandler::Bind(Ref<LevelReporter>(this), &LevelReporter::OnHeroHit);
-    runtime->ended = LevelEndHandler::Bind(Ref<LevelReporter>(this), &LevelReporter::OnEnded);
-    runtime->levelFailed = LevelOutcomeHandler::Bind(Ref<LevelReporter>(this), &LevelReporter::OnFailed);
+    // Beside the handlers the level's elements subscribed at its start.
+    ExchangeDelegateField(runtime->heroHit, HeroHitHandler::Bind(Ref<LevelReporter>(this), &LevelReporter::OnHeroHit), true);
+    ExchangeDelegateField(runtime->ended, LevelEndHandler::Bind(Ref<LevelReporter>(this), &LevelReporter::OnEnded), true);
+    ExchangeDelegateField(runtime->levelFailed, LevelOutcomeHandler::Bind(Ref<LevelReporter>(this), &LevelReporter::OnFailed), true);
 }
 
 void LevelReporter::Update()

@@ -2,6 +2,7 @@
 
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedNew.h"
+#include "game/session/progress/IPersistentState.h"
 #include "game/world/level/LevelStateRegistry.h"
 
 void PartCollection::ctor(Ref<RederEngine::GameObject> object)
@@ -44,13 +45,13 @@ int32_t PartCollection::TotalCount()
 void PartCollection::ApplyFirst(Ref<System::Array<bool>> bits, int32_t& index)
 {
     for (int32_t i = 0; i < countedParts->get_Count(); ++i)
-        dynamic_cast<ICollectibleSet*>(countedParts->get_Item(i).Get())->WriteMarks(bits, index);
+        dynamic_cast<IPersistentState*>(countedParts->get_Item(i).Get())->WriteBits(bits, index);
 }
 
 void PartCollection::ApplySecond(Ref<System::Array<bool>> bits, int32_t& index)
 {
     for (int32_t i = 0; i < countedParts->get_Count(); ++i)
-        dynamic_cast<ICollectibleSet*>(countedParts->get_Item(i).Get())->ReadMarks(bits, index);
+        dynamic_cast<IPersistentState*>(countedParts->get_Item(i).Get())->ReadBits(bits, index);
 }
 
 REDER_CLASS_BEGIN(PartCollection, "", "PartCollection")

@@ -22,6 +22,8 @@
 #include "game/session/levels/RunSnapshot.h"
 #include "game/presentation/screens/LoadingIndicator.h"
 #include "game/session/levels/MapFrame.h"
+#include "game/session/progress/tests/ProgressDoubles.h"
+#include "game/world/level/LevelStateRegistry.h"
 #include "game/presentation/results/ResultsHost.h"
 
 namespace DirectorTests
@@ -568,6 +570,62 @@ TEST_F(LevelFlowTest, AFailedTryCountsInTheSnapshotTheNextTryResumesFrom)
     flow->mapStack = nullptr;
     again->FailWithCode1();
     EXPECT_FALSE(again->get_IsRunning());
+}
+
+TEST_F(LevelFlowTest, WhatASubMapKeptWhenLeftReachesItsSlotOfTheLevelRecord)
+{
+    Enter(At(0, 0, 0), 7);
+    Ref<LevelFlow> flow = director->get_LevelFlow();
+    // The start-up's resume watch takes the first stored frame over and resumes there.
+    flow->SetCheckpoint(0);
+    RunFrames(1);
+    Changes();
+    ASSERT_TRUE(flow->EnterSubMap(1, true));
+    Changes();
+    Ref<LevelRuntime> sub = director->get_CurrentLevel();
+    Ref<System::Array<System::Object>> objects = System::Array<System::Object>::New(1);
+    (*objects)[0] = GameTests::BitsParticipant::Make({true, false, false}); // two of three taken
+    sub->stateRegistry = New<LevelStateRegistry>(objects);
+    flow->ExitSubMap(true, true);
+    EXPECT_EQ(Changes(), (Strings{"0.0.0.-1 kind 5 checkpoint 0"}));
+
+    director->OnLevelFinished(Finish(0));
+    Ref<ProgressRecord> saved = director->levelRecords->GetOrAddRecord(At(0, 0, 0));
+    ASSERT_EQ(saved->snapshots->get_Length(), 3) << "the map and its two sub-maps";
+    EXPECT_TRUE((*saved->snapshots)[1]->IsEmpty()) << "sub-map 0 was never left";
+    EXPECT_EQ((*saved->snapshots)[2]->CountCleared(), 2);
+    EXPECT_EQ(saved->collected, 2);
+}
+
+TEST_F(LevelFlowTest, ARestartFromACheckpointResumesTheCapturedRun)
+{
+    Ref<LevelRuntime> level = Enter(At(0, 0, 0), 7);
+    Changes();
+    Ref<LevelFlow> flow = director->get_LevelFlow();
+    level->SetStartPosition(3.0f, 4.0f);
+    level->set_CheckpointNumber(1);
+    level->choiceAnswered = true;
+    GameTests::Scene().time += 5.0f;
+    flow->SetCheckpoint(1);
+    flow->Restart(8);
+    Changes();
+    Ref<LevelRuntime> again = director->get_CurrentLevel();
+    ASSERT_TRUE(again && again.Get() != level.Get());
+    EXPECT_EQ(again->respawnPosition.x, 3.0f);
+    EXPECT_EQ(again->respawnPosition.y, 4.0f);
+    EXPECT_TRUE(again->choiceAnswered);
+    EXPECT_NEAR(again->get_ElapsedTime(), 5.0f, 1e-4f) << "the elapsed time goes on";
+    EXPECT_EQ(again->get_CheckpointNumber(), 1);
+}
+
+TEST_F(LevelFlowTest, TheDirectorsGearValidatorLetsTheStationsHandOverKnownItems)
+{
+    Ref<LevelRuntime> level = Enter(At(0, 0, 0), 7);
+    ASSERT_TRUE(level->gearValidator);
+    EXPECT_TRUE(level->gearValidator->Invoke(0, 0, nullptr));
+    EXPECT_TRUE(level->gearValidator->Invoke(1, 3, nullptr)) << "no catalogue to check against";
+    EXPECT_FALSE(level->gearValidator->Invoke(2, 0, nullptr)) << "only throw and pound gear";
+    EXPECT_FALSE(level->gearValidator->Invoke(0, -1, nullptr));
 }
 
 TEST(MapFrame, MarkAllReachedSetsEveryFrameOfTheChain)

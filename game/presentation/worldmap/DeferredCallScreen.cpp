@@ -7,7 +7,7 @@
 #include "api/core/YieldInstructions.h"
 #include "engine/scripting/runtime/ManagedException.h"
 #include "engine/scripting/runtime/ManagedText.h"
-#include "game/framework/utils/GameUtils.h"
+#include "game/session/context/AssetRegistry.h"
 #include "game/services/network/NetDispatcher.h"
 #include "game/presentation/panels/BusyIndicator.h"
 #include "game/framework/timing/WaitAction.h"
@@ -74,7 +74,10 @@ void DeferredCallScreen::SetCompanionActive(bool on)
 {
     if (on && !companion)
     {
-        companion = GameUtils::InstantiateTyped<ScreenCompanion>(companionPrefab);
+        // The content's companion; without one the registry has logged the missing asset.
+        companion = AssetRegistry::SpawnNamedAs<ScreenCompanion>(kCompanionAsset);
+        if (!RederEngine::Object::OperatorBool(companion))
+            return;
         companion->Begin();
         Ref<DeferredCallScreen> self = this;
         companion->Subscribe(System::ActionOf<System::Object>::FromLambda([self](Ref<System::Object> data) { self->Play(data); }));
@@ -124,7 +127,6 @@ REDER_CLASS_BEGIN(DeferredCallScreen, "", "DeferredCallScreen")
     REDER_FIELD(companion);
     REDER_FIELD(onDone);
     REDER_FIELD(busy);
-    REDER_FIELD(companionPrefab);
     REDER_METHOD(Create);
     REDER_METHOD(get_KeepsScene);
     REDER_METHOD(get_Modal);

@@ -48,6 +48,8 @@ class DeferredCallScreen final : public ScreenBehaviour
 {
     REDER_CLASS(DeferredCallScreen, ScreenBehaviour);
     static constexpr const char* kObjectName = "DeferredCallScreen";
+    // The name of the content's companion asset.
+    static constexpr const char* kCompanionAsset = "ScreenCompanion";
 
     static Ref<DeferredCallScreen> Create();
     // The screen flags the screen manager reads.
@@ -62,5 +64,4 @@ class DeferredCallScreen final : public ScreenBehaviour
     Ref<System::ActionOf<DeferredCallScreen>> onDone;
     bool busy;
     // The prefab the companion is made from, set with the screen: the bundle loader has none.
-    Ref<ScreenCompanion> companionPrefab;
 };

@@ -151,7 +151,7 @@ void MapLevelMarker::Start()
     if (overlayElement)
         overlayElement->Resolve();
     ShowVariant((*icons)[0], -1);
-    if (icons->get_Length() == 2)
+    if (icons->get_Length() >= 2)
         ShowVariant((*icons)[1], -1);
 }
 

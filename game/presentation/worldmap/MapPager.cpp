@@ -59,17 +59,23 @@ void MapPager::OnNavigatorState(int32_t state)
 
 void MapPager::HandlePointerDown(Ref<RederEngine::UI::PointerEventRecord> record)
 {
-    if (record->button != RederEngine::UI::PointerButton::Left)
-        return;
+    if (record->button == RederEngine::UI::PointerButton::Left)
+        Click();
+}
+
+void MapPager::Click()
+{
     if (IsActive() && get_interactable())
         map->TryEnterOverview();
 }
 
 REDER_CLASS_BEGIN(MapPager, "", "MapPager")
+    REDER_IMPLEMENTS(ISelectableControl);
     REDER_FIELD(map);
     REDER_FIELD(lastStepTime);
     REDER_METHOD(get_Value);
     REDER_METHOD(set_Value);
+    REDER_METHOD(Click);
     REDER_METHOD(Start);
     REDER_METHOD(OnNavigatorState);
     REDER_METHOD(get_AdjustKind);

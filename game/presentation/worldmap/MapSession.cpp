@@ -637,6 +637,8 @@ void MapSession::RunDeveloperCommands()
     const bool n = RederEngine::Input::GetKeyDown(110) || GameInput::Action3Pressed();
     if (!p && !n)
         return;
+    // Only the first matching command runs: P (lock) before N (finish).
+    const bool finish = !p;
     // Every walk over the world is bounded, so a looping database cannot hang the map.
     auto walk = [this](auto&& visit) {
         Ref<LevelAddress> at = New<LevelAddress>(0, 0, 0);
@@ -653,10 +655,10 @@ void MapSession::RunDeveloperCommands()
     if (modifier)
     {
         walk([&](const Ref<LevelAddress>& at) {
-            DevelopSet(at, n);
+            DevelopSet(at, finish);
             return true;
         });
-        DevelopAfterChange(n ? "all levels finished" : "all levels locked");
+        DevelopAfterChange(finish ? "all levels finished" : "all levels locked");
         return;
     }
     Ref<LevelAddress> unfinished = walk([&](const Ref<LevelAddress>& at) { return progress->IsCompleted(at); });
@@ -666,7 +668,7 @@ void MapSession::RunDeveloperCommands()
         FloatingTextService::Show(Str("nothing to change"));
         return;
     }
-    DevelopSet(target, n);
+    DevelopSet(target, finish);
     const std::string notice = (p ? "locked " : "finished ") + std::to_string(target->map + 1) + "-" + std::to_string(target->level + 1);
     DevelopAfterChange(notice.c_str());
 }

@@ -13,7 +13,6 @@
 #include "api/imgui/GUIStyle.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
 #include "engine/scripting/runtime/ManagedText.h"
-#include "game/session/config/GameConfig.h"
 #include "game/session/interfaces/GameDirector.h"
 
 using RederEngine::GUILayoutControls;
@@ -190,10 +189,6 @@ void RecordBrowserWindow::SetVisible(bool show)
         visible = 0;
         return;
     }
-    // A developer tool: never shown in a player's build.
-    Ref<GameConfig> config = StaticsOf<GameConfig>().instance;
-    if (!config || !config->developerMode)
-        return;
     if (Ref<RederEngine::Camera> main = RederEngine::Camera::get_main())
         main->set_clearFlags(2);
     if (visible == 1)

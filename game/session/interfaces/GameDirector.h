@@ -264,6 +264,10 @@ private:
     void WireRuntime(const Ref<LevelRuntime>& runtime);
     void StartRecording(const Ref<LevelAddress>& address);
     void StopRecording();
+    // The gear stations may hand over a throw (slot 0) or pound (slot 1) item the catalogue holds.
+    static bool IsGearOffered(int32_t slot, int32_t index);
+    // What sub-map index kept of its collection when the player last left it (null when never).
+    Ref<LevelSnapshot> SubMapCollection(int32_t index);
     void EndLevel(bool inSubMap, bool countsRecords, bool wasCompleted, const Ref<System::Collections::Generic::List<GoalResult>>& results,
                   const Ref<MapRecord>& map, const Ref<System::Action>& continuation);
 };

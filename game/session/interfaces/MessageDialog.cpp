@@ -4,6 +4,8 @@
 #include "engine/scripting/runtime/ManagedNew.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
 #include "api/core/Object.h"
+#include "engine/scripting/runtime/ManagedText.h"
+#include "game/framework/localisation/Localisation.h"
 
 namespace
 {
@@ -28,6 +30,12 @@ Ref<MessageDialogRequest> MessageDialog::Show(Ref<System::String> text, Ref<Syst
     if (Display().show)
         Display().show(request);
     return request;
+}
+
+Ref<System::String> MessageDialog::Localised(const char* key)
+{
+    Ref<Localisation> texts = Localisation::get_Instance();
+    return RederEngine::Object::OperatorBool(texts) ? texts->LookupOr(Str(key), Str(key)) : Str(key);
 }
 
 Ref<MessageDialogRequest> MessageDialog::Current()

@@ -33,6 +33,8 @@ class MessageDialog final : public System::Object
         Ref<System::Collections::Generic::List<MessageDialogRequest>> queue;
     };
     static Ref<MessageDialogRequest> Show(Ref<System::String> text, Ref<System::Array<System::String>> buttons, Ref<System::ActionOf<int32_t>> pressed);
+    // The localised text of a fixed key: the key itself without a localisation or a text for it.
+    static Ref<System::String> Localised(const char* key);
     // The dialog showing now; null when none.
     static Ref<MessageDialogRequest> Current();
     // Presses a button of the showing dialog: it closes, then its callback runs.

@@ -94,6 +94,7 @@ REDER_CLASS_BEGIN(LevelAddress, "", "LevelAddress")
     REDER_METHOD(ToKey);
     REDER_METHOD(ToString);
     REDER_METHOD(OperatorEquals);
+    REDER_METHOD(OperatorNotEquals);
     REDER_METHOD(OperatorGreaterThanOrEqual);
     REDER_METHOD(OperatorLessThanOrEqual);
     REDER_METHOD(OperatorLessThan);

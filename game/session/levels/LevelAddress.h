@@ -20,6 +20,7 @@ class LevelAddress final : public System::Object
     // The first differing index's difference, world first.
     int32_t CompareTo(Ref<LevelAddress> other);
     static bool OperatorEquals(Ref<LevelAddress> a, Ref<LevelAddress> b);
+    static bool OperatorNotEquals(Ref<LevelAddress> a, Ref<LevelAddress> b) { return !OperatorEquals(a, b); }
     // Lexicographic by world, level, map and sub-map; the other three follow from this one.
     static bool OperatorGreaterThanOrEqual(Ref<LevelAddress> a, Ref<LevelAddress> b) { return a->CompareTo(b) >= 0; }
     static bool OperatorLessThanOrEqual(Ref<LevelAddress> a, Ref<LevelAddress> b) { return OperatorGreaterThanOrEqual(b, a); }

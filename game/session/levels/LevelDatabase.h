@@ -12,6 +12,7 @@
 #include "game/session/levels/LevelAddress.h"
 #include "game/session/levels/MapRecord.h"
 
+class LevelDatabase;
 class LevelRuntime;
 class ResourceSelector;
 class TypedEntry;
@@ -46,7 +47,9 @@ class World final : public System::Object
     bool Accepts(const Ref<LevelAddress>& address);
     Ref<System::String> FirstLevelName();
     bool IsLast(int32_t level) { return level == levels->get_Count() - 1; }
-    // Clones of the levels, in order, over the same resources and cover; no listeners.
+    static constexpr const char* kCloneSuffix = " (copy)";
+    // Clones of the levels, in order, over the same resources and cover, named with the clone
+    // suffix; no listeners.
     Ref<World> Clone();
     // Raises out-of-range for an index outside the levels.
     Ref<LevelEntry> GetLevel(int32_t index) { return levels->get_Item(index); }
@@ -54,7 +57,12 @@ class World final : public System::Object
     bool TryGetLevel(int32_t index, Ref<LevelEntry>& level);
     // NullReferenceException for a world without a selector.
     Ref<ResourceSelector> get_Resources();
+    // The world's resource-selector entry once the world belongs to a database; else null.
+    Ref<ResourceSelector> ResourceEntry();
 
+    Ref<System::String> name;
+    // The database the world was read from; set when the database is loaded.
+    Ref<LevelDatabase> database;
     Ref<System::Collections::Generic::List<LevelEntry>> levels;
     Ref<ResourceSelector> resources;
     // The level-select book's: the world's level resources and the resource name of its cover

@@ -28,6 +28,9 @@ class MapRecord : public System::Object
     void SetFlags(int32_t mask, bool on) { flags = on ? (flags | mask) : (flags & ~mask); }
     bool get_FirstFlag() { return HasFlags(kFirstBit); }
     void set_FirstFlag(bool on) { SetFlags(kFirstBit, on); }
+    // Stores the scene asset's name only when it differs.
+    void SetAssetName(const Ref<System::String>& name);
+    bool HasIntro() { return introVideo && introVideo->get_Length() > 0; }
 
     Ref<System::String> bundleAssetName;
     Ref<System::String> prefabName;
@@ -38,6 +41,9 @@ class MapRecord : public System::Object
     Ref<System::Collections::Generic::List<MapRecord>> subMaps;
     int32_t itemCount;
     int32_t flags;
+    Ref<System::String> secondText;
+    // The introduction video played before the map opens; empty for none.
+    Ref<System::String> introVideo;
     // The map's objectives by kind, as the completion tallies count them; none when null.
     Ref<System::Array<TypedEntry>> objectives;
 };
@@ -49,6 +55,8 @@ class LevelEntry final : public System::Object
     Ref<LevelEntry> Clone();
     // False and null for an index outside the maps.
     bool TryGetMap(int32_t index, Ref<MapRecord>& map);
+    // The localised text of the level's key (`name`); the key itself without a text for it.
+    Ref<System::String> DisplayName();
 
     Ref<System::String> name;
     Ref<System::Collections::Generic::List<MapRecord>> maps;

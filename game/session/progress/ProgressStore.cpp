@@ -15,6 +15,8 @@ namespace
 // Two characters: RebuildTracker reads the address's code from the third on.
 constexpr const char* kProgressKeyPrefix = "lv";
 constexpr int32_t kChecksumModulus = 65521;
+// Far above any map's persisted flags; guards the allocation against a corrupt record.
+constexpr int32_t kMaxSnapshotBits = 1 << 24;
 
 Ref<System::String> Key(const char* text)
 {
@@ -94,6 +96,9 @@ bool LevelSnapshot::ApplyTo(const Ref<PersistentParticipants>& owner)
     int32_t total = 0;
     const int32_t computed = Checksum(owner, total);
     if (checksum != computed && total != bits->get_Length())
+        return false;
+    // A matching checksum over fewer bits than the participants read would run past the end.
+    if (bits->get_Length() < total)
         return false;
     int32_t offset = 0;
     for (int32_t i = 0; i < owner->get_Count(); ++i)
@@ -197,14 +202,16 @@ Ref<ProgressRecord> ProgressRecord::FromBson(const Ref<BsonObject>& document)
         snapshot->checksum = item->Get(Key("checksum"), BsonValue::FromInt32(0))->get_AsInt32();
         const Ref<System::Array<uint8_t>> bytes = item->get_Item(Key("bits"))->get_AsBinary();
         const int32_t length = item->get_Item(Key("length"))->get_AsInt32();
-        // Files and cloud copies are outside input: the length must fit the stored bytes.
-        if (length < 0 || int64_t(length) > 8 * int64_t(bytes->get_Length()))
+        // Files and cloud copies are outside input: a negative or absurd length is refused.
+        if (length < 0 || length > kMaxSnapshotBits)
         {
-            LogRecordError("snapshot " + std::to_string(i) + " claims " + std::to_string(length) + " bits in " + std::to_string(bytes->get_Length()) + " bytes");
-            ThrowNew<System::FormatException>(Str("The snapshot's bit length does not fit its bytes."));
+            LogRecordError("snapshot " + std::to_string(i) + " claims " + std::to_string(length) + " bits");
+            ThrowNew<System::FormatException>(Str("The snapshot's bit length is out of range."));
         }
+        // A shorter length drops the padding bits, a longer one appends cleared bits.
         snapshot->bits = System::Array<bool>::New(length);
-        for (int32_t bit = 0; bit < length; ++bit)
+        const int32_t stored = int32_t(std::min<int64_t>(length, 8 * int64_t(bytes->get_Length())));
+        for (int32_t bit = 0; bit < stored; ++bit)
             (*snapshot->bits)[bit] = ((*bytes)[bit / 8] >> (bit % 8) & 1) != 0;
         (*record->snapshots)[i] = snapshot;
     }

@@ -1,6 +1,7 @@
 #include "game/session/progress/ResumeStore.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <utility>
 #include "api/animation/Animation.h"
 #include "api/core/Application.h"
@@ -13,6 +14,7 @@
 #include "engine/scripting/runtime/ManagedFiles.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/framework/data/BsonCodec.h"
+#include "game/session/progress/ProgressStore.h"
 #include "game/session/levels/LevelRunState.h"
 #include "engine/scripting/runtime/ManagedNumbers.h"
 
@@ -136,6 +138,33 @@ Ref<LevelRunState> ResumeRunFromBson(const Ref<BsonObject>& document)
     return run;
 }
 
+void ResumeMarksToBson(const Ref<BsonObject>& document, const Ref<LevelSnapshot>& marks)
+{
+    if (!marks || !marks->bits)
+        return;
+    document->set_Item(Str("marksChecksum"), BsonValue::FromInt32(marks->checksum));
+    document->set_Item(Str("marksLength"), BsonValue::FromInt32(marks->bits->get_Length()));
+    document->set_Item(Str("marks"), BsonValue::FromBinary(marks->ToBytes()));
+}
+
+// Null when absent or when the length does not fit the stored bytes.
+Ref<LevelSnapshot> ResumeMarksFromBson(const Ref<BsonObject>& document)
+{
+    Ref<BsonValue> bytesValue = ResumeField(document, "marks");
+    const int32_t length = ResumeReadInt(document, "marksLength", -1);
+    if (!bytesValue || bytesValue->get_Kind() != BsonValueKind::Binary)
+        return nullptr;
+    Ref<System::Array<uint8_t>> bytes = bytesValue->get_AsBinary();
+    if (length < 0 || int64_t(length) > 8 * int64_t(bytes->get_Length()))
+        return nullptr;
+    Ref<LevelSnapshot> marks = New<LevelSnapshot>();
+    marks->checksum = ResumeReadInt(document, "marksChecksum", 0);
+    marks->bits = System::Array<bool>::New(length);
+    for (int32_t bit = 0; bit < length; ++bit)
+        (*marks->bits)[bit] = ((*bytes)[bit / 8] >> (bit % 8) & 1) != 0;
+    return marks;
+}
+
 Ref<BsonObject> ResumeSnapshotToBson(const Ref<RunSnapshot>& snapshot)
 {
     Ref<BsonObject> document = New<BsonObject>();
@@ -145,6 +174,8 @@ Ref<BsonObject> ResumeSnapshotToBson(const Ref<RunSnapshot>& snapshot)
     document->set_Item(Str("elapsed"), BsonValue::FromFloat(snapshot->elapsed));
     document->set_Item(Str("runFlag"), New<BsonValue>(snapshot->choiceAnswered));
     document->set_Item(Str("returned"), New<BsonValue>(snapshot->resumeAtExit));
+    document->set_Item(Str("mode"), BsonValue::FromInt32(snapshot->modeValue));
+    ResumeMarksToBson(document, snapshot->collectedMarks);
     if (snapshot->runState)
         document->set_Item(Str("run"), ResumeRunToBson(snapshot->runState));
     return document;
@@ -161,6 +192,9 @@ Ref<RunSnapshot> ResumeSnapshotFromBson(const Ref<BsonObject>& document)
     snapshot->elapsed = ResumeReadFloat(document, "elapsed");
     snapshot->choiceAnswered = ResumeReadBool(document, "runFlag");
     snapshot->resumeAtExit = ResumeReadBool(document, "returned");
+    // Records written before the mode value was kept leave the mode component unbounded.
+    snapshot->modeValue = ResumeReadInt(document, "mode", INT32_MAX);
+    snapshot->collectedMarks = ResumeMarksFromBson(document);
     if (Ref<BsonObject> run = ResumeObject(document, "run"))
         snapshot->runState = ResumeRunFromBson(run);
     return snapshot;

@@ -42,7 +42,7 @@ void OnceTriggerElement::StartInSpace(Ref<LevelSpace> space)
     Ref<LevelRuntime> level = Cast<LevelRuntime>(space);
     triggered = false;
     body->SetParent(level->get_ActiveRoot(), true);
-    const RederEngine::Vector2 goal = level->FocusPoint();
+    const RederEngine::Vector2 goal = level->goalPoint;
     body->set_localPosition({goal.x, goal.y, 0.0f});
     trigger->onEnter = System::ActionOf<RederEngine::Collider2D>::Bind(Ref<OnceTriggerElement>(this), &OnceTriggerElement::OnEntered);
 }

@@ -166,6 +166,7 @@ REDER_CLASS_END()
 
 
 REDER_CLASS_BEGIN(GearStationElement, "", "GearStationElement")
+    REDER_IMPLEMENTS(IStatefulObject);
     REDER_ATTRIBUTE(ElementMenuAttribute);
     REDER_FIELD(visualPrefab);
     REDER_FIELD(visual);

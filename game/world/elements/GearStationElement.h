@@ -7,6 +7,7 @@
 #include "api/physics2d/Collider2D.h"
 #include "engine/scripting/runtime/ManagedDelegate.h"
 #include "game/session/wiring/ObjectOperationsElement.h"
+#include "game/world/level/LevelStateRegistry.h"
 
 class CheckpointElement;
 class ItemCatalogue;
@@ -31,7 +32,7 @@ class GearStationVisual final : public RederEngine::MonoBehaviour
     Ref<RederEngine::Behaviour> second;
 };
 
-class GearStationElement final : public PointElement
+class GearStationElement final : public PointElement, public IStatefulObject
 {
     REDER_CLASS(GearStationElement, PointElement);
     static constexpr uint8_t kOffered = 0;
@@ -42,9 +43,9 @@ class GearStationElement final : public PointElement
 
     void ctor() { setsCheckpoint = true; }
     void StartInLevel(Ref<LevelRuntime> runtime) override;
-    Ref<System::Object> GetState() { return Box(static_cast<int32_t>(state)); }
+    Ref<System::Object> GetState() override { return Box(static_cast<int32_t>(state)); }
     // Restores a snapshot: 1 closes at once with output 0, 2 also gives the hero the item again.
-    void SetState(Ref<System::Object> value);
+    void SetState(Ref<System::Object> value) override;
     void FireTaken();
     void Close(bool fireOutput, uint8_t newState, float delay);
     // Checkpoints, the level end and the offer move a taken item on toward the record.

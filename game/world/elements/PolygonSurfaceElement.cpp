@@ -7,6 +7,7 @@
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/session/wiring/ElementMenuAttribute.h"
 #include "game/world/elements/GroundSurface.h"
+#include "game/world/level/LevelRuntime.h"
 
 using RederEngine::Object;
 
@@ -58,9 +59,9 @@ Ref<System::Object> PolygonSurfaceElement::OnInput(int32_t inputId, Ref<System::
 void PolygonSurfaceElement::StartInSpace(Ref<LevelSpace> space)
 {
     PolygonElement::StartInSpace(space);
-    // The level has one root: flag bit 0 (the root rather than the content) changes nothing here.
+    // Without a target, flag bit 0 puts the surface under the level's root, else in its content.
     Ref<ObjectOperationsElement> attached = get_Target();
-    Ref<RederEngine::Transform> parent = Object::OperatorBool(attached) ? attached->get_TargetTransform() : space->get_SpaceRoot();
+    Ref<RederEngine::Transform> parent = Object::OperatorBool(attached) ? attached->get_TargetTransform() : (HasFlag(1) ? space->get_SpaceRoot() : LevelRuntime::ContentRootOf(space));
     collider = CreatePolygonCollider(parent, layer, false);
     collider->get_gameObject()->AddComponent<GroundSurface>()->surface = surface;
 }

@@ -7,6 +7,7 @@
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/framework/kinds/KindTag.h"
 #include "game/characters/body/TriggerMethodRelay.h"
+#include "game/world/level/LevelRuntime.h"
 
 using RederEngine::Object;
 
@@ -45,9 +46,9 @@ void TriggerAreaElement::BuildCollider(Ref<LevelSpace> space)
     if (kinematicBody)
         area->AddComponent<RederEngine::Rigidbody2D>()->set_bodyType(RederEngine::RigidbodyType2D::Kinematic);
     collider->set_points(points);
-    // The level has one root: the content transform is the root here.
+    // Without a target a kinematic area moves with the level's root, any other sits in its content.
     Ref<ObjectOperationsElement> attached = get_Target();
-    Ref<RederEngine::Transform> parent = Object::OperatorBool(attached) ? attached->get_TargetTransform() : space->get_SpaceRoot();
+    Ref<RederEngine::Transform> parent = Object::OperatorBool(attached) ? attached->get_TargetTransform() : (kinematicBody ? space->get_SpaceRoot() : LevelRuntime::ContentRootOf(space));
     Ref<RederEngine::Transform> t = area->get_transform();
     t->SetParent(parent, false);
     t->set_localPosition({pointX, pointY, 0.0f});

@@ -1,5 +1,6 @@
 #include "game/world/level/CheckpointElement.h"
 
+#include "api/core/Debug.h"
 #include "api/core/GameObject.h"
 #include "api/physics2d/Collider2D.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
@@ -17,7 +18,10 @@ void CheckpointElement::StartInLevel(Ref<LevelRuntime> levelRuntime)
     const int32_t outlinePoints = outline ? outline->get_Length() : 0;
     if (outlinePoints < kOutlineAreaPoints)
     {
-        if (RederEngine::Object::OperatorBool(visualPrefab))
+        // Without its prefab the checkpoint cannot be touched: say so rather than fail silently.
+        if (!RederEngine::Object::OperatorBool(visualPrefab))
+            RederEngine::Debug::LogError(System::String::Concat(Str("CheckpointElement: no checkpoint prefab on "), get_gameObject()->get_name()));
+        else
         {
             Ref<RederEngine::GameObject> made = Cast<RederEngine::GameObject>(RederEngine::Object::Instantiate(visualPrefab));
             made->get_transform()->SetParent(anchor, true);
@@ -99,6 +103,7 @@ void CheckpointElement::SetState(Ref<System::Object> state)
 }
 
 REDER_CLASS_BEGIN(CheckpointElement, "", "CheckpointElement")
+    REDER_IMPLEMENTS(IStatefulObject);
     REDER_FIELD(target);
     REDER_FIELD(point);
     REDER_FIELD(depth);

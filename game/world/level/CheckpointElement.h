@@ -3,11 +3,12 @@
 // visual plays the activation. Its activated flag is part of the run's snapshot.
 #pragma once
 #include "game/session/wiring/ObjectOperationsElement.h"
+#include "game/world/level/LevelStateRegistry.h"
 
 class AnimStatePlayer;
 class LevelRuntime;
 
-class CheckpointElement final : public TargetedElement
+class CheckpointElement final : public TargetedElement, public IStatefulObject
 {
     REDER_CLASS(CheckpointElement, TargetedElement);
 
@@ -30,8 +31,8 @@ class CheckpointElement final : public TargetedElement
     RederEngine::Vector3 get_Position() override;
     void set_Position(RederEngine::Vector3 value) override;
     // The snapshot state: the boxed activated flag. Only a boxed true on an inactive checkpoint acts.
-    Ref<System::Object> GetState();
-    void SetState(Ref<System::Object> state);
+    Ref<System::Object> GetState() override;
+    void SetState(Ref<System::Object> state) override;
     static int32_t CompareOrder(Ref<CheckpointElement> a, Ref<CheckpointElement> b) { return a->order - b->order; }
 
     RederEngine::Vector2 point;

@@ -45,14 +45,15 @@ class JointElement : public TargetedElement
         return {local.x, local.y};
     }
 
-    // The anchor is kept in the body element's space (the element's own without one); z is dropped.
-    void SetAnchorWorld(RederEngine::Vector3 world)
+    // A joint element's position is its anchor, kept in the body element's space (the element's
+    // own without one); z is dropped.
+    void SetSpacePosition(Ref<LevelSpace>, RederEngine::Vector3 world) override
     {
         const RederEngine::Vector3 local = ReferenceOrOwnTransform(this, body)->InverseTransformPoint(world);
         anchor = {local.x, local.y};
     }
 
-    RederEngine::Vector3 GetAnchorWorld()
+    RederEngine::Vector3 GetSpacePosition(Ref<LevelSpace>) override
     {
         const RederEngine::Vector3 world = ReferenceOrOwnTransform(this, body)->TransformPoint({anchor.x, anchor.y, 0.0f});
         return {world.x, world.y, 0.0f};
@@ -104,8 +105,6 @@ void JointElement<T>::DescribeManagedClass(ManagedClassDescriber<JointElement<T>
     REDER_FIELD_ACCESS(joint, kFieldPrivate);
     REDER_METHOD(CreateJoint);
     REDER_METHOD(ToBodySpace);
-    REDER_METHOD(SetAnchorWorld);
-    REDER_METHOD(GetAnchorWorld);
     REDER_METHOD(OnInput);
     REDER_METHOD(SnapBodies);
 }

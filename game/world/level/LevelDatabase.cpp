@@ -46,6 +46,8 @@ bool TryGetItem(const Ref<System::Collections::Generic::List<T>>& list, int32_t 
 Ref<World> World::Clone()
 {
     Ref<World> copy = New<World>();
+    copy->name = System::String::Concat(name ? name : System::String::get_Empty(), Str(kCloneSuffix));
+    copy->database = database;
     copy->resources = resources;
     copy->resourceSet = resourceSet;
     copy->coverName = coverName;
@@ -132,11 +134,22 @@ Ref<ResourceSelector> World::get_Resources()
     return resources;
 }
 
+Ref<ResourceSelector> World::ResourceEntry()
+{
+    return database ? resources : nullptr;
+}
+
 Ref<LevelDatabase> LevelDatabase::get_Instance()
 {
     Statics& statics = StaticsOf<LevelDatabase>();
     if (!RederEngine::Object::OperatorBool(statics.instance))
+    {
         statics.instance = GameUtils::LoadAsset<LevelDatabase>(Str(kAssetName));
+        if (RederEngine::Object::OperatorBool(statics.instance))
+            for (int32_t i = 0; statics.instance->worlds && i < statics.instance->worlds->get_Count(); ++i)
+                if (Ref<World> world = statics.instance->worlds->get_Item(i))
+                    world->database = statics.instance;
+    }
     if (!RederEngine::Object::OperatorBool(statics.instance))
         RederEngine::Debug::LogError(Str("LevelDatabase: the level database asset is missing"));
     return statics.instance;
@@ -300,6 +313,9 @@ REDER_CLASS_BEGIN(World, "", "World")
     REDER_METHOD(Clone);
     REDER_METHOD(GetLevel);
     REDER_METHOD(TryGetLevel).Out(1);
+    REDER_FIELD_ACCESS(name, kFieldPrivate);
+    REDER_FIELD_ACCESS(database, kFieldPrivate);
+    REDER_METHOD(ResourceEntry);
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(LevelDatabase, "", "LevelDatabase")

@@ -111,6 +111,35 @@ Ref<RederEngine::Transform> LevelRuntime::get_Root()
     return RederEngine::Object::OperatorBool(root) ? root : get_transform();
 }
 
+Ref<RederEngine::Transform> LevelRuntime::get_ContentRoot()
+{
+    return RederEngine::Object::OperatorBool(contentRoot) ? contentRoot : get_Root();
+}
+
+Ref<RederEngine::Transform> LevelRuntime::ContentRootOf(const Ref<LevelSpace>& space)
+{
+    Ref<LevelRuntime> level = As<LevelRuntime>(space);
+    return level ? level->get_ContentRoot() : space->get_SpaceRoot();
+}
+
+Ref<RederEngine::Transform> LevelRuntime::get_GoalReference()
+{
+    if (RederEngine::Object::OperatorBool(goalReference) && RederEngine::Object::OperatorBool(goalReference->targetTransform))
+        return goalReference->targetTransform;
+    return get_Root();
+}
+
+RederEngine::Vector3 LevelRuntime::get_GoalPosition()
+{
+    return get_GoalReference()->TransformPoint({goalPoint.x, goalPoint.y, 0.0f});
+}
+
+void LevelRuntime::set_GoalPosition(RederEngine::Vector3 worldPosition)
+{
+    const RederEngine::Vector3 local = get_GoalReference()->InverseTransformPoint(worldPosition);
+    goalPoint = {local.x, local.y};
+}
+
 Ref<RederEngine::Transform> LevelRuntime::get_ActiveRoot()
 {
     return RederEngine::Object::OperatorBool(bodyElement) ? bodyElement->targetTransform : get_Root();
@@ -637,7 +666,9 @@ void LevelRuntime::RestoreSnapshot(Ref<RunSnapshot> snapshot)
         hero->get_Model()->set_localPosition({respawnPosition.x, respawnPosition.y + 0.1f, 0.0f});
     startTime = RederEngine::Time::get_time() - snapshot->elapsed;
     choiceAnswered = snapshot->choiceAnswered;
-    runState = snapshot->runState ? New<LevelRunState>(snapshot->runState) : nullptr;
+    // A stored record without a run state keeps the fresh one: the level end reads it.
+    if (snapshot->runState)
+        runState = New<LevelRunState>(snapshot->runState);
 }
 
 bool LevelRuntime::RouteInput(WalkArgs command)
@@ -759,10 +790,10 @@ void LevelRuntime::AskPlayerChoice(Ref<System::ActionOf<bool>> answer)
     choiceAnswered = true;
     choiceWaiters = New<System::Collections::Generic::List<System::ActionOf<bool>>>();
     Ref<System::Array<System::String>> buttons = System::Array<System::String>::New(2);
-    (*buttons)[0] = Str("choice.go_on");
-    (*buttons)[1] = Str("choice.hold_back");
+    (*buttons)[0] = MessageDialog::Localised("choice.go_on");
+    (*buttons)[1] = MessageDialog::Localised("choice.hold_back");
     Ref<LevelRuntime> self = this;
-    MessageDialog::Show(Str("choice.question"), buttons, System::ActionOf<int32_t>::FromLambda([self, settings, answer](int32_t button) {
+    MessageDialog::Show(MessageDialog::Localised("choice.question"), buttons, System::ActionOf<int32_t>::FromLambda([self, settings, answer](int32_t button) {
                             settings->flag = button == 1;
                             OptionStore::SetPlatformOptions(OptionStore::get_Current(), settings);
                             const bool value = !settings->flag;
@@ -805,27 +836,6 @@ void LevelRuntime::End()
     RederEngine::Object::Destroy(get_gameObject());
 }
 
-Ref<RunSnapshot> LevelRuntime::GetCarriedSnapshot()
-{
-    Ref<RunSnapshot> snapshot = New<RunSnapshot>();
-    snapshot->respawnPosition = startPosition;
-    snapshot->exitPoint = startPosition;
-    snapshot->exitLanding = startPosition;
-    if (runState)
-        snapshot->runState = New<LevelRunState>(runState);
-    return snapshot;
-}
-
-void LevelRuntime::ApplyCarried(const Ref<RunSnapshot>& snapshot)
-{
-    if (!snapshot)
-        return;
-    applied = snapshot;
-    startPosition = snapshot->resumeAtExit ? snapshot->exitPoint : snapshot->respawnPosition;
-    if (snapshot->runState)
-        runState = New<LevelRunState>(snapshot->runState);
-}
-
 Ref<DamageSource> LevelRuntime::GetHazardSource()
 {
     Ref<GameDirector> director = GameDirector::get_Instance();
@@ -848,13 +858,6 @@ Ref<LevelSnapshot> LevelRuntime::OwnCollection()
     if (ownCollection)
         return ownCollection;
     return stateRegistry ? CollectedMarks() : LevelSnapshot::Empty();
-}
-
-Ref<LevelSnapshot> LevelRuntime::CheckpointSnapshot(int32_t index)
-{
-    if (!checkpointSnapshots || index >= checkpointSnapshots->get_Count())
-        return nullptr;
-    return (*checkpointSnapshots)[index];
 }
 
 void LevelRuntime::add_CharacterEvent(Ref<System::ActionOf<Character>> handler)
@@ -922,17 +925,17 @@ REDER_CLASS_BEGIN(LevelRuntime, "", "LevelRuntime")
     REDER_FIELD(checkpoints);
     REDER_FIELD(defaultStart);
     REDER_FIELD(startPosition);
-    REDER_FIELD(focusPoint);
+    REDER_FIELD(goalPoint);
+    REDER_FIELD(goalReference);
+    REDER_FIELD(contentRoot);
     REDER_FIELD(exitPolicy);
     REDER_FIELD(collectableCount);
     REDER_FIELD(ownCollection);
-    REDER_FIELD(checkpointSnapshots);
     REDER_FIELD(ObjectList);
     REDER_FIELD(cameraFollower);
     REDER_FIELD(boundsWatcher);
     REDER_FIELD(heroBody);
     REDER_FIELD(gestureTargets);
-    REDER_FIELD_ACCESS(applied, kFieldPrivate);
     REDER_FIELD(hazardSource);
     REDER_METHOD(StartLevel);
     REDER_METHOD(RespawnLevelObject);
@@ -943,12 +946,12 @@ REDER_CLASS_BEGIN(LevelRuntime, "", "LevelRuntime")
     REDER_METHOD(CheckpointPosition);
     REDER_METHOD(DefaultStart);
     REDER_METHOD(SetStartPosition);
-    REDER_METHOD(FocusPoint);
-    REDER_METHOD(GetCarriedSnapshot);
-    REDER_METHOD(ApplyCarried);
+    REDER_METHOD(get_GoalReference);
+    REDER_METHOD(get_ContentRoot);
+    REDER_METHOD(get_GoalPosition);
+    REDER_METHOD(set_GoalPosition);
     REDER_METHOD(ExitPolicy);
     REDER_METHOD(OwnCollection);
-    REDER_METHOD(CheckpointSnapshot);
     REDER_METHOD(CollectableCount);
     REDER_METHOD(get_RunState);
     REDER_METHOD(get_CameraFollower);

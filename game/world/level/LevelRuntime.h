@@ -221,14 +221,24 @@ class LevelRuntime final : public LevelElement, public LevelSpace
     int32_t CheckpointCount() { return checkpoints ? checkpoints->get_Length() : 0; }
     RederEngine::Vector2 CheckpointPosition(int32_t index);
     RederEngine::Vector2 DefaultStart() { return defaultStart; }
-    void SetStartPosition(float x, float y) { startPosition = {x, y}; }
-    RederEngine::Vector2 FocusPoint() { return focusPoint; }
-    Ref<RunSnapshot> GetCarriedSnapshot();
-    void ApplyCarried(const Ref<RunSnapshot>& snapshot);
+    // Where the run starts, and where a snapshot captured next resumes it.
+    void SetStartPosition(float x, float y)
+    {
+        startPosition = {x, y};
+        respawnPosition = {x, y};
+    }
+    // The level's content transform, its second root: `contentRoot` while alive, else the root.
+    Ref<RederEngine::Transform> get_ContentRoot();
+    // A level's content transform; a compound space has only its root.
+    static Ref<RederEngine::Transform> ContentRootOf(const Ref<LevelSpace>& space);
+    // The goal's space: the goal reference's target transform while that element lives, else the root.
+    Ref<RederEngine::Transform> get_GoalReference();
+    // The goal point in world space; setting keeps the x and y of the point in the goal's space.
+    RederEngine::Vector3 get_GoalPosition();
+    void set_GoalPosition(RederEngine::Vector3 worldPosition);
     int32_t ExitPolicy() { return exitPolicy; }
-    // The map's own collection and the checkpoint chain's stored snapshots (null when none).
+    // The map's own collection as it stands (unless one was handed over).
     Ref<LevelSnapshot> OwnCollection();
-    Ref<LevelSnapshot> CheckpointSnapshot(int32_t index);
     int32_t CollectableCount() { return collectableCount; }
     Ref<LevelRunState> get_RunState() { return runState; }
     Ref<RederEngine::Behaviour> get_CameraFollower() { return cameraFollower; }
@@ -251,11 +261,12 @@ class LevelRuntime final : public LevelElement, public LevelSpace
     Ref<System::Array<CheckpointElement>> checkpoints;
     RederEngine::Vector2 defaultStart;
     RederEngine::Vector2 startPosition;
-    RederEngine::Vector2 focusPoint;
+    RederEngine::Vector2 goalPoint;
+    Ref<RederEngine::Transform> contentRoot;
+    Ref<ObjectOperationsElement> goalReference;
     int32_t exitPolicy;
     int32_t collectableCount;
     Ref<LevelSnapshot> ownCollection;
-    Ref<System::Collections::Generic::List<LevelSnapshot>> checkpointSnapshots;
     Ref<System::Collections::Generic::List<RederEngine::Rigidbody2D>> ObjectList;
     Ref<RederEngine::Behaviour> cameraFollower;
     // Objects leaving the camera limits, the hero among them (10 units of room above the top).
@@ -263,7 +274,6 @@ class LevelRuntime final : public LevelElement, public LevelSpace
     Ref<OffscreenTracker> boundsWatcher;
     Ref<RederEngine::Rigidbody2D> heroBody; // the hero's body
     Ref<System::Object> gestureTargets;
-    Ref<RunSnapshot> applied; // the last snapshot ApplyCarried received
     Ref<DamageSource> hazardSource;
     Ref<Hero> hero;
     int32_t state;

@@ -2,6 +2,7 @@
 
 #include "engine/scripting/runtime/ManagedNew.h"
 #include "game/world/logic/CompoundInstanceElement.h"
+#include "game/session/progress/IPersistentState.h"
 #include "game/session/progress/ProgressStore.h"
 
 namespace
@@ -35,6 +36,8 @@ void LevelStateRegistry::ctor(const Ref<System::Array<System::Object>>& objects)
             stateful->Add(item);
         if (As<ICollectibleSet>(item))
             collectibles->Add(item);
+        if (As<IPersistentState>(item))
+            participants->Add(item);
     }
 }
 
@@ -60,43 +63,14 @@ int32_t LevelStateRegistry::CountItems()
     return total;
 }
 
-int32_t LevelStateRegistry::LayoutCode(int32_t& total)
-{
-    int32_t a = 0;
-    int32_t b = 0;
-    total = 0;
-    for (int32_t i = 0; i < collectibles->get_Count(); ++i)
-    {
-        const int32_t count = Cast<ICollectibleSet>((*collectibles)[i])->get_ItemCount();
-        total += count;
-        b = (b + count) % kLayoutModulus;
-        a = (a + b) % kLayoutModulus;
-    }
-    return b | (a << 16);
-}
-
 Ref<LevelSnapshot> LevelStateRegistry::MakeMarks()
 {
-    Ref<LevelSnapshot> marks = New<LevelSnapshot>();
-    int32_t total = 0;
-    marks->checksum = LayoutCode(total);
-    marks->bits = System::Array<bool>::New(total);
-    int32_t index = 0;
-    for (int32_t i = 0; i < collectibles->get_Count(); ++i)
-        Cast<ICollectibleSet>((*collectibles)[i])->WriteMarks(marks->bits, index);
-    return marks;
+    return New<LevelSnapshot>(participants);
 }
 
 bool LevelStateRegistry::ApplyMarks(const Ref<LevelSnapshot>& marks)
 {
-    int32_t total = 0;
-    // Marks of another layout would land on the wrong items, or past the last one.
-    if (marks->checksum != LayoutCode(total) || marks->bits->get_Length() != total)
-        return false;
-    int32_t index = 0;
-    for (int32_t i = 0; i < collectibles->get_Count(); ++i)
-        Cast<ICollectibleSet>((*collectibles)[i])->ReadMarks(marks->bits, index);
-    return true;
+    return marks->ApplyTo(participants);
 }
 
 Ref<LevelStateRegistry> LevelStateRegistry::Over(const Ref<CompoundGroup>& group)

@@ -1,6 +1,6 @@
-// The objects whose state a snapshot keeps, and the items whose marks the level's record keeps.
-// Over a level it takes them in array order from the level's object list; over a compound
-// instance, from the instance's elements.
+// The objects whose state a snapshot keeps, and the participants whose bits the level's record
+// keeps. Over a level it takes them in array order from the level's object list; over a
+// compound instance, from the instance's elements.
 #pragma once
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedArray.h"
@@ -18,13 +18,11 @@ class IStatefulObject
     virtual void SetState(Ref<System::Object> state) = 0;
 };
 
-// Items the level's record marks one bit each (set: never collected), at a running index.
+// Items the player collects in a level; their marks reach the record as persisted state.
 class ICollectibleSet
 {
     REDER_INTERFACE(ICollectibleSet);
     virtual int32_t get_ItemCount() = 0;
-    virtual void WriteMarks(Ref<System::Array<bool>> bits, int32_t& index) = 0;
-    virtual void ReadMarks(Ref<System::Array<bool>> bits, int32_t& index) = 0;
 };
 
 class LevelStateRegistry final : public System::Object
@@ -35,12 +33,9 @@ class LevelStateRegistry final : public System::Object
     // State i goes to stateful object i; missing states leave their objects as they are.
     void SetStates(const Ref<System::Array<System::Object>>& states);
     int32_t CountItems();
-    static constexpr int32_t kLayoutModulus = 65521;
-    // A checksum of the sets' item counts in order; total is their sum.
-    int32_t LayoutCode(int32_t& total);
-    // The collected marks of every set under the layout code (a set bit: never collected).
+    // The persisted bits of every participant under their layout checksum.
     Ref<LevelSnapshot> MakeMarks();
-    // The sets take the marks over only when both the layout code and the item count match.
+    // The participants read the marks back unless both the checksum and the length differ.
     bool ApplyMarks(const Ref<LevelSnapshot>& marks);
 
     // The compound form: the group's elements that keep their state, in the group's order.

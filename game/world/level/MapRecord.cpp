@@ -4,6 +4,7 @@
 #include "engine/scripting/runtime/ManagedException.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "engine/scripting/runtime/ManagedTypes.h"
+#include "game/framework/localisation/Localisation.h"
 #include "game/framework/utils/GameUtils.h"
 #include "game/world/level/LevelRuntime.h"
 #include "game/framework/holders/AccessorEntry.h"
@@ -30,6 +31,20 @@ Ref<MapRecord> MapRecord::Clone()
     Ref<MapRecord> copy = New<MapRecord>();
     copy->prefabName = prefabName;
     return copy;
+}
+
+void MapRecord::SetAssetName(const Ref<System::String>& name)
+{
+    if (!System::String::Equals(prefabName, name))
+        prefabName = name;
+}
+
+Ref<System::String> LevelEntry::DisplayName()
+{
+    Ref<Localisation> texts = Localisation::get_Instance();
+    if (!name || !RederEngine::Object::OperatorBool(texts))
+        return name;
+    return texts->LookupOr(name, name);
 }
 
 Ref<LevelEntry> LevelEntry::Clone()
@@ -68,8 +83,13 @@ REDER_CLASS_BEGIN(MapRecord, "", "MapRecord")
     REDER_METHOD(SetFlags);
     REDER_METHOD(get_FirstFlag);
     REDER_METHOD(set_FirstFlag);
+    REDER_FIELD_ACCESS(secondText, kFieldPrivate);
+    REDER_FIELD_ACCESS(introVideo, kFieldPrivate);
+    REDER_METHOD(SetAssetName);
+    REDER_METHOD(HasIntro);
 REDER_CLASS_END()
 REDER_CLASS_BEGIN(LevelEntry, "", "LevelEntry")
+    REDER_METHOD(DisplayName);
     d.Flags(kTypeAttributeSerializable);
     REDER_FIELD(name);
     REDER_FIELD(maps);

@@ -277,6 +277,14 @@ void CollectibleLineElement::set_Position(RederEngine::Vector3 value)
     offset = {local.x, local.y};
 }
 
+void CollectibleLineElement::ChangeTarget(Ref<ObjectOperationsElement> newTarget)
+{
+    const RederEngine::Vector3 placed = get_Position();
+    target = newTarget;
+    reference = nullptr;
+    set_Position(placed);
+}
+
 void CollectibleLineElement::Recenter()
 {
     RederEngine::Vector2 mean{0.0f, 0.0f};
@@ -291,13 +299,13 @@ void CollectibleLineElement::Recenter()
         (*points)[i] = (*points)[i] - mean;
 }
 
-void CollectibleLineElement::WriteMarks(Ref<System::Array<bool>> bits, int32_t& index)
+void CollectibleLineElement::WriteBits(Ref<System::Array<bool>> bits, int32_t& index)
 {
     for (int32_t i = 0; i < get_ItemCount(); ++i)
         (*bits)[index++] = !(*collectedNow)[i] && !(*collectedBefore)[i];
 }
 
-void CollectibleLineElement::ReadMarks(Ref<System::Array<bool>> bits, int32_t& index)
+void CollectibleLineElement::ReadBits(Ref<System::Array<bool>> bits, int32_t& index)
 {
     for (int32_t i = 0; i < get_ItemCount(); ++i)
         (*collectedBefore)[i] = !(*bits)[index++];
@@ -327,6 +335,7 @@ REDER_CLASS_END()
 REDER_CLASS_BEGIN(CollectibleLineElement, "", "CollectibleLineElement")
     REDER_IMPLEMENTS(IStatefulObject);
     REDER_IMPLEMENTS(ICollectibleSet);
+    REDER_IMPLEMENTS(IPersistentState);
     REDER_FIELD(target);
     REDER_FIELD(points);
     REDER_FIELD(offset);
@@ -354,6 +363,7 @@ REDER_CLASS_BEGIN(CollectibleLineElement, "", "CollectibleLineElement")
     REDER_METHOD(SlotPosition);
     REDER_METHOD(get_Position);
     REDER_METHOD(set_Position);
+    REDER_METHOD(ChangeTarget);
     REDER_METHOD(Recenter);
     REDER_METHOD(get_ItemCount);
     REDER_METHOD(GetState);

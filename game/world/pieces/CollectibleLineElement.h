@@ -4,6 +4,7 @@
 // 2 bursts, 3 pops them up one by one); any other input re-anchors the line on a transform.
 #pragma once
 #include "engine/scripting/runtime/ManagedArray.h"
+#include "game/session/progress/IPersistentState.h"
 #include "game/session/wiring/ObjectOperationsElement.h"
 #include "game/world/level/LevelStateRegistry.h"
 
@@ -19,7 +20,7 @@ class LineAnimation final : public System::Object
     int32_t placed;
 };
 
-class CollectibleLineElement final : public TargetedElement, public IStatefulObject, public ICollectibleSet
+class CollectibleLineElement final : public TargetedElement, public IStatefulObject, public ICollectibleSet, public IPersistentState
 {
     REDER_CLASS(CollectibleLineElement, TargetedElement);
     static constexpr int32_t kPieceLayer = 12;
@@ -44,11 +45,15 @@ class CollectibleLineElement final : public TargetedElement, public IStatefulObj
     RederEngine::Vector3 SlotPosition(int32_t index);
     RederEngine::Vector3 get_Position() override;
     void set_Position(RederEngine::Vector3 value) override;
+    // Another target element; the line keeps its place in the world.
+    void ChangeTarget(Ref<ObjectOperationsElement> newTarget);
     void Recenter();
 
     int32_t get_ItemCount() override { return points ? points->get_Length() : 0; }
-    void WriteMarks(Ref<System::Array<bool>> bits, int32_t& index) override;
-    void ReadMarks(Ref<System::Array<bool>> bits, int32_t& index) override;
+    // One bit per item in the level's record: set while the item was never collected.
+    int32_t BitCount() override { return get_ItemCount(); }
+    void WriteBits(Ref<System::Array<bool>> bits, int32_t& offset) override;
+    void ReadBits(Ref<System::Array<bool>> bits, int32_t& offset) override;
     Ref<System::Object> GetState() override;
     void SetState(Ref<System::Object> state) override;
 

@@ -75,6 +75,7 @@ class CutsceneSequencer final : public LevelElement
     // The actors in order; each enumeration starts from the first.
     Ref<System::Collections::IEnumerator> GetActors();
     Ref<System::String> get_ClassText() override { return Str("CutsceneSequencer"); }
+    int32_t get_ClassNumber() override { return 1024; }
     Ref<System::Object> get_Reference() { return reference; }
     void set_Reference(Ref<System::Object> value) { reference = value; }
     int32_t get_RequestedStep() const { return RoundStep(requestedStep); }

@@ -27,6 +27,13 @@ Ref<System::Object> CyclingValueElement::OnInput(int32_t inputId, Ref<System::Ob
     return nullptr;
 }
 
+Ref<RederEngine::Transform> CyclingValueElement::GetReferenceTransform(Ref<LevelSpace> space)
+{
+    if (RederEngine::Object::OperatorBool(reference))
+        return reference;
+    return PointElement::GetReferenceTransform(space);
+}
+
 REDER_CLASS_BEGIN(CyclingValueElement, "", "CyclingValueElement")
     REDER_FIELD(reference);
     REDER_FIELD(values);
@@ -36,4 +43,5 @@ REDER_CLASS_BEGIN(CyclingValueElement, "", "CyclingValueElement")
     REDER_METHOD(OnInput);
     REDER_METHOD(get_Reference);
     REDER_METHOD(set_Reference);
+    REDER_METHOD(GetReferenceTransform);
 REDER_CLASS_END()

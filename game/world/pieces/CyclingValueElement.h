@@ -12,6 +12,8 @@ class CyclingValueElement final : public PointElement
     Ref<System::Object> OnInput(int32_t inputId, Ref<System::Object> value) override;
     Ref<RederEngine::Transform> get_Reference() { return reference; }
     void set_Reference(Ref<RederEngine::Transform> value) { reference = value; }
+    // The element's point is read in `reference` while it is set.
+    Ref<RederEngine::Transform> GetReferenceTransform(Ref<LevelSpace> space) override;
 
     Ref<RederEngine::Transform> reference;
     Ref<System::Array<int32_t>> values;

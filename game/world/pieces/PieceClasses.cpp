@@ -13,7 +13,6 @@
 #include "game/world/pieces/RewardBurst.h"
 #include "game/world/pieces/SpawnedPickup.h"
 #include "game/world/pieces/SpecialPickup.h"
-#include "game/world/pieces/VariantSwitch.h"
 #include "game/world/pieces/ZoneWeightFader.h"
 
 void RegisterPieceClasses(ManagedAssemblyBuilder& assembly)
@@ -28,8 +27,6 @@ void RegisterPieceClasses(ManagedAssemblyBuilder& assembly)
     REDER_ASSEMBLY_CLASS(CutsceneActor);
     REDER_ASSEMBLY_CLASS(CutsceneSequencer);
     REDER_ASSEMBLY_CLASS(CyclingValueElement);
-    REDER_ASSEMBLY_CLASS(VariantHandler);
-    REDER_ASSEMBLY_CLASS(VariantSwitch);
     REDER_ASSEMBLY_VALUE_TYPE(WeightFade);
     REDER_ASSEMBLY_CLASS(ZoneWeightFader);
     REDER_ASSEMBLY_CLASS(ColorRelay::ColorEvent);

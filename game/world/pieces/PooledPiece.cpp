@@ -137,6 +137,11 @@ void PieceSupply::SetPrefab(Ref<PooledPiece> prefab)
     StaticsOf<PieceSupply>().prefab = prefab;
 }
 
+bool PieceSupply::HasPrefab()
+{
+    return RederEngine::Object::OperatorBool(StaticsOf<PieceSupply>().prefab);
+}
+
 static Ref<ObjectRecycler> PiecePool()
 {
     Ref<ObjectRecycler>& pool = StaticsOf<PieceSupply>().pool;

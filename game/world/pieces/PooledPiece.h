@@ -86,6 +86,8 @@ class PieceSupply final : public System::Object
         Ref<PooledPiece> prefab;
         Ref<ObjectRecycler> pool;
     };
+    // A live prefab to take pieces from.
+    static bool HasPrefab();
     static void SetPrefab(Ref<PooledPiece> prefab);
     // A piece of the template, its look reset.
     static Ref<PooledPiece> Take();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include "api/core/Debug.h"
 #include "api/core/Random.h"
 #include "api/core/Time.h"
 #include "engine/scripting/runtime/ManagedNew.h"
@@ -54,6 +55,12 @@ void RewardBurst::SpawnEffect(int32_t index, RederEngine::Vector3 at)
 
 void RewardBurst::Launch()
 {
+    // Before any level named its piece prefab there is nothing to launch; the amount still counts.
+    if (!PieceSupply::HasPrefab())
+    {
+        RederEngine::Debug::LogError(Str("RewardBurst: no piece prefab to launch"));
+        return;
+    }
     record = pool->Take();
     start.y += 1.0f;
     const float fan = settings->fanAngle * kBurstRadiansPerDegree;

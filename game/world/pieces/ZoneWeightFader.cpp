@@ -1,19 +1,22 @@
 #include "game/world/pieces/ZoneWeightFader.h"
-#include "game/world/pieces/VariantSwitch.h"
 
 #include "api/core/GameObject.h"
 #include "api/core/Time.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
+#include "game/world/camera/DecorationPieceBuilder.h"
+#include "game/world/decoration/PlacedSet.h"
 
 void ZoneWeightFader::Init(Ref<RederEngine::GameObject> owner)
 {
     RegionSpace::Initialise();
     fades = New<System::Collections::Generic::List<WeightFade>>();
-    Ref<VariantSwitch> variants = owner->GetComponent<VariantSwitch>();
-    if (variants.Get() == nullptr)
+    // The owner's variant switch is the palette set its decoration was built into.
+    Ref<DecorationPieceBuilder> builder = owner->GetComponent<DecorationPieceBuilder>();
+    Ref<PlacedSet> variants = RederEngine::Object::OperatorBool(builder) ? builder->placedSet : nullptr;
+    if (!variants)
         return;
-    FadeTo(variants->get_Current(), 0.0f);
-    variants->AddListener(VariantHandler::Bind(Ref<ZoneWeightFader>(this), &ZoneWeightFader::FadeTo));
+    FadeTo(variants->get_PaletteIndex(), 0.0f);
+    variants->add_PaletteChanged(PaletteChangedHandler::Bind(Ref<ZoneWeightFader>(this), &ZoneWeightFader::FadeTo));
 }
 
 void ZoneWeightFader::FadeTo(int32_t index, float length)

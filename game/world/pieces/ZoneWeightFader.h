@@ -1,4 +1,5 @@
-// The fader of a region space's weights: it follows its owner's variant switch, and each switch
+// The fader of a region space's weights: it follows its owner's variant switch (the palette set
+// its decoration was built into), and each switch
 // fades the variant's weight slot to 1 and every other active slot to 0 over the switch's
 // duration, starting from the weights reached. The tints of the space blend with the weights.
 #pragma once

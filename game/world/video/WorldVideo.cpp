@@ -37,10 +37,10 @@ bool WorldVideo::Begin(Ref<ResourceSelector> selector, Ref<System::String> name,
     if (!selector->IsAvailable(name))
     {
         Ref<System::Array<System::String>> buttons = System::Array<System::String>::New(1);
-        (*buttons)[0] = Str("video.unavailable.ok");
+        (*buttons)[0] = MessageDialog::Localised("video.unavailable.ok");
         Ref<WorldVideo> self = this;
         // Closing the dialog tells the caller, which would otherwise wait for ever.
-        MessageDialog::Show(Str("video.unavailable"), buttons, System::ActionOf<int32_t>::FromLambda([self](int32_t) { self->Finish(false); }));
+        MessageDialog::Show(MessageDialog::Localised("video.unavailable"), buttons, System::ActionOf<int32_t>::FromLambda([self](int32_t) { self->Finish(false); }));
         return false;
     }
     soundBank = selector->soundBank;

@@ -168,6 +168,17 @@ TEST(MapGestures, APrimaryPressOnThePagerOpensTheOverviewAndTheNavigatorsStateOn
     EXPECT_EQ(world.map->get_ViewMode(), MapSession::kOverview);
     pager->OnNavigatorState(1);
     EXPECT_EQ(world.map->get_ViewMode(), MapSession::kPageView);
+
+    // The pad navigator holds it as an adjustable item of its own, not a no-action selectable.
+    SelectableWrapper wrapper{};
+    wrapper.Set(pager);
+    Ref<ISelectableControl> control = wrapper.GetControl();
+    ASSERT_TRUE(control);
+    EXPECT_TRUE(Is<MapPager>(control)) << "the pager itself";
+    EXPECT_EQ(control->get_Kind(), ISelectableControl::kAdjustable);
+    EXPECT_FLOAT_EQ(control->get_AdjustSpeed(), 0.5f);
+    control->Click();
+    EXPECT_EQ(world.map->get_ViewMode(), MapSession::kOverview) << "its press is the pager's";
 }
 } // namespace
 

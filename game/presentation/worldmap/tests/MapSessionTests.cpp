@@ -237,6 +237,16 @@ TEST(MapSession, TheDeveloperKeysFinishTheNextLevelAndLockEverything)
     EXPECT_FALSE(world.Slot(0, 1)->marker->open);
     EXPECT_EQ(lastNotice(), lost + "all levels locked");
 
+    // P and N in one frame: the first matching command, lock all, is the only one.
+    world.progress->GetOrAddRecord(world.At(0, 0))->completed = true;
+    GameTests::Scene().keysHeld = {GameInput::kLeftShift};
+    GameTests::Scene().keysDown = {112, 110};
+    world.Frame();
+    GameTests::Scene().keysDown.clear();
+    GameTests::Scene().keysHeld.clear();
+    EXPECT_FALSE(world.progress->GetOrAddRecord(world.At(0, 0))->completed);
+    EXPECT_EQ(lastNotice(), lost + "all levels locked");
+
     // Nothing before the first unfinished level: the notice says so.
     GameTests::Scene().keysDown = {112};
     world.Frame();

@@ -1,6 +1,7 @@
 // The item row, the title, the camera menu, the deferred call screen and the record browser,
 // over doubles of the legacy animation calls and the scripted input.
 #include <gtest/gtest.h>
+#include "game/session/context/AssetRegistry.h"
 #include <map>
 #include "api/core/GameObject.h"
 #include "engine/animation/components/bindings/AnimationABI.h"
@@ -323,7 +324,11 @@ TEST_F(MenuScreenTest, ADeferredCallWithoutDataCallsBackOneTickLaterAndOnlyOnce)
     EXPECT_EQ(done, 1) << "busy until the companion is switched off";
 
     // A report of the companion plays again once it was switched off; its data's delay is waited.
-    screen->companionPrefab = New<RederEngine::GameObject>(Str("Companion"))->AddComponent<ScreenCompanion>();
+    GameTests::TakeLogEntries();
+    screen->SetCompanionActive(true);
+    EXPECT_FALSE(screen->companion) << "no companion in the content";
+    EXPECT_EQ(GameTests::TakeLogEntries().size(), 1u);
+    StaticsOf<AssetRegistry>().named->set_Item(Str(DeferredCallScreen::kCompanionAsset), New<RederEngine::GameObject>(Str("Companion"))->AddComponent<ScreenCompanion>());
     screen->SetCompanionActive(true);
     screen->SetCompanionActive(false);
     screen->SetCompanionActive(true);
@@ -341,17 +346,13 @@ TEST_F(MenuScreenTest, ADeferredCallWithoutDataCallsBackOneTickLaterAndOnlyOnce)
     EXPECT_FALSE(routine->MoveNext());
     EXPECT_EQ(done, 3);
     EXPECT_THROW(routine->Reset(), ThrownException);
+    StaticsOf<AssetRegistry>().named->Remove(Str(DeferredCallScreen::kCompanionAsset));
 }
 
-TEST_F(MenuScreenTest, TheRecordBrowserShowsOnlyForDevelopersAndListsNothingWithoutAService)
+TEST_F(MenuScreenTest, TheRecordBrowserShowsWithoutTheDeveloperFlagAndListsNothingWithoutAService)
 {
+    StaticsOf<GameConfig>().instance = GameConfig::Create();
     Ref<RecordBrowserWindow> window = New<RederEngine::GameObject>(Str("Records"))->AddComponent<RecordBrowserWindow>();
-    window->SetVisible(true);
-    EXPECT_EQ(window->visible, 0) << "no developer flag";
-
-    Ref<GameConfig> config = GameConfig::Create();
-    config->developerMode = true;
-    StaticsOf<GameConfig>().instance = config;
     window->SetVisible(true);
     EXPECT_EQ(window->visible, 1);
     EXPECT_EQ(window->records.Get(), nullptr);

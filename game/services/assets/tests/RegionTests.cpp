@@ -11,7 +11,8 @@
 #include "game/characters/core/RegionSpace.h"
 #include "game/characters/core/RegionTint.h"
 #include "game/director/social/RegionTracker.h"
-#include "game/world/pieces/VariantSwitch.h"
+#include "game/world/camera/DecorationPieceBuilder.h"
+#include "game/world/decoration/PlacedSet.h"
 #include "game/world/pieces/ZoneWeightFader.h"
 #include "game/services/assets/tests/RegionLog.h"
 #include "game/characters/core/tests/CharacterWorld.h"
@@ -228,7 +229,8 @@ class ZoneFaderTest : public RegionTintTest
 protected:
     Ref<RegionSpace> AddSpace(Ref<GameObject> owner) override
     {
-        variants = owner->AddComponent<VariantSwitch>();
+        variants = New<PlacedSet>();
+        owner->AddComponent<DecorationPieceBuilder>()->placedSet = variants;
         fader = owner->AddComponent<ZoneWeightFader>();
         return fader;
     }
@@ -245,7 +247,13 @@ protected:
             out.push_back((*fader->activeSlots)[i]);
         return out;
     }
-    Ref<VariantSwitch> variants;
+    // The owner's palette set switching to another palette over the duration.
+    void Switch(int32_t index, float duration)
+    {
+        variants->paletteIndex = index;
+        variants->RaisePaletteChanged(index, duration);
+    }
+    Ref<PlacedSet> variants;
     Ref<ZoneWeightFader> fader;
 };
 
@@ -258,7 +266,7 @@ TEST_F(ZoneFaderTest, ASwitchCrossFadesToTheVariantsSlotAndTheTintBlendsAlong)
     ASSERT_EQ(tint->activeRegions->get_Count(), 1);
     ExpectColour(tint->ComputeColour(), {1.0f, 0.0f, 0.0f, 1.0f}, "the red region on the full slot 0");
 
-    variants->Switch(1, 2.0f);
+    Switch(1, 2.0f);
     Advance(1.0f);
     EXPECT_NEAR(fader->GetWeight(0), 0.5f, 1e-4f);
     EXPECT_NEAR(fader->GetWeight(1), 0.5f, 1e-4f);
@@ -272,15 +280,15 @@ TEST_F(ZoneFaderTest, ASwitchCrossFadesToTheVariantsSlotAndTheTintBlendsAlong)
     EXPECT_FALSE(fader->fading);
     ExpectColour(tint->ComputeColour(), {0.5f, 0.5f, 0.5f, 0.5f}, "only slot 1 is active, and no entered region has it: grey");
 
-    variants->Switch(1, 2.0f);
+    Switch(1, 2.0f);
     EXPECT_FALSE(fader->fading) << "the only active slot already is the variant's";
 }
 
 TEST_F(ZoneFaderTest, ASwitchMidFadeStartsFromTheWeightsReached)
 {
-    variants->Switch(1, 2.0f);
+    Switch(1, 2.0f);
     Advance(1.0f);
-    variants->Switch(2, 1.0f);
+    Switch(2, 1.0f);
     Advance(0.5f);
     EXPECT_NEAR(fader->GetWeight(0), 0.25f, 1e-4f);
     EXPECT_NEAR(fader->GetWeight(1), 0.25f, 1e-4f);

@@ -32,6 +32,10 @@ TEST(LevelAddressTest, EqualityAndOrder)
     EXPECT_EQ(a->CompareTo(AddressAt(0, 9, 9, 9)), 1) << "the world difference, not a sign";
     EXPECT_TRUE(LevelAddress::OperatorEquals(nullptr, nullptr));
     EXPECT_FALSE(LevelAddress::OperatorEquals(a, nullptr));
+    EXPECT_FALSE(LevelAddress::OperatorNotEquals(nullptr, nullptr)) << "two missing addresses are equal";
+    EXPECT_TRUE(LevelAddress::OperatorNotEquals(nullptr, a));
+    EXPECT_FALSE(LevelAddress::OperatorNotEquals(a, AddressAt(1, 0, 5, -1)));
+    EXPECT_TRUE(LevelAddress::OperatorNotEquals(a, AddressAt(1, 0, 6, -1)));
 }
 
 TEST(LevelAddressTest, CodesDecodeWithTheirExtraIndexAndNoSubMapSortsFirst)

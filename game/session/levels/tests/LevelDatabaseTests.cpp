@@ -7,6 +7,7 @@
 #include "api/core/ScriptAttributes.h"
 #include "engine/scripting/runtime/ManagedException.h"
 #include "engine/scripting/runtime/ScriptingRuntime.h"
+#include "game/world/content/ResourceSelector.h"
 #include "game/world/content/ResourceSelectorPlatform.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
 #include "engine/scripting/runtime/ManagedText.h"
@@ -122,6 +123,31 @@ TEST_F(LevelDatabaseTest, MapLookupsAndWorldBounds)
     EXPECT_THROW(database->GetWorld(1), ThrownException);
     EXPECT_THROW(database->GetMapAt(MapAddress(0, 0, 1, -1)), ThrownException);
     EXPECT_THROW(database->GetMapAt(MapAddress(0, 0, 0, 2)), ThrownException);
+}
+
+TEST_F(LevelDatabaseTest, RecordCopiesNamesAndTheWorldsEntryNeedItsDatabase)
+{
+    Ref<World> world = New<World>();
+    world->name = Str("Forest");
+    world->resources = RederEngine::ScriptableObject::CreateInstanceGeneric<ResourceSelector>();
+    EXPECT_EQ(world->ResourceEntry().Get(), nullptr) << "no database yet";
+    world->database = database;
+    EXPECT_EQ(world->ResourceEntry().Get(), world->resources.Get());
+    world->levels = New<System::Collections::Generic::List<LevelEntry>>();
+    EXPECT_EQ(world->Clone()->name->ToUtf8(), std::string("Forest") + World::kCloneSuffix);
+
+    Ref<MapRecord> map = New<MapRecord>();
+    EXPECT_FALSE(map->HasIntro());
+    map->introVideo = Str("intro");
+    EXPECT_TRUE(map->HasIntro());
+    Ref<System::String> asset = Str("meadow");
+    map->SetAssetName(asset);
+    map->SetAssetName(Str("meadow"));
+    EXPECT_EQ(map->prefabName.Get(), asset.Get()) << "an equal name is not stored again";
+
+    Ref<LevelEntry> level = New<LevelEntry>();
+    level->name = Str("level_meadow");
+    EXPECT_EQ(level->DisplayName()->ToUtf8(), "level_meadow") << "without a text the key shows";
 }
 
 TEST_F(LevelDatabaseTest, AMissingAssetIsLoggedAtEveryAttempt)

@@ -192,14 +192,30 @@ TEST(ProgressRecordTest, DocumentsOfTheWrongShapeFailToRead)
         wrongList,
         snapshotDocument(nullptr, BsonValue::FromBinary(oneByte)),
         snapshotDocument(BsonValue::FromInt32(3), nullptr),
-        snapshotDocument(BsonValue::FromInt32(9), BsonValue::FromBinary(oneByte)),
         snapshotDocument(BsonValue::FromInt32(-1), BsonValue::FromBinary(oneByte)),
+        snapshotDocument(BsonValue::FromInt32(INT32_MAX), BsonValue::FromBinary(oneByte)),
     };
     for (const Ref<BsonObject>& document : refused)
         EXPECT_THROW(ProgressRecord::FromBson(document), ThrownException);
-    EXPECT_EQ(GameTests::TakeLogEntries().size(), 2u) << "the two lengths that do not fit are logged";
+    EXPECT_EQ(GameTests::TakeLogEntries().size(), 2u) << "the two lengths out of range are logged";
     Ref<ProgressRecord> eight = ProgressRecord::FromBson(snapshotDocument(BsonValue::FromInt32(8), BsonValue::FromBinary(oneByte)));
     EXPECT_EQ((*eight->snapshots)[0]->bits->get_Length(), 8);
+}
+
+TEST(ProgressRecordTest, ALengthPastTheStoredBytesAppendsClearedBits)
+{
+    Ref<System::Array<uint8_t>> oneByte = System::Array<uint8_t>::New(1);
+    (*oneByte)[0] = 0xFF;
+    Ref<BsonObject> item = New<BsonObject>();
+    item->set_Item(Str("length"), BsonValue::FromInt32(11));
+    item->set_Item(Str("bits"), BsonValue::FromBinary(oneByte));
+    Ref<BsonArray> list = New<BsonArray>();
+    list->Add(item);
+    Ref<BsonObject> document = New<BsonObject>();
+    document->set_Item(Str("snapshots"), list);
+    Ref<LevelSnapshot> read = (*ProgressRecord::FromBson(document)->snapshots)[0];
+    EXPECT_EQ(Bits(read), (std::vector<bool>{true, true, true, true, true, true, true, true, false, false, false}));
+    EXPECT_EQ(read->CountCleared(), 3);
 }
 
 TEST(ProgressRecordTest, MergingKeepsClearedBitsAndFlagsAndReportsDifferences)

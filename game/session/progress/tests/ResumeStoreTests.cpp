@@ -5,6 +5,7 @@
 #include "engine/scripting/runtime/ManagedFiles.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/session/levels/LevelRunState.h"
+#include "game/session/progress/ProgressStore.h"
 #include "game/session/progress/ResumeStore.h"
 #include "game/tests/GameTestSupport.h"
 #include <unistd.h>
@@ -26,6 +27,8 @@ TEST(ResumeStoreTest, TheFrameChainWithItsCarriedStateAndReturnsComesBack)
     parent->checkpointIndex = 2;
     Ref<RunSnapshot> left = New<RunSnapshot>();
     left->exitPoint = RederEngine::Vector2{4.5f, -1.0f};
+    left->modeValue = 6;
+    left->collectedMarks = LevelSnapshot::FromBits(9, {true, false, true, true, false, false, true, true, false});
     parent->GetReturns()->set_Item(1, left);
     Ref<MapFrame> top = New<MapFrame>();
     top->parent = parent;
@@ -66,7 +69,14 @@ TEST(ResumeStoreTest, TheFrameChainWithItsCarriedStateAndReturnsComesBack)
     ASSERT_TRUE(back->payload->parent);
     EXPECT_EQ(back->payload->parent->checkpointIndex, 2);
     EXPECT_FALSE(back->payload->parent->carried);
-    EXPECT_EQ(back->payload->parent->GetReturns()->get_Item(1)->exitPoint.x, 4.5f);
+    Ref<RunSnapshot> backLeft = back->payload->parent->GetReturns()->get_Item(1);
+    EXPECT_EQ(backLeft->exitPoint.x, 4.5f);
+    EXPECT_EQ(backLeft->modeValue, 6);
+    ASSERT_TRUE(backLeft->collectedMarks) << "what the left sub-map kept";
+    EXPECT_EQ(backLeft->collectedMarks->checksum, 9);
+    EXPECT_EQ(backLeft->collectedMarks->bits->get_Length(), 9);
+    EXPECT_EQ(backLeft->collectedMarks->CountCleared(), 4);
+    EXPECT_EQ(back->payload->carried->modeValue, 0);
     EXPECT_FALSE(back->payload->parent->parent);
 }
 

@@ -206,6 +206,29 @@ TEST_F(AreaSpawnTimingTest, ASurfaceColliderSitsUnderItsBodyAndInputsSwitchIt)
     EXPECT_TRUE(collider->get_enabled());
 }
 
+TEST_F(AreaSpawnTimingTest, WithoutATargetTheCollidersSitInTheLevelsContentUnlessAskedForItsRoot)
+{
+    Ref<GameObject> rootObject = New<GameObject>(Str("root"));
+    level->root = rootObject->get_transform();
+    Ref<GameObject> content = New<GameObject>(Str("content"));
+    level->contentRoot = content->get_transform();
+    for (int32_t flags : {0, 1})
+    {
+        Ref<PolygonSurfaceElement> surface = New<GameObject>(Str("surface"))->AddComponent<PolygonSurfaceElement>();
+        surface->flags = flags;
+        surface->points = System::Array<RederEngine::Vector2>::New(3);
+        surface->StartInSpace(level);
+        EXPECT_EQ(surface->collider->get_transform()->get_parent().Get(), (flags ? rootObject : content)->get_transform().Get()) << flags;
+    }
+    Ref<TriggerAreaElement> area = MakeArea(TriggerAreaElement::kRepeating, TriggerAreaElement::kTrigger);
+    EXPECT_EQ(area->collider->get_transform()->get_parent().Get(), content->get_transform().Get());
+    Ref<TriggerAreaElement> moving = New<GameObject>(Str("area"))->AddComponent<TriggerAreaElement>();
+    moving->kinematicBody = true;
+    moving->points = System::Array<RederEngine::Vector2>::New(3);
+    moving->StartInSpace(level);
+    EXPECT_EQ(moving->collider->get_transform()->get_parent().Get(), rootObject->get_transform().Get()) << "a kinematic area moves with the root";
+}
+
 TEST_F(AreaSpawnTimingTest, AKindAreaFiresTheObjectOfEachKindMessageItsReceiverGets)
 {
     Ref<KindAreaElement> area = New<GameObject>(Str("kind area"))->AddComponent<KindAreaElement>();

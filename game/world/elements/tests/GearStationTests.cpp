@@ -165,7 +165,14 @@ TEST_F(GearStationTest, RestoredStatesCloseTheStationAtOnce)
     probe->label = Str("p");
     probe->log = New<System::Collections::Generic::List<System::String>>();
     station->Connect(0, probe, 0);
-    station->SetState(Box(2));
+    // The station takes part in the run's snapshots: a restore hands it its taken state back.
+    Ref<System::Array<System::Object>> objects = System::Array<System::Object>::New(1);
+    (*objects)[0] = station;
+    runtime->stateRegistry = New<LevelStateRegistry>(objects);
+    station->state = GearStationElement::kTaken;
+    Ref<RunSnapshot> snapshot = runtime->CaptureSnapshot();
+    station->state = 0;
+    runtime->RestoreSnapshot(snapshot);
     EXPECT_EQ(Unbox<int32_t>(station->GetState()), 2);
     EXPECT_EQ(rig.hero->get_PoundGearIndex(), 1) << "the item again without animation";
     EXPECT_FALSE(visual->icon->get_enabled());

@@ -13,6 +13,8 @@
 #include "game/session/interfaces/GameInput.h"
 #include "game/world/level/LevelRuntime.h"
 #include "game/world/level/ModeComponent.h"
+#include "game/framework/localisation/Localisation.h"
+#include "game/framework/localisation/LocalisationEntry.h"
 #include "game/session/interfaces/MessageDialog.h"
 #include "game/presentation/menus/ChoiceDialog.h"
 #include "game/presentation/menus/tests/MenuTestWorld.h"
@@ -59,6 +61,29 @@ protected:
     Ref<LevelRuntime> runtime;
     std::vector<std::string> answers;
 };
+
+TEST_F(LevelChoiceTest, TheQuestionAndItsButtonsShowTheirLocalisedTexts)
+{
+    Ref<Localisation> localisation = Cast<Localisation>(RederEngine::ScriptableObject::CreateInstance(RederEngine::TypeOfClass<Localisation>()));
+    localisation->languages = New<System::Collections::Generic::List<LocalisationLanguage>>();
+    Ref<LocalisationLanguage> english = New<LocalisationLanguage>();
+    english->language = Localisation::kEnglish;
+    for (auto [key, text] : {std::pair{"choice.question", "Go on?"}, std::pair{"choice.go_on", "Yes"}})
+    {
+        Ref<LocalisationEntry> entry = New<LocalisationEntry>();
+        entry->key = Str(key);
+        entry->text = Str(text);
+        english->entries->Add(entry);
+    }
+    localisation->languages->Add(english);
+    StaticsOf<Localisation>().instance = localisation;
+    runtime->AskPlayerChoice(Answer("first"));
+    ASSERT_TRUE(MessageDialog::Current());
+    EXPECT_EQ(MessageDialog::Current()->text->ToUtf8(), "Go on?");
+    EXPECT_EQ((*MessageDialog::Current()->buttons)[0]->ToUtf8(), "Yes");
+    EXPECT_EQ((*MessageDialog::Current()->buttons)[1]->ToUtf8(), "choice.hold_back") << "a key without a text shows as it is";
+    StaticsOf<Localisation>().instance = nullptr;
+}
 
 TEST_F(LevelChoiceTest, TwoAsksWhileTheQuestionShowsMakeOneDialogAndBothGetItsAnswer)
 {

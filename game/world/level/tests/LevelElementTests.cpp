@@ -144,7 +144,7 @@ TEST_F(LevelElementTest, BoundedKeySetEvictsTheOldestKey)
     EXPECT_THROW(keys->TakeNewest(), ThrownException);
 }
 
-TEST_F(LevelElementTest, TheJointAnchorMovesThroughTheTargetsSpace)
+TEST_F(LevelElementTest, AJointElementsPositionIsItsAnchorInTheTargetsSpace)
 {
     Ref<ObjectOperationsElement> target = New<GameObject>(Str("crate"))->AddComponent<ObjectOperationsElement>();
     target->get_transform()->set_position({10.0f, 5.0f, 3.0f});
@@ -152,16 +152,16 @@ TEST_F(LevelElementTest, TheJointAnchorMovesThroughTheTargetsSpace)
     element->get_transform()->set_position({-4.0f, 0.0f, 0.0f});
 
     element->body = target;
-    element->SetAnchorWorld({11.0f, 7.0f, 9.0f});
+    element->set_Position({11.0f, 7.0f, 9.0f});
     EXPECT_EQ(element->anchor.x, 1.0f);
     EXPECT_EQ(element->anchor.y, 2.0f);
-    const RederEngine::Vector3 world = element->GetAnchorWorld();
+    const RederEngine::Vector3 world = element->get_Position();
     EXPECT_EQ(world.x, 11.0f);
     EXPECT_EQ(world.y, 7.0f);
     EXPECT_EQ(world.z, 0.0f);
 
     element->body = nullptr;
-    EXPECT_EQ(element->GetAnchorWorld().x, -3.0f) << "without a body element the element's own space";
+    EXPECT_EQ(element->get_Position().x, -3.0f) << "without a body element the element's own space";
 }
 
 TEST_F(LevelElementTest, PieceBuildersHandOverTheirListAndWalkItTyped)

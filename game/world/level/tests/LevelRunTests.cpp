@@ -3,10 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 #include "api/core/GameObject.h"
 #include "engine/scripting/runtime/ManagedException.h"
 #include "engine/scripting/runtime/ManagedTypes.h"
-#include "game/world/camera/CameraDirector.h"
+#include "game//world/camera/CameraDirector.h"
 #include "game/world/camera/CameraService.h"
 #include "game/session/progress/SharedProgressStore.h"
 #include "engine/core/logging/LogCapture.h"
@@ -295,6 +296,28 @@ TEST_F(LevelRunTest, TheActiveRootIsTheLevelsBodyElementsTargetWhileThatElementL
     EXPECT_EQ(runtime->get_ActiveRoot().Get(), rootObject->get_transform().Get()) << "a destroyed element counts as missing";
 }
 
+TEST_F(LevelRunTest, TheGoalPositionIsTheGoalPointInTheGoalReferencesSpaceOrTheRoots)
+{
+    Ref<GameObject> rootObject = New<GameObject>(Str("root"));
+    rootObject->get_transform()->set_position({100.0f, 50.0f, 0.0f});
+    runtime->root = rootObject->get_transform();
+    runtime->goalPoint = {4.0f, 10.0f};
+    Vector3 goal = runtime->get_GoalPosition();
+    EXPECT_EQ((std::vector<float>{goal.x, goal.y, goal.z}), (std::vector<float>{104.0f, 60.0f, 0.0f}));
+    Ref<ObjectOperationsElement> reference = New<GameObject>(Str("goal space"))->AddComponent<ObjectOperationsElement>();
+    Ref<GameObject> carried = New<GameObject>(Str("carried"));
+    carried->get_transform()->set_position({-5.0f, 0.0f, 3.0f});
+    reference->targetTransform = carried->get_transform();
+    runtime->goalReference = reference;
+    goal = runtime->get_GoalPosition();
+    EXPECT_EQ((std::vector<float>{goal.x, goal.y, goal.z}), (std::vector<float>{-1.0f, 10.0f, 3.0f}));
+    runtime->set_GoalPosition({0.0f, 1.0f, 9.0f});
+    EXPECT_FLOAT_EQ(runtime->goalPoint.x, 5.0f);
+    EXPECT_FLOAT_EQ(runtime->goalPoint.y, 1.0f);
+    RederEngine::Object::DestroyImmediate(reference);
+    EXPECT_EQ(runtime->get_GoalReference().Get(), rootObject->get_transform().Get()) << "a destroyed reference counts as missing";
+}
+
 TEST_F(LevelRunTest, TheFarLayerSwitchKeepsAnAuthoredDepthAndTheFreshEntries)
 {
     runtime->farLayerDepth = 30.0f;
@@ -446,6 +469,14 @@ TEST_F(LevelRunTest, ACheckpointsActivationPlaysTheFirstThenTheRepeatedEffect)
     EXPECT_TRUE(Unbox<bool>(checkpoint->GetState()));
     checkpoint->SetState(Box(true));
     EXPECT_TRUE(visual.player->TakeCalls().empty());
+    // Its activated flag rides in the run's snapshots.
+    Ref<System::Array<System::Object>> objects = System::Array<System::Object>::New(1);
+    (*objects)[0] = checkpoint;
+    runtime->stateRegistry = New<LevelStateRegistry>(objects);
+    Ref<RunSnapshot> snapshot = runtime->CaptureSnapshot();
+    checkpoint->activated = false;
+    runtime->RestoreSnapshot(snapshot);
+    EXPECT_TRUE(checkpoint->activated);
 
     checkpoint->activated = false;
     checkpoint->Activate(true);
@@ -469,6 +500,9 @@ TEST_F(LevelRunTest, ARestoredSnapshotPutsTheHeroJustAboveItsPlaceAndKeepsTheEla
     EXPECT_NEAR(runtime->get_ElapsedTime(), snapshot->elapsed, 1e-4f);
     EXPECT_NE(runtime->runState.Get(), snapshot->runState.Get()) << "a copy of the run state";
     runtime->RestoreSnapshot(nullptr);
+    snapshot->runState = nullptr; // a stored record that kept none
+    runtime->RestoreSnapshot(snapshot);
+    EXPECT_TRUE(runtime->runState) << "the run keeps its own";
 }
 
 TEST_F(LevelRunTest, TheStartHandsTheHeroItsMassAndAirJumpAndTheEndStopsTheCamera)
@@ -515,10 +549,16 @@ TEST_F(LevelRunTest, ACheckpointsStartMakesItsVisualOrItsTriggerAreaUnderTheWorl
     const int32_t count = area->outline->get_Length();
     for (int32_t i = 0; i < count; ++i) // a convex outline, in order
         (*area->outline)[i] = {std::cos(6.2831853f * float(i) / float(count)), std::sin(6.2831853f * float(i) / float(count))};
-    runtime->startupReceivers = System::Array<LevelElement>::New(2);
+    Ref<CheckpointElement> bare = AddCheckpoint(2, 12.0f, 3.0f);
+    runtime->startupReceivers = System::Array<LevelElement>::New(3);
     (*runtime->startupReceivers)[0] = marked;
     (*runtime->startupReceivers)[1] = area;
-    Start();
+    (*runtime->startupReceivers)[2] = bare;
+    {
+        LogCapture log;
+        Start();
+        EXPECT_TRUE(log.HasMessage("CheckpointElement: no checkpoint prefab on checkpoint")) << "a checkpoint without its prefab cannot be touched, and says so";
+    }
 
     Ref<RederEngine::Transform> visual = marked->visual->get_transform();
     EXPECT_EQ(visual->get_parent().Get(), runtime->get_WorldAnchor().Get());

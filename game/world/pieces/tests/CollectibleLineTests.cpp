@@ -103,7 +103,7 @@ TEST_F(CollectibleLineTest, EachCollectionIsReportedAndCountedAndTheLastOnceMore
 
     Ref<System::Array<bool>> marks = System::Array<bool>::New(3);
     int32_t index = 0;
-    line->WriteMarks(marks, index);
+    line->WriteBits(marks, index);
     EXPECT_EQ(index, 3);
     EXPECT_EQ(std::string() + ((*marks)[0] ? '1' : '0') + ((*marks)[1] ? '1' : '0') + ((*marks)[2] ? '1' : '0'), "001");
 
@@ -120,7 +120,7 @@ TEST_F(CollectibleLineTest, APieceCollectedInAnEarlierVisitLooksFadedCountsNothi
     Ref<System::Array<bool>> marks = System::Array<bool>::New(2);
     (*marks)[0] = true; // never collected
     int32_t index = 0;
-    line->ReadMarks(marks, index);
+    line->ReadBits(marks, index);
     line->Start();
     EXPECT_FLOAT_EQ((*line->pieces)[1]->animPlayer->get_Color().a, PooledPiece::kCollectedBeforeAlpha);
     EXPECT_FLOAT_EQ((*line->pieces)[0]->animPlayer->get_Color().a, PooledPiece::kLookAlpha);
@@ -132,7 +132,7 @@ TEST_F(CollectibleLineTest, APieceCollectedInAnEarlierVisitLooksFadedCountsNothi
 
     Ref<System::Array<bool>> after = System::Array<bool>::New(2);
     index = 0;
-    line->WriteMarks(after, index);
+    line->WriteBits(after, index);
     EXPECT_FALSE((*after)[0] || (*after)[1]);
 }
 
@@ -168,6 +168,21 @@ TEST_F(CollectibleLineTest, AnEmittedLineSlidesOutOfThePointOneSlotPerTenthOfASe
     EXPECT_TRUE((*line->pieces)[0]->get_TouchEnabled());
 }
 
+TEST_F(CollectibleLineTest, AnotherTargetKeepsTheLinesWorldPlacement)
+{
+    Ref<CollectibleLineElement> line = MakeLine(1);
+    const RederEngine::Vector3 before = line->get_Position();
+    Ref<GameObject> crate = New<GameObject>(Str("crate"));
+    crate->get_transform()->set_position({10.0f, -3.0f, 0.0f});
+    Ref<ObjectOperationsElement> body = crate->AddComponent<ObjectOperationsElement>();
+    body->targetTransform = crate->get_transform();
+    line->ChangeTarget(body);
+    EXPECT_EQ(line->target.Get(), body.Get());
+    EXPECT_FLOAT_EQ(line->offset.x, before.x - 10.0f) << "the offset is now in the crate's space";
+    EXPECT_FLOAT_EQ(line->offset.y, before.y + 3.0f);
+    EXPECT_FLOAT_EQ(line->get_Position().x, before.x);
+}
+
 TEST_F(CollectibleLineTest, PiecesAppearingOneByOneComeAtTheirIntervals)
 {
     Ref<CollectibleLineElement> line = MakeLine(3);
@@ -200,7 +215,7 @@ TEST_F(CollectibleLineTest, ABurstSendsEachPieceFromThePointToItsSlotInAQuarterS
 
 namespace CharacterTests
 {
-TEST_F(CollectibleLineTest, TheRegistrysMarksCoverEveryLineUnderALayoutCodeAndRefuseAnotherLayout)
+TEST_F(CollectibleLineTest, TheRegistrysMarksCoverEveryLineUnderTheirChecksumAndRefuseWhatCannotBeRead)
 {
     Ref<CollectibleLineElement> first = MakeLine(3);
     Ref<CollectibleLineElement> second = MakeLine(2);
@@ -219,11 +234,12 @@ TEST_F(CollectibleLineTest, TheRegistrysMarksCoverEveryLineUnderALayoutCodeAndRe
         bits += bit ? '1' : '0';
     EXPECT_EQ(bits, "10111");
 
-    Ref<LevelSnapshot> moved = LevelSnapshot::FromBits(marks->checksum + 1, {true, true, true, true, false});
-    EXPECT_FALSE(registry->ApplyMarks(moved)) << "another layout";
-    EXPECT_FALSE(registry->ApplyMarks(LevelSnapshot::FromBits(marks->checksum, {false, false}))) << "another item count";
+    EXPECT_FALSE(registry->ApplyMarks(LevelSnapshot::FromBits(marks->checksum + 1, {false, false}))) << "another layout and length";
+    EXPECT_FALSE(registry->ApplyMarks(LevelSnapshot::FromBits(marks->checksum, {false, false}))) << "too few bits to read";
     EXPECT_FALSE((*second->collectedBefore)[1]);
-    EXPECT_TRUE(registry->ApplyMarks(LevelSnapshot::FromBits(marks->checksum, {true, true, true, true, false})));
+    // A layout edit that keeps the item count keeps the stored progress.
+    Ref<LevelSnapshot> moved = LevelSnapshot::FromBits(marks->checksum + 1, {true, true, true, true, false});
+    EXPECT_TRUE(registry->ApplyMarks(moved));
     EXPECT_TRUE((*second->collectedBefore)[1]);
     EXPECT_EQ(Cast<System::Array<uint8_t>>((*registry->GetStates())[0])->get_Length(), 3) << "the lines are stateful too";
 }

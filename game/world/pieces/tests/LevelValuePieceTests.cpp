@@ -82,6 +82,22 @@ TEST_F(CyclingValueTest, AChannelOutsideTheRangeOrAnEmptyListRaisesTheIndexError
     EXPECT_TRUE(Outputs().empty());
 }
 
+TEST_F(CyclingValueTest, ThePointIsReadAndWrittenInTheReferenceTransform)
+{
+    Ref<CyclingValueElement> element = Make({3}, 1);
+    Ref<GameObject> holder = New<GameObject>(Str("reference"));
+    holder->get_transform()->set_position({10.0f, -2.0f, 0.0f});
+    element->set_Reference(holder->get_transform());
+    element->pointX = 1.0f;
+    element->pointY = 1.0f;
+    const RederEngine::Vector3 world = element->GetWorldPoint(nullptr);
+    EXPECT_FLOAT_EQ(world.x, 11.0f);
+    EXPECT_FLOAT_EQ(world.y, -1.0f);
+    element->SetWorldPoint(nullptr, {12.0f, 0.0f, 0.0f});
+    EXPECT_FLOAT_EQ(element->pointX, 2.0f);
+    EXPECT_FLOAT_EQ(element->pointY, 2.0f);
+}
+
 TEST(ColorRelayTest, SetAlphaOnANewComponentSendsTheDefaultGreyOnceAndSwitchesItOff)
 {
     GameTests::ResetScene();

@@ -4,7 +4,8 @@
 #include "api/core/GameObject.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
 #include "engine/scripting/runtime/ManagedText.h"
-#include "game/characters/core/tests/CharacterWorld.h"
+#include "engine/core/logging/LogCapture.h"
+#include "game//characters/core/tests/CharacterWorld.h"
 #include "game/world/level/LevelRuntime.h"
 #include "game/world/pieces/RewardBurst.h"
 #include "game/world/pieces/tests/PieceRig.h"
@@ -75,6 +76,20 @@ TEST_F(RewardBurstTest, TwoBurstsOnOneRecordMakeASecondThatJoinsThePool)
     EXPECT_EQ(pool->get_Count(), 0);
     Steps(60);
     EXPECT_EQ(pool->get_Count(), 2);
+}
+
+TEST_F(RewardBurstTest, WithoutAPiecePrefabTheRewardCountsAndNothingIsLaunched)
+{
+    StaticsOf<PieceSupply>() = {};
+    runtime->rewardsEnabled = true;
+    const int32_t records = runtime->rewardBursts->get_Count();
+    LogCapture log;
+    runtime->SpawnRewardBurst(nullptr, 3, 0.0f, 0.0f, 0.0f);
+    EXPECT_NO_THROW(Steps(8));
+    EXPECT_EQ(runtime->runState->ownCount, 3);
+    EXPECT_TRUE(log.HasMessage("RewardBurst: no piece prefab to launch"));
+    Steps(60);
+    EXPECT_EQ(runtime->rewardBursts->get_Count(), records) << "no record is lost";
 }
 
 TEST_F(RewardBurstTest, RewardsCountInFullOnlyWhileEnabledAndAtMostTenPiecesFly)
