@@ -120,14 +120,14 @@ int32_t WiredCreatureSpawnElement::get_ItemCount()
     return config ? std::max(0, config->tallyValue) : 0;
 }
 
-void WiredCreatureSpawnElement::WriteMarks(Ref<System::Array<bool>> bits, int32_t& index)
+void WiredCreatureSpawnElement::WriteBits(Ref<System::Array<bool>> bits, int32_t& index)
 {
     const int32_t count = get_ItemCount();
     for (int32_t i = 0; i < count; ++i)
         (*bits)[index++] = !HasFlag(kRewardCollected);
 }
 
-void WiredCreatureSpawnElement::ReadMarks(Ref<System::Array<bool>> bits, int32_t& index)
+void WiredCreatureSpawnElement::ReadBits(Ref<System::Array<bool>> bits, int32_t& index)
 {
     const int32_t count = get_ItemCount();
     bool collected = false;
@@ -181,6 +181,7 @@ REDER_CLASS_END()
 REDER_CLASS_BEGIN(WiredCreatureSpawnElement, "", "WiredCreatureSpawnElement")
     REDER_IMPLEMENTS(ICollectibleSet);
     REDER_IMPLEMENTS(IStatefulObject);
+    REDER_IMPLEMENTS(IPersistentState);
     REDER_FIELD(wiredPrefab);
     REDER_FIELD(spawnFlags);
     REDER_FIELD(extraValue);
@@ -195,8 +196,9 @@ REDER_CLASS_BEGIN(WiredCreatureSpawnElement, "", "WiredCreatureSpawnElement")
     REDER_METHOD(get_CollectedState);
     REDER_METHOD(set_CollectedState);
     REDER_METHOD(get_ItemCount);
-    REDER_METHOD(WriteMarks);
-    REDER_METHOD(ReadMarks);
+    REDER_METHOD(BitCount);
+    REDER_METHOD(WriteBits);
+    REDER_METHOD(ReadBits);
     REDER_METHOD(GetState);
     REDER_METHOD(SetState);
     REDER_METHOD(get_ExtraValue);

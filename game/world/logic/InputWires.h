@@ -7,6 +7,7 @@
 #include "engine/scripting/runtime/ManagedList.h"
 #include "game/session/wiring/ObjectOperationsElement.h"
 #include "game/world/level/LevelStateRegistry.h"
+#include "game/session/progress/IPersistentState.h"
 
 class Character;
 class LevelRuntime;
@@ -46,7 +47,7 @@ class SpawnDeathHandler final : public System::Object
     Ref<LevelRuntime> runtime;
 };
 
-class WiredCreatureSpawnElement final : public PointElement, public ICollectibleSet, public IStatefulObject
+class WiredCreatureSpawnElement final : public PointElement, public ICollectibleSet, public IStatefulObject, public IPersistentState
 {
     REDER_CLASS(WiredCreatureSpawnElement, PointElement);
     static constexpr int32_t kFaceLeft = 1;
@@ -70,8 +71,9 @@ class WiredCreatureSpawnElement final : public PointElement, public ICollectible
     // The level's record keeps the reward as the configured amount of items, all set while it
     // was never collected; a snapshot keeps the collected state.
     int32_t get_ItemCount() override;
-    void WriteMarks(Ref<System::Array<bool>> bits, int32_t& index) override;
-    void ReadMarks(Ref<System::Array<bool>> bits, int32_t& index) override;
+    int32_t BitCount() override { return get_ItemCount(); }
+    void WriteBits(Ref<System::Array<bool>> bits, int32_t& index) override;
+    void ReadBits(Ref<System::Array<bool>> bits, int32_t& index) override;
     Ref<System::Object> GetState() override { return get_CollectedState(); }
     void SetState(Ref<System::Object> state) override { set_CollectedState(state); }
     bool HasFlag(int32_t mask) const { return (spawnFlags & mask) != 0; }
