@@ -704,10 +704,7 @@ void GameDirector::StartLoadedLevel(const Ref<LevelRuntime>& prefab)
         transition->Hide();
         UIManager::ShowLevelTitle(current->target, 0);
         // The UI learns the map that starts; at a map's own start it opens the goals panel.
-        Ref<UIManager> ui = RederEngine::Object::OperatorBool(screenRoot) ? As<UIManager>(screenRoot->uiManager) : nullptr;
-        if (!RederEngine::Object::OperatorBool(ui))
-            ui = StaticsOf<UIManager>().instance;
-        if (RederEngine::Object::OperatorBool(ui))
+        if (Ref<UIManager> ui = RederEngine::Object::OperatorBool(screenRoot) ? As<UIManager>(screenRoot->uiManager) : nullptr; RederEngine::Object::OperatorBool(ui))
         {
             ui->SetLevelAddress(current->target, true);
             ui->ShowFirstMapToast();

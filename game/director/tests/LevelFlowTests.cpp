@@ -320,17 +320,6 @@ TEST_F(LevelFlowTest, TheMapScreensChosenLevelLoadsBehindTheTransitionWithTheUiM
     EXPECT_TRUE(root->IsCurrent(root->uiManager)) << "the UI manager shows whenever a level runs";
 }
 
-TEST_F(LevelFlowTest, AStartingMapGivesItsAddressToTheUiManager)
-{
-    Ref<UIManager> manager = New<GameObject>(Str("Manager"))->AddComponent<UIManager>();
-    Rooted<UIManager> savedManager(StaticsOf<UIManager>().instance.Get());
-    StaticsOf<UIManager>().instance = manager;
-    Enter(At(0, 0, 0), 7);
-    ASSERT_TRUE(manager->get_LevelAddress());
-    EXPECT_EQ(manager->get_LevelAddress().Get(), director->get_CurrentAddress().Get());
-    StaticsOf<UIManager>().instance = savedManager.Get();
-}
-
 TEST_F(LevelFlowTest, AStoredCheckpointJoinsTheRunStateSavesAndFliesItsTokenInLater)
 {
     Ref<LevelRuntime> runtime = Enter(At(0, 0, 0), 7);

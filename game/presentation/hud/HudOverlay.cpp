@@ -92,6 +92,16 @@ void HudOverlay::Reset()
     }
     if (entry)
         entry->Stop();
+    // A flight cut short by a new collect still takes its pickup away.
+    Land(landing);
+}
+
+void HudOverlay::Land(const Ref<RederEngine::GameObject>& pickup)
+{
+    if (RederEngine::Object::OperatorBool(pickup))
+        GameUtils::Destroy(pickup);
+    if (landing.Get() == pickup.Get())
+        landing = nullptr;
 }
 
 void HudOverlay::ShowCollected(Ref<LevelRuntime> runtime, Ref<SpecialPickup> pickup)
@@ -106,8 +116,10 @@ void HudOverlay::ShowCollected(Ref<LevelRuntime> runtime, Ref<SpecialPickup> pic
     if (body)
         body->set_simulated(false);
     Ref<RederEngine::GameObject> pickupObject = pickup->get_gameObject();
+    landing = pickupObject;
     const Vector3 from = pickup->get_transform()->get_position();
-    Fly(pickup->slot, pickup->get_transform(), System::Action::FromLambda([pickupObject] { GameUtils::Destroy(pickupObject); }), false, from.x, from.y, from.z);
+    Ref<HudOverlay> self = this;
+    Fly(pickup->slot, pickup->get_transform(), System::Action::FromLambda([self, pickupObject] { self->Land(pickupObject); }), false, from.x, from.y, from.z);
 }
 
 void HudOverlay::Collect(Ref<LevelRuntime>, float x, float y, float z, Ref<RederEngine::GameObject> taken)
@@ -126,10 +138,11 @@ void HudOverlay::Collect(Ref<LevelRuntime>, float x, float y, float z, Ref<Reder
     flyer->set_position({x, y, z});
     flyer->get_gameObject()->SetActive(true);
     Ref<RederEngine::GameObject> flyerObject = flyer->get_gameObject();
-    Fly(0, flyer, System::Action::FromLambda([flyerObject, taken] {
+    landing = taken;
+    Ref<HudOverlay> self = this;
+    Fly(0, flyer, System::Action::FromLambda([self, flyerObject, taken] {
             flyerObject->SetActive(false);
-            if (RederEngine::Object::OperatorBool(taken))
-                GameUtils::Destroy(taken);
+            self->Land(taken);
         }), true, x, y, z);
 }
 

@@ -45,6 +45,8 @@ class HudOverlay final : public RederEngine::MonoBehaviour
     Ref<System::Array<RederEngine::UI::Image>> slotIcons;
     Ref<System::Array<RederEngine::Behaviour>> slotEffects;
     Ref<RederEngine::Transform> flyer;
+    // The pickup the running flight takes away when it lands.
+    Ref<RederEngine::GameObject> landing;
     Ref<UIManager> manager;
     Ref<TimerEntry> entry;
     float flightTime;
@@ -57,6 +59,8 @@ class HudOverlay final : public RederEngine::MonoBehaviour
 
 private:
     void TakeIconScale();
+    // The flight's end: the landed pickup goes.
+    void Land(const Ref<RederEngine::GameObject>& pickup);
     void Arrive(int32_t index, const Ref<System::Action>& done);
     bool AllSlotsLit();
 };

@@ -292,6 +292,20 @@ TEST_F(HudOverlayTest, ACollectFadesTheHiddenRowInOverAQuarterOfTheFlight)
     EXPECT_FALSE(overlay->flyer->get_gameObject()->get_activeSelf());
 }
 
+TEST_F(HudOverlayTest, ACollectCuttingAFlightShortStillTakesTheFirstPickupAway)
+{
+    Ref<RE::GameObject> first = New<RE::GameObject>(Str("first pickup"));
+    Ref<RE::GameObject> second = New<RE::GameObject>(Str("second pickup"));
+    overlay->Collect(nullptr, 5.0f, 5.0f, 0.0f, first);
+    Run(0.4f);
+    EXPECT_TRUE(RE::Object::OperatorBool(first)) << "held while its icon flies";
+    overlay->Collect(nullptr, 1.0f, 1.0f, 0.0f, second);
+    EXPECT_FALSE(RE::Object::OperatorBool(first)) << "its flight was cut short";
+    EXPECT_TRUE(RE::Object::OperatorBool(second));
+    Run(0.8f);
+    EXPECT_FALSE(RE::Object::OperatorBool(second)) << "taken when its own flight lands";
+}
+
 TEST_F(HudOverlayTest, TheCompleteEffectRestartsAfterItsDelayWhenEverySlotIsLit)
 {
     overlay->Collect(nullptr, 0.0f, 0.0f, 0.0f);
