@@ -318,20 +318,20 @@ void NetClient::Register(const Ref<System::ActionOf<uint8_t>>& callback)
     });
 }
 
-void NetClient::Upload(const Ref<EventRecording>& record, float length)
+void NetClient::SendRecord(const Ref<EventRecording>& record, double value)
 {
     Ref<System::Array<uint8_t>> bytes = record->ToBytes();
     std::vector<uint8_t> payload(bytes->begin(), bytes->end());
     NetClientWorker* worker = m_Worker;
-    Enqueue([worker, payload, length] {
+    Enqueue([worker, payload, value] {
         const TelemetryRegistration ids = Registration(worker);
         TelemetryWriter writer;
-        writer.Int32(kUpload);
+        writer.Int32(kSendRecord);
         writer.Int32(ids.uploadId);
         writer.Text(worker->deviceId);
         writer.Text(worker->deviceName);
         writer.Text(worker->deviceModel);
-        writer.Float32(length);
+        writer.Float64(value);
         writer.Bytes(payload);
         try
         {
@@ -489,7 +489,7 @@ void NetClient::Wake()
 void NetClient::RecordingFinished(Ref<EventRecording> recording, float duration)
 {
     if (m_Worker != nullptr)
-        Upload(recording, duration);
+        SendRecord(recording, duration);
 }
 
 void NetClient::Stop()
@@ -535,7 +535,7 @@ REDER_CLASS_BEGIN(NetClient, "", "NetClient")
     REDER_METHOD(DeviceId);
     REDER_METHOD(IsPlainHost);
     REDER_METHOD(Register);
-    REDER_METHOD(Upload);
+    REDER_METHOD(SendRecord);
     REDER_METHOD(ListRecords);
     REDER_METHOD(GetRecord);
     REDER_METHOD(ListDevices);
