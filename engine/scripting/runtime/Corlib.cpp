@@ -253,6 +253,9 @@ REDER_CLASS_BEGIN(MulticastDelegate, "System", "MulticastDelegate")
     d.Flags(kTypeAttributeAbstract | kTypeAttributeSerializable);
 REDER_CLASS_END()
 
+REDER_CLASS_BEGIN(EventArgs, "System", "EventArgs")
+REDER_CLASS_END()
+
 REDER_CLASS_BEGIN(Action, "System", "Action")
     d.Flags(kTypeAttributeSealed);
     REDER_METHOD(Invoke);
@@ -357,6 +360,7 @@ void RegisterCorlibAssembly(ManagedAssemblyBuilder& assembly)
     assembly.Class<Collections::IEnumerator>();
     assembly.Class<Delegate>();
     assembly.Class<MulticastDelegate>();
+    assembly.Class<EventArgs>();
     assembly.Class<Action>();
     assembly.Class<Runtime::CompilerServices::IteratorCoroutine>();
     assembly.Class<Math>();

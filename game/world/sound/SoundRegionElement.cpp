@@ -1,4 +1,5 @@
 #include "game/world/sound/SoundRegionElement.h"
+#include "game/world/camera/CameraDirector.h"
 
 #include "api/core/GameObject.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
@@ -80,7 +81,9 @@ void SoundRegionElement::Update()
 {
     if (!RederEngine::Object::OperatorBool(emitter))
     {
-        if (RederEngine::Object::OperatorBool(level->get_CameraFollower()))
+        // The emitter follows the camera, so it waits until the follower has a setting in force.
+        Ref<CameraDirector> follower = As<CameraDirector>(level->get_CameraFollower());
+        if (RederEngine::Object::OperatorBool(follower) && follower->get_CurrentZone())
             CreateEmitter();
         return;
     }
