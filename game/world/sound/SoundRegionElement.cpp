@@ -1,5 +1,4 @@
 #include "game/world/sound/SoundRegionElement.h"
-#include "game/world/camera/CameraDirector.h"
 
 #include "api/core/GameObject.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
@@ -9,6 +8,7 @@
 #include "game/services/assets/RegionSet.h"
 #include "game/world/sound/SoundBankManager.h"
 #include "game/services/audio/SoundKit.h"
+#include "game/world/camera/CameraDirector.h"
 #include "game/world/camera/CameraService.h"
 #include "game/world/level/LevelRuntime.h"
 
