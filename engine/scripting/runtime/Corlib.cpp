@@ -295,6 +295,7 @@ REDER_EXCEPTION_REGISTRATION(NotSupportedException, "System", "NotSupportedExcep
 REDER_EXCEPTION_REGISTRATION(NullReferenceException, "System", "NullReferenceException")
 REDER_EXCEPTION_REGISTRATION(OutOfMemoryException, "System", "OutOfMemoryException")
 REDER_EXCEPTION_REGISTRATION(Collections::Generic::KeyNotFoundException, "System.Collections.Generic", "KeyNotFoundException")
+REDER_EXCEPTION_REGISTRATION(Threading::SemaphoreFullException, "System.Threading", "SemaphoreFullException")
 #undef REDER_EXCEPTION_REGISTRATION
 
 REDER_CLASS_BEGIN(Reflection::TargetInvocationException, "System.Reflection", "TargetInvocationException")
@@ -355,6 +356,7 @@ void RegisterCorlibAssembly(ManagedAssemblyBuilder& assembly)
     assembly.Class<NullReferenceException>();
     assembly.Class<OutOfMemoryException>();
     assembly.Class<Collections::Generic::KeyNotFoundException>();
+    assembly.Class<Threading::SemaphoreFullException>();
     assembly.Class<Reflection::TargetInvocationException>();
     assembly.Class<IDisposable>();
     assembly.Class<Collections::IEnumerator>();

@@ -22,7 +22,6 @@ struct NetClientWorker
 {
     std::mutex mutex;
     std::condition_variable wake;
-    // Unbounded: requests beyond any count only wait their turn.
     std::deque<std::function<void()>> queue;
     int64_t wakeUps = 0;
     std::string host;
@@ -160,6 +159,10 @@ void NetClient::Enqueue(std::function<void()> action)
     bool lookUp = false;
     {
         std::lock_guard<std::mutex> lock(m_Worker->mutex);
+        // The worker's signal holds a bounded count of pending requests; one more is refused
+        // before anything is queued.
+        if (m_Worker->wakeUps >= kMaxPendingRequests)
+            ThrowNew<System::Threading::SemaphoreFullException>();
         if (m_Worker->hostState == 2)
         {
             m_Worker->hostState = 0;
@@ -488,8 +491,19 @@ void NetClient::Wake()
 
 void NetClient::RecordingFinished(Ref<EventRecording> recording, float duration)
 {
-    if (m_Worker != nullptr)
+    if (m_Worker == nullptr)
+        return;
+    // The level's end goes on whatever the queue holds: a refused upload drops the recording.
+    try
+    {
         SendRecord(recording, duration);
+    }
+    catch (const ThrownException& thrown)
+    {
+        if (!thrown.As<System::Threading::SemaphoreFullException>())
+            throw;
+        LogFailure("NetClient: the recording is dropped: too many requests are pending");
+    }
 }
 
 void NetClient::Stop()

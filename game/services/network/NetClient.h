@@ -23,6 +23,7 @@ class NetClient : public System::Object
 
     static constexpr int32_t kHello = 1;
     static constexpr int32_t kSendRecord = 2;
+    static constexpr int32_t kMaxPendingRequests = 10;
     static constexpr int32_t kListDevices = 3;
     static constexpr int32_t kListRecords = 4;
     static constexpr int32_t kGetRecord = 5;
