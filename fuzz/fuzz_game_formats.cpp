@@ -92,7 +92,7 @@ void ReadZipMembers(const Ref<ZipArchive>& archive)
     {
         try
         {
-            Ref<System::IO::Stream> stream = entry->Open();
+            Ref<System::IO::Stream> stream = entry->OpenStream();
             try
             {
                 while (stream->Read(buffer, 0, buffer->get_Length()) > 0)

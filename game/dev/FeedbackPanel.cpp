@@ -7,6 +7,7 @@
 #include "api/core/Time.h"
 #include "api/core/Transform.h"
 #include "game/characters/hero/Hero.h"
+#include "game/director/flow/GameFlow.h"
 #include "game/director/GameService.h"
 #include "game/session/interfaces/GameDirector.h"
 #include "game/world/level/LevelRuntime.h"
@@ -40,16 +41,18 @@ void FeedbackContext::ctor(const Ref<BsonObject>& document)
     position = {FloatAt(where, "x"), FloatAt(where, "y")};
     Ref<BsonValue> level = document && document->ContainsKey(Str(kAddressKey)) ? document->get_Item(Str(kAddressKey)) : nullptr;
     address = New<LevelAddress>(IntAt(level, "world"), IntAt(level, "level"), IntAt(level, "map"));
-    address->subMap = IntAt(level, "checkpoint");
+    address->subMap = IntAt(level, "subMap");
 }
 
 Ref<BsonObject> FeedbackContext::ToBson()
 {
-    Ref<BsonObject> level = New<BsonObject>();
-    level->set_Item(Str("world"), BsonValue::FromInt32(address ? address->world : 0));
-    level->set_Item(Str("level"), BsonValue::FromInt32(address ? address->level : 0));
-    level->set_Item(Str("map"), BsonValue::FromInt32(address ? address->map : 0));
-    level->set_Item(Str("checkpoint"), BsonValue::FromInt32(address ? address->subMap : 0));
+    Ref<LevelAddress> at = address;
+    if (!at)
+    {
+        at = New<LevelAddress>(0, 0, 0);
+        at->subMap = 0;
+    }
+    Ref<BsonObject> level = GameFlow::EncodeAddress(at);
     Ref<BsonObject> where = New<BsonObject>();
     where->set_Item(Str("x"), BsonValue::FromFloat(position.x));
     where->set_Item(Str("y"), BsonValue::FromFloat(position.y));

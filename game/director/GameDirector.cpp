@@ -668,11 +668,7 @@ void GameDirector::LoadingStep(const Ref<FrameCallback>& callback)
     RederEngine::Object::Destroy(callback);
     if (!request->target)
     {
-        // Nothing to start: the cover the change began ends here.
-        if (!request->silent)
-            transition->Hide();
-        isTransitioning = false;
-        ReadinessGate::Release();
+        EndChangeWithoutLevel();
         return;
     }
     request->map = LevelDatabase::get_Instance()->GetMapAt(request->target);
@@ -684,8 +680,31 @@ void GameDirector::LoadingStep(const Ref<FrameCallback>& callback)
     Ref<GameDirector> self = this;
     ContentLoader::get_Instance()->LoadAsset<RederEngine::GameObject>(
         request->map->bundleName, request->map->bundleAssetName,
-        System::ActionOf<RederEngine::GameObject>::FromLambda([self](Ref<RederEngine::GameObject> loaded) { self->StartLoadedLevel(loaded->GetComponent<LevelRuntime>()); }),
+        System::ActionOf<RederEngine::GameObject>::FromLambda([self](Ref<RederEngine::GameObject> loaded) { self->OnLevelAssetLoaded(loaded); }),
         System::ActionOf<float>::FromLambda([](float progress) { LoadingIndicator::SetProgress(progress); }));
+}
+
+void GameDirector::EndChangeWithoutLevel()
+{
+    // Nothing to start: the cover the change began ends here.
+    if (!request->silent)
+        transition->Hide();
+    isTransitioning = false;
+    ReadinessGate::Release();
+}
+
+void GameDirector::OnLevelAssetLoaded(const Ref<RederEngine::GameObject>& loaded)
+{
+    Ref<LevelRuntime> prefab = loaded ? loaded->GetComponent<LevelRuntime>() : nullptr;
+    if (prefab)
+    {
+        StartLoadedLevel(prefab);
+        return;
+    }
+    // A missing or damaged bundle must not leave the loading cover up for good.
+    const std::string asset = request->map->bundleAssetName ? request->map->bundleAssetName->ToUtf8() : std::string();
+    RederEngine::Debug::LogError(Str(("GameDirector: the level asset " + asset + " of bundle " + request->map->bundleName->ToUtf8() + " could not be loaded").c_str()));
+    EndChangeWithoutLevel();
 }
 
 void GameDirector::StartLoadedLevel(const Ref<LevelRuntime>& prefab)

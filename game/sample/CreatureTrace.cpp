@@ -16,20 +16,21 @@
 #include "game/presentation/controls/SlotRow.h"
 #include "game/world/elements/WalkingCreatureSpawner.h"
 #include "game/characters/core/CreatureBehaviour.h"
+#include "game/framework/utils/CollectionUtil.h"
 
 using RederEngine::Object;
 using RederEngine::Vector3;
 
 void CreatureTrace::Update()
 {
-    const int32_t stateCount = states.Get() != nullptr ? states->get_Length() : 0;
+    const int32_t stateCount = CollectionUtil::LengthOrZero(states);
     for (int32_t i = 0; i < stateCount; ++i)
     {
         Ref<CharacterState> state = (*states)[i];
         if (Object::OperatorBool(state) && Object::OperatorBool(state->character) && state->character->get_CurrentState().Get() == state.Get())
             Show(i);
     }
-    const int32_t spawnerCount = spawners.Get() != nullptr ? spawners->get_Length() : 0;
+    const int32_t spawnerCount = CollectionUtil::LengthOrZero(spawners);
     for (int32_t i = 0; i < spawnerCount; ++i)
         if (Object::OperatorBool((*spawners)[i]) && Object::OperatorBool((*spawners)[i]->creature))
             Show(stateCount + i);

@@ -253,6 +253,9 @@ REDER_CLASS_BEGIN(MulticastDelegate, "System", "MulticastDelegate")
     d.Flags(kTypeAttributeAbstract | kTypeAttributeSerializable);
 REDER_CLASS_END()
 
+REDER_CLASS_BEGIN(EventArgs, "System", "EventArgs")
+REDER_CLASS_END()
+
 REDER_CLASS_BEGIN(Action, "System", "Action")
     d.Flags(kTypeAttributeSealed);
     REDER_METHOD(Invoke);
@@ -292,6 +295,7 @@ REDER_EXCEPTION_REGISTRATION(NotSupportedException, "System", "NotSupportedExcep
 REDER_EXCEPTION_REGISTRATION(NullReferenceException, "System", "NullReferenceException")
 REDER_EXCEPTION_REGISTRATION(OutOfMemoryException, "System", "OutOfMemoryException")
 REDER_EXCEPTION_REGISTRATION(Collections::Generic::KeyNotFoundException, "System.Collections.Generic", "KeyNotFoundException")
+REDER_EXCEPTION_REGISTRATION(Threading::SemaphoreFullException, "System.Threading", "SemaphoreFullException")
 #undef REDER_EXCEPTION_REGISTRATION
 
 REDER_CLASS_BEGIN(Reflection::TargetInvocationException, "System.Reflection", "TargetInvocationException")
@@ -352,11 +356,13 @@ void RegisterCorlibAssembly(ManagedAssemblyBuilder& assembly)
     assembly.Class<NullReferenceException>();
     assembly.Class<OutOfMemoryException>();
     assembly.Class<Collections::Generic::KeyNotFoundException>();
+    assembly.Class<Threading::SemaphoreFullException>();
     assembly.Class<Reflection::TargetInvocationException>();
     assembly.Class<IDisposable>();
     assembly.Class<Collections::IEnumerator>();
     assembly.Class<Delegate>();
     assembly.Class<MulticastDelegate>();
+    assembly.Class<EventArgs>();
     assembly.Class<Action>();
     assembly.Class<Runtime::CompilerServices::IteratorCoroutine>();
     assembly.Class<Math>();

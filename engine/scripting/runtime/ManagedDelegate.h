@@ -64,6 +64,34 @@ Ref<T> CombineDelegates(const Ref<T>& a, const Ref<U>& b)
 {
     return static_cast<T*>(Delegate::Combine(a, b).Get());
 }
+
+// Event add and remove by compare and swap, so that a change made meanwhile on another thread is
+// not lost: the field takes the handler combined in (or removed) against the value last seen.
+template<class T>
+void AddHandlerAtomically(Ref<T>& field, const Ref<T>& handler)
+{
+    static_assert(sizeof(Ref<T>) == sizeof(T*));
+    for (;;)
+    {
+        T* seen = __atomic_load_n(reinterpret_cast<T**>(&field), __ATOMIC_SEQ_CST);
+        Ref<T> combined = CombineDelegates(Ref<T>(seen), handler);
+        if (__atomic_compare_exchange_n(reinterpret_cast<T**>(&field), &seen, combined.Get(), false, __ATOMIC_SEQ_CST, __ATOMIC_SEQ_CST))
+            return;
+    }
+}
+
+template<class T>
+void RemoveHandlerAtomically(Ref<T>& field, const Ref<T>& handler)
+{
+    static_assert(sizeof(Ref<T>) == sizeof(T*));
+    for (;;)
+    {
+        T* seen = __atomic_load_n(reinterpret_cast<T**>(&field), __ATOMIC_SEQ_CST);
+        Ref<T> reduced = static_cast<T*>(Delegate::Remove(Ref<T>(seen), handler).Get());
+        if (__atomic_compare_exchange_n(reinterpret_cast<T**>(&field), &seen, reduced.Get(), false, __ATOMIC_SEQ_CST, __ATOMIC_SEQ_CST))
+            return;
+    }
+}
 } // namespace System
 
 template<class T>
@@ -208,6 +236,12 @@ private:
 
 namespace System
 {
+// The plain arguments of an event that carries no data of its own.
+class EventArgs : public Object
+{
+    REDER_CLASS(EventArgs, Object);
+};
+
 class Action final : public DelegateOf<Action, void()>
 {
     REDER_CLASS(Action, MulticastDelegate);

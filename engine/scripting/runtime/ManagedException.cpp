@@ -78,6 +78,7 @@ REDER_DEFAULT_MESSAGE(NotSupportedException, "Specified method is not supported.
 REDER_DEFAULT_MESSAGE(NullReferenceException, "Object reference not set to an instance of an object.")
 REDER_DEFAULT_MESSAGE(OutOfMemoryException, "Insufficient memory to continue the execution of the program.")
 REDER_DEFAULT_MESSAGE(Collections::Generic::KeyNotFoundException, "The given key was not present in the dictionary.")
+REDER_DEFAULT_MESSAGE(Threading::SemaphoreFullException, "Adding the specified count to the semaphore would cause it to exceed its maximum count.")
 #undef REDER_DEFAULT_MESSAGE
 } // namespace System
 

@@ -115,6 +115,11 @@ namespace Collections::Generic
 REDER_EXCEPTION_CLASS(KeyNotFoundException, SystemException);
 }
 
+namespace Threading
+{
+REDER_EXCEPTION_CLASS(SemaphoreFullException, SystemException);
+}
+
 namespace Reflection
 {
 // What a reflective call raises around the called method's own exception (its inner exception).

@@ -19,6 +19,7 @@
 #include "game/characters/body/MushroomPiece.h"
 #include "game/characters/rig/MeshSlotAsset.h"
 #include "game/session/context/AssetRegistry.h"
+#include "game/framework/utils/CollectionUtil.h"
 
 using RederEngine::Vector3;
 
@@ -115,7 +116,7 @@ void PeriodicCatcher::Close()
 
 void PeriodicCatcher::PlayIdle()
 {
-    const int32_t count = idleAnimations ? idleAnimations->get_Length() : 0;
+    const int32_t count = CollectionUtil::LengthOrZero(idleAnimations);
     if (count > 1)
     {
         // Never the previous idle twice in a row.

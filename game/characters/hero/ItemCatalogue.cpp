@@ -3,11 +3,12 @@
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "api/core/Sprite.h"
+#include "game/framework/utils/CollectionUtil.h"
 
 int32_t ItemCatalogue::GetCount(int32_t category)
 {
     Ref<System::Array<RederEngine::Sprite>> items = GetItems(category);
-    return items ? items->get_Length() : 0;
+    return CollectionUtil::LengthOrZero(items);
 }
 
 Ref<RederEngine::Sprite> ItemCatalogue::GetItem(int32_t kind, int32_t number)

@@ -10,6 +10,7 @@
 #include "api/core/Material.h"
 #include "api/core/Time.h"
 #include "engine/scripting/runtime/ManagedException.h"
+#include "game/framework/utils/CollectionUtil.h"
 
 using RederEngine::Matrix4x4;
 using RederEngine::Vector2;
@@ -125,7 +126,7 @@ void PoseMeshRenderer::SetAsset(Ref<PoseAnimationAsset> value)
     if (meshFilter)
         meshFilter->set_sharedMesh(nullptr);
     Ref<PoseAnimation> data = get_Data();
-    Ref<System::Collections::Generic::List<PoseElementState>> made = New<System::Collections::Generic::List<PoseElementState>>(data->rawElements ? data->rawElements->get_Length() : 0);
+    Ref<System::Collections::Generic::List<PoseElementState>> made = New<System::Collections::Generic::List<PoseElementState>>(CollectionUtil::LengthOrZero(data->rawElements));
     for (int32_t i = 0; i < data->elements->get_Length(); ++i)
         if (!(*data->elements)[i]->placeholder)
             made->Add(New<PoseElementState>(i));
@@ -287,7 +288,7 @@ Ref<PoseElementState> PoseMeshRenderer::FindState(Ref<System::String> name)
 int32_t PoseMeshRenderer::get_RangeCount()
 {
     Ref<PoseAnimation> data = get_Data();
-    return data && data->ranges ? data->ranges->get_Length() : 0;
+    return data ? CollectionUtil::LengthOrZero(data->ranges) : 0;
 }
 
 Ref<System::Array<FrameRange>> PoseMeshRenderer::GetRanges()

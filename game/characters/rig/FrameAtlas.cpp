@@ -2,6 +2,7 @@
 #include <algorithm>
 #include "api/core/Debug.h"
 #include "engine/scripting/runtime/ManagedText.h"
+#include "game/framework/utils/CollectionUtil.h"
 
 void AtlasFrame::ctor(Ref<AtlasFrame> source)
 {
@@ -98,7 +99,7 @@ Ref<System::String> FrameAtlas::KeyOf(Ref<AtlasFrame> frame)
 
 void FrameAtlas::AddFrame(Ref<System::String> name, Ref<AtlasFrame> frame)
 {
-    const int32_t count = frames ? frames->get_Length() : 0;
+    const int32_t count = CollectionUtil::LengthOrZero(frames);
     Ref<System::Array<System::String>> names = System::Array<System::String>::New(count + 1);
     Ref<System::Array<AtlasFrame>> grown = System::Array<AtlasFrame>::New(count + 1);
     for (int32_t i = 0; i < count; ++i)

@@ -10,6 +10,7 @@
 #include "game/framework/utils/GameUtils.h"
 #include "game/characters/rig/DelayedMoveStart.h"
 #include "game/characters/rig/LocalAxisMoveAction.h"
+#include "game/framework/utils/CollectionUtil.h"
 
 using RederEngine::Matrix4x4;
 using RederEngine::Vector2;
@@ -337,7 +338,7 @@ int32_t PoseRig::Step(Matrix4x4 parentMatrix, float dt)
 int32_t PoseRig::get_RangeCount()
 {
     Ref<PoseAnimation> data = get_Data();
-    return data && data->ranges ? data->ranges->get_Length() : 0;
+    return data ? CollectionUtil::LengthOrZero(data->ranges) : 0;
 }
 
 Ref<System::Array<FrameRange>> PoseRig::GetRanges()

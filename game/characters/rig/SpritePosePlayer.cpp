@@ -3,6 +3,7 @@
 #include "api/core/GameObject.h"
 #include "api/core/GeometryUtility.h"
 #include "game/framework/utils/GameUtils.h"
+#include "game/framework/utils/CollectionUtil.h"
 
 void SpritePosePlayer::ctor()
 {
@@ -56,7 +57,7 @@ void SpritePosePlayer::SetAsset(Ref<PoseAnimationAsset> value)
 int32_t SpritePosePlayer::get_RangeCount()
 {
     Ref<PoseAnimation> data = get_Data();
-    return data && data->ranges ? data->ranges->get_Length() : 0;
+    return data ? CollectionUtil::LengthOrZero(data->ranges) : 0;
 }
 
 Ref<System::Array<FrameRange>> SpritePosePlayer::GetRanges()

@@ -17,15 +17,12 @@ constexpr const char* kFlowLevelKey = "level";
 constexpr const char* kFlowMapKey = "map";
 constexpr const char* kFlowSubMapKey = "subMap";
 constexpr const char* kFlowAngleKey = "angle";
-constexpr const char* kFlowPositionKey = "pos";
 constexpr const char* kFlowIndexKey = "index";
 constexpr const char* kFlowPoseKey = "pose";
 constexpr const char* kFlowIdKey = "id";
 constexpr const char* kFlowKindKey = "kind";
 constexpr const char* kFlowFromKey = "from";
 constexpr const char* kFlowToKey = "to";
-constexpr const char* kFlowAddressKey = "address";
-constexpr const char* kFlowValueKey = "value";
 
 Ref<BsonValue> FlowMember(const Ref<BsonValue>& document, const char* key)
 {
@@ -88,7 +85,7 @@ void GameFlow::OnEvent(Ref<RecordedEvent> event)
     {
         const int32_t id = FlowMember(data, kFlowIdKey)->get_AsInt32();
         const int32_t kind = FlowMember(data, kFlowKindKey)->get_AsInt32();
-        const RederEngine::Vector2 at = EventRecorder::BsonToVector2(Cast<BsonObject>(FlowMember(data, kFlowPositionKey)));
+        const RederEngine::Vector2 at = EventRecorder::BsonToVector2(Cast<BsonObject>(FlowMember(data, GameFlow::kPositionKey)));
         if (kind == 0)
             AddMarker(id, at.x, at.y);
         else if (kind == 1 || kind == 2)
@@ -98,7 +95,7 @@ void GameFlow::OnEvent(Ref<RecordedEvent> event)
     }
     else if (name == kCamera)
     {
-        const RederEngine::Vector3 at = EventRecorder::BsonToVector3(Cast<BsonObject>(FlowMember(data, kFlowPositionKey)));
+        const RederEngine::Vector3 at = EventRecorder::BsonToVector3(Cast<BsonObject>(FlowMember(data, GameFlow::kPositionKey)));
         Ref<CameraService> camera = CameraService::get_Instance();
         camera->SetPosition(at, {0.0f, 0.0f, 0.0f});
         camera->SetLocalPosition(at.x, at.y, at.z);
@@ -107,7 +104,7 @@ void GameFlow::OnEvent(Ref<RecordedEvent> event)
     else if (name == kGoToLevel)
     {
         Ref<GameFlow> self = this;
-        GameDirector::get_Instance()->GoTo(DecodeAddress(Cast<BsonObject>(FlowMember(data, kFlowAddressKey))), 3, true, nullptr,
+        GameDirector::get_Instance()->GoTo(DecodeAddress(Cast<BsonObject>(FlowMember(data, GameFlow::kAddressKey))), 3, true, nullptr,
                                            System::ActionOf<LevelRuntime>::FromLambda([self](Ref<LevelRuntime> runtime) { self->StartOn(runtime); }));
     }
     else if (name == kGesture)
@@ -118,10 +115,10 @@ void GameFlow::OnEvent(Ref<RecordedEvent> event)
                                                                           {to.x - from.x, to.y - from.y});
     }
     else if (name == kValue)
-        playbackValue = FlowMember(data, kFlowValueKey)->get_AsInt32();
+        playbackValue = FlowMember(data, GameFlow::kValueKey)->get_AsInt32();
     else if (name == kGrid)
     {
-        const RederEngine::Vector2 size = EventRecorder::BsonToVector2(Cast<BsonObject>(FlowMember(data, kFlowValueKey)));
+        const RederEngine::Vector2 size = EventRecorder::BsonToVector2(Cast<BsonObject>(FlowMember(data, GameFlow::kValueKey)));
         gridWidth = size.x;
         gridHeight = size.y;
     }
@@ -160,7 +157,7 @@ void GameFlow::PlacePose(const Ref<RederEngine::Rigidbody2D>& body, float angle,
 
 void GameFlow::ApplyPose(const Ref<BsonObject>& pose, const Ref<RederEngine::Rigidbody2D>& body)
 {
-    const RederEngine::Vector2 at = EventRecorder::BsonToVector2(Cast<BsonObject>(FlowMember(pose, kFlowPositionKey)));
+    const RederEngine::Vector2 at = EventRecorder::BsonToVector2(Cast<BsonObject>(FlowMember(pose, GameFlow::kPositionKey)));
     PlacePose(body, FlowMember(pose, kFlowAngleKey)->get_AsFloat(), at.x, at.y);
 }
 

@@ -25,6 +25,10 @@ class GameFlow final : public RederEngine::MonoBehaviour
     static constexpr const char* kGesture = "gesture";
     static constexpr const char* kValue = "value";
     static constexpr const char* kGrid = "grid";
+    // Payload members the recorder writes and playback reads.
+    static constexpr const char* kAddressKey = "address";
+    static constexpr const char* kPositionKey = "pos";
+    static constexpr const char* kValueKey = "value";
 
     void Initialise(const Ref<EventRecording>& recording);
     void StartOn(Ref<LevelRuntime> started);

@@ -12,29 +12,15 @@
 #include "game/world/camera/CameraService.h"
 #include "game/characters/core/Character.h"
 #include "game/characters/hero/Hero.h"
+#include "game/director/flow/GameFlow.h"
 #include "game/services/network/EventRecorder.h"
 #include "game/world/level/LevelRuntime.h"
 
 namespace
 {
-Ref<BsonObject> Vector2Value(RederEngine::Vector2 v)
-{
-    Ref<BsonObject> object = New<BsonObject>();
-    object->set_Item(Str("x"), BsonValue::FromFloat(v.x));
-    object->set_Item(Str("y"), BsonValue::FromFloat(v.y));
-    return object;
-}
-
-Ref<BsonObject> Vector3Value(RederEngine::Vector3 v)
-{
-    Ref<BsonObject> object = Vector2Value({v.x, v.y});
-    object->set_Item(Str("z"), BsonValue::FromFloat(v.z));
-    return object;
-}
-
 RederEngine::Vector2 ReadVector2(const Ref<BsonValue>& value)
 {
-    return {value->get_Item(Str("x"))->get_AsFloat(), value->get_Item(Str("y"))->get_AsFloat()};
+    return EventRecorder::BsonToVector2(Cast<BsonObject>(value));
 }
 
 float SquaredDistance(RederEngine::Vector2 a, RederEngine::Vector2 b)
@@ -44,10 +30,13 @@ float SquaredDistance(RederEngine::Vector2 a, RederEngine::Vector2 b)
     return dx * dx + dy * dy;
 }
 
-float SquaredDistance3(const Ref<BsonValue>& a, const Ref<BsonValue>& b)
+// Camera samples hold their position under the member playback reads.
+float SquaredCameraDistance(const Ref<BsonValue>& a, const Ref<BsonValue>& b)
 {
-    const float dz = a->get_Item(Str("z"))->get_AsFloat() - b->get_Item(Str("z"))->get_AsFloat();
-    return SquaredDistance(ReadVector2(a), ReadVector2(b)) + dz * dz;
+    const RederEngine::Vector3 p = EventRecorder::BsonToVector3(Cast<BsonObject>(a->get_Item(Str(GameFlow::kPositionKey))));
+    const RederEngine::Vector3 q = EventRecorder::BsonToVector3(Cast<BsonObject>(b->get_Item(Str(GameFlow::kPositionKey))));
+    const float dz = p.z - q.z;
+    return SquaredDistance({p.x, p.y}, {q.x, q.y}) + dz * dz;
 }
 } // namespace
 
@@ -72,16 +61,15 @@ Ref<System::String> PlayTelemetryRecorder::ProductName()
 
 void PlayTelemetryRecorder::Begin(float screenWidth, float screenHeight, float now)
 {
+    // The screen is the pointer grid and comes first, since playback takes its first event at once
+    // and leaves on a level event that comes before it has a level; both in the form it decodes.
+    Ref<BsonObject> grid = New<BsonObject>();
+    grid->set_Item(Str(GameFlow::kValueKey), EventRecorder::Vector2ToBson(screenWidth, screenHeight));
+    log->RecordValue(Str(GameFlow::kGrid), grid);
     Ref<BsonObject> level = New<BsonObject>();
     if (address)
-    {
-        level->set_Item(Str("world"), BsonValue::FromInt32(address->world));
-        level->set_Item(Str("level"), BsonValue::FromInt32(address->level));
-        level->set_Item(Str("map"), BsonValue::FromInt32(address->map));
-        level->set_Item(Str("checkpoint"), BsonValue::FromInt32(address->subMap));
-    }
-    log->RecordValue(Str(kLevelKey), level);
-    log->RecordValue(Str(kScreenKey), Vector2Value({screenWidth, screenHeight}));
+        level->set_Item(Str(GameFlow::kAddressKey), GameFlow::EncodeAddress(address));
+    log->RecordValue(Str(GameFlow::kGoToLevel), level);
     if (RederEngine::Object::OperatorBool(owner))
     {
         characterListener = System::ActionOf<Character>::Bind(Ref<PlayTelemetryRecorder>(this), &PlayTelemetryRecorder::OnCharacterEvent);
@@ -144,12 +132,16 @@ void PlayTelemetryRecorder::Step(const TelemetryFrame& frame)
         if (frame.hasBody)
         {
             Ref<BsonObject> sample = New<BsonObject>();
-            sample->set_Item(Str("position"), Vector2Value(frame.bodyPosition));
+            sample->set_Item(Str("position"), EventRecorder::Vector2ToBson(frame.bodyPosition.x, frame.bodyPosition.y));
             sample->set_Item(Str("rotation"), BsonValue::FromFloat(frame.bodyRotation));
             Offer(kBodyKey, sample, Filter::MovedOrTurned);
         }
         if (frame.hasCamera)
-            Offer(kCameraKey, Vector3Value(frame.camera), Filter::Moved);
+        {
+            Ref<BsonObject> sample = New<BsonObject>();
+            sample->set_Item(Str(GameFlow::kPositionKey), EventRecorder::Vector3ToBson(frame.camera.x, frame.camera.y, frame.camera.z));
+            Offer(GameFlow::kCamera, sample, Filter::Moved);
+        }
     }
     for (const TelemetryFrame::Pointer& touch : frame.touches)
     {
@@ -176,7 +168,7 @@ void PlayTelemetryRecorder::Offer(const char* key, const Ref<BsonValue>& value, 
         switch (filter)
         {
         case Filter::Differs: unchanged = previous->get_AsInt32() == value->get_AsInt32(); break;
-        case Filter::Moved: unchanged = SquaredDistance3(previous, value) < kMinSquaredMove; break;
+        case Filter::Moved: unchanged = SquaredCameraDistance(previous, value) < kMinSquaredMove; break;
         case Filter::MovedOrTurned:
         {
             const float moved = SquaredDistance(ReadVector2(previous->get_Item(Str("position"))), ReadVector2(value->get_Item(Str("position"))));
@@ -199,7 +191,7 @@ void PlayTelemetryRecorder::WritePointer(int32_t id, int32_t phase, RederEngine:
     Ref<BsonObject> sample = New<BsonObject>();
     sample->set_Item(Str("id"), BsonValue::FromInt32(id));
     sample->set_Item(Str("phase"), BsonValue::FromInt32(phase));
-    sample->set_Item(Str("position"), Vector2Value(position));
+    sample->set_Item(Str("position"), EventRecorder::Vector2ToBson(position.x, position.y));
     log->RecordValue(Str(kPointerKey), sample);
 }
 
@@ -207,8 +199,8 @@ void PlayTelemetryRecorder::OnCharacterEvent(Ref<Character> character)
 {
     const RederEngine::Vector3 position = character->get_Position();
     Ref<BsonObject> inner = New<BsonObject>();
-    inner->set_Item(Str("position"), Vector2Value({position.x, position.y}));
-    inner->set_Item(Str("velocity"), Vector2Value({0, 0}));
+    inner->set_Item(Str("position"), EventRecorder::Vector2ToBson(position.x, position.y));
+    inner->set_Item(Str("velocity"), EventRecorder::Vector2ToBson(0, 0));
     Ref<BsonObject> event = New<BsonObject>();
     event->set_Item(Str("kind"), BsonValue::FromInt32(0));
     event->set_Item(Str("character"), inner);

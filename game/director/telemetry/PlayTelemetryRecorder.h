@@ -49,11 +49,8 @@ class PlayTelemetryRecorder final : public RederEngine::MonoBehaviour
     // Just above 0.01: a move of 0.1 units or more counts.
     static constexpr float kMinSquaredMove = 0.010000001f;
     static constexpr float kMinTurnDegrees = 5.0f;
-    static constexpr const char* kLevelKey = "level";
-    static constexpr const char* kScreenKey = "screen";
     static constexpr const char* kFrameRateKey = "fps";
     static constexpr const char* kBodyKey = "body";
-    static constexpr const char* kCameraKey = "camera";
     static constexpr const char* kPointerKey = "pointer";
     static constexpr const char* kCharacterKey = "character";
 

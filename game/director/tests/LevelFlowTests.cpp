@@ -159,6 +159,30 @@ TEST_F(LevelFlowTest, AMapInABundleLoadsThroughTheContentLoader)
     EXPECT_FALSE(director->get_IsTransitioning());
 }
 
+TEST_F(LevelFlowTest, AMapWhoseBundleIsMissingEndsTheChangeWithAnError)
+{
+    Ref<MapRecord> map = database->GetMap(1, 0);
+    map->bundleName = Str("absent");
+    map->bundleAssetName = Str("absent-map0");
+    GameTests::ContentDouble::Install();
+    Ref<ContentLoader> loader = ContentLoader::get_Instance();
+    loader->catalogue = Cast<AssetLocationTable>(RederEngine::ScriptableObject::CreateInstance(RederEngine::TypeOfClass<AssetLocationTable>()));
+    GameTests::TakeLogEntries();
+    director->GoTo(At(0, 1, 0), 7, false, nullptr, nullptr);
+    RunFrames(4);
+    for (int frame = 0; frame < 4; ++frame)
+    {
+        GameTests::ContentDouble::FinishFileLoads();
+        loader->Update();
+    }
+    EXPECT_EQ(StartedRun(director->get_CurrentLevel()), "");
+    EXPECT_FALSE(director->get_IsTransitioning()) << "the loading cover does not stay up";
+    bool logged = false;
+    for (const std::string& line : GameTests::TakeLogEntries())
+        logged = logged || line.find("absent-map0 of bundle absent could not be loaded") != std::string::npos;
+    EXPECT_TRUE(logged);
+}
+
 TEST_F(LevelFlowTest, OnlyKindsFiveSixEightAndNineKeepTheMapStack)
 {
     Ref<LevelRuntime> runtime = Enter(At(0, 0, 0), 7);

@@ -104,11 +104,45 @@ class BsonValue : public System::Object
     int64_t int64Value;
 };
 
+// A live view of a document's keys or values: each walk reads the dictionary as it is then.
+template<class Item, bool Keys>
+struct BsonMemberView
+{
+    using Map = System::Collections::Generic::Dictionary<System::String, BsonValue>;
+    struct Iterator
+    {
+        Map::Iterator at;
+        Ref<Item> operator*() const
+        {
+            if constexpr (Keys)
+                return (*at).key;
+            else
+                return (*at).value;
+        }
+        Iterator& operator++()
+        {
+            ++at;
+            return *this;
+        }
+        bool operator!=(const Iterator& end) const { return at != end.at; }
+    };
+    int32_t get_Count() { return dict->get_Count(); }
+    Iterator begin() { return {dict->begin()}; }
+    Iterator end() { return {dict->end()}; }
+    Ref<Map> dict;
+};
+
 class BsonObject final : public BsonValue
 {
     REDER_CLASS(BsonObject, BsonValue);
     using Map = System::Collections::Generic::Dictionary<System::String, BsonValue>;
     void ctor();
+
+    // Key and value pairs in the dictionary's order.
+    Map::Iterator begin() { return dict->begin(); }
+    Map::Iterator end() { return dict->end(); }
+    BsonMemberView<System::String, true> get_Keys() { return {dict}; }
+    BsonMemberView<BsonValue, false> get_Values() { return {dict}; }
 
     // A missing key raises KeyNotFoundException.
     Ref<BsonValue> get_Item(const Ref<System::String>& key) override { return dict->get_Item(key); }
@@ -137,6 +171,10 @@ class BsonArray final : public BsonValue
     REDER_CLASS(BsonArray, BsonValue);
     using ValueList = System::Collections::Generic::List<BsonValue>;
     void ctor();
+
+    // The values in list order.
+    ValueList::Iterator begin() { return list->begin(); }
+    ValueList::Iterator end() { return list->end(); }
 
     // Indexes outside [0, Count) raise ArgumentOutOfRangeException.
     Ref<BsonValue> get_Item(int32_t index) override { return (*list)[index]; }

@@ -29,8 +29,8 @@ void RegisterDataClasses(ManagedAssemblyBuilder& assembly)
     REDER_ASSEMBLY_CLASS(ZipEntryStream);
     REDER_ASSEMBLY_CLASS(ZipInflateStream);
     REDER_ASSEMBLY_CLASS(ZipArchiveSet);
-    REDER_ASSEMBLY_CLASS(EntryDocumentItem);
-    REDER_ASSEMBLY_CLASS(EntryDocumentHeader);
+    REDER_ASSEMBLY_CLASS(TextDataEntry);
+    REDER_ASSEMBLY_CLASS(TextDataHeader);
     REDER_ASSEMBLY_CLASS(EntryDocument);
     REDER_ASSEMBLY_CLASS(EntryDocumentCodec);
     REDER_ASSEMBLY_CLASS(Json);

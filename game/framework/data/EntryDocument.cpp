@@ -28,16 +28,16 @@ Ref<EntryDocument> ParseJsonForm(const Ref<System::String>& text)
     Ref<JsonArray> list = Member(root, Keys::kItems)->get_AsArray();
     Ref<JsonObject> headerNode = Member(root, Keys::kHeader)->get_AsObject();
     Ref<EntryDocument> document = New<EntryDocument>();
-    document->header = New<EntryDocumentHeader>();
-    document->header->valueA = FloatOf(headerNode, Keys::kA);
-    document->header->valueB = FloatOf(headerNode, Keys::kB);
+    document->header = New<TextDataHeader>();
+    document->header->valueA = Member(headerNode, Keys::kA)->get_AsInt();
+    document->header->valueB = Member(headerNode, Keys::kB)->get_AsInt();
     document->header->valueC = FloatOf(headerNode, Keys::kC);
     document->header->countD = Member(headerNode, Keys::kD)->get_AsInt();
     document->items = New<EntryDocument::ItemList>();
     for (int32_t i = 0; i < list->get_Count(); ++i)
     {
         Ref<JsonNode> element = list->get_Item(i);
-        Ref<EntryDocumentItem> item = New<EntryDocumentItem>();
+        Ref<TextDataEntry> item = New<TextDataEntry>();
         item->name = Member(element, Keys::kName)->get_Value();
         item->valueE = FloatOf(element, Keys::kE);
         item->valueF = FloatOf(element, Keys::kF);
@@ -80,7 +80,7 @@ Ref<EntryDocument> EntryDocumentCodec::Parse(const Ref<System::String>& text)
     Ref<EntryDocument> document = New<EntryDocument>();
     try
     {
-        Ref<EntryDocumentHeader> header;
+        Ref<TextDataHeader> header;
         document->items = XmlRecordReader::Read(text, header);
         document->header = header;
         return document;
@@ -97,15 +97,15 @@ Ref<System::String> EntryDocumentCodec::ToJson(const Ref<EntryDocument>& documen
 {
     Ref<JsonObject> root = New<JsonObject>();
     Ref<JsonObject> header = New<JsonObject>();
-    SetNumber(header, Keys::kA, document->header->valueA);
-    SetNumber(header, Keys::kB, document->header->valueB);
+    header->set_Item(Str(Keys::kA), New<JsonData>(document->header->valueA));
+    header->set_Item(Str(Keys::kB), New<JsonData>(document->header->valueB));
     SetNumber(header, Keys::kC, document->header->valueC);
     header->set_Item(Str(Keys::kD), New<JsonData>(document->header->countD));
     root->set_Item(Str(Keys::kHeader), header);
     Ref<JsonArray> list = New<JsonArray>();
     for (int32_t i = 0; i < document->items->get_Count(); ++i)
     {
-        Ref<EntryDocumentItem> item = (*document->items)[i];
+        Ref<TextDataEntry> item = (*document->items)[i];
         Ref<JsonObject> node = New<JsonObject>();
         node->set_Item(Str(Keys::kName), New<JsonData>(item->name));
         SetNumber(node, Keys::kE, item->valueE);
@@ -126,7 +126,7 @@ Ref<System::String> EntryDocumentCodec::ToJson(const Ref<EntryDocument>& documen
     return builder->ToString();
 }
 
-REDER_CLASS_BEGIN(EntryDocumentItem, "", "EntryDocumentItem")
+REDER_CLASS_BEGIN(TextDataEntry, "", "TextDataEntry")
     REDER_FIELD_ACCESS(name, kFieldPublic);
     REDER_FIELD_ACCESS(valueE, kFieldPublic);
     REDER_FIELD_ACCESS(valueF, kFieldPublic);
@@ -141,7 +141,7 @@ REDER_CLASS_BEGIN(EntryDocumentItem, "", "EntryDocumentItem")
     REDER_CONSTRUCTOR(void());
 REDER_CLASS_END()
 
-REDER_CLASS_BEGIN(EntryDocumentHeader, "", "EntryDocumentHeader")
+REDER_CLASS_BEGIN(TextDataHeader, "", "TextDataHeader")
     REDER_FIELD_ACCESS(valueA, kFieldPublic);
     REDER_FIELD_ACCESS(valueB, kFieldPublic);
     REDER_FIELD_ACCESS(valueC, kFieldPublic);

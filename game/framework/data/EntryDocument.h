@@ -29,9 +29,9 @@ inline constexpr const char* kDictionaryElement = "dict";
 inline constexpr const char* kKeyElement = "key";
 } // namespace EntryDocumentKeys
 
-class EntryDocumentItem final : public System::Object
+class TextDataEntry final : public System::Object
 {
-    REDER_CLASS(EntryDocumentItem, System::Object);
+    REDER_CLASS(TextDataEntry, System::Object);
     void ctor() { valueC = 1.0f; }
 
     Ref<System::String> name;
@@ -47,17 +47,17 @@ class EntryDocumentItem final : public System::Object
     float valueK;
 };
 
-class EntryDocumentHeader final : public System::Object
+class TextDataHeader final : public System::Object
 {
-    REDER_CLASS(EntryDocumentHeader, System::Object);
+    REDER_CLASS(TextDataHeader, System::Object);
     void ctor()
     {
         valueC = 1.0f;
         countD = 1;
     }
 
-    float valueA;
-    float valueB;
+    int32_t valueA;
+    int32_t valueB;
     float valueC;
     int32_t countD;
 };
@@ -65,9 +65,9 @@ class EntryDocumentHeader final : public System::Object
 class EntryDocument final : public System::Object
 {
     REDER_CLASS(EntryDocument, System::Object);
-    using ItemList = System::Collections::Generic::List<EntryDocumentItem>;
+    using ItemList = System::Collections::Generic::List<TextDataEntry>;
     Ref<ItemList> items;
-    Ref<EntryDocumentHeader> header;
+    Ref<TextDataHeader> header;
 };
 
 // Static operations only; no part of the game calls them while it runs.

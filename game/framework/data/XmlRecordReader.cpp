@@ -39,7 +39,7 @@ bool IsPendingKey(const Ref<String>& pending, const char* key)
 }
 
 // The number an item's field key stands for; null for a key that is not one of the eight.
-float* XmlRecordItemField(const Ref<EntryDocumentItem>& item, const Ref<String>& key)
+float* XmlRecordItemField(const Ref<TextDataEntry>& item, const Ref<String>& key)
 {
     if (key.Get() == nullptr)
         return nullptr;
@@ -53,7 +53,7 @@ float* XmlRecordItemField(const Ref<EntryDocumentItem>& item, const Ref<String>&
     return nullptr;
 }
 
-void ReadXmlRecordFields(const Ref<XmlNode>& dictionary, const Ref<EntryDocumentItem>& item)
+void ReadXmlRecordFields(const Ref<XmlNode>& dictionary, const Ref<TextDataEntry>& item)
 {
     Ref<String> pending = String::get_Empty();
     for (const Ref<XmlNode>& child : *dictionary->get_ChildNodes())
@@ -76,13 +76,13 @@ void ReadXmlRecordFields(const Ref<XmlNode>& dictionary, const Ref<EntryDocument
 
 void XmlRecordReader::ReadEntries(const Ref<XmlNode>& section, const Ref<ItemList>& items)
 {
-    Ref<EntryDocumentItem> current;
+    Ref<TextDataEntry> current;
     for (const Ref<XmlNode>& child : *section->get_ChildNodes())
     {
         Ref<XmlElement> element = Cast<XmlElement>(child);
         if (IsXmlRecordElement(element, Keys::kKeyElement))
         {
-            current = New<EntryDocumentItem>();
+            current = New<TextDataEntry>();
             current->name = element->get_InnerText();
         }
         else if (IsXmlRecordElement(element, Keys::kDictionaryElement))
@@ -95,7 +95,7 @@ void XmlRecordReader::ReadEntries(const Ref<XmlNode>& section, const Ref<ItemLis
     }
 }
 
-void XmlRecordReader::ReadHeader(const Ref<XmlNode>& section, const Ref<EntryDocumentHeader>& header)
+void XmlRecordReader::ReadHeader(const Ref<XmlNode>& section, const Ref<TextDataHeader>& header)
 {
     Ref<String> pending = String::get_Empty();
     for (const Ref<XmlNode>& child : *section->get_ChildNodes())
@@ -104,15 +104,15 @@ void XmlRecordReader::ReadHeader(const Ref<XmlNode>& section, const Ref<EntryDoc
         if (IsXmlRecordElement(element, Keys::kKeyElement))
             pending = element->get_InnerText();
         else if (IsPendingKey(pending, Keys::kA))
-            header->valueA = static_cast<float>(System::Int32::Parse(element->get_InnerText()));
+            header->valueA = System::Int32::Parse(element->get_InnerText());
         else if (IsPendingKey(pending, Keys::kB))
-            header->valueB = static_cast<float>(System::Int32::Parse(element->get_InnerText()));
+            header->valueB = System::Int32::Parse(element->get_InnerText());
         else
             pending = String::get_Empty();
     }
 }
 
-Ref<XmlRecordReader::ItemList> XmlRecordReader::Read(const Ref<String>& xml, Ref<EntryDocumentHeader>& header)
+Ref<XmlRecordReader::ItemList> XmlRecordReader::Read(const Ref<String>& xml, Ref<TextDataHeader>& header)
 {
     try
     {
@@ -124,10 +124,10 @@ Ref<XmlRecordReader::ItemList> XmlRecordReader::Read(const Ref<String>& xml, Ref
     }
 }
 
-Ref<XmlRecordReader::ItemList> XmlRecordReader::ReadDocument(const Ref<String>& xml, Ref<EntryDocumentHeader>& header)
+Ref<XmlRecordReader::ItemList> XmlRecordReader::ReadDocument(const Ref<String>& xml, Ref<TextDataHeader>& header)
 {
     Ref<ItemList> items = New<ItemList>();
-    header = New<EntryDocumentHeader>();
+    header = New<TextDataHeader>();
     Ref<System::Xml::XmlDocument> document = New<System::Xml::XmlDocument>();
     document->LoadXml(xml);
     Ref<XmlNode> top = document->SelectSingleNode(Str(Keys::kRootElement))->SelectSingleNode(Str(Keys::kDictionaryElement));
@@ -149,11 +149,11 @@ Ref<XmlRecordReader::ItemList> XmlRecordReader::ReadDocument(const Ref<String>& 
 
 Ref<XmlRecordReader::ItemList> XmlRecordReader::Read(const Ref<String>& xml)
 {
-    Ref<EntryDocumentHeader> header;
+    Ref<TextDataHeader> header;
     return Read(xml, header);
 }
 
 REDER_CLASS_BEGIN(XmlRecordReader, "", "XmlRecordReader")
-    REDER_STATIC_METHOD_SIGNATURE(Read, Ref<XmlRecordReader::ItemList>(const Ref<String>&, Ref<EntryDocumentHeader>&)).Out(1);
+    REDER_STATIC_METHOD_SIGNATURE(Read, Ref<XmlRecordReader::ItemList>(const Ref<String>&, Ref<TextDataHeader>&)).Out(1);
     REDER_STATIC_METHOD_SIGNATURE(Read, Ref<XmlRecordReader::ItemList>(const Ref<String>&));
 REDER_CLASS_END()

@@ -9,18 +9,18 @@
 class XmlRecordReader final : public System::Object
 {
     REDER_CLASS(XmlRecordReader, System::Object);
-    using ItemList = System::Collections::Generic::List<EntryDocumentItem>;
+    using ItemList = System::Collections::Generic::List<TextDataEntry>;
 
     // The items in document order, and a new header (its initial values when the document has no
     // header section). Failures are the runtime's exceptions: System.Xml.XmlException for text
     // that is not XML, NullReferenceException without the root or its dictionary,
     // InvalidCastException for a comment or text between elements, FormatException and
     // OverflowException for numbers; each is logged before it goes on.
-    static Ref<ItemList> Read(const Ref<System::String>& xml, Ref<EntryDocumentHeader>& header);
+    static Ref<ItemList> Read(const Ref<System::String>& xml, Ref<TextDataHeader>& header);
     static Ref<ItemList> Read(const Ref<System::String>& xml);
 
 private:
-    static Ref<ItemList> ReadDocument(const Ref<System::String>& xml, Ref<EntryDocumentHeader>& header);
+    static Ref<ItemList> ReadDocument(const Ref<System::String>& xml, Ref<TextDataHeader>& header);
     static void ReadEntries(const Ref<System::Xml::XmlNode>& section, const Ref<ItemList>& items);
-    static void ReadHeader(const Ref<System::Xml::XmlNode>& section, const Ref<EntryDocumentHeader>& header);
+    static void ReadHeader(const Ref<System::Xml::XmlNode>& section, const Ref<TextDataHeader>& header);
 };

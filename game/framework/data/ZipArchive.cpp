@@ -178,10 +178,10 @@ void ZipArchive::ReadDirectory(const Ref<Stream>& file, const Ref<System::Predic
 // ---------------------------------------------------------------------------------------------
 // ZipEntry
 
-Ref<Stream> ZipEntry::Open()
+Ref<Stream> ZipEntry::OpenStream()
 {
     if (method != 0 && method != 8)
-        ThrowNew<System::NotSupportedException>(Str(("Unsupported ZIP compression method " + std::to_string(method) + ".").c_str()));
+        ThrowNew<System::NotSupportedException>(Str(("ZipEntry: unsupported compression method " + std::to_string(method) + ".").c_str()));
     Ref<FileStream> file = New<FileStream>(archive->path, FileMode::Open, FileAccess::Read);
     Ref<ZipEntryStream> window = New<ZipEntryStream>(file, dataOffset, dataLength, name);
     if (method == 0)
@@ -313,7 +313,7 @@ REDER_CLASS_BEGIN(ZipEntry, "", "ZipEntry")
     REDER_FIELD_ACCESS(method, kFieldPublic);
     REDER_FIELD_ACCESS(uncompressedSize, kFieldPublic);
     REDER_FIELD_ACCESS(crc32, kFieldPublic);
-    REDER_METHOD(Open);
+    REDER_METHOD(OpenStream);
     REDER_METHOD(get_Name);
 REDER_CLASS_END()
 

@@ -50,7 +50,7 @@ bool LocalisationLanguage::TryGetText(Ref<System::String> key, Ref<System::Strin
     return Table()->TryGetValue(key, result);
 }
 
-Ref<System::String> LocalisationLanguage::get_LanguageName()
+Ref<System::String> LocalisationLanguage::get_Name()
 {
     if (language >= 0 && language < static_cast<int32_t>(std::size(kLocalisationLanguageNames)))
         return Str(kLocalisationLanguageNames[language]);
@@ -195,7 +195,7 @@ REDER_CLASS_BEGIN(LocalisationLanguage, "", "LocalisationLanguage")
     REDER_CONSTRUCTOR(void());
     REDER_METHOD(GetText);
     REDER_METHOD(TryGetText).Out(1);
-    REDER_METHOD(get_LanguageName);
+    REDER_METHOD(get_Name);
     REDER_METHOD(ClearTable);
 REDER_CLASS_END()
 

@@ -20,7 +20,7 @@ class LocalisationLanguage final : public System::Object
     // False with a null text for a null or missing key.
     bool TryGetText(Ref<System::String> key, Ref<System::String>& result);
     // The RederEngine.SystemLanguage name ("English" for 10).
-    Ref<System::String> get_LanguageName();
+    Ref<System::String> get_Name();
     void ClearTable() { textTable = nullptr; }
 
     int32_t language;

@@ -11,6 +11,7 @@
 #include "game/framework/native/NativeCallbackDispatcher.h"
 #include "plugins/native/CloudSteering.h"
 #include "plugins/native/PluginEntries.h"
+#include "game/framework/utils/CollectionUtil.h"
 
 namespace
 {
@@ -204,7 +205,7 @@ void CloudStorage::Save(const Ref<System::String>& table, const Ref<System::Stri
         if (callback)
             callback->Invoke();
     }));
-    SaveObjectNative(table, name, data, data ? data->get_Length() : 0, answer, UnixSeconds(date));
+    SaveObjectNative(table, name, data, CollectionUtil::LengthOrZero(data), answer, UnixSeconds(date));
 }
 
 void CloudStorage::Delete(const Ref<System::String>& table, const Ref<System::String>& name, const Ref<System::Action>&)

@@ -115,11 +115,28 @@ class GameUtils final : public System::Object
     {
         return LoadAssetByName<T>(name);
     }
-    // The asset registry's accessors load through this.
+    // The asset registry's accessors load through this; the group names the asset's kind for the
+    // reader and is not passed on.
     template<class T>
-    static Ref<T> LoadRegistryAsset(Ref<System::String> name)
+    static Ref<T> LoadRegistryAsset(Ref<System::String> name, const char* group = nullptr)
     {
-        return LoadAssetByName<T>(name);
+        (void)group;
+        return LoadAsset<T>(name);
+    }
+    static constexpr int32_t kAttachedLayer = 11;
+    // A copy of the prefab under the parent (local values kept) at the element's local point, z
+    // moved by zOffset, turned by the element's stored rotation, on the attached layer.
+    template<class T>
+    static Ref<RederEngine::GameObject> SpawnAttached(Ref<T> element, Ref<RederEngine::Transform> parent, Ref<RederEngine::GameObject> prefab, float zOffset)
+    {
+        Ref<RederEngine::GameObject> made = Cast<RederEngine::GameObject>(RederEngine::Object::Instantiate(prefab));
+        Ref<RederEngine::Transform> placed = made->get_transform();
+        placed->SetParent(parent, false);
+        const RederEngine::Vector3 local = element->get_LocalPoint();
+        placed->set_localPosition({local.x, local.y, local.z + zOffset});
+        placed->set_localRotation(element->localRotation);
+        made->set_layer(kAttachedLayer);
+        return made;
     }
     template<class T>
     static Ref<T> InstantiateTyped(Ref<T> source)

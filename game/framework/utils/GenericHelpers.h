@@ -56,13 +56,14 @@ class GenericHelpers final : public System::Object
             GameUtils::Destroy((*found)[i]);
     }
 
-    // Fisher-Yates from the end.
-    template<class T>
-    static void Shuffle(const Ref<List<T>>& list)
+    // Fisher-Yates from the end, drawing from the owner's source (next(a) answers 0 <= b < a), so a
+    // seeded owner replays its order.
+    template<class T, class Next>
+    static void Shuffle(const Ref<List<T>>& list, Next next)
     {
         for (int32_t a = list->get_Count(); a >= 2; --a)
         {
-            const int32_t b = RederEngine::Random::Range(0, a);
+            const int32_t b = next(a);
             ManagedSlot<T> item = (*list)[a - 1];
             (*list)[a - 1] = (*list)[b];
             (*list)[b] = item;

@@ -8,6 +8,7 @@
 #include "engine/scripting/runtime/ManagedLookup.h"
 #include "engine/scripting/runtime/ManagedString.h"
 #include "engine/scripting/runtime/ManagedText.h"
+#include "game/framework/utils/CollectionUtil.h"
 
 void TouchPad::HandlePointerDown(Ref<PointerEventRecord> record)
 {
@@ -71,7 +72,7 @@ void TouchPad::ShowKnob(RederEngine::Vector2 at, bool swiped)
 
 Ref<System::Object> TouchPad::InvokeByName(Ref<System::Object> target, Ref<System::String> methodName, Ref<System::Array<System::Object>> arguments)
 {
-    const int32_t count = arguments ? arguments->get_Length() : 0;
+    const int32_t count = CollectionUtil::LengthOrZero(arguments);
     std::vector<ManagedClass*> types(size_t(count), nullptr);
     std::vector<void*> values(size_t(count), nullptr);
     for (int32_t i = 0; i < count; ++i)

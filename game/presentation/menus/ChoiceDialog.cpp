@@ -14,6 +14,7 @@
 #include "game/presentation/menus/MenuNavigator.h"
 #include "game/presentation/hud/UIManager.h"
 #include "packages/ui-toolkit/core/Selectable.h"
+#include "game/framework/utils/CollectionUtil.h"
 
 namespace RE = RederEngine;
 namespace UI = RederEngine::UI;
@@ -167,7 +168,7 @@ void ChoiceDialog::ShowNext()
         canvas->set_worldCamera(CameraService::get_Instance()->get_Camera());
     if (titleEvent)
         titleEvent->Invoke(current->title);
-    LayOutButtons(current->options ? current->options->get_Length() : 0);
+    LayOutButtons(CollectionUtil::LengthOrZero(current->options));
     TimeScaleControl::Request(kTimeScaleSlot, 1, 0.0f);
     // The UI manager counts the dialog as a pause: its pause sounds mark only the outermost one.
     pausedManager = StaticsOf<UIManager>().instance;

@@ -5,6 +5,7 @@
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/world/level/LevelRuntime.h"
+#include "game/framework/utils/CollectionUtil.h"
 
 Ref<LevelSupport> LevelSupport::Of(const Ref<LevelRuntime>& level)
 {
@@ -27,7 +28,7 @@ float LevelSupport::GetValue(int32_t key)
 
 void LevelSupport::SetValue(int32_t key, float value)
 {
-    const int32_t count = keys ? keys->get_Length() : 0;
+    const int32_t count = CollectionUtil::LengthOrZero(keys);
     for (int32_t i = 0; i < count; ++i)
         if ((*keys)[i] == key)
         {

@@ -20,6 +20,7 @@
 #include "packages/ui-toolkit/core/Selectable.h"
 #include "packages/ui-toolkit/core/Text.h"
 #include "game/presentation/results/ResultsHost.h"
+#include "game/framework/utils/CollectionUtil.h"
 
 using RederEngine::Object;
 
@@ -61,7 +62,7 @@ void ResultsWindow::SetResults(const Ref<Results>& results)
         title += kLevelSeparator + std::to_string(at->level + 1) + kMapSeparator + std::to_string(at->map + 1);
     if (Object::OperatorBool(titleText))
         titleText->SetText(Str(title.c_str()));
-    const int32_t count = entries ? entries->get_Length() : 0;
+    const int32_t count = CollectionUtil::LengthOrZero(entries);
     for (int32_t i = 0; i < count; ++i)
     {
         Ref<ResultEntry> entry = (*entries)[i];
@@ -105,7 +106,7 @@ void ResultsWindow::Advance(float deltaTime)
     timers->Update(deltaTime);
     if (timers->get_Count() > 0 || (Object::OperatorBool(animation) && animation->get_isPlaying()))
         return;
-    const int32_t count = entries ? entries->get_Length() : 0;
+    const int32_t count = CollectionUtil::LengthOrZero(entries);
     for (; nextEntry < count; ++nextEntry)
     {
         Ref<ResultEntry> entry = (*entries)[nextEntry];

@@ -30,6 +30,7 @@
 #include "game/session/progress/SeenHintsStore.h"
 #include "game/presentation/hud/UIManager.h"
 #include "game/session/values/LevelValue.h"
+#include "game/framework/utils/CollectionUtil.h"
 
 using RederEngine::Object;
 using RederEngine::Vector3;
@@ -253,7 +254,7 @@ void Hud::Build()
     }
     if (Alive(bubble))
         bubble->set_Order(1);
-    const int32_t buttons = objectiveButtons ? objectiveButtons->get_Length() : 0;
+    const int32_t buttons = CollectionUtil::LengthOrZero(objectiveButtons);
     for (int32_t i = 0; i < buttons; ++i)
     {
         Ref<TouchTarget> button = (*objectiveButtons)[i];
@@ -478,7 +479,7 @@ void Hud::AfterShown(const Ref<MapLevelMarker>& node)
     if (HasCollectibles(node))
     {
         float delay = 0.0f;
-        const int32_t icons = collectibleIcons ? collectibleIcons->get_Length() : 0;
+        const int32_t icons = CollectionUtil::LengthOrZero(collectibleIcons);
         const int32_t objects = node->subRenderers ? node->subRenderers->get_Count() : 0;
         for (int32_t i = 0; i < icons && i < objects; ++i)
         {
@@ -552,7 +553,7 @@ void Hud::Update()
         return;
     hintsDirty = false;
     hintsShown = wanted;
-    const int32_t slots = markers ? markers->get_Length() : 0;
+    const int32_t slots = CollectionUtil::LengthOrZero(markers);
     Ref<SeenHints> seen = SeenHints::get_Instance();
     for (int32_t i = 0; i < slots; ++i)
     {

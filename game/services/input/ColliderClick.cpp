@@ -73,18 +73,18 @@ void ColliderClick::Update()
     bool released = false;
     state = Detect(get_gameObject()->GetComponent<RederEngine::Collider>(), state, previousTouchCount, fingerId, released);
     if (released && Clicked)
-        Clicked->Invoke(Ref<System::Object>(this));
+        Clicked->Invoke(Ref<System::Object>(this), New<System::EventArgs>());
     previousTouchCount = Input::get_touchCount();
 }
 
 void ColliderClick::add_Clicked(Ref<ClickHandler> handler)
 {
-    Clicked = System::CombineDelegates(Clicked, handler);
+    System::AddHandlerAtomically(Clicked, handler);
 }
 
 void ColliderClick::remove_Clicked(Ref<ClickHandler> handler)
 {
-    Clicked = static_cast<ClickHandler*>(System::Delegate::Remove(Clicked, handler).Get());
+    System::RemoveHandlerAtomically(Clicked, handler);
 }
 
 REDER_CLASS_BEGIN(ClickHandler, "", "ClickHandler")

@@ -6,7 +6,7 @@
 #include "api/physics3d/Collider.h"
 #include "engine/scripting/runtime/ManagedDelegate.h"
 
-class ClickHandler final : public DelegateOf<ClickHandler, void(Ref<System::Object>)>
+class ClickHandler final : public DelegateOf<ClickHandler, void(Ref<System::Object>, Ref<System::EventArgs>)>
 {
     REDER_CLASS(ClickHandler, System::MulticastDelegate);
 };

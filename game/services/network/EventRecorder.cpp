@@ -48,7 +48,9 @@ void EventRecorder::Stop()
     Ref<EventRecording> finished = recording;
     recording = nullptr;
     active = 0;
-    sink->RecordingFinished(finished, finished->get_Duration());
+    // A session made without a network client has no sink: its recording is dropped.
+    if (sink)
+        sink->RecordingFinished(finished, finished->get_Duration());
 }
 
 Ref<BsonObject> EventRecorder::Vector2ToBson(float x, float y)

@@ -22,7 +22,6 @@ struct NetClientWorker
 {
     std::mutex mutex;
     std::condition_variable wake;
-    // Unbounded: requests beyond any count only wait their turn.
     std::deque<std::function<void()>> queue;
     int64_t wakeUps = 0;
     std::string host;
@@ -160,6 +159,10 @@ void NetClient::Enqueue(std::function<void()> action)
     bool lookUp = false;
     {
         std::lock_guard<std::mutex> lock(m_Worker->mutex);
+        // The worker's signal holds a bounded count of pending requests; one more is refused
+        // before anything is queued.
+        if (m_Worker->wakeUps >= kMaxPendingRequests)
+            ThrowNew<System::Threading::SemaphoreFullException>();
         if (m_Worker->hostState == 2)
         {
             m_Worker->hostState = 0;
@@ -318,20 +321,20 @@ void NetClient::Register(const Ref<System::ActionOf<uint8_t>>& callback)
     });
 }
 
-void NetClient::Upload(const Ref<EventRecording>& record, float length)
+void NetClient::SendRecord(const Ref<EventRecording>& record, double value)
 {
     Ref<System::Array<uint8_t>> bytes = record->ToBytes();
     std::vector<uint8_t> payload(bytes->begin(), bytes->end());
     NetClientWorker* worker = m_Worker;
-    Enqueue([worker, payload, length] {
+    Enqueue([worker, payload, value] {
         const TelemetryRegistration ids = Registration(worker);
         TelemetryWriter writer;
-        writer.Int32(kUpload);
+        writer.Int32(kSendRecord);
         writer.Int32(ids.uploadId);
         writer.Text(worker->deviceId);
         writer.Text(worker->deviceName);
         writer.Text(worker->deviceModel);
-        writer.Float32(length);
+        writer.Float64(value);
         writer.Bytes(payload);
         try
         {
@@ -488,8 +491,19 @@ void NetClient::Wake()
 
 void NetClient::RecordingFinished(Ref<EventRecording> recording, float duration)
 {
-    if (m_Worker != nullptr)
-        Upload(recording, duration);
+    if (m_Worker == nullptr)
+        return;
+    // The level's end goes on whatever the queue holds: a refused upload drops the recording.
+    try
+    {
+        SendRecord(recording, duration);
+    }
+    catch (const ThrownException& thrown)
+    {
+        if (!thrown.As<System::Threading::SemaphoreFullException>())
+            throw;
+        LogFailure("NetClient: the recording is dropped: too many requests are pending");
+    }
 }
 
 void NetClient::Stop()
@@ -535,7 +549,7 @@ REDER_CLASS_BEGIN(NetClient, "", "NetClient")
     REDER_METHOD(DeviceId);
     REDER_METHOD(IsPlainHost);
     REDER_METHOD(Register);
-    REDER_METHOD(Upload);
+    REDER_METHOD(SendRecord);
     REDER_METHOD(ListRecords);
     REDER_METHOD(GetRecord);
     REDER_METHOD(ListDevices);

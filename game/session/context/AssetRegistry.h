@@ -73,8 +73,9 @@ class AssetRegistry final : public System::Object
 
     static const char* SlotName(int32_t slot);
     static const char* SlotGroup(int32_t slot);
-    // The slot's asset type: game objects for prefabs, materials, and the data assets' own types.
-    static Ref<System::Type> SlotType(int32_t slot);
+    // Loads the slot's asset by name through the registry loader, typed by the slot: game objects
+    // for prefabs, materials, and the data assets' own types.
+    static Ref<RederEngine::Object> Load(int32_t slot);
     // The kept asset while it lives, else loaded again (none when it does not exist, looked for
     // again on the next call). ArgumentOutOfRangeException for a slot outside 0 .. 48.
     static Ref<RederEngine::Object> Get(int32_t slot);

@@ -259,6 +259,8 @@ private:
     Ref<FrameCallback> AddFrameCallback(const Ref<System::ActionOf<FrameCallback>>& callback);
 
     void LoadingStep(const Ref<FrameCallback>& callback);
+    void EndChangeWithoutLevel();
+    void OnLevelAssetLoaded(const Ref<RederEngine::GameObject>& loaded);
     void StartLoadedLevel(const Ref<LevelRuntime>& prefab);
     void StartLevelRun(const Ref<LevelAddress>& address, int32_t kind, int32_t section, const Ref<System::ActionOf<LevelRuntime>>& onStarted);
     void WireRuntime(const Ref<LevelRuntime>& runtime);

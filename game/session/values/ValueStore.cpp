@@ -57,7 +57,7 @@ Ref<ValueRecord> ValueRecord::FromBson(const Ref<BsonObject>& document)
 {
     Ref<ValueRecord> record = Make(document->get_Item(Str(kValueOwnerKey))->get_AsString());
     Ref<BsonObject> levels = Cast<BsonObject>(document->get_Item(Str(kValueLevelsKey)));
-    for (const auto& pair : *levels->get_Dictionary())
+    for (const auto& pair : *levels)
     {
         Ref<BsonArray> list = Cast<BsonArray>(pair.value);
         Ref<ValueEntryList> items = New<ValueEntryList>();

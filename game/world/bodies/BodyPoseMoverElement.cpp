@@ -8,6 +8,7 @@
 #include "engine/scripting/runtime/ManagedTypes.h"
 #include "game/framework/timing/TimedAction.h"
 #include "game/framework/utils/GameUtils.h"
+#include "game/framework/utils/CollectionUtil.h"
 
 using RederEngine::Rigidbody2D;
 using RederEngine::Time;
@@ -47,7 +48,7 @@ void BodyPoseMoverElement::Update()
 
 Ref<System::Object> BodyPoseMoverElement::OnInput(int32_t inputId, Ref<System::Object> value)
 {
-    const int32_t n = poses ? poses->get_Length() : 0;
+    const int32_t n = CollectionUtil::LengthOrZero(poses);
     if (inputId >= 0 && inputId < n)
         StartMove(inputId, body);
     else if (inputId >= n && inputId < 2 * n)

@@ -10,6 +10,7 @@
 #include "engine/scripting/runtime/ManagedStatics.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/world/sound/SoundBankSet.h"
+#include "game/framework/utils/GameUtils.h"
 #include "game/session/context/TeleportHelper.h"
 #include "game/characters/body/MushroomPiece.h"
 #include "game/characters/core/AnimStatePlayer.h"
@@ -99,25 +100,27 @@ const char* AssetRegistry::SlotGroup(int32_t slot)
     }
 }
 
-Ref<System::Type> AssetRegistry::SlotType(int32_t slot)
+Ref<RederEngine::Object> AssetRegistry::Load(int32_t slot)
 {
+    Ref<System::String> name = Str(Slot(slot).name);
+    const char* group = SlotGroup(slot);
     switch (Slot(slot).kind)
     {
-        case SlotKind::Material: return RederEngine::TypeOfClass<RederEngine::Material>();
-        case SlotKind::Data: return RederEngine::TypeOfClass<RederEngine::ScriptableObject>();
-        case SlotKind::EntryTable: return RederEngine::TypeOfClass<EntryTable>();
-        case SlotKind::Helper: return RederEngine::TypeOfClass<TeleportHelper>();
-        default: return RederEngine::TypeOfClass<RederEngine::GameObject>();
+        case SlotKind::Material: return GameUtils::LoadRegistryAsset<RederEngine::Material>(name, group);
+        case SlotKind::Data: return GameUtils::LoadRegistryAsset<RederEngine::ScriptableObject>(name, group);
+        case SlotKind::EntryTable: return GameUtils::LoadRegistryAsset<EntryTable>(name, group);
+        case SlotKind::Helper: return GameUtils::LoadRegistryAsset<TeleportHelper>(name, group);
+        default: return GameUtils::LoadRegistryAsset<RederEngine::GameObject>(name, group);
     }
 }
 
 Ref<RederEngine::Object> AssetRegistry::Get(int32_t slot)
 {
-    const SlotInfo& info = Slot(slot);
+    Slot(slot); // the range error before the table is touched
     Ref<System::Array<RederEngine::Object>> slots = StaticsOf<AssetRegistry>().slots;
     if (RederEngine::Object::OperatorBool((*slots)[slot]))
         return (*slots)[slot];
-    (*slots)[slot] = RederEngine::Resources::Load(Str(info.name), SlotType(slot));
+    (*slots)[slot] = Load(slot);
     return (*slots)[slot];
 }
 
@@ -261,7 +264,7 @@ REDER_CLASS_BEGIN(AssetRegistry, "", "AssetRegistry")
     REDER_STATICS();
     REDER_STATIC_FIELD(slots);
     REDER_STATIC_FIELD(named);
-    REDER_METHOD(SlotType);
+    REDER_METHOD(Load);
     REDER_METHOD(Get);
     REDER_METHOD(Spawn);
     REDER_METHOD(GetNamed);

@@ -92,18 +92,31 @@ class ContentLoader final : public RederEngine::MonoBehaviour
                                     const Ref<ProgressReporter>& reporter, float priority);
     Ref<BundleRequest> StartBundle(const Ref<System::String>& name, const Ref<RederEngine::AssetBundleManifest>& manifest, const Ref<ProgressReporter>& reporter, int32_t dependencyCount,
                                    int32_t kind, float priority);
-    // The asset of type T named assetName from the bundle; onProgress hears 1.0 once.
+    // The asset of type T named assetName from the bundle; onProgress hears 1.0 once. Answers the
+    // bundle load's result object.
     template<class T>
-    void LoadAsset(Ref<System::String> bundleName, Ref<System::String> assetName, Ref<System::ActionOf<T>> onLoaded, Ref<System::ActionOf<float>> onProgress)
+    Ref<ManifestRequest> LoadAsset(Ref<System::String> bundleName, Ref<System::String> assetName, Ref<System::ActionOf<T>> onLoaded, Ref<System::ActionOf<float>> onProgress)
     {
         Ref<ContentLoader> self = this;
-        LoadBundle(bundleName, BundleCallback::FromLambda([self, assetName, onLoaded](Ref<RederEngine::AssetBundle> bundle) {
+        return LoadBundle(bundleName, BundleCallback::FromLambda([self, assetName, onLoaded](Ref<RederEngine::AssetBundle> bundle) {
                        Ref<AsyncAssetRequest<T>> load = New<AsyncAssetRequest<T>>(assetName);
                        load->Completed = System::Action::FromLambda([load, onLoaded] { onLoaded->Invoke(load->get_Asset()); });
                        self->Register(load);
                        load->Start(bundle);
                    }),
                    MakeReporter(onProgress), 1.0f);
+    }
+    // The named asset of a bundle already in the table, loaded at once; false with none when the
+    // bundle is not in, still loading or failed.
+    template<class T>
+    bool TryGetLoaded(Ref<System::String> bundleKey, Ref<System::String> assetName, Ref<T>& asset)
+    {
+        asset = nullptr;
+        Ref<BundleRequest> entry;
+        if (!bundleRequests->TryGetValue(bundleKey, entry) || entry->get_IsPending() || !RederEngine::Object::OperatorBool(entry->get_Value()))
+            return false;
+        asset = As<T>(entry->get_Value()->LoadAsset(assetName, RederEngine::TypeOfClass<T>()));
+        return true;
     }
     bool IsBundleReady(const Ref<System::String>& name);
     float GetBundleProgress(const Ref<System::String>& name);

@@ -14,7 +14,7 @@ void ResourceSelectorPlatform::ctor()
     choices = New<System::Collections::Generic::List<PlatformChoice>>();
 }
 
-Ref<ResourceSelectorPlatform> ResourceSelectorPlatform::Select()
+Ref<PlatformSelection> ResourceSelectorPlatform::Select()
 {
     const int32_t id = PlatformSelection::PlatformCode();
     selected = nullptr;
@@ -24,7 +24,7 @@ Ref<ResourceSelectorPlatform> ResourceSelectorPlatform::Select()
             selected = (*choices)[i]->configuration;
             break;
         }
-    return this;
+    return PlatformSelection::get_Instance();
 }
 
 REDER_CLASS_BEGIN(PlatformChoice, "", "PlatformChoice")

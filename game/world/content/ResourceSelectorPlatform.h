@@ -4,6 +4,8 @@
 #include "engine/scripting/runtime/ManagedList.h"
 #include "game/world/content/ResourceSelector.h"
 
+class PlatformSelection;
+
 class PlatformChoice final : public System::Object
 {
     REDER_CLASS(PlatformChoice, System::Object);
@@ -16,8 +18,9 @@ class ResourceSelectorPlatform final : public RederEngine::ScriptableObject
     REDER_CLASS(ResourceSelectorPlatform, RederEngine::ScriptableObject);
     void ctor();
     void OnEnable() { Select(); }
-    // The first choice for the current platform; none when no choice matches.
-    Ref<ResourceSelectorPlatform> Select();
+    // Selects the first choice for the current platform (none when no choice matches) and
+    // answers the platform settings asset the choice was made by.
+    Ref<PlatformSelection> Select();
     Ref<ResourceSelector> get_Selected() { return selected; }
 
     Ref<ResourceSelector> selected;

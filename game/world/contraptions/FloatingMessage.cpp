@@ -6,6 +6,7 @@
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "game/world/camera/CameraService.h"
 #include "game/session/interfaces/FloatingTextService.h"
+#include "game/framework/utils/CollectionUtil.h"
 
 void FloatingMessage::ctor()
 {
@@ -62,7 +63,7 @@ void FloatingMessage::Finish()
 
 RederEngine::Color ColorPalette::GetColor(int32_t index)
 {
-    const int32_t length = colours ? colours->get_Length() : 0;
+    const int32_t length = CollectionUtil::LengthOrZero(colours);
     if (length == 0)
         ThrowNew<System::IndexOutOfRangeException>();
     return (*colours)[index % length];

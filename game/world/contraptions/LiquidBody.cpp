@@ -16,6 +16,7 @@
 #include "game/characters/ropes/StripMesh.h"
 #include "game/framework/utils/GameUtils.h"
 #include "game/framework/timing/WaitAction.h"
+#include "game/framework/utils/CollectionUtil.h"
 
 using RederEngine::BoneWeight;
 using RederEngine::Color;
@@ -193,7 +194,7 @@ void LiquidBody::BuildMesh()
     if (n < 3)
         return;
     const float s = (*points)[1]->bone->get_localPosition().x;
-    const int32_t e = outline ? outline->get_Length() : 0;
+    const int32_t e = CollectionUtil::LengthOrZero(outline);
     float f = 0.0f;
     for (int32_t k = 0; k < e; ++k)
         f = std::fmin(f, (*outline)[k].y);

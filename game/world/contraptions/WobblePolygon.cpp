@@ -11,6 +11,7 @@
 #include "game/framework/utils/PolygonTriangulator.h"
 #include "game/characters/body/TriggerMethodRelay.h"
 #include "game/session/wiring/ObjectWiring.h"
+#include "game/framework/utils/CollectionUtil.h"
 
 using RederEngine::Time;
 using RederEngine::Vector2;
@@ -82,7 +83,7 @@ Ref<RederEngine::Mesh> WobblePolygon::Build(Ref<RederEngine::Transform> target)
 
 void WobblePolygon::FillMesh(Ref<RederEngine::Mesh> into)
 {
-    const int32_t count = points ? points->get_Length() : 0;
+    const int32_t count = CollectionUtil::LengthOrZero(points);
     Ref<System::Array<Vector3>> corners = System::Array<Vector3>::New(count);
     Ref<System::Array<Vector2>> uvs = System::Array<Vector2>::New(count);
     Ref<System::Array<RederEngine::Color>> colours = System::Array<RederEngine::Color>::New(count);

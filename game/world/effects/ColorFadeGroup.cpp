@@ -6,14 +6,15 @@
 #include "api/core/Transform.h"
 #include "api/text/TextMesh.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
+#include "game/framework/utils/CollectionUtil.h"
 
 RederEngine::Color TextColorTarget::GetColour() { return mesh->get_color(); }
 void TextColorTarget::SetColour(RederEngine::Color colour) { mesh->set_color(colour); }
 
 void ColorFadeGroup::Build()
 {
-    const int32_t spriteCount = sprites ? sprites->get_Length() : 0;
-    const int32_t textCount = texts ? texts->get_Length() : 0;
+    const int32_t spriteCount = CollectionUtil::LengthOrZero(sprites);
+    const int32_t textCount = CollectionUtil::LengthOrZero(texts);
     targets = System::Array<ColorTarget>::New(spriteCount + textCount);
     for (int32_t i = 0; i < spriteCount; ++i)
         (*targets)[i] = (*sprites)[i];

@@ -4,6 +4,7 @@
 #include "api/core/GameObject.h"
 #include "api/core/Transform.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
+#include "game/framework/utils/CollectionUtil.h"
 
 using RederEngine::Object;
 using RederEngine::ParticleSystem;
@@ -129,7 +130,7 @@ bool ParticleEffect::IsSelfOrBelow(Ref<RederEngine::Transform> transform, Ref<Re
 int32_t RecolouringParticleEffect::get_ScratchLength()
 {
     Ref<System::Array<ParticleSystem::Particle>> scratch = StaticsOf<RecolouringParticleEffect>().scratch;
-    return scratch ? scratch->get_Length() : 0;
+    return CollectionUtil::LengthOrZero(scratch);
 }
 
 void RecolouringParticleEffect::SetColor(RederEngine::Color color)

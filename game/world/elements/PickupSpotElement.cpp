@@ -1,4 +1,5 @@
 #include "game/world/elements/PickupSpotElement.h"
+#include "game/framework/utils/GameUtils.h"
 
 #include "api/core/GameObject.h"
 #include "api/core/Time.h"
@@ -111,14 +112,7 @@ void PickupSpotElement::AlignTransform(Ref<RederEngine::Transform> t)
 
 Ref<RederEngine::GameObject> PickupSpotElement::SpawnAtElement(Ref<RederEngine::Transform> under, Ref<RederEngine::GameObject> asset, float zOffset)
 {
-    Ref<RederEngine::GameObject> made = Cast<RederEngine::GameObject>(Object::Instantiate(asset));
-    Ref<RederEngine::Transform> t = made->get_transform();
-    t->SetParent(under, false);
-    const RederEngine::Vector3 local = get_LocalPoint();
-    t->set_localPosition({local.x, local.y, local.z + zOffset});
-    t->set_localRotation(localRotation);
-    made->set_layer(kPickupLayer);
-    return made;
+    return GameUtils::SpawnAttached(Ref<PickupSpotElement>(this), under, asset, zOffset);
 }
 
 Ref<RederEngine::Transform> PickupSpotElement::ParentOrOwn()

@@ -39,7 +39,6 @@ class PickupSpotElement final : public RotatedPointElement
 {
     REDER_CLASS(PickupSpotElement, RotatedPointElement);
     static constexpr float kPickupDepth = -0.02f;
-    static constexpr int32_t kPickupLayer = 11;
 
     void ctor()
     {

@@ -8,6 +8,7 @@
 #include "engine/scripting/runtime/ManagedNew.h"
 #include "game/characters/pose/PosePlayEntry.h"
 #include "game/characters/pose/PoseMeshRenderer.h"
+#include "game/framework/utils/CollectionUtil.h"
 
 using RederEngine::Object;
 
@@ -43,7 +44,7 @@ Ref<PosePlayEntry> RandomClipPlayer::PlayRandom()
     Ref<System::Collections::Generic::List<PosePlayEntry>> queue = player->queue;
     if (queue && queue->get_Count() > 1)
         return (*queue)[queue->get_Count() - 1];
-    const int32_t i = PickIndex(clipIds ? clipIds->get_Length() : 0);
+    const int32_t i = PickIndex(CollectionUtil::LengthOrZero(clipIds));
     if (i < 0)
         return nullptr;
     Ref<PosePlayEntry> entry = player->Play((*clipIds)[i]);

@@ -12,6 +12,7 @@
 #include "game/world/level/LevelRuntime.h"
 #include "game/session/wiring/ElementMenuAttribute.h"
 #include "game/framework/timing/WaitAction.h"
+#include "game/framework/utils/CollectionUtil.h"
 
 using RederEngine::Quaternion;
 using RederEngine::Transform;
@@ -164,7 +165,7 @@ void ShooterElement::Update()
     if (timer >= 0.0f)
         return;
     step += 1;
-    const int32_t count = intervals ? intervals->get_Length() : 0;
+    const int32_t count = CollectionUtil::LengthOrZero(intervals);
     if (step > count)
     {
         timer += cyclePause;
@@ -193,7 +194,7 @@ void ShooterElement::PlayPoseOfRapidState(int32_t variant)
 
 bool ShooterElement::RapidCheck()
 {
-    const int32_t states = visual->animStates ? visual->animStates->get_Length() : 0;
+    const int32_t states = CollectionUtil::LengthOrZero(visual->animStates);
     if (states > 2 && timer < get_Settings()->fireDelay)
     {
         if (rapid)

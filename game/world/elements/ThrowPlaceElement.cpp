@@ -10,6 +10,7 @@
 #include "game/world/level/LevelRuntime.h"
 #include "game/characters/body/CharacterBody.h"
 #include "game/world/elements/OwnerLinkElement.h"
+#include "game/framework/utils/CollectionUtil.h"
 
 using RederEngine::Object;
 using RederEngine::Time;
@@ -22,7 +23,7 @@ void PlacementRequest::OnReport(bool placed, Vector3 target)
     ThrowPlaceElement::FireInstance(slot->instance, spawner->positionOutput, Box(target));
     ThrowPlaceElement::FireInstance(slot->instance, spawner->facingOutput, Box(Vector3{FacingAtReport(), 0.0f, 0.0f}));
     ThrowPlaceElement::FireInstance(slot->instance, spawner->heroValueOutput, ThrowPlaceElement::GroundBodyOf(hero));
-    const int32_t count = spawner->slots ? spawner->slots->get_Length() : 0;
+    const int32_t count = CollectionUtil::LengthOrZero(spawner->slots);
     spawner->slotIndex = count > 0 ? (spawner->slotIndex + 1) % count : spawner->slotIndex + 1;
 }
 

@@ -9,13 +9,14 @@
 #include "game/characters/core/AnimStatePlayer.h"
 #include "game/world/level/LevelRuntime.h"
 #include "game/world/level/TouchRelay.h"
+#include "game/framework/utils/CollectionUtil.h"
 
 void CheckpointElement::StartInLevel(Ref<LevelRuntime> levelRuntime)
 {
     runtime = levelRuntime;
     Ref<TouchRelay> relay;
     Ref<RederEngine::Transform> anchor = runtime->get_WorldAnchor();
-    const int32_t outlinePoints = outline ? outline->get_Length() : 0;
+    const int32_t outlinePoints = CollectionUtil::LengthOrZero(outline);
     if (outlinePoints < kOutlineAreaPoints)
     {
         // Without its prefab the checkpoint cannot be touched: say so rather than fail silently.

@@ -8,6 +8,7 @@
 #include "engine/scripting/runtime/ManagedNew.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "api/core/GameObject.h"
+#include "game/framework/utils/CollectionUtil.h"
 #include <string>
 
 namespace
@@ -130,7 +131,7 @@ void LevelElement::Connect(int32_t outputId, const Ref<LevelElement>& target, in
 {
     if (!connections)
         connections = New<LevelElement::ConnectionList>();
-    const int32_t count = connections->connections ? connections->connections->get_Length() : 0;
+    const int32_t count = CollectionUtil::LengthOrZero(connections->connections);
     Ref<System::Array<LevelElement::Connection>> grown = System::Array<LevelElement::Connection>::New(count + 1);
     for (int32_t i = 0; i < count; ++i)
         (*grown)[i] = (*connections->connections)[i];

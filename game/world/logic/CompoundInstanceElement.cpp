@@ -5,6 +5,7 @@
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/world/level/LevelRuntime.h"
+#include "game/framework/utils/CollectionUtil.h"
 
 void CompoundInstanceElement::ctor()
 {
@@ -54,7 +55,7 @@ void CompoundInstanceElement::CreateInstance()
     // level start of every element.
     const Ref<LevelSpace> from = group;
     const Ref<LevelSpace> to = runtime;
-    const int32_t count = group->elements ? group->elements->get_Length() : 0;
+    const int32_t count = CollectionUtil::LengthOrZero(group->elements);
     for (int32_t i = 0; i < count; ++i)
     {
         const Ref<LevelElement> element = (*group->elements)[i];

@@ -17,6 +17,7 @@
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedException.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
+#include "game/framework/utils/GenericHelpers.h"
 
 namespace RE = RederEngine;
 using SheetEntryRecord = SpriteSheetRenderer::SheetSprite;
@@ -230,10 +231,12 @@ Ref<SheetMeshData> SpriteSheetRenderer::BuildMeshData()
 
 void SpriteSheetRenderer::BuildMesh()
 {
+    // An object set up without them gets its renderer and mesh filter here.
     if (!IsLiveSheetObject(sheetRenderer))
         sheetRenderer = get_gameObject()->GetComponent<RE::Renderer>();
-    if (!IsLiveSheetObject(meshFilter))
-        meshFilter = get_gameObject()->GetComponent<RE::MeshFilter>();
+    if (!IsLiveSheetObject(sheetRenderer))
+        sheetRenderer = get_gameObject()->AddComponent<RE::MeshRenderer>();
+    GenericHelpers::EnsureComponent(Ref<SpriteSheetRenderer>(this), meshFilter);
     Ref<RE::Mesh> mesh = meshFilter->get_sharedMesh();
     if (!IsLiveSheetObject(mesh))
         mesh = New<RE::Mesh>();

@@ -6,18 +6,6 @@
 #include "game/services/input/FolderCopy.h"
 #include "game/session/config/GameConfig.h"
 
-namespace
-{
-// Stores `desired` when the field still holds `seen`.
-bool SwapListeners(Ref<System::Action>& field, const Ref<System::Action>& desired, const Ref<System::Action>& seen)
-{
-    static_assert(sizeof(Ref<System::Action>) == sizeof(System::Action*));
-    System::Action* expected = seen.Get();
-    return __atomic_compare_exchange_n(reinterpret_cast<System::Action**>(&field), &expected, desired.Get(), false, __ATOMIC_SEQ_CST,
-                                       __ATOMIC_SEQ_CST);
-}
-} // namespace
-
 void SoundBankManager::Start()
 {
     // The banks first: a scene without the configuration still has its sound.
@@ -71,27 +59,14 @@ void SoundBankManager::Step(bool keyDown)
         reloadListeners->Invoke();
 }
 
-// Compare and swap, so that a change made meanwhile on another thread is not lost.
 void SoundBankManager::AddReloadListener(Ref<System::Action> handler)
 {
-    for (;;)
-    {
-        Ref<System::Action> seen = reloadListeners;
-        Ref<System::Action> combined = System::CombineDelegates(seen, handler);
-        if (SwapListeners(reloadListeners, combined, seen))
-            return;
-    }
+    System::AddHandlerAtomically(reloadListeners, handler);
 }
 
 void SoundBankManager::RemoveReloadListener(Ref<System::Action> handler)
 {
-    for (;;)
-    {
-        Ref<System::Action> seen = reloadListeners;
-        Ref<System::Action> reduced = static_cast<System::Action*>(System::Delegate::Remove(seen, handler).Get());
-        if (SwapListeners(reloadListeners, reduced, seen))
-            return;
-    }
+    System::RemoveHandlerAtomically(reloadListeners, handler);
 }
 
 REDER_CLASS_BEGIN(SoundBankName, "", "SoundBankName")

@@ -88,6 +88,11 @@ Ref<System::Object> SoundEventElement::OnInput(int32_t inputId, Ref<System::Obje
     return nullptr;
 }
 
+void SoundEventElement::PostFor(Ref<System::Object>, Ref<LevelElement> source)
+{
+    PostNumber(source->get_ClassNumber());
+}
+
 void SoundEventElement::PostNumber(int32_t number)
 {
     SoundEventEntry& probe = StaticsOf<SoundEventElement>().probe;
@@ -121,4 +126,5 @@ REDER_CLASS_BEGIN(SoundEventElement, "", "SoundEventElement")
     REDER_METHOD(AssignTarget);
     REDER_METHOD(OnInput);
     REDER_METHOD(PostNumber);
+    REDER_METHOD(PostFor);
 REDER_CLASS_END()

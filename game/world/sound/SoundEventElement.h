@@ -45,6 +45,8 @@ class SoundEventElement final : public PointElement
     Ref<System::Object> OnInput(int32_t inputId, Ref<System::Object> value) override;
     // A number without an entry posts nothing.
     void PostNumber(int32_t number);
+    // Posts by the source's number query; the context is not used.
+    void PostFor(Ref<System::Object> context, Ref<LevelElement> source);
 
     Ref<System::Array<SoundEventEntry>> table;
     Ref<RederEngine::GameObject> target;

@@ -8,6 +8,7 @@
 #include "game/services/assets/RegionSet.h"
 #include "game/world/sound/SoundBankManager.h"
 #include "game/services/audio/SoundKit.h"
+#include "game/world/camera/CameraDirector.h"
 #include "game/world/camera/CameraService.h"
 #include "game/world/level/LevelRuntime.h"
 
@@ -80,7 +81,9 @@ void SoundRegionElement::Update()
 {
     if (!RederEngine::Object::OperatorBool(emitter))
     {
-        if (RederEngine::Object::OperatorBool(level->get_CameraFollower()))
+        // The emitter follows the camera, so it waits until the follower has a setting in force.
+        Ref<CameraDirector> follower = As<CameraDirector>(level->get_CameraFollower());
+        if (RederEngine::Object::OperatorBool(follower) && follower->get_CurrentZone())
             CreateEmitter();
         return;
     }

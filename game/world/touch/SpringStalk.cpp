@@ -16,6 +16,7 @@
 #include "game/session/config/GameConfig.h"
 #include "game/framework/kinds/ObjectKindTable.h"
 #include "game/framework/timing/WaitAction.h"
+#include "game/framework/utils/CollectionUtil.h"
 
 using RederEngine::Vector2;
 using RederEngine::Vector3;
@@ -102,7 +103,7 @@ float SpringStalkHead::PlayClips(Ref<System::Array<int32_t>> ids, bool crossFade
 
 float SpringStalkHead::PlayGrow(float speed)
 {
-    const int32_t variants = growClips.Get() != nullptr ? growClips->get_Length() : 0;
+    const int32_t variants = CollectionUtil::LengthOrZero(growClips);
     variant = RederEngine::Random::Range(0, variants > 0 ? variants : 1);
     const float seconds = PlayClips(growClips, false, speed);
     for (int32_t i = 0; parts.Get() != nullptr && secondLayerClips.Get() != nullptr && secondLayerClips->get_Length() > 0 && i < parts->get_Length(); ++i)

@@ -4,6 +4,9 @@
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/director/tests/DirectorTestFixture.h"
 #include "game/director/flow/GameFlow.h"
+#include "game/director/telemetry/PlayTelemetryRecorder.h"
+#include "game/world/camera/CameraService.h"
+#include "game/tests/GameTestSupport.h"
 #include "game/tests/SceneDouble.h"
 
 namespace DirectorTests
@@ -116,6 +119,39 @@ TEST_F(GameFlowTest, AGoToLevelEventWithoutALevelEndsThePlayback)
     Ref<GameFlow> flow = GameDirector::StartPlayback(recording, nullptr);
     EXPECT_FALSE(flow) << "the first event arrives at once and the component destroys its object";
     EXPECT_FALSE(director->get_IsTransitioning());
+}
+TEST_F(GameFlowTest, ASessionRecordedByTheGamePlaysBackToItsLevelAndCamera)
+{
+    float now = 0.0f;
+    Ref<GameTests::RecordingSink> sink = New<GameTests::RecordingSink>();
+    Ref<EventRecorder> log = EventRecorder::Create(sink, RecorderClock::FromLambda([&now] { return now; }));
+    Ref<PlayTelemetryRecorder> session = New<GameObject>(Str("Recorded"))->AddComponent<PlayTelemetryRecorder>();
+    session->log = log;
+    session->address = At(0, 1, 0);
+    session->lastValues = New<System::Collections::Generic::Dictionary<System::String, BsonValue>>();
+    log->Start();
+    session->Begin(200.0f, 100.0f, now);
+    now = 0.5f;
+    TelemetryFrame frame;
+    frame.deltaTime = 0.5f;
+    frame.now = now;
+    frame.hasCamera = true;
+    frame.camera = {3.0f, 4.0f, -10.0f};
+    session->Step(frame);
+    now = 1.0f;
+    session->Finish();
+    ASSERT_EQ(sink->recordings->get_Count(), 1);
+
+    Ref<LevelRuntime> started;
+    Ref<GameFlow> flow = GameDirector::StartPlayback((*sink->recordings)[0], System::ActionOf<LevelRuntime>::FromLambda([&started](Ref<LevelRuntime> level) { started = level; }));
+    ASSERT_TRUE(flow) << "the recording does not open with a level event";
+    EXPECT_EQ(flow->gridWidth, 200.0f);
+    flow->StartOn(New<GameObject>(Str("first"))->AddComponent<LevelRuntime>());
+    PlayUntil(flow, 1.0f);
+    EXPECT_EQ(CameraService::get_Instance()->get_LocalPosition().y, 4.0f) << "the camera sample is read back";
+    RunFrames(4);
+    ASSERT_TRUE(started);
+    EXPECT_EQ(StartedRun(started), "0.1.0.-1 kind 3 rewards on");
 }
 } // namespace
 } // namespace DirectorTests

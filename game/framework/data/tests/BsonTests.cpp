@@ -119,6 +119,37 @@ TEST(BsonValueTest, AccessorsConvertOrRefuse)
     EXPECT_THROW(document->Add(Str("k"), New<BsonValue>()), ThrownException);
 }
 
+TEST(BsonValueTest, DocumentsAndArraysWalkTheirItemsAndTheViewsStayLive)
+{
+    Ref<BsonObject> document = New<BsonObject>();
+    document->Add(Str("a"), New<BsonValue>(int32_t{1}));
+    document->Add(Str("b"), New<BsonValue>(int32_t{2}));
+    auto keys = document->get_Keys();
+    auto values = document->get_Values();
+    document->Add(Str("c"), New<BsonValue>(int32_t{3})); // added after the views were taken
+    std::string walked;
+    for (const auto& pair : *document)
+        walked += Ref<System::String>(pair.key)->ToUtf8() + "=" + std::to_string(Ref<BsonValue>(pair.value)->get_AsInt32()) + " ";
+    EXPECT_EQ(walked, "a=1 b=2 c=3 ");
+    std::string keyText;
+    for (Ref<System::String> key : keys)
+        keyText += key->ToUtf8();
+    int32_t sum = 0;
+    for (Ref<BsonValue> value : values)
+        sum += value->get_AsInt32();
+    EXPECT_EQ(keyText, "abc");
+    EXPECT_EQ(sum, 6);
+    EXPECT_EQ(values.get_Count(), 3);
+
+    Ref<BsonArray> array = New<BsonArray>();
+    for (int32_t n : {4, 5, 6})
+        array->Add(New<BsonValue>(n));
+    std::vector<int32_t> order;
+    for (Ref<BsonValue> value : *array)
+        order.push_back(value->get_AsInt32());
+    EXPECT_EQ(order, (std::vector<int32_t>{4, 5, 6}));
+}
+
 TEST(BsonCodecTest, HostileBytesReadWholeOrFail)
 {
     const BsonBytes good = DumpBson(SampleRecord());

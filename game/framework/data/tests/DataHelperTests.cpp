@@ -36,15 +36,15 @@ TEST(EntryDocumentCodecTest, DetectsTheFormByItsFirstBracket)
 TEST(EntryDocumentCodecTest, TheJsonFormParsesBackEqual)
 {
     Ref<EntryDocument> document = New<EntryDocument>();
-    document->header = New<EntryDocumentHeader>();
-    document->header->valueA = 1.5f;
-    document->header->valueB = -2.0f;
+    document->header = New<TextDataHeader>();
+    document->header->valueA = 16777217; // above a float's exact integers
+    document->header->valueB = -2;
     document->header->valueC = 0.25f;
     document->header->countD = 7;
     document->items = New<EntryDocument::ItemList>();
     for (int32_t i = 0; i < 2; ++i)
     {
-        Ref<EntryDocumentItem> item = New<EntryDocumentItem>();
+        Ref<TextDataEntry> item = New<TextDataEntry>();
         item->name = Str(i == 0 ? "first \"one\"" : "second");
         float* fields[] = {&item->valueE, &item->valueF, &item->valueA, &item->valueB, &item->valueG, &item->valueH, &item->valueI, &item->valueJ, &item->valueC, &item->valueK};
         float value = 0.5f + float(i);
@@ -55,15 +55,15 @@ TEST(EntryDocumentCodecTest, TheJsonFormParsesBackEqual)
     GameTests::TakeLogEntries();
     Ref<EntryDocument> back = EntryDocumentCodec::Parse(EntryDocumentCodec::ToJson(document));
     EXPECT_TRUE(GameTests::TakeLogEntries().empty()) << "the JSON form is not tried as XML first";
-    EXPECT_EQ(back->header->valueA, 1.5f);
-    EXPECT_EQ(back->header->valueB, -2.0f);
+    EXPECT_EQ(back->header->valueA, 16777217);
+    EXPECT_EQ(back->header->valueB, -2);
     EXPECT_EQ(back->header->valueC, 0.25f);
     EXPECT_EQ(back->header->countD, 7);
     ASSERT_EQ(back->items->get_Count(), 2);
     for (int32_t i = 0; i < 2; ++i)
     {
-        Ref<EntryDocumentItem> a = (*document->items)[i];
-        Ref<EntryDocumentItem> b = (*back->items)[i];
+        Ref<TextDataEntry> a = (*document->items)[i];
+        Ref<TextDataEntry> b = (*back->items)[i];
         EXPECT_EQ(b->name->ToUtf8(), a->name->ToUtf8());
         EXPECT_EQ((std::vector<float>{b->valueE, b->valueF, b->valueA, b->valueB, b->valueG, b->valueH, b->valueI, b->valueJ, b->valueC, b->valueK}),
                   (std::vector<float>{a->valueE, a->valueF, a->valueA, a->valueB, a->valueG, a->valueH, a->valueI, a->valueJ, a->valueC, a->valueK}));

@@ -11,7 +11,7 @@ constexpr const char* kXmlRecordItems = "<key>L</key><dict>"
                                         "<key>first</key><dict><key>E</key><real>1.5</real><key>J</key><real>-2</real><key>Z</key><real>9</real><key>F</key><real>3</real></dict>"
                                         "<key>second</key><dict><key>A</key><real>4</real><real>5</real></dict>"
                                         "</dict>";
-constexpr const char* kXmlRecordHeader = "<key>M</key><dict><key>A</key><integer> 7 </integer><key>B</key><integer>-3</integer></dict>";
+constexpr const char* kXmlRecordHeader = "<key>M</key><dict><key>A</key><integer> 16777217 </integer><key>B</key><integer>-3</integer></dict>";
 
 std::string XmlRecordDocument(const std::string& sections)
 {
@@ -35,18 +35,18 @@ TEST(XmlRecordReaderTest, ReadsItemsAndHeaderInEitherOrder)
 {
     for (const std::string& sections : {std::string(kXmlRecordItems) + kXmlRecordHeader, std::string(kXmlRecordHeader) + kXmlRecordItems})
     {
-        Ref<EntryDocumentHeader> header;
+        Ref<TextDataHeader> header;
         Ref<XmlRecordReader::ItemList> items = XmlRecordReader::Read(Str(XmlRecordDocument(sections).c_str()), header);
         ASSERT_EQ(items->get_Count(), 2);
-        Ref<EntryDocumentItem> first = (*items)[0];
+        Ref<TextDataEntry> first = (*items)[0];
         EXPECT_EQ(first->name->ToUtf8(), "first");
         EXPECT_EQ(first->valueE, 1.5f);
         EXPECT_EQ(first->valueJ, -2.0f);
         EXPECT_EQ(first->valueF, 3.0f); // the unknown key Z did not stop the entry
         EXPECT_EQ(first->valueC, 1.0f);
         EXPECT_EQ((*items)[1]->valueA, 5.0f); // a matched key stays pending for the next value
-        EXPECT_EQ(header->valueA, 7.0f);
-        EXPECT_EQ(header->valueB, -3.0f);
+        EXPECT_EQ(header->valueA, 16777217) << "kept exactly, above a float's exact integers";
+        EXPECT_EQ(header->valueB, -3);
         EXPECT_EQ(header->valueC, 1.0f);
         EXPECT_EQ(header->countD, 1);
     }
@@ -54,10 +54,10 @@ TEST(XmlRecordReaderTest, ReadsItemsAndHeaderInEitherOrder)
 
 TEST(XmlRecordReaderTest, EmptyItemsKeepTheInitialHeader)
 {
-    Ref<EntryDocumentHeader> header;
+    Ref<TextDataHeader> header;
     Ref<XmlRecordReader::ItemList> items = XmlRecordReader::Read(Str(XmlRecordDocument("<key>L</key><dict/>").c_str()), header);
     EXPECT_EQ(items->get_Count(), 0);
-    EXPECT_EQ(header->valueA, 0.0f);
+    EXPECT_EQ(header->valueA, 0);
     EXPECT_EQ(header->valueC, 1.0f);
     EXPECT_EQ(header->countD, 1);
 }

@@ -167,7 +167,7 @@ TEST_F(ZipArchiveTest, StoredAndDeflatedMembersReadBack)
     for (const Ref<ZipEntry>& entry : *archive->get_Entries())
         if (entry->get_Name()->ToUtf8() == "ten.txt")
             ten = entry;
-    Ref<System::IO::Stream> stream = ten->Open();
+    Ref<System::IO::Stream> stream = ten->OpenStream();
     Ref<System::Array<uint8_t>> buffer = System::Array<uint8_t>::New(64);
     EXPECT_EQ(stream->Read(buffer, 0, 64), 10);
     EXPECT_EQ(stream->Read(buffer, 0, 64), 0);
@@ -184,7 +184,7 @@ TEST_F(ZipArchiveTest, StoredAndDeflatedMembersReadBack)
     {
         if (entry->get_Name()->ToUtf8() == "big.bin")
         {
-            EXPECT_EQ(ReadAll(entry->Open(), 1000), big);
+            EXPECT_EQ(ReadAll(entry->OpenStream(), 1000), big);
         }
     }
 }
@@ -204,12 +204,12 @@ TEST_F(ZipArchiveTest, PredicateKeepsMatchingNamesAndUnknownMethodsFailOnOpen)
             continue;
         try
         {
-            entry->Open();
+            entry->OpenStream();
             ADD_FAILURE() << "method 12 opened";
         }
         catch (const ThrownException& thrown)
         {
-            EXPECT_EQ(thrown.GetException()->get_Message()->ToUtf8(), "Unsupported ZIP compression method 12.");
+            EXPECT_EQ(thrown.GetException()->get_Message()->ToUtf8(), "ZipEntry: unsupported compression method 12.");
         }
     }
 }
@@ -244,7 +244,7 @@ TEST_F(ZipArchiveTest, InflatedMembersMustMatchSizeAndCrc)
         Ref<ZipArchive> archive = New<ZipArchive>(Write("s.zip", MakeZip({{"m", data, 8}}, 0, recordedSize)));
         try
         {
-            ReadAll((*archive->get_Entries())[0]->Open());
+            ReadAll((*archive->get_Entries())[0]->OpenStream());
         }
         catch (const ThrownException& thrown)
         {

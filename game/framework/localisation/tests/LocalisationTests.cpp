@@ -50,7 +50,7 @@ TEST_F(LocalisationTest, TheSystemLanguageIsChosenWhenShippedElseTheDefault)
     std::swap(asset, other);
     Language(10, {{"hello", "Hello"}});
     EXPECT_EQ(Text(asset->Lookup(Str("hello"))), "Hello");
-    EXPECT_EQ(Text(asset->get_Current()->get_LanguageName()), "English");
+    EXPECT_EQ(Text(asset->get_Current()->get_Name()), "English");
 }
 
 TEST_F(LocalisationTest, SetLanguageFindsOnlyShippedLanguagesIncludingNewOnes)

@@ -73,12 +73,24 @@ TEST_F(GenericHelpersTest, PickWeightedWalksInOrderAndAZeroDrawPicksNothing)
 
 TEST_F(GenericHelpersTest, ShuffleFoldAndFill)
 {
+    std::vector<int32_t> asked;
+    // A scripted source: each draw answers its bound minus one, halved.
+    auto source = [&asked](int32_t bound) {
+        asked.push_back(bound);
+        return (bound - 1) / 2;
+    };
     Ref<StringList> one = HelperTestWords({"a"});
-    GenericHelpers::Shuffle(one);
+    GenericHelpers::Shuffle(one, source);
     EXPECT_EQ(HelperTestJoined(one), "a");
+    EXPECT_TRUE(asked.empty()) << "a one-item list draws nothing";
     Ref<StringList> two = HelperTestWords({"a", "b"});
-    GenericHelpers::Shuffle(two);
-    EXPECT_EQ(HelperTestJoined(two), "ba") << "Next(2) gave 0";
+    GenericHelpers::Shuffle(two, source);
+    EXPECT_EQ(HelperTestJoined(two), "ba") << "next(2) gave 0";
+    Ref<StringList> four = HelperTestWords({"a", "b", "c", "d"});
+    asked.clear();
+    GenericHelpers::Shuffle(four, source);
+    EXPECT_EQ(asked, (std::vector<int32_t>{4, 3, 2}));
+    EXPECT_EQ(HelperTestJoined(four), "cadb") << "swaps 3<->1, 2<->1, 1<->0";
 
     const std::string folded = GenericHelpers::Fold(HelperTestWords({"a", "b", "c"}), [](Ref<System::String> item, std::string acc) { return acc + item->ToUtf8(); }, std::string(">"));
     EXPECT_EQ(folded, ">abc");

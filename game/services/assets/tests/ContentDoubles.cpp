@@ -103,6 +103,13 @@ void ContentDouble::Install()
             load.result = found->second;
         return request;
     });
+    EnterInternalCallOf<icall::AssetBundle_LoadAsset_Internal>([](System::Object* self, ManagedStringRef name, System::Object*) -> System::Object* {
+        auto table = State().bundleAssets.find(self);
+        if (table == State().bundleAssets.end())
+            return nullptr;
+        auto found = table->second.find(name.ToCoreString().c_str());
+        return found != table->second.end() ? found->second.Get().Get() : nullptr;
+    });
     EnterInternalCallOf<icall::AssetBundleRequest_get_asset>([](System::Object* self) -> System::Object* {
         const LoadState& load = State().loads[self];
         return (load.loose ? State().loose.asset : load.result).Get().Get();

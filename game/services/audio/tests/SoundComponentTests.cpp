@@ -25,6 +25,7 @@
 #include "game/characters/states/SurfaceState.h"
 #include "game/characters/core/tests/CharacterWorld.h"
 #include "game/session/config/GameConfig.h"
+#include "game/world/camera/CameraDirector.h"
 #include "game/world/sound/SoundEventElement.h"
 #include "game/world/level/LevelRuntime.h"
 
@@ -422,7 +423,12 @@ protected:
         return element;
     }
     static void Look(float x) { CameraService::get_Instance()->get_CachedTransform()->set_position({x, 0.0f, -10.0f}); }
-    void Follow() { runtime->cameraFollower = Add<GripProbe>("follower"); }
+    void Follow()
+    {
+        Ref<CameraDirector> follower = CameraDirector::Create(runtime->get_transform(), 10.0f);
+        follower->currentZone = New<CameraZone>();
+        runtime->cameraFollower = follower;
+    }
 
     Ref<SoundBankManager> manager;
     Ref<RegionSet> regions;
@@ -448,6 +454,10 @@ TEST_F(AmbienceTest, TheFirstRegionEnteredPostsAndLeavingPromotesTheNextOne)
     Ref<SoundRegionElement> element = MakeElement("ambience");
     element->Update();
     EXPECT_FALSE(element->emitter) << "waits for the camera follower";
+    Ref<CameraDirector> idle = CameraDirector::Create(runtime->get_transform(), 10.0f);
+    runtime->cameraFollower = idle;
+    element->Update();
+    EXPECT_FALSE(element->emitter) << "and for a camera setting in force";
     Follow();
     element->Update();
     ASSERT_TRUE(element->emitter);

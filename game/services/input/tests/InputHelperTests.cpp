@@ -299,7 +299,12 @@ TEST_F(InputHelperTest, AColliderClickNeedsAPressOnTheColliderButNotAReleaseOver
     Ref<RederEngine::GameObject> owner = New<RederEngine::GameObject>(Str("Clickable"));
     Ref<RederEngine::BoxCollider> box = owner->AddComponent<RederEngine::BoxCollider>();
     Ref<ColliderClick> click = owner->AddComponent<ColliderClick>();
-    click->add_Clicked(ClickHandler::FromLambda([](Ref<System::Object>) { ++clicks; }));
+    static bool argumentsGiven;
+    argumentsGiven = true;
+    click->add_Clicked(ClickHandler::FromLambda([](Ref<System::Object>, Ref<System::EventArgs> args) {
+        ++clicks;
+        argumentsGiven = argumentsGiven && args.Get() != nullptr;
+    }));
     click->Start();
     auto mouse = [&](bool down, bool up, float x) {
         Input().mouseDown[0] = down;
@@ -330,7 +335,9 @@ TEST_F(InputHelperTest, AColliderClickNeedsAPressOnTheColliderButNotAReleaseOver
     Input().touches = {{5, 3, 300, 0, 0}};
     click->Update();
     EXPECT_EQ(clicks, 2);
+    EXPECT_TRUE(argumentsGiven) << "each click carries fresh event arguments";
 }
+
 TEST_F(InputHelperTest, TheTouchSurfaceTakesOnlyIndirectTouchesAndAHeldGameplayTouchTapsOnce)
 {
     static int taps;

@@ -131,3 +131,14 @@ TEST(EventRecorderTest, BadAccessRaisesTheRuntimesErrors)
     EXPECT_THROW(New<RecordedEvent>()->get_Name(), ThrownException);
 }
 } // namespace
+
+TEST(EventRecorderTest, ARecorderWithoutSinkDropsItsRecordingOnStop)
+{
+    float now = 0.0f;
+    Rooted<EventRecorder> recorder(EventRecorder::Create(nullptr, RecorderClock::FromLambda([&now] { return now; })));
+    recorder->Start();
+    recorder->Record(Str("tap"), TapAt(1, 2));
+    now = 3.0f;
+    EXPECT_NO_THROW(recorder->Stop());
+    EXPECT_FALSE(recorder->get_IsRecording());
+}

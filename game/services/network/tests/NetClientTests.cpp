@@ -3,6 +3,7 @@
 #include <fstream>
 #include <string>
 #include <vector>
+#include "engine/scripting/runtime/ManagedException.h"
 #include "engine/scripting/runtime/ManagedHandles.h"
 #include "engine/scripting/runtime/ManagedNumbers.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
@@ -243,7 +244,7 @@ TEST_F(NetClientTest, RequestsRunInOrderAndCarryTheRegisteredIds)
     client->Register(System::ActionOf<uint8_t>::FromLambda([&registered](uint8_t) { registered = true; }));
     Ref<EventRecording> recording = New<EventRecording>();
     recording->Add(New<RecordedEvent>(Str("tap"), EventRecorder::Vector2ToBson(1, 2), 0.5f));
-    client->Upload(recording, 1.5f);
+    client->SendRecord(recording, 1.5);
     client->ListDevices(System::ActionOf<DeviceList>::FromLambda([&devices](Ref<DeviceList> list) { devices = Rooted<DeviceList>(list); }));
     PumpUntil([&] { return devices.Get() != nullptr; });
     ASSERT_EQ(devices.Get()->devices->get_Length(), 1);
@@ -392,15 +393,45 @@ TEST_F(NetClientTest, TheQuitNotificationWithNothingQueuedEndsTheWorker)
     EXPECT_EQ(server.Requests().size(), 1u);
 }
 
-TEST_F(NetClientTest, ManyRequestsQueuedAtOnceAllRun)
+TEST_F(NetClientTest, ManyRequestsQueuedOneAfterAnotherAllRun)
 {
     TelemetryServer server(PlainAnswers());
     Ref<NetClient> client = Make("127.0.0.1", nullptr, server.Port());
     int32_t answered = 0;
     for (int i = 0; i < 25; ++i)
+    {
         client->Register(System::ActionOf<uint8_t>::FromLambda([&answered](uint8_t) { ++answered; }));
-    PumpUntil([&] { return answered == 25; });
+        PumpUntil([&] { return answered == i + 1; });
+    }
     EXPECT_EQ(server.Requests().size(), 26u);
+}
+
+TEST_F(NetClientTest, ARequestBeyondTenPendingIsRefusedWithTheSemaphoreError)
+{
+    TelemetryServer server(PlainAnswers());
+    // Nothing runs until the host lookup answers, so every request stays pending.
+    Ref<NetClient> client = Make(nullptr, "https://telemetry.test/host", server.Port());
+    int32_t answered = 0;
+    Ref<System::ActionOf<uint8_t>> count = System::ActionOf<uint8_t>::FromLambda([&answered](uint8_t) { ++answered; });
+    for (int i = 0; i < 9; ++i) // the hello exchange is the tenth
+        client->Register(count);
+    bool refused = false;
+    try
+    {
+        client->Register(count);
+    }
+    catch (const ThrownException& thrown)
+    {
+        refused = thrown.As<System::Threading::SemaphoreFullException>().Get() != nullptr;
+    }
+    EXPECT_TRUE(refused);
+    EXPECT_NO_THROW(client->RecordingFinished(New<EventRecording>(), 1.0f)) << "the recorder's upload is dropped instead";
+    EXPECT_TRUE(HasEntry(GameTests::TakeLogEntries(), "the recording is dropped"));
+    NetDispatcher::RunQueued();
+    ASSERT_EQ(s_Lookups.routines.size(), 1u);
+    AnswerLookup(0, "127.0.0.1");
+    PumpUntil([&] { return answered == 9; });
+    EXPECT_EQ(server.Requests().size(), 10u) << "the refused request was never queued";
 }
 TEST_F(NetClientTest, OverTlsTheServersCertificateIsCheckedAgainstTheHostName)
 {

@@ -4,6 +4,7 @@
 #include "engine/scripting/runtime/ManagedHandles.h"
 #include "game/services/network/EventRecorder.h"
 #include "game/services/network/EventReplayer.h"
+#include "game/director/flow/GameFlow.h"
 #include "game/director/telemetry/PlayTelemetryRecorder.h"
 #include "game/tests/GameTestSupport.h"
 #include "game/tests/SceneDouble.h"
@@ -82,8 +83,8 @@ TEST_F(TelemetryRecorderTest, TheBodyIsWrittenOnlyWhenItMovesATenthOfAUnitOrTurn
             recorder.Get()->Step(BodyFrame(step.x, step.y, step.rotation));
         EXPECT_EQ(Written(PlayTelemetryRecorder::kBodyKey).size(), step.written) << step.x << " " << step.rotation;
     }
-    EXPECT_EQ(Written(PlayTelemetryRecorder::kLevelKey).size(), 1u);
-    EXPECT_EQ(Written(PlayTelemetryRecorder::kScreenKey)[0].Get()->get_Item(Str("x"))->get_AsFloat(), 1280.0f);
+    EXPECT_EQ(Written(GameFlow::kGoToLevel).size(), 1u);
+    EXPECT_EQ(Written(GameFlow::kGrid)[0].Get()->get_Item(Str(GameFlow::kValueKey))->get_Item(Str("x"))->get_AsFloat(), 1280.0f);
 }
 
 TEST_F(TelemetryRecorderTest, TheFrameRateIsSampledEveryTenthOfASecondAndWrittenOnChange)

@@ -10,6 +10,7 @@
 #include "game/services/platform/PlatformSelection.h"
 #include "game/services/platform/PlatformVariant.h"
 #include "game/world/contraptions/FloatingMessage.h"
+#include "game/world/content/ResourceSelectorPlatform.h"
 #include "game/tests/GameTestSupport.h"
 #include "game/tests/SceneDouble.h"
 
@@ -68,6 +69,27 @@ TEST(PlatformSelectionTest, TheLoadedAssetHasSelectedForTheRunningPlatform)
     EXPECT_EQ(PlatformSelection::PlatformCode(), 2);
     selection->SelectedIndex = 3;
     EXPECT_EQ(PlatformSelection::PlatformCode(), 3) << "once: a kept asset is not asked again";
+    StaticsOf<PlatformSelection>().instance = nullptr;
+}
+
+TEST(PlatformSelectionTest, TheResourceChooserPicksByTheSelectedPlatformAndAnswersTheAsset)
+{
+    GameTests::ResetScene();
+    StaticsOf<PlatformSelection>().instance = nullptr;
+    Ref<PlatformSelection> selection = Selection({{8, 2}}, {0, 2, 3});
+    GameTests::SetPlatform(8);
+    GameTests::SetResource(PlatformSelection::kAssetName, selection);
+    Ref<ResourceSelectorPlatform> chooser = Cast<ResourceSelectorPlatform>(RederEngine::ScriptableObject::CreateInstance(RederEngine::TypeOfClass<ResourceSelectorPlatform>()));
+    Ref<ResourceSelector> configurations[] = {ResourceSelector::Create(), ResourceSelector::Create()};
+    for (int32_t platform : {0, 2})
+    {
+        Ref<PlatformChoice> choice = New<PlatformChoice>();
+        choice->configuration = configurations[platform / 2];
+        choice->platform = platform;
+        chooser->choices->Add(choice);
+    }
+    EXPECT_EQ(chooser->Select().Get(), selection.Get());
+    EXPECT_EQ(chooser->get_Selected().Get(), configurations[1].Get());
     StaticsOf<PlatformSelection>().instance = nullptr;
 }
 

@@ -122,6 +122,33 @@ TEST_F(ContentLoaderTest, UnavailableBundlesResolveEmptyOnTheSecondUpdate)
     }
 }
 
+TEST_F(ContentLoaderTest, ALoadedBundleHandsOutItsAssetsAtOnceAndOnlyThen)
+{
+    loader->catalogue->Add(Str("forest"), 1);
+    ServeManifest({});
+    Ref<RederEngine::GameObject> prop = New<RederEngine::GameObject>(Str("tree"));
+    ContentDouble::ServeFile(StreamingPath("forest"), ContentDouble::MakeBundle("tree", prop));
+    Ref<RederEngine::GameObject> found = prop;
+    EXPECT_FALSE(loader->TryGetLoaded(Str("forest"), Str("tree"), found)) << "not in the table";
+    EXPECT_FALSE(found);
+    int32_t delivered = 0;
+    EXPECT_TRUE(loader->LoadAsset<RederEngine::GameObject>(Str("forest"), Str("tree"),
+                                                           System::ActionOf<RederEngine::GameObject>::FromLambda([&delivered](Ref<RederEngine::GameObject>) { ++delivered; }),
+                                                           System::ActionOf<float>::FromLambda([](float) {})))
+        << "the load answers its result object";
+    EXPECT_FALSE(loader->TryGetLoaded(Str("forest"), Str("tree"), found)) << "still loading";
+    for (int frame = 0; frame < 4; ++frame)
+    {
+        ContentDouble::FinishFileLoads();
+        Frames(1);
+    }
+    EXPECT_EQ(delivered, 1);
+    ASSERT_TRUE(loader->TryGetLoaded(Str("forest"), Str("tree"), found));
+    EXPECT_EQ(found->get_name()->ToUtf8(), "tree");
+    EXPECT_TRUE(loader->TryGetLoaded(Str("forest"), Str("bush"), found)) << "a name the bundle lacks";
+    EXPECT_FALSE(found);
+}
+
 TEST_F(ContentLoaderTest, ABundleWaitsForBothDependencies)
 {
     for (const char* name : {"main", "base", "extra"})

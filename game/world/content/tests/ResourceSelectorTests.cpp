@@ -14,6 +14,7 @@
 #include "game/world/content/KindOverride.h"
 #include "game/world/content/ResourceSelector.h"
 #include "game/world/content/ResourceSelectorPlatform.h"
+#include "game/services/platform/PlatformSelection.h"
 #include "game/services/assets/tests/ContentDoubles.h"
 #include "game/tests/GameTestSupport.h"
 #include "game/tests/SceneDouble.h"
@@ -151,10 +152,12 @@ TEST_F(ResourceSelectorTest, TheChooserTakesTheFirstChoiceOfThePlatform)
         choice->platform = 0;
         chooser->choices->Add(choice);
     }
-    EXPECT_EQ(chooser->Select()->get_Selected().Get(), other.Get()) << "no selection asset: platform 0";
+    EXPECT_FALSE(chooser->Select()) << "no selection asset: platform 0";
+    EXPECT_EQ(chooser->get_Selected().Get(), other.Get());
     (*chooser->choices)[0]->platform = 5;
     (*chooser->choices)[1]->platform = 5;
-    EXPECT_EQ(chooser->Select()->get_Selected().Get(), nullptr);
+    chooser->Select();
+    EXPECT_EQ(chooser->get_Selected().Get(), nullptr);
 }
 TEST_F(ResourceSelectorTest, LoadItemsReportTheErrorOfTheirSource)
 {

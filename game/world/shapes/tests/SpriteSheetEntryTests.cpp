@@ -1,7 +1,11 @@
 // A sprite sheet entry finds its frame by name and makes the frame's sprite.
 #include "api/core/math/Rect.h"
 #include "engine/scripting/runtime/ManagedText.h"
+#include "api/core/GameObject.h"
+#include "api/core/Mesh.h"
+#include "api/core/Renderer.h"
 #include "game/world/shapes/SpriteSheetEntry.h"
+#include "game/world/shapes/SpriteSheetRenderer.h"
 #include "game/world/shapes/tests/ShapeWorld.h"
 
 namespace ShapeTests
@@ -30,6 +34,23 @@ TEST_F(SpriteSheetEntryTest, PrepareFindsTheNamedFrameAndMakesItsSprite)
     entry->Prepare();
     EXPECT_EQ(entry->get_Frame().Get(), nullptr);
     EXPECT_EQ(entry->get_Sprite().Get(), nullptr);
+}
+TEST_F(SpriteSheetEntryTest, ASheetBuiltOnABareObjectGetsItsMeshComponentsOnce)
+{
+    Ref<SpriteSheetRenderer> sheet = New<RederEngine::GameObject>(Str("sheet"))->AddComponent<SpriteSheetRenderer>();
+    for (Ref<System::Array<float>>* lines : {&sheet->columnLines, &sheet->rowLines})
+    {
+        *lines = System::Array<float>::New(2);
+        (**lines)[1] = 1.0f;
+    }
+    sheet->sprites->items = System::Array<SpriteSheetRenderer::SheetSprite>::New(1);
+    (*sheet->sprites->items)[0] = New<SpriteSheetRenderer::SheetSprite>();
+    Ref<RederEngine::GameObject> owner = sheet->get_gameObject();
+    sheet->BuildMesh();
+    sheet->BuildMesh();
+    EXPECT_EQ(owner->GetComponents<RederEngine::MeshFilter>()->get_Length(), 1);
+    EXPECT_EQ(owner->GetComponents<RederEngine::Renderer>()->get_Length(), 1);
+    EXPECT_TRUE(RederEngine::Object::OperatorBool(owner->GetComponent<RederEngine::MeshFilter>()->get_sharedMesh()));
 }
 } // namespace
 } // namespace ShapeTests

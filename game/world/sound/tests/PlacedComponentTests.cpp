@@ -80,6 +80,19 @@ TEST_F(PlacedComponentTest, TheTableIsSortedAndNumbersRoundHalfToEven)
     EXPECT_TRUE(TakePosts().empty());
 }
 
+TEST_F(PlacedComponentTest, PostingForASourcePostsTheEntryOfItsNumber)
+{
+    Ref<SoundEventElement> element = MakeSoundElement();
+    element->Start();
+    Ref<SoundEventElement> source = MakeSoundElement(); // an element answers the base's number 0
+    element->PostFor(nullptr, source);
+    EXPECT_TRUE(TakePosts().empty()) << "no entry has number 0";
+    (*element->table)[0] = {0, 7};
+    element->PostFor(New<GameObject>(Str("context")), source);
+    EXPECT_EQ(TakePosts(), (std::vector<uint32_t>{7}));
+    EXPECT_THROW(element->PostFor(nullptr, nullptr), ThrownException);
+}
+
 TEST_F(PlacedComponentTest, EveryInputIdActsAlikeAndPostsLandOnTheOwnObject)
 {
     Ref<SoundEventElement> element = MakeSoundElement();
