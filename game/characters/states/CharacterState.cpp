@@ -55,7 +55,6 @@ bool AnimationPlayState::UpdateState()
 }
 
 REDER_CLASS_BEGIN(CharacterState, "", "CharacterState")
-    REDER_FIELD(character);
     REDER_METHOD(Start);
     REDER_METHOD(TryStart);
     REDER_METHOD(UpdateState);

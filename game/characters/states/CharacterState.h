@@ -2,13 +2,11 @@
 // run by its Character: polled while the character is idle, updated every frame while current,
 // entered and exited when the current state changes. Also the small generic states.
 #pragma once
-#include "api/core/MonoBehaviour.h"
+#include "game/characters/core/CharacterLink.h"
 
-class Character;
-
-class CharacterState : public RederEngine::MonoBehaviour
+class CharacterState : public CharacterLink
 {
-    REDER_CLASS(CharacterState, RederEngine::MonoBehaviour);
+    REDER_CLASS(CharacterState, CharacterLink);
 
     // Start-up: subscriptions, look-ups, switching off own per-frame work.
     virtual void Start() {}
@@ -24,8 +22,6 @@ class CharacterState : public RederEngine::MonoBehaviour
     virtual bool get_Enabled() { return true; }
 
     bool IsActive();
-
-    Ref<Character> character;
 };
 
 // Pushed with a priority; plays an animation state until its end (or until interrupted).

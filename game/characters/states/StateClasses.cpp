@@ -1,11 +1,13 @@
 #include "game/characters/states/StateClasses.h"
 
 #include "engine/scripting/runtime/ClassRegistration.h"
+#include "game/characters/core/CharacterLink.h"
 #include "game/characters/states/AbilityState.h"
 #include "game/characters/states/AirArcState.h"
 #include "game/characters/states/AirControlState.h"
 #include "game/characters/states/ApproachState.h"
 #include "game/characters/states/CharacterState.h"
+#include "game/characters/core/CharacterLink.h"
 #include "game/characters/states/ChargeAttackState.h"
 #include "game/characters/states/ClingState.h"
 #include "game/characters/states/ContactAttackState.h"
@@ -57,6 +59,7 @@ void RegisterStateClasses(ManagedAssemblyBuilder& assembly)
     REDER_ASSEMBLY_CLASS(LiftZone);
     REDER_ASSEMBLY_CLASS(LiftState);
     REDER_ASSEMBLY_VALUE_TYPE(WalkArgs);
+    REDER_ASSEMBLY_CLASS(CharacterLink);
     REDER_ASSEMBLY_CLASS(CharacterState);
     REDER_ASSEMBLY_CLASS(PrioritizedState);
     REDER_ASSEMBLY_CLASS(AbilityState);

@@ -6,12 +6,12 @@
 
 void KillListElement::ctor()
 {
-    links = New<System::Collections::Generic::List<CharacterState>>();
+    links = New<System::Collections::Generic::List<CharacterLink>>();
 }
 
 void KillListElement::Add(Ref<RederEngine::Component> component)
 {
-    Ref<CharacterState> link = component->GetComponent<CharacterState>();
+    Ref<CharacterLink> link = component->GetComponent<CharacterLink>();
     if (RederEngine::Object::OperatorBool(link))
         links->Add(link);
 }
@@ -20,7 +20,7 @@ void KillListElement::KillAll()
 {
     for (int32_t i = 0; i < links->get_Count(); ++i)
     {
-        Ref<CharacterState> link = (*links)[i];
+        Ref<CharacterLink> link = (*links)[i];
         if (!RederEngine::Object::OperatorBool(link))
             continue;
         Ref<Character> character = link->character;

@@ -15,6 +15,7 @@
 #include "game/characters/core/Character.h"
 #include "game/world/elements/HitAreaElement.h"
 #include "game/world/elements/KillListElement.h"
+#include "game/characters/core/CharacterLink.h"
 #include "game/characters/rig/AnimatedPartBase.h"
 #include "game/characters/rig/SlotAttachmentCheck.h"
 #include "game/services/input/MotionTracker.h"
@@ -227,6 +228,15 @@ TEST_F(TweenAndElementTest, KillListKillsEachListedLivingCharacterOnce)
     list->OnInput(0, linkB);
     EXPECT_EQ(list->OnInput(7, nullptr).Get(), nullptr);
     EXPECT_EQ(list->links->get_Count(), 1) << "input 7 does nothing";
+
+    // Any link names its character, not only a state.
+    Walker c = MakeWalker("c", 10.0f, 0.0f);
+    Ref<CharacterLink> part = New<GameObject>(Str("c's tail"))->AddComponent<CharacterLink>();
+    part->character = c.character;
+    list->OnInput(3, nullptr);
+    list->OnInput(1, part);
+    list->OnInput(2, nullptr);
+    EXPECT_EQ(c.character->health->get_value(), 0.0f);
     delete changes;
 }
 
