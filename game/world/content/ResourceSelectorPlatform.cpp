@@ -28,6 +28,8 @@ Ref<PlatformSelection> ResourceSelectorPlatform::Select()
 }
 
 REDER_CLASS_BEGIN(PlatformChoice, "", "PlatformChoice")
+    // Kept in the chooser asset's list.
+    d.Flags(kTypeAttributeSerializable);
     REDER_FIELD(configuration);
     REDER_FIELD(platform);
 REDER_CLASS_END()

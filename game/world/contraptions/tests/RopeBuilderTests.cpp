@@ -1,5 +1,6 @@
 // The rope builder, its setters, its ends and its grab counter on the real 2D world.
 #include <cmath>
+#include "game/world/content/ResourceSelectorPlatform.h"
 #include "api/core/Mesh.h"
 #include "api/core/Transform.h"
 #include "engine/scripting/runtime/ManagedText.h"
@@ -33,6 +34,19 @@ TEST_F(RopeBuilderTest, ACopyOfTheKindDatabaseKeepsItsKinds)
     EXPECT_FLOAT_EQ(narrow->meshWidth, 0.25f);
     EXPECT_FLOAT_EQ(narrow->mass, 0.5f);
     EXPECT_EQ(copy->Find(2)->capFlags, RopeKind::kStartCap | RopeKind::kEndCap);
+}
+
+// Settings assets copied through the serializer keep their lists of plain records.
+TEST_F(RopeBuilderTest, ACopyOfAResourceChooserKeepsItsChoices)
+{
+    Ref<ResourceSelectorPlatform> chooser = Cast<ResourceSelectorPlatform>(RederEngine::ScriptableObject::CreateInstance(RederEngine::TypeOfClass<ResourceSelectorPlatform>()));
+    Ref<PlatformChoice> choice = New<PlatformChoice>();
+    choice->platform = 2;
+    chooser->choices->Add(choice);
+    Ref<ResourceSelectorPlatform> copy = Cast<ResourceSelectorPlatform>(RederEngine::Object::Instantiate(chooser));
+    ASSERT_TRUE(copy && copy->choices);
+    ASSERT_EQ(copy->choices->get_Count(), 1);
+    EXPECT_EQ(copy->choices->get_Item(0)->platform, 2);
 }
 
 TEST_F(RopeBuilderTest, ADestroyedKindDatabaseIsNotHandedOutAgain)
