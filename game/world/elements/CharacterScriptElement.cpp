@@ -158,7 +158,11 @@ void CharacterScriptElement::Update()
     }
     direction = d;
     if (walkMode < 0)
+    {
+        // The character's own walk, not the animation a walk mode left behind.
+        character->body->ResetWalkState();
         character->body->WalkWith(-1, get_Speed(), d);
+    }
     else
     {
         Ref<ScriptWalkMode> mode = (*walkModes)[walkMode];

@@ -178,10 +178,11 @@ TEST_F(ScriptTest, TheDefaultWalkRunsAtTheCharactersOwnSpeedAfterAWalkMode)
 {
     Walker walker = MakeWalker("npc", 0.0f, 0.0f);
     Ref<CharacterScriptElement> script = Script(walker);
-    walker.body->WalkWith(-1, 7.0f, 1.0f); // a speed left over from an earlier walk
+    walker.body->WalkWith(5, 7.0f, 1.0f); // a speed and animation left over from an earlier walk mode
     EXPECT_FLOAT_EQ(Unbox<float>(script->OnInput(5, Box(Vector3{4.0f, 0.0f, 0.0f}))), 2.0f);
     script->Update();
     EXPECT_EQ(walker.body->get_WalkSpeed(), walker.character->walkSpeed) << "the walk its reply was timed on";
+    EXPECT_EQ(walker.body->walkState, 1) << "and the default walk animation";
 }
 
 TEST_F(ScriptTest, WalkModesRoundHalvesToEven)
