@@ -5,6 +5,7 @@
 #include "engine/scripting/runtime/ClassRegistration.h"
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include "api/core/Debug.h"
 #include "api/core/DelegateField.h"
@@ -14,6 +15,8 @@
 #include "api/core/math/Mathf.h"
 #include "api/physics2d/Rigidbody2D.h"
 #include "engine/scripting/runtime/ManagedException.h"
+#include "engine/scripting/runtime/ManagedMetadata.h"
+#include "engine/scripting/runtime/ScriptingRuntime.h"
 #include "game/characters/core/IEffectTrigger.h"
 #include "game/framework/pools/PrefabPool.h"
 #include "game/services/audio/SoundKit.h"
@@ -695,14 +698,27 @@ void Hero::SpawnHitEffectAt(Ref<System::Object> hit)
     SpawnEffectAtPoint({centre.x, centre.y, 0.0f});
 }
 
-void Hero::SpawnEffectAtPoint(RederEngine::Vector3 position)
+Ref<PrefabPool> Hero::get_EffectPool()
 {
     if (!RederEngine::Object::OperatorBool(effectsOwner))
-        return;
-    // The owner is the effect pool or holds it on its object.
+        return nullptr;
+    // The owner's member `pool`, read through its registered field; an owner without one may be
+    // the pool itself or hold it on its object.
+    ManagedField* field = FindManagedField(effectsOwner->GetManagedClass(), "pool");
+    if (field && (ManagedFieldAttributes(field) & kFieldStatic) == 0 && !ManagedFieldType(field)->byRef &&
+        ManagedClassIsSubclassOf(ManagedFieldType(field)->klass, PrefabPool::ClassOf()))
+    {
+        System::Object* member = nullptr;
+        std::memcpy(&member, reinterpret_cast<const char*>(effectsOwner.Get()) + ManagedFieldOffset(field), sizeof(member));
+        return As<PrefabPool>(Ref<System::Object>(member));
+    }
     Ref<PrefabPool> pool = As<PrefabPool>(effectsOwner);
-    if (!RederEngine::Object::OperatorBool(pool))
-        pool = effectsOwner->GetComponent<PrefabPool>();
+    return RederEngine::Object::OperatorBool(pool) ? pool : effectsOwner->GetComponent<PrefabPool>();
+}
+
+void Hero::SpawnEffectAtPoint(RederEngine::Vector3 position)
+{
+    Ref<PrefabPool> pool = get_EffectPool();
     if (!RederEngine::Object::OperatorBool(pool))
         return;
     Ref<RederEngine::Transform> parent = get_Model()->get_parent();
@@ -779,9 +795,9 @@ void Hero::OnAlertChanged(Ref<Character>, bool alert)
 
 bool Hero::OnHurtStateDamage(Ref<HurtState::HitArgs> hit)
 {
-    // A touch that the hurt state accepted becomes the hero's own hit, so that it is reported; a
-    // forced hit keeps the damage it was given.
-    TakeHitWithDamage(hit->source, hit->collider, hit->damage);
+    // A touch that the hurt state accepted becomes the hero's own damage, so that it is reported;
+    // the source already took its hit, so it is not passed on again.
+    TakeDamage(RederEngine::Mathf::RoundHalfEvenToInteger(hit->damage));
     return true;
 }
 

@@ -33,6 +33,7 @@ class LaunchState;
 class MoveTargetState;
 class MushroomPiece;
 class PoseAnimStatePlayer;
+class PrefabPool;
 class PoseElementState;
 class PoseMeshRenderer;
 class IPoseAnimator;
@@ -318,6 +319,7 @@ public:
 
 private:
     void SpawnEffectAtPoint(RederEngine::Vector3 position);
+    Ref<PrefabPool> get_EffectPool();
     void RaiseHit(int32_t kind, bool fatal);
     void PlayEquipVariant(int32_t variant, float duration);
     Ref<RederEngine::GameObject> SoundObject();

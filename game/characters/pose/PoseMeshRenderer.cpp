@@ -370,6 +370,7 @@ Ref<PosePlayEntry> PoseMeshRenderer::Enqueue(int32_t range, int32_t mode)
     entry->range->speed = source->speed;
     entry->range->name = source->name;
     entry->rangeIndex = range;
+    entry->blendTime = 0.0f;
     queue->Add(entry);
     if (queue->get_Count() == 1)
         RaiseRangeChanged(range);
@@ -384,10 +385,15 @@ void PoseMeshRenderer::PlayBlended(int32_t range, float seconds)
 void PoseMeshRenderer::PlayBlended(int32_t range, int32_t mode, float seconds)
 {
     GetRange(range);
-    blendElapsed = 0.0f;
-    CapturePose();
     ClearQueue();
     Enqueue(range, mode);
+    StartBlend(seconds);
+}
+
+void PoseMeshRenderer::StartBlend(float seconds)
+{
+    blendElapsed = 0.0f;
+    CapturePose();
     blendDuration = seconds;
 }
 
@@ -400,6 +406,7 @@ void PoseMeshRenderer::ClearQueue()
         RaiseRangeChanged(-1);
     }
     blendDuration = -1.0f;
+    blendedEntry = nullptr;
 }
 
 Ref<PosePlayEntry> PoseMeshRenderer::get_CurrentEntry()
@@ -453,12 +460,20 @@ void PoseMeshRenderer::AdvanceQueue(float& t)
     queue->RemoveAt(0);
     t = 0.0f;
     blendDuration = -1.0f;
+    blendedEntry = nullptr;
     RaiseRangeChanged(queue->get_Count() > 0 ? queue->get_Item(0)->rangeIndex : -1);
 }
 
 float PoseMeshRenderer::AdvanceTime(bool& stepped, float seconds)
 {
     Ref<PosePlayEntry> head = queue->get_Item(0);
+    if (head.Get() != blendedEntry.Get())
+    {
+        // A queued entry's blend time fades in from the pose shown when it takes over.
+        blendedEntry = head;
+        if (head->blendTime > 0.0f)
+            StartBlend(head->blendTime);
+    }
     const Ref<FrameRange>& range = head->range;
     const float speed = range->speed;
     const int32_t mode = range->mode;
@@ -724,6 +739,7 @@ REDER_CLASS_BEGIN(PoseMeshRenderer, "", "PoseMeshRenderer")
     REDER_FIELD_ACCESS(indexCount, kFieldPrivate);
     REDER_FIELD_ACCESS(blendDuration, kFieldPrivate);
     REDER_FIELD_ACCESS(blendElapsed, kFieldPrivate);
+    REDER_FIELD_ACCESS(blendedEntry, kFieldPrivate);
     REDER_FIELD_ACCESS(time, kFieldPrivate);
     REDER_FIELD_ACCESS(currentFrame, kFieldPrivate);
     REDER_FIELD_ACCESS(currentStepped, kFieldPrivate);

@@ -153,6 +153,7 @@ public:
     void remove_rangeChanged(Ref<PoseRangeHandler> listener) override;
 
     void CapturePose();
+    void StartBlend(float seconds);
     void AdvanceQueue(float& t);
     float AdvanceTime(bool& stepped, float seconds);
     void ApplyFrame(bool stepped, float frame, float deltaTime);
@@ -177,6 +178,7 @@ public:
     int32_t indexCount;
     float blendDuration;
     float blendElapsed;
+    Ref<PosePlayEntry> blendedEntry; // the head whose blend time was taken
     float time;
     float currentFrame;
     bool currentStepped;

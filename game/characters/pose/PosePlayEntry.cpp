@@ -23,5 +23,6 @@ REDER_CLASS_END()
 REDER_CLASS_BEGIN(PosePlayEntry, "", "PosePlayEntry")
     REDER_FIELD(range);
     REDER_FIELD(rangeIndex);
+    REDER_FIELD(blendTime);
     REDER_CONSTRUCTOR(void());
 REDER_CLASS_END()

@@ -26,4 +26,6 @@ class PosePlayEntry final : public System::Object
     void ctor() { range = New<FrameRange>(); }
     Ref<FrameRange> range; // first, last, speed, name and mode
     int32_t rangeIndex;
+    // Seconds of the cross-fade from the pose shown when this entry becomes the head; 0: none.
+    float blendTime;
 };

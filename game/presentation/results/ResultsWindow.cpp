@@ -21,6 +21,7 @@
 #include "packages/ui-toolkit/core/Text.h"
 #include "game/presentation/results/ResultsHost.h"
 #include "game/framework/utils/CollectionUtil.h"
+#include "game/world/decoration/PopupLabel.h"
 
 using RederEngine::Object;
 
@@ -151,7 +152,7 @@ void ResultsWindow::ShowBubble(const Ref<ResultEntry>& entry)
     const RederEngine::Vector2 p = ResultEntry::GetAnchor(entry);
     const float value = entry->objective ? entry->objective->target : 0.0f;
     Ref<Localisation> localisation = Localisation::get_Instance();
-    bubble->ShowFor(entry, Hud::ObjectiveText(entry->get_Kind(), value), localisation && localisation->get_WrapsWords(), p.x, p.y);
+    bubble->Show(entry, Hud::ObjectiveText(entry->get_Kind(), value), localisation && localisation->get_WrapsWords(), p.x, p.y);
 }
 
 Ref<TimerEntry> ResultsWindow::AddTimer(const Ref<System::ActionOf<float>>& progress, const Ref<System::Action>& completion, float duration)

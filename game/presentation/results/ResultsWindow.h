@@ -24,8 +24,8 @@ class Text;
 } // namespace RederEngine
 class GameInput;
 class GoalResult;
-class HintBubble;
 class MenuNavigator;
+class PopupLabel;
 class ResultEntry;
 class ResultsHost;
 
@@ -84,6 +84,6 @@ class ResultsWindow final : public RederEngine::MonoBehaviour
     int32_t nextEntry;
     Ref<RederEngine::UI::Selectable> defaultSelection;
     Ref<GameInput> input;
-    Ref<HintBubble> bubble;
+    Ref<PopupLabel> bubble;
     bool hasTime;
 };

@@ -2,6 +2,7 @@
 
 #include "game/world/relays/DirectionalTriggerRelay.h"
 #include "game/characters/pose/PoseMeshRenderer.h"
+#include "game/characters/pose/PosePlayEntry.h"
 
 void FacingContactAnimator::Awake()
 {
@@ -18,7 +19,7 @@ void FacingContactAnimator::OnTriggerEnter2D(Ref<RederEngine::Collider2D> other)
 void FacingContactAnimator::PlayIdle()
 {
     if (Ref<IPoseAnimator> pose = get_Target(); pose.Get() != nullptr)
-        pose->Enqueue(idleAnimation);
+        pose->Enqueue(idleAnimation)->blendTime = blendTime;
 }
 
 void FacingContactAnimator::PlayReaction(int32_t index)

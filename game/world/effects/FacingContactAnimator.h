@@ -1,8 +1,7 @@
 // FacingContactAnimator: plays one of two reaction animations on its pose-animated target when a
 // moving body enters its trigger, chosen by whether the body moves the way the component faces
-// (its x scale's sign), then goes back to its idle animation. The reaction blends in over
-// blendTime; the pose players' queued entries take no blend time yet, so the idle one after it
-// follows at the reaction's end.
+// (its x scale's sign), then goes back to its idle animation. The reaction, and the idle entry
+// queued after it, blend in over blendTime.
 #pragma once
 #include "api/core/MonoBehaviour.h"
 #include "api/physics2d/Collider2D.h"

@@ -331,8 +331,11 @@ TEST_F(HeroHealthTest, AForwardedHitKeepsTheDamageItWasGivenWithOrWithoutASource
 {
     Ref<EventKindSource> source = MakeGround(4.0f, 0.0f, 1.0f, 1.0f)->get_gameObject()->AddComponent<EventKindSource>();
     source->character = rig.walker.character;
+    int32_t sourceHits = 0;
+    source->hitEvent = HitKindHandler::FromLambda([&](Ref<HitInfo>, int32_t) { ++sourceHits; });
     hero->ForwardHitWithDamage(source, nullptr, 2.0f);
     EXPECT_EQ(hero->get_CurrentHealth(), 1) << "2, not the source's 1";
+    EXPECT_EQ(sourceHits, 0) << "the hero's own damage goes through the hurt state without the source";
     EXPECT_TRUE(rig.hurt->IsActive());
     hero->ForwardHitWithDamage(nullptr, nullptr, 1.0f);
     EXPECT_EQ(hero->get_CurrentHealth(), 0);

@@ -11,6 +11,7 @@
 #include "game/characters/core/tests/CreatureAttackWorld.h"
 #include "engine/scripting/runtime/ManagedException.h"
 #include "game/framework/kinds/HitInfo.h"
+#include "game/world/elements/PoolSpawners.h"
 
 namespace CharacterTests
 {
@@ -75,7 +76,16 @@ TEST_F(PoundEffectTest, TheHerosEffectSpawnsFromItsOwnersPoolBesideTheModel)
     rig.hero->SpawnEffectAt(at);
     rig.hero->effectsOwner = pool;
     rig.hero->SpawnEffectAt(rig.hero->get_Model());
-    ASSERT_EQ(level->get_childCount(), 3);
+    // An owner of another object whose member `pool` is the effect pool.
+    Ref<CooldownSpawner> holder = New<RederEngine::GameObject>(Str("holder"))->AddComponent<CooldownSpawner>();
+    holder->pool = pool;
+    rig.hero->effectsOwner = holder;
+    rig.hero->SpawnEffectAt(at);
+    ASSERT_EQ(level->get_childCount(), 4);
+    EXPECT_NEAR(level->GetChild(3)->get_position().x, 3.0f, 1e-5f);
+    holder->pool = nullptr;
+    rig.hero->SpawnEffectAt(at);
+    EXPECT_EQ(level->get_childCount(), 4) << "an owner with an empty member spawns nothing";
     Ref<PooledEffect> first = level->GetChild(1)->GetComponent<PooledEffect>();
     ASSERT_TRUE(RederEngine::Object::OperatorBool(first));
     EXPECT_EQ(first->poolIndex, 1);

@@ -218,6 +218,29 @@ TEST_F(PoseFrameApplicationTest, ACrossFadeBlendsFromTheCapturedPoseThenEnds)
     EXPECT_LT(renderer->blendDuration, 0.0f);
 }
 
+TEST_F(PoseFrameApplicationTest, AQueuedEntrysBlendTimeFadesInFromThePoseShownWhenItTakesOver)
+{
+    Bind(MakeAsset({{"body", -1, {0.0f, 0.0f, 80.0f, 80.0f, 80.0f}, 0.0f, 0.0f}}, {{0, 1}, {2, 4}}));
+    renderer->Play(0, 0);
+    renderer->Enqueue(1, 1)->blendTime = 0.5f;
+    Step();
+    Step();
+    Step(); // range 0 ends on its last frame: range 1 is the head
+    PoseFrameScheduler::get_Instance()->ApplyAll();
+    Ref<PoseElementState> state = renderer->FindState(Str("body"));
+    EXPECT_NEAR(state->currentPose.rotation, 0.0f, 1e-4f);
+    Step(0.25f);
+    PoseFrameScheduler::get_Instance()->ApplyAll();
+    EXPECT_NEAR(state->currentPose.rotation, 40.0f, 1e-4f) << "half-way from the ended range's 0 to 80";
+    Step(0.25f);
+    PoseFrameScheduler::get_Instance()->ApplyAll();
+    EXPECT_NEAR(state->currentPose.rotation, 80.0f, 1e-4f);
+    renderer->Play(0, 0);
+    Step();
+    PoseFrameScheduler::get_Instance()->ApplyAll();
+    EXPECT_NEAR(state->currentPose.rotation, 0.0f, 1e-4f) << "a reused entry starts without the old blend time";
+}
+
 TEST_F(PoseFrameApplicationTest, TheSchedulerKeepsHandlesAndReappliesTheLastRequest)
 {
     BindStrip({{5, 9}});

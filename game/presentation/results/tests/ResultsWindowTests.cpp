@@ -14,6 +14,7 @@
 #include "game/session/levels/LevelFlow.h"
 #include "game/session/levels/LevelRunState.h"
 #include "game/world/level/LevelRuntime.h"
+#include "game/world/decoration/PopupLabel.h"
 #include "packages/ui-toolkit/core/Image.h"
 #include "packages/ui-toolkit/core/Text.h"
 #include "game/services/audio/tests/SoundLog.h"
@@ -218,5 +219,31 @@ TEST_F(ResultsWindowTest, TheButtonsReportThroughTheHost)
     EXPECT_EQ(secondary, 1);
     host->SetShown(false);
     EXPECT_FALSE(host->get_IsShowing());
+}
+
+TEST_F(ResultsWindowTest, TappingAnEntryTogglesTheDescriptionBubbleWhichHidesWithTheWindow)
+{
+    Ref<RE::GameObject> owner = New<RE::GameObject>(Str("Bubble"));
+    owner->AddComponent<RE::RectTransform>();
+    owner->SetActive(false);
+    window->bubble = owner->AddComponent<PopupLabel>();
+    window->bubble->label = Child<RE::UI::Text>("BubbleText");
+    Ref<CountResultEntry> entry = MakeCount();
+    entry->anchorOffset = {1.5f, -2.0f};
+    Result(6, 0.0f, 3.0f, 5.0f);
+    SetEntries({entry});
+    window->SetResults(results);
+    window->Show();
+
+    entry->OnTapped(window);
+    ASSERT_TRUE(window->bubble->get_IsShown());
+    EXPECT_EQ(window->bubble->get_transform()->get_position().x, 1.5f);
+    EXPECT_EQ(window->bubble->get_transform()->get_position().y, -2.0f);
+    EXPECT_FALSE(window->bubble->label->GetText()->ToUtf8().empty());
+    entry->OnTapped(window);
+    EXPECT_FALSE(window->bubble->get_IsShown()) << "a second tap on the shown entry hides it";
+    entry->OnTapped(window);
+    window->Hide();
+    EXPECT_FALSE(window->bubble->get_IsShown()) << "the window's disabling hides the bubble";
 }
 } // namespace

@@ -153,6 +153,7 @@ TEST_F(BodyHelperTest, FacingAnimatorReactsToMovingBodiesByTheirDirection)
     sign->get_transform()->set_localScale({-1.0f, 1.0f, 1.0f});
     animator->OnTriggerEnter2D(collider);
     EXPECT_EQ(pose->TakeCalls(), "blend 2 0.5, queue 1, blend 3 0.5, queue 1") << "facing left swaps the reactions";
+    EXPECT_FLOAT_EQ(pose->queued->blendTime, 0.5f) << "the idle after a reaction blends in too";
 }
 
 class TrampolineTest : public BodyHelperTest

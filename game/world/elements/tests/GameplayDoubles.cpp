@@ -78,7 +78,8 @@ void PoseProbe::PlayBlended(int32_t range, float seconds)
 Ref<PosePlayEntry> PoseProbe::Enqueue(int32_t range)
 {
     NoteCall(calls, "queue " + std::to_string(range));
-    return New<PosePlayEntry>();
+    queued = New<PosePlayEntry>();
+    return queued;
 }
 
 std::string PoseProbe::TakeCalls()

@@ -56,6 +56,7 @@ class PoseProbe final : public RederEngine::MonoBehaviour, public IPoseAnimator
     int32_t played;
     RederEngine::Color colour;
     Ref<System::Collections::Generic::List<System::String>> calls;
+    Ref<PosePlayEntry> queued; // the last entry Enqueue answered
 };
 
 class SlotsProbe final : public RederEngine::MonoBehaviour, public ISkeletonSlots
