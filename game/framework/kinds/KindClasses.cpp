@@ -14,7 +14,7 @@ void RegisterKindClasses(ManagedAssemblyBuilder& assembly)
     REDER_ASSEMBLY_CLASS(KindMessageHandler);
     REDER_ASSEMBLY_CLASS(KindReceiver);
     REDER_ASSEMBLY_CLASS(KindListReceiver);
-    REDER_ASSEMBLY_CLASS(KindContactEvent);
+    REDER_ASSEMBLY_CLASS(KindContactRelay::ContactEvent);
     REDER_ASSEMBLY_CLASS(KindContactRelay);
     REDER_ASSEMBLY_CLASS(KindEntry);
     REDER_ASSEMBLY_CLASS(ObjectKindTable);

@@ -13,6 +13,12 @@ void KindListReceiver::Receive(Ref<KindMessage> message)
     KindReceiver::Receive(message);
 }
 
+void KindContactRelay::ctor()
+{
+    RederEngine::MonoBehaviour::ctor();
+    onContact = New<ContactEvent>();
+}
+
 void KindContactRelay::Contact(Ref<RederEngine::Collider2D> collider)
 {
     const Ref<ObjectKindTable> table = ObjectKindTable::get_Instance();
@@ -32,13 +38,15 @@ REDER_CLASS_BEGIN(KindListReceiver, "", "KindListReceiver")
     REDER_METHOD(Receive);
 REDER_CLASS_END()
 
-REDER_CLASS_BEGIN(KindContactEvent, "", "KindContactEvent")
-    REDER_METHOD(Invoke);
+REDER_CLASS_BEGIN(KindContactRelay::ContactEvent, "", "ContactEvent")
+    REDER_CONSTRUCTOR(void());
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(KindContactRelay, "", "KindContactRelay")
     REDER_FIELD(onContact);
     REDER_FIELD(kind);
+    REDER_CONSTRUCTOR(void());
+    REDER_NESTED(ContactEvent);
     REDER_METHOD(Contact);
     REDER_METHOD(OnCollisionEnter2D);
     REDER_METHOD(OnTriggerEnter2D);

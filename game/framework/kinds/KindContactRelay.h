@@ -3,7 +3,7 @@
 #include "api/core/MonoBehaviour.h"
 #include "api/physics2d/Collider2D.h"
 #include "api/physics2d/Collision2D.h"
-#include "engine/scripting/runtime/ManagedDelegate.h"
+#include "api/core/RederEvent.h"
 #include "engine/scripting/runtime/ManagedList.h"
 #include "game/framework/kinds/KindTag.h"
 
@@ -15,21 +15,22 @@ class KindListReceiver final : public KindReceiver
     Ref<System::Collections::Generic::List<int32_t>> ignoredKinds;
 };
 
-// (the other collider, its tag).
-class KindContactEvent final : public DelegateOf<KindContactEvent, void(Ref<RederEngine::Collider2D>, Ref<KindTag>)>
-{
-    REDER_CLASS(KindContactEvent, System::MulticastDelegate);
-};
-
 class KindContactRelay final : public RederEngine::MonoBehaviour
 {
     REDER_CLASS(KindContactRelay, RederEngine::MonoBehaviour);
+    void ctor();
     // Only colliders on the kind table's layer whose tag's kind this relay's kind relates to.
     void Contact(Ref<RederEngine::Collider2D> collider);
     // Touches and trigger entries of the relay's object are its contacts.
     void OnCollisionEnter2D(Ref<RederEngine::Collision2D> collision) { Contact(collision->get_collider()); }
     void OnTriggerEnter2D(Ref<RederEngine::Collider2D> collider) { Contact(collider); }
 
-    Ref<KindContactEvent> onContact;
+    // (the other collider, its tag): the scene's listeners.
+    using ContactEventBase = RederEngine::Events::RederEvent2<RederEngine::Collider2D, KindTag>;
+    class ContactEvent final : public ContactEventBase
+    {
+        REDER_CLASS(ContactEvent, ContactEventBase);
+    };
+    Ref<ContactEvent> onContact;
     int32_t kind;
 };

@@ -444,7 +444,7 @@ void MapSession::MoveCamera(Vector3 target, Vector3 damping)
 void MapSession::SnapCameraToShownPage()
 {
     Ref<CameraService> camera = Camera();
-    camera->ClearTarget();
+    camera->StopFollowing();
     const Vector3 position = PageWorldPosition(std::max(0, get_ShownPage()));
     camera->SetFixedPosition(position, {0.3f, 0.3f, 0.3f});
     camera->set_LocalPosition(position);

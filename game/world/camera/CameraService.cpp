@@ -100,7 +100,7 @@ void CameraService::SetTarget(Ref<RederEngine::Transform> value)
     target = value;
 }
 
-void CameraService::ClearTarget()
+void CameraService::StopFollowing()
 {
     SetTarget(nullptr);
     modifier = nullptr;
@@ -439,7 +439,7 @@ REDER_CLASS_BEGIN(CameraService, "", "CameraService")
     REDER_METHOD(ConfigureCamera);
     REDER_METHOD(SetTarget);
     REDER_METHOD(get_Target);
-    REDER_METHOD(ClearTarget);
+    REDER_METHOD(StopFollowing);
     REDER_METHOD_SIGNATURE(SetFixedPosition, void(Vector3, Vector3));
     REDER_METHOD_SIGNATURE(SetFixedPosition, void(Vector3));
     REDER_METHOD(FollowTarget);

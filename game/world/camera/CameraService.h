@@ -44,7 +44,7 @@ class CameraService final : public RederEngine::MonoBehaviour
     // The camera's local position as a stored position that keeps it there.
     RederEngine::Vector3 RestingPosition();
     Ref<RederEngine::Transform> get_Target() { return target; }
-    void ClearTarget();
+    void StopFollowing();
     void SetFixedPosition(RederEngine::Vector3 position, RederEngine::Vector3 smoothingValues);
     void SetFixedPosition(RederEngine::Vector3 position);
     void FollowTarget(float x, float y, float z, float lead);

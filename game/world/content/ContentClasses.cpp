@@ -5,6 +5,7 @@
 #include "game/world/content/BundleRequest.h"
 #include "game/world/content/BundleRequirement.h"
 #include "game/world/content/ContentLoader.h"
+#include "game/world/content/GearSettings.h"
 #include "game/world/content/ContentSources.h"
 #include "game/world/content/DownloadOperation.h"
 #include "game/world/content/KindOverride.h"
@@ -34,6 +35,7 @@ void RegisterContentClasses(ManagedAssemblyBuilder& assembly)
     REDER_ASSEMBLY_CLASS(AssetLocationEntry);
     REDER_ASSEMBLY_CLASS(IContentHandler);
     REDER_ASSEMBLY_CLASS(ContentLoader);
+    REDER_ASSEMBLY_CLASS(GearSettings);
     REDER_ASSEMBLY_CLASS(Prefetcher);
     REDER_ASSEMBLY_CLASS(PlatformBaseUrl);
     REDER_ASSEMBLY_CLASS(AssetLocationTable);

@@ -9,6 +9,7 @@
 #include "game/session/context/AssetRegistry.h"
 #include "game/session/interfaces/MapSession.h"
 #include "game/world/content/AssetLocationTable.h"
+#include "game/world/content/GearSettings.h"
 
 using System::String;
 
@@ -56,6 +57,11 @@ Ref<MapSession> ContentLoader::InstantiateMap()
 Ref<RederEngine::GameObject> ContentLoader::get_PointHintPrefab()
 {
     return AssetRegistry::GetNamedAs<RederEngine::GameObject>(kPointHintName);
+}
+
+Ref<GearSettings> ContentLoader::get_GearSettings()
+{
+    return AssetRegistry::GetNamedAs<GearSettings>(GearSettings::kAssetName);
 }
 
 Ref<RederEngine::GameObject> ContentLoader::get_StopHintPrefab()
@@ -567,6 +573,7 @@ REDER_CLASS_BEGIN(ContentLoader, "", "ContentLoader")
     REDER_METHOD(get_PointHintPrefab);
     REDER_METHOD(get_StopHintPrefab);
     REDER_METHOD(get_BodyHintPrefab);
+    REDER_METHOD(get_GearSettings);
     REDER_METHOD(Awake);
     REDER_METHOD(Init);
     REDER_METHOD(SetNoticeHandler);

@@ -18,6 +18,7 @@
 #include "game/world/content/DownloadOperation.h"
 #include "game/world/content/AssetLocationTable.h"
 
+class GearSettings;
 class MapSession;
 
 // What the game answers for the loader: requests to carry out and queries about content.
@@ -71,6 +72,8 @@ class ContentLoader final : public RederEngine::MonoBehaviour
     static Ref<RederEngine::GameObject> get_PointHintPrefab();
     static Ref<RederEngine::GameObject> get_StopHintPrefab();
     static Ref<RederEngine::GameObject> get_BodyHintPrefab();
+    // None when the content holds no gear settings.
+    static Ref<GearSettings> get_GearSettings();
     void Awake();
     void Init();
     // A handler that is not an INoticeHandler (or none) restores the default one.

@@ -100,6 +100,8 @@ class MeshBatcher final : public System::Object
     }
     // Builds the open batch; with release the batch is closed. Null reference without one.
     static Ref<RederEngine::Transform> End(bool release, Ref<ColorUpdateQueue>& queue);
+    // Closes the open batch unbuilt, so a failed build leaves no batch behind.
+    static void Discard() { StaticsOf<MeshBatcher>().current = nullptr; }
     Ref<RederEngine::Transform> Build();
 
     Ref<System::Collections::Generic::List<BatchEntry>> spriteEntries;

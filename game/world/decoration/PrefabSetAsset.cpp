@@ -152,20 +152,29 @@ Ref<PlacedSet> PrefabSetAsset::Build(Ref<PlacementLayout> layout, Ref<RederEngin
     Ref<PlacedSet> placed = fixedColours ? nullptr : New<PlacedSet>(layout);
     Ref<PrefabSet> set = layout->prefabSet->prefabSet;
     set->generatorSlots->ResetCounters();
-    for (int32_t g = 0; g < layout->groups->get_Length(); ++g)
+    try
     {
-        Ref<PlacementGroup> group = (*layout->groups)[g];
-        for (int32_t j = 0; j < group->items->get_Length(); ++j)
+        for (int32_t g = 0; g < layout->groups->get_Length(); ++g)
         {
-            Ref<PlacedItem> item = (*group->items)[j];
-            scratch->Compose(group, item);
-            scratch->prefabIndex = item->prefabIndex;
-            scratch->color = item->color;
-            scratch->variant = item->variant;
-            Ref<IPlaceable> piece = PlaceItem(parent, scratch, set, j, group->color);
-            if (placed)
-                (*(*placed->instances)[g])[j] = piece;
+            Ref<PlacementGroup> group = (*layout->groups)[g];
+            for (int32_t j = 0; j < group->items->get_Length(); ++j)
+            {
+                Ref<PlacedItem> item = (*group->items)[j];
+                scratch->Compose(group, item);
+                scratch->prefabIndex = item->prefabIndex;
+                scratch->color = item->color;
+                scratch->variant = item->variant;
+                Ref<IPlaceable> piece = PlaceItem(parent, scratch, set, j, group->color);
+                if (placed)
+                    (*(*placed->instances)[g])[j] = piece;
+            }
         }
+    }
+    catch (...)
+    {
+        // A bad layout must not leave its batch open for every later build and placed piece.
+        MeshBatcher::Discard();
+        throw;
     }
     set->generatorSlots->LogCounters(Str(kGeneratorLogLabel));
     Ref<ColorUpdateQueue> queue;

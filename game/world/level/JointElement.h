@@ -66,6 +66,14 @@ class JointElement : public TargetedElement
         if (inputId != 0)
             return nullptr;
         const Vector2 own = ToBodySpace(body, anchor);
+        if (!RederEngine::Object::OperatorBool(connected))
+        {
+            // Held to the level's static body: the body meets the level-space point; the static
+            // body itself never moves.
+            if (Unbox<float>(value) < 0.5f)
+                SnapBodyTo(body->get_Body(), own, LevelPoint(connectedAnchor));
+            return nullptr;
+        }
         const Vector2 other = ToBodySpace(connected, connectedAnchor);
         if (Unbox<float>(value) < 0.5f)
             SnapBodies(body->get_Body(), connected->get_Body(), own, other);
@@ -74,10 +82,21 @@ class JointElement : public TargetedElement
         return nullptr;
     }
 
+    // A level-space point in world space, through the static body the joint holds to.
+    Vector2 LevelPoint(Vector2 point)
+    {
+        Ref<RederEngine::Rigidbody2D> level = RederEngine::Object::OperatorBool(joint) ? joint->get_connectedBody() : nullptr;
+        return RederEngine::Object::OperatorBool(level) ? level->GetRelativePoint(point) : point;
+    }
+
     static void SnapBodies(const Ref<RederEngine::Rigidbody2D>& moved, const Ref<RederEngine::Rigidbody2D>& other, Vector2 movedAnchor, Vector2 otherAnchor)
     {
         // The other body's anchor in world space.
-        const Vector2 meet = other->GetRelativePoint(otherAnchor);
+        SnapBodyTo(moved, movedAnchor, other->GetRelativePoint(otherAnchor));
+    }
+
+    static void SnapBodyTo(const Ref<RederEngine::Rigidbody2D>& moved, Vector2 movedAnchor, Vector2 meet)
+    {
         const float radians = moved->get_rotation() * 0.017453292f;
         const float c = std::cos(radians), s = std::sin(radians);
         moved->set_position({meet.x - (movedAnchor.x * c - movedAnchor.y * s), meet.y - (movedAnchor.x * s + movedAnchor.y * c)});
@@ -107,4 +126,6 @@ void JointElement<T>::DescribeManagedClass(ManagedClassDescriber<JointElement<T>
     REDER_METHOD(ToBodySpace);
     REDER_METHOD(OnInput);
     REDER_METHOD(SnapBodies);
+    REDER_METHOD(SnapBodyTo);
+    REDER_METHOD(LevelPoint);
 }

@@ -14,6 +14,8 @@
 #include "game/framework/pools/DisposalRegistry.h"
 #include "game/world/camera/CameraDirector.h"
 #include "game/world/camera/CameraService.h"
+#include "game/world/content/ContentLoader.h"
+#include "game/world/content/GearSettings.h"
 #include "game/characters/core/Character.h"
 #include "game/characters/states/HoldState.h"
 #include "game/characters/states/GroundPoundState.h"
@@ -533,7 +535,7 @@ bool LevelRuntime::IsHeroObject(Ref<RederEngine::Object> object)
 
 void LevelRuntime::StopCameraFollow()
 {
-    CameraService::get_Instance()->SetTarget(nullptr);
+    CameraService::get_Instance()->StopFollowing();
     if (RederEngine::Object::OperatorBool(cameraFollower))
         cameraFollower->set_enabled(false);
 }
@@ -722,7 +724,8 @@ bool LevelRuntime::OfferGear(Ref<Hero> offeredTo, int32_t slot, int32_t index, R
 {
     if (offeredTo.Get() != hero.Get() || !hero->IsIdleOrWalking() || !gearValidator || !gearValidator->Invoke(slot, index, offer))
         return false;
-    const float duration = gearEquipDuration + kGearEquipExtra;
+    Ref<GearSettings> settings = ContentLoader::get_GearSettings();
+    const float duration = (settings ? settings->equipDuration : 0.0f) + kGearEquipExtra;
     if (slot == 0)
         hero->EquipThrowGearAnimated(index, duration);
     else if (slot == 1)
@@ -1000,7 +1003,6 @@ REDER_CLASS_BEGIN(LevelRuntime, "", "LevelRuntime")
     REDER_FIELD(prepareObjectsOnce);
     REDER_FIELD_ACCESS(preparedObjects, kFieldPrivate);
     REDER_FIELD(gearValidator);
-    REDER_FIELD(gearEquipDuration);
     REDER_FIELD(poundShake);
     REDER_FIELD(poundShakeDuration);
     REDER_FIELD(poundShakeStrength);

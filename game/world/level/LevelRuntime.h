@@ -339,8 +339,6 @@ class LevelRuntime final : public LevelElement, public LevelSpace
     bool keepsPointer;
     bool choicePending;
     Ref<System::Collections::Generic::List<System::ActionOf<bool>>> choiceWaiters;
-    // The gear settings' equip time, set with the level's content (no settings asset carries it).
-    float gearEquipDuration;
     // The configuration's pound shake: while on, each landed ground pound shakes the camera
     // vertically for the duration at the strength.
     bool poundShake;

@@ -10,13 +10,26 @@ void ZoneWeightFader::Init(Ref<RederEngine::GameObject> owner)
 {
     RegionSpace::Initialise();
     fades = New<System::Collections::Generic::List<WeightFade>>();
-    // The owner's variant switch is the palette set its decoration was built into.
-    Ref<DecorationPieceBuilder> builder = owner->GetComponent<DecorationPieceBuilder>();
-    Ref<PlacedSet> variants = RederEngine::Object::OperatorBool(builder) ? builder->placedSet : nullptr;
+    follower = PaletteChangedHandler::Bind(Ref<ZoneWeightFader>(this), &ZoneWeightFader::FadeTo);
+    builder = owner->GetComponent<DecorationPieceBuilder>();
+    Follow();
+}
+
+void ZoneWeightFader::Follow()
+{
+    // The owner's variant switch is the palette set its decoration was built into; each build
+    // makes a new one, so the binding moves to it.
+    Ref<PlacedSet> current = RederEngine::Object::OperatorBool(builder) ? builder->placedSet : nullptr;
+    if (current.Get() == variants.Get())
+        return;
+    if (variants)
+        variants->remove_PaletteChanged(follower);
+    variants = current;
     if (!variants)
         return;
-    FadeTo(variants->get_PaletteIndex(), 0.0f);
-    variants->add_PaletteChanged(PaletteChangedHandler::Bind(Ref<ZoneWeightFader>(this), &ZoneWeightFader::FadeTo));
+    if (variants->get_PaletteIndex() >= 0)
+        FadeTo(variants->get_PaletteIndex(), 0.0f);
+    variants->add_PaletteChanged(follower);
 }
 
 void ZoneWeightFader::FadeTo(int32_t index, float length)
@@ -38,6 +51,7 @@ void ZoneWeightFader::FadeTo(int32_t index, float length)
 
 void ZoneWeightFader::Update()
 {
+    Follow();
     if (!fading)
         return;
     // A fade without length (the start-up fade) arrives at once instead of dividing by 0.
@@ -67,8 +81,12 @@ REDER_CLASS_BEGIN(ZoneWeightFader, "", "ZoneWeightFader")
     REDER_FIELD(startTime);
     REDER_FIELD(duration);
     REDER_FIELD(fading);
+    REDER_FIELD_ACCESS(builder, kFieldPrivate);
+    REDER_FIELD_ACCESS(variants, kFieldPrivate);
+    REDER_FIELD_ACCESS(follower, kFieldPrivate);
     REDER_METHOD(Initialise);
     REDER_METHOD(Init);
+    REDER_METHOD(Follow);
     REDER_METHOD(GetWeight);
     REDER_METHOD(FadeTo);
     REDER_METHOD(Update);

@@ -5,6 +5,10 @@
 #pragma once
 #include "game/characters/core/RegionSpace.h"
 
+class DecorationPieceBuilder;
+class PaletteChangedHandler;
+class PlacedSet;
+
 struct WeightFade
 {
     float from;
@@ -20,6 +24,8 @@ class ZoneWeightFader final : public RegionSpace
     void Initialise() override { Init(get_gameObject()); }
     // The space's own set-up, then the binding to the owner's variant switch.
     void Init(Ref<RederEngine::GameObject> owner);
+    // Binds to the builder's current palette set when it differs from the one followed.
+    void Follow();
     float GetWeight(int32_t slot) { return (*weights)[slot].weight; }
     void FadeTo(int32_t index, float duration);
     void Update();
@@ -28,4 +34,7 @@ class ZoneWeightFader final : public RegionSpace
     float startTime;
     float duration;
     bool fading;
+    Ref<DecorationPieceBuilder> builder;
+    Ref<PlacedSet> variants;
+    Ref<PaletteChangedHandler> follower;
 };

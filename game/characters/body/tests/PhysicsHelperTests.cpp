@@ -147,7 +147,8 @@ TEST_F(PhysicsHelperTest, KindContactsReachOnlyRelatedTaggedObjectsAndListedKind
     Ref<KindContactRelay> relay = New<GameObject>(Str("relay"))->AddComponent<KindContactRelay>();
     relay->kind = spike;
     Ref<System::Collections::Generic::List<int32_t>> contacts = New<System::Collections::Generic::List<int32_t>>();
-    relay->onContact = KindContactEvent::FromLambda([contacts](Ref<RederEngine::Collider2D>, Ref<KindTag> tag) { contacts->Add(tag->get_Kind()); });
+    relay->onContact->AddCallback(RederEngine::Events::RederAction2<RederEngine::Collider2D, KindTag>::FromLambda(
+        [contacts](Ref<RederEngine::Collider2D>, Ref<KindTag> tag) { contacts->Add(tag->get_Kind()); }));
     relay->Contact(collider);
     EXPECT_EQ(contacts->get_Count(), 1);
     ASSERT_EQ(heard->get_Count(), 1);

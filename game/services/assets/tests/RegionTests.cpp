@@ -297,6 +297,22 @@ TEST_F(ZoneFaderTest, ASwitchMidFadeStartsFromTheWeightsReached)
     EXPECT_EQ(Active(), (std::vector<int32_t>{2}));
 }
 
+// The builder makes a new palette set on each build: the fader moves to it and leaves the old one.
+TEST_F(ZoneFaderTest, ASetBuiltAfterWakeIsFollowedAndTheDroppedOneNoLonger)
+{
+    Ref<PlacedSet> rebuilt = New<PlacedSet>();
+    rebuilt->paletteIndex = 1;
+    fader->get_gameObject()->GetComponent<DecorationPieceBuilder>()->placedSet = rebuilt;
+    Advance(0.0f);
+    EXPECT_EQ(Active(), (std::vector<int32_t>{1})) << "the new set's palette at once";
+    Switch(0, 1.0f);
+    EXPECT_FALSE(fader->fading) << "the dropped set no longer reaches the fader";
+    rebuilt->paletteIndex = 2;
+    rebuilt->RaisePaletteChanged(2, 1.0f);
+    Advance(1.0f);
+    EXPECT_EQ(Active(), (std::vector<int32_t>{2}));
+}
+
 TEST_F(ZoneFaderTest, ASecondSpaceUnderTheSameRootIsRefused)
 {
     Ref<GameObject> other = New<GameObject>(Str("second"));

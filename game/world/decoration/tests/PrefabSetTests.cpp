@@ -6,6 +6,7 @@
 #include "api/physics2d/Rigidbody2D.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
 #include "engine/scripting/runtime/ManagedText.h"
+#include "game/world/decoration/MeshBatcher.h"
 #include "game/world/decoration/PlaceableForwarderB.h"
 #include "game/world/decoration/PlacedSet.h"
 #include "game/world/decoration/PrefabSetAsset.h"
@@ -118,6 +119,17 @@ TEST_F(PrefabSetTest, AStaticLayoutBuildsWithoutHandlesAndTwoPalettesGiveAPlaced
     EXPECT_EQ(missing->get_Transform()->get_gameObject()->get_name()->ToUtf8(), std::string(PrefabSetAsset::kPieceNamePrefix) + "3") << "an empty object named as the piece";
     EXPECT_FALSE(missing->get_Transform()->get_parent()) << "at the scene root";
     EXPECT_EQ(0, placed->get_PaletteIndex() + 1) << "no initial palette";
+}
+
+// A build that fails part-way (a generator entry without its generator) closes its batch, so the
+// next layout still builds.
+TEST_F(PrefabSetTest, AFailedBuildLeavesNoBatchOpen)
+{
+    set()->generatorSlots->Add(New<GeneratorEntry>()); // slot 2 (index 1026)
+    EXPECT_THROW(PrefabSetAsset::Build(Layout({Item(1024), Item(1026)}, 2), parent), ThrownException);
+    EXPECT_FALSE(MeshBatcher::get_Current());
+    EXPECT_TRUE(PrefabSetAsset::Build(Layout({Item(0), Item(1024)}, 2), parent));
+    EXPECT_FALSE(MeshBatcher::get_Current());
 }
 
 // The developer preview shows a layout as a static body that carries the build parameters; each

@@ -151,5 +151,13 @@ TEST_F(JointElementTest, ASpringWithoutAConnectedElementHoldsToTheLevel)
     EXPECT_EQ(joint->get_connectedAnchor().y, 4.0f);
     EXPECT_EQ(spring->dampingRatio, 0.2f);
     EXPECT_EQ(spring->frequency, 1.5f);
+    // Input 0 brings the crate onto the level-space point; the other way nothing moves.
+    spring->OnInput(0, Box(0.0f));
+    EXPECT_NEAR(spring->body->get_Body()->get_position().x, 3.0f, 1e-4f);
+    EXPECT_NEAR(spring->body->get_Body()->get_position().y, 4.0f, 1e-4f);
+    spring->body->get_Body()->set_position({1.0f, 1.0f});
+    spring->OnInput(0, Box(1.0f));
+    EXPECT_EQ(spring->body->get_Body()->get_position().x, 1.0f);
+    EXPECT_EQ(level->worldAnchorBody->get_position().x, 0.0f);
 }
 } // namespace CharacterTests

@@ -9,6 +9,8 @@
 #include "engine/scripting/runtime/ManagedTypes.h"
 #include "game//world/camera/CameraDirector.h"
 #include "game/world/camera/CameraService.h"
+#include "game/world/content/ContentLoader.h"
+#include "game/world/content/GearSettings.h"
 #include "game/session/progress/SharedProgressStore.h"
 #include "engine/core/logging/LogCapture.h"
 #include "game/session/context/AssetRegistry.h"
@@ -517,8 +519,16 @@ TEST_F(LevelRunTest, TheStartHandsTheHeroItsMassAndAirJumpAndTheEndStopsTheCamer
     EXPECT_TRUE(runtime->IsHeroObject(rig.hero->get_Character()));
     EXPECT_FALSE(runtime->IsHeroObject(rig.hero));
     EXPECT_FALSE(runtime->IsHeroObject(nullptr));
+    // A full stop: the extra target goes, and the rest position is the camera's place even when
+    // the followed model is already gone.
+    Ref<CameraService> camera = CameraService::get_Instance();
+    camera->set_Modifier(CameraModifier::FromLambda([](Ref<CameraState>) {}));
+    camera->SetTarget(nullptr);
+    camera->set_StoredPosition({99.0f, 0.0f, 0.0f});
     runtime->Finish();
-    EXPECT_EQ(CameraService::get_Instance()->get_Target().Get(), nullptr);
+    EXPECT_EQ(camera->get_Target().Get(), nullptr);
+    EXPECT_FALSE(camera->get_Modifier());
+    EXPECT_EQ(camera->get_StoredPosition().x, camera->RestingPosition().x);
 }
 
 // The level's root is the scene's holder of level-long services: the marking zones' registry
@@ -635,7 +645,10 @@ TEST_F(LevelRunTest, TheRunsHeroTakesAnOfferedGearOnlyWhenTheValidatorAllowsIt)
     }
     ASSERT_TRUE(rig.hero->IsIdleOrWalking());
     std::vector<std::string> asked;
-    runtime->gearEquipDuration = 0.3f;
+    Ref<GearSettings> settings = RederEngine::ScriptableObject::CreateInstanceGeneric<GearSettings>();
+    settings->equipDuration = 0.3f;
+    AssetRegistry::ClearCache();
+    StaticsOf<AssetRegistry>().named->set_Item(Str(GearSettings::kAssetName), settings);
     EXPECT_FALSE(runtime->OfferGear(rig.hero, 0, 2, nullptr)) << "no validator";
     runtime->gearValidator = GearOfferValidator::FromLambda([&asked](int32_t slot, int32_t index, Ref<System::Object>) {
         asked.push_back(std::to_string(slot) + ":" + std::to_string(index));
@@ -645,6 +658,8 @@ TEST_F(LevelRunTest, TheRunsHeroTakesAnOfferedGearOnlyWhenTheValidatorAllowsIt)
     EXPECT_FALSE(runtime->OfferGear(rig.hero, 1, 5, nullptr));
     EXPECT_TRUE(runtime->OfferGear(rig.hero, 4, 2, nullptr)) << "another slot equips nothing but is taken";
     EXPECT_EQ(asked, (std::vector<std::string>{"1:5", "4:2"}));
+    EXPECT_EQ(ContentLoader::get_GearSettings().Get(), settings.Get()) << "the equip time comes from the content's gear settings";
+    AssetRegistry::ClearCache();
 }
 
 TEST_F(LevelRunTest, ALevelWithoutAHeroSpawnsOneFromTheRegistrysHeroSlotOrRunsWithoutOne)
