@@ -1,4 +1,6 @@
 #include "game/presentation/worldmap/WorldMapCanvas.h"
+#include "game/presentation/worldmap/MapPager.h"
+#include "game/session/interfaces/MapSession.h"
 
 #include <algorithm>
 #include <string>
@@ -15,6 +17,8 @@
 #include "game/session/interfaces/SocialService.h"
 #include "game/services/plugins/NativeFileHelper.h"
 #include "game/presentation/settings/SettingsMenu.h"
+#include "game/presentation/worldmap/MenuPanel.h"
+#include "game/presentation/worldmap/SlidingPanel.h"
 #include "packages/ui-toolkit/core/Text.h"
 
 using RederEngine::Object;

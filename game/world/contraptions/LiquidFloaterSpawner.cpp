@@ -1,4 +1,5 @@
 #include "game/world/contraptions/LiquidFloaterSpawner.h"
+#include "game/world/contraptions/LiquidBody.h"
 
 #include <algorithm>
 #include "api/core/Debug.h"

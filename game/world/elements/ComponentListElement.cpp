@@ -1,4 +1,6 @@
 #include "game/world/elements/ComponentListElement.h"
+#include "game/characters/core/AnimStatePlayer.h"
+#include "game/characters/body/TriggerPairRelay.h"
 
 #include <cmath>
 #include <limits>

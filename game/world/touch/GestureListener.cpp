@@ -1,4 +1,5 @@
 #include "game/world/touch/GestureListener.h"
+#include "game/world/touch/HeroTouchControl.h"
 
 #include "engine/scripting/runtime/ClassRegistration.h"
 

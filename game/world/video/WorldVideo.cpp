@@ -1,4 +1,5 @@
 #include "game/world/video/WorldVideo.h"
+#include "game/world/content/ResourceSelector.h"
 #include "game/session/config/GameConfig.h"
 
 #include "api/core/Application.h"
