@@ -25,6 +25,18 @@ void ResetNewParticles(ParticleSystemParticles& particles, size_t n)
         particles.agePercent[i] = 0.0f;
     }
 }
+
+// A stopped system on a new object "Emitter" whose shape module emits from a mesh.
+ParticleSystem& StoppedMeshEmitter(GameObject*& owner)
+{
+    owner = CreateGameObject("Emitter", {"Transform"});
+    ParticleSystem& system = *static_cast<ParticleSystem*>(AddComponentUnchecked(*owner, TypeOf<ParticleSystem>()));
+    system.Stop(0);
+    ShapeModule& shape = system.GetModules().shape;
+    shape.enabled = true;
+    shape.type = kShapeMesh;
+    return system;
+}
 } // namespace
 
 TEST_F(ParticleRendererTest, TheMeshShapeEmitsFromAReadableMeshAndRefusesOthers)
@@ -90,12 +102,9 @@ TEST_F(ParticleRendererTest, AMeshEditedWhileTheShapeLeftTheMeshKindsIsRebuiltOn
 
 TEST_F(ParticleRendererTest, AScriptEmissionPlacesParticlesOnTheMeshAssignedSinceTheLastUpdate)
 {
-    GameObject* owner = CreateGameObject("Emitter", {"Transform"});
-    ParticleSystem& system = *static_cast<ParticleSystem*>(AddComponentUnchecked(*owner, TypeOf<ParticleSystem>()));
-    system.Stop(0);
+    GameObject* owner = nullptr;
+    ParticleSystem& system = StoppedMeshEmitter(owner);
     ShapeModule& shape = system.GetModules().shape;
-    shape.enabled = true;
-    shape.type = kShapeMesh;
     shape.placementMode = 2;
     const InstanceID mesh = MakeMesh(1).GetInstanceID();
     shape.m_Mesh.id = mesh;
@@ -129,12 +138,9 @@ TEST_F(ParticleRendererTest, AScriptEmissionPlacesParticlesOnTheMeshAssignedSinc
 // deletion, so an edit between updates neither copies the geometry nor leaves stale elements.
 TEST_F(ParticleRendererTest, AnEmittingSystemHoldsItsMeshOnlyWhileItEmitsAndHearsItsEditsAndDeletion)
 {
-    GameObject* owner = CreateGameObject("Emitter", {"Transform"});
-    ParticleSystem& system = *static_cast<ParticleSystem*>(AddComponentUnchecked(*owner, TypeOf<ParticleSystem>()));
-    system.Stop(0);
+    GameObject* owner = nullptr;
+    ParticleSystem& system = StoppedMeshEmitter(owner);
     ShapeModule& shape = system.GetModules().shape;
-    shape.enabled = true;
-    shape.type = kShapeMesh;
     shape.placementMode = 2;
     Mesh* mesh = &MakeMesh(1);
     const Vector3f quad[4] = {Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(0, 1, 0), Vector3f(1, 1, 0)};
@@ -203,12 +209,9 @@ TEST_F(ParticleRendererTest, ALoadedSystemResolvesItsShapeSourceOnce)
 // A destroyed system leaves the user list of its mesh, so the mesh's later edits reach no one.
 TEST_F(ParticleRendererTest, ADestroyedSystemLeavesItsMeshsUsersThoughAGeometryJobStillHoldsItsParticles)
 {
-    GameObject* owner = CreateGameObject("Emitter", {"Transform"});
-    ParticleSystem& system = *static_cast<ParticleSystem*>(AddComponentUnchecked(*owner, TypeOf<ParticleSystem>()));
-    system.Stop(0);
+    GameObject* owner = nullptr;
+    ParticleSystem& system = StoppedMeshEmitter(owner);
     ShapeModule& shape = system.GetModules().shape;
-    shape.enabled = true;
-    shape.type = kShapeMesh;
     Mesh& mesh = MakeMesh(1);
     shape.m_Mesh.id = mesh.GetInstanceID();
     system.EmitParticlesExternal(4);
