@@ -9,13 +9,13 @@ namespace S = RederEngine::SocialPlatforms;
 void OfflineUser::Authenticate(Ref<S::BoolCallback> callback)
 {
     if (callback)
-        callback->Invoke(false);
+        callback->Invoke(true);
 }
 
 void OfflineUser::Authenticate(Ref<S::AuthenticationCallback> callback)
 {
     if (callback)
-        callback->Invoke(false, System::String::get_Empty());
+        callback->Invoke(true, System::String::get_Empty());
 }
 
 void OfflineUser::add_Changed(Ref<SocialVisibilityHandler> handler)

@@ -9,7 +9,7 @@ class OfflineUser final : public System::Object, public RederEngine::SocialPlatf
 {
     REDER_CLASS(OfflineUser, System::Object);
     void ctor(Ref<System::String> id) { m_ID = id; }
-    // Fails at once, before the call returns.
+    // Succeeds at once, before the call returns.
     void Authenticate(Ref<RederEngine::SocialPlatforms::BoolCallback> callback) override;
     void Authenticate(Ref<RederEngine::SocialPlatforms::AuthenticationCallback> callback) override;
     bool get_authenticated() override { return false; }

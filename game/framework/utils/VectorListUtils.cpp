@@ -47,11 +47,12 @@ void TranslatePoints(List& points, Vector2 offset)
     MapEachPoint(points, [offset](int32_t, Vector2 p) { return p + offset; });
 }
 
-template<class F>
-Vector2 FoldPoints(VectorListUtils::Points& points, float start, F pick)
+template<class List, class F>
+Vector2 FoldPoints(List& points, float start, F pick)
 {
     Vector2 result{start, start};
-    for (int32_t i = 0; i < points.get_Count(); ++i)
+    const int32_t count = PointCount(points);
+    for (int32_t i = 0; i < count; ++i)
     {
         const Vector2 p = points[i];
         result = {pick(result.x, p.x), pick(result.y, p.y)};
@@ -83,15 +84,25 @@ Vector3 VectorListUtils::Centroid(Ref<System::Collections::Generic::List<Vector3
     return sum / static_cast<float>(points->get_Count());
 }
 
-Vector2 VectorListUtils::Min(Ref<Points> points)
+namespace
 {
-    return FoldPoints(*points, std::numeric_limits<float>::infinity(), [](float a, float b) { return b < a ? b : a; });
+template<class List>
+Vector2 LowestOf(List& points)
+{
+    return FoldPoints(points, std::numeric_limits<float>::infinity(), [](float a, float b) { return b < a ? b : a; });
 }
 
-Vector2 VectorListUtils::Max(Ref<Points> points)
+template<class List>
+Vector2 HighestOf(List& points)
 {
-    return FoldPoints(*points, -std::numeric_limits<float>::infinity(), [](float a, float b) { return b > a ? b : a; });
+    return FoldPoints(points, -std::numeric_limits<float>::infinity(), [](float a, float b) { return b > a ? b : a; });
 }
+} // namespace
+
+Vector2 VectorListUtils::Min(Ref<Points> points) { return LowestOf(*points); }
+Vector2 VectorListUtils::Min(Ref<PointArray> points) { return LowestOf(*points); }
+Vector2 VectorListUtils::Max(Ref<Points> points) { return HighestOf(*points); }
+Vector2 VectorListUtils::Max(Ref<PointArray> points) { return HighestOf(*points); }
 
 REDER_CLASS_BEGIN(VectorListUtils, "", "VectorListUtils")
     REDER_STATIC_METHOD_SIGNATURE(Spread, void(Ref<Points>, float, float));
@@ -102,6 +113,8 @@ REDER_CLASS_BEGIN(VectorListUtils, "", "VectorListUtils")
     REDER_STATIC_METHOD_SIGNATURE(Translate, void(Ref<PointArray>, Vector2));
     REDER_STATIC_METHOD_SIGNATURE(Centroid, Vector2(Ref<Points>));
     REDER_STATIC_METHOD_SIGNATURE(Centroid, Vector3(Ref<System::Collections::Generic::List<Vector3>>));
-    REDER_METHOD(Min);
-    REDER_METHOD(Max);
+    REDER_STATIC_METHOD_SIGNATURE(Min, Vector2(Ref<Points>));
+    REDER_STATIC_METHOD_SIGNATURE(Min, Vector2(Ref<PointArray>));
+    REDER_STATIC_METHOD_SIGNATURE(Max, Vector2(Ref<Points>));
+    REDER_STATIC_METHOD_SIGNATURE(Max, Vector2(Ref<PointArray>));
 REDER_CLASS_END()

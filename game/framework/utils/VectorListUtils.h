@@ -27,5 +27,7 @@ class VectorListUtils final : public System::Object
     static Vector3 Centroid(Ref<System::Collections::Generic::List<Vector3>> points);
     // Of no points: (+inf, +inf) and (-inf, -inf).
     static Vector2 Min(Ref<Points> points);
+    static Vector2 Min(Ref<PointArray> points);
     static Vector2 Max(Ref<Points> points);
+    static Vector2 Max(Ref<PointArray> points);
 };

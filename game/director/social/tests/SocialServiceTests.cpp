@@ -43,6 +43,11 @@ protected:
     {
         return S::BoolCallback::FromLambda([label](bool success) { s_Calls.push_back(std::string(label) + (success ? " true" : " false")); });
     }
+    static Ref<S::AuthenticationCallback> MessageRecorder(const char* label)
+    {
+        return S::AuthenticationCallback::FromLambda([label](bool success, Ref<System::String> message)
+                                                     { s_Calls.push_back(std::string(label) + (success ? " true " : " false ") + message->ToUtf8()); });
+    }
 
     Ref<PendingUser> user;
     Ref<SocialService> service;
@@ -131,13 +136,14 @@ TEST_F(SocialServiceTest, TheOfflineBackEndAnswersReportsAtOnceAndShowsTheNotice
     EXPECT_FALSE(MessageDialog::Current());
 }
 
-TEST_F(SocialServiceTest, OfflineUserSignInFailsBeforeTheCallReturns)
+TEST_F(SocialServiceTest, OfflineSignInSucceedsBeforeTheCallReturns)
 {
     Ref<OfflineUser> offline = New<OfflineUser>(Str("device"));
     offline->Authenticate(Recorder("user"));
+    offline->Authenticate(MessageRecorder("message"));
     Ref<OfflineSocialPlatform> platform = New<OfflineSocialPlatform>(Ref<S::LocalUserInterface>(offline.Get()));
     platform->Authenticate(platform->get_localUser(), Recorder("platform"));
-    EXPECT_EQ(s_Calls, (std::vector<std::string>{"user false", "platform true"}));
+    EXPECT_EQ(s_Calls, (std::vector<std::string>{"user true", "message true ", "platform true"}));
     EXPECT_EQ(offline->get_id()->ToUtf8(), "device");
 }
 

@@ -131,5 +131,13 @@ TEST(VectorListUtilsTest, CentroidAndBoundsOfNoPointsAreNotANumberAndInfinite)
     EXPECT_EQ(VectorListUtils::Centroid(points).x, 2.0f);
     EXPECT_EQ(VectorListUtils::Min(points).y, -2.0f);
     EXPECT_EQ(VectorListUtils::Max(points).x, 3.0f);
+
+    Ref<VectorListUtils::PointArray> array = VectorListUtils::PointArray::New(2);
+    (*array)[0] = {1.0f, 4.0f};
+    (*array)[1] = {3.0f, -2.0f};
+    EXPECT_EQ(VectorListUtils::Min(array).x, 1.0f);
+    EXPECT_EQ(VectorListUtils::Min(array).y, -2.0f);
+    EXPECT_EQ(VectorListUtils::Max(array).x, 3.0f);
+    EXPECT_EQ(VectorListUtils::Max(array).y, 4.0f);
 }
 } // namespace
