@@ -11,6 +11,7 @@
 #include "game/framework/pools/PrefabPool.h"
 #include "game/session/context/GameContext.h"
 #include "game/framework/pools/PoolSlot.h"
+#include "game/framework/kinds/HitInfo.h"
 
 using RederEngine::Object;
 
@@ -136,6 +137,14 @@ void ProjectileBase::OnHit(Ref<RederEngine::Component> target)
         hitEvent->Invoke(target);
     if (!piercing)
         Recycle();
+}
+
+void ProjectileBase::OnHit(Ref<HitInfo> info)
+{
+    Ref<RederEngine::Component> target;
+    if (info)
+        target = As<RederEngine::Component>(info->body);
+    OnHit(target);
 }
 
 void ProjectileBase::OnTriggerEnter2D(Ref<RederEngine::Collider2D> other)

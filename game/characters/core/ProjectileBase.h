@@ -60,10 +60,10 @@ class ProjectileBase : public DamageSource
     void Update();
     // The life countdown, then the facing; subclasses with their own frame call it.
     void StepLife(float deltaTime);
-    // Tells the hit listeners; a projectile that does not pierce is recycled. (The victim's report
-    // stays the damage source's.)
-    using DamageSource::OnHit;
+    // Tells the hit listeners; a projectile that does not pierce is recycled.
     void OnHit(Ref<RederEngine::Component> target);
+    // The victim's report: its body is the hit target.
+    void OnHit(Ref<HitInfo> info) override;
     // Touching a solid collider on an expiring layer ends the flight within one and a half frames.
     void OnTriggerEnter2D(Ref<RederEngine::Collider2D> other);
     void Recycle() { Finish(); }

@@ -249,6 +249,7 @@ TEST_F(DirectorTest, OnTheKioskProfileTheIntroClipCarriesTheDemoTextOverIt)
         SetUp();
         Ref<Localisation> texts = RederEngine::ScriptableObject::CreateInstanceGeneric<Localisation>();
         Ref<LocalisationLanguage> english = texts->AddLanguage();
+        english->entries = New<System::Collections::Generic::List<LocalisationEntry>>();
         english->language = Localisation::kEnglish;
         texts->defaultLanguage = Localisation::kEnglish;
         for (auto [key, text] : {std::pair{GameDirector::kDemoOverlayTitleKey, "Demo. "}, std::pair{GameDirector::kDemoOverlayLineKey, "Ask us to play on"}})

@@ -1,4 +1,5 @@
 #include "game/framework/kinds/ObjectKindTable.h"
+#include "game/framework/containers/SlotList.h"
 
 #include <functional>
 #include <thread>
@@ -72,6 +73,14 @@ int32_t ObjectKindTable::AddKind()
 void ObjectKindTable::RemoveKind(int32_t index)
 {
     kinds->set_Item(index, nullptr);
+}
+
+Ref<KindEntry> ObjectKindTable::GetKind(int32_t index)
+{
+    Ref<KindEntry> entry = kinds->get_Item(index);
+    if (entry.Get() == nullptr)
+        ThrowSlotListFreeSlot();
+    return entry;
 }
 
 Ref<KindEntry> ObjectKindTable::TryGetKind(int32_t index)
@@ -156,11 +165,11 @@ void RootKindSequence::Reset()
 
 bool ObjectKindTable::Relates(int32_t a, int32_t b)
 {
-    Ref<KindEntry> actor = kinds->get_Item(b);
-    Ref<KindEntry> target = kinds->get_Item(a);
+    Ref<KindEntry> actor = GetKind(b);
+    Ref<KindEntry> target = GetKind(a);
     // One alias step only: an alias of an alias is not followed.
     if (actor->alias >= 0)
-        actor = kinds->get_Item(actor->alias);
+        actor = GetKind(actor->alias);
     return actor->ActsOn(target->alias >= 0 ? target->alias : a);
 }
 

@@ -76,8 +76,8 @@ class ObjectKindTable final : public RederEngine::ScriptableObject
     // Fills the lowest free slot, else appends.
     int32_t AddKind();
     void RemoveKind(int32_t index);
-    // The entry of a slot; an index past the slots is the list's error, a free slot null.
-    Ref<KindEntry> GetKind(int32_t index) { return kinds->get_Item(index); }
+    // The entry of a slot; an index past the slots or a free slot is the slot list's error.
+    Ref<KindEntry> GetKind(int32_t index);
     // Null for an index that names no slot.
     Ref<KindEntry> TryGetKind(int32_t index);
     int32_t get_KindCount() { return kinds->get_Count(); }

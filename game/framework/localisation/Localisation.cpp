@@ -19,11 +19,6 @@ constexpr const char* kLocalisationLanguageNames[] = {
     "Thai",      "Turkish",  "Ukrainian", "Vietnamese", "ChineseSimplified", "ChineseTraditional", "Unknown"};
 } // namespace
 
-void LocalisationLanguage::ctor()
-{
-    entries = New<System::Collections::Generic::List<LocalisationEntry>>();
-}
-
 Ref<System::Collections::Generic::Dictionary<System::String, System::String>> LocalisationLanguage::Table()
 {
     if (textTable.Get() != nullptr)

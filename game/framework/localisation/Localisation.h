@@ -14,7 +14,6 @@ class LocalisationLanguage final : public System::Object
 {
     REDER_CLASS(LocalisationLanguage, System::Object);
 
-    void ctor();
     // KeyNotFoundException for a key the language lacks.
     Ref<System::String> GetText(Ref<System::String> key);
     // False with a null text for a null or missing key.
@@ -25,6 +24,7 @@ class LocalisationLanguage final : public System::Object
 
     int32_t language;
     bool noWordWrap;
+    // Authored; a language made at run time has none.
     Ref<System::Collections::Generic::List<LocalisationEntry>> entries;
     Ref<System::Collections::Generic::Dictionary<System::String, System::String>> textTable;
 

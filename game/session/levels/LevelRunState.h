@@ -30,7 +30,7 @@ class LevelRunState final : public System::Object
     Ref<Children> children;
     Ref<LevelRunState> parent;
     bool returned;
-    int32_t tallyC;
+    int32_t tallyC; // deliveries (LevelRuntime::CountDelivery)
     bool flagged;
     Ref<System::Collections::Generic::List<int32_t>> collectedSlots;
 };

@@ -75,7 +75,8 @@ void FollowerCompanion::Update()
 void FollowerElement::StartInLevel(Ref<LevelRuntime> runtime)
 {
     levelRuntime = runtime;
-    created = Create(runtime->get_SpaceRoot());
+    // A goal stands on the level root; a companion moves with the level's content.
+    created = Create(mode == kGoal ? runtime->get_Root() : runtime->get_ContentRoot());
     if (Ref<TriggerRelay> relay = As<TriggerRelay>(created); RederEngine::Object::OperatorBool(relay))
         relay->onTrigger = System::ActionOf<RederEngine::Collider2D>::Bind(Ref<FollowerElement>(this), &FollowerElement::Contact);
 }

@@ -882,7 +882,8 @@ void LevelRuntime::RaiseCharacterEvent(Ref<Character> character)
 
 void LevelRuntime::CountDelivery(Ref<LevelElement>, Ref<Character>)
 {
-    ++deliveryCount;
+    if (runState)
+        runState->tallyC += 1;
 }
 
 bool LevelRuntime::RegisterLibrary(Ref<PrefabSetAsset> library)
@@ -1022,7 +1023,6 @@ REDER_CLASS_BEGIN(LevelRuntime, "", "LevelRuntime")
     REDER_FIELD(partLibrary);
     REDER_FIELD(allowForeignLibraries);
     REDER_FIELD(registeredLibraries);
-    REDER_FIELD(deliveryCount);
     REDER_METHOD(SpawnRewardBurst);
     REDER_METHOD(RecordSecret);
     REDER_METHOD(ShowMarker);

@@ -359,9 +359,9 @@ class LevelRuntime final : public LevelElement, public LevelSpace
     // Adds the prefab set to the registered ones; the first time it prepares its parts and
     // answers true.
     bool RegisterLibrary(Ref<PrefabSetAsset> library);
-    // One more escorted character delivered by the element in this run.
+    // One more escorted character delivered in this run: the run state's delivery counter, which
+    // the run's results report and a resumed run carries.
     void CountDelivery(Ref<LevelElement> element, Ref<Character> character);
-    int32_t deliveryCount;
     Ref<System::ActionOf<Character>> characterEvent;
     int32_t characterEventCount;
     // The level's own prefab set, whether elements may bring others, and those registered.

@@ -27,6 +27,7 @@ protected:
 TEST_F(LanguageTableTest, ALaterEntryOfARepeatedKeyWinsAndNewEntriesWaitForClearTable)
 {
     Ref<LocalisationLanguage> language = New<LocalisationLanguage>();
+    language->entries = New<System::Collections::Generic::List<LocalisationEntry>>();
     language->entries->Add(Entry("a", "1"));
     language->entries->Add(Entry("b", "2"));
     language->entries->Add(Entry("a", "3"));
@@ -41,7 +42,7 @@ TEST_F(LanguageTableTest, ALaterEntryOfARepeatedKeyWinsAndNewEntriesWaitForClear
     EXPECT_EQ(text->ToUtf8(), "4");
 
     Ref<LocalisationLanguage> none = New<LocalisationLanguage>();
-    none->entries = nullptr;
+    EXPECT_EQ(none->entries.Get(), nullptr) << "a language made at run time has no list";
     EXPECT_FALSE(none->TryGetText(Str("a"), text)) << "a language without entries has an empty table";
     EXPECT_THROW(none->GetText(Str("a")), ThrownException);
 }

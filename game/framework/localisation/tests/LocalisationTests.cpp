@@ -23,6 +23,7 @@ protected:
     {
         Ref<LocalisationLanguage> language = asset->AddLanguage();
         language->language = number;
+        language->entries = New<System::Collections::Generic::List<LocalisationEntry>>();
         for (auto [key, text] : texts)
         {
             Ref<LocalisationEntry> entry = New<LocalisationEntry>();

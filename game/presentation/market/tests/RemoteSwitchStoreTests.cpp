@@ -52,6 +52,7 @@ protected:
         Ref<Localisation> localisation = Cast<Localisation>(RE::ScriptableObject::CreateInstance(RE::TypeOfClass<Localisation>()));
         localisation->current = New<LocalisationLanguage>();
         localisation->current->language = Localisation::kEnglish;
+        localisation->current->entries = New<System::Collections::Generic::List<LocalisationEntry>>();
         if (text)
         {
             Ref<LocalisationEntry> entry = New<LocalisationEntry>();

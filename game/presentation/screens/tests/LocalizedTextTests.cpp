@@ -25,6 +25,7 @@ protected:
         localisation = RE::ScriptableObject::CreateInstanceGeneric<Localisation>();
         english = localisation->AddLanguage();
         english->language = Localisation::kEnglish;
+        english->entries = New<System::Collections::Generic::List<LocalisationEntry>>();
         Add("title", "Welcome");
         localisation->current = english;
         StaticsOf<Localisation>().instance = localisation;

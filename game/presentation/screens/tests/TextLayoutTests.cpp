@@ -125,6 +125,7 @@ protected:
         TextLayoutTest::SetUp();
         Ref<Localisation> localisation = New<Localisation>();
         Ref<LocalisationLanguage> english = localisation->AddLanguage();
+        english->entries = New<System::Collections::Generic::List<LocalisationEntry>>();
         english->language = Localisation::kEnglish;
         Ref<LocalisationEntry> entry = New<LocalisationEntry>();
         entry->key = Str("hello");

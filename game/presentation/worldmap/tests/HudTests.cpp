@@ -282,6 +282,7 @@ TEST_F(HudTest, TheNameShowsTheMapsTitleOrItsAddress)
     Ref<Localisation> localisation = Cast<Localisation>(RederEngine::ScriptableObject::CreateInstance(RederEngine::TypeOfClass<Localisation>()));
     localisation->languages = New<List<LocalisationLanguage>>();
     Ref<LocalisationLanguage> english = New<LocalisationLanguage>();
+    english->entries = New<System::Collections::Generic::List<LocalisationEntry>>();
     english->language = Localisation::kEnglish;
     Ref<LocalisationEntry> title = New<LocalisationEntry>();
     title->key = Str("level_title_0.1.0.-1");

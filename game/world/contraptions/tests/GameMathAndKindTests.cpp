@@ -164,6 +164,10 @@ TEST_F(KindTableTest, RootKindsSkipAliasesInSlotOrderAndFreedSlotsAreReused)
     EXPECT_EQ(Cast<KindRoot>(first->get_Current()), nullptr);
     EXPECT_EQ(table->TryGetKind(6).Get(), nullptr);
     EXPECT_EQ(table->TryGetKind(99).Get(), nullptr);
+    // A freed slot is the slot list's error, never a null entry read through.
+    EXPECT_THROW(table->GetKind(6), ThrownException);
+    EXPECT_THROW(table->Relates(6, 0), ThrownException);
+    EXPECT_THROW(table->Relates(0, 6), ThrownException);
     EXPECT_EQ(table->AddKind(), 6) << "the lowest free slot";
     EXPECT_TRUE(table->GetKind(6)->HasName());
 }

@@ -6,6 +6,7 @@
 #include "api/physics2d/Collider2D.h"
 #include "game/characters/body/HealthMeter.h"
 #include "game/world/elements/FollowerElement.h"
+#include "game/session/levels/LevelRunState.h"
 #include "game/world/elements/tests/CreatureProbes.h"
 #include "game/services/assets/tests/RegistryEntry.h"
 #include "engine/core/logging/LogCapture.h"
@@ -88,24 +89,36 @@ TEST_F(FollowerTest, OnlyALossOfHealthSendsTheCompanionBack)
     EXPECT_FALSE(source->companion->IsFollowing()) << "nobody picks it up while it flies back";
 }
 
+TEST_F(FollowerTest, TheCompanionMovesWithTheLevelContentAndTheGoalStandsOnTheRoot)
+{
+    runtime->contentRoot = New<GameObject>(Str("content"))->get_transform();
+    runtime->contentRoot->SetParent(runtime->get_transform(), false);
+    Ref<FollowerElement> source = Element(FollowerElement::kSource, 4.0f);
+    Ref<FollowerElement> goal = Element(FollowerElement::kGoal, 9.0f);
+    EXPECT_EQ(source->companion->body->get_parent().Get(), runtime->contentRoot.Get());
+    EXPECT_EQ(goal->created->get_transform()->get_parent().Get(), runtime->get_Root().Get());
+}
+
 TEST_F(FollowerTest, AGoalCountsADeliveryEvenWhenTheSourceFinishedBefore)
 {
     Ref<FollowerElement> source = Element(FollowerElement::kSource, 4.0f);
     Ref<FollowerElement> goal = Element(FollowerElement::kGoal, 9.0f);
+    runtime->runState = New<LevelRunState>();
     EXPECT_EQ(goal->created->get_gameObject()->get_layer(), FollowerElement::kGoalLayer);
     source->Finish();
     EXPECT_FALSE(source->companion->get_gameObject()->get_activeSelf()) << "vanished";
     CreaturePlayerCalls().clear();
 
     goal->Contact(HeroCollider());
-    EXPECT_EQ(runtime->deliveryCount, 0) << "only a companion is delivered";
+    EXPECT_EQ(runtime->get_RunState()->tallyC, 0) << "only a companion is delivered";
     goal->Contact(source->companion->GetComponent<RederEngine::Collider2D>());
-    EXPECT_EQ(runtime->deliveryCount, 1);
+    EXPECT_EQ(runtime->get_RunState()->tallyC, 1);
     EXPECT_TRUE(goal->finished);
     EXPECT_EQ(CreaturePlayerCalls(), (std::vector<std::string>{"play 2", "variant 1"}));
     EXPECT_FALSE(goal->created->GetComponent<RederEngine::Collider2D>()->get_enabled());
     goal->Contact(source->companion->GetComponent<RederEngine::Collider2D>());
-    EXPECT_EQ(runtime->deliveryCount, 1) << "a finished goal counts no more";
+    EXPECT_EQ(runtime->get_RunState()->tallyC, 1) << "a finished goal counts no more";
+    EXPECT_EQ(New<LevelRunState>(runtime->get_RunState())->tallyC, 1) << "a copy of the run carries it";
 }
 TEST_F(FollowerTest, ThePairComesFromTheAssetRegistryAndAMissingEntryPlacesNothing)
 {

@@ -8,6 +8,8 @@
 #include "engine/scripting/runtime/ManagedTypes.h"
 #include "game/characters/core/tests/CreatureAttackWorld.h"
 #include "api/core/Time.h"
+#include "api/physics2d/Rigidbody2D.h"
+#include "game/framework/kinds/HitInfo.h"
 #include "game/characters/states/WalkToState.h"
 #include "game/world/level/LevelRuntime.h"
 #include "game/world/elements/LaunchRecycler.h"
@@ -235,6 +237,28 @@ TEST_F(SpawnerAndComponentTest, ALaunchedProjectileReportsItsHitsThroughTheLaunc
     again->OnHit(target);
     EXPECT_EQ(earlier, 0);
     EXPECT_EQ(hits.size(), 1u);
+}
+
+// A victim reports a hit to its damage source: the projectile tells the launcher with the
+// victim's body and, not piercing, goes back to the pool.
+TEST_F(SpawnerAndComponentTest, AVictimsHitReportReachesTheLauncherAndRecyclesTheProjectile)
+{
+    Ref<ProjectileLauncher> launcher = New<GameObject>(Str("launcher"))->AddComponent<ProjectileLauncher>();
+    launcher->origin = launcher->get_transform();
+    launcher->entries = System::Array<ProjectileLaunchEntry>::New(1);
+    (*launcher->entries)[0].projectile = MakeProjectilePrefab(1.0f);
+    std::vector<RederEngine::Component*> hits;
+    launcher->onProjectileHit = ProjectileHitHandler::FromLambda([&hits](Ref<RederEngine::Component> target, int32_t) { hits.push_back(target.Get()); });
+    launcher->Start();
+
+    Ref<ProjectileBase> copy = launcher->Launch((*launcher->entries)[0]);
+    ASSERT_TRUE(copy);
+    Ref<RederEngine::Rigidbody2D> victimBody = New<GameObject>(Str("victim"))->AddComponent<RederEngine::Rigidbody2D>();
+    Ref<DamageSource> source = copy;
+    source->OnHit(New<HitInfo>(3, victimBody));
+    ASSERT_EQ(hits.size(), 1u);
+    EXPECT_EQ(hits[0], victimBody.Get());
+    EXPECT_EQ(launcher->Launch((*launcher->entries)[0]).Get(), copy.Get()) << "the hit recycled the copy";
 }
 
 // A level stores both lists: a copy of each component keeps its entries.

@@ -67,6 +67,7 @@ TEST_F(LevelChoiceTest, TheQuestionAndItsButtonsShowTheirLocalisedTexts)
     Ref<Localisation> localisation = Cast<Localisation>(RederEngine::ScriptableObject::CreateInstance(RederEngine::TypeOfClass<Localisation>()));
     localisation->languages = New<System::Collections::Generic::List<LocalisationLanguage>>();
     Ref<LocalisationLanguage> english = New<LocalisationLanguage>();
+    english->entries = New<System::Collections::Generic::List<LocalisationEntry>>();
     english->language = Localisation::kEnglish;
     for (auto [key, text] : {std::pair{"choice.question", "Go on?"}, std::pair{"choice.go_on", "Yes"}})
     {
