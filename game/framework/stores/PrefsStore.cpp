@@ -60,6 +60,8 @@ Ref<RederEngine::Object> PrefsStore::GetObject(const Ref<System::String>& key, c
 
 void PrefsStore::SetObject(const Ref<System::String>& key, const Ref<System::Object>& value)
 {
+    if (value.Get() == nullptr)
+        ThrowNew<System::NullReferenceException>(Str("PrefsStore: no object to store"));
     const ManagedClass* klass = ManagedObjectClassOf(value.Get());
     const bool serializable = (klass->flags & kTypeAttributeSerializable) != 0;
     RederEngine::Debug::Log(Str(("PrefsStore: " + klass->fullName + (serializable ? " is" : " is not") + " serialisable").c_str()));

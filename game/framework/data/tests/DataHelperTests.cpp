@@ -150,6 +150,9 @@ TEST(PrefsStoreTest, AnObjectTheFormatterRefusesStoresNothing)
     Ref<RederEngine::Object> read = PrefsStore::GetObject(Str("prefs-object-set"), table);
     ASSERT_TRUE(Is<EntryTable>(read));
     EXPECT_NE(read.Get(), table.Get()) << "a copy of the default";
+
+    EXPECT_THROW(PrefsStore::SetObject(Str("prefs-object-null"), nullptr), ThrownException);
+    EXPECT_FALSE(RederEngine::PlayerPrefs::HasKey(Str("prefs-object-null")));
 }
 
 class NamedStopwatchTest : public testing::Test
