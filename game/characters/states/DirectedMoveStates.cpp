@@ -122,7 +122,7 @@ bool SwoopChaseState::UpdateState()
     return true;
 }
 
-void SwoopChaseState::OnDrawGizmos()
+void SwoopChaseState::DrawGizmos()
 {
     RederEngine::Gizmos::set_color({1.0f, 0.0f, 0.0f, 1.0f});
     RederEngine::Gizmos::DrawWireSphere(character->get_Model()->get_position(), reachDistance);
@@ -147,7 +147,7 @@ REDER_CLASS_BEGIN(DirectedMoveState, "", "DirectedMoveState")
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(SwoopChaseState, "", "SwoopChaseState")
-    REDER_METHOD(OnDrawGizmos);
+    REDER_METHOD(DrawGizmos);
     REDER_FIELD(reachState);
     REDER_FIELD(companionState);
     REDER_FIELD(chaseAnimState);

@@ -36,7 +36,7 @@ class SwoopChaseState final : public CharacterState
     bool TryStart() override;
     bool UpdateState() override;
     // Red: the reach around the model.
-    void OnDrawGizmos();
+    void DrawGizmos();
 
     Ref<CharacterState> reachState;
     Ref<CharacterState> companionState;
