@@ -628,6 +628,10 @@ bool JobQueue::ExecuteJob(JobNode* job, uint64_t completionVersion, uint32_t dec
         return false;
     }
 
+    // A combined group's fence list goes before its waiters wake: a worker the system pauses
+    // between the two would otherwise hold the waiter's frame memory for frames.
+    if (remaining == 0)
+        FreeDependencies(group);
     ReleaseWaiters(static_cast<JobNode*>(group->jobs.TakeAndSetVersion(completionVersion)),
                    t_Runner.queue == this && t_Runner.waitedGroup != group);
     if (remaining == 0)
