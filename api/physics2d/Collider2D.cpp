@@ -1,6 +1,8 @@
 #include "api/physics2d/Collider2D.h"
 
 #include <bit>
+#include "api/physics2d/Collision2D.h"
+#include "api/physics2d/Physics2D.h"
 #include "api/physics2d/Rigidbody2D.h"
 #include "engine/physics2d/bindings/Physics2DABI.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
@@ -40,6 +42,11 @@ Bounds Collider2D::get_bounds()
 }
 
 void Collider2D::set_sharedMaterial(Ref<PhysicsMaterial2D> value) { InternalCall<icall::Collider2D_set_sharedMaterial>()(this, value.Get()); }
+
+int32_t Collider2D::GetContacts(Ref<System::Array<ContactPoint2D>> contacts)
+{
+    return Physics2D::GetColliderContacts(this, ContactFilter2D{}.AcceptAll(), contacts);
+}
 
 bool Collider2D::OverlapPoint(Vector2 point)
 {
@@ -91,6 +98,7 @@ REDER_CLASS_BEGIN(Collider2D, "RederEngine", "Collider2D")
     REDER_METHOD(get_bounds);
     REDER_METHOD(set_sharedMaterial);
     REDER_METHOD(OverlapPoint);
+    REDER_METHOD(GetContacts);
     REDER_INTERNAL_CALL_SITE(icall::Collider2D_get_isTrigger);
     REDER_INTERNAL_CALL_SITE(icall::Collider2D_set_isTrigger);
     REDER_INTERNAL_CALL_SITE(icall::Collider2D_get_offset_Injected);

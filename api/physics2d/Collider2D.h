@@ -10,6 +10,7 @@
 namespace RederEngine
 {
 class Rigidbody2D;
+struct ContactPoint2D;
 
 class PhysicsMaterial2D final : public Object
 {
@@ -29,6 +30,8 @@ class Collider2D : public Behaviour
     Bounds get_bounds();
     void set_sharedMaterial(Ref<PhysicsMaterial2D> value);
     bool OverlapPoint(Vector2 point);
+    // This collider's touching contacts, seen from its side; at most contacts.Length points.
+    int32_t GetContacts(Ref<System::Array<ContactPoint2D>> contacts);
 };
 
 class CircleCollider2D final : public Collider2D

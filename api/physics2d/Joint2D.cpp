@@ -164,6 +164,9 @@ REDER_CLASS_BEGIN(SliderJoint2D, "RederEngine", "SliderJoint2D")
     REDER_INTERNAL_CALL_SITE(icall::SliderJoint2D_get_jointSpeed);
 REDER_CLASS_END()
 
+REDER_CLASS_BEGIN(FixedJoint2D, "RederEngine", "FixedJoint2D")
+REDER_CLASS_END()
+
 REDER_CLASS_BEGIN(SpringJoint2D, "RederEngine", "SpringJoint2D")
     REDER_METHOD(set_autoConfigureDistance);
     REDER_METHOD(set_distance);

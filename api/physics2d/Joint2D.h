@@ -89,6 +89,12 @@ class SliderJoint2D final : public AnchoredJoint2D
     float get_jointSpeed();
 };
 
+// Holds the two bodies at the relative pose it was built with.
+class FixedJoint2D final : public AnchoredJoint2D
+{
+    REDER_CLASS(FixedJoint2D, AnchoredJoint2D);
+};
+
 class SpringJoint2D final : public AnchoredJoint2D
 {
     REDER_CLASS(SpringJoint2D, AnchoredJoint2D);

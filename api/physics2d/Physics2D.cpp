@@ -216,6 +216,11 @@ int32_t Physics2D::GetRigidbodyContacts(Ref<Rigidbody2D> rigidbody, ContactFilte
     return InternalCall<icall::Physics2D_GetRigidbodyContacts_Injected>()(rigidbody.Get(), QueryFilter2D(contactFilter), contacts.Get());
 }
 
+int32_t Physics2D::GetColliderContacts(Ref<Collider2D> collider, ContactFilter2D contactFilter, Ref<System::Array<ContactPoint2D>> contacts)
+{
+    return InternalCall<icall::Physics2D_GetColliderContacts_Injected>()(collider.Get(), QueryFilter2D(contactFilter), contacts.Get());
+}
+
 using Ray2DResults = Ref<System::Array<RaycastHit2D>>;
 
 REDER_CLASS_BEGIN(Physics2D, "RederEngine", "Physics2D")
@@ -269,5 +274,6 @@ REDER_CLASS_BEGIN(Physics2D, "RederEngine", "Physics2D")
     REDER_INTERNAL_CALL_SITE(icall::Physics2D_OverlapPointAll_Internal_Injected);
     REDER_INTERNAL_CALL_SITE(icall::Physics2D_OverlapCircleAll_Internal_Injected);
     REDER_INTERNAL_CALL_SITE(icall::Physics2D_GetRigidbodyContacts_Injected);
+    REDER_INTERNAL_CALL_SITE(icall::Physics2D_GetColliderContacts_Injected);
 REDER_CLASS_END()
 } // namespace RederEngine

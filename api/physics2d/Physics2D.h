@@ -67,5 +67,6 @@ class Physics2D final : public System::Object
     static Ref<System::Array<Collider2D>> OverlapCircleAll(PhysicsScene2D scene, Vector2 point, float radius, ContactFilter2D contactFilter);
     static int32_t GetContacts(Ref<Rigidbody2D> rigidbody, ContactFilter2D contactFilter, Ref<System::Array<ContactPoint2D>> contacts);
     static int32_t GetRigidbodyContacts(Ref<Rigidbody2D> rigidbody, ContactFilter2D contactFilter, Ref<System::Array<ContactPoint2D>> contacts);
+    static int32_t GetColliderContacts(Ref<Collider2D> collider, ContactFilter2D contactFilter, Ref<System::Array<ContactPoint2D>> contacts);
 };
 } // namespace RederEngine

@@ -30,6 +30,7 @@ REDER_ASSEMBLY_BEGIN(RegisterRederEnginePhysics2DModule)
     REDER_ASSEMBLY_CLASS(RederEngine::AnchoredJoint2D);
     REDER_ASSEMBLY_CLASS(RederEngine::HingeJoint2D);
     REDER_ASSEMBLY_CLASS(RederEngine::SliderJoint2D);
+    REDER_ASSEMBLY_CLASS(RederEngine::FixedJoint2D);
     REDER_ASSEMBLY_CLASS(RederEngine::SpringJoint2D);
     REDER_ASSEMBLY_CLASS(RederEngine::Collision2D);
     REDER_ASSEMBLY_CLASS(RederEngine::Physics2D);

@@ -593,11 +593,14 @@ Collider2D* PhysicsQuery2D::OverlapCircle_Binding(PhysicsSceneHandle2D scene, co
     return results.empty() ? nullptr : results[0];
 }
 
-int32_t PhysicsQuery2D::GetRigidbodyContacts_Binding(const Rigidbody2D& rigidbody, const ContactFilter& filter, ScriptingContactPoint2D* results,
-                                                     int32_t capacity)
+namespace
+{
+// Writes the touching, non-trigger contacts of the pairs the side test picks, seen from that side.
+template<class IsOwnSide>
+int32_t WriteSideContacts2D(GameObject* gameObject, const ContactFilter& filter, ScriptingContactPoint2D* results, int32_t capacity,
+                            IsOwnSide isOwnSide)
 {
     PhysicsManager2D* manager = GetPhysicsManager2DInstance();
-    GameObject* gameObject = rigidbody.GetGameObjectPtr();
     if (results == nullptr || capacity <= 0 || manager == nullptr || gameObject == nullptr)
         return 0;
     PhysicsScene2D* scene = manager->GetPhysicsScene(*gameObject);
@@ -610,9 +613,10 @@ int32_t PhysicsQuery2D::GetRigidbodyContacts_Binding(const Rigidbody2D& rigidbod
     for (int32_t i = 0; i < contacts.GetPairCount() && written < capacity; ++i)
     {
         const ContactPair2D& pair = *contacts.GetPair(i);
-        if (pair.isTrigger || pair.touchingCount == 0 || (pair.rigidbodyA != &rigidbody && pair.rigidbodyB != &rigidbody))
+        const bool sideA = isOwnSide(pair, true);
+        if (pair.isTrigger || pair.touchingCount == 0 || (!sideA && !isOwnSide(pair, false)))
             continue;
-        bool fromB = pair.rigidbodyA != &rigidbody;
+        bool fromB = !sideA;
         if (!PassesLayerAndDepth2D(sanitised, *(fromB ? pair.colliderA : pair.colliderB)))
             continue;
         ContactReportIds2D ids = GetContactReportIds2D(pair, fromB);
@@ -624,6 +628,21 @@ int32_t PhysicsQuery2D::GetRigidbodyContacts_Binding(const Rigidbody2D& rigidbod
         }
     }
     return written;
+}
+} // namespace
+
+int32_t PhysicsQuery2D::GetRigidbodyContacts_Binding(const Rigidbody2D& rigidbody, const ContactFilter& filter, ScriptingContactPoint2D* results,
+                                                     int32_t capacity)
+{
+    return WriteSideContacts2D(rigidbody.GetGameObjectPtr(), filter, results, capacity,
+                               [&](const ContactPair2D& pair, bool a) { return (a ? pair.rigidbodyA : pair.rigidbodyB) == &rigidbody; });
+}
+
+int32_t PhysicsQuery2D::GetColliderContacts_Binding(const Collider2D& collider, const ContactFilter& filter, ScriptingContactPoint2D* results,
+                                                    int32_t capacity)
+{
+    return WriteSideContacts2D(collider.GetGameObjectPtr(), filter, results, capacity,
+                               [&](const ContactPair2D& pair, bool a) { return (a ? pair.colliderA : pair.colliderB) == &collider; });
 }
 
 bool PhysicsManager2D::GetRayIntersection(PhysicsSceneHandle2D scene, const Ray& ray, int32_t layerMask, RaycastHit2D& hit, float distance)

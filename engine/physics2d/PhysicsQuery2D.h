@@ -60,6 +60,9 @@ public:
     // The touching, non-trigger contacts of the body, seen from its side, at most capacity points.
     static int32_t GetRigidbodyContacts_Binding(const Rigidbody2D& rigidbody, const ContactFilter& filter, ScriptingContactPoint2D* results,
                                                 int32_t capacity);
+    // The same for one collider: only the pairs it is part of, seen from its side.
+    static int32_t GetColliderContacts_Binding(const Collider2D& collider, const ContactFilter& filter, ScriptingContactPoint2D* results,
+                                               int32_t capacity);
     static Collider2D* OverlapPoint_Binding(PhysicsSceneHandle2D scene, const Vector2f& point, const ContactFilter& filter);
     static void OverlapPointAll_Binding(PhysicsSceneHandle2D scene, const Vector2f& point, const ContactFilter& filter,
                                         dynamic_array<Collider2D*>& results);

@@ -8,7 +8,7 @@
 #include "game/sample/DropWatcher3D.h"
 #include "game/sample/ProbeReporter.h"
 #include "game/sample/StreamingProbe.h"
-#include "game/sample/PrefabSpawner.h"
+#include "game/sample/PrefabPlacer.h"
 #include "game/sample/ResourceReporter.h"
 #include "game/sample/LocalisationProbe.h"
 #include "game/sample/TileSetProbe.h"
@@ -45,7 +45,7 @@ REDER_ASSEMBLY_BEGIN(RegisterGameSampleAssembly)
     REDER_ASSEMBLY_CLASS(DropWatcher);
     REDER_ASSEMBLY_CLASS(DropWatcher3D);
     REDER_ASSEMBLY_CLASS(CrateReporter);
-    REDER_ASSEMBLY_CLASS(PrefabSpawner);
+    REDER_ASSEMBLY_CLASS(PrefabPlacer);
     REDER_ASSEMBLY_CLASS(ResourceReporter);
     REDER_ASSEMBLY_CLASS(LocalisationProbe);
     REDER_ASSEMBLY_CLASS(TileSetProbe);

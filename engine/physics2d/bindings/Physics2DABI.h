@@ -172,6 +172,10 @@ REDER_INTERNAL_CALL_ABI(Physics2D_OverlapCircleAll_Internal_Injected, "RederEngi
 REDER_INTERNAL_CALL_ABI(Physics2D_GetRigidbodyContacts_Injected, "RederEngine.Physics2D::GetRigidbodyContacts_Injected",
                         "(RederEngine.Rigidbody2D," REDER_P2D_FILTER ",RederEngine.ContactPoint2D[])",
                         int32_t(System::Object* rigidbody, const ContactFilter2DABI* filter, System::ArrayBase* contacts));
+// The same for one collider's own pairs.
+REDER_INTERNAL_CALL_ABI(Physics2D_GetColliderContacts_Injected, "RederEngine.Physics2D::GetColliderContacts_Injected",
+                        "(RederEngine.Collider2D," REDER_P2D_FILTER ",RederEngine.ContactPoint2D[])",
+                        int32_t(System::Object* collider, const ContactFilter2DABI* filter, System::ArrayBase* contacts));
 
 // ---- Component calls of one shape: self plus one value.
 #define REDER_P2D_VALUE_GET(Class, Name, Type, ManagedType)                                                                              \

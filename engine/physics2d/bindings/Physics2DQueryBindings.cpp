@@ -185,6 +185,15 @@ int32_t GetRigidbodyContacts(System::Object* rigidbody, const ContactFilter2DABI
     view.Finish();
     return count;
 }
+
+int32_t GetColliderContacts(System::Object* collider, const ContactFilter2DABI* filter, System::ArrayBase* contacts)
+{
+    const Collider2D& own = static_cast<Collider2D&>(GetRequiredNativeArgument(collider, "collider"));
+    ArrayOutView<ScriptingContactPoint2D> view(contacts, "ContactPoint2D");
+    const int32_t count = PhysicsQuery2D::GetColliderContacts_Binding(own, QueryFilter(filter), view.Data(), view.Capacity());
+    view.Finish();
+    return count;
+}
 } // namespace physics2d_query_bindings
 
 void RegisterPhysicsScene2DInternalCalls()
@@ -216,4 +225,5 @@ void RegisterPhysics2DClassInternalCalls()
     RegisterInternalCall<icall::Physics2D_OverlapPointAll_Internal_Injected>(&OverlapPointAll);
     RegisterInternalCall<icall::Physics2D_OverlapCircleAll_Internal_Injected>(&OverlapCircleAll);
     RegisterInternalCall<icall::Physics2D_GetRigidbodyContacts_Injected>(&GetRigidbodyContacts);
+    RegisterInternalCall<icall::Physics2D_GetColliderContacts_Injected>(&GetColliderContacts);
 }

@@ -89,14 +89,25 @@ void ContactAccumulator::BeginStep()
 
 void ContactAccumulator::AddContacts(Ref<RederEngine::Rigidbody2D> body, Vector2 up)
 {
+    AddQueriedContacts([&](Ref<System::Array<RederEngine::ContactPoint2D>> points) { return body->GetContacts(points); }, up);
+}
+
+void ContactAccumulator::AddContacts(Ref<RederEngine::Collider2D> collider, Vector2 up)
+{
+    AddQueriedContacts([&](Ref<System::Array<RederEngine::ContactPoint2D>> points) { return collider->GetContacts(points); }, up);
+}
+
+template<class Query>
+void ContactAccumulator::AddQueriedContacts(Query query, Vector2 up)
+{
     if (!scratch)
         scratch = System::Array<RederEngine::ContactPoint2D>::New(kScratchContacts);
-    int32_t count = body->GetContacts(scratch);
+    int32_t count = query(scratch);
     // A full buffer may have cut the list short: grow it and ask again.
     while (count == scratch->get_Length())
     {
         scratch = System::Array<RederEngine::ContactPoint2D>::New(scratch->get_Length() * 2);
-        count = body->GetContacts(scratch);
+        count = query(scratch);
     }
     for (int32_t i = 0; i < count; ++i)
     {
@@ -108,7 +119,7 @@ void ContactAccumulator::AddContacts(Ref<RederEngine::Rigidbody2D> body, Vector2
     }
 }
 
-void ContactAccumulator::AddCollisionContacts(Ref<RederEngine::Collision> collision, Vector2 up)
+void ContactAccumulator::AddContacts(Ref<RederEngine::Collision> collision, Vector2 up)
 {
     Ref<System::Array<RederEngine::ContactPoint>> points = collision->get_contacts();
     for (int32_t i = 0; i < points->get_Length(); ++i)
@@ -172,7 +183,8 @@ REDER_CLASS_BEGIN(ContactAccumulator, "", "ContactAccumulator")
     REDER_METHOD(get_IsRecording);
     REDER_METHOD(SetRecording);
     REDER_METHOD(BeginStep);
-    REDER_METHOD(AddContacts);
-    REDER_METHOD(AddCollisionContacts);
+    REDER_METHOD_SIGNATURE(AddContacts, void(Ref<RederEngine::Rigidbody2D>, RederEngine::Vector2));
+    REDER_METHOD_SIGNATURE(AddContacts, void(Ref<RederEngine::Collider2D>, RederEngine::Vector2));
+    REDER_METHOD_SIGNATURE(AddContacts, void(Ref<RederEngine::Collision>, RederEngine::Vector2));
     REDER_METHOD(AddContact);
 REDER_CLASS_END()

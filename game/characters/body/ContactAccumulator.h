@@ -46,8 +46,10 @@ class ContactAccumulator final : public System::Object
     void SetRecording(bool on);
     void BeginStep();
     void AddContacts(Ref<RederEngine::Rigidbody2D> body, RederEngine::Vector2 up);
+    // Only the contacts of this one collider of a body.
+    void AddContacts(Ref<RederEngine::Collider2D> collider, RederEngine::Vector2 up);
     // A 3D collision's contacts, their points and normals reduced to x and y.
-    void AddCollisionContacts(Ref<RederEngine::Collision> collision, RederEngine::Vector2 up);
+    void AddContacts(Ref<RederEngine::Collision> collision, RederEngine::Vector2 up);
     void AddContact(ColliderRef collider, RederEngine::Vector2 point, RederEngine::Vector2 normal, RederEngine::Vector2 up);
 
     float minGroundNormal;
@@ -62,4 +64,9 @@ class ContactAccumulator final : public System::Object
     Ref<System::Collections::Generic::List<RecordedContact>> currentContacts;
     Ref<System::Collections::Generic::List<RecordedContact>> previousContacts;
     Ref<System::Array<RederEngine::ContactPoint2D>> scratch;
+
+private:
+    // Reads through the query into the scratch buffer, grown until the list fits, and adds them.
+    template<class Query>
+    void AddQueriedContacts(Query query, RederEngine::Vector2 up);
 };

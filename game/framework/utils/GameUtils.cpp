@@ -218,7 +218,7 @@ void GameUtils::SetLocalZ(Ref<Transform> transform, float z)
     transform->set_localPosition(position);
 }
 
-void GameUtils::MatchConnectedAnchor(Ref<RederEngine::AnchoredJoint2D> joint, Ref<RederEngine::Rigidbody2D> body)
+void GameUtils::AlignConnectedAnchor(Ref<RederEngine::AnchoredJoint2D> joint, Ref<RederEngine::Rigidbody2D> body)
 {
     const Vector2 anchor = joint->get_anchor();
     const Vector3 world = body->get_transform()->TransformPoint(Vector3{anchor.x, anchor.y, 0.0f});
@@ -315,7 +315,7 @@ REDER_CLASS_BEGIN(GameUtils, "", "GameUtils")
     REDER_METHOD(DrawTrajectory);
     REDER_METHOD(PlayAnimation);
     REDER_METHOD(CrossFadeAnimation);
-    REDER_METHOD(MatchConnectedAnchor);
+    REDER_METHOD(AlignConnectedAnchor);
     REDER_METHOD(RayToWorld);
     REDER_METHOD(RayToLocal);
     REDER_METHOD(RayPlaneLocal);

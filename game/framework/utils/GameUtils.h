@@ -81,7 +81,7 @@ class GameUtils final : public System::Object
     static void SetLocalAngleX(Ref<RederEngine::Transform> transform, float angle);
     static void SetLocalAngleY(Ref<RederEngine::Transform> transform, float angle);
     static void SetLocalZ(Ref<RederEngine::Transform> transform, float z);
-    static void MatchConnectedAnchor(Ref<RederEngine::AnchoredJoint2D> joint, Ref<RederEngine::Rigidbody2D> body);
+    static void AlignConnectedAnchor(Ref<RederEngine::AnchoredJoint2D> joint, Ref<RederEngine::Rigidbody2D> body);
 
     static RederEngine::Ray RayToWorld(Ref<RederEngine::Transform> transform, RederEngine::Ray ray);
     static RederEngine::Ray RayToLocal(Ref<RederEngine::Transform> transform, RederEngine::Ray ray);

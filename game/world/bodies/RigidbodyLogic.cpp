@@ -4,6 +4,7 @@
 #include "api/physics2d/Joint2D.h"
 #include "api/physics2d/Physics2D.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
+#include "game/framework/utils/GameUtils.h"
 #include "engine/scripting/runtime/ManagedTypes.h"
 #include "game/session/wiring/ElementMenuAttribute.h"
 #include "game/session/wiring/ObjectWiring.h"
@@ -125,17 +126,10 @@ void RigidbodyOperationsElement::JoinTo(Ref<Rigidbody2D> other)
 {
     if (!Object::OperatorBool(other))
         ThrowNew<System::NullReferenceException>(Str("a joint needs a connected body"));
-    // The 2D API offers no plain anchored joint: a hinge held at its angle stands in for one.
-    Ref<RederEngine::HingeJoint2D> joint = Body()->get_gameObject()->AddComponent<RederEngine::HingeJoint2D>();
+    Ref<RederEngine::FixedJoint2D> joint = Body()->get_gameObject()->AddComponent<RederEngine::FixedJoint2D>();
     joint->set_autoConfigureConnectedAnchor(false);
     joint->set_connectedBody(other);
-    RederEngine::JointAngleLimits2D limits{};
-    joint->set_limits(limits);
-    joint->set_useLimits(true);
-    const Vector2 world = body->GetRelativePoint(joint->get_anchor());
-    const Vector3 local = other->get_transform()->InverseTransformPoint({world.x, world.y, 0.0f});
-    const Vector3 scale = other->get_transform()->get_localScale();
-    joint->set_connectedAnchor({local.x / scale.x, local.y / scale.y});
+    GameUtils::AlignConnectedAnchor(joint, body);
 }
 
 Ref<RederEngine::Transform> RigidbodyOperationsElement::GetReferenceTransform(Ref<LevelSpace> space)

@@ -33,6 +33,7 @@ void RegisterContraptionClasses(ManagedAssemblyBuilder& assembly)
     REDER_ASSEMBLY_CLASS(RopeAttachmentElement);
     REDER_ASSEMBLY_CLASS(SwitchableRopeElement);
     REDER_ASSEMBLY_CLASS(RopeEffects);
+    REDER_ASSEMBLY_CLASS(RopeEffectTiming);
     REDER_ASSEMBLY_CLASS(RunningRopeEffect);
     REDER_ASSEMBLY_CLASS(RopeEffectElement);
     REDER_ASSEMBLY_CLASS(ConveyorContact);

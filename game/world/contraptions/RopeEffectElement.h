@@ -11,11 +11,28 @@ class RopeEffects final : public System::Object
     Ref<RederEngine::GameObject> hideEffect;
 };
 
+// The timing record an effect instance keeps on itself: made the first time the instance is taken
+// from the pool (how long its particles last is measured then), restarted at every play.
+class RopeEffectTiming final : public RederEngine::MonoBehaviour
+{
+    REDER_CLASS(RopeEffectTiming, RederEngine::MonoBehaviour);
+    // The instance's record, made and measured on its first take; restarted now.
+    static Ref<RopeEffectTiming> Prepare(Ref<RederEngine::GameObject> instance);
+    // The longest of its systems' start delay, duration and particle lifetime; endless when one loops.
+    void Measure();
+    void Restart();
+    bool get_IsAlive();
+
+    float lifetime;
+    float startTime;
+};
+
 class RunningRopeEffect final : public System::Object
 {
     REDER_CLASS(RunningRopeEffect, System::Object);
     Ref<RederEngine::GameObject> instance;
     Ref<RederEngine::GameObject> prefab;
+    Ref<RopeEffectTiming> timing;
 };
 
 class RopeEffectElement final : public RopeAttachmentElement

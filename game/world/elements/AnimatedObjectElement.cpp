@@ -174,7 +174,7 @@ void AnimatedObjectElement::ConnectBody(Ref<Rigidbody2D> body, Ref<Rigidbody2D> 
     Ref<RederEngine::HingeJoint2D> joint = body->get_gameObject()->AddComponent<RederEngine::HingeJoint2D>();
     joint->set_autoConfigureConnectedAnchor(false);
     joint->set_connectedBody(otherBody);
-    GameUtils::MatchConnectedAnchor(joint, body);
+    GameUtils::AlignConnectedAnchor(joint, body);
     body->set_bodyType(RederEngine::RigidbodyType2D::Dynamic);
 }
 

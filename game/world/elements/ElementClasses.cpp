@@ -48,7 +48,9 @@
 #include "game/world/elements/PoolSpawnElement.h"
 #include "game/world/elements/PoolSpawners.h"
 #include "game/world/elements/PooledSpawnerElement.h"
-#include "game/world/elements/PrefabSpawnerElement.h"
+#include "game/world/elements/PhysicalBodyElement.h"
+#include "game/world/elements/PrefabSpawner.h"
+#include "game/world/elements/SceneChangeElement.h"
 #include "game/world/elements/PresentationElements.h"
 #include "game/world/elements/PressButton.h"
 #include "game/world/elements/PressureButtonRecord.h"
@@ -179,10 +181,13 @@ void RegisterElementClasses(ManagedAssemblyBuilder& assembly)
     REDER_ASSEMBLY_CLASS(WalkingCreatureSpawner);
     REDER_ASSEMBLY_CLASS(AnimatorAttachment);
     REDER_ASSEMBLY_VALUE_TYPE(ImpactThreshold);
+    REDER_ASSEMBLY_CLASS(PhysicalBody);
+    REDER_ASSEMBLY_CLASS(PhysicalBodyElement);
     REDER_ASSEMBLY_CLASS(CollisionRelay);
     REDER_ASSEMBLY_CLASS(ImpactSensor);
     REDER_ASSEMBLY_CLASS(SimpleElementBase);
-    REDER_ASSEMBLY_CLASS(PrefabSpawnerElement);
+    REDER_ASSEMBLY_CLASS(PrefabSpawner);
+    REDER_ASSEMBLY_CLASS(SceneChangeElement);
     REDER_ASSEMBLY_CLASS(DamageSensor);
     REDER_ASSEMBLY_CLASS(CurveHolder);
     REDER_ASSEMBLY_VALUE_TYPE(CurveKeyPresets);

@@ -79,15 +79,11 @@ void ImpactSensor::ctor()
     (*thresholds)[0] = ImpactThreshold{5.0f, 0};
 }
 
-void ImpactSensor::StartInSpace(Ref<LevelSpace>)
+void ImpactSensor::StartInSpace(Ref<LevelSpace> space)
 {
-    bodyObject = New<RederEngine::GameObject>(Str("ImpactSensorBody"));
-    bodyObject->get_transform()->SetParent(get_transform(), false);
+    PhysicalBodyElement::StartInSpace(space);
     PrepareThresholds();
-    // The made body has no collider of its own: a sensor placed with its own collider hears that
-    // collider's collisions, so that something in the level can strike it.
-    const bool ownCollider = RederEngine::Object::OperatorBool(GetComponent<RederEngine::Collider2D>());
-    (ownCollider ? get_gameObject() : bodyObject)->AddComponent<CollisionRelay>()->sensor = this;
+    bodyObject->AddComponent<CollisionRelay>()->sensor = this;
 }
 
 void ImpactSensor::PrepareThresholds()
@@ -157,7 +153,6 @@ REDER_CLASS_BEGIN(ImpactSensor, "", "ImpactSensor")
     REDER_ATTRIBUTE(ElementMenuAttribute);
     REDER_FIELD(thresholds);
     REDER_FIELD(extra);
-    REDER_FIELD(bodyObject);
     REDER_FIELD_ACCESS(contacts, kFieldPrivate);
     REDER_CONSTRUCTOR(void());
     REDER_METHOD(StartInSpace);

@@ -4,6 +4,7 @@
 #include "api/physics2d/Collision2D.h"
 #include "api/physics2d/Collider2D.h"
 #include "engine/scripting/runtime/ManagedGenericDelegates.h"
+#include "game/world/elements/PhysicalBodyElement.h"
 #include "game/world/elements/PlacedPointElements.h"
 
 class ImpactSensor;
@@ -46,10 +47,10 @@ class CollisionRelay final : public RederEngine::MonoBehaviour
 
 // The strength of an entering collision (the largest squared normal speed over its contacts)
 // fires the output of the largest threshold strictly below it, with the collision. The collisions
-// are those of the element's own collider when its object has one, else of its made body object.
-class ImpactSensor final : public LevelElement
+// are those of its body object, so its body prefab carries the shape that is struck.
+class ImpactSensor final : public PhysicalBodyElement
 {
-    REDER_CLASS(ImpactSensor, LevelElement);
+    REDER_CLASS(ImpactSensor, PhysicalBodyElement);
     static constexpr int32_t kContactCapacity = 8;
     void ctor();
     void StartInSpace(Ref<LevelSpace> space) override;
@@ -64,6 +65,5 @@ class ImpactSensor final : public LevelElement
 
     Ref<System::Array<ImpactThreshold>> thresholds;
     Ref<RederEngine::Object> extra;
-    Ref<RederEngine::GameObject> bodyObject;
     Ref<System::Array<RederEngine::ContactPoint2D>> contacts;
 };

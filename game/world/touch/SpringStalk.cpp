@@ -14,6 +14,8 @@
 #include "game/characters/pose/PosePlayEntry.h"
 #include "game/characters/pose/PoseMeshRenderer.h"
 #include "game/session/config/GameConfig.h"
+#include "game/session/interfaces/GameDirector.h"
+#include "game/world/level/ModeComponent.h"
 #include "game/framework/kinds/ObjectKindTable.h"
 #include "game/framework/timing/WaitAction.h"
 #include "game/framework/utils/CollectionUtil.h"
@@ -438,6 +440,11 @@ void SpringStalk::SetHeadPoints(float x, float y)
     SetPartPosition(2, {x, y});
 }
 
+Ref<ModeComponent> SpringStalk::get_ModeComponent()
+{
+    return GameDirector::get_Instance()->get_ModeComponent();
+}
+
 Ref<RederEngine::Rigidbody2D> SpringStalk::get_HeadBody()
 {
     return head->body;
@@ -501,9 +508,11 @@ REDER_CLASS_BEGIN(SpringStalkHead, "", "SpringStalkHead")
     REDER_METHOD(PlayWither);
     REDER_METHOD(SetTint);
     REDER_METHOD(ClearShape);
+    REDER_METHOD(ClearHeadShape);
     REDER_METHOD(RestoreShape);
     REDER_METHOD(Flicker);
     REDER_METHOD(FirstPartTime);
+    REDER_METHOD(Query);
     REDER_METHOD(OnTriggerEnter2D);
     REDER_METHOD(Reset);
     REDER_METHOD(OnDrawGizmos);
@@ -550,6 +559,7 @@ REDER_CLASS_BEGIN(SpringStalk, "", "SpringStalk")
     REDER_METHOD(NotifyFinished);
     REDER_METHOD(ParentHere);
     REDER_METHOD(Update);
+    REDER_METHOD(get_ModeComponent);
     REDER_METHOD(get_HeadBody);
     REDER_METHOD(get_Direction);
     REDER_METHOD(get_SpeedScale);

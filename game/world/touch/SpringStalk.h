@@ -15,6 +15,7 @@
 #include "game/world/touch/IStalkOwner.h"
 
 class IPoseAnimator;
+class ModeComponent;
 class SpringStalk;
 class WaitAction;
 
@@ -45,9 +46,11 @@ class SpringStalkHead final : public RederEngine::MonoBehaviour
     float PlayWither();
     void SetTint(RederEngine::Color colour);
     void ClearShape();
+    void ClearHeadShape() { ClearShape(); }
     void RestoreShape();
     void Flicker();
     float FirstPartTime();
+    float Query() { return 0.0f; }
     void OnTriggerEnter2D(Ref<RederEngine::Collider2D> other);
     void Reset();
     // The editor's outline of `bounds`, in the root's space.
@@ -126,6 +129,8 @@ class SpringStalk final : public RederEngine::MonoBehaviour
     void ParentHere(Ref<RederEngine::Component> item);
     void Update();
 
+    // The director's mode component: the grow target the stalks answer to.
+    static Ref<ModeComponent> get_ModeComponent();
     Ref<RederEngine::Rigidbody2D> get_HeadBody();
     RederEngine::Vector3 get_Direction() { return direction; }
     float get_SpeedScale();

@@ -183,12 +183,12 @@ TEST_F(BundleToolTest, TemplatesArePlacedWithOverridesAndInstantiatedByScripts)
                               "instance Crate as Crate2 at 0 0 0 parent World Crate/Rigidbody2D.m_Mass=4\n"
                               "instance Crate as Crate3 at 2 0 0 parent World\n"
                               "object Spawner at 4 0 0\n"
-                              "script PrefabSpawner on Spawner prefab=@template:Crate\n");
+                              "script PrefabPlacer on Spawner prefab=@template:Crate\n");
     ASSERT_EQ(made.exitCode, 0) << made.err;
     const ToolRun played = Play(Path("crates"), 3);
     ASSERT_EQ(played.exitCode, 0) << played.err;
     for (const char* line : {"CrateReporter: Crate1 at x=-2.0 mass 1.0 layer 9\n", "CrateReporter: Crate2 at x=0.0 mass 4.0 layer 9\n",
-                             "CrateReporter: Crate3 at x=2.0 mass 1.0 layer 9\n", "PrefabSpawner: placed Crate(Clone)\n",
+                             "CrateReporter: Crate3 at x=2.0 mass 1.0 layer 9\n", "PrefabPlacer: placed Crate(Clone)\n",
                              "CrateReporter: Crate(Clone) at x=4.0 mass 1.0 layer 9\n"})
         EXPECT_NE(played.out.find(line), std::string::npos) << line << played.out;
 }
@@ -206,11 +206,11 @@ TEST_F(BundleToolTest, NoScriptWakesWhileTheToolBuildsATemplate)
                                        "end\n"
                                        "scene Assets/Awake.reder\n"
                                        "object Spawner\n"
-                                       "script PrefabSpawner on Spawner prefab=@template:Level\n");
+                                       "script PrefabPlacer on Spawner prefab=@template:Level\n");
     ASSERT_EQ(made.exitCode, 0) << made.err;
     const ToolRun played = Play(Path("awake"), 3);
     ASSERT_EQ(played.exitCode, 0) << played.err;
-    EXPECT_NE(played.out.find("PrefabSpawner: placed Root(Clone)\n"), std::string::npos) << played.out;
+    EXPECT_NE(played.out.find("PrefabPlacer: placed Root(Clone)\n"), std::string::npos) << played.out;
     EXPECT_EQ((played.out + played.err).find("can't be loaded"), std::string::npos) << played.out;
 }
 
@@ -270,7 +270,7 @@ TEST_F(BundleToolTest, ListClassesPrintsEachWritableClassWithItsFields)
     for (const char* text : {"component BoxCollider2D\n", "  m_Size: Vector2f\n    x: float\n    y: float\n", "component Camera\n",
                              "  orthographic size: float\n", "asset Material\n", "asset PhysicsMaterial2D\n", "  friction: float\n",
                              "script DropWatcher (Assembly-CSharp.dll)\n", "  frames: int\n",
-                             "script PrefabSpawner (Assembly-CSharp.dll)\n", "  prefab: PPtr<$GameObject>\n", "  m_Materials: PPtr<Material>[]\n"})
+                             "script PrefabPlacer (Assembly-CSharp.dll)\n", "  prefab: PPtr<$GameObject>\n", "  m_Materials: PPtr<Material>[]\n"})
         EXPECT_NE(all.out.find(text), std::string::npos) << text;
     const ToolRun one = Run({REDER_MAKE_BUNDLE, "--list-classes", "CircleCollider2D"});
     ASSERT_EQ(one.exitCode, 0);
@@ -316,11 +316,11 @@ TEST_F(BundleToolTest, NestedFieldsAndObjectReferencesReachThePlayer)
                                         "component BoxCollider2D on Box m_Size.x=1 m_Size.y=1 m_Offset=(0, -1)\n"
                                         "script DropWatcher on Box frames=120\n"
                                         "object Spawner at 30 0 0\n"
-                                        "script PrefabSpawner on Spawner prefab=@Box\n");
+                                        "script PrefabPlacer on Spawner prefab=@Box\n");
     ASSERT_EQ(made.exitCode, 0) << made.err;
     const ToolRun played = Play(Path("nested"), 121);
     ASSERT_EQ(played.exitCode, 0) << played.err;
-    EXPECT_NE(played.out.find("PrefabSpawner: placed Box(Clone)\n"), std::string::npos) << played.out;
+    EXPECT_NE(played.out.find("PrefabPlacer: placed Box(Clone)\n"), std::string::npos) << played.out;
     const size_t at = played.out.find("DropWatcher: Box y=");
     ASSERT_NE(at, std::string::npos) << played.out;
     EXPECT_NEAR(std::stod(played.out.substr(at + 19)), 1.5, 0.05) << played.out;
@@ -339,7 +339,7 @@ TEST_F(BundleToolTest, TemplatesAssetsAndIncludesBuildByteIdenticalTwice)
                              "instance Crate as One at 0 0 0 parent World\n"
                              "instance Crate as Two at 1 0 0 Crate/Rigidbody2D.m_Mass=2\n"
                              "object Spawner tag=Crate layer=Props\n"
-                             "script PrefabSpawner on Spawner prefab=@template:Crate\n"
+                             "script PrefabPlacer on Spawner prefab=@template:Crate\n"
                              "component SpriteRenderer on Spawner m_Sprite=@asset:TileSprite\n";
     ASSERT_EQ(Make("first", text).exitCode, 0);
     const ToolRun second = Make("second", text);

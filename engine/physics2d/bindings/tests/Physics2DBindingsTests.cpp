@@ -100,8 +100,8 @@ TEST_F(Physics2DBindings, WrappersNameTheirFullSignatureAndEveryCallResolves)
     for (size_t i = 0; i < kPhysics2DBindingClassCount; ++i)
         kPhysics2DBindingClasses[i].registerCalls();
     RemoveInternalCallObserver(observe);
-    EXPECT_EQ(110, s_RegistrationCount2D);
-    EXPECT_EQ(110u, s_Registered2D.size());
+    EXPECT_EQ(111, s_RegistrationCount2D);
+    EXPECT_EQ(111u, s_Registered2D.size());
     for (const std::string& name : s_Registered2D)
         EXPECT_TRUE(IsPhysics2DSignature(name)) << name;
 

@@ -1,5 +1,6 @@
 // The collision matrix snapshot on the real 2D settings, the offset stack, the ground probe and the
 // kind relays.
+#include <functional>
 #include "api/core/GameObject.h"
 #include "api/physics2d/Physics2D.h"
 #include "engine/scripting/runtime/ManagedException.h"
@@ -111,7 +112,7 @@ TEST_F(PhysicsHelperTest, ThreeDimensionalCollisionsCountOnTheirXAndYAndRecordTh
     Ref<ContactAccumulator> contacts = New<ContactAccumulator>();
     contacts->SetRecording(true);
     contacts->BeginStep();
-    contacts->AddCollisionContacts(collision, {0.0f, 1.0f});
+    contacts->AddContacts(collision, {0.0f, 1.0f});
     EXPECT_EQ(contacts->get_State(), ContactAccumulator::kGround);
     ASSERT_EQ(contacts->get_CurrentContacts()->get_Count(), 1) << "only the ground contact";
     RecordedContact recorded = (*contacts->get_CurrentContacts())[0];
@@ -124,6 +125,44 @@ TEST_F(PhysicsHelperTest, ThreeDimensionalCollisionsCountOnTheirXAndYAndRecordTh
     EXPECT_FALSE(recorded.collider.IsKinematic());
     body->set_isKinematic(true);
     EXPECT_TRUE(recorded.collider.IsKinematic());
+}
+
+// A body resting on the ground by its lower collider: the collider form reads only that
+// collider's contacts, so the upper one touches nothing.
+TEST_F(PhysicsHelperTest, TheColliderFormReadsOnlyThatCollidersContacts)
+{
+    MakeGround(0.0f, -0.5f, 4.0f, 1.0f);
+    Ref<GameObject> owner = New<GameObject>(Str("stack"));
+    owner->get_transform()->set_position({0.0f, 0.25f, 0.0f});
+    owner->AddComponent<RederEngine::Rigidbody2D>();
+    Ref<RederEngine::BoxCollider2D> lower = owner->AddComponent<RederEngine::BoxCollider2D>();
+    lower->set_size({0.5f, 0.5f});
+    Ref<GameObject> top = New<GameObject>(Str("top"));
+    top->get_transform()->SetParent(owner->get_transform(), false);
+    top->get_transform()->set_localPosition({0.0f, 2.0f, 0.0f});
+    Ref<RederEngine::BoxCollider2D> upper = top->AddComponent<RederEngine::BoxCollider2D>();
+    upper->set_size({0.5f, 0.5f});
+    Frame(10);
+
+    Ref<ContactAccumulator> contacts = New<ContactAccumulator>();
+    contacts->SetRecording(true);
+    struct Case
+    {
+        const char* name;
+        std::function<void()> add;
+        int32_t state;
+    };
+    for (const Case& c : {Case{"upper", [&] { contacts->AddContacts(upper, {0.0f, 1.0f}); }, 1},
+                          Case{"lower", [&] { contacts->AddContacts(lower, {0.0f, 1.0f}); }, 7},
+                          Case{"body", [&] { contacts->AddContacts(owner->GetComponent<RederEngine::Rigidbody2D>(), {0.0f, 1.0f}); }, 7}})
+    {
+        contacts->BeginStep();
+        contacts->BeginStep();
+        c.add();
+        EXPECT_EQ(contacts->get_State(), c.state) << c.name;
+    }
+    ASSERT_GT(contacts->get_CurrentContacts()->get_Count(), 0);
+    EXPECT_NEAR((*contacts->get_CurrentContacts())[0].normal.y, 1.0f, 1e-4f);
 }
 
 TEST_F(PhysicsHelperTest, KindContactsReachOnlyRelatedTaggedObjectsAndListedKindsAreIgnored)

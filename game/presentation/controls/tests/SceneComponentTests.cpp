@@ -5,11 +5,14 @@
 #include <vector>
 #include "api/core/GameObject.h"
 #include "engine/scripting/runtime/ManagedNew.h"
+#include "engine/scripting/runtime/ManagedStatics.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/presentation/controls/DecimalField.h"
 #include "game/services/platform/LabelAttribute.h"
 #include "game/world/shapes/RenderQueueOffsets.h"
 #include "game/framework/utils/SceneLoader.h"
+#include "game/world/elements/SceneChangeElement.h"
+#include "game/world/sound/SoundRegionElement.h"
 #include "game/tests/SceneDouble.h"
 
 namespace
@@ -58,6 +61,22 @@ TEST_F(SmallComponentTest, ScenesLoadByNameAndTheFrameRateIsSetAtStart)
     setter->frameRate = 30;
     setter->Start();
     EXPECT_EQ(GameTests::TakeEngineCalls(), (Strings{"SceneManager.LoadScene Menu", "Application.targetFrameRate 30"}));
+}
+
+// A scene change forgets the last ambience first, so the next scene's is posted even when it repeats.
+TEST_F(SmallComponentTest, ASceneChangeResetsTheAmbienceAndLoadsItsScene)
+{
+    SoundRegionElement::ResetAmbience();
+    const std::string none = StaticsOf<SoundRegionElement>().lastAmbience->ToUtf8();
+    StaticsOf<SoundRegionElement>().lastAmbience = Str("Forest_Ambience");
+    Ref<SceneChangeElement> change = New<RederEngine::GameObject>(Str("change"))->AddComponent<SceneChangeElement>();
+    change->OnInput(3, nullptr);
+    EXPECT_EQ(StaticsOf<SoundRegionElement>().lastAmbience->ToUtf8(), "Forest_Ambience") << "no scene: nothing changes";
+    EXPECT_TRUE(GameTests::TakeEngineCalls().empty());
+    change->sceneName = Str("Cave");
+    change->OnInput(0, nullptr);
+    EXPECT_EQ(StaticsOf<SoundRegionElement>().lastAmbience->ToUtf8(), none);
+    EXPECT_EQ(GameTests::TakeEngineCalls(), (Strings{"SceneManager.LoadScene Cave"}));
 }
 
 TEST_F(SmallComponentTest, QueueOffsetsCountFromTheTransparentQueueAndListAssetsStartEmpty)

@@ -1,6 +1,7 @@
 // The rigidbody logic elements and the area forces: shockwaves, wind and exploding projectiles.
 #include "api/core/Transform.h"
 #include "api/physics2d/Collider2D.h"
+#include "api/physics2d/Joint2D.h"
 #include "engine/scripting/runtime/ManagedTypes.h"
 #include "game/characters/core/Character.h"
 #include "game/world/contraptions/ShockwaveArea.h"
@@ -115,6 +116,36 @@ TEST_F(AreaForceTest, TheOperationsElementReadsUnknownInputsAsTheBodyAndAnswersI
     element->OnInput(8, nullptr);
     EXPECT_EQ(TakeLog(), Log{"out:2"}) << "kinematic now";
     EXPECT_THROW(element->OnInput(7, Box(Vector3{})), ThrownException) << "a float is wanted";
+}
+
+// Input 13 welds the body to the given one where the two now are: the joint is no hinge (the
+// body keeps its angle when pushed off centre), and its connected anchor meets its own anchor in
+// the scaled space of the other body.
+TEST_F(AreaForceTest, TheOperationsElementJointsTheBodyWhereTheTwoNowAre)
+{
+    Ref<RigidbodyOperationsElement> element = New<GameObject>(Str("operations"))->AddComponent<RigidbodyOperationsElement>();
+    Ref<Rigidbody2D> box = MakeBox(3, 2, 1.0f);
+    Ref<Rigidbody2D> holder = MakeAnchor(1, 1);
+    holder->get_transform()->set_localScale({2.0f, 4.0f, 1.0f});
+    element->OnInput(0, box);
+    EXPECT_THROW(element->OnInput(13, nullptr), ThrownException) << "no body to join";
+    element->OnInput(13, holder);
+    Ref<RederEngine::AnchoredJoint2D> joint = box->get_gameObject()->GetComponent<RederEngine::AnchoredJoint2D>();
+    ASSERT_TRUE(Object::OperatorBool(joint));
+    EXPECT_TRUE(Object::OperatorBool(box->get_gameObject()->GetComponent<RederEngine::FixedJoint2D>()));
+    EXPECT_FALSE(Object::OperatorBool(box->get_gameObject()->GetComponent<RederEngine::HingeJoint2D>()));
+    EXPECT_TRUE(Object::OperatorEquals(joint->get_connectedBody(), holder));
+    // (3, 2) is (1, 0.25) in the holder's space, divided once more by its scale.
+    EXPECT_NEAR(joint->get_connectedAnchor().x, 0.5f, 1e-5f);
+    EXPECT_NEAR(joint->get_connectedAnchor().y, 0.0625f, 1e-5f);
+
+    Ref<Rigidbody2D> hung = MakeBox(8, 2, 1.0f);
+    element->OnInput(0, hung);
+    element->OnInput(13, MakeAnchor(6, 1));
+    hung->AddForceAtPosition({0.0f, 40.0f}, {8.5f, 2.0f});
+    Frame(60);
+    EXPECT_NEAR(hung->get_position().y, 2.0f, 0.05f) << "held where it was joined";
+    EXPECT_NEAR(hung->get_rotation(), 0.0f, 1.0f) << "a weld, not a hinge";
 }
 
 TEST_F(AreaForceTest, TheHashSetTakesABodyOnceAndCanMakeMembersIgnoreEachOther)

@@ -1,9 +1,11 @@
 // The rope attachment elements and the winch they add.
+#include <cmath>
 #include "api/core/Transform.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "engine/scripting/runtime/ManagedTypes.h"
 #include "game/world/contraptions/RopeAttachmentElement.h"
+#include "api/particles/ParticleSystem.h"
 #include "game/world/contraptions/RopeEffectElement.h"
 #include "game/world/contraptions/RopeWinch.h"
 #include "game/characters/ropes/tests/RopeWorld.h"
@@ -212,6 +214,49 @@ TEST_F(RopeElementTest, ShowAndHideSwitchTheRopeAndTakeTheirEffectsFromTheGamesP
     ASSERT_EQ(element->running->get_Count(), 1);
     EXPECT_EQ(element->running->get_Item(0)->instance.Get(), first.Get()) << "the pooled copy again";
     EXPECT_TRUE(first->get_activeSelf());
+
+    StaticsOf<GameContext>().instance = nullptr;
+    (*StaticsOf<AssetRegistry>().slots)[AssetRegistry::kEntryTableSlot] = nullptr;
+}
+
+// The instance keeps its own timing record: made once, on its first take, from its particle
+// systems (a looping one lasts for good); it says when the effect is over, by the clock.
+TEST_F(RopeElementTest, AnEffectLastsAsItsOwnTimingRecordSays)
+{
+    (*StaticsOf<AssetRegistry>().slots)[AssetRegistry::kEntryTableSlot] =
+        Cast<EntryTable>(RederEngine::ScriptableObject::CreateInstance(RederEngine::TypeOfClass<EntryTable>()));
+    StaticsOf<GameContext>().instance = nullptr;
+    Ref<Rope> rope = MakeRope(RopeMode::Dynamic, {{0, 0}, {0, -1}});
+    Ref<RopeEffectElement> element = MakeElement<RopeEffectElement>(rope);
+    Ref<GameObject> sparks = New<GameObject>(Str("sparks"));
+    sparks->AddComponent<RederEngine::ParticleSystem>();
+    element->effects = New<RopeEffects>();
+    element->effects->showEffect = sparks;
+
+    element->OnInput(200, nullptr);
+    ASSERT_EQ(element->running->get_Count(), 1);
+    Ref<RopeEffectTiming> timing = element->running->get_Item(0)->timing;
+    ASSERT_TRUE(RederEngine::Object::OperatorBool(timing));
+    EXPECT_EQ(timing->get_gameObject().Get(), element->running->get_Item(0)->instance.Get());
+    EXPECT_TRUE(std::isinf(timing->lifetime)) << "a looping system";
+    Frame(120);
+    element->PruneEffects();
+    EXPECT_EQ(element->running->get_Count(), 1) << "still playing";
+
+    timing->lifetime = 0.5f;
+    timing->Restart();
+    Frame(20);
+    element->PruneEffects();
+    EXPECT_EQ(element->running->get_Count(), 1) << "a third of a second in";
+    Frame(20);
+    element->PruneEffects();
+    EXPECT_EQ(element->running->get_Count(), 0) << "past its half second";
+
+    element->OnInput(200, nullptr);
+    ASSERT_EQ(element->running->get_Count(), 1);
+    EXPECT_EQ(element->running->get_Item(0)->timing.Get(), timing.Get()) << "the pooled copy keeps its record";
+    EXPECT_EQ(timing->lifetime, 0.5f) << "measured only on the first take";
+    EXPECT_TRUE(timing->get_IsAlive()) << "restarted";
 
     StaticsOf<GameContext>().instance = nullptr;
     (*StaticsOf<AssetRegistry>().slots)[AssetRegistry::kEntryTableSlot] = nullptr;

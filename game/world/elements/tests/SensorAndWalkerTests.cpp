@@ -9,7 +9,7 @@
 #include "game/framework/kinds/KindTag.h"
 #include "game/world/elements/CurvePathElement.h"
 #include "game/world/elements/ImpactSensor.h"
-#include "game/world/elements/PrefabSpawnerElement.h"
+#include "game/world/elements/PrefabSpawner.h"
 #include "game/world/elements/tests/ObjectProbes.h"
 #include "game/world/elements/tests/ObjectTestWorld.h"
 
@@ -70,20 +70,28 @@ TEST_F(SensorTest, TheImpactStrengthFiresTheLargestThresholdBelowIt)
     EXPECT_EQ(Log(), "") << "no contacts, no strength";
 }
 
-// Placed with a collider of its own (a crate in a level), the sensor hears what strikes it: a
-// box dropped onto it fires the threshold's output, the box resting on it afterwards does not.
-TEST_F(SensorTest, AnImpactSensorWithItsOwnColliderHearsWhatStrikesIt)
+// The sensor hears the strikes on its body object: made at start from the body prefab under the
+// crate it is placed on, it carries the shape and leads back to the sensor. A box dropped onto it
+// fires the threshold's output; the box resting on it afterwards does not.
+TEST_F(SensorTest, AnImpactSensorHearsWhatStrikesItsBodyObject)
 {
     Ref<GameObject> crate = New<GameObject>(Str("crate"));
     crate->AddComponent<RederEngine::Rigidbody2D>()->set_bodyType(RederEngine::RigidbodyType2D::Static);
-    crate->AddComponent<RederEngine::BoxCollider2D>();
+    Ref<GameObject> shape = New<GameObject>(Str("shape"));
+    shape->AddComponent<RederEngine::BoxCollider2D>();
+    shape->SetActive(false);
     Ref<ImpactSensor> sensor = crate->AddComponent<ImpactSensor>();
+    sensor->bodyPrefab = shape;
     (*sensor->thresholds)[0].threshold = 1.0f;
     Ref<GameTests::WireProbe> probe = MakeProbe("p");
     WireOutputs(sensor, probe, 1);
     sensor->StartInLevel(runtime);
-    EXPECT_TRUE(RederEngine::Object::OperatorBool(crate->GetComponent<CollisionRelay>()));
-    EXPECT_FALSE(RederEngine::Object::OperatorBool(sensor->bodyObject->GetComponent<CollisionRelay>()));
+    ASSERT_TRUE(RederEngine::Object::OperatorBool(sensor->bodyObject));
+    sensor->bodyObject->SetActive(true);
+    EXPECT_EQ(sensor->bodyObject->get_transform()->get_parent().Get(), crate->get_transform().Get());
+    EXPECT_EQ(sensor->bodyObject->GetComponent<PhysicalBody>()->get_Element().Get(), sensor.Get());
+    EXPECT_TRUE(RederEngine::Object::OperatorBool(sensor->bodyObject->GetComponent<CollisionRelay>()));
+    EXPECT_FALSE(RederEngine::Object::OperatorBool(crate->GetComponent<CollisionRelay>()));
 
     Ref<GameObject> falling = New<GameObject>(Str("falling"));
     falling->get_transform()->set_position({0.0f, 3.0f, 0.0f});
@@ -95,12 +103,33 @@ TEST_F(SensorTest, AnImpactSensorWithItsOwnColliderHearsWhatStrikesIt)
     EXPECT_EQ(Log(), "") << "resting is no new impact";
 }
 
+// Without a prefab the body is a bare object, linked all the same; a live body parent takes it.
+TEST_F(SensorTest, ABodyElementMakesItsBodyUnderTheResolvedParent)
+{
+    Ref<ImpactSensor> sensor = MakeElement<ImpactSensor>("impact");
+    Ref<GameObject> holder = New<GameObject>(Str("holder"));
+    holder->get_transform()->set_position({4.0f, 2.0f, 0.0f});
+    sensor->bodyParent = holder->get_transform();
+    sensor->StartInLevel(runtime);
+    Ref<Transform> body = sensor->bodyObject->get_transform();
+    EXPECT_EQ(body->get_parent().Get(), holder->get_transform().Get());
+    EXPECT_EQ(body->get_position().x, 4.0f);
+    EXPECT_EQ(sensor->bodyObject->GetComponent<PhysicalBody>()->get_Element().Get(), sensor.Get());
+
+    RederEngine::Object::DestroyImmediate(holder);
+    Ref<ImpactSensor> orphan = MakeElement<ImpactSensor>("orphan");
+    orphan->bodyParent = sensor->get_transform();
+    RederEngine::Object::DestroyImmediate(sensor->get_gameObject());
+    orphan->StartInLevel(runtime);
+    EXPECT_EQ(orphan->bodyObject->get_transform()->get_parent().Get(), orphan->get_transform().Get()) << "a destroyed parent falls back to the element";
+}
+
 TEST_F(SensorTest, TheSpawnerKeepsThePrefabScaleUnderItself)
 {
     Ref<PlaceableProbe> prefab = New<GameObject>(Str("visual"))->AddComponent<PlaceableProbe>();
     prefab->get_transform()->set_localScale({2.0f, 2.0f, 2.0f});
     prefab->get_transform()->set_position({5.0f, 5.0f, 0.0f});
-    Ref<PrefabSpawnerElement> spawner = MakeElement<PrefabSpawnerElement>("spawner");
+    Ref<PrefabSpawner> spawner = MakeElement<PrefabSpawner>("spawner");
     spawner->get_transform()->set_position({1.0f, 0.0f, 0.0f});
     spawner->get_gameObject()->set_layer(9);
     spawner->copyLayer = true;

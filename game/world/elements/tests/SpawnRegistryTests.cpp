@@ -5,7 +5,7 @@
 #include "engine/scripting/runtime/ManagedException.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
 #include "engine/scripting/runtime/ManagedText.h"
-#include "game/world/elements/PrefabSpawnerElement.h"
+#include "game/world/elements/PrefabSpawner.h"
 #include "game/world/content/SpawnRegistry.h"
 #include "game/tests/GameTestSupport.h"
 #include "game/tests/SceneDouble.h"
@@ -33,7 +33,7 @@ TEST_F(SpawnRegistryTest, ASpawnLoadsTheRegistryFirstAndTheRegistryIsKeptWhileIt
     Ref<SpawnRegistry> asset = Cast<SpawnRegistry>(RederEngine::ScriptableObject::CreateInstance(RederEngine::TypeOfClass<SpawnRegistry>()));
     GameTests::BindToScene(asset);
     GameTests::SetResource(SpawnRegistry::kAssetName, asset);
-    Ref<PrefabSpawnerElement> spawner = New<RederEngine::GameObject>(Str("spawner"))->AddComponent<PrefabSpawnerElement>();
+    Ref<PrefabSpawner> spawner = New<RederEngine::GameObject>(Str("spawner"))->AddComponent<PrefabSpawner>();
     GameTests::TakeLogEntries();
     EXPECT_THROW(spawner->OnInput(0, nullptr), ThrownException) << "no prefab";
     EXPECT_EQ(GameTests::TakeLogEntries().size(), 1u);

@@ -1,4 +1,4 @@
-#include "game/world/elements/PrefabSpawnerElement.h"
+#include "game/world/elements/PrefabSpawner.h"
 
 #include <algorithm>
 #include "api/core/Debug.h"
@@ -22,10 +22,10 @@ using RederEngine::Vector3;
 
 namespace
 {
-constexpr const char* kNoPrefabText = "PrefabSpawnerElement: no prefab to spawn";
+constexpr const char* kNoPrefabText = "PrefabSpawner: no prefab to spawn";
 }
 
-Ref<System::Object> PrefabSpawnerElement::Spawn(int32_t, Ref<System::Object>)
+Ref<System::Object> PrefabSpawner::Spawn(int32_t, Ref<System::Object>)
 {
     SpawnRegistry::get_Instance();
     if (!Object::OperatorBool(prefab))
@@ -36,7 +36,7 @@ Ref<System::Object> PrefabSpawnerElement::Spawn(int32_t, Ref<System::Object>)
     return Instantiate();
 }
 
-Ref<Object> PrefabSpawnerElement::Instantiate()
+Ref<Object> PrefabSpawner::Instantiate()
 {
     Cast<IPlaceable>(prefab)->Prepare();
     Ref<Object> made = Object::Instantiate(prefab);
@@ -85,7 +85,7 @@ REDER_CLASS_BEGIN(SimpleElementBase, "", "SimpleElementBase")
     REDER_METHOD(QueryB);
 REDER_CLASS_END()
 
-REDER_CLASS_BEGIN(PrefabSpawnerElement, "", "PrefabSpawnerElement")
+REDER_CLASS_BEGIN(PrefabSpawner, "", "PrefabSpawner")
     REDER_ATTRIBUTE(ElementMenuAttribute);
     REDER_FIELD(prefab);
     REDER_FIELD(tint);

@@ -18,9 +18,9 @@ class SimpleElementBase : public LevelElement
 };
 
 // Any input instantiates the prefab under the spawner (scale kept, at its origin) and answers it.
-class PrefabSpawnerElement final : public LevelElement
+class PrefabSpawner final : public LevelElement
 {
-    REDER_CLASS(PrefabSpawnerElement, LevelElement);
+    REDER_CLASS(PrefabSpawner, LevelElement);
     void ctor() { tint = {0.5f, 0.5f, 0.5f, 0.5f}; }
     Ref<System::Object> OnInput(int32_t inputId, Ref<System::Object> value) override { return Spawn(inputId, value); }
     // Without a prefab: logged with the element and an invalid operation.

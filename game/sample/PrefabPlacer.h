@@ -4,9 +4,9 @@
 #include "api/core/GameObject.h"
 #include "api/core/MonoBehaviour.h"
 
-class PrefabSpawner : public RederEngine::MonoBehaviour
+class PrefabPlacer : public RederEngine::MonoBehaviour
 {
-    REDER_CLASS(PrefabSpawner, RederEngine::MonoBehaviour);
+    REDER_CLASS(PrefabPlacer, RederEngine::MonoBehaviour);
 
     Ref<RederEngine::GameObject> prefab;
 
