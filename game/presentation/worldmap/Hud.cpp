@@ -4,6 +4,7 @@
 #include <string>
 #include "api/animation/Animation.h"
 #include "api/core/Camera.h"
+#include "api/core/Debug.h"
 #include "api/core/GameObject.h"
 #include "api/core/Screen.h"
 #include "api/physics2d/Collider2D.h"
@@ -189,8 +190,11 @@ void HintBubble::Hide()
 
 void HudTimeObjective::Refresh(const Ref<MapLevelMarker>& node)
 {
-    // A node with fewer than three objectives has no time row.
+    // A node with fewer than three objectives is a content error: it is logged, and the panel shows
+    // the rows the node has, without the time row.
     Ref<MarkerStatistic> objective = ObjectiveAt(node, Hud::kTimeObjective);
+    if (!objective)
+        RederEngine::Debug::LogError(System::String::Concat(Str("Hud: the map node "), node->get_gameObject()->get_name(), Str(" has no time objective (fewer than three objectives)")));
     on = objective && objective->kind == hud->timeObjectiveKind;
     if (Alive(hud->timeText))
         hud->timeText->get_gameObject()->SetActive(on);

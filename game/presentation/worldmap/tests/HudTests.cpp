@@ -1,6 +1,7 @@
 // The world map panel: its slides between maps, the times, the collectible count-up and the
 // new-hint markers by input mode.
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include "api/core/GameObject.h"
@@ -15,6 +16,7 @@
 #include "game/presentation/worldmap/MarkerStatistic.h"
 #include "game/presentation/worldmap/MapLevelMarker.h"
 #include "game/presentation/worldmap/tests/MapTestWorld.h"
+#include "game/tests/GameTestSupport.h"
 #include "game/tests/SceneDouble.h"
 #include "game/presentation/worldmap/Hud.h"
 #include "game/presentation/menus/SelectableForwarder.h"
@@ -246,7 +248,11 @@ TEST_F(HudTest, WithoutABottomInsetTheShownPanelKeepsItsScale)
 TEST_F(HudTest, ANodeWithFewerThanThreeObjectivesShowsTheRowsItHas)
 {
     hud->timeText = New<RederEngine::GameObject>(Str("Time"))->AddComponent<RederEngine::TextMesh>();
+    GameTests::TakeLogEntries();
     hud->ShowMap(New<LevelAddress>(0, 1, 0), Node({0, 2}, 4, 1), true);
+    const std::vector<std::string> logged = GameTests::TakeLogEntries();
+    EXPECT_NE(std::find(logged.begin(), logged.end(), "0|Hud: the map node Node has no time objective (fewer than three objectives)"), logged.end())
+        << "a content error, said so";
     EXPECT_FALSE(hud->timeText->get_gameObject()->get_activeSelf());
     Run(1.6f);
     EXPECT_EQ(hud->countText->get_text()->ToUtf8(), "1/4");
