@@ -167,6 +167,16 @@ void HintBubble::Show(const Ref<RederEngine::Collider2D>& at, const Ref<System::
 {
     shownAt = at;
     shownText = text;
+    const RederEngine::Vector3 place = (Alive(at) ? at->get_transform() : get_transform())->get_position();
+    Display(place.x, place.y);
+}
+
+void HintBubble::Display(float x, float y)
+{
+    Ref<RederEngine::Transform> own = get_transform();
+    own->set_position({x, y, own->get_position().z});
+    SetText(label, shownText ? shownText->ToUtf8() : std::string());
+    get_gameObject()->SetActive(true);
 }
 
 void HintBubble::ShowFor(const Ref<System::Object>& owner, const Ref<System::String>& text, bool, float x, float y)
@@ -180,12 +190,14 @@ void HintBubble::ShowFor(const Ref<System::Object>& owner, const Ref<System::Str
     shownText = text;
     shownX = x;
     shownY = y;
+    Display(x, y);
 }
 
 void HintBubble::Hide()
 {
     shownText = nullptr;
     shownFor = nullptr;
+    get_gameObject()->SetActive(false);
 }
 
 void HudTimeObjective::Refresh(const Ref<MapLevelMarker>& node)
@@ -638,6 +650,7 @@ void Hud::OnObjectiveTapped(Ref<System::Object> sender, Ref<TouchEventArgs> touc
 }
 
 REDER_CLASS_BEGIN(HintBubble, "", "HintBubble")
+    REDER_FIELD(label);
     REDER_FIELD(shownText);
     REDER_FIELD(shownAt);
     REDER_FIELD(shownFor);
