@@ -722,10 +722,11 @@ void GameDirector::StartLoadedLevel(const Ref<LevelRuntime>& prefab)
     {
         transition->Hide();
         UIManager::ShowLevelTitle(current->target, 0);
-        // The UI learns the map that starts; at a map's own start it opens the goals panel.
+        // The UI learns the map that starts; entered afresh (not restarted, resumed or returned
+        // to), a map's own start opens the goals panel.
         if (Ref<UIManager> ui = RederEngine::Object::OperatorBool(screenRoot) ? As<UIManager>(screenRoot->uiManager) : nullptr; RederEngine::Object::OperatorBool(ui))
         {
-            ui->SetLevelAddress(current->target, true);
+            ui->SetLevelAddress(current->target, LevelRuntime::IsFreshEntry(current->kind));
             ui->ShowFirstMapToast();
         }
         StartRecording(current->target);

@@ -6,6 +6,7 @@
 #include "game/session/interfaces/GameDirector.h"
 #include "game/world/level/CheckpointElement.h"
 #include "game/world/level/LevelRuntime.h"
+#include "game/presentation/menus/ChoiceDialog.h"
 #include "game/presentation/screens/LoadingIndicator.h"
 #include "game/presentation/screens/ScreenTransition.h"
 
@@ -210,6 +211,38 @@ void LevelFlow::OnRetryChosen(bool returnToCheckpoint)
                                false);
 }
 
+void LevelFlow::Retry(bool skipQuestion)
+{
+    switch (retryMode)
+    {
+    case kRetryRestart:
+        OnRetryChosen(false);
+        return;
+    case kRetryToCheckpoint:
+        OnRetryChosen(true);
+        return;
+    case kRetryAsk:
+        break;
+    default:
+        return;
+    }
+    if (skipQuestion)
+    {
+        OnRetryChosen(true);
+        return;
+    }
+    Ref<System::Array<System::String>> answers = System::Array<System::String>::New(2);
+    (*answers)[0] = Str(kRetryCheckpointKey);
+    (*answers)[1] = Str(kRetryRestartKey);
+    Ref<LevelFlow> self = this;
+    ChoiceDialog::Show(Str(kRetryTitleKey), answers, System::ActionOf<int32_t>::FromLambda([self](int32_t answer) { self->OnRetryAnswer(answer == 0); }), true);
+}
+
+bool LevelFlow::CanReturnToCheckpoint()
+{
+    return address && mapStack && mapStack->parent;
+}
+
 bool LevelFlow::TryCheckpoint(const Ref<CheckpointElement>& marker)
 {
     const float now = RederEngine::Time::get_time();
@@ -217,9 +250,13 @@ bool LevelFlow::TryCheckpoint(const Ref<CheckpointElement>& marker)
     if (now - lastMarkTime < kCheckpointSpacingSeconds && exists)
         return false;
     lastMarkTime = now;
-    if (exists)
-        marker->Activate(true);
-    SetCheckpoint(runtime->get_CheckpointNumber());
+    if (!exists)
+    {
+        SetCheckpoint(runtime->get_CheckpointNumber());
+        return true;
+    }
+    marker->Activate(true);
+    OnCheckpointStored(runtime, marker->key, marker->get_Record(), marker->showToken, marker->get_Position());
     return true;
 }
 
@@ -318,9 +355,12 @@ REDER_CLASS_BEGIN(LevelFlow, "", "LevelFlow")
     REDER_FIELD(settings);
     REDER_FIELD(pendingRuntime);
     REDER_FIELD(leaveHandler);
+    REDER_FIELD(retryMode);
     REDER_METHOD(get_QuickNode);
     REDER_METHOD(OnRetryChosen);
     REDER_METHOD(OnRetryAnswer);
+    REDER_METHOD(Retry);
+    REDER_METHOD(CanReturnToCheckpoint);
     REDER_CONSTRUCTOR(void(const Ref<System::String>&, bool, bool));
     REDER_METHOD(Begin);
     REDER_METHOD(EnterSubMap);

@@ -875,6 +875,7 @@ REDER_CLASS_BEGIN(Hero, "", "Hero")
     REDER_FIELD(equipAnimationState);
     REDER_FIELD(vulnerableCollider);
     REDER_FIELD(airJumpEnabled);
+    REDER_FIELD(recordValue);
     REDER_FIELD(throwGearChanged);
     REDER_FIELD(dust);
     REDER_FIELD(steerLockUntil);

@@ -292,6 +292,8 @@ public:
     int32_t equipAnimationState;
     Ref<RederEngine::Collider2D> vulnerableCollider;
     bool airJumpEnabled;
+    // The value an auto-run stretch hands the hero at its start.
+    int32_t recordValue;
     Ref<ThrowGearChangedEvent> throwGearChanged;
     Ref<RederEngine::ParticleSystem> dust;
     float steerLockUntil;

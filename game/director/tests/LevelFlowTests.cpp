@@ -9,9 +9,11 @@
 #include "game/services/audio/tests/BankSetFixture.h"
 #include "game/services/audio/tests/SoundLog.h"
 #include "game/director/tests/DirectorTestFixture.h"
+#include "game/presentation/menus/ChoiceDialog.h"
 #include "game/presentation/menus/MapMenu.h"
 #include "game/presentation/worldmap/MapScreenHost.h"
 #include "game/presentation/hud/HudOverlay.h"
+#include "game/presentation/market/LevelGoalsPanel.h"
 #include "game/presentation/hud/UIManager.h"
 #include "game/presentation/hud/tests/UiDouble.h"
 #include "api/ui/Canvas.h"
@@ -344,7 +346,7 @@ TEST_F(LevelFlowTest, TheMapScreensChosenLevelLoadsBehindTheTransitionWithTheUiM
     EXPECT_TRUE(root->IsCurrent(root->uiManager)) << "the UI manager shows whenever a level runs";
 }
 
-TEST_F(LevelFlowTest, AStoredCheckpointJoinsTheRunStateSavesAndFliesItsTokenInLater)
+TEST_F(LevelFlowTest, ATouchedCheckpointFilesItsRecordInTheRunStateSavesAndFliesItsTokenInLater)
 {
     Ref<LevelRuntime> runtime = Enter(At(0, 0, 0), 7);
     Ref<LevelFlow> flow = director->get_LevelFlow();
@@ -360,19 +362,29 @@ TEST_F(LevelFlowTest, AStoredCheckpointJoinsTheRunStateSavesAndFliesItsTokenInLa
     manager->overlayB = overlay;
     Rooted<UIManager> savedManager(StaticsOf<UIManager>().instance.Get());
     StaticsOf<UIManager>().instance = manager;
+    // A touched checkpoint far enough from the last one reaches the director through the runtime.
     struct Case
     {
         bool token;
         bool showToken;
         bool fliesIn;
     };
+    float now = 10.0f;
     for (const Case& c : {Case{true, true, true}, Case{true, false, false}, Case{false, true, false}})
     {
         SCOPED_TRACE(c.token * 10 + c.showToken);
-        Ref<LevelRunState> record = New<LevelRunState>();
-        record->flagged = c.token;
-        runtime->set_CheckpointNumber(2);
-        flow->OnCheckpointStored(runtime, 4, record, c.showToken, {1.0f, 2.0f, 3.0f});
+        Ref<CheckpointElement> marker = New<GameObject>(Str("cp"))->AddComponent<CheckpointElement>();
+        marker->key = 4;
+        marker->token = c.token;
+        marker->showToken = c.showToken;
+        marker->order = 1;
+        marker->runtime = runtime;
+        Ref<LevelRunState> record = marker->get_Record();
+        ASSERT_TRUE(record);
+        EXPECT_EQ(record->flagged, c.token);
+        GameTests::Scene().time = now += 6.0f;
+        marker->OnInput(0, nullptr);
+        EXPECT_TRUE(marker->activated);
         EXPECT_EQ(runtime->get_RunState()->GetChildren()->get_Item(4).Get(), record.Get());
         EXPECT_EQ(record->parent.Get(), runtime->get_RunState().Get());
         ASSERT_TRUE(flow->get_MapStack());
@@ -386,6 +398,14 @@ TEST_F(LevelFlowTest, AStoredCheckpointJoinsTheRunStateSavesAndFliesItsTokenInLa
         GameTests::Scene().deltaTime = 0.0f;
         EXPECT_EQ(overlayObject->get_activeSelf(), c.fliesIn);
     }
+
+    // A checkpoint without a key keeps no record and files nothing.
+    Ref<CheckpointElement> plain = New<GameObject>(Str("plain"))->AddComponent<CheckpointElement>();
+    plain->runtime = runtime;
+    EXPECT_FALSE(plain->get_Record());
+    GameTests::Scene().time = now += 6.0f;
+    plain->OnInput(0, nullptr);
+    EXPECT_EQ(runtime->get_RunState()->GetChildren()->get_Count(), 1);
     StaticsOf<UIManager>().instance = savedManager.Get();
 
     // A continuation for a runtime that is gone or replaced stores nothing.
@@ -676,6 +696,85 @@ TEST_F(LevelFlowTest, ARetryReturnsToTheFrameBehindAtItsCheckpointOrRestartsKeep
     flow->OnRetryChosen(false);
     EXPECT_EQ(Changes(), (Strings{"0.0.0.-1 kind 5 checkpoint 0"}));
     EXPECT_TRUE(director->get_CurrentLevel()->get_RunState()->flagged) << "the restarted run keeps the run values";
+}
+
+TEST_F(LevelFlowTest, TheRetryButtonGoesOnByTheRetryModeAskingThePlayerInModeZero)
+{
+    Enter(At(0, 0, 0), 7);
+    Changes();
+    Ref<LevelFlow> flow = director->get_LevelFlow();
+    Ref<UIManager> manager = New<GameObject>(Str("Manager"))->AddComponent<UIManager>();
+    // An open dialog keeps the retry question queued, where the test answers it.
+    Ref<ChoiceDialog> dialog = New<GameObject>(Str("Dialog"))->AddComponent<ChoiceDialog>();
+    dialog->state = ChoiceDialog::kOpen;
+    Rooted<ChoiceDialog> savedDialog(ChoiceDialog::get_Instance().Get());
+    ChoiceDialog::set_Instance(dialog);
+    int32_t restarts = 0;
+    StaticsOf<UIManager>().restartHandler = System::Action::FromLambda([&restarts] { ++restarts; });
+    auto frameBehind = [&] {
+        Ref<MapFrame> behind = New<MapFrame>();
+        behind->checkpointIndex = 2;
+        flow->mapStack = New<MapFrame>();
+        flow->mapStack->parent = behind;
+    };
+    struct Case
+    {
+        int32_t mode;
+        int32_t answer; // -1: no question
+        Strings changes;
+    };
+    const Strings toCheckpoint{"0.0.0.-1 kind 5 checkpoint 2"};
+    const Strings fromStart{"0.0.0.-1 kind 5 checkpoint 0"};
+    for (const Case& c : {Case{LevelFlow::kRetryToCheckpoint, -1, toCheckpoint}, Case{LevelFlow::kRetryRestart, -1, fromStart},
+                          Case{LevelFlow::kRetryAsk, 0, toCheckpoint}, Case{LevelFlow::kRetryAsk, 1, fromStart}, Case{7, -1, {}}})
+    {
+        SCOPED_TRACE(c.mode * 10 + c.answer);
+        frameBehind();
+        flow->retryMode = c.mode;
+        manager->OnRetryPressed();
+        if (c.answer >= 0)
+        {
+            ASSERT_EQ(dialog->queue->get_Count(), 1);
+            Ref<ChoiceRequest> question = dialog->queue->Dequeue();
+            EXPECT_EQ(question->title->ToUtf8(), LevelFlow::kRetryTitleKey);
+            EXPECT_EQ(question->options->get_Length(), 2);
+            EXPECT_TRUE(Changes().empty()) << "nothing reloads before the answer";
+            question->onChoice->Invoke(c.answer);
+        }
+        EXPECT_EQ(Changes(), c.changes);
+        EXPECT_EQ(dialog->queue->get_Count(), 0);
+    }
+    EXPECT_EQ(restarts, 0);
+
+    // Skipping the question counts as a return to the checkpoint.
+    frameBehind();
+    flow->retryMode = LevelFlow::kRetryAsk;
+    flow->Retry(true);
+    EXPECT_EQ(Changes(), toCheckpoint);
+
+    // Without a frame behind the newest one the button restarts through the shared handler.
+    flow->mapStack = New<MapFrame>();
+    manager->OnRetryPressed();
+    EXPECT_EQ(restarts, 1);
+    EXPECT_TRUE(Changes().empty());
+    StaticsOf<UIManager>().restartHandler = nullptr;
+    ChoiceDialog::set_Instance(savedDialog.Get());
+}
+
+TEST_F(LevelFlowTest, OnlyAMapEnteredAfreshOpensTheGoalsPanel)
+{
+    Ref<UIManager> ui = As<UIManager>(director->screenRoot->uiManager);
+    ASSERT_TRUE(RederEngine::Object::OperatorBool(ui));
+    Ref<GameObject> panelObject = New<GameObject>(Str("Goals"));
+    ui->objectivesPanel = panelObject->AddComponent<LevelGoalsPanel>();
+    ui->objectivesPanel->canvasGroup = panelObject->AddComponent<RederEngine::CanvasGroup>();
+    for (int32_t kind : {0, 2, 4, 1, 8, 9})
+    {
+        SCOPED_TRACE(kind);
+        panelObject->SetActive(false);
+        Enter(At(0, 0, 0), kind);
+        EXPECT_EQ(panelObject->get_activeSelf(), LevelRuntime::IsFreshEntry(kind));
+    }
 }
 } // namespace
 } // namespace DirectorTests

@@ -19,6 +19,7 @@
 #include "game/session/config/GameConfig.h"
 #include "game/session/interfaces/GameDirector.h"
 #include "game/framework/localisation/Localisation.h"
+#include "game/session/levels/LevelFlow.h"
 #include "game/session/levels/LevelRunState.h"
 #include "game/framework/timing/TimedAction.h"
 #include "game/framework/timing/TimerService.h"
@@ -736,6 +737,12 @@ void UIManager::OnLeavePressed()
 
 void UIManager::OnRetryPressed()
 {
+    Ref<GameDirector> director = GameDirector::get_Instance();
+    if (Ref<LevelFlow> flow = director ? director->get_LevelFlow() : nullptr; flow && flow->CanReturnToCheckpoint())
+    {
+        flow->Retry(false);
+        return;
+    }
     if (Ref<System::Action> restart = StaticsOf<UIManager>().restartHandler)
         restart->Invoke();
 }

@@ -172,7 +172,8 @@ class UIManager final : public ScreenBehaviour
     // The settings menu's button.
     void OpenModalOverlay();
     void OnLeavePressed();
-    // The retry button: the level restarts through the shared restart handler.
+    // The retry button: with a checkpoint behind the newest map frame the level flow's retry,
+    // else the level restarts through the shared restart handler.
     void OnRetryPressed();
     // The clip is sampled through its time on the unscaled timers and stops at its last frame.
     Ref<TimerEntry> PlayAnimation(Ref<RederEngine::Animation> animation, Ref<System::String> clip, Ref<System::ActionOf<float>> progress,

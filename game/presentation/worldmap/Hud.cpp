@@ -4,6 +4,7 @@
 #include <string>
 #include "api/animation/Animation.h"
 #include "api/core/Camera.h"
+#include "api/core/Debug.h"
 #include "api/core/GameObject.h"
 #include "api/core/Screen.h"
 #include "api/physics2d/Collider2D.h"
@@ -166,6 +167,16 @@ void HintBubble::Show(const Ref<RederEngine::Collider2D>& at, const Ref<System::
 {
     shownAt = at;
     shownText = text;
+    const RederEngine::Vector3 place = (Alive(at) ? at->get_transform() : get_transform())->get_position();
+    Display(place.x, place.y);
+}
+
+void HintBubble::Display(float x, float y)
+{
+    Ref<RederEngine::Transform> own = get_transform();
+    own->set_position({x, y, own->get_position().z});
+    SetText(label, shownText ? shownText->ToUtf8() : std::string());
+    get_gameObject()->SetActive(true);
 }
 
 void HintBubble::ShowFor(const Ref<System::Object>& owner, const Ref<System::String>& text, bool, float x, float y)
@@ -179,18 +190,23 @@ void HintBubble::ShowFor(const Ref<System::Object>& owner, const Ref<System::Str
     shownText = text;
     shownX = x;
     shownY = y;
+    Display(x, y);
 }
 
 void HintBubble::Hide()
 {
     shownText = nullptr;
     shownFor = nullptr;
+    get_gameObject()->SetActive(false);
 }
 
 void HudTimeObjective::Refresh(const Ref<MapLevelMarker>& node)
 {
-    // A node with fewer than three objectives has no time row.
+    // A node with fewer than three objectives is a content error: it is logged, and the panel shows
+    // the rows the node has, without the time row.
     Ref<MarkerStatistic> objective = ObjectiveAt(node, Hud::kTimeObjective);
+    if (!objective)
+        RederEngine::Debug::LogError(System::String::Concat(Str("Hud: the map node "), node->get_gameObject()->get_name(), Str(" has no time objective (fewer than three objectives)")));
     on = objective && objective->kind == hud->timeObjectiveKind;
     if (Alive(hud->timeText))
         hud->timeText->get_gameObject()->SetActive(on);
@@ -634,6 +650,7 @@ void Hud::OnObjectiveTapped(Ref<System::Object> sender, Ref<TouchEventArgs> touc
 }
 
 REDER_CLASS_BEGIN(HintBubble, "", "HintBubble")
+    REDER_FIELD(label);
     REDER_FIELD(shownText);
     REDER_FIELD(shownAt);
     REDER_FIELD(shownFor);

@@ -42,7 +42,8 @@ struct HudPlacement
     static HudPlacement Lerp(const HudPlacement& a, const HudPlacement& b, float t);
 };
 
-// The objective description bubble.
+// The objective description bubble: its object shows, with the text on its label, over the
+// collider or point it is shown at, keeping its own depth.
 class HintBubble final : public TouchTarget
 {
     REDER_CLASS(HintBubble, TouchTarget);
@@ -51,11 +52,15 @@ class HintBubble final : public TouchTarget
     void ShowFor(const Ref<System::Object>& owner, const Ref<System::String>& text, bool wrapsWords, float x, float y);
     void Hide();
 
+    Ref<RederEngine::TextMesh> label;
     Ref<System::String> shownText;
     Ref<RederEngine::Collider2D> shownAt;
     Ref<System::Object> shownFor;
     float shownX;
     float shownY;
+
+private:
+    void Display(float x, float y);
 };
 
 // The time display of the panel: the objective's target against the best time.

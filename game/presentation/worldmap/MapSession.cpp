@@ -165,8 +165,7 @@ Ref<MapLevelMarker> MapSession::CreateMarker(const Ref<MapMarkerSlot>& slot)
 
 bool MapSession::IsOpen(const Ref<LevelDatabase>& source, const Ref<LevelAddress>& slotAddress)
 {
-    Ref<LevelAddress> previous = source->GetPreviousAddress(slotAddress);
-    return !previous || progress->IsCompleted(previous);
+    return progress->IsReached(slotAddress, source);
 }
 
 Ref<LevelAddress> MapSession::ProgressAddress(const Ref<LevelDatabase>& source)
@@ -620,6 +619,8 @@ void MapSession::DevelopSet(const Ref<LevelAddress>& at, bool finished)
 
 void MapSession::DevelopAfterChange(const char* notice)
 {
+    // A map locked again moves the furthest completed map back, which saving alone never does.
+    progress->RebuildTracker();
     Open(database, address);
     if (Ref<GameDirector> director = GameDirector::get_Instance())
     {

@@ -157,8 +157,7 @@ void TitleScreen::ContinueIfPlayed()
     if (!director || !director->levelRecords)
         return;
     Ref<LevelDatabase> database = LevelDatabase::get_Instance();
-    Ref<ProgressRecord> record = director->levelRecords->GetOrAddRecord(New<LevelAddress>(database ? database->currentWorld : 0, 0, 0));
-    if (record->completed || record->visited)
+    if (director->levelRecords->IsCompletedOrVisited(New<LevelAddress>(database ? database->currentWorld : 0, 0, 0)))
         Continue();
 }
 

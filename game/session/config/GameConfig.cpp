@@ -263,6 +263,10 @@ REDER_CLASS_BEGIN(GameConfig, "", "GameConfig")
     REDER_FIELD(profiles);
     REDER_FIELD_ACCESS(activeProfile, kFieldPrivate);
     REDER_FIELD(developerCamera);
+    REDER_FIELD(poundShake);
+    REDER_FIELD(poundShakeDuration);
+    REDER_FIELD(poundShakeStrength);
+    REDER_FIELD(poundShakeOffset);
     REDER_FIELD(tallyValue);
     REDER_FIELD(rewardChance);
     REDER_FIELD(hideIdleCanvas);

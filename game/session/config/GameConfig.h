@@ -150,6 +150,12 @@ class GameConfig final : public RederEngine::ScriptableObject
     Ref<PlatformProfile> activeProfile;
     // The camera service hands the camera to the arrow keys and the pad while it is on.
     bool developerCamera;
+    // A landed pound shakes the level's camera follower for the duration, at the strength, along
+    // the vertical offset.
+    bool poundShake;
+    float poundShakeDuration;
+    float poundShakeStrength;
+    float poundShakeOffset;
     // What one creature's first death adds to the run's tally, and the bits a spawn keeps of it.
     int32_t tallyValue;
     // The chance in [0, 1] that a creature's death throws a bonus reward.

@@ -63,6 +63,10 @@ class AssetRegistry final : public System::Object
     static constexpr const char* kBackMaterialName = "CatcherBack";
     static constexpr const char* kRotatedPropName = "RotatedProp";
     static constexpr const char* kPointPropName = "PointProp";
+    static constexpr const char* kCheckpointName = "CheckpointPost";
+    static constexpr const char* kGearStationName = "GearStation";
+    // The shared piece that collectible lines and reward bursts take from the piece pool.
+    static constexpr const char* kPieceName = "Piece";
 
     struct Statics
     {

@@ -18,6 +18,13 @@ class LevelFlow final : public System::Object
 
     static constexpr float kCheckpointSpacingSeconds = 5.0f;
     static constexpr float kTokenFlyInDelay = 1.5f;
+    // How a retry goes on: ask the player, restart the map, or return to the checkpoint.
+    static constexpr int32_t kRetryAsk = 0;
+    static constexpr int32_t kRetryRestart = 1;
+    static constexpr int32_t kRetryToCheckpoint = 2;
+    static constexpr const char* kRetryTitleKey = "retry.title";
+    static constexpr const char* kRetryCheckpointKey = "retry.yes";
+    static constexpr const char* kRetryRestartKey = "retry.no";
 
     struct Statics
     {
@@ -51,6 +58,11 @@ class LevelFlow final : public System::Object
     // A retry: back to the frame behind the newest one at its checkpoint, or the map from its start.
     void OnRetryChosen(bool returnToCheckpoint);
     void OnRetryAnswer(bool returnToCheckpoint) { OnRetryChosen(returnToCheckpoint); }
+    // A retry by retryMode; asking, the player chooses in the choice dialog unless skipQuestion,
+    // which counts as a return. Other modes do nothing.
+    void Retry(bool skipQuestion);
+    // There is a frame behind the newest one to return to.
+    bool CanReturnToCheckpoint();
     // A checkpoint object reached: its record joins the run state's table under the key and keeps
     // that run state, the runtime's checkpoint is saved, and a record carrying a token (when
     // tokens show) asks the HUD for a fly-in from the object after kTokenFlyInDelay. Nothing
@@ -66,6 +78,7 @@ class LevelFlow final : public System::Object
     Ref<LevelRuntime> pendingRuntime;
     // Gets the answer (true = leave) when the player leaves the level from a sub-map.
     Ref<System::ActionOf<bool>> leaveHandler;
+    int32_t retryMode;
 
 private:
     // Moves the start to checkpoint index (0 = the level's default start) and restarts there.

@@ -33,8 +33,10 @@ void AutoRunElement::Begin(Ref<LevelRuntime> runtime)
     level = runtime;
     CreateMarker(runtime->get_Root());
     if (Ref<Hero> hero = get_Hero(); RederEngine::Object::OperatorBool(hero))
+    {
+        hero->recordValue = heroValue;
         hero->get_Character()->walkSpeed = speed;
-    // The hero's record value and the mode component's mode switch have no counterpart yet.
+    }
     Ref<GameDirector> director = GameDirector::get_Instance();
     Ref<MushroomGrowTarget> mode = RederEngine::Object::OperatorBool(director) ? As<MushroomGrowTarget>(director->get_ModeComponent()) : nullptr;
     if (RederEngine::Object::OperatorBool(mode) && !mode->GestureListenerPresent())

@@ -40,7 +40,7 @@ void GearStationElement::StartInLevel(Ref<LevelRuntime> levelRuntime)
 
 Ref<GearStationVisual> GearStationElement::CreateVisual(Ref<Transform> parent)
 {
-    Ref<GearStationVisual> made = GameUtils::InstantiateTyped(visualPrefab);
+    Ref<GearStationVisual> made = AssetRegistry::SpawnNamedAs<GearStationVisual>(AssetRegistry::kGearStationName);
     Ref<Transform> transform = made->get_transform();
     transform->SetParent(parent, false);
     transform->set_localPosition({pointX, pointY, 0.0f});
@@ -168,7 +168,6 @@ REDER_CLASS_END()
 REDER_CLASS_BEGIN(GearStationElement, "", "GearStationElement")
     REDER_IMPLEMENTS(IStatefulObject);
     REDER_ATTRIBUTE(ElementMenuAttribute);
-    REDER_FIELD(visualPrefab);
     REDER_FIELD(visual);
     REDER_FIELD(gearIndex);
     REDER_FIELD(gearKind);

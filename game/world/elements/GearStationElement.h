@@ -63,8 +63,6 @@ class GearStationElement final : public PointElement, public IStatefulObject
     void HideIcon();
     void HideIconIfAlive();
 
-    // Stands for the content loader's gear station prefab.
-    Ref<GearStationVisual> visualPrefab;
     Ref<GearStationVisual> visual;
     int32_t gearIndex;
     int32_t gearKind;

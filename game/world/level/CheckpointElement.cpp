@@ -7,9 +7,11 @@
 #include "engine/scripting/runtime/ManagedTypes.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/characters/core/AnimStatePlayer.h"
+#include "game/session/levels/LevelRunState.h"
 #include "game/world/level/LevelRuntime.h"
 #include "game/world/level/TouchRelay.h"
 #include "game/framework/utils/CollectionUtil.h"
+#include "game/session/context/AssetRegistry.h"
 
 void CheckpointElement::StartInLevel(Ref<LevelRuntime> levelRuntime)
 {
@@ -19,12 +21,12 @@ void CheckpointElement::StartInLevel(Ref<LevelRuntime> levelRuntime)
     const int32_t outlinePoints = CollectionUtil::LengthOrZero(outline);
     if (outlinePoints < kOutlineAreaPoints)
     {
-        // Without its prefab the checkpoint cannot be touched: say so rather than fail silently.
-        if (!RederEngine::Object::OperatorBool(visualPrefab))
+        // Without the content's prefab the checkpoint cannot be touched: say so rather than fail silently.
+        Ref<RederEngine::GameObject> made = AssetRegistry::SpawnNamedAs<RederEngine::GameObject>(AssetRegistry::kCheckpointName);
+        if (!RederEngine::Object::OperatorBool(made))
             RederEngine::Debug::LogError(System::String::Concat(Str("CheckpointElement: no checkpoint prefab on "), get_gameObject()->get_name()));
         else
         {
-            Ref<RederEngine::GameObject> made = Cast<RederEngine::GameObject>(RederEngine::Object::Instantiate(visualPrefab));
             made->get_transform()->SetParent(anchor, true);
             made->get_transform()->set_localPosition({point.x, point.y, depth});
             made->set_layer(kVisualLayer);
@@ -55,6 +57,18 @@ void CheckpointElement::StartInLevel(Ref<LevelRuntime> levelRuntime)
         relay->touched = System::Action::FromLambda([self] { self->OnTouched(); });
     }
     activated = false;
+}
+
+Ref<LevelRunState> CheckpointElement::get_Record()
+{
+    if (key == kNoKey)
+        return nullptr;
+    if (!record)
+    {
+        record = New<LevelRunState>();
+        record->flagged = token;
+    }
+    return record;
 }
 
 void CheckpointElement::OnTouched()
@@ -114,7 +128,10 @@ REDER_CLASS_BEGIN(CheckpointElement, "", "CheckpointElement")
     REDER_FIELD(activated);
     REDER_FIELD(animator);
     REDER_FIELD(runtime);
-    REDER_FIELD(visualPrefab);
+    REDER_FIELD(key);
+    REDER_FIELD(token);
+    REDER_FIELD(showToken);
+    REDER_FIELD(record);
     REDER_CONSTRUCTOR(void());
     REDER_METHOD(StartInLevel);
     REDER_METHOD(OnTouched);
@@ -123,6 +140,7 @@ REDER_CLASS_BEGIN(CheckpointElement, "", "CheckpointElement")
     REDER_METHOD(get_Point);
     REDER_METHOD(get_Position);
     REDER_METHOD(set_Position);
+    REDER_METHOD(get_Record);
     REDER_METHOD(GetState);
     REDER_METHOD(SetState);
     REDER_METHOD(CompareOrder);

@@ -150,8 +150,6 @@ Ref<RederEngine::Transform> LevelRuntime::get_ActiveRoot()
 void LevelRuntime::StartLevel(const Ref<LevelAddress>& levelAddress, int32_t kind, int32_t rewards)
 {
     rewardsEnabled = rewards != 0;
-    if (RederEngine::Object::OperatorBool(piecePrefab))
-        PieceSupply::SetPrefab(piecePrefab);
     Ref<ModeComponent> mode = DirectorMode();
     if (RederEngine::Object::OperatorBool(mode))
         mode->heroColor = heroColor;
@@ -218,7 +216,7 @@ Ref<Hero> LevelRuntime::SpawnHero()
 void LevelRuntime::PlaceHero(Ref<RederEngine::Transform> levelRoot, int32_t kind)
 {
     hero->SetTint(heroColor);
-    if (poundShake)
+    if (Ref<GameConfig> config = StaticsOf<GameConfig>().instance; config && config->poundShake)
         hero->poundLanded = PoundLandedHandler::Bind(Ref<LevelRuntime>(this), &LevelRuntime::ShakeOnPound);
     if (Ref<GameDirector> director = GameDirector::get_Instance(); RederEngine::Object::OperatorBool(director) && director->heroSettings)
         if (Ref<SharedProgressRecord> shared = director->GetSharedRecord())
@@ -254,7 +252,8 @@ void LevelRuntime::CreateCameraFollower()
 void LevelRuntime::ShakeOnPound(Ref<GroundPoundState>)
 {
     if (Ref<CameraDirector> director = As<CameraDirector>(cameraFollower); RederEngine::Object::OperatorBool(director))
-        director->ShakeLevel(poundShakeDuration, poundShakeStrength, {0.0f, poundShakeOffset, 0.0f});
+        if (Ref<GameConfig> config = StaticsOf<GameConfig>().instance)
+            director->ShakeLevel(config->poundShakeDuration, config->poundShakeStrength, {0.0f, config->poundShakeOffset, 0.0f});
 }
 
 // The main map's interface, or a sub-map's, handed the runtime; its extra object goes.
@@ -373,8 +372,7 @@ void LevelRuntime::LateUpdate()
     if (!proxyPending)
         return;
     proxyPending = false;
-    if (RederEngine::Object::OperatorBool(piecePrefab))
-        PieceSupply::Prewarm(kPrewarmedPieces, get_Root());
+    PieceSupply::Prewarm(kPrewarmedPieces, get_Root());
     if (!RederEngine::Object::OperatorBool(hero))
         return;
     Ref<RederEngine::Transform> model = hero->get_Model();
@@ -1004,16 +1002,11 @@ REDER_CLASS_BEGIN(LevelRuntime, "", "LevelRuntime")
     REDER_FIELD(prepareObjectsOnce);
     REDER_FIELD_ACCESS(preparedObjects, kFieldPrivate);
     REDER_FIELD(gearValidator);
-    REDER_FIELD(poundShake);
-    REDER_FIELD(poundShakeDuration);
-    REDER_FIELD(poundShakeStrength);
-    REDER_FIELD(poundShakeOffset);
     REDER_FIELD(askChoice);
     REDER_FIELD(keepsPointer);
     REDER_FIELD_ACCESS(choicePending, kFieldPrivate);
     REDER_FIELD_ACCESS(choiceWaiters, kFieldPrivate);
     REDER_FIELD_ACCESS(levelInterface, kFieldPrivate);
-    REDER_FIELD(piecePrefab);
     REDER_FIELD_ACCESS(rewardBursts, kFieldPrivate);
     REDER_FIELD(pieceEffects);
     REDER_FIELD(noMenu);

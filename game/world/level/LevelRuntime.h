@@ -38,7 +38,6 @@ class GoalResult;
 class LevelRuntime;
 class LevelSnapshot;
 class LevelStateRegistry;
-class PooledPiece;
 class RewardBurstPool;
 class PieceEffectSettings;
 class ModeComponent;
@@ -339,14 +338,7 @@ class LevelRuntime final : public LevelElement, public LevelSpace
     bool keepsPointer;
     bool choicePending;
     Ref<System::Collections::Generic::List<System::ActionOf<bool>>> choiceWaiters;
-    // The configuration's pound shake: while on, each landed ground pound shakes the camera
-    // vertically for the duration at the strength.
-    bool poundShake;
-    float poundShakeDuration;
-    float poundShakeStrength;
-    float poundShakeOffset;
     Ref<LevelInterface> levelInterface;
-    Ref<PooledPiece> piecePrefab;
     Ref<RewardBurstPool> rewardBursts;
     Ref<PieceEffectSettings> pieceEffects;
     bool noMenu;

@@ -7,6 +7,7 @@
 #include "engine/scripting/runtime/ManagedStatics.h"
 #include "game/characters/pose/PoseAnimStatePlayer.h"
 #include "game/session/config/GameConfig.h"
+#include "game/session/context/AssetRegistry.h"
 
 Ref<RederEngine::Rigidbody2D> PieceFollower::get_Body()
 {
@@ -132,14 +133,17 @@ Ref<System::Collections::IEnumerator> PooledPiece::CreateRevealRoutine(Ref<Reder
         renderer->set_enabled(true);
 }
 
-void PieceSupply::SetPrefab(Ref<PooledPiece> prefab)
+Ref<PooledPiece> PieceSupply::get_Prefab()
 {
-    StaticsOf<PieceSupply>().prefab = prefab;
+    Ref<PooledPiece>& prefab = StaticsOf<PieceSupply>().prefab;
+    if (!RederEngine::Object::OperatorBool(prefab))
+        prefab = AssetRegistry::GetNamedAs<PooledPiece>(AssetRegistry::kPieceName);
+    return prefab;
 }
 
 bool PieceSupply::HasPrefab()
 {
-    return RederEngine::Object::OperatorBool(StaticsOf<PieceSupply>().prefab);
+    return RederEngine::Object::OperatorBool(get_Prefab());
 }
 
 static Ref<ObjectRecycler> PiecePool()
@@ -152,7 +156,7 @@ static Ref<ObjectRecycler> PiecePool()
 
 Ref<PooledPiece> PieceSupply::Take()
 {
-    Ref<PooledPiece> piece = PiecePool()->Take<PooledPiece>(StaticsOf<PieceSupply>().prefab);
+    Ref<PooledPiece> piece = PiecePool()->Take<PooledPiece>(get_Prefab());
     piece->get_gameObject()->SetActive(true); // a new copy of the inactive template
     piece->animPlayer->SetColor(PooledPiece::kLookGrey, PooledPiece::kLookGrey, PooledPiece::kLookGrey, PooledPiece::kLookAlpha);
     return piece;
@@ -160,12 +164,13 @@ Ref<PooledPiece> PieceSupply::Take()
 
 void PieceSupply::Recycle(Ref<PooledPiece> piece)
 {
-    PiecePool()->Return(StaticsOf<PieceSupply>().prefab, piece, kKeptPieces);
+    PiecePool()->Return(get_Prefab(), piece, kKeptPieces);
 }
 
 void PieceSupply::Prewarm(int32_t count, Ref<RederEngine::Transform> parent)
 {
-    PiecePool()->Prefill(StaticsOf<PieceSupply>().prefab, count, parent);
+    if (Ref<PooledPiece> prefab = get_Prefab(); RederEngine::Object::OperatorBool(prefab))
+        PiecePool()->Prefill(prefab, count, parent);
 }
 
 REDER_CLASS_BEGIN(PieceFollower, "", "PieceFollower")
@@ -212,7 +217,7 @@ REDER_CLASS_BEGIN(PieceSupply, "", "PieceSupply")
     REDER_STATICS();
     REDER_STATIC_FIELD(prefab);
     REDER_STATIC_FIELD(pool);
-    REDER_METHOD(SetPrefab);
+    REDER_METHOD(get_Prefab);
     REDER_METHOD(Take);
     REDER_METHOD(Recycle);
     REDER_METHOD(Prewarm);

@@ -83,14 +83,17 @@ class PieceSupply final : public System::Object
     static constexpr int32_t kKeptPieces = 500;
     struct Statics
     {
+        // The content's shared piece, looked up again once it is gone.
         Ref<PooledPiece> prefab;
         Ref<ObjectRecycler> pool;
     };
+    // The content's shared piece prefab; none when the content has none.
+    static Ref<PooledPiece> get_Prefab();
     // A live prefab to take pieces from.
     static bool HasPrefab();
-    static void SetPrefab(Ref<PooledPiece> prefab);
     // A piece of the template, its look reset.
     static Ref<PooledPiece> Take();
     static void Recycle(Ref<PooledPiece> piece);
+    // Nothing without a prefab.
     static void Prewarm(int32_t count, Ref<RederEngine::Transform> parent);
 };

@@ -55,7 +55,7 @@ void RewardBurst::SpawnEffect(int32_t index, RederEngine::Vector3 at)
 
 void RewardBurst::Launch()
 {
-    // Before any level named its piece prefab there is nothing to launch; the amount still counts.
+    // Without the content's piece there is nothing to launch; the amount still counts.
     if (!PieceSupply::HasPrefab())
     {
         RederEngine::Debug::LogError(Str("RewardBurst: no piece prefab to launch"));

@@ -1,9 +1,11 @@
 // The world map panel: its slides between maps, the times, the collectible count-up and the
 // new-hint markers by input mode.
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include "api/core/GameObject.h"
+#include "api/physics2d/Collider2D.h"
 #include "api/text/TextMesh.h"
 #include "game/presentation/hud/tests/TextDouble.h"
 #include "game/presentation/hud/tests/UiDouble.h"
@@ -15,6 +17,7 @@
 #include "game/presentation/worldmap/MarkerStatistic.h"
 #include "game/presentation/worldmap/MapLevelMarker.h"
 #include "game/presentation/worldmap/tests/MapTestWorld.h"
+#include "game/tests/GameTestSupport.h"
 #include "game/tests/SceneDouble.h"
 #include "game/presentation/worldmap/Hud.h"
 #include "game/presentation/menus/SelectableForwarder.h"
@@ -237,6 +240,34 @@ TEST_F(HudTest, MarkersShowOnlyInKeyboardTouchAndMouseModesForUnseenKinds)
     EXPECT_TRUE(SeenHints::get_Instance()->Contains(1));
 }
 
+TEST_F(HudTest, ATappedObjectiveShowsItsTextInTheBubbleOverTheButtonAndModeZeroHidesIt)
+{
+    hud->objectiveButtons = System::Array<TouchTarget>::New(3);
+    for (int32_t i = 0; i < 3; ++i)
+        (*hud->objectiveButtons)[i] = New<RederEngine::GameObject>(Str("Button"))->AddComponent<TouchTarget>();
+    Ref<TouchTarget> button = (*hud->objectiveButtons)[0];
+    button->get_transform()->set_position({3.0f, 2.0f, 0.0f});
+    button->get_gameObject()->AddComponent<RederEngine::BoxCollider2D>();
+    Ref<RederEngine::GameObject> bubbleObject = New<RederEngine::GameObject>(Str("Bubble"));
+    bubbleObject->get_transform()->set_position({0.0f, 0.0f, -1.0f});
+    hud->bubble = bubbleObject->AddComponent<HintBubble>();
+    hud->bubble->label = New<RederEngine::GameObject>(Str("BubbleText"))->AddComponent<RederEngine::TextMesh>();
+    bubbleObject->SetActive(false);
+    hud->Build();
+    hud->ShowMap(New<LevelAddress>(0, 1, 0), Node({0, 1, 4}), true);
+    Ref<TouchEventArgs> tap = New<TouchEventArgs>(RederEngine::Ray{}, 1, TouchEventArgs::kDirect, 0.0f, 0.0f);
+    tap->Data = Box<int32_t>(0);
+    hud->OnObjectiveTapped(button, tap);
+    EXPECT_TRUE(bubbleObject->get_activeSelf());
+    EXPECT_EQ(hud->bubble->label->get_text()->ToUtf8(), Hud::ObjectiveText(1, 0.0f)->ToUtf8());
+    const RederEngine::Vector3 at = bubbleObject->get_transform()->get_position();
+    EXPECT_FLOAT_EQ(at.x, 3.0f);
+    EXPECT_FLOAT_EQ(at.y, 2.0f);
+    EXPECT_FLOAT_EQ(at.z, -1.0f) << "the bubble keeps its depth";
+    hud->SetMode(0);
+    EXPECT_FALSE(bubbleObject->get_activeSelf());
+}
+
 TEST_F(HudTest, WithoutABottomInsetTheShownPanelKeepsItsScale)
 {
     EXPECT_FLOAT_EQ(hud->Anchor(1, {0.0f, 0.0f, 0.0f}).factor, 1.0f);
@@ -246,7 +277,11 @@ TEST_F(HudTest, WithoutABottomInsetTheShownPanelKeepsItsScale)
 TEST_F(HudTest, ANodeWithFewerThanThreeObjectivesShowsTheRowsItHas)
 {
     hud->timeText = New<RederEngine::GameObject>(Str("Time"))->AddComponent<RederEngine::TextMesh>();
+    GameTests::TakeLogEntries();
     hud->ShowMap(New<LevelAddress>(0, 1, 0), Node({0, 2}, 4, 1), true);
+    const std::vector<std::string> logged = GameTests::TakeLogEntries();
+    EXPECT_NE(std::find(logged.begin(), logged.end(), "0|Hud: the map node Node has no time objective (fewer than three objectives)"), logged.end())
+        << "a content error, said so";
     EXPECT_FALSE(hud->timeText->get_gameObject()->get_activeSelf());
     Run(1.6f);
     EXPECT_EQ(hud->countText->get_text()->ToUtf8(), "1/4");

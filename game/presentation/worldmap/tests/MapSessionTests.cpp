@@ -41,19 +41,27 @@ TEST(MapSession, OnlyTheFirstSlotOpenBoundsTheCameraAtThePageAboveUntilEveryPage
     EXPECT_FLOAT_EQ(world.CameraMaxY(), 300.0f) << "the bound found at the first build";
 }
 
-TEST(MapSession, ASlotOpensOnlyAfterItsPredecessorInAddressOrderAcrossLevels)
+TEST(MapSession, ASlotOpensOnceTheFurthestCompletedMapReachesItsPredecessorAcrossLevels)
 {
-    MapTestWorld world({2, 2, 1});
-    world.Complete(0, 0);
-    world.Complete(0, 1);
-    world.Complete(1, 1); // out of order: its predecessor is not finished
-    world.Begin(0, 0, false);
     struct Case
     {
         int32_t level, map;
         bool open;
     };
-    for (const Case& c : {Case{0, 0, true}, Case{0, 1, true}, Case{1, 0, true}, Case{1, 1, false}, Case{2, 0, true}})
+    {
+        MapTestWorld world({2, 2, 1});
+        world.Complete(0, 0);
+        world.Complete(0, 1);
+        world.Begin(0, 0, false);
+        for (const Case& c : {Case{0, 0, true}, Case{0, 1, true}, Case{1, 0, true}, Case{1, 1, false}, Case{2, 0, false}})
+            EXPECT_EQ(world.Slot(c.level, c.map)->marker->open, c.open) << c.level << "." << c.map;
+        EXPECT_EQ(world.map->get_LastOpenPage(), 1);
+    }
+    MapTestWorld world({2, 2, 1});
+    world.Complete(0, 0);
+    world.Complete(1, 1); // out of order: the furthest completed map opens everything up to it
+    world.Begin(0, 0, false);
+    for (const Case& c : {Case{0, 0, true}, Case{0, 1, true}, Case{1, 0, true}, Case{1, 1, true}, Case{2, 0, true}})
         EXPECT_EQ(world.Slot(c.level, c.map)->marker->open, c.open) << c.level << "." << c.map;
     EXPECT_EQ(world.map->get_LastOpenPage(), 2);
 }

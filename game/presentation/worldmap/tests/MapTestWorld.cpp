@@ -117,6 +117,8 @@ void MapTestWorld::Complete(int32_t level, int32_t mapIndex, int32_t collected)
     Ref<ProgressRecord> record = progress->GetOrAddRecord(At(level, mapIndex));
     record->completed = true;
     record->collected = collected;
+    // Saved as a finished map is, so the furthest completed map follows.
+    progress->Save(At(level, mapIndex), record);
 }
 
 void MapTestWorld::SetStatistic(int32_t level, int32_t mapIndex, int32_t index, float value)

@@ -22,6 +22,7 @@ protected:
         runtime = New<RederEngine::GameObject>(Str("level"))->AddComponent<LevelRuntime>();
         runtime->hero = rig.hero;
         element = New<RederEngine::GameObject>(Str("auto-run"))->AddComponent<AutoRunElement>();
+        element->heroValue = 7;
         Tick(10.0f); // well past the start of the clock
         element->Begin(runtime);
     }
@@ -50,6 +51,7 @@ protected:
 TEST_F(AutoRunTest, WithoutTouchesTheHeroRunsAtOnceAndACountedTouchHoldsItBack)
 {
     EXPECT_EQ(rig.hero->get_Character()->walkSpeed, 5.0f) << "the element's speed, handed over at the start";
+    EXPECT_EQ(rig.hero->recordValue, 7) << "and its hero value";
     element->Update();
     EXPECT_EQ(LastMove(), 1.0f);
     EXPECT_EQ(rig.hero->get_LastMoveCommand().linkIndex, 1);

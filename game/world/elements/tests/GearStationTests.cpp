@@ -8,6 +8,7 @@
 #include "engine/scripting/runtime/ManagedText.h"
 #include "api/core/Sprite.h"
 #include "game/session/context/AssetRegistry.h"
+#include "game/services/assets/tests/RegistryEntry.h"
 #include "game/session/progress/SharedProgressStore.h"
 #include "game/characters/hero/tests/HeroRig.h"
 #include "game/session/interfaces/GameDirector.h"
@@ -51,7 +52,8 @@ protected:
         (*StaticsOf<AssetRegistry>().slots)[ItemSelectScreen::kCatalogueSlot] = catalogue;
 
         station = New<GameObject>(Str("gear station"))->AddComponent<GearStationElement>();
-        station->visualPrefab = MakeVisualPrefab();
+        // The content's gear station prefab.
+        GameTests::KeepRegistryEntry(AssetRegistry::kGearStationName, MakeVisualPrefab());
         // A pound-gear station of a kind the runtime's offer equips without the hero's pose player
         // (the rig has none): the station's own steps are the same.
         station->gearKind = 2;

@@ -14,6 +14,7 @@
 #include "game/session/progress/SharedProgressStore.h"
 #include "engine/core/logging/LogCapture.h"
 #include "game/session/context/AssetRegistry.h"
+#include "game/services/assets/tests/RegistryEntry.h"
 #include "game/characters/hero/tests/HeroRig.h"
 #include "game/world/level/BackgroundSource.h"
 #include "game/world/level/CheckpointElement.h"
@@ -261,15 +262,17 @@ TEST_F(LevelRunTest, TheStartEquipsTheGearSelectedInTheSharedRecord)
     StaticsOf<GameDirector>().Instance = nullptr;
 }
 
-TEST_F(LevelRunTest, ALandedPoundShakesTheCameraFollowerVerticallyWhileThePoundShakeIsOn)
+TEST_F(LevelRunTest, ALandedPoundShakesTheCameraFollowerVerticallyWhileTheConfiguredPoundShakeIsOn)
 {
     Start();
     EXPECT_FALSE(rig.hero->poundLanded) << "the pound shake is off";
 
-    runtime->poundShake = true;
-    runtime->poundShakeDuration = 0.4f;
-    runtime->poundShakeStrength = 12.0f;
-    runtime->poundShakeOffset = 0.3f;
+    Ref<GameConfig> config = GameConfig::Create();
+    config->poundShake = true;
+    config->poundShakeDuration = 0.4f;
+    config->poundShakeStrength = 12.0f;
+    config->poundShakeOffset = 0.3f;
+    StaticsOf<GameConfig>().instance = config;
     runtime->state = LevelRuntime::kIdle;
     Start();
     ASSERT_TRUE(rig.hero->poundLanded);
@@ -282,6 +285,7 @@ TEST_F(LevelRunTest, ALandedPoundShakesTheCameraFollowerVerticallyWhileThePoundS
     EXPECT_EQ(follower->levelShake->amplitude.x, 0.0f) << "a purely vertical shake";
     EXPECT_EQ(follower->levelShake->amplitude.y, 0.3f);
     EXPECT_EQ(follower->levelShake->amplitude.z, 0.0f);
+    StaticsOf<GameConfig>().instance = nullptr;
 }
 
 TEST_F(LevelRunTest, TheActiveRootIsTheLevelsBodyElementsTargetWhileThatElementLives)
@@ -339,7 +343,8 @@ TEST_F(LevelRunTest, TheFarLayerSwitchKeepsAnAuthoredDepthAndTheFreshEntries)
 TEST_F(LevelRunTest, TheHeroProxyAndTwentyPrewarmedPiecesAppearAtTheEndOfTheStartFrame)
 {
     StaticsOf<PieceSupply>() = {};
-    runtime->piecePrefab = MakePiecePrefab(0.0f);
+    // The content's shared piece.
+    GameTests::KeepRegistryEntry(AssetRegistry::kPieceName, MakePiecePrefab(0.0f));
     Start();
     EXPECT_FALSE(RederEngine::Object::OperatorBool(runtime->heroProxy)) << "not in the start's frame";
     const int32_t children = runtime->get_Root()->get_childCount();
@@ -353,6 +358,8 @@ TEST_F(LevelRunTest, TheHeroProxyAndTwentyPrewarmedPiecesAppearAtTheEndOfTheStar
     Ref<RederEngine::GameObject> proxy = runtime->heroProxy;
     runtime->LateUpdate();
     EXPECT_EQ(runtime->heroProxy.Get(), proxy.Get()) << "made once";
+    AssetRegistry::ClearCache();
+    StaticsOf<PieceSupply>() = {};
 }
 
 TEST_F(LevelRunTest, AFatalHitUpdatesTheSnapshotBeforeFailingAndAfterAnExitOnlyReportsTheHit)
@@ -552,22 +559,25 @@ TEST_F(LevelRunTest, ACheckpointsStartMakesItsVisualOrItsTriggerAreaUnderTheWorl
     Ref<CheckpointElement> marked = AddCheckpoint(0, 4.0f, 2.0f);
     marked->depth = 1.0f;
     marked->activated = true;
-    marked->visualPrefab = New<GameObject>(Str("flag"));
+    // The content's checkpoint prefab, which every checkpoint's visual copies.
+    GameTests::KeepRegistryEntry(AssetRegistry::kCheckpointName, New<GameObject>(Str("flag")));
     Ref<CheckpointElement> area = AddCheckpoint(1, 9.0f, 3.0f);
     area->depth = 5.0f;
     area->outline = System::Array<RederEngine::Vector2>::New(CheckpointElement::kOutlineAreaPoints);
     const int32_t count = area->outline->get_Length();
     for (int32_t i = 0; i < count; ++i) // a convex outline, in order
         (*area->outline)[i] = {std::cos(6.2831853f * float(i) / float(count)), std::sin(6.2831853f * float(i) / float(count))};
-    Ref<CheckpointElement> bare = AddCheckpoint(2, 12.0f, 3.0f);
-    runtime->startupReceivers = System::Array<LevelElement>::New(3);
+    runtime->startupReceivers = System::Array<LevelElement>::New(2);
     (*runtime->startupReceivers)[0] = marked;
     (*runtime->startupReceivers)[1] = area;
-    (*runtime->startupReceivers)[2] = bare;
+    Start();
+    AssetRegistry::ClearCache();
     {
+        Ref<CheckpointElement> bare = AddCheckpoint(2, 12.0f, 3.0f);
         LogCapture log;
-        Start();
-        EXPECT_TRUE(log.HasMessage("CheckpointElement: no checkpoint prefab on checkpoint")) << "a checkpoint without its prefab cannot be touched, and says so";
+        bare->StartInLevel(runtime);
+        EXPECT_TRUE(log.HasMessage("CheckpointElement: no checkpoint prefab on checkpoint")) << "without the content's prefab a checkpoint cannot be touched, and says so";
+        EXPECT_FALSE(bare->visual);
     }
 
     Ref<RederEngine::Transform> visual = marked->visual->get_transform();

@@ -26,7 +26,7 @@ protected:
         CharacterWorldTest::SetUp();
         StaticsOf<PieceSupply>() = {};
         StaticsOf<ActionManager>().instance = nullptr;
-        PieceSupply::SetPrefab(MakePiecePrefab(0.0f));
+        StaticsOf<PieceSupply>().prefab = MakePiecePrefab(0.0f);
         Ref<GameObject> owner = New<GameObject>(Str("level"));
         owner->SetActive(false);
         runtime = owner->AddComponent<LevelRuntime>();

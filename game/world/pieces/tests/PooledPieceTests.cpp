@@ -24,7 +24,7 @@ protected:
     {
         CharacterWorldTest::SetUp();
         StaticsOf<PieceSupply>() = {};
-        PieceSupply::SetPrefab(MakePiecePrefab(-0.5f));
+        StaticsOf<PieceSupply>().prefab = MakePiecePrefab(-0.5f);
     }
     Ref<Transform> Holder(const char* name, float x)
     {

@@ -19,7 +19,7 @@ protected:
     {
         CharacterWorldTest::SetUp();
         StaticsOf<PieceSupply>() = {};
-        PieceSupply::SetPrefab(MakePiecePrefab(0.0f));
+        StaticsOf<PieceSupply>().prefab = MakePiecePrefab(0.0f);
         Ref<RederEngine::GameObject> owner = New<RederEngine::GameObject>(Str("level"));
         owner->SetActive(false);
         runtime = owner->AddComponent<LevelRuntime>();
