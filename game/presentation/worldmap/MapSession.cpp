@@ -314,13 +314,19 @@ void MapSession::SyncAndRefresh()
                    }),
                    false);
     });
+    // The stores answer on the main thread, possibly after the map is gone.
+    Ref<GameDirector> director = GameDirector::get_Instance();
+    if (RederEngine::Object::OperatorBool(director))
+    {
+        director->SyncStores(refresh);
+        return;
+    }
     Ref<ProgressStore> store = progress;
     if (!store)
     {
         refresh->Invoke();
         return;
     }
-    // The stores answer on the main thread, possibly after the map is gone.
     store->SyncRecords(System::ActionOf<int32_t>::FromLambda([refresh](int32_t) { refresh->Invoke(); }));
 }
 
