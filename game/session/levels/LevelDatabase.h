@@ -119,7 +119,8 @@ class LevelDatabase final : public RederEngine::ScriptableObject
     Ref<LevelAddress> GetNextAddress(const Ref<LevelAddress>& address);
     // Plays a world's video from the selector: onDone(true) once it has ended (played out or
     // skipped), onDone(false) when no file arrived or the unavailable dialog closed.
-    Ref<WorldVideo> PlayVideo(Ref<ResourceSelector> videoSource, Ref<System::String> videoName, Ref<System::ActionOf<bool>> onDone);
+    Ref<WorldVideo> PlayVideo(Ref<ResourceSelector> videoSource, Ref<System::String> videoName, Ref<System::ActionOf<bool>> onDone,
+                              Ref<System::ActionOf<float>> progress = nullptr);
     static constexpr const char* kUnavailableKey = "level_unavailable";
 
     // Loads the level's file from the world's level source (its resource set's, else its own

@@ -203,10 +203,11 @@ Ref<LevelAddress> LevelDatabase::GetNextAddress(const Ref<LevelAddress>& address
     return nullptr;
 }
 
-Ref<WorldVideo> LevelDatabase::PlayVideo(Ref<ResourceSelector> videoSource, Ref<System::String> videoName, Ref<System::ActionOf<bool>> onDone)
+Ref<WorldVideo> LevelDatabase::PlayVideo(Ref<ResourceSelector> videoSource, Ref<System::String> videoName, Ref<System::ActionOf<bool>> onDone,
+                                         Ref<System::ActionOf<float>> progress)
 {
     Ref<WorldVideo> video = New<WorldVideo>();
-    video->Begin(videoSource, videoName, onDone);
+    video->Begin(videoSource, videoName, onDone, progress);
     return video;
 }
 
