@@ -12,6 +12,7 @@
 #include "game/world/camera/CameraService.h"
 #include "game/session/interfaces/FloatingTextService.h"
 #include "game/session/interfaces/GameDirector.h"
+#include "game/framework/utils/CollectionUtil.h"
 #include "game/presentation/panels/ReviewPrompt.h"
 #include "game/session/interfaces/SocialService.h"
 #include "game/framework/utils/GameUtils.h"
@@ -137,13 +138,19 @@ void MapSession::Build(const Ref<LevelDatabase>& source, const Ref<World>& world
             Ref<MapMarkerSlot> slot = (*page->slots)[j];
             slot->globalIndex = allSlots->get_Count();
             allSlots->Add(slot);
+            slot->special = (*level->maps)[j]->special;
             slot->address = New<LevelAddress>(source->currentWorld, i, j);
             Ref<MapLevelMarker> marker = CreateMarker(slot);
             slot->Setup(page, marker, parent);
             if (slotSprites && j < slotSprites->get_Length())
                 marker->SetSpriteMesh((*slotSprites)[j], spriteMaterial);
-            if (markerStatistics)
-                marker->definition = markerStatistics;
+            // The map's own world-map object, else (a record that lists no statistics) the one the
+            // map screen gives every marker.
+            Ref<MarkerStatistics> statistics = source->GetMapEntryObject(i, j);
+            if (!statistics || CollectionUtil::LengthOrZero(statistics->entries) == 0)
+                statistics = markerStatistics;
+            if (statistics)
+                marker->definition = statistics;
             marker->Data = slot;
             marker->add_Tapped(TouchEventHandler::FromLambda([self](Ref<System::Object> s, Ref<TouchEventArgs> t) { self->OnMarkerTouched(s, t); }));
             slot->add_Activated(MapSlotHandler::FromLambda([self](Ref<MapMarkerSlot> s) { self->FocusLevelPanel(s); }));

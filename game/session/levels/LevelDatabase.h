@@ -112,6 +112,8 @@ class LevelDatabase final : public RederEngine::ScriptableObject
     bool TryGetWorld(int32_t index, Ref<World>& world);
     Ref<World> get_CurrentWorld() { return GetWorld(currentWorld); }
     Ref<MapRecord> GetMap(int32_t level, int32_t map);
+    // The world-map object of that map of the current world; out of range like GetMap.
+    Ref<MarkerStatistics> GetMapEntryObject(int32_t level, int32_t map);
     // The map, or its sub-map when the address names one.
     Ref<MapRecord> GetMapAt(const Ref<LevelAddress>& address);
     // The map before or after in the same world (the sub-map index kept); null at the world's ends.

@@ -1,5 +1,6 @@
 #include "game/session/levels/MapRecord.h"
 #include "game/session/levels/LevelDatabase.h"
+#include "game/presentation/worldmap/MapLevelMarker.h"
 
 #include "api/core/Debug.h"
 #include "engine/scripting/runtime/ManagedException.h"
@@ -163,6 +164,11 @@ bool LevelDatabase::TryGetWorld(int32_t index, Ref<World>& world)
 Ref<MapRecord> LevelDatabase::GetMap(int32_t level, int32_t map)
 {
     return (*(*get_CurrentWorld()->levels)[level]->maps)[map];
+}
+
+Ref<MarkerStatistics> LevelDatabase::GetMapEntryObject(int32_t level, int32_t map)
+{
+    return GetMap(level, map)->worldMapObject;
 }
 
 Ref<MapRecord> LevelDatabase::GetMapAt(const Ref<LevelAddress>& address)
@@ -332,6 +338,7 @@ REDER_CLASS_BEGIN(LevelDatabase, "", "LevelDatabase")
     REDER_METHOD(GetPreviousAddress);
     REDER_METHOD(GetNextAddress);
     REDER_METHOD(PlayVideo);
+    REDER_METHOD(GetMapEntryObject);
     REDER_METHOD(OpenLevel);
     REDER_METHOD(ShowMessage);
     REDER_METHOD(PostCameraSound);
