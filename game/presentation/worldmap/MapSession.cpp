@@ -13,6 +13,8 @@
 #include "game/session/interfaces/FloatingTextService.h"
 #include "game/session/interfaces/GameDirector.h"
 #include "game/framework/utils/CollectionUtil.h"
+#include "game/session/config/GameConfig.h"
+#include "engine/scripting/runtime/ManagedStatics.h"
 #include "game/presentation/panels/ReviewPrompt.h"
 #include "game/session/interfaces/SocialService.h"
 #include "game/framework/utils/GameUtils.h"
@@ -56,6 +58,10 @@ void MapSession::Awake()
     input = New<GameInput>();
     timers = New<TimerService>();
     root = get_transform();
+    // Platforms of kind 1 want the confirmation dialog ready before it is first asked for.
+    Ref<GameConfig> config = StaticsOf<GameConfig>().instance;
+    if (RederEngine::Object::OperatorBool(config) && config->get_ActiveProfile() && config->get_ActiveProfile()->kind == kDialogAtWakeKind)
+        get_Dialog();
 
     gestures = get_gameObject()->AddComponent<MapTouchSurface>();
     gestures->onDrag = System::ActionOf<Vector2>::FromLambda([self](Vector2 d) { self->OnDrag(d); });
