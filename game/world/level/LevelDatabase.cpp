@@ -1,6 +1,6 @@
 #include "game/session/levels/MapRecord.h"
 #include "game/session/levels/LevelDatabase.h"
-#include "game/presentation/worldmap/MapLevelMarker.h"
+#include "game/session/levels/MarkerStatistics.h"
 
 #include "api/core/Debug.h"
 #include "engine/scripting/runtime/ManagedException.h"

@@ -8,7 +8,7 @@
 #include "game/framework/utils/GameUtils.h"
 #include "game/world/level/LevelRuntime.h"
 #include "game/framework/holders/AccessorEntry.h"
-#include "game/presentation/worldmap/MapLevelMarker.h"
+#include "game/session/levels/MarkerStatistics.h"
 
 namespace
 {
