@@ -29,6 +29,8 @@
 #include "game/presentation/menus/MapMenu.h"
 #include "game/presentation/market/RemoteSwitchStore.h"
 #include "game/presentation/worldmap/TitleScreen.h"
+#include "game/framework/timing/WaitAction.h"
+#include "game/services/network/NetDispatcher.h"
 #include "game/presentation/controls/OrientedTouchControl.h"
 #include "game/world/touch/HeroTouchControl.h"
 #include "game/presentation/controls/HeroControls.h"
@@ -350,8 +352,26 @@ bool GameDirector::WatchTitle()
     if (!RederEngine::Object::OperatorBool(title))
         return false;
     Ref<GameDirector> self = this;
-    title->set_OnContinue(TitleContinueHandler::FromLambda([self, title](Ref<OutroFunction>) { self->LeaveTitle(title); }));
+    title->set_OnContinue(TitleContinueHandler::FromLambda([self, title](Ref<OutroFunction> playOutro) { self->ContinueFromTitle(title, playOutro); }));
     return true;
+}
+
+void GameDirector::ContinueFromTitle(const Ref<TitleScreen>& title, const Ref<OutroFunction>& playOutro)
+{
+    // The title asks again every frame its prompt sees input: one hand-over only.
+    title->set_OnContinue(nullptr);
+    const float outro = playOutro ? playOutro->Invoke() : 0.0f;
+    if (!(outro > 0.0f))
+    {
+        LeaveTitle(title);
+        return;
+    }
+    Ref<GameDirector> self = this;
+    WaitAction::CallAfter(System::Action::FromLambda([self, title] {
+                              if (RederEngine::Object::OperatorBool(self) && RederEngine::Object::OperatorBool(title))
+                                  self->LeaveTitle(title);
+                          }),
+                          outro);
 }
 
 void GameDirector::LeaveTitle(const Ref<TitleScreen>& title)
@@ -1016,6 +1036,16 @@ void GameDirector::SaveAll(const Ref<System::Action>& handler)
     }));
 }
 
+void GameDirector::SyncStores(const Ref<System::Action>& callback)
+{
+    // The callback runs on the main thread a frame later, whatever the stores answer.
+    NetDispatcher::Ensure();
+    SaveAll(System::Action::FromLambda([callback] {
+        if (callback.Get() != nullptr)
+            NetDispatcher::Post(callback);
+    }));
+}
+
 void GameDirector::ClearAllProgress()
 {
     heroSettings->ClearAll(nullptr);
@@ -1190,6 +1220,7 @@ REDER_CLASS_BEGIN(GameDirector, "", "GameDirector")
     REDER_METHOD(FreeMemory);
     REDER_METHOD(StartPlayback);
     REDER_METHOD(SaveAll);
+    REDER_METHOD(SyncStores);
     REDER_METHOD(ClearAllProgress);
     REDER_METHOD(OnStatus);
     REDER_METHOD(StoresIdle);

@@ -6,6 +6,7 @@
 #include "game/session/interfaces/GameDirector.h"
 #include "game/services/network/EventRecorder.h"
 #include "game/framework/utils/GameUtils.h"
+#include "game/session/context/AssetRegistry.h"
 #include "game/world/camera/CameraAttachment.h"
 #include "game/world/camera/CameraService.h"
 #include "game/world/level/ModeComponent.h"
@@ -32,9 +33,10 @@ Ref<BsonValue> FlowMember(const Ref<BsonValue>& document, const char* key)
     return member;
 }
 
+// A copy of the game's replay marker; the engine's instantiation error when the game has none.
 Ref<RederEngine::Object> MakeFlowMarker(int32_t)
 {
-    return New<RederEngine::GameObject>(Str("Marker"));
+    return AssetRegistry::Spawn(AssetRegistry::kReplayMarkerSlot);
 }
 } // namespace
 

@@ -27,6 +27,7 @@
 #include "game/world/video/FullScreenVideoBinding.h"
 #include "game/framework/localisation/Localisation.h"
 #include "game/framework/stores/ReadinessGate.h"
+#include "game/services/network/NetDispatcher.h"
 #include "plugins/native/ZintraFullScreenVideo.h"
 #include "game/framework/native/CloudStorage.h"
 #include "game/tests/GameTestSupport.h"
@@ -313,6 +314,36 @@ TEST_F(DirectorTest, TheScenesTitleHandsOverToTheMapScreen)
     title->Continue();
     EXPECT_FALSE(title->get_gameObject()->get_activeSelf()) << "the title leaves";
     EXPECT_TRUE(root->IsCurrent(root->mapScreen));
+}
+
+TEST_F(DirectorTest, TheTitleLeavesOnceItsOutroHasPlayed)
+{
+    Ref<TitleScreen> title = New<GameObject>(Str("Title"))->AddComponent<TitleScreen>();
+    title->outroDuration = 0.5f;
+    StartUp();
+    Ref<MapMenu> root = director->screenRoot;
+    title->Dismiss();
+    EXPECT_FALSE(title->get_OnContinue()) << "the title hands over once";
+    RunActions(0.4f);
+    EXPECT_TRUE(title->get_gameObject()->get_activeSelf()) << "the title stays for the outro's length";
+    EXPECT_FALSE(root->IsCurrent(root->mapScreen));
+    title->Dismiss();
+    RunActions(0.2f);
+    EXPECT_FALSE(title->get_gameObject()->get_activeSelf());
+    EXPECT_TRUE(root->IsCurrent(root->mapScreen));
+}
+
+TEST_F(DirectorTest, SyncingTheStoresAnswersOnTheMainThreadAFrameLater)
+{
+    StartQuietly();
+    NetDispatcher::RunQueued();
+    int32_t answered = 0;
+    director->SyncStores(System::Action::FromLambda([&answered] { ++answered; }));
+    EXPECT_EQ(answered, 0) << "never inside the call";
+    NetDispatcher::RunQueued();
+    EXPECT_EQ(answered, 1);
+    director->SyncStores(nullptr);
+    NetDispatcher::RunQueued();
 }
 
 TEST_F(DirectorTest, TheControlSchemePicksTheModeClass)

@@ -85,7 +85,8 @@ void ChoiceDialog::InstallMessageDisplay()
     MessageDialogDisplay display;
     display.show = [](const Ref<MessageDialogRequest>& request) {
         if (RederEngine::Object::OperatorBool(get_Instance()))
-            Show(request->text, request->buttons, System::ActionOf<int32_t>::FromLambda([request](int32_t button) { MessageDialog::Answer(request, button); }), true);
+            Show(request->text, request->buttons, System::ActionOf<int32_t>::FromLambda([request](int32_t button) { MessageDialog::Answer(request, button); }),
+                 request->kind != 0);
     };
     display.isOpen = &IsOpen;
     MessageDialog::SetDisplay(display);

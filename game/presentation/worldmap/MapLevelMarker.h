@@ -18,12 +18,6 @@
 class MapSession;
 class PoseMeshRenderer;
 
-// The world-map object of a map: its statistics definition (entry 0 is not read).
-class MarkerStatistics final : public System::Object
-{
-    REDER_CLASS(MarkerStatistics, System::Object);
-    Ref<System::Array<MarkerStatistic>> entries;
-};
 
 // An icon: the element group of which one variant shows, and its packed state (kind << 1 | present).
 class MarkerIcon final : public System::Object

@@ -12,6 +12,9 @@
 #include "game/world/camera/CameraService.h"
 #include "game/session/interfaces/FloatingTextService.h"
 #include "game/session/interfaces/GameDirector.h"
+#include "game/framework/utils/CollectionUtil.h"
+#include "game/session/config/GameConfig.h"
+#include "engine/scripting/runtime/ManagedStatics.h"
 #include "game/presentation/panels/ReviewPrompt.h"
 #include "game/session/interfaces/SocialService.h"
 #include "game/framework/utils/GameUtils.h"
@@ -55,6 +58,10 @@ void MapSession::Awake()
     input = New<GameInput>();
     timers = New<TimerService>();
     root = get_transform();
+    // Platforms of kind 1 want the confirmation dialog ready before it is first asked for.
+    Ref<GameConfig> config = StaticsOf<GameConfig>().instance;
+    if (RederEngine::Object::OperatorBool(config) && config->get_ActiveProfile() && config->get_ActiveProfile()->kind == kDialogAtWakeKind)
+        get_Dialog();
 
     gestures = get_gameObject()->AddComponent<MapTouchSurface>();
     gestures->onDrag = System::ActionOf<Vector2>::FromLambda([self](Vector2 d) { self->OnDrag(d); });
@@ -137,13 +144,19 @@ void MapSession::Build(const Ref<LevelDatabase>& source, const Ref<World>& world
             Ref<MapMarkerSlot> slot = (*page->slots)[j];
             slot->globalIndex = allSlots->get_Count();
             allSlots->Add(slot);
+            slot->special = (*level->maps)[j]->special;
             slot->address = New<LevelAddress>(source->currentWorld, i, j);
             Ref<MapLevelMarker> marker = CreateMarker(slot);
             slot->Setup(page, marker, parent);
             if (slotSprites && j < slotSprites->get_Length())
                 marker->SetSpriteMesh((*slotSprites)[j], spriteMaterial);
-            if (markerStatistics)
-                marker->definition = markerStatistics;
+            // The map's own world-map object, else (a record that lists no statistics) the one the
+            // map screen gives every marker.
+            Ref<MarkerStatistics> statistics = source->GetMapEntryObject(i, j);
+            if (!statistics || CollectionUtil::LengthOrZero(statistics->entries) == 0)
+                statistics = markerStatistics;
+            if (statistics)
+                marker->definition = statistics;
             marker->Data = slot;
             marker->add_Tapped(TouchEventHandler::FromLambda([self](Ref<System::Object> s, Ref<TouchEventArgs> t) { self->OnMarkerTouched(s, t); }));
             slot->add_Activated(MapSlotHandler::FromLambda([self](Ref<MapMarkerSlot> s) { self->FocusLevelPanel(s); }));
@@ -313,13 +326,19 @@ void MapSession::SyncAndRefresh()
                    }),
                    false);
     });
+    // The stores answer on the main thread, possibly after the map is gone.
+    Ref<GameDirector> director = GameDirector::get_Instance();
+    if (RederEngine::Object::OperatorBool(director))
+    {
+        director->SyncStores(refresh);
+        return;
+    }
     Ref<ProgressStore> store = progress;
     if (!store)
     {
         refresh->Invoke();
         return;
     }
-    // The stores answer on the main thread, possibly after the map is gone.
     store->SyncRecords(System::ActionOf<int32_t>::FromLambda([refresh](int32_t) { refresh->Invoke(); }));
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 #include "api/animation/Animation.h"
 #include "engine/scripting/runtime/ManagedList.h"
+#include "game/session/levels/MarkerStatistics.h"
 
 struct MarkerMath
 {
@@ -15,13 +16,4 @@ struct BitSetList
 {
     // Clears the list, then adds i for every set bit i, 0 to 4, of x rounded (halves to even).
     static void FromMask(const Ref<System::Collections::Generic::List<int32_t>>& list, float x);
-};
-
-// One statistic of a marker's definition: the kind chooses the icon variant.
-class MarkerStatistic final : public System::Object
-{
-    REDER_CLASS(MarkerStatistic, System::Object);
-    int32_t kind;
-    // The objective's target value.
-    float target;
 };

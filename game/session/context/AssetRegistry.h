@@ -37,6 +37,7 @@ class AssetRegistry final : public System::Object
     REDER_CLASS(AssetRegistry, System::Object);
 
     static constexpr int32_t kSlotCount = 49;
+    static constexpr int32_t kReplayMarkerSlot = 6;
     static constexpr int32_t kHelperSlot = 24;
     static constexpr int32_t kEntryTableSlot = 47;
     static constexpr const char* kEntryTableName = "EntryTable";

@@ -52,6 +52,7 @@ class HeroControls;
 class MapMenu;
 class ChoiceDialog;
 class TitleScreen;
+class OutroFunction;
 class RecordService;
 
 // A plain two-field request with a cleared flag.
@@ -181,6 +182,8 @@ class GameDirector final : public RederEngine::MonoBehaviour
     // Plays a recorded session back on a new object.
     static Ref<GameFlow> StartPlayback(const Ref<EventRecording>& recording, const Ref<System::ActionOf<LevelRuntime>>& onLevel);
     void SaveAll(const Ref<System::Action>& handler);
+    // Syncs every record store as SaveAll does, then queues the callback on the main-thread dispatcher.
+    void SyncStores(const Ref<System::Action>& callback);
     // The record stores opened at start-up have nothing left to do.
     void StoresIdle() { storesIdle = true; }
     bool get_StoresIdle() { return storesIdle; }
@@ -250,6 +253,8 @@ private:
     // The scene's title, when it has one, hands over to the intro and the map screen; false
     // without one.
     bool WatchTitle();
+    // Plays the outro the title hands over, when it does, and leaves the title once it has run.
+    void ContinueFromTitle(const Ref<TitleScreen>& title, const Ref<OutroFunction>& playOutro);
     void LeaveTitle(const Ref<TitleScreen>& title);
     void PlayIntroClip(int32_t mode);
     // On the kiosk profile a video the director starts carries the demo's text over it.

@@ -69,6 +69,8 @@ class MapSession final : public RederEngine::MonoBehaviour
     void SyncAndRefresh();
     void DestroyMap();
     void Close();
+    // The configuration's platform kind whose maps make their dialog at wake.
+    static constexpr int32_t kDialogAtWakeKind = 1;
     Ref<MapDialog> get_Dialog();
     Ref<MapPopup> get_Popup();
 

@@ -16,7 +16,8 @@ MessageDialogDisplay& Display()
 }
 } // namespace
 
-Ref<MessageDialogRequest> MessageDialog::Show(Ref<System::String> text, Ref<System::Array<System::String>> buttons, Ref<System::ActionOf<int32_t>> pressed)
+Ref<MessageDialogRequest> MessageDialog::Show(Ref<System::String> text, Ref<System::Array<System::String>> buttons, Ref<System::ActionOf<int32_t>> pressed,
+                                              int32_t kind)
 {
     Statics& statics = StaticsOf<MessageDialog>();
     if (!statics.queue)
@@ -25,6 +26,7 @@ Ref<MessageDialogRequest> MessageDialog::Show(Ref<System::String> text, Ref<Syst
     request->text = text;
     request->buttons = buttons;
     request->pressed = pressed;
+    request->kind = kind;
     statics.queue->Add(request);
     // The choice dialog keeps its own order, the same as the queue's.
     if (Display().show)
@@ -72,6 +74,7 @@ REDER_CLASS_BEGIN(MessageDialogRequest, "", "MessageDialogRequest")
     REDER_FIELD(text);
     REDER_FIELD(buttons);
     REDER_FIELD(pressed);
+    REDER_FIELD(kind);
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(MessageDialog, "", "MessageDialog")

@@ -14,6 +14,8 @@ class MessageDialogRequest final : public System::Object
     Ref<System::String> text;
     Ref<System::Array<System::String>> buttons;
     Ref<System::ActionOf<int32_t>> pressed;
+    // Non-zero: the dialog closes when a button is pressed; 0: it stays until the answer is handled.
+    int32_t kind;
 };
 
 // What shows the queued messages: the game's choice dialog.
@@ -32,7 +34,9 @@ class MessageDialog final : public System::Object
     {
         Ref<System::Collections::Generic::List<MessageDialogRequest>> queue;
     };
-    static Ref<MessageDialogRequest> Show(Ref<System::String> text, Ref<System::Array<System::String>> buttons, Ref<System::ActionOf<int32_t>> pressed);
+    static constexpr int32_t kCloseOnPress = 1;
+    static Ref<MessageDialogRequest> Show(Ref<System::String> text, Ref<System::Array<System::String>> buttons, Ref<System::ActionOf<int32_t>> pressed,
+                                          int32_t kind = kCloseOnPress);
     // The localised text of a fixed key: the key itself without a localisation or a text for it.
     static Ref<System::String> Localised(const char* key);
     // The dialog showing now; null when none.

@@ -112,6 +112,8 @@ class LevelDatabase final : public RederEngine::ScriptableObject
     bool TryGetWorld(int32_t index, Ref<World>& world);
     Ref<World> get_CurrentWorld() { return GetWorld(currentWorld); }
     Ref<MapRecord> GetMap(int32_t level, int32_t map);
+    // The world-map object of that map of the current world; out of range like GetMap.
+    Ref<MarkerStatistics> GetMapEntryObject(int32_t level, int32_t map);
     // The map, or its sub-map when the address names one.
     Ref<MapRecord> GetMapAt(const Ref<LevelAddress>& address);
     // The map before or after in the same world (the sub-map index kept); null at the world's ends.
@@ -119,7 +121,8 @@ class LevelDatabase final : public RederEngine::ScriptableObject
     Ref<LevelAddress> GetNextAddress(const Ref<LevelAddress>& address);
     // Plays a world's video from the selector: onDone(true) once it has ended (played out or
     // skipped), onDone(false) when no file arrived or the unavailable dialog closed.
-    Ref<WorldVideo> PlayVideo(Ref<ResourceSelector> videoSource, Ref<System::String> videoName, Ref<System::ActionOf<bool>> onDone);
+    Ref<WorldVideo> PlayVideo(Ref<ResourceSelector> videoSource, Ref<System::String> videoName, Ref<System::ActionOf<bool>> onDone,
+                              Ref<System::ActionOf<float>> progress = nullptr);
     static constexpr const char* kUnavailableKey = "level_unavailable";
 
     // Loads the level's file from the world's level source (its resource set's, else its own

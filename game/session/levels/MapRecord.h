@@ -4,6 +4,7 @@
 #include "game/session/levels/LevelAddress.h"
 
 class LevelRuntime;
+class MarkerStatistics;
 class TypedEntry;
 
 class MapRecord : public System::Object
@@ -46,6 +47,11 @@ class MapRecord : public System::Object
     Ref<System::String> introVideo;
     // The map's objectives by kind, as the completion tallies count them; none when null.
     Ref<System::Array<TypedEntry>> objectives;
+    // The world map shows the map's marker in its special look.
+    bool special;
+    // What the world map's marker for this map reads its statistics from; none, or no entries, for
+    // the map screen's own.
+    Ref<MarkerStatistics> worldMapObject;
 };
 
 class LevelEntry final : public System::Object

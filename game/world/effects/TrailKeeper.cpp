@@ -60,7 +60,7 @@ void TrailKeeper::CheckControllers()
     auto text = [&texts](const char* key) { return RederEngine::Object::OperatorBool(texts) ? texts->LookupOr(Str(key), Str("")) : Str(""); };
     Ref<System::Array<System::String>> buttons = System::Array<System::String>::New(1);
     (*buttons)[0] = text(kNoticeButtonKey);
-    MessageDialog::Show(text(kNoticeKey), buttons, statics.ignoreAnswer);
+    MessageDialog::Show(text(kNoticeKey), buttons, statics.ignoreAnswer, MessageDialog::kCloseOnPress);
 }
 
 REDER_CLASS_BEGIN(TrailKeeper, "", "TrailKeeper")

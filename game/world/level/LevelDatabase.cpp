@@ -1,5 +1,6 @@
 #include "game/session/levels/MapRecord.h"
 #include "game/session/levels/LevelDatabase.h"
+#include "game/session/levels/MarkerStatistics.h"
 
 #include "api/core/Debug.h"
 #include "engine/scripting/runtime/ManagedException.h"
@@ -165,6 +166,11 @@ Ref<MapRecord> LevelDatabase::GetMap(int32_t level, int32_t map)
     return (*(*get_CurrentWorld()->levels)[level]->maps)[map];
 }
 
+Ref<MarkerStatistics> LevelDatabase::GetMapEntryObject(int32_t level, int32_t map)
+{
+    return GetMap(level, map)->worldMapObject;
+}
+
 Ref<MapRecord> LevelDatabase::GetMapAt(const Ref<LevelAddress>& address)
 {
     Ref<MapRecord> map = (*(*GetWorld(address->world)->levels)[address->level]->maps)[address->map];
@@ -203,10 +209,11 @@ Ref<LevelAddress> LevelDatabase::GetNextAddress(const Ref<LevelAddress>& address
     return nullptr;
 }
 
-Ref<WorldVideo> LevelDatabase::PlayVideo(Ref<ResourceSelector> videoSource, Ref<System::String> videoName, Ref<System::ActionOf<bool>> onDone)
+Ref<WorldVideo> LevelDatabase::PlayVideo(Ref<ResourceSelector> videoSource, Ref<System::String> videoName, Ref<System::ActionOf<bool>> onDone,
+                                         Ref<System::ActionOf<float>> progress)
 {
     Ref<WorldVideo> video = New<WorldVideo>();
-    video->Begin(videoSource, videoName, onDone);
+    video->Begin(videoSource, videoName, onDone, progress);
     return video;
 }
 
@@ -331,6 +338,7 @@ REDER_CLASS_BEGIN(LevelDatabase, "", "LevelDatabase")
     REDER_METHOD(GetPreviousAddress);
     REDER_METHOD(GetNextAddress);
     REDER_METHOD(PlayVideo);
+    REDER_METHOD(GetMapEntryObject);
     REDER_METHOD(OpenLevel);
     REDER_METHOD(ShowMessage);
     REDER_METHOD(PostCameraSound);

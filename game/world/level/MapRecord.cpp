@@ -8,6 +8,7 @@
 #include "game/framework/utils/GameUtils.h"
 #include "game/world/level/LevelRuntime.h"
 #include "game/framework/holders/AccessorEntry.h"
+#include "game/session/levels/MarkerStatistics.h"
 
 namespace
 {
@@ -74,6 +75,8 @@ REDER_CLASS_BEGIN(MapRecord, "", "MapRecord")
     REDER_FIELD(itemCount);
     REDER_FIELD(flags);
     REDER_FIELD(objectives);
+    REDER_FIELD(special);
+    REDER_FIELD(worldMapObject);
     REDER_METHOD(LevelRuntimeOf);
     REDER_METHOD(GetStartSection);
     REDER_METHOD(Clone);

@@ -12,6 +12,7 @@
 #include "game/framework/stores/OptionStore.h"
 #include "game/framework/stores/SharedOptions.h"
 #include "game/session/interfaces/GameInput.h"
+#include "game/session/levels/LevelDatabase.h"
 #include "game/world/video/FullScreenVideoBinding.h"
 #include "game/framework/timing/FrameTaskQueue.h"
 
@@ -47,6 +48,7 @@ void IntroVideo::Play(const Ref<System::String>& videoName, const Ref<System::St
                                      StaticsOf<IntroVideo>().playing = false;
                                      if (onDone)
                                          onDone->Invoke(true);
+                                     LevelDatabase::ShowMessage(Str(kPlayedMessage));
                                      if (banks)
                                          banks->Unload(bankSet);
                                      ReleaseInputLater(StaticsOf<IntroVideo>().inputBlock);

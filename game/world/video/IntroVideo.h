@@ -15,6 +15,8 @@ class IntroVideo final : public System::Object
     static constexpr int32_t kInputLevel = 20;
     static constexpr float kInputDelay = 0.15f;
     static constexpr const char* kFolder = "/Videos";
+    // Shown on the camera once the video has ended.
+    static constexpr const char* kPlayedMessage = "Introduction played";
     struct Statics
     {
         // From the start of a video until its completion runs.

@@ -25,7 +25,7 @@ bool WorldVideo::IsPlainName(const Ref<System::String>& name)
     return !text.empty() && text != "." && text != ".." && text.find_first_of(std::string("/\\\0", 3)) == std::string::npos;
 }
 
-bool WorldVideo::Begin(Ref<ResourceSelector> selector, Ref<System::String> name, Ref<System::ActionOf<bool>> done)
+bool WorldVideo::Begin(Ref<ResourceSelector> selector, Ref<System::String> name, Ref<System::ActionOf<bool>> done, Ref<System::ActionOf<float>> progress)
 {
     onDone = done;
     if (!IsPlainName(name))
@@ -47,7 +47,7 @@ bool WorldVideo::Begin(Ref<ResourceSelector> selector, Ref<System::String> name,
     soundBank = selector->soundBank;
     Ref<WorldVideo> self = this;
     selector->LoadSubtitles(name, System::ActionOf<System::String>::FromLambda([self](Ref<System::String> text) { self->SubtitlesArrived(text); }));
-    selector->Load(name, System::ActionOf<System::String>::FromLambda([self](Ref<System::String> path) { self->FileArrived(path); }));
+    selector->Load(name, System::ActionOf<System::String>::FromLambda([self](Ref<System::String> path) { self->FileArrived(path); }), progress, 1.0f);
     return true;
 }
 

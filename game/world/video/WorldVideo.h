@@ -28,7 +28,7 @@ class WorldVideo final : public System::Object
     static bool IsPlainName(const Ref<System::String>& name);
 
     // Starts the playback; false when it ended at once (refused name or unavailable video).
-    bool Begin(Ref<ResourceSelector> selector, Ref<System::String> name, Ref<System::ActionOf<bool>> done);
+    bool Begin(Ref<ResourceSelector> selector, Ref<System::String> name, Ref<System::ActionOf<bool>> done, Ref<System::ActionOf<float>> progress = nullptr);
     void SubtitlesArrived(Ref<System::String> text);
     void FileArrived(Ref<System::String> path);
     // The player's end callback, for a video played out or stopped by the skip.

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
+#include "api/core/Renderer.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/director/tests/DirectorTestFixture.h"
 #include "game/director/flow/GameFlow.h"
 #include "game/director/telemetry/PlayTelemetryRecorder.h"
+#include "game/session/context/AssetRegistry.h"
 #include "game/world/camera/CameraService.h"
 #include "game/tests/GameTestSupport.h"
 #include "game/tests/SceneDouble.h"
@@ -22,6 +24,10 @@ protected:
     {
         DirectorTest::SetUp();
         StartQuietly();
+        AssetRegistry::ClearCache();
+        markerAsset = New<GameObject>(Str("ReplayTouchMarker"));
+        markerAsset->AddComponent<RederEngine::SpriteRenderer>();
+        GameTests::SetResource(AssetRegistry::SlotName(AssetRegistry::kReplayMarkerSlot), markerAsset);
         recording = New<EventRecording>();
         Add(0.0f, GameFlow::kGrid, "value", EventRecorder::Vector2ToBson(100.0f, 50.0f));
     }
@@ -58,6 +64,7 @@ protected:
     }
 
     Ref<EventRecording> recording;
+    Ref<GameObject> markerAsset;
 };
 
 TEST_F(GameFlowTest, TheCursorMarkerShowsUntilAnotherMarkerAndAMoveThenRemovesIt)
@@ -76,6 +83,9 @@ TEST_F(GameFlowTest, TheCursorMarkerShowsUntilAnotherMarkerAndAMoveThenRemovesIt
     EXPECT_EQ(PlaceOf(flow, 5).x, 20.0f);
     PlayUntil(flow, 3.0f);
     EXPECT_FALSE(flow->markers->ContainsKey(GameFlow::kCursorMarker));
+    Ref<GameObject> shown = flow->markers->get_Item(5);
+    EXPECT_NE(shown.Get(), markerAsset.Get());
+    EXPECT_TRUE(shown->GetComponent<RederEngine::SpriteRenderer>()) << "a marker is a copy of the game's replay marker";
 }
 
 TEST_F(GameFlowTest, AMarkerAddedTwiceStaysAndKindsFiveAndAboveChangeNothing)
@@ -90,9 +100,13 @@ TEST_F(GameFlowTest, AMarkerAddedTwiceStaysAndKindsFiveAndAboveChangeNothing)
     EXPECT_EQ(PlaceOf(flow, 5).x, 10.0f);
     EXPECT_EQ(flow->markers->get_Count(), 1);
 
+    Ref<GameObject> first = flow->markers->get_Item(5);
     Marker(5.0f, 5, 3, 0.0f, 0.0f);
+    Marker(6.0f, 6, 0, 0.0f, 0.0f);
     PlayUntil(flow, 5.0f);
     EXPECT_EQ(flow->markers->get_Count(), 0) << "kind 3 removes";
+    PlayUntil(flow, 6.0f);
+    EXPECT_EQ(flow->markers->get_Item(6).Get(), first.Get()) << "a removed marker is used again";
 }
 
 TEST_F(GameFlowTest, AGoToLevelEventStartsTheLevelSilentlyAsAReplay)

@@ -1,6 +1,7 @@
 // Opening levels by resource name, worlds' unlocking, and the introduction video's layout and
 // input block, with the stand-in database and video binding.
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <string>
 #include <vector>
 #include "api/core/GameObject.h"
@@ -174,9 +175,13 @@ TEST_F(LevelOpeningTest, TheLayoutFollowsTheScreensShapeAndTheVideoBlocksInputUn
     IntroVideo::Play(Str("intro"), Str("en"), nullptr, Answer());
     EXPECT_TRUE(IntroVideo::IsPlaying());
     EXPECT_EQ(StaticsOf<GameInput>().ActiveLevel, IntroVideo::kInputLevel);
+    GameTests::TakeLogEntries();
     StaticsOf<FullScreenVideoBinding>().lastDone->Invoke();
     EXPECT_FALSE(IntroVideo::IsPlaying());
     EXPECT_EQ(answers.back(), true);
+    const std::vector<std::string> logs = GameTests::TakeLogEntries();
+    EXPECT_TRUE(std::any_of(logs.begin(), logs.end(), [](const std::string& line) { return line.find(IntroVideo::kPlayedMessage) != std::string::npos; }))
+        << "the end shows its message on the camera (here: no camera, so it is logged)";
     EXPECT_EQ(StaticsOf<GameInput>().ActiveLevel, IntroVideo::kInputLevel) << "still blocked right after the end";
     auto pumpAfter = [](float seconds) {
         GameTests::Scene().unscaledTime += seconds;

@@ -5,10 +5,12 @@
 #include <algorithm>
 #include <cmath>
 #include "api/core/GameObject.h"
+#include "engine/scripting/runtime/ManagedException.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
 #include "game/characters/pose/PoseMeshRenderer.h"
 #include "game/characters/pose/tests/PoseTestAssets.h"
 #include "game/session/context/AssetRegistry.h"
+#include "game/framework/utils/GameUtils.h"
 #include "game/world/content/ContentLoader.h"
 #include "game/session/config/GameConfig.h"
 #include "game/presentation/worldmap/MapScreenHost.h"
@@ -103,6 +105,29 @@ TEST(MapLevelMarker, ABitmaskStatisticActivatesTheSubObjectsOfItsSetBits)
         EXPECT_EQ(marker->IsSubObjectActive(i), i == 0 || i == 2) << i;
     EXPECT_FALSE(marker->firstIconLit);
     EXPECT_EQ((*marker->icons)[0]->shownVariant, 2) << "icon 0 still shows its variant";
+}
+
+TEST(MapLevelMarker, AMapsOwnRecordGivesItsMarkerTheSpecialLookAndItsStatistics)
+{
+    MapTestWorld world({2});
+    Ref<MapRecord> second = world.database->GetMap(0, 1);
+    second->special = true;
+    second->worldMapObject = New<MarkerStatistics>();
+    second->worldMapObject->entries = world.map->markerStatistics->entries;
+    // As a map without statistics of its own loads: a record with no entries.
+    world.database->GetMap(0, 0)->worldMapObject = New<MarkerStatistics>();
+    Ref<MapLevelMarker> specialLook = GameUtils::InstantiateTyped<MapLevelMarker>(world.map->markerPrefab);
+    specialLook->get_gameObject()->set_name(Str("SpecialMarker"));
+    world.map->specialMarkerPrefab = specialLook;
+    world.Begin(0, 0, false);
+    EXPECT_FALSE(world.Slot(0, 0)->special);
+    EXPECT_TRUE(world.Slot(0, 1)->special);
+    EXPECT_EQ(world.Slot(0, 1)->marker->get_gameObject()->get_name()->ToUtf8().rfind("SpecialMarker", 0), 0u);
+    EXPECT_EQ(world.Slot(0, 0)->marker->get_gameObject()->get_name()->ToUtf8().rfind("MarkerPrefab", 0), 0u);
+    EXPECT_EQ(world.database->GetMapEntryObject(0, 1).Get(), second->worldMapObject.Get());
+    EXPECT_EQ(world.Slot(0, 1)->marker->definition.Get(), second->worldMapObject.Get()) << "the map's own statistics";
+    EXPECT_EQ(world.Slot(0, 0)->marker->definition.Get(), world.map->markerStatistics.Get()) << "else the map screen's";
+    EXPECT_THROW(world.database->GetMapEntryObject(0, 2), ThrownException);
 }
 
 // A marker whose pose has an open range of 10 frames (0) and a full one of 20 (1), with its loop (2).

@@ -12,6 +12,8 @@
 #include "game/session/interfaces/GameInput.h"
 #include "game/services/input/TouchEventArgs.h"
 #include "game/services/input/tests/InputDouble.h"
+#include "game/presentation/worldmap/MapDialog.h"
+#include "game/framework/utils/GameUtils.h"
 #include "game/presentation/worldmap/MapPager.h"
 #include "game/presentation/worldmap/tests/MapTestWorld.h"
 #include "game/tests/GameTestSupport.h"
@@ -23,6 +25,25 @@
 namespace
 {
 using MapTests::MapTestWorld;
+
+TEST(MapSession, OnPlatformsOfKindOneTheDialogIsMadeAtWake)
+{
+    for (int32_t kind : {0, MapSession::kDialogAtWakeKind})
+    {
+        SCOPED_TRACE(kind);
+        GameTests::ResetScene();
+        Ref<GameConfig> config = GameConfig::Create();
+        config->activeProfile = New<PlatformProfile>();
+        StaticsOf<GameConfig>().instance = config;
+        Ref<MapDialog> dialogPrefab = New<RederEngine::GameObject>(Str("DialogPrefab"))->AddComponent<MapDialog>();
+        Ref<MapSession> prefab = New<RederEngine::GameObject>(Str("MapPrefab"))->AddComponent<MapSession>();
+        prefab->dialogPrefab = dialogPrefab;
+        config->activeProfile->kind = kind;
+        Ref<MapSession> map = GameUtils::InstantiateTyped<MapSession>(prefab);
+        EXPECT_EQ(static_cast<bool>(map->dialog), kind == MapSession::kDialogAtWakeKind);
+        StaticsOf<GameConfig>() = {};
+    }
+}
 
 TEST(MapSession, OnlyTheFirstSlotOpenBoundsTheCameraAtThePageAboveUntilEveryPageIsOpen)
 {

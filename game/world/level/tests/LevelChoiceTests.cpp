@@ -165,6 +165,7 @@ TEST(MessageDialogTest, AMessageShowsOnTheGamesChoiceDialogWhoseButtonAnswersItO
     ASSERT_TRUE(dialog->get_CurrentRequest());
     EXPECT_EQ(dialog->get_CurrentRequest()->title->ToUtf8(), "notice");
     EXPECT_EQ((*dialog->get_CurrentRequest()->options)[0]->ToUtf8(), "notice.ok");
+    EXPECT_TRUE(dialog->get_CurrentRequest()->closeOnChoice) << "a message closes on its press unless its kind is 0";
     GameTests::Scene().unscaledTime += 0.6f;
     GameTests::Input().unscaledDeltaTime = 0.6f;
     dialog->Update();
@@ -173,6 +174,12 @@ TEST(MessageDialogTest, AMessageShowsOnTheGamesChoiceDialogWhoseButtonAnswersItO
     EXPECT_FALSE(MessageDialog::Current()) << "the answer leaves the queue";
     MessageDialog::Press(0);
     EXPECT_EQ(pressed, std::vector<int32_t>{0}) << "answered once";
+    Ref<MessageDialogRequest> staying = MessageDialog::Show(Str("stays"), buttons, nullptr, 0);
+    dialog->FinishClipNow();
+    ASSERT_TRUE(dialog->get_CurrentRequest());
+    EXPECT_EQ(dialog->get_CurrentRequest()->title->ToUtf8(), "stays");
+    EXPECT_FALSE(dialog->get_CurrentRequest()->closeOnChoice);
+    MessageDialog::Answer(staying, 0);
     StaticsOf<ChoiceDialog>() = {};
     GameTests::ResetScene();
 }
