@@ -51,41 +51,11 @@ QuadAxes FixedAxes(const ParticleViewBlock& view, int32_t alignment)
     return {Scaled(axes.r, e), Scaled(axes.u, e), Scaled(axes.z, e)};
 }
 
-// Turns the axes by the particle's rotation: about z only, or about x, y and z.
-template<bool Rotation3D>
-QuadAxes RotateAxes(const QuadAxes& a, float rx, float ry, float theta)
-{
-    float sc, cc;
-    ParticleSinCos(-theta, sc, cc);
-    if constexpr (!Rotation3D)
-        return {a.r * cc + a.u * sc, a.u * cc - a.r * sc, a.z};
-    float sa, ca, sb, cb;
-    ParticleSinCos(-rx, sa, ca);
-    ParticleSinCos(-ry, sb, cb);
-    const float g00 = cb * cc + sa * sb * sc, g10 = ca * sc, g20 = sa * cb * sc - sb * cc;
-    const float g01 = sa * sb * cc - cb * sc, g11 = ca * cc, g21 = sa * cb * cc + sb * sc;
-    const float g02 = ca * sb, g12 = -sa, g22 = ca * cb;
-    return {a.r * g00 + a.u * g10 + a.z * g20, a.r * g01 + a.u * g11 + a.z * g21, a.r * g02 + a.u * g12 + a.z * g22};
-}
-
 struct Corners
 {
     Vector3f c[4];
     Vector3f a, b; // the two corner vectors the normals come from
 };
-
-Corners QuadCorners(const Vector3f& p, const QuadAxes& axes, float hX, float hY, const Vector3f& pivotOffset)
-{
-    const Vector3f base = p + axes.z * pivotOffset.z;
-    Corners q;
-    q.c[0] = base + axes.r * (pivotOffset.x - hX) + axes.u * (pivotOffset.y + hY);
-    q.c[1] = base + axes.r * (pivotOffset.x + hX) + axes.u * (pivotOffset.y + hY);
-    q.c[2] = base + axes.r * (pivotOffset.x + hX) + axes.u * (pivotOffset.y - hY);
-    q.c[3] = base + axes.r * (pivotOffset.x - hX) + axes.u * (pivotOffset.y - hY);
-    q.a = q.c[0] - p;
-    q.b = q.c[1] - p;
-    return q;
-}
 
 constexpr uint32_t kLanes = 4;
 
@@ -424,6 +394,55 @@ void WriteBillboardExtras(BillboardExtras& extra, const ParticleViewBlock& view,
     std::copy(&mapped[0][0], &mapped[0][0] + 8, &extra.uv2[0][0]);
 }
 
+// Billboards of a block, lane by lane in each step: each lane's axes turned by its rotation, then
+// the four corners around the centre with the pivot offsets.
+template<bool Rotation3D>
+void BillboardCornersBlock(const ParticleBlock& b, const QuadAxes (&axes)[kLanes], const float (&px)[kLanes], const float (&py)[kLanes], const float (&pz)[kLanes],
+                           const float (&hX)[kLanes], const float (&hY)[kLanes], const float (&ox)[kLanes], const float (&oy)[kLanes],
+                           const float (&oz)[kLanes], Corners (&q)[kLanes])
+{
+    // Weights of the unturned axes in each turned axis: r = g00 R + g10 U + g20 Z and so on.
+    float g00[kLanes], g10[kLanes], g20[kLanes], g01[kLanes], g11[kLanes], g21[kLanes], g02[kLanes], g12[kLanes], g22[kLanes];
+    for (uint32_t k = 0; k < kLanes; ++k)
+    {
+        float sc, cc;
+        ParticleSinCos(-b.theta[k], sc, cc);
+        if constexpr (Rotation3D)
+        {
+            float sa, ca, sb, cb;
+            ParticleSinCos(-b.rx[k], sa, ca);
+            ParticleSinCos(-b.ry[k], sb, cb);
+            g00[k] = cb * cc + sa * sb * sc, g10[k] = ca * sc, g20[k] = sa * cb * sc - sb * cc;
+            g01[k] = sa * sb * cc - cb * sc, g11[k] = ca * cc, g21[k] = sa * cb * cc + sb * sc;
+            g02[k] = ca * sb, g12[k] = -sa, g22[k] = ca * cb;
+        }
+        else
+            g00[k] = cc, g10[k] = sc, g01[k] = -sc, g11[k] = cc, g20[k] = g21[k] = g02[k] = g12[k] = 0.0f, g22[k] = 1.0f;
+    }
+    const float* centre[3] = {px, py, pz};
+    for (int c = 0; c < 3; ++c)
+        for (uint32_t k = 0; k < kLanes; ++k)
+        {
+            const float R = axes[k].r[c], U = axes[k].u[c], Z = axes[k].z[c];
+            float r, u, z;
+            if constexpr (Rotation3D)
+                r = R * g00[k] + U * g10[k] + Z * g20[k], u = R * g01[k] + U * g11[k] + Z * g21[k], z = R * g02[k] + U * g12[k] + Z * g22[k];
+            else
+                r = R * g00[k] + U * g10[k], u = U * g11[k] + R * g01[k], z = Z;
+            const float p = centre[c][k];
+            const float base = p + z * oz[k];
+            const float left = r * (ox[k] - hX[k]), right = r * (ox[k] + hX[k]);
+            const float top = u * (oy[k] + hY[k]), bottom = u * (oy[k] - hY[k]);
+            const float c0 = base + left + top, c1 = base + right + top;
+            q[k].c[0][c] = c0;
+            q[k].c[1][c] = c1;
+            q[k].c[2][c] = base + right + bottom;
+            q[k].c[3][c] = base + left + bottom;
+            q[k].a[c] = c0 - p;
+            q[k].b[c] = c1 - p;
+        }
+}
+
 // One form: the shape, alignment, rotation kind and pivot group are fixed for the whole loop,
 // which walks the particles in blocks of four; the flip, the sheet and the custom streams are
 // tested once a block.
@@ -484,29 +503,35 @@ uint32_t WriteBillboards(BillboardVertex* out, const ParticleViewBlock& view, co
                                     hY[k]);
 
         Corners q[kLanes];
-        for (uint32_t k = 0; k < kLanes; ++k)
+        if constexpr (Shape == BillboardShape::Billboard)
         {
-            const Vector3f p(px[k], py[k], pz[k]);
-            if constexpr (Shape == BillboardShape::Stretched)
-                q[k] = StretchedCorners<Pivoted>(view, settings, Vector3f(b.vx[k], b.vy[k], b.vz[k]), b.sizeY[k], p, hX[k]);
-            else if constexpr (Shape == BillboardShape::Horizontal || Shape == BillboardShape::Vertical)
+            QuadAxes axes[kLanes];
+            for (uint32_t k = 0; k < kLanes; ++k)
             {
-                float sn, c;
-                ParticleSinCos(b.theta[k], sn, c);
-                const Vector3f o = Shape == BillboardShape::Horizontal ? Vector3f(ox[k], oz[k] * c - oy[k] * sn, oy[k] * c + oz[k] * sn)
-                                                                       : Vector3f(ox[k] * c + oy[k] * sn, oy[k] * c - ox[k] * sn, oz[k]);
-                q[k] = FlatCorners(view, p, hX[k], hY[k], b.theta[k], o);
-            }
-            else
-            {
-                QuadAxes axes = s.fixedAxes;
                 if constexpr (Alignment == BillboardAlignment::Facing)
-                    axes = CalcFacingCorners(view, p, s.cameraPosition, s.cameraUp);
+                    axes[k] = CalcFacingCorners(view, Vector3f(px[k], py[k], pz[k]), s.cameraPosition, s.cameraUp);
                 else if constexpr (Alignment == BillboardAlignment::Velocity)
-                    axes = CalcVelocityCorners(view, Vector3f(b.vx[k], b.vy[k], b.vz[k]));
-                q[k] = QuadCorners(p, RotateAxes<Rotation3D>(axes, b.rx[k], b.ry[k], b.theta[k]), hX[k], hY[k], Vector3f(ox[k], oy[k], oz[k]));
+                    axes[k] = CalcVelocityCorners(view, Vector3f(b.vx[k], b.vy[k], b.vz[k]));
+                else
+                    axes[k] = s.fixedAxes;
             }
+            BillboardCornersBlock<Rotation3D>(b, axes, px, py, pz, hX, hY, ox, oy, oz, q);
         }
+        else
+            for (uint32_t k = 0; k < kLanes; ++k)
+            {
+                const Vector3f p(px[k], py[k], pz[k]);
+                if constexpr (Shape == BillboardShape::Stretched)
+                    q[k] = StretchedCorners<Pivoted>(view, settings, Vector3f(b.vx[k], b.vy[k], b.vz[k]), b.sizeY[k], p, hX[k]);
+                else
+                {
+                    float sn, c;
+                    ParticleSinCos(b.theta[k], sn, c);
+                    const Vector3f o = Shape == BillboardShape::Horizontal ? Vector3f(ox[k], oz[k] * c - oy[k] * sn, oy[k] * c + oz[k] * sn)
+                                                                           : Vector3f(ox[k] * c + oy[k] * sn, oy[k] * c - ox[k] * sn, oz[k]);
+                    q[k] = FlatCorners(view, p, hX[k], hY[k], b.theta[k], o);
+                }
+            }
 
         int table[kLanes][4] = {{0, 1, 2, 3}, {0, 1, 2, 3}, {0, 1, 2, 3}, {0, 1, 2, 3}};
         float tangentSign[kLanes] = {-1.0f, -1.0f, -1.0f, -1.0f};
