@@ -1,5 +1,7 @@
 // Particle drawing: billboard vertices for 10,000 view-aligned particles (36-byte layout) against a
-// plain reference loop that only places the four corners, and the draw-order sort of 10k and 100k
+// plain reference loop that only places the four corners, and through other forms (facing with 3D
+// rotation, stretched, horizontal, view-aligned in a draw order, view-aligned with flips and a
+// grid sheet), and the draw-order sort of 10k and 100k
 // keys against std::sort; nanoseconds per particle. Also one view's preparation of 50 systems of
 // 1,000 particles on the null device with 1, 2 and all job workers (preparation and jobs apart),
 // and mesh particles: 500 copies of a 300-vertex mesh, vertices a second.
@@ -63,6 +65,49 @@ void BillboardJob(benchmark::State& state)
     input.count = kBillboardParticles;
     const ParticleViewBlock view;
     const BillboardSettings settings;
+    for (auto _ : state)
+    {
+        GenerateBillboardGeometry(vertices.data(), view, settings, input);
+        benchmark::DoNotOptimize(vertices.data());
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * kBillboardParticles);
+}
+
+// 10,000 particles through one of the other forms (argument: 0 facing with 3D rotation, 1
+// stretched, 2 horizontal, 3 view-aligned in reverse draw order, 4 view-aligned with flips and a
+// 4 x 4 grid sheet).
+void BillboardForms(benchmark::State& state)
+{
+    const int form = int(state.range(0));
+    ParticleSystemParticles particles(kMemParticles);
+    particles.uses3DRotation = form == 0;
+    FillParticles(particles, kBillboardParticles);
+    for (uint32_t i = 0; form == 0 && i < kBillboardParticles; ++i)
+        particles.rotation[0][i] = 0.001f * float(i), particles.rotation[1][i] = -0.002f * float(i);
+    std::vector<BillboardVertex> vertices(kBillboardParticles * 4);
+    std::vector<ParticleSortPair> order(kBillboardParticles);
+    std::vector<float> frames(kBillboardParticles);
+    for (uint32_t i = 0; i < kBillboardParticles; ++i)
+        order[i].index = kBillboardParticles - 1 - i, frames[i] = float(i % 16) / 16.0f;
+    BillboardInput input;
+    input.particles = &particles;
+    input.count = kBillboardParticles;
+    ParticleViewBlock view;
+    BillboardSettings settings;
+    const char* labels[] = {"facing 3D", "stretched", "horizontal", "draw order", "flip + sheet"};
+    state.SetLabel(labels[form]);
+    if (form == 0)
+        settings.renderAlignment = 3;
+    settings.renderMode = form == 1 ? 1 : form == 2 ? 2 : 0;
+    if (form == 3)
+        input.sortOrder = order.data();
+    if (form == 4)
+    {
+        settings.flip = Vector3f(0.5f, 0.5f, 0.0f);
+        view.flags = 4u | (4u << kParticleViewTilesYShift) | (1u << kParticleViewUVChannelShift) | kParticleViewSheetActive | kParticleViewFlipActive;
+        view.sheetFrameCount = 16.0f;
+        input.sheetFrames = frames.data();
+    }
     for (auto _ : state)
     {
         GenerateBillboardGeometry(vertices.data(), view, settings, input);
@@ -265,6 +310,7 @@ void MeshParticles(benchmark::State& state)
 BENCHMARK(MeshParticles)->Unit(benchmark::kMicrosecond);
 BENCHMARK(PrepareFiftySystems)->Arg(1)->Arg(2)->Arg(int(std::max(1u, std::thread::hardware_concurrency())))->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BillboardJob)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BillboardForms)->DenseRange(0, 4)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BillboardScalarReference)->Unit(benchmark::kMicrosecond);
 BENCHMARK(SortPairs)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(StdSortPairs)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);

@@ -49,7 +49,7 @@ void BM_MinMaxCurveAnimationCurve(benchmark::State& state) { EvaluateCurveFour(s
 void BM_EmissionRateAndBursts(benchmark::State& state)
 {
     ParticleSystemEmissionData data(kMemParticles);
-    data.Reset();
+    data.ResetToDefaults();
     data.rateOverTime.Reset(kMinMaxCurveCurve, 50.0f);
     data.m_BurstCount = 4;
     for (int i = 0; i < 4; ++i)
@@ -76,7 +76,7 @@ void BM_EmissionRateAndBursts(benchmark::State& state)
 void BM_EmissionDistance(benchmark::State& state)
 {
     ParticleSystemEmissionData data(kMemParticles);
-    data.Reset();
+    data.ResetToDefaults();
     data.rateOverDistance.Reset(kMinMaxCurveScalar, 3.0f);
     EmissionState emission;
     emission.Reset(7);

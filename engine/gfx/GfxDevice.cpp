@@ -302,17 +302,6 @@ void GfxDevice::WaitOnCPUFence(int)
 {
 }
 
-// A device that keeps no GPU queue of its own has nothing in flight.
-void GfxDevice::InsertGPUCompletionCallback(GfxGPUCompletionCallback callback, void* data)
-{
-    if (callback != nullptr)
-        callback(data);
-}
-
-void GfxDevice::PollGPUCompletionCallbacks()
-{
-}
-
 void GfxDevice::AfterDrawCall()
 {
 }

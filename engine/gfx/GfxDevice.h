@@ -32,9 +32,6 @@ struct GfxPluginEventParams
     uint64_t extra[2];
 };
 typedef void (*GfxPluginEventCallback)(int eventId);
-// Called once the GPU has finished every command issued before it was inserted: on the Metal
-// completion thread, or on the device thread when the device polls its fences.
-typedef void (*GfxGPUCompletionCallback)(void* data);
 // The base of a back end's GPU skin pose buffer; DeleteSkinPoseBuffer destroys it.
 struct SkinPoseBuffer
 {

@@ -312,7 +312,4 @@
     /* Stereo operations added after the fixed slots */ \
     GFX_OP(void, SetStereoScissorRects, (const RectInt* rects), (rects), BASE) \
     GFX_OP(void, SetStereoFollowsMatrices, (bool follow), (follow), BASE) \
-    GFX_OP(bool, GetStereoFollowsMatrices, (), (), BASE) \
-    /* GPU completion, added after the fixed slots */ \
-    GFX_OP(void, InsertGPUCompletionCallback, (GfxGPUCompletionCallback callback, void* data), (callback, data), BASE) \
-    GFX_OP(void, PollGPUCompletionCallbacks, (), (), BASE)
+    GFX_OP(bool, GetStereoFollowsMatrices, (), (), BASE)

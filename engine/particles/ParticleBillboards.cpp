@@ -1,6 +1,7 @@
 #include "engine/particles/ParticleBillboards.h"
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include "engine/core/math/FloatMath.h"
 #include "engine/particles/ParticleKernelMath.h"
 #include "engine/particles/ParticleSystemParticles.h"
@@ -50,74 +51,94 @@ QuadAxes FixedAxes(const ParticleViewBlock& view, int32_t alignment)
     return {Scaled(axes.r, e), Scaled(axes.u, e), Scaled(axes.z, e)};
 }
 
-// Turns the axes by the particle's rotation: about z only, or about x, y and z.
-template<bool Rotation3D>
-QuadAxes RotateAxes(const QuadAxes& a, float rx, float ry, float theta)
-{
-    float sc, cc;
-    ParticleSinCos(-theta, sc, cc);
-    if constexpr (!Rotation3D)
-        return {a.r * cc + a.u * sc, a.u * cc - a.r * sc, a.z};
-    float sa, ca, sb, cb;
-    ParticleSinCos(-rx, sa, ca);
-    ParticleSinCos(-ry, sb, cb);
-    const float g00 = cb * cc + sa * sb * sc, g10 = ca * sc, g20 = sa * cb * sc - sb * cc;
-    const float g01 = sa * sb * cc - cb * sc, g11 = ca * cc, g21 = sa * cb * cc + sb * sc;
-    const float g02 = ca * sb, g12 = -sa, g22 = ca * cb;
-    return {a.r * g00 + a.u * g10 + a.z * g20, a.r * g01 + a.u * g11 + a.z * g21, a.r * g02 + a.u * g12 + a.z * g22};
-}
-
 struct Corners
 {
     Vector3f c[4];
     Vector3f a, b; // the two corner vectors the normals come from
 };
 
-Corners QuadCorners(const Vector3f& p, const QuadAxes& axes, float hX, float hY, const Vector3f& pivotOffset)
-{
-    const Vector3f base = p + axes.z * pivotOffset.z;
-    Corners q;
-    q.c[0] = base + axes.r * (pivotOffset.x - hX) + axes.u * (pivotOffset.y + hY);
-    q.c[1] = base + axes.r * (pivotOffset.x + hX) + axes.u * (pivotOffset.y + hY);
-    q.c[2] = base + axes.r * (pivotOffset.x + hX) + axes.u * (pivotOffset.y - hY);
-    q.c[3] = base + axes.r * (pivotOffset.x - hX) + axes.u * (pivotOffset.y - hY);
-    q.a = q.c[0] - p;
-    q.b = q.c[1] - p;
-    return q;
-}
+constexpr uint32_t kLanes = 4;
 
-// One particle's values for the generator.
-struct LoadedParticle
+// The working values of one block of four particles, one lane per particle (lane k = slot
+// first + k); the stages run lane loops over them.
+struct ParticleBlock
 {
-    Vector3f position, velocity;
-    float rx, ry, theta;
-    float sizeX, sizeY, age;
-    uint32_t seed;
-    ColorRGBA32 color;
-    float frame;
+    uint32_t index[kLanes];
+    float x[kLanes], y[kLanes], z[kLanes];
+    float vx[kLanes], vy[kLanes], vz[kLanes];
+    float rx[kLanes], ry[kLanes], theta[kLanes];
+    float sizeX[kLanes], sizeY[kLanes], age[kLanes];
+    uint32_t seed[kLanes];
+    ColorRGBA32 color[kLanes];
+    float frame[kLanes];
 };
 
+// Slots past the count repeat the last particle (or the draw order's last pair). A full block in
+// storage order reads four consecutive entries of each array together.
 template<bool Rotation3D>
-LoadedParticle LoadParticle(const BillboardInput& input, uint32_t index, float roll)
+void LoadParticleBlock(ParticleBlock& b, const BillboardInput& input, uint32_t first, float roll)
 {
     const ParticleSystemParticles& ps = *input.particles;
-    LoadedParticle l;
-    l.position = Vector3f(ps.position[0][index], ps.position[1][index], ps.position[2][index]);
-    l.velocity = Vector3f(ps.velocity[0][index] + ps.animatedVelocity[0][index], ps.velocity[1][index] + ps.animatedVelocity[1][index],
-                          ps.velocity[2][index] + ps.animatedVelocity[2][index]);
+    const uint32_t last = input.count - 1;
+    const bool consecutive = input.sortOrder == nullptr && first + kLanes <= input.count;
+    for (uint32_t k = 0; k < kLanes; ++k)
+    {
+        const uint32_t slot = std::min(first + k, last);
+        b.index[k] = input.sortOrder != nullptr ? input.sortOrder[slot].index : slot;
+    }
+    auto load = [&](float (&lanes)[kLanes], const float* values) {
+        if (consecutive)
+            std::memcpy(lanes, values + first, sizeof(lanes));
+        else
+            for (uint32_t k = 0; k < kLanes; ++k)
+                lanes[k] = values[b.index[k]];
+    };
+    load(b.x, ps.position[0].data());
+    load(b.y, ps.position[1].data());
+    load(b.z, ps.position[2].data());
+    float ax[kLanes], ay[kLanes], az[kLanes];
+    load(b.vx, ps.velocity[0].data());
+    load(b.vy, ps.velocity[1].data());
+    load(b.vz, ps.velocity[2].data());
+    load(ax, ps.animatedVelocity[0].data());
+    load(ay, ps.animatedVelocity[1].data());
+    load(az, ps.animatedVelocity[2].data());
+    float m[kLanes] = {1.0f, 1.0f, 1.0f, 1.0f};
     if (ps.usesSpeedModifier)
-        l.velocity = l.velocity * ps.speedModifier[index];
-    l.rx = Rotation3D ? ps.rotation[0][index] : 0.0f;
-    l.ry = Rotation3D ? ps.rotation[1][index] : 0.0f;
-    l.theta = ps.rotation[2][index] + roll;
+        load(m, ps.speedModifier.data());
+    for (uint32_t k = 0; k < kLanes; ++k)
+    {
+        b.vx[k] = (b.vx[k] + ax[k]) * m[k];
+        b.vy[k] = (b.vy[k] + ay[k]) * m[k];
+        b.vz[k] = (b.vz[k] + az[k]) * m[k];
+    }
+    if constexpr (Rotation3D)
+    {
+        load(b.rx, ps.rotation[0].data());
+        load(b.ry, ps.rotation[1].data());
+    }
+    else
+        std::fill(b.rx, b.rx + kLanes, 0.0f), std::fill(b.ry, b.ry + kLanes, 0.0f);
+    load(b.theta, ps.rotation[2].data());
+    for (uint32_t k = 0; k < kLanes; ++k)
+        b.theta[k] += roll;
     const ParticleFloatArray* sizes = ps.usesCurrentSize ? ps.currentSize : ps.size;
-    l.sizeX = sizes[0][index];
-    l.sizeY = ps.uses3DSize ? sizes[1][index] : l.sizeX;
-    l.age = ps.agePercent[index];
-    l.seed = ps.randomSeed[index];
-    l.color = input.colors != nullptr ? input.colors[index] : ps.color[index];
-    l.frame = input.sheetFrames != nullptr ? input.sheetFrames[index] : 0.0f;
-    return l;
+    load(b.sizeX, sizes[0].data());
+    if (ps.uses3DSize)
+        load(b.sizeY, sizes[1].data());
+    else
+        std::copy(b.sizeX, b.sizeX + kLanes, b.sizeY);
+    load(b.age, ps.agePercent.data());
+    if (input.sheetFrames != nullptr)
+        load(b.frame, input.sheetFrames);
+    else
+        std::fill(b.frame, b.frame + kLanes, 0.0f);
+    const ColorRGBA32* colors = input.colors != nullptr ? input.colors : ps.color.data();
+    for (uint32_t k = 0; k < kLanes; ++k)
+    {
+        b.seed[k] = ps.randomSeed[b.index[k]];
+        b.color[k] = colors[b.index[k]];
+    }
 }
 
 // The axes of a d, r frame, scaled by the system (u = d × r).
@@ -163,18 +184,18 @@ Corners FlatCorners(const ParticleViewBlock& view, const Vector3f& p, float hX, 
 }
 
 template<bool pivoted>
-Corners StretchedCorners(const ParticleViewBlock& view, const BillboardSettings& settings, const LoadedParticle& l, const Vector3f& p, float hX)
+Corners StretchedCorners(const ParticleViewBlock& view, const BillboardSettings& settings, const Vector3f& velocity, float sizeY, const Vector3f& p, float hX)
 {
     const Matrix4x4f& wc = view.worldToCamera;
     const Matrix4x4f& cw = view.cameraToWorld;
     const float sx = view.systemScale.x, sy = view.systemScale.y;
     const Vector3f cameraPosition = cw.GetPosition();
     const Vector3f pc = wc.MultiplyPoint3(p);
-    const Vector3f vc = wc.MultiplyVector3(view.simulationToWorld.MultiplyVector3(l.velocity)) - view.cameraVelocity * (settings.cameraVelocityScale * sx);
+    const Vector3f vc = wc.MultiplyVector3(view.simulationToWorld.MultiplyVector3(velocity)) - view.cameraVelocity * (settings.cameraVelocityScale * sx);
     const float lengthSquared = Dot(vc, vc);
     const float iL = lengthSquared <= kEpsilonSquared ? 0.0f : 1.0f / std::sqrt(lengthSquared);
-    const float kk = settings.velocityScale + settings.lengthScale * sx * l.sizeY * iL;
-    Vector3f h = pivoted ? pc + vc * (2.0f * settings.pivot.y * sy * l.sizeY * iL) : pc;
+    const float kk = settings.velocityScale + settings.lengthScale * sx * sizeY * iL;
+    Vector3f h = pivoted ? pc + vc * (2.0f * settings.pivot.y * sy * sizeY * iL) : pc;
     Vector3f t = h - vc * kk;
     float w1 = h.z * t.y - h.y * t.z, w2 = h.x * t.z - h.z * t.x;
     const float wSquared = w1 * w1 + w2 * w2;
@@ -349,91 +370,183 @@ BillboardVertex* WriteBillboardVertices(BillboardVertex* out, const Corners& q, 
     return out;
 }
 
-// One form: the shape, alignment, rotation kind and pivot group are fixed for the whole loop.
+// The custom streams' values of one drawn slot: centre, world velocity, tangent with its sign and
+// the next sheet frame's corners through the flip table.
+void WriteBillboardExtras(BillboardExtras& extra, const ParticleViewBlock& view, const BillboardInput& input, const BillboardSetup& s, uint32_t index,
+                          const Vector3f& p, const Vector3f& velocity, const Corners& q, const int (&table)[4], float tangentSign,
+                          const SpriteUVEntry* sprite, uint32_t spriteIndex, float frame)
+{
+    extra.particle = index;
+    extra.centre = p;
+    extra.velocity = view.simulationToWorld.MultiplyVector3(velocity);
+    // Mirrored across x, the two top corners swap places for the tangent.
+    const bool mirroredX = table[0] == 1 || table[0] == 2;
+    const Vector3f tangent = NormalisedOr(mirroredX ? q.c[0] - q.c[1] : q.c[1] - q.c[0], Vector3f(0, 0, 0));
+    extra.tangent[0] = tangent.x, extra.tangent[1] = tangent.y, extra.tangent[2] = tangent.z, extra.tangent[3] = tangentSign;
+    std::fill(&extra.uv2[0][0], &extra.uv2[0][0] + 8, 0.0f);
+    if (s.nextSheet && sprite != nullptr)
+        SpriteSheetUVs(input.sprites[spriteIndex + 1 < input.spriteCount ? spriteIndex + 1 : 0], extra.uv2);
+    else if (s.nextSheet && !input.spriteMode)
+        GridSheetUVsAt((std::isnan(frame) ? 0.0f : view.sheetFrameCount * frame) + 1.0f, s.tilesX, s.tilesY, extra.uv2);
+    float mapped[4][2];
+    for (int j = 0; j < 4; ++j)
+        mapped[j][0] = extra.uv2[table[j]][0], mapped[j][1] = extra.uv2[table[j]][1];
+    std::copy(&mapped[0][0], &mapped[0][0] + 8, &extra.uv2[0][0]);
+}
+
+// Billboards of a block, lane by lane in each step: each lane's axes turned by its rotation, then
+// the four corners around the centre with the pivot offsets.
+template<bool Rotation3D>
+void BillboardCornersBlock(const ParticleBlock& b, const QuadAxes (&axes)[kLanes], const float (&px)[kLanes], const float (&py)[kLanes], const float (&pz)[kLanes],
+                           const float (&hX)[kLanes], const float (&hY)[kLanes], const float (&ox)[kLanes], const float (&oy)[kLanes],
+                           const float (&oz)[kLanes], Corners (&q)[kLanes])
+{
+    // Weights of the unturned axes in each turned axis: r = g00 R + g10 U + g20 Z and so on.
+    float g00[kLanes], g10[kLanes], g20[kLanes], g01[kLanes], g11[kLanes], g21[kLanes], g02[kLanes], g12[kLanes], g22[kLanes];
+    for (uint32_t k = 0; k < kLanes; ++k)
+    {
+        float sc, cc;
+        ParticleSinCos(-b.theta[k], sc, cc);
+        if constexpr (Rotation3D)
+        {
+            float sa, ca, sb, cb;
+            ParticleSinCos(-b.rx[k], sa, ca);
+            ParticleSinCos(-b.ry[k], sb, cb);
+            g00[k] = cb * cc + sa * sb * sc, g10[k] = ca * sc, g20[k] = sa * cb * sc - sb * cc;
+            g01[k] = sa * sb * cc - cb * sc, g11[k] = ca * cc, g21[k] = sa * cb * cc + sb * sc;
+            g02[k] = ca * sb, g12[k] = -sa, g22[k] = ca * cb;
+        }
+        else
+            g00[k] = cc, g10[k] = sc, g01[k] = -sc, g11[k] = cc, g20[k] = g21[k] = g02[k] = g12[k] = 0.0f, g22[k] = 1.0f;
+    }
+    const float* centre[3] = {px, py, pz};
+    for (int c = 0; c < 3; ++c)
+        for (uint32_t k = 0; k < kLanes; ++k)
+        {
+            const float R = axes[k].r[c], U = axes[k].u[c], Z = axes[k].z[c];
+            float r, u, z;
+            if constexpr (Rotation3D)
+                r = R * g00[k] + U * g10[k] + Z * g20[k], u = R * g01[k] + U * g11[k] + Z * g21[k], z = R * g02[k] + U * g12[k] + Z * g22[k];
+            else
+                r = R * g00[k] + U * g10[k], u = U * g11[k] + R * g01[k], z = Z;
+            const float p = centre[c][k];
+            const float base = p + z * oz[k];
+            const float left = r * (ox[k] - hX[k]), right = r * (ox[k] + hX[k]);
+            const float top = u * (oy[k] + hY[k]), bottom = u * (oy[k] - hY[k]);
+            const float c0 = base + left + top, c1 = base + right + top;
+            q[k].c[0][c] = c0;
+            q[k].c[1][c] = c1;
+            q[k].c[2][c] = base + right + bottom;
+            q[k].c[3][c] = base + left + bottom;
+            q[k].a[c] = c0 - p;
+            q[k].b[c] = c1 - p;
+        }
+}
+
+// One form: the shape, alignment, rotation kind and pivot group are fixed for the whole loop,
+// which walks the particles in blocks of four; the flip, the sheet and the custom streams are
+// tested once a block.
 template<BillboardShape Shape, BillboardAlignment Alignment, bool Rotation3D, bool Pivoted>
 uint32_t WriteBillboards(BillboardVertex* out, const ParticleViewBlock& view, const BillboardSettings& settings, const BillboardInput& input,
                          const BillboardSetup& s)
 {
-    const uint32_t n = input.count;
-    const uint32_t slots = (n + 3) & ~3u;
-    for (uint32_t i = 0; i < slots; ++i)
+    const uint32_t slots = (input.count + 3) & ~3u;
+    const float* m = view.simulationToWorld.m_Data;
+    const Vector3f forward = s.cameraForward;
+    const bool sprites = Pivoted && s.spriteSheet;
+    for (uint32_t first = 0; first < slots; first += kLanes)
     {
-        // Spare slots repeat the last particle (or the draw order's last pair).
-        const uint32_t slot = std::min(i, n - 1);
-        const uint32_t index = input.sortOrder != nullptr ? input.sortOrder[slot].index : slot;
-        LoadedParticle l = LoadParticle<Rotation3D>(input, index, s.roll);
-        // The shadow bias and the renderer's pivot scale with the particle's own size; the
-        // sprite's size factors and pivot come after them.
-        Vector3f p = view.simulationToWorld.MultiplyPoint3(l.position);
-        if (s.shadow)
-            p = p + s.cameraForward * (settings.shadowBias * l.sizeX);
-        Vector3f pivot = Pivoted ? Vector3f(settings.pivot.x * l.sizeX, settings.pivot.y * l.sizeY, settings.pivot.z * l.sizeX) : Vector3f(0, 0, 0);
-        // A sprite sheet always makes the pivoted group.
-        const uint32_t spriteIndex = Pivoted && s.spriteSheet ? SpriteFrameIndex(l.frame, view.sheetFrameCount, input.spriteCount) : 0;
-        const SpriteUVEntry* sprite = Pivoted && s.spriteSheet ? &input.sprites[spriteIndex] : nullptr;
-        if (sprite != nullptr)
-        {
-            l.sizeX *= sprite->widthScale;
-            l.sizeY *= sprite->heightScale;
-            if constexpr (Shape != BillboardShape::Stretched)
-            {
-                pivot.x += l.sizeX * sprite->pivotOffsetX;
-                pivot.y += l.sizeY * sprite->pivotOffsetY;
-            }
-        }
-        const float z = view.depthPlane[0] * l.position.x + view.depthPlane[1] * l.position.y + view.depthPlane[2] * l.position.z + view.depthPlane[3];
-        float hX, hY;
-        ClampBillboardHalfSizes(l.sizeX, l.sizeY, z * view.minSlope + view.minOffset, z * view.maxSlope + view.maxOffset, l.age, hX, hY);
+        ParticleBlock b;
+        LoadParticleBlock<Rotation3D>(b, input, first, s.roll);
 
-        Corners q;
-        if constexpr (Shape == BillboardShape::Stretched)
-            q = StretchedCorners<Pivoted>(view, settings, l, p, hX);
-        else if constexpr (Shape == BillboardShape::Horizontal || Shape == BillboardShape::Vertical)
+        // Centres in world space, with the shadow bias scaled by the particle's own size, and
+        // depths from the simulation-space position.
+        float px[kLanes], py[kLanes], pz[kLanes], depth[kLanes];
+        for (uint32_t k = 0; k < kLanes; ++k)
         {
-            float sn, c;
-            ParticleSinCos(l.theta, sn, c);
-            const Vector3f o = Shape == BillboardShape::Horizontal ? Vector3f(pivot.x, pivot.z * c - pivot.y * sn, pivot.y * c + pivot.z * sn)
-                                                                   : Vector3f(pivot.x * c + pivot.y * sn, pivot.y * c - pivot.x * sn, pivot.z);
-            q = FlatCorners(view, p, hX, hY, l.theta, o);
+            px[k] = m[0] * b.x[k] + m[4] * b.y[k] + m[8] * b.z[k] + m[12];
+            py[k] = m[1] * b.x[k] + m[5] * b.y[k] + m[9] * b.z[k] + m[13];
+            pz[k] = m[2] * b.x[k] + m[6] * b.y[k] + m[10] * b.z[k] + m[14];
+            depth[k] = view.depthPlane[0] * b.x[k] + view.depthPlane[1] * b.y[k] + view.depthPlane[2] * b.z[k] + view.depthPlane[3];
+        }
+        if (s.shadow)
+            for (uint32_t k = 0; k < kLanes; ++k)
+            {
+                const float bias = settings.shadowBias * b.sizeX[k];
+                px[k] = px[k] + forward.x * bias, py[k] = py[k] + forward.y * bias, pz[k] = pz[k] + forward.z * bias;
+            }
+
+        // The renderer's pivot scales with the particle's size; the sprite's size factors and
+        // pivot come after it (a sprite sheet always makes the pivoted group).
+        float ox[kLanes] = {}, oy[kLanes] = {}, oz[kLanes] = {};
+        if constexpr (Pivoted)
+            for (uint32_t k = 0; k < kLanes; ++k)
+                ox[k] = settings.pivot.x * b.sizeX[k], oy[k] = settings.pivot.y * b.sizeY[k], oz[k] = settings.pivot.z * b.sizeX[k];
+        uint32_t spriteIndex[kLanes] = {};
+        const SpriteUVEntry* sprite[kLanes] = {};
+        if (sprites)
+            for (uint32_t k = 0; k < kLanes; ++k)
+            {
+                spriteIndex[k] = SpriteFrameIndex(b.frame[k], view.sheetFrameCount, input.spriteCount);
+                sprite[k] = &input.sprites[spriteIndex[k]];
+                b.sizeX[k] *= sprite[k]->widthScale;
+                b.sizeY[k] *= sprite[k]->heightScale;
+                if constexpr (Shape != BillboardShape::Stretched)
+                {
+                    ox[k] += b.sizeX[k] * sprite[k]->pivotOffsetX;
+                    oy[k] += b.sizeY[k] * sprite[k]->pivotOffsetY;
+                }
+            }
+        float hX[kLanes], hY[kLanes];
+        for (uint32_t k = 0; k < kLanes; ++k)
+            ClampBillboardHalfSizes(b.sizeX[k], b.sizeY[k], depth[k] * view.minSlope + view.minOffset, depth[k] * view.maxSlope + view.maxOffset, b.age[k], hX[k],
+                                    hY[k]);
+
+        Corners q[kLanes];
+        if constexpr (Shape == BillboardShape::Billboard)
+        {
+            QuadAxes axes[kLanes];
+            for (uint32_t k = 0; k < kLanes; ++k)
+            {
+                if constexpr (Alignment == BillboardAlignment::Facing)
+                    axes[k] = CalcFacingCorners(view, Vector3f(px[k], py[k], pz[k]), s.cameraPosition, s.cameraUp);
+                else if constexpr (Alignment == BillboardAlignment::Velocity)
+                    axes[k] = CalcVelocityCorners(view, Vector3f(b.vx[k], b.vy[k], b.vz[k]));
+                else
+                    axes[k] = s.fixedAxes;
+            }
+            BillboardCornersBlock<Rotation3D>(b, axes, px, py, pz, hX, hY, ox, oy, oz, q);
         }
         else
-        {
-            QuadAxes axes = s.fixedAxes;
-            if constexpr (Alignment == BillboardAlignment::Facing)
-                axes = CalcFacingCorners(view, p, s.cameraPosition, s.cameraUp);
-            else if constexpr (Alignment == BillboardAlignment::Velocity)
-                axes = CalcVelocityCorners(view, l.velocity);
-            q = QuadCorners(p, RotateAxes<Rotation3D>(axes, l.rx, l.ry, l.theta), hX, hY, pivot);
-        }
+            for (uint32_t k = 0; k < kLanes; ++k)
+            {
+                const Vector3f p(px[k], py[k], pz[k]);
+                if constexpr (Shape == BillboardShape::Stretched)
+                    q[k] = StretchedCorners<Pivoted>(view, settings, Vector3f(b.vx[k], b.vy[k], b.vz[k]), b.sizeY[k], p, hX[k]);
+                else
+                {
+                    float sn, c;
+                    ParticleSinCos(b.theta[k], sn, c);
+                    const Vector3f o = Shape == BillboardShape::Horizontal ? Vector3f(ox[k], oz[k] * c - oy[k] * sn, oy[k] * c + oz[k] * sn)
+                                                                           : Vector3f(ox[k] * c + oy[k] * sn, oy[k] * c - ox[k] * sn, oz[k]);
+                    q[k] = FlatCorners(view, p, hX[k], hY[k], b.theta[k], o);
+                }
+            }
 
-        int table[4] = {0, 1, 2, 3};
-        float tangentSign = -1.0f;
+        int table[kLanes][4] = {{0, 1, 2, 3}, {0, 1, 2, 3}, {0, 1, 2, 3}, {0, 1, 2, 3}};
+        float tangentSign[kLanes] = {-1.0f, -1.0f, -1.0f, -1.0f};
         if (s.flip)
-            ApplyRandomFlip(l.seed, settings.flip.x, settings.flip.y, table, tangentSign);
-        float uv[4][2];
-        CalcTextureSheetUVs(view, input, s, sprite, l.frame, uv);
+            for (uint32_t k = 0; k < kLanes; ++k)
+                ApplyRandomFlip(b.seed[k], settings.flip.x, settings.flip.y, table[k], tangentSign[k]);
+        float uv[kLanes][4][2];
+        for (uint32_t k = 0; k < kLanes; ++k)
+            CalcTextureSheetUVs(view, input, s, sprite[k], b.frame[k], uv[k]);
         if (input.extras != nullptr)
-        {
-            BillboardExtras& extra = input.extras[i];
-            extra.particle = index;
-            extra.centre = p;
-            extra.velocity = view.simulationToWorld.MultiplyVector3(l.velocity);
-            // Mirrored across x, the two top corners swap places for the tangent.
-            const bool mirroredX = table[0] == 1 || table[0] == 2;
-            const Vector3f tangent = NormalisedOr(mirroredX ? q.c[0] - q.c[1] : q.c[1] - q.c[0], Vector3f(0, 0, 0));
-            extra.tangent[0] = tangent.x, extra.tangent[1] = tangent.y, extra.tangent[2] = tangent.z, extra.tangent[3] = tangentSign;
-            std::fill(&extra.uv2[0][0], &extra.uv2[0][0] + 8, 0.0f);
-            if (s.nextSheet && sprite != nullptr)
-                SpriteSheetUVs(input.sprites[spriteIndex + 1 < input.spriteCount ? spriteIndex + 1 : 0], extra.uv2);
-            else if (s.nextSheet && !input.spriteMode)
-                GridSheetUVsAt((std::isnan(l.frame) ? 0.0f : view.sheetFrameCount * l.frame) + 1.0f, s.tilesX, s.tilesY, extra.uv2);
-            float mapped[4][2];
-            for (int j = 0; j < 4; ++j)
-                mapped[j][0] = extra.uv2[table[j]][0], mapped[j][1] = extra.uv2[table[j]][1];
-            std::copy(&mapped[0][0], &mapped[0][0] + 8, &extra.uv2[0][0]);
-        }
-
-        out = WriteBillboardVertices(out, q, s.t, l.color, uv, table);
+            for (uint32_t k = 0; k < kLanes; ++k)
+                WriteBillboardExtras(input.extras[first + k], view, input, s, b.index[k], Vector3f(px[k], py[k], pz[k]), Vector3f(b.vx[k], b.vy[k], b.vz[k]),
+                                     q[k], table[k], tangentSign[k], sprite[k], spriteIndex[k], b.frame[k]);
+        for (uint32_t k = 0; k < kLanes; ++k)
+            out = WriteBillboardVertices(out, q[k], s.t, b.color[k], uv[k], table[k]);
     }
     return slots * 4;
 }

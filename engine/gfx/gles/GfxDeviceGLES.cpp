@@ -127,9 +127,6 @@ GfxDeviceGLES::~GfxDeviceGLES()
     if (m_Contexts == nullptr)
         return;
     AcquireThreadOwnership();
-    // Whatever still waits on the GPU is done once it has finished.
-    m_Api.Submit(1);
-    PollGPUCompletionCallbacks();
     NotifyGraphicsDeviceEvent(nullptr, GetRenderer(), kGraphicsDeviceEventShutdown);
     if (GetGpuProgramFactory() == &CreateGlslGpuProgramGLES)
         SetGpuProgramFactory(nullptr);
@@ -238,35 +235,33 @@ void GfxDeviceGLES::FinishRendering()
     m_Api.Submit(0);
 }
 
-// A fence sync after every command issued so far; without fences (ES 2) the commands are finished
-// before the callback runs.
-void GfxDeviceGLES::InsertGPUCompletionCallback(GfxGPUCompletionCallback callback, void* data)
+void* InsertGPUFenceSyncGLES()
 {
-    if (callback == nullptr)
-        return;
+    if (gGL == nullptr)
+        return nullptr;
     if (!GetGraphicsCapsGLES().isES3OrDesktop)
     {
-        m_Api.Submit(1);
-        callback(data);
-        return;
+        gGL->Submit(1);
+        return nullptr;
     }
-    m_GPUCompletions.push_back({gGL->gl.glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0), callback, data});
-    m_Api.Submit(0);
+    GLsync sync = gGL->gl.glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    // Submitted, so that the fence is reached without waiting for more work.
+    gGL->Submit(0);
+    return sync;
 }
 
-// In order: a later fence that signalled waits for the older ones.
-void GfxDeviceGLES::PollGPUCompletionCallbacks()
+bool IsGPUFenceSyncPassedGLES(void* sync)
 {
-    while (!m_GPUCompletions.empty())
-    {
-        const GPUCompletionGLES front = m_GPUCompletions.front();
-        const GLenum state = gGL->gl.glClientWaitSync(front.sync, 0, 0);
-        if (state != GL_ALREADY_SIGNALED && state != GL_CONDITION_SATISFIED)
-            return;
-        gGL->gl.glDeleteSync(front.sync);
-        m_GPUCompletions.pop_front();
-        front.callback(front.data);
-    }
+    if (sync == nullptr || gGL == nullptr)
+        return true;
+    const GLenum state = gGL->gl.glClientWaitSync(static_cast<GLsync>(sync), 0, 0);
+    return state == GL_ALREADY_SIGNALED || state == GL_CONDITION_SATISFIED;
+}
+
+void DeleteGPUFenceSyncGLES(void* sync)
+{
+    if (sync != nullptr && gGL != nullptr)
+        gGL->gl.glDeleteSync(static_cast<GLsync>(sync));
 }
 
 void GfxDeviceGLES::SubmitAndWait()

@@ -6,7 +6,6 @@
 // Buffers keep a CPU copy that writes go through; each upload moves it to a pooled GL buffer.
 #pragma once
 #include <cstdint>
-#include <deque>
 #include <map>
 #include <memory>
 #include <vector>
@@ -203,8 +202,6 @@ public:
     // GL state may have changed behind the device while it was invalid: the cache is forgotten.
     bool HandleInvalidState() override;
     void FinishRendering() override;
-    void InsertGPUCompletionCallback(GfxGPUCompletionCallback callback, void* data) override;
-    void PollGPUCompletionCallbacks() override;
     void SubmitAndWait() override;
     // A multisampled layered surface without a texture ID gets one: it renders into a texture.
     void CreateMSAAResolveTarget(RenderSurfaceBase* surface) override;
@@ -357,12 +354,11 @@ private:
     std::map<uintptr_t, DataBufferGLES*> computeConstantBuffers;
     // The plain manager: this device does not time its frames.
     std::unique_ptr<FrameTimingManager> m_FrameTimingManager = std::make_unique<FrameTimingManager>();
-    // Callbacks waiting on their fence syncs, oldest first.
-    struct GPUCompletionGLES
-    {
-        GLsync sync;
-        GfxGPUCompletionCallback callback;
-        void* data;
-    };
-    std::deque<GPUCompletionGLES> m_GPUCompletions;
 };
+
+// Fence syncs for work that waits on the GPU, on the device thread: one after the commands issued
+// so far (null without fence syncs, ES 2, where those commands are finished first); whether the
+// GPU has passed it, asked without waiting (a null fence has passed); its deletion.
+void* InsertGPUFenceSyncGLES();
+bool IsGPUFenceSyncPassedGLES(void* sync);
+void DeleteGPUFenceSyncGLES(void* sync);

@@ -200,7 +200,9 @@ public:
     void FlushPendingState() override;
     // Ends the pass keeping the targets and commits without waiting.
     void FinishRendering() override;
-    void InsertGPUCompletionCallback(GfxGPUCompletionCallback callback, void* data) override;
+    // Device thread: ends an open pass and calls back once the current command buffer, which
+    // holds every command issued so far, has completed (on the completion thread).
+    void AddCompletedHandler(void (*handler)(void* data), void* data);
     // Stays on the GPU unless the formats differ.
     void GrabIntoRenderTexture(RenderSurfaceBase* color, RenderSurfaceBase* depth, int x, int y, int width, int height) override;
     // Opens the pass and binds the random-write targets to the fragment stage at index + 1.
@@ -486,6 +488,8 @@ uint64_t MetalPrimitiveCount(int32_t topology, uint64_t count);
 // Null when the system has no Metal device (the capabilities are then left alone).
 GfxDevice* CreateGfxDeviceMetal();
 GfxDeviceMetalBase* GetCurrentGfxDeviceMetal();
+// The current Metal device's AddCompletedHandler; without one the handler runs at once.
+void AddCompletedHandlerMetal(void (*handler)(void* data), void* data);
 // The host's device as the last device creation took it (retained until the next one).
 MTLDevice* GetSystemMetalDevice();
 // The current device's command buffer (autoreleased), for the host to present the drawable on;

@@ -134,17 +134,24 @@ void GfxDeviceMetalBase::FinishRendering()
     m_Context.SubmitCommandBuffer(0);
 }
 
-// The current command buffer holds every command issued so far: its completion is theirs.
-void GfxDeviceMetalBase::InsertGPUCompletionCallback(GfxGPUCompletionCallback callback, void* data)
+void GfxDeviceMetalBase::AddCompletedHandler(void (*handler)(void* data), void* data)
 {
-    if (callback == nullptr)
+    if (handler == nullptr)
         return;
     EndCurrentRenderPass(true);
     m_Context.EnsureCommandBuffer();
     if (MTLCommandBuffer* buffer = m_Context.GetCommandBuffer())
-        buffer->addCompletedHandler([callback, data](MTLCommandBuffer*) { callback(data); });
+        buffer->addCompletedHandler([handler, data](MTLCommandBuffer*) { handler(data); });
     else
-        callback(data);
+        handler(data);
+}
+
+void AddCompletedHandlerMetal(void (*handler)(void* data), void* data)
+{
+    if (GfxDeviceMetalBase* device = GetCurrentGfxDeviceMetal())
+        device->AddCompletedHandler(handler, data);
+    else if (handler != nullptr)
+        handler(data);
 }
 
 void GfxDeviceMetal::PresentFrame()

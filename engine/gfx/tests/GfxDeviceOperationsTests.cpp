@@ -29,7 +29,7 @@ enum GfxOperationSlot : int
 // The command stream and every back end rely on this order.
 TEST(GfxDeviceOperationsTests, TheTableHoldsTheOperationsInTheirFixedSlots)
 {
-    EXPECT_EQ(289, int(kSlotCount));
+    EXPECT_EQ(287, int(kSlotCount));
     const std::pair<int, int> slots[] = {
         {kSlotInvalidateState, 2},         {kSlotCreateBlendState, 13},          {kSlotUpdateStereoViewProjection, 33},
         {kSlotSetStereoEyeMask, 39},       {kSlotRestoreStereoMatrices, 41},     {kSlotCreateGpuProgram, 61},

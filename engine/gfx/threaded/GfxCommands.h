@@ -213,9 +213,7 @@ enum GfxCommand : uint32_t
     kGfxCmdScratchMemoryChunk = 10219,   // ours: a chunk of the back end's scratch memory, or its deletion
     kGfxCmdSetStereoScissorRects = 10220,   // ours: the two eyes' scissor rectangles
     kGfxCmdSetStereoFollowsMatrices = 10221,   // ours: whether the eyes follow the ordinary matrices
-    kGfxCmdInsertGPUCompletionCallback = 10222,   // ours: a callback once the GPU is done
-    kGfxCmdPollGPUCompletionCallbacks = 10223,    // ours: the device looks at its GPU fences
-    kGfxCmdLast = 10223,
+    kGfxCmdLast = 10221,
 };
 
 // Fixed payloads whose layout other code relies on.

@@ -335,8 +335,6 @@ public:
     void InsertCustomMarkerCallback(GfxPluginCallback callback, int eventId, void* data, int size) override;
     void RunPluginCallbacks(int eventId) override;
     void InvokePluginCallback(GfxPluginEventCallback callback, int eventId) override;
-    void InsertGPUCompletionCallback(GfxGPUCompletionCallback callback, void* data) override;
-    void PollGPUCompletionCallbacks() override;
     // The data is null or a GfxPluginEventParams, copied.
     void IssuePluginEvent(GfxPluginCallback callback, void* data) override;
     void IssuePluginCustomTextureUpdate(GfxTextureUpdateCallback callback, GfxTextureUpdateParams* params) override;

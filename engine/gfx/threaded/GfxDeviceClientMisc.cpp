@@ -259,25 +259,6 @@ void GfxDeviceClient::InvokePluginCallback(GfxPluginEventCallback callback, int 
     Publish();
 }
 
-// After the commands before it on the render thread: the real device tracks the GPU.
-void GfxDeviceClient::InsertGPUCompletionCallback(GfxGPUCompletionCallback callback, void* data)
-{
-    if (!m_Serialize)
-        return m_RealDevice->InsertGPUCompletionCallback(callback, data);
-    WriteCommand(kGfxCmdInsertGPUCompletionCallback);
-    Write(callback);
-    Write(data);
-    Publish();
-}
-
-void GfxDeviceClient::PollGPUCompletionCallbacks()
-{
-    if (!m_Serialize)
-        return m_RealDevice->PollGPUCompletionCallbacks();
-    WriteCommand(kGfxCmdPollGPUCompletionCallbacks);
-    Publish();
-}
-
 void GfxDeviceClient::UpdateComputeBuffer(GfxBuffer* buffer, const void* data, size_t size, size_t offset)
 {
     if (!m_Serialize)

@@ -1116,13 +1116,6 @@ bool GfxDeviceWorker::RunFrameCommand(uint32_t id, ThreadedStreamBuffer& stream,
         real.InsertCustomMarkerCallback(callback, eventId, data, 0);
         return true;
     }
-    case kGfxCmdInsertGPUCompletionCallback:
-    {
-        const GfxGPUCompletionCallback callback = ReadCommandValue<GfxGPUCompletionCallback>(stream);
-        real.InsertGPUCompletionCallback(callback, ReadCommandValue<void*>(stream));
-        return true;
-    }
-    case kGfxCmdPollGPUCompletionCallbacks: real.PollGPUCompletionCallbacks(); return true;
     case kGfxCmdInvokePluginCallback:
     {
         const GfxPluginEventCallback callback = ReadCommandValue<GfxPluginEventCallback>(stream);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <atomic>
 #include <random>
 #include <thread>
@@ -144,6 +145,142 @@ TEST(ParticleBillboardTest, FiveParticlesWriteTwoBlocks)
     untouched[0].position = Vector3f(9, 9, 9);
     EXPECT_EQ(GenerateBillboardGeometry(untouched.data(), view, unknown, particles.Input()), 0u);
     EXPECT_EQ(untouched[0].position, Vector3f(9, 9, 9));
+}
+
+namespace
+{
+// Particle i of a varied system: moving, turned, sized and seeded by its number; particle 2 is dead.
+void SetVariedParticle(ParticleSystemParticles& ps, size_t slot, uint32_t i)
+{
+    const float f = float(i);
+    const float position[3] = {f, 0.5f * f - 1.0f, 5.0f + f}, velocity[3] = {1.0f + f, -f, 0.5f}, animated[3] = {0.25f, 0.0f, -0.125f * f};
+    for (int axis = 0; axis < 3; ++axis)
+    {
+        ps.position[axis][slot] = position[axis];
+        ps.velocity[axis][slot] = velocity[axis];
+        ps.animatedVelocity[axis][slot] = animated[axis];
+    }
+    ps.rotation[2][slot] = 0.3f * f;
+    if (ps.uses3DRotation)
+        ps.rotation[0][slot] = 0.2f - 0.1f * f, ps.rotation[1][slot] = 0.05f * f;
+    ps.size[0][slot] = 0.5f + 0.25f * f;
+    if (ps.uses3DSize)
+        ps.size[1][slot] = 1.5f - 0.1f * f, ps.size[2][slot] = 1.0f;
+    ps.speedModifier[slot] = 1.0f + 0.5f * f;
+    ps.agePercent[slot] = i == 2 ? 100.0f : 10.0f * f;
+    ps.invStartLifetime[slot] = 1.0f;
+    ps.randomSeed[slot] = 0x9E3779B9u * (i + 1);
+    ps.color[slot] = ColorRGBA32{uint8_t(20 * i), uint8_t(255 - 7 * i), 3, 255};
+}
+
+void MakeVariedParticles(ParticleSystemParticles& ps, uint32_t count, bool rotation3D, bool size3D)
+{
+    ps.uses3DRotation = rotation3D;
+    ps.uses3DSize = size3D;
+    ps.usesSpeedModifier = true;
+    ps.Resize(count);
+    for (uint32_t i = 0; i < count; ++i)
+        SetVariedParticle(ps, i, i);
+}
+
+float VariedFrame(uint32_t i)
+{
+    return float(i) / 9.0f;
+}
+} // namespace
+
+// Each drawn slot shows its particle exactly as a system of that one particle would: lanes of a
+// block never mix, spare slots repeat the last particle (or the draw order's last pair).
+TEST(ParticleBillboardTest, BlocksDrawEachParticleAsItsOwnOneParticleSystem)
+{
+    struct Form
+    {
+        const char* name;
+        uint16_t renderMode;
+        int32_t alignment;
+        bool rotation3D, size3D, pivoted, allowRoll;
+    };
+    const Form forms[] = {
+        {"view", 0, 0, false, false, false, false},  {"facing 3D", 0, 3, true, false, false, false}, {"velocity pivoted", 0, 4, false, false, true, true},
+        {"local 3D size", 0, 2, true, true, false, true}, {"stretched pivoted", 1, 0, false, false, true, true}, {"horizontal", 2, 0, false, false, false, true},
+        {"vertical pivoted", 3, 0, false, true, true, true},
+    };
+    ParticleViewBlock view;
+    view.cameraToWorld.SetTRS(Vector3f(1.0f, 2.0f, -3.0f), Quaternionf(0.1f, 0.2f, 0.0f, 0.9746794f), Vector3f(1, 1, 1));
+    Matrix4x4f::Invert(view.cameraToWorld, view.worldToCamera);
+    view.simulationToWorld.SetTRS(Vector3f(0.5f, 0.0f, 1.0f), Quaternionf(0.0f, 0.3826834f, 0.0f, 0.9238795f), Vector3f(1, 1, 1));
+    view.depthPlane[2] = 1.0f;
+    view.minSlope = 0.05f;
+    view.maxSlope = 0.3f;
+    view.maxOffset = 0.2f;
+    view.flags = 4u | (4u << kParticleViewTilesYShift) | (3u << kParticleViewUVChannelShift) | kParticleViewSheetActive | kParticleViewFlipActive;
+    view.sheetFrameCount = 16.0f;
+    view.normalBend = 0.4f;
+    for (const Form& form : forms)
+        for (uint32_t count : {0u, 1u, 3u, 4u, 5u, 9u})
+            for (bool sorted : {false, true})
+            {
+                SCOPED_TRACE(testing::Message() << form.name << ", " << count << " particles" << (sorted ? ", sorted" : ""));
+                BillboardSettings settings;
+                settings.renderMode = form.renderMode;
+                settings.renderAlignment = form.alignment;
+                settings.allowRoll = form.allowRoll;
+                settings.rollAngle = 0.4f;
+                settings.pivot = form.pivoted ? Vector3f(0.5f, -0.25f, 0.1f) : Vector3f(0, 0, 0);
+                settings.flip = Vector3f(0.5f, 0.5f, 0.0f);
+                settings.velocityScale = 0.1f;
+                ParticleSystemParticles many(kMemParticles);
+                MakeVariedParticles(many, count, form.rotation3D, form.size3D);
+                const uint32_t slots = (count + 3) & ~3u;
+                std::vector<float> frames(slots);
+                std::vector<ParticleSortPair> order(slots);
+                for (uint32_t i = 0; i < slots; ++i)
+                {
+                    frames[i] = VariedFrame(i);
+                    // Reversed, with the last pair repeated in the spare entries.
+                    order[i].index = count - 1 - std::min(i, count - 1);
+                }
+                BillboardInput input;
+                input.particles = &many;
+                input.count = count;
+                input.sheetFrames = frames.data();
+                input.sortOrder = sorted ? order.data() : nullptr;
+                std::vector<BillboardVertex> vertices(4 * slots + 4);
+                std::vector<BillboardExtras> extras(slots);
+                input.extras = extras.data();
+                ASSERT_EQ(GenerateBillboardGeometry(vertices.data(), view, settings, input), 4 * slots);
+
+                for (uint32_t slot = 0; slot < slots; ++slot)
+                {
+                    const uint32_t particle = sorted ? order[slot].index : std::min(slot, count - 1);
+                    ParticleSystemParticles one(kMemParticles);
+                    MakeVariedParticles(one, 1, form.rotation3D, form.size3D);
+                    SetVariedParticle(one, 0, particle);
+                    const float frame[1] = {VariedFrame(particle)};
+                    BillboardInput single;
+                    single.particles = &one;
+                    single.count = 1;
+                    single.sheetFrames = frame;
+                    BillboardVertex expected[16];
+                    BillboardExtras expectedExtras[4];
+                    single.extras = expectedExtras;
+                    GenerateBillboardGeometry(expected, view, settings, single);
+                    for (uint32_t j = 0; j < 4; ++j)
+                    {
+                        const BillboardVertex& v = vertices[4 * slot + j];
+                        EXPECT_EQ(v.position, expected[j].position) << "slot " << slot << " vertex " << j;
+                        EXPECT_EQ(v.normal, expected[j].normal) << "slot " << slot << " vertex " << j;
+                        EXPECT_EQ(std::memcmp(&v.color, &expected[j].color, 4), 0) << "slot " << slot;
+                        EXPECT_EQ(v.u, expected[j].u) << "slot " << slot << " vertex " << j;
+                        EXPECT_EQ(v.v, expected[j].v) << "slot " << slot << " vertex " << j;
+                    }
+                    EXPECT_EQ(extras[slot].particle, particle);
+                    EXPECT_EQ(extras[slot].centre, expectedExtras[0].centre) << "slot " << slot;
+                    EXPECT_EQ(extras[slot].velocity, expectedExtras[0].velocity) << "slot " << slot;
+                    EXPECT_EQ(std::memcmp(extras[slot].tangent, expectedExtras[0].tangent, sizeof(float) * 4), 0) << "slot " << slot;
+                    EXPECT_EQ(std::memcmp(extras[slot].uv2, expectedExtras[0].uv2, sizeof(float) * 8), 0) << "slot " << slot;
+                }
+            }
 }
 
 TEST(ParticleBillboardTest, SizesAreLimitedOnTheirLargerSide)

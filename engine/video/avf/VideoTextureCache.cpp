@@ -1,5 +1,6 @@
 #include "engine/video/avf/VideoTextureCache.h"
 
+#include <algorithm>
 #include <vector>
 #include "engine/gfx/GfxDevice.h"
 #include "engine/gfx/GfxDeviceSetup.h"
@@ -10,6 +11,10 @@ constexpr int32_t kFlushAbove = 32;
 constexpr int32_t kWaitAbove = 64;
 
 const VideoTextureCachePlatform* s_Platform = nullptr;
+
+// The GL family's caches, whose fences the once-a-frame poll looks at.
+std::mutex s_PolledLock;
+std::vector<TextureCache*> s_PolledCaches;
 }
 
 void SetVideoTextureCachePlatform(const VideoTextureCachePlatform* platform)
@@ -35,10 +40,20 @@ TextureCache::TextureCache(bool metal) : m_Metal(metal)
 {
     if (s_Platform != nullptr)
         m_PlatformCache = s_Platform->createCache(metal);
+    if (!metal)
+    {
+        std::lock_guard<std::mutex> guard(s_PolledLock);
+        s_PolledCaches.push_back(this);
+    }
 }
 
 TextureCache::~TextureCache()
 {
+    if (!m_Metal)
+    {
+        std::lock_guard<std::mutex> guard(s_PolledLock);
+        s_PolledCaches.erase(std::find(s_PolledCaches.begin(), s_PolledCaches.end(), this));
+    }
     if (m_PlatformCache != nullptr)
         s_Platform->destroyCache(m_PlatformCache);
 }
@@ -112,24 +127,49 @@ void TextureCache::CallAfterGPU(AfterGPUCallback callback)
     DeferredRelease* request = nullptr;
     {
         std::lock_guard<std::mutex> guard(m_Lock);
-        m_Releases.push_back({callback, this, false});
+        m_Releases.push_back({callback, this, false, nullptr});
         request = &m_Releases.back();
     }
     // After every command issued so far, the draws that read the texture included; without a
     // device nothing is in flight.
     if (device != nullptr)
-        device->InsertGPUCompletionCallback(&TextureCache::OnGPUCompleted, request);
+        device->InsertCustomMarkerCallback(&TextureCache::WaitOnDeviceThread, 0, request, 0);
     else
         OnGPUCompleted(request);
+}
+
+void TextureCache::WaitOnDeviceThread(int, void* data)
+{
+    DeferredRelease& request = *static_cast<DeferredRelease*>(data);
+    TextureCache& cache = *request.cache;
+    if (cache.m_Metal && s_Platform != nullptr && s_Platform->addCompletedHandler != nullptr)
+        return s_Platform->addCompletedHandler(&TextureCache::OnGPUCompleted, &request);
+    void* fence = !cache.m_Metal && s_Platform != nullptr && s_Platform->insertFenceSync != nullptr ? s_Platform->insertFenceSync() : nullptr;
+    if (fence == nullptr)
+        return OnGPUCompleted(&request);
+    std::lock_guard<std::mutex> guard(cache.m_Lock);
+    request.fence = fence;
 }
 
 void TextureCache::OnGPUCompleted(void* request)
 {
     DeferredRelease& release = *static_cast<DeferredRelease*>(request);
-    release.cache->CompleteInOrder(release);
+    release.cache->CompleteInOrder(&release);
 }
 
-void TextureCache::CompleteInOrder(DeferredRelease& request)
+void TextureCache::PollFencesOnDeviceThread(int, void*)
+{
+    // Only this thread destroys a GL family cache while a device exists, each inside its own poll.
+    std::vector<TextureCache*> caches;
+    {
+        std::lock_guard<std::mutex> guard(s_PolledLock);
+        caches = s_PolledCaches;
+    }
+    for (TextureCache* cache : caches)
+        cache->CompleteInOrder(nullptr);
+}
+
+void TextureCache::CompleteInOrder(DeferredRelease* request)
 {
     bool destroy = false;
     {
@@ -137,8 +177,9 @@ void TextureCache::CompleteInOrder(DeferredRelease& request)
         std::vector<AfterGPUCallback> due;
         {
             std::lock_guard<std::mutex> guard(m_Lock);
-            request.done = true;
-            while (!m_Releases.empty() && m_Releases.front().done)
+            if (request != nullptr)
+                request->done = true;
+            while (!m_Releases.empty() && (m_Releases.front().done || PassFence(m_Releases.front())))
             {
                 due.push_back(m_Releases.front().callback);
                 m_Releases.pop_front();
@@ -169,8 +210,25 @@ int32_t TextureCache::GetPendingCount() const
     return int32_t(m_Releases.size());
 }
 
+// A fence the GPU has passed goes; a request whose fence is not made yet still waits.
+bool TextureCache::PassFence(DeferredRelease& request)
+{
+    if (request.fence == nullptr || s_Platform == nullptr || !s_Platform->isFenceSyncPassed(request.fence))
+        return false;
+    s_Platform->deleteFenceSync(request.fence);
+    request.fence = nullptr;
+    return true;
+}
+
 void PollVideoTextureCaches()
 {
-    if (GfxDevice* device = GetGfxDevice())
-        device->PollGPUCompletionCallbacks();
+    GfxDevice* device = GetGfxDevice();
+    if (device == nullptr)
+        return;
+    {
+        std::lock_guard<std::mutex> guard(s_PolledLock);
+        if (s_PolledCaches.empty())
+            return;
+    }
+    device->InsertCustomMarkerCallback(&TextureCache::PollFencesOnDeviceThread, 0, nullptr, 0);
 }

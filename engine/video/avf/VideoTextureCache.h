@@ -1,9 +1,10 @@
 // Pixel buffers of the platform player as GPU textures without a copy: the platform's texture
 // cache of the active graphics API wraps each buffer, and the buffer and its wrapper stay alive
-// until the GPU has finished every command that may read them. Each release waits for the GPU
-// to finish the commands issued before it (Metal: the command buffer's completion; the GL family:
-// a fence sync the device polls) and runs in order, on whichever thread tells of that; beyond 32
-// waiting the device is flushed, beyond 64 the caller waits for the GPU.
+// until the GPU has finished every command that may read them. Each release is handed to the
+// device thread after the commands issued before it; there it waits for the GPU (Metal: the
+// command buffer's completion handler; the GL family: a fence sync polled once a frame) and runs in
+// order, on whichever thread tells of that. Beyond 32 waiting the device is flushed, beyond 64 the
+// caller waits for the GPU.
 #pragma once
 #include <cstdint>
 #include <list>
@@ -23,6 +24,13 @@ struct VideoTextureCachePlatform
     void (*releaseTexture)(void* platformTexture);
     void (*releasePixelBuffer)(void* pixelBuffer);
     void (*getPixelBufferSize)(void* pixelBuffer, uint32_t& width, uint32_t& height);
+    // On the device thread. Metal: end an open render pass and call the handler once the current
+    // command buffer has completed. The GL family: a fence sync after the commands issued so far,
+    // whether the GPU has passed it (no waiting), its deletion. Absent: nothing waits on the GPU.
+    void (*addCompletedHandler)(void (*handler)(void* data), void* data);
+    void* (*insertFenceSync)();
+    bool (*isFenceSyncPassed)(void* sync);
+    void (*deleteFenceSync)(void* sync);
 };
 void SetVideoTextureCachePlatform(const VideoTextureCachePlatform* platform);
 const VideoTextureCachePlatform* GetVideoTextureCachePlatform();
@@ -51,10 +59,16 @@ protected:
 
 private:
     struct DeferredRelease;
+    // Device thread: the request waits for the GPU from here.
+    static void WaitOnDeviceThread(int eventId, void* request);
     // The GPU finished the request's commands: it runs with every finished one after it, once the
     // older ones have run.
     static void OnGPUCompleted(void* request);
-    void CompleteInOrder(DeferredRelease& request);
+    // Null: no request newly done, only the GL family's fences are looked at (device thread).
+    void CompleteInOrder(DeferredRelease* request);
+    bool PassFence(DeferredRelease& request);
+    friend void PollVideoTextureCaches();
+    static void PollFencesOnDeviceThread(int eventId, void* data);
     static void ReleaseOldest(TextureCache* cache);
     friend void DestroyTextureCacheAfterGPU(TextureCache* cache);
 
@@ -69,6 +83,7 @@ private:
         AfterGPUCallback callback;
         TextureCache* cache;
         bool done;
+        void* fence;   // the GL family's, made on the device thread
     };
 
     void* m_PlatformCache = nullptr;
@@ -96,5 +111,5 @@ TextureCache* CreateTextureCache(int32_t renderer);
 // first.
 void DestroyTextureCacheAfterGPU(TextureCache* cache);
 
-// Main thread, once a frame: the device looks at the GPU fences the releases wait on.
+// Main thread, once a frame: the GL family's caches look at their fences on the device thread.
 void PollVideoTextureCaches();

@@ -6,6 +6,10 @@
 #include <cstdlib>
 #include "engine/core/logging/LogAssert.h"
 #include "engine/gfx/GfxDevice.h"
+#include "engine/gfx/metal/GfxDeviceMetal.h"
+#if REDER_HAS_GLES
+#include "engine/gfx/gles/GfxDeviceGLES.h"
+#endif
 #include "engine/core/text/StringFormat.h"
 #include "engine/video/VideoDataProvider.h"
 #include "engine/video/avf/MediaLoaderRates.h"
@@ -225,6 +229,16 @@ const VideoTextureCachePlatform& HostVideoTextureCachePlatform()
             width = uint32_t(CVPixelBufferGetWidth(static_cast<CVPixelBufferRef>(buffer)));
             height = uint32_t(CVPixelBufferGetHeight(static_cast<CVPixelBufferRef>(buffer)));
         },
+        &AddCompletedHandlerMetal,
+#if REDER_HAS_GLES
+        &InsertGPUFenceSyncGLES,
+        &IsGPUFenceSyncPassedGLES,
+        &DeleteGPUFenceSyncGLES,
+#else
+        nullptr,
+        nullptr,
+        nullptr,
+#endif
     };
     return s_Platform;
 }

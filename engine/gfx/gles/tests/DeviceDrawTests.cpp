@@ -859,18 +859,17 @@ TEST_F(DeviceOnMesa, ALoadingScreenStartsFromABlackBackBuffer)
     device->DestroyRenderSurface(other);
 }
 
-// A completion callback waits on a fence sync after the commands before it; polls run it once,
-// in insertion order, and never before the GPU is done.
-TEST_F(DeviceOnMesa, GPUCompletionCallbacksRunInOrderOnceTheirFencesSignal)
+// A fence sync after the commands before it has passed once the GPU is done with them.
+TEST_F(DeviceOnMesa, GPUFenceSyncsPassOnceTheGPUHasFinished)
 {
-    std::vector<int> ran;
-    auto note = [](void* data) { static_cast<std::vector<int>*>(data)->push_back(int(static_cast<std::vector<int>*>(data)->size()) + 1); };
-    device->InsertGPUCompletionCallback(note, &ran);
-    device->InsertGPUCompletionCallback(note, &ran);
-    EXPECT_TRUE(ran.empty()) << "nothing runs inside the insertion";
+    void* first = InsertGPUFenceSyncGLES();
+    void* second = InsertGPUFenceSyncGLES();
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, first);
     device->SubmitAndWait();
-    device->PollGPUCompletionCallbacks();
-    EXPECT_EQ(ran, (std::vector<int>{1, 2}));
-    device->PollGPUCompletionCallbacks();
-    EXPECT_EQ(ran.size(), 2u) << "once each";
+    EXPECT_TRUE(IsGPUFenceSyncPassedGLES(first));
+    EXPECT_TRUE(IsGPUFenceSyncPassedGLES(second));
+    DeleteGPUFenceSyncGLES(first);
+    DeleteGPUFenceSyncGLES(second);
+    EXPECT_TRUE(IsGPUFenceSyncPassedGLES(nullptr)) << "no fence: nothing to wait for";
 }

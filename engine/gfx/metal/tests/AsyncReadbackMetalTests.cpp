@@ -199,11 +199,11 @@ TEST_F(MetalDeviceTest, ReadbackRecordsComeFromTheDevicesPool)
     device->DeleteAsyncReadbackData(second);
 }
 
-TEST_F(AsyncReadbackMetalTest, GPUCompletionCallbacksRunWhenTheirCommandBufferCompletes)
+TEST_F(AsyncReadbackMetalTest, CompletedHandlersRunWhenTheirCommandBufferCompletes)
 {
     MetalStandInSetGPUMode(MetalGPUMode::Paused);
     int ran = 0;
-    device->InsertGPUCompletionCallback([](void* data) { ++*static_cast<int*>(data); }, &ran);
+    device->AddCompletedHandler([](void* data) { ++*static_cast<int*>(data); }, &ran);
     device->FinishRendering();
     EXPECT_EQ(ran, 0) << "committed, not yet run by the GPU";
     while (MetalStandInCompleteNext())

@@ -113,7 +113,9 @@ struct FakeCoreVideo
 };
 const VideoTextureCachePlatform kFakeCoreVideo = {&FakeCoreVideo::CreateCache,   &FakeCoreVideo::DestroyCache,   &FakeCoreVideo::Flush,
                                                   &FakeCoreVideo::CreateTexture, &FakeCoreVideo::ReleaseWrapper, &FakeCoreVideo::ReleaseBuffer,
-                                                  &FakeCoreVideo::Size};
+                                                  &FakeCoreVideo::Size,          nullptr,
+                                                  nullptr,                       nullptr,
+                                                  nullptr};
 
 class AVFoundationPlaybackTest : public RenderShaderTest
 {

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <utility>
 #include <vector>
 #include "engine/gfx/GfxDeviceSetup.h"
@@ -7,29 +8,49 @@
 
 namespace
 {
-// A device whose GPU finishes the work before each inserted callback when the test says, and which
-// notes at which pending count it was asked to flush or to wait.
-class CompletionDevice final : public GfxDeviceNull
+// A threaded device: inserted callbacks wait for the device thread, which the test runs; it notes at
+// which pending count it was asked to flush or to wait.
+class DeviceThreadDevice final : public GfxDeviceNull
 {
 public:
-    void InsertGPUCompletionCallback(GfxGPUCompletionCallback callback, void* data) override { inFlight.push_back({callback, data}); }
-    void FinishRendering() override { flushes.push_back(int(inFlight.size()) + 1); }
-    void SubmitAndWait() override { waits.push_back(int(inFlight.size()) + 1); }
-    // The GPU finished the work before the n-th callback (from 1).
-    void Complete(size_t n)
+    void InsertCustomMarkerCallback(GfxPluginCallback callback, int eventId, void* data, int) override { queued.push_back({callback, eventId, data}); }
+    void FinishRendering() override { flushes.push_back(int(queued.size()) + 1); }
+    void SubmitAndWait() override { waits.push_back(int(queued.size()) + 1); }
+    void RunDeviceThread()
     {
-        auto& [callback, data] = inFlight[n - 1];
-        if (callback != nullptr)
-            std::exchange(callback, nullptr)(data);
-    }
-    void CompleteAll()
-    {
-        for (size_t n = 1; n <= inFlight.size(); ++n)
-            Complete(n);
+        for (size_t i = 0; i < queued.size(); ++i)
+            queued[i].callback(queued[i].eventId, queued[i].data);
+        queued.clear();
     }
 
-    std::vector<std::pair<GfxGPUCompletionCallback, void*>> inFlight;
+    struct Queued
+    {
+        GfxPluginCallback callback;
+        int eventId;
+        void* data;
+    };
+    std::vector<Queued> queued;
     std::vector<int> flushes, waits;
+};
+
+// The GPU: Metal completion handlers and GL fence syncs, numbered from 1 in the order the device
+// thread asked for them; the test finishes them in any order.
+struct FakeGPU
+{
+    static inline std::vector<std::pair<void (*)(void*), void*>> handlers;
+    static inline std::vector<bool> passed;
+    static inline std::vector<uintptr_t> deletedFences;
+
+    static void AddCompletedHandler(void (*handler)(void*), void* data) { handlers.push_back({handler, data}); }
+    static void* InsertFence() { return passed.push_back(false), reinterpret_cast<void*>(uintptr_t(passed.size())); }
+    static bool IsPassed(void* fence) { return passed[reinterpret_cast<uintptr_t>(fence) - 1]; }
+    static void DeleteFence(void* fence) { deletedFences.push_back(reinterpret_cast<uintptr_t>(fence)); }
+    static void Reset()
+    {
+        handlers.clear();
+        passed.clear();
+        deletedFences.clear();
+    }
 };
 
 // The platform cache: buffers and wrappers are numbers; a buffer numbered 0 is refused.
@@ -37,8 +58,9 @@ struct FakePlatform
 {
     static inline std::vector<uintptr_t> releasedBuffers, releasedWrappers;
     static inline int caches = 0, flushes = 0;
+    static inline bool metalCache = false;
 
-    static void* CreateCache(bool metal) { return metal ? nullptr : (++caches, reinterpret_cast<void*>(uintptr_t(0xCAC4E))); }
+    static void* CreateCache(bool metal) { return metal && !metalCache ? nullptr : (++caches, reinterpret_cast<void*>(uintptr_t(0xCAC4E))); }
     static void DestroyCache(void*) { --caches; }
     static void Flush(void*) { ++flushes; }
     static bool CreateTexture(void*, void* buffer, uint32_t, uint32_t, uintptr_t& native, void*& wrapper)
@@ -56,7 +78,8 @@ struct FakePlatform
 
 const VideoTextureCachePlatform kFakePlatform = {&FakePlatform::CreateCache, &FakePlatform::DestroyCache, &FakePlatform::Flush,
                                                  &FakePlatform::CreateTexture, &FakePlatform::ReleaseWrapper, &FakePlatform::ReleaseBuffer,
-                                                 &FakePlatform::Size};
+                                                 &FakePlatform::Size,          &FakeGPU::AddCompletedHandler, &FakeGPU::InsertFence,
+                                                 &FakeGPU::IsPassed,           &FakeGPU::DeleteFence};
 
 void* Buffer(uintptr_t n)
 {
@@ -74,6 +97,8 @@ protected:
         FakePlatform::releasedBuffers.clear();
         FakePlatform::releasedWrappers.clear();
         FakePlatform::caches = 0;
+        FakePlatform::metalCache = false;
+        FakeGPU::Reset();
     }
     void TearDown() override
     {
@@ -88,8 +113,30 @@ protected:
         ASSERT_EQ(native, n + 100);
         cache.ReleaseTexture(native);
     }
+    // The GPU finished the work before the n-th request (from 1); a GL fence is seen at the next
+    // poll.
+    void Finish(size_t n)
+    {
+        m_Device.RunDeviceThread();
+        if (n <= FakeGPU::handlers.size())
+        {
+            auto& [handler, data] = FakeGPU::handlers[n - 1];
+            if (handler != nullptr)
+                std::exchange(handler, nullptr)(data);
+        }
+        if (n <= FakeGPU::passed.size())
+            FakeGPU::passed[n - 1] = true;
+        PollVideoTextureCaches();
+        m_Device.RunDeviceThread();
+    }
+    void FinishAll()
+    {
+        m_Device.RunDeviceThread();
+        for (size_t n = 1; n <= FakeGPU::handlers.size() || n <= FakeGPU::passed.size(); ++n)
+            Finish(n);
+    }
 
-    CompletionDevice m_Device;
+    DeviceThreadDevice m_Device;
     GfxDevice* m_Previous = nullptr;
 };
 
@@ -106,7 +153,7 @@ TEST_F(VideoTextureCacheTest, CachesExistForMetalAndTheOpenGLFamilyOnly)
         cache->CallAfterGPU(&DestroyTextureCacheAfterGPU);
     }
     EXPECT_EQ(FakePlatform::caches, 3) << "the GL family's caches wait for the GPU";
-    m_Device.CompleteAll();
+    FinishAll();
     EXPECT_EQ(FakePlatform::caches, 0);
 }
 
@@ -121,35 +168,49 @@ TEST_F(VideoTextureCacheTest, RefusedBuffersAreReleasedAtOnce)
     EXPECT_EQ(FakePlatform::releasedBuffers, (std::vector<uintptr_t>{7, 1000}));
     metal->CallAfterGPU(&DestroyTextureCacheAfterGPU);
     gl->CallAfterGPU(&DestroyTextureCacheAfterGPU);
-    m_Device.CompleteAll();
+    FinishAll();
 }
 
 TEST_F(VideoTextureCacheTest, ReleasesWaitForTheGPUInOrder)
 {
-    TextureCache* cache = CreateTextureCache(11);
-    Frame(*cache, 1);
-    Frame(*cache, 2);
-    EXPECT_EQ(cache->GetPendingCount(), 2);
-    // Frames polled while the GPU still reads them stay.
-    PollVideoTextureCaches();
-    EXPECT_TRUE(FakePlatform::releasedBuffers.empty());
-    // The second frame's work finishing first releases nothing: the oldest goes first.
-    m_Device.Complete(2);
-    EXPECT_TRUE(FakePlatform::releasedBuffers.empty());
-    m_Device.Complete(1);
-    EXPECT_EQ(FakePlatform::releasedBuffers, (std::vector<uintptr_t>{1, 2}));
-    EXPECT_EQ(FakePlatform::releasedWrappers, (std::vector<uintptr_t>{201, 202}));
-    EXPECT_EQ(cache->GetEntryCount(), 0u);
-    EXPECT_EQ(cache->GetPendingCount(), 0);
+    FakePlatform::metalCache = true;
+    for (int32_t renderer : {16, 11})
+    {
+        SCOPED_TRACE(renderer);
+        FakeGPU::Reset();
+        FakePlatform::releasedBuffers.clear();
+        FakePlatform::releasedWrappers.clear();
+        TextureCache* cache = CreateTextureCache(renderer);
+        Frame(*cache, 1);
+        Frame(*cache, 2);
+        EXPECT_EQ(cache->GetPendingCount(), 2);
+        // The wait starts on the device thread, after the commands that draw the frames.
+        EXPECT_TRUE(FakeGPU::handlers.empty() && FakeGPU::passed.empty());
+        m_Device.RunDeviceThread();
+        EXPECT_EQ(FakeGPU::handlers.size() + FakeGPU::passed.size(), 2u);
+        // Frames polled while the GPU still reads them stay.
+        PollVideoTextureCaches();
+        m_Device.RunDeviceThread();
+        EXPECT_TRUE(FakePlatform::releasedBuffers.empty());
+        // The second frame's work finishing first releases nothing: the oldest goes first.
+        Finish(2);
+        EXPECT_TRUE(FakePlatform::releasedBuffers.empty());
+        Finish(1);
+        EXPECT_EQ(FakePlatform::releasedBuffers, (std::vector<uintptr_t>{1, 2}));
+        EXPECT_EQ(FakePlatform::releasedWrappers, (std::vector<uintptr_t>{201, 202}));
+        EXPECT_EQ(cache->GetEntryCount(), 0u);
+        EXPECT_EQ(cache->GetPendingCount(), 0);
+        EXPECT_EQ(FakeGPU::deletedFences, renderer == 11 ? (std::vector<uintptr_t>{1, 2}) : std::vector<uintptr_t>{});
 
-    // Destroying while a frame is drawn: the cache goes after that frame's release.
-    Frame(*cache, 3);
-    cache->CallAfterGPU(&DestroyTextureCacheAfterGPU);
-    m_Device.Complete(4);
-    EXPECT_EQ(FakePlatform::caches, 1);
-    m_Device.Complete(3);
-    EXPECT_EQ(FakePlatform::releasedBuffers.back(), 3u);
-    EXPECT_EQ(FakePlatform::caches, 0);
+        // Destroying while a frame is drawn: the cache goes after that frame's release.
+        Frame(*cache, 3);
+        cache->CallAfterGPU(&DestroyTextureCacheAfterGPU);
+        Finish(4);
+        EXPECT_EQ(FakePlatform::caches, 1);
+        Finish(3);
+        EXPECT_EQ(FakePlatform::releasedBuffers.back(), 3u);
+        EXPECT_EQ(FakePlatform::caches, 0);
+    }
 }
 
 TEST_F(VideoTextureCacheTest, ManyFramesInFlightFlushThenWait)
@@ -165,7 +226,7 @@ TEST_F(VideoTextureCacheTest, ManyFramesInFlightFlushThenWait)
     };
     for (const auto& c : cases)
     {
-        CompletionDevice device;
+        DeviceThreadDevice device;
         SetGfxDevice(&device);
         TextureCache* cache = CreateTextureCache(11);
         for (int i = 1; i <= c.frames; ++i)
@@ -173,8 +234,12 @@ TEST_F(VideoTextureCacheTest, ManyFramesInFlightFlushThenWait)
         EXPECT_EQ(device.flushes, c.flushes) << c.frames;
         EXPECT_EQ(device.waits, c.waits) << c.frames;
         cache->CallAfterGPU(&DestroyTextureCacheAfterGPU);
-        device.CompleteAll();
+        device.RunDeviceThread();
+        std::fill(FakeGPU::passed.begin(), FakeGPU::passed.end(), true);
+        PollVideoTextureCaches();
+        device.RunDeviceThread();
         EXPECT_EQ(FakePlatform::caches, 0);
+        FakeGPU::Reset();
     }
     SetGfxDevice(&m_Device);
 }
