@@ -101,7 +101,9 @@ TEST_F(HostFullScreenMovieTest, ControlModesDecideControlsAndWhetherATouchEndsTh
         ASSERT_NE(movie, nullptr);
         EXPECT_EQ(movie->videoViewController()->showsPlaybackControls, c.controls) << c.mode;
         EXPECT_TRUE(movie->videoViewController()->presented);
-        HostVideoTouchBegan(10, 10);
+        UITouch touch;
+        touch.location = {10, 10};
+        EXPECT_FALSE(HostVideoTouch(touch)) << "the game still sees it";
         EXPECT_EQ(IsHostFullScreenMoviePlaying(), !c.endsOnTouch) << c.mode;
         EXPECT_EQ(paused, c.endsOnTouch ? 0 : 1) << c.mode;
         movie->finish();
