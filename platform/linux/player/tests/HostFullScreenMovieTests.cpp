@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 #include "platform/linux/player/HostFullScreenMovie.h"
+#include "plugins/native/PluginEntries.h"
+#include "plugins/native/ZintraFullScreenVideo.h"
 
 namespace
 {
@@ -85,6 +87,26 @@ TEST_F(HostFullScreenMovieTest, PathsOpenInsideTheBundleOrAsURLs)
     for (const char* path : {"intro.webm", "/Movies/a.webm", "http://example.test/b.webm"})
         PlayReady(path, 3, 1);
     EXPECT_EQ(players.loaded, (std::vector<std::string>{"file:///app/Data/Raw/intro.webm", "file:///app/Movies/a.webm", "http://example.test/b.webm"}));
+}
+
+// The plug-in's video with its touch catcher: a touch that begins over it is the video's for all
+// its phases, also once the video is gone; one that began before it stays the game's.
+TEST_F(HostFullScreenMovieTest, TheVideosViewsKeepTheTouchesThatBeganOnThem)
+{
+    UITouch early, caught;
+    early.location = caught.location = {100, 700};
+    EXPECT_FALSE(HostVideoTouch(early)) << "no video yet";
+    FullScreenVideoPlay("cut.webm", 2, 1, nullptr, nullptr, "s", "e", 0, 0, 0, 1);
+    Turn();
+    ASSERT_FALSE(players.live.empty());
+    players.live.back()->onPlayerReady();
+    EXPECT_TRUE(HostVideoTouch(caught));
+    early.phase = UITouchPhaseEnded;
+    EXPECT_FALSE(HostVideoTouch(early));
+    ZintraFullScreenVideo::current()->finish();
+    caught.phase = UITouchPhaseEnded;
+    EXPECT_TRUE(HostVideoTouch(caught)) << "its end does not reach the game either";
+    EXPECT_FALSE(HostVideoTouch(caught)) << "and it is forgotten";
 }
 
 TEST_F(HostFullScreenMovieTest, ControlModesDecideControlsAndWhetherATouchEndsTheMovie)
