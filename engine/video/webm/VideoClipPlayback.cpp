@@ -85,16 +85,19 @@ VideoClipPlayback::VideoClipPlayback(const VideoPlaybackRequest& request, const 
     int32_t kind = request.containerKind;
     if (kind == kVideoContainerUndecided)
         kind = GetContainerKind(request.path.c_str());
+    // Only the WebM kind gives a media.
+    VideoClipMedia* media = CreateVideoMedia(kind);
     BackgroundJobQueue* queue = GetBackgroundJobQueue();
-    if (kind != kVideoContainerWebM || queue == nullptr)
+    if (media == nullptr || queue == nullptr)
     {
+        DestroyVideoMedia(media);
         m_Error = kErrorOpenFailed;
         return;
     }
     m_Load = std::make_shared<LoadContext>();
     m_Load->request = request;
     m_Load->frameQueueSize = frameQueueSize;
-    m_Load->media.reset(static_cast<VP8VideoMedia*>(CreateVideoMedia(kVideoContainerWebM)));
+    m_Load->media.reset(static_cast<VP8VideoMedia*>(media));
     UseLoadLanes(*queue);
     JobFence& lane = s_LoadLanes.fences[s_LoadLanes.index];
     const JobFence after = m_Load->media->IsRemote(request.path.c_str()) ? lane : JobFence();
