@@ -117,8 +117,27 @@ VideoClipPlayback::~VideoClipPlayback()
     SyncFence(m_LoadFence);
     // Queued decode and seek jobs see the new generation and end at once.
     SyncFence(m_DecodeFence);
-    if (m_Load != nullptr)
-        LeaveLoadLanes();
+    if (m_Load == nullptr)
+        return;
+    LeaveLoadLanes();
+    // The output goes before the media it reads, then the audio tracks it fed.
+    m_Output = nullptr;
+    m_MemoryOutput = nullptr;
+    m_Media = nullptr;
+    m_Load.reset();
+    ReleaseAudioOutputs();
+}
+
+void VideoClipPlayback::ReleaseAudioOutputs()
+{
+    m_AudioOutputs.clear();
+}
+
+void VideoClipPlayback::DiscardQueuedAudio()
+{
+    for (const std::unique_ptr<AudioTrackOutput>& output : m_AudioOutputs)
+        if (output != nullptr)
+            output->DiscardQueuedFrames();
 }
 
 void VideoClipPlayback::MarkForDeletion()
@@ -421,9 +440,7 @@ void VideoClipPlayback::SeekToTime(double seconds, SeekCompletedCallback callbac
     const double duration = GetDuration();
     const double loops = duration > 0.0 ? std::trunc(m_Clock.GetTime() / duration) : 0.0;
     if (target != current)
-        for (const std::unique_ptr<AudioTrackOutput>& output : m_AudioOutputs)
-            if (output != nullptr)
-                output->DiscardQueuedFrames();
+        DiscardQueuedAudio();
     if (target == current || target == current + 1)
     {
         if (target == current + 1)

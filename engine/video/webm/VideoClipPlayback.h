@@ -127,6 +127,9 @@ private:
     // Decodes an enabled track with channels and a rate into a new output; others decode nothing.
     void ConfigureAudioTrack(uint16_t track);
     void SetAudioPlaying(bool playing);
+    void DiscardQueuedAudio();
+    // Detaches and frees every track's channel and sample provider.
+    void ReleaseAudioOutputs();
 
     std::shared_ptr<LoadContext> m_Load;
     VP8VideoMedia* m_Media = nullptr;
