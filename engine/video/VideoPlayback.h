@@ -51,8 +51,6 @@ public:
     virtual bool IsPrepareDone() const { return true; }
     virtual void ReleaseLoadContext() {}
     virtual void MarkForDeletion() {}
-    // Whether the jobs it started (load, decode, seek) have all ended, so destroying it waits on none.
-    virtual bool HaveJobsEnded() const { return true; }
     // The callbacks' user may be gone once the playback is handed for removal.
     virtual void DetachCallbacks();
 

@@ -2,6 +2,8 @@
 #include <algorithm>
 #include "engine/video/VideoMediaAttributes.h"
 #include "engine/video/avf/VideoTextureCache.h"
+#include "engine/core/jobs/BackgroundJobQueue.h"
+#include "engine/video/webm/VideoClipPlayback.h"
 #include "engine/video/webm/VideoDecodeScheduler.h"
 
 namespace
@@ -15,6 +17,15 @@ VideoPlaybackMgr& GetOrCreatePlaybackMgr()
     if (s_PlaybackMgr == nullptr)
         s_PlaybackMgr = new VideoPlaybackMgr();
     return *s_PlaybackMgr;
+}
+
+// The manager is gone and the last destruction has handed its playback over: the queue goes on
+// the main thread, where playbacks are destroyed.
+void ReleaseOrphanedDeletionQueue(void* data)
+{
+    DeletionQueue* queue = static_cast<DeletionQueue*>(data);
+    queue->DestroyQueued();
+    delete queue;
 }
 
 bool Erase(std::vector<VideoPlayback*>& list, VideoPlayback* playback)
@@ -43,6 +54,33 @@ void SetVideoClipPlaybackFactory(VideoPlaybackFactory* factory)
     s_ClipFactory = factory;
 }
 
+void DeletionQueue::Push(VideoPlayback* playback)
+{
+    bool last = false;
+    {
+        SimpleLock::AutoLock guard(lock);
+        playbacks.push_back(playback);
+        last = --pending == 0 && orphaned;
+    }
+    if (!last)
+        return;
+    if (BackgroundJobQueue* background = GetBackgroundJobQueue())
+        background->ScheduleMainThreadJob(&ReleaseOrphanedDeletionQueue, this);
+    else
+        ReleaseOrphanedDeletionQueue(this);
+}
+
+void DeletionQueue::DestroyQueued()
+{
+    std::vector<VideoPlayback*> queued;
+    {
+        SimpleLock::AutoLock guard(lock);
+        queued.swap(playbacks);
+    }
+    for (VideoPlayback* playback : queued)
+        delete playback;
+}
+
 VideoPlaybackMgr::~VideoPlaybackMgr()
 {
     for (std::vector<VideoPlayback*>* list : {&m_ClipPlaybacks, &m_NativePlaybacks})
@@ -53,7 +91,16 @@ VideoPlaybackMgr::~VideoPlaybackMgr()
             DestroyPlayback(playback);
             Erase(*list, playback);
         }
-    DestroyQueuedPlaybacks(true);
+    m_DeletionQueue->DestroyQueued();
+    // Destructions still running free the queue when the last of them ends.
+    bool running = false;
+    {
+        SimpleLock::AutoLock guard(m_DeletionQueue->lock);
+        running = m_DeletionQueue->pending.load() > 0;
+        m_DeletionQueue->orphaned = running;
+    }
+    if (!running)
+        delete m_DeletionQueue;
 }
 
 VideoPlayback* VideoPlaybackMgr::CreateClipPlayback(const VideoPlaybackRequest& request, const VideoPlaybackCallbacks& callbacks, bool updateByManager)
@@ -97,11 +144,12 @@ void VideoPlaybackMgr::DestroyPlayback(VideoPlayback* playback)
     Erase(m_UpdatedPlaybacks, playback);
     if (Erase(m_ClipPlaybacks, playback))
     {
-        // Its jobs are told to end; an update on the main thread destroys it once they have.
-        playback->MarkForDeletion();
-        Mutex::AutoLock lock(m_DeletionLock);
-        m_DeletionQueue.push_back(playback);
-        return;
+        // Destroyed once its jobs have ended, without waiting for them here.
+        if (VideoClipPlayback* clip = dynamic_cast<VideoClipPlayback*>(playback))
+        {
+            clip->ScheduleDestruction(*m_DeletionQueue);
+            return;
+        }
     }
     Erase(m_NativePlaybacks, playback);
     delete playback;
@@ -118,36 +166,15 @@ void VideoPlaybackMgr::Update()
         if (i < m_UpdatedPlaybacks.size() && m_UpdatedPlaybacks[i] == playback)
             ++i;
     }
-    DestroyQueuedPlaybacks(false);
+    m_DeletionQueue->DestroyQueued();
     // Platform player frames the GPU has finished with go, those of destroyed playbacks too.
     PollVideoTextureCaches();
 }
 
 size_t VideoPlaybackMgr::GetDeletionQueueCount()
 {
-    Mutex::AutoLock lock(m_DeletionLock);
-    return m_DeletionQueue.size();
-}
-
-void VideoPlaybackMgr::DestroyQueuedPlaybacks(bool all)
-{
-    std::vector<VideoPlayback*> queued;
-    {
-        Mutex::AutoLock lock(m_DeletionLock);
-        queued.swap(m_DeletionQueue);
-    }
-    std::vector<VideoPlayback*> waiting;
-    for (VideoPlayback* playback : queued)
-    {
-        if (all || playback->HaveJobsEnded())
-            delete playback;
-        else
-            waiting.push_back(playback);
-    }
-    if (waiting.empty())
-        return;
-    Mutex::AutoLock lock(m_DeletionLock);
-    m_DeletionQueue.insert(m_DeletionQueue.begin(), waiting.begin(), waiting.end());
+    SimpleLock::AutoLock guard(m_DeletionQueue->lock);
+    return m_DeletionQueue->playbacks.size();
 }
 
 VideoPlaybackMgr* GetVideoPlaybackMgr()

@@ -1,11 +1,29 @@
 // Chooses and creates a playback for a clip or URL by its container kind, from the back ends that
 // registered: the platform player first, then the engine's own clip playback. The one manager
 // keeps every playback it made, updates those registered for it once per frame and removes
-// playbacks on the main thread: a playback whose load still runs waits for it to end.
+// playbacks without waiting on their jobs: a playback whose load still runs removes itself once
+// the load has ended, a clip playback is destroyed once its destruction jobs have run.
 #pragma once
+#include <atomic>
 #include <vector>
-#include "engine/core/threads/Mutex.h"
+#include "engine/core/threads/SimpleLock.h"
 #include "engine/video/VideoPlayback.h"
+
+// Clip playbacks whose jobs have all ended, destroyed by the manager's update on the main thread.
+// The pending count holds the destructions whose jobs have not run yet.
+struct DeletionQueue
+{
+    std::vector<VideoPlayback*> playbacks;
+    std::atomic<int32_t> pending{0};
+    SimpleLock lock;
+    // The manager is gone: the last pending destruction hands the queue to the main thread.
+    bool orphaned = false;
+
+    // Any thread: a destruction's last job hands its playback over.
+    void Push(VideoPlayback* playback);
+    // Main thread: destroys the playbacks handed over so far.
+    void DestroyQueued();
+};
 
 // The kinds a URL may name: the platform's (0) and WebM (4).
 bool IsSupportedContainer(const char* path);
@@ -28,19 +46,15 @@ public:
     size_t GetNativePlaybackCount() const { return m_NativePlaybacks.size(); }
     size_t GetUpdatedPlaybackCount() const { return m_UpdatedPlaybacks.size(); }
     size_t GetDeletionQueueCount();
+    int32_t GetPendingDeletionCount() const { return m_DeletionQueue->pending.load(); }
 
 private:
-    // Those whose jobs have ended, or every one (at the manager's end, which may wait).
-    void DestroyQueuedPlaybacks(bool all);
-
     std::vector<VideoPlayback*> m_ClipPlaybacks;
     std::vector<VideoPlayback*> m_NativePlaybacks;
     // Registered for manager updates, and those waiting for their load before deletion.
     std::vector<VideoPlayback*> m_UpdatedPlaybacks;
     int32_t m_FrameQueueSize = 16;
-    // Clip playbacks removed: destroyed by the next update on the main thread.
-    Mutex m_DeletionLock;
-    std::vector<VideoPlayback*> m_DeletionQueue;
+    DeletionQueue* m_DeletionQueue = new DeletionQueue();
 };
 
 // Null before the first creation and after the release.

@@ -38,10 +38,10 @@ std::optional<std::string> FullScreenVideoUrlOfPath(const std::string& path)
     return ZintraFullScreenVideo::pathToUrl(path);
 }
 
-void FullScreenVideoTouchBegan(float x, float y)
+bool FullScreenVideoTouch(const void* identity, int32_t phase, float x, float y)
 {
-    if (std::shared_ptr<ZintraFullScreenVideo> video = ZintraFullScreenVideo::current())
-        video->touchAt(x, y);
+    std::shared_ptr<ZintraFullScreenVideo> video = ZintraFullScreenVideo::current();
+    return video != nullptr && video->touch(identity, phase, x, y);
 }
 
 bool FullScreenVideoShown(FullScreenVideoShownView& view)

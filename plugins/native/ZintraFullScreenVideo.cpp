@@ -1,5 +1,6 @@
 #include "plugins/native/ZintraFullScreenVideo.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include <cmath>
@@ -10,6 +11,7 @@
 #include "plugins/native/PluginEntries.h"
 #include "plugins/native/ZintraICloud.h"
 #include "platform/linux/avkit/NSURLPath.h"
+#include "platform/linux/input/UIKitInput.h"
 #include "platform/linux/view/MainView.h"
 
 namespace
@@ -379,27 +381,48 @@ void ZintraFullScreenVideo::touchAction()
     m_SkipButton->lastTouch = now;
 }
 
-void ZintraFullScreenVideo::tapSkipButton()
-{
-    std::lock_guard<std::recursive_mutex> guard(m_Lock);
-    if (m_SkipButton && m_SkipButton->isVisibleAt(Now()))
-        finish();
-    else
-        touchAction();
-}
-
-void ZintraFullScreenVideo::touchAt(float x, float y)
+bool ZintraFullScreenVideo::touch(const void* identity, int32_t phase, float x, float y)
 {
     std::lock_guard<std::recursive_mutex> guard(m_Lock);
     if (!m_SkipButton || !cancelOnTouchView)
-        return;
+        return false;
     const FullScreenVideoHost host = Host();
     const ZintraVideoSkipButton::Frame frame = m_SkipButton->layout(host.rootWidth, host.rootHeight);
     const bool onButton = x >= frame.left && x < frame.left + frame.width && y >= frame.top && y < frame.top + frame.height;
-    if (onButton && m_SkipButton->isVisibleAt(Now()))
-        tapSkipButton();
-    else
-        cancelOnTouchView->touchAction();
+    auto tracked = std::find(m_ButtonTouches.begin(), m_ButtonTouches.end(), identity);
+    const bool buttonTouch = tracked != m_ButtonTouches.end();
+    switch (phase)
+    {
+    case UITouchPhaseBegan:
+        // A button at alpha 0 takes no touch: the catcher below it does.
+        if (onButton && m_SkipButton->isVisibleAt(Now()))
+            m_ButtonTouches.push_back(identity);
+        else
+            cancelOnTouchView->touchesBegan();
+        break;
+    case UITouchPhaseEnded:
+        if (!buttonTouch)
+            cancelOnTouchView->touchesEnded();
+        else
+        {
+            m_ButtonTouches.erase(tracked);
+            // Touch-up inside; one that ends outside the button does nothing.
+            if (onButton)
+                finish();
+        }
+        break;
+    case UITouchPhaseCancelled:
+        if (buttonTouch)
+            m_ButtonTouches.erase(tracked);
+        else
+            cancelOnTouchView->touchesCancelled();
+        break;
+    default:
+        if (!buttonTouch)
+            cancelOnTouchView->touchesMoved();
+        break;
+    }
+    return true;
 }
 
 void ZintraFullScreenVideo::resumeIfPaused()

@@ -71,11 +71,11 @@ public:
     void resumeIfPaused();
     // A touch on the touch catcher.
     void touchAction();
-    // A tap on the skip button: it ends the video only while visible.
-    void tapSkipButton();
-    // A touch that begins at the point of the content view: on the shown skip button it taps the
-    // button, anywhere else it is a touch on the touch catcher.
-    void touchAt(float x, float y);
+    // A touch's phase (UIKit's numbering) at the point of the content view. One that begins on
+    // the shown skip button is the button's and finishes the video when it ends on it; any other
+    // is the touch catcher's. Answers whether the video's views took the touch: always once the
+    // touch catcher exists, so the views below it never see it.
+    bool touch(const void* identity, int32_t phase, float x, float y);
 
     const AVPlayerViewController* videoViewController() const { return m_ViewController.get(); }
     FullScreenVideoHostPlayer* videoPlayer() const { return m_Player.get(); }
@@ -103,6 +103,8 @@ private:
     std::unique_ptr<AVPlayerViewController> m_ViewController;
     std::unique_ptr<ZintraVideoSkipButton> m_SkipButton;
     std::unique_ptr<ZintraCancelOnTouchView> cancelOnTouchView; // only with cancel-on-touch
+    // Touches that began on the shown skip button and have not ended.
+    std::vector<const void*> m_ButtonTouches;
     std::unique_ptr<FullScreenVideoHostPlayer> m_Player;
     std::optional<SubRipDocument> subtitling;
     std::unique_ptr<ZintraContentView> contentParent;

@@ -52,7 +52,8 @@ struct ZintraContentView
     int32_t IndexOf(const std::string& name) const;
 };
 
-// The full-screen touch catcher over the video: every touch that reaches it runs its block.
+// The full-screen touch catcher over the video: a touch that reaches it runs its block as it
+// ends; one that begins, moves or is cancelled is swallowed, so a cancelled touch does nothing.
 struct ZintraCancelOnTouchView
 {
     std::function<void()> onTouch;
@@ -61,6 +62,10 @@ struct ZintraCancelOnTouchView
         if (onTouch)
             onTouch();
     }
+    void touchesBegan() {}
+    void touchesMoved() {}
+    void touchesEnded() { touchAction(); }
+    void touchesCancelled() {}
 };
 
 // An object that puts its own views over the video once the content view exists.

@@ -92,13 +92,6 @@ void AudioTrackOutput::DiscardQueuedFrames()
     m_Provider->SkipAvailableSampleFrames();
 }
 
-void AudioTrackOutput::SkipSeconds(double seconds)
-{
-    const double frames = seconds * double(m_Provider->GetSampleRate());
-    if (frames > 0.0)
-        m_Provider->SkipSampleFrames(int32_t(std::min(frames, double(INT32_MAX))));
-}
-
 void AudioTrackOutput::Upkeep(bool videoPlaying)
 {
     if (m_Channel == nullptr || !m_Valid)

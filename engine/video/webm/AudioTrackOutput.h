@@ -31,8 +31,6 @@ public:
     // Each frame: a track whose AudioSource is gone becomes invalid; one whose source is disabled
     // or inactive drops its queue while the video plays, so decoding never stalls on it.
     void Upkeep(bool videoPlaying);
-    // Stepping moves the picture on without playing: the sound skips the same span.
-    void SkipSeconds(double seconds);
     // A voice plays the track, or scripts alone read it.
     bool IsValid() const { return m_Valid; }
     uint32_t GetProviderId() const { return m_ProviderId; }

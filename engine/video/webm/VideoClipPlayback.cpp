@@ -20,6 +20,32 @@ namespace
 {
 constexpr int32_t kErrorOpenFailed = 2;
 std::atomic<bool> s_WaitForDueFrames{false};
+
+// A remote open waits for the previous load of its lane, which bounds the remote opens running at
+// once to the number of lanes. Made on first use; a load never outlives its playback, so once no
+// clip playback is left every fence is done and the lanes are made again with the next one.
+struct LoadLanes
+{
+    std::vector<JobFence> fences;
+    size_t index = 0;
+    int32_t playbacks = 0;
+};
+LoadLanes s_LoadLanes;
+
+void UseLoadLanes(const BackgroundJobQueue& queue)
+{
+    if (s_LoadLanes.playbacks++ == 0 || s_LoadLanes.fences.empty())
+    {
+        s_LoadLanes.fences.assign(size_t(std::max(queue.GetWorkerCount() / 2, 1)), JobFence());
+        s_LoadLanes.index = 0;
+    }
+}
+
+void LeaveLoadLanes()
+{
+    if (--s_LoadLanes.playbacks == 0)
+        s_LoadLanes.fences.clear();
+}
 }
 
 void VideoClipPlayback::SetWaitForDueFrames(bool wait)
@@ -59,17 +85,25 @@ VideoClipPlayback::VideoClipPlayback(const VideoPlaybackRequest& request, const 
     int32_t kind = request.containerKind;
     if (kind == kVideoContainerUndecided)
         kind = GetContainerKind(request.path.c_str());
+    // Only the WebM kind gives a media.
+    VideoClipMedia* media = CreateVideoMedia(kind);
     BackgroundJobQueue* queue = GetBackgroundJobQueue();
-    if (kind != kVideoContainerWebM || queue == nullptr)
+    if (media == nullptr || queue == nullptr)
     {
+        DestroyVideoMedia(media);
         m_Error = kErrorOpenFailed;
         return;
     }
     m_Load = std::make_shared<LoadContext>();
     m_Load->request = request;
     m_Load->frameQueueSize = frameQueueSize;
-    m_Load->media.reset(static_cast<VP8VideoMedia*>(CreateVideoMedia(kVideoContainerWebM)));
-    m_LoadFence = queue->ScheduleJob(&LoadJob, new std::shared_ptr<LoadContext>(m_Load));
+    m_Load->media.reset(static_cast<VP8VideoMedia*>(media));
+    UseLoadLanes(*queue);
+    JobFence& lane = s_LoadLanes.fences[s_LoadLanes.index];
+    const JobFence after = m_Load->media->IsRemote(request.path.c_str()) ? lane : JobFence();
+    m_LoadFence = queue->ScheduleJob(&LoadJob, new std::shared_ptr<LoadContext>(m_Load), after);
+    lane = m_LoadFence;
+    s_LoadLanes.index = (s_LoadLanes.index + 1) % s_LoadLanes.fences.size();
     GetVideoDecodeScheduler().Add(*this);
 }
 
@@ -78,34 +112,77 @@ VideoClipPlayback::~VideoClipPlayback()
     GetVideoDecodeScheduler().Remove(*this);
     ++m_Generation;
     ReleaseLoadContext();
-    // The load job may still hold the load context after marking it done: its last reference must
-    // not go on the job's thread.
+    // Done already when the manager destroys it. The load job may still hold the load context
+    // after marking it done: its last reference must not go on the job's thread.
     SyncFence(m_LoadFence);
     // Queued decode and seek jobs see the new generation and end at once.
     SyncFence(m_DecodeFence);
+    if (m_Load == nullptr)
+        return;
+    LeaveLoadLanes();
+    // The output goes before the media it reads, then the audio tracks it fed.
+    m_Output = nullptr;
+    m_MemoryOutput = nullptr;
+    m_Media = nullptr;
+    m_Load.reset();
+    ReleaseAudioOutputs();
+}
+
+void VideoClipPlayback::ReleaseAudioOutputs()
+{
+    m_AudioOutputs.clear();
+}
+
+void VideoClipPlayback::DiscardQueuedAudio()
+{
+    for (const std::unique_ptr<AudioTrackOutput>& output : m_AudioOutputs)
+        if (output != nullptr)
+            output->DiscardQueuedFrames();
 }
 
 void VideoClipPlayback::MarkForDeletion()
 {
     m_DestroyRequested = true;
-    // No more decode work is scheduled for it, and what is queued ends at once.
-    GetVideoDecodeScheduler().Remove(*this);
-    ++m_Generation;
-}
-
-bool VideoClipPlayback::HaveJobsEnded() const
-{
-    return IsFenceDone(m_LoadFence) && IsFenceDone(m_DecodeFence);
 }
 
 void VideoClipPlayback::ReleaseLoadContext()
 {
     if (m_Load == nullptr || m_Prepared || m_LoadReleased)
         return;
+    // A load still running ends at its next step; the destruction waits for it, not this call.
     m_Load->abandoned = true;
     m_Load->media->Cancel();
-    SyncFence(m_LoadFence);
     m_LoadReleased = true;
+}
+
+void VideoClipPlayback::ScheduleDestruction(DeletionQueue& queue)
+{
+    GetVideoDecodeScheduler().Remove(*this);
+    ++queue.pending;
+    ++m_Generation;
+    m_DeletionQueue = &queue;
+    JobFence destruction;
+    ScheduleJobDepends(destruction, &DestructionJob, this, m_DecodeFence);
+    m_DecodeFence = destruction;
+}
+
+void VideoClipPlayback::DestructionJob(void* data)
+{
+    VideoClipPlayback* playback = static_cast<VideoClipPlayback*>(data);
+    if (BackgroundJobQueue* background = GetBackgroundJobQueue())
+        background->ScheduleJob(&ShutdownJob, playback, playback->m_LoadFence);
+    else
+        ShutdownJob(playback);
+}
+
+void VideoClipPlayback::ShutdownJob(void* data)
+{
+    VideoClipPlayback* playback = static_cast<VideoClipPlayback*>(data);
+    if (playback->m_Load != nullptr && playback->m_Load->media != nullptr)
+        playback->m_Load->media->Shutdown();
+    if (playback->m_Load != nullptr && playback->m_Load->output != nullptr)
+        playback->m_Load->output->OnDestroy();
+    playback->m_DeletionQueue->Push(playback);
 }
 
 void VideoClipPlayback::DetachCallbacks()
@@ -160,12 +237,12 @@ void VideoClipPlayback::CompleteLoad()
         m_MemoryOutput->SetPictureHashing(m_HashPictures);
     m_Media->GetAttributes()->GetDimensions(m_Width, m_Height);
     if (m_Output->GetError() == 0)
-        m_Output->CreateResources();
-    if (m_Output->GetError() != 0)
     {
-        m_Error = kErrorOpenFailed;
-        return;
+        m_Output->CreateResources();
+        m_Prepared = true;
     }
+    else
+        m_Error = kErrorOpenFailed;
     const uint16_t tracks = m_Media->GetAttributes()->GetAudioTrackCount();
     m_DirectVolumes.assign(tracks, 1.0f);
     m_DirectMutes.assign(tracks, false);
@@ -173,7 +250,6 @@ void VideoClipPlayback::CompleteLoad()
     m_AudioOutputs.resize(tracks);
     for (uint16_t track = 0; track < tracks; ++track)
         ConfigureAudioTrack(track);
-    m_Prepared = true;
 }
 
 double VideoClipPlayback::GetDuration() const
@@ -335,15 +411,20 @@ void VideoClipPlayback::Pause()
 
 void VideoClipPlayback::Stop()
 {
-    m_Clock.StopClock();
+    OnStop();
     SetAudioPlaying(false);
+    m_Clock.StopClock();
+}
+
+void VideoClipPlayback::OnStop()
+{
     if (!m_Prepared)
         return;
-    // The next start shows the first frame again: the pool is emptied and decoding restarts at 0.
-    ++m_Generation;
-    m_SeekCallback = nullptr;
-    m_PendingSeekTime = 0.0;
-    m_LastCheckedTime = -1.0;
+    JobBatchDispatcher batch;
+    JobFence flushed;
+    m_Output->ScheduleFlush(flushed, batch, m_DecodeFence);
+    m_DecodeFence = m_FlushFence = flushed;
+    batch.KickJobs();
 }
 
 void VideoClipPlayback::SeekToTime(double seconds, SeekCompletedCallback callback, void* user)
@@ -358,6 +439,8 @@ void VideoClipPlayback::SeekToTime(double seconds, SeekCompletedCallback callbac
     m_CatchUp = false;
     const double duration = GetDuration();
     const double loops = duration > 0.0 ? std::trunc(m_Clock.GetTime() / duration) : 0.0;
+    if (target != current)
+        DiscardQueuedAudio();
     if (target == current || target == current + 1)
     {
         if (target == current + 1)
@@ -367,9 +450,6 @@ void VideoClipPlayback::SeekToTime(double seconds, SeekCompletedCallback callbac
             callback(user);
         return;
     }
-    for (const std::unique_ptr<AudioTrackOutput>& output : m_AudioOutputs)
-        if (output != nullptr)
-            output->DiscardQueuedFrames();
     ++m_Generation;
     m_SeekCallback = callback;
     m_SeekUser = user;
@@ -406,9 +486,6 @@ void VideoClipPlayback::StepForward()
         return;
     const double time = m_Clock.GetTime() + (rate > 0.0 ? 1.0 / rate : 0.0);
     m_Output->ShowFrameAt(*this, m_Clock.GetTime(), time);
-    for (const std::unique_ptr<AudioTrackOutput>& output : m_AudioOutputs)
-        if (output != nullptr)
-            output->SkipSeconds(time - m_Clock.GetTime());
     m_Clock.SetClockTime(time);
 }
 
@@ -564,9 +641,11 @@ void VideoClipPlayback::Update()
     for (const std::unique_ptr<AudioTrackOutput>& output : m_AudioOutputs)
         if (output != nullptr)
             output->Upkeep(IsPlaying());
+    ResyncToTimeReference();
+    if (m_Error == 0)
+        m_Error = m_Media->GetError();
     CompleteSeeks();
     CheckEndAndLoop();
-    ResyncToTimeReference();
     if (s_WaitForDueFrames)
         WaitForDecodes();
 }

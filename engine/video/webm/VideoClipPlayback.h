@@ -15,12 +15,15 @@ class VP8VideoMedia;
 class VideoMediaMemoryOutput;
 class VideoClipMedia;
 class AudioTrackOutput;
+struct DeletionQueue;
 
 class VideoClipPlayback final : public VideoPlayback, public VideoOutputPlayback, public VideoScheduledDecoder
 {
 public:
     VideoClipPlayback(const VideoPlaybackRequest& request, const VideoPlaybackCallbacks& callbacks, uint32_t frameQueueSize = 16);
-    // Waits for a load still running, so what it opened is freed here, on the owner's thread.
+    // Through the manager it runs once every job of the playback has ended. An owner that
+    // destroys it directly waits here for a load still running, so what it opened is freed on
+    // the owner's thread.
     ~VideoClipPlayback() override;
 
     bool IsPlaying() const override { return m_Clock.IsClockPlaying(); }
@@ -39,7 +42,6 @@ public:
     bool IsPrepareDone() const override { return m_Prepared || m_Error != 0 || m_LoadReleased; }
     void ReleaseLoadContext() override;
     void MarkForDeletion() override;
-    bool HaveJobsEnded() const override;
     void DetachCallbacks() override;
     bool CanSetSkipOnDrop() const override { return true; }
     void SetSkipOnDrop(bool skip) override { m_SkipOnDrop = skip; }
@@ -70,6 +72,11 @@ public:
     // player for the decode of the frame due before it presents. A real-time clock never waits:
     // late frames are skipped and late samples heard as silence.
     static void SetWaitForDueFrames(bool wait);
+
+    // The manager's removal of a prepared playback: its jobs are made inert, and after the last
+    // decode job and the load a background job shuts the media down and hands the playback to
+    // the queue, which the manager's update empties.
+    void ScheduleDestruction(DeletionQueue& queue);
 
     double GetDuration() const override;
     bool IsSeekPendingOrQueued() const { return m_PendingSeekTime >= 0.0 || !m_SeekRequests.empty(); }
@@ -102,9 +109,13 @@ private:
     struct SeekJob;
 
     static void LoadJob(void* data);
+    static void DestructionJob(void* data);
+    static void ShutdownJob(void* data);
     static void SeekJobRun(void* data);
     static void RewindJob(void* data);
     void CompleteLoad();
+    // Discards the output's frames after the last decode job, kicked at once.
+    void OnStop();
     void CompleteSeeks();
     void CheckEndAndLoop();
     void StepForward();
@@ -116,6 +127,9 @@ private:
     // Decodes an enabled track with channels and a rate into a new output; others decode nothing.
     void ConfigureAudioTrack(uint16_t track);
     void SetAudioPlaying(bool playing);
+    void DiscardQueuedAudio();
+    // Detaches and frees every track's channel and sample provider.
+    void ReleaseAudioOutputs();
 
     std::shared_ptr<LoadContext> m_Load;
     VP8VideoMedia* m_Media = nullptr;
@@ -138,6 +152,7 @@ private:
     JobFence m_DecodeFence;
     JobFence m_FlushFence;
     JobFence m_LoadFence;
+    DeletionQueue* m_DeletionQueue = nullptr;
     std::atomic<int32_t> m_Generation{0};
     double m_PendingSeekTime = -1.0;
     SeekCompletedCallback m_SeekCallback = nullptr;

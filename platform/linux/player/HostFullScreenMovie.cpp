@@ -3,11 +3,14 @@
 #include "platform/linux/player/PlayerGame.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace
 {
 std::mutex s_CurrentLock;
 std::shared_ptr<AVKitVideoPlayback> s_Current;
+// Touches the full-screen video plug-in's views took as they began, until they end.
+std::vector<const UITouch*> s_VideoTouches;
 
 void SetCurrent(std::shared_ptr<AVKitVideoPlayback> movie)
 {
@@ -192,9 +195,24 @@ void HostFullScreenMovieTryResume()
         movie->onPlayerTryResume();
 }
 
-void HostVideoTouchBegan(float x, float y)
+bool HostVideoTouch(const UITouch& touch)
 {
-    if (std::shared_ptr<AVKitVideoPlayback> movie = CurrentFullScreenMovie())
-        movie->handleTap();
-    FullScreenVideoTouchBegan(x, y);
+    const float x = float(touch.location.x), y = float(touch.location.y);
+    if (touch.phase == UITouchPhaseBegan)
+    {
+        if (std::shared_ptr<AVKitVideoPlayback> movie = CurrentFullScreenMovie())
+            movie->handleTap();
+        if (!FullScreenVideoTouch(&touch, touch.phase, x, y))
+            return false;
+        s_VideoTouches.push_back(&touch);
+        return true;
+    }
+    // A touch belongs to the view it began on for all its phases, also once that view is gone.
+    auto taken = std::find(s_VideoTouches.begin(), s_VideoTouches.end(), &touch);
+    if (taken == s_VideoTouches.end())
+        return false;
+    if (touch.phase == UITouchPhaseEnded || touch.phase == UITouchPhaseCancelled)
+        s_VideoTouches.erase(taken);
+    FullScreenVideoTouch(&touch, touch.phase, x, y);
+    return true;
 }

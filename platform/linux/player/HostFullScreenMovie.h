@@ -8,6 +8,7 @@
 #include <mutex>
 #include <string>
 #include "platform/linux/avkit/AVKit.h"
+#include "platform/linux/input/UIKitInput.h"
 #include "platform/linux/player/FullScreenVideoHost.h"
 
 class AVKitVideoPlayback
@@ -48,6 +49,7 @@ std::shared_ptr<AVKitVideoPlayback> CurrentFullScreenMovie();
 void PlayHostFullScreenMovie(const char* path, const float* color, int32_t controlMode, int32_t scalingMode);
 bool IsHostFullScreenMoviePlaying();
 void HostFullScreenMovieTryResume();
-// A touch began at the point of the screen (in view points): the current movie and the
-// full-screen video plug-in see it.
-void HostVideoTouchBegan(float x, float y);
+// A touch changed phase (its location in view points): the current movie sees it begin, the
+// full-screen video plug-in's views each phase of the touches they took as they began. Answers
+// whether the touch is those views', which no view below them sees.
+bool HostVideoTouch(const UITouch& touch);

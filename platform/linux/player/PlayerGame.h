@@ -2,6 +2,7 @@
 // player declares these and the game defines them (game/player/PlayerGame.cpp), as the engine
 // declares the Host functions that each host defines.
 #pragma once
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -18,9 +19,9 @@ void PrintGameSoundTrace();
 void SetPlayerPluginAnswerSink(void (*sink)(const char* objectName, const char* methodName, const char* argument));
 // The full-screen video plug-in's file URL of a movie path; none when the path makes no URL.
 std::optional<std::string> FullScreenVideoUrlOfPath(const std::string& path);
-// A touch began at the point of the screen (in view points): the full-screen video plug-in's
-// current video sees it.
-void FullScreenVideoTouchBegan(float x, float y);
+// A touch's phase (UIKit's numbering) at the point of the screen (in view points): the
+// full-screen video plug-in's current video sees it. True when its views took the touch.
+bool FullScreenVideoTouch(const void* identity, int32_t phase, float x, float y);
 
 // The full-screen video plug-in's player view as the host draws it: its host player, gravity and
 // background colour, and the subtitle line due now with its box (view points from the top left,

@@ -609,12 +609,14 @@ bool PlayerHost::Start()
     SetTouchMainView(m_MainView.get());
     InputDriver::Targets targets;
     targets.touches = [](const UITouchSet& changed, const UITouchSet& all) {
-        // The video views over the game catch a touch as it begins, where it begins (a tap is
-        // one touch, not one for each of its phases), before the game sees it.
+        // The video views over the game take the touches that begin on them; the game sees the
+        // others only.
+        UITouchSet game;
         for (const UITouchRef& touch : changed)
-            if (touch->phase == UITouchPhaseBegan)
-                HostVideoTouchBegan(float(touch->location.x), float(touch->location.y));
-        PlayerTouchesBegan(changed, all);
+            if (!HostVideoTouch(*touch))
+                game.push_back(touch);
+        if (!game.empty() || changed.empty())
+            PlayerTouchesBegan(game, all);
     };
     targets.keyCommand = [](const UIKeyCommand& command) {
         // The view offers its key commands only while the on-screen keyboard is not editing.

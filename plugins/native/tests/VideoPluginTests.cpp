@@ -4,6 +4,7 @@
 #include <fstream>
 #include <functional>
 #include <vector>
+#include "platform/linux/input/UIKitInput.h"
 #include "plugins/native/PluginEntries.h"
 #include "plugins/native/ZintraFullScreenVideo.h"
 #include "plugins/native/tests/PluginTestSupport.h"
@@ -73,6 +74,13 @@ protected:
         due.swap(loop);
         for (auto& work : due)
             work();
+    }
+    // A touch that begins and ends at the point.
+    static void Tap(ZintraFullScreenVideo& video, float x, float y)
+    {
+        int touch = 0;
+        video.touch(&touch, UITouchPhaseBegan, x, y);
+        video.touch(&touch, UITouchPhaseEnded, x, y);
     }
     FullScreenVideoHostPlayer& Player()
     {
@@ -178,34 +186,47 @@ TEST_F(VideoPluginTest, TheSkipButtonShowsAfterATouchAndFadesAboutFivePointSeven
     EXPECT_TRUE(button->isVisibleAt(108.6));
     EXPECT_FALSE(button->isVisibleAt(108.71));
     now = 109;
-    video->tapSkipButton();
+    Tap(*video, 1850, 80);
     EXPECT_EQ(TakeCallbackAnswers(), std::vector<std::string>{"s"}) << "a tap on the faded button only reveals it";
     now = 109.5;
-    video->tapSkipButton();
+    Tap(*video, 1850, 80);
     EXPECT_EQ(TakeCallbackAnswers(), std::vector<std::string>{"e"});
 }
 
-// Touches as the host hands them on, by where they begin: the first anywhere shows the button, a
-// second on the shown button skips, one beside it only shows it again.
-TEST_F(VideoPluginTest, TwoTapsSkipTheSecondOnTheShownButton)
+// Touches as the host hands them on, phase by phase: the catcher acts as a touch ends, the
+// button on a touch that begins on it shown and ends on it.
+TEST_F(VideoPluginTest, TouchesActAsTheyEnd)
 {
     Play("a.webm", 2, nullptr, "short.png", "s", "e");
     Turn();
     Player().onPlayerReady();
     std::shared_ptr<ZintraFullScreenVideo> video = ZintraFullScreenVideo::current();
     TakeCallbackAnswers();
+    int first = 0, second = 0;
     now = 10;
-    video->touchAt(1850, 80);
-    EXPECT_TRUE(TakeCallbackAnswers().empty()) << "the first tap, on the hidden button, shows it";
-    EXPECT_TRUE(video->skipButton()->isVisibleAt(10.1));
-    now = 10.5;
-    video->touchAt(1000, 500);
-    EXPECT_TRUE(TakeCallbackAnswers().empty()) << "beside the button";
+    EXPECT_TRUE(video->touch(&first, UITouchPhaseBegan, 1850, 80)) << "the catcher takes every touch";
+    video->touch(&first, UITouchPhaseMoved, 1000, 500);
+    EXPECT_FALSE(video->skipButton()->isVisibleAt(10.1)) << "nothing before the touch ends";
+    video->touch(&first, UITouchPhaseCancelled, 1000, 500);
+    EXPECT_FALSE(video->skipButton()->isVisibleAt(10.1)) << "a cancelled touch reveals nothing";
+    video->touch(&first, UITouchPhaseBegan, 1850, 80);
+    video->touch(&first, UITouchPhaseEnded, 1850, 80);
+    EXPECT_TRUE(video->skipButton()->isVisibleAt(10.1)) << "the first tap, on the hidden button, shows it";
+
+    // On the shown button: the touch is the button's, and only touch-up inside skips.
     now = 11;
-    video->touchAt(1829, 80);
-    EXPECT_TRUE(TakeCallbackAnswers().empty()) << "just left of the button";
-    video->touchAt(1949, 119);
-    EXPECT_EQ(TakeCallbackAnswers(), std::vector<std::string>{"e"}) << "its bottom right corner";
+    video->touch(&second, UITouchPhaseBegan, 1949, 119);
+    video->touch(&second, UITouchPhaseEnded, 1000, 500);
+    video->touch(&second, UITouchPhaseBegan, 1829, 80);
+    video->touch(&second, UITouchPhaseEnded, 1829, 80);
+    video->touch(&second, UITouchPhaseBegan, 1850, 80);
+    video->touch(&second, UITouchPhaseCancelled, 1850, 80);
+    EXPECT_TRUE(TakeCallbackAnswers().empty()) << "ended beside it, left of it, cancelled";
+    EXPECT_NEAR(video->skipButton()->lastTouch, 11, 1e-9) << "the touch just left of it is the catcher's";
+    video->touch(&second, UITouchPhaseBegan, 1949, 119);
+    now = 18;
+    video->touch(&second, UITouchPhaseEnded, 1949, 119);
+    EXPECT_EQ(TakeCallbackAnswers(), std::vector<std::string>{"e"}) << "ends on its bottom right corner, faded since it began";
 }
 
 TEST_F(VideoPluginTest, ASkipImageKeepsItsAspectAtTheButtonsHeight)

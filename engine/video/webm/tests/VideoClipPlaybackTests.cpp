@@ -5,6 +5,7 @@
 #include <thread>
 #include <vector>
 #include "engine/video/tests/TestClipPath.h"
+#include "engine/core/jobs/BackgroundJobQueue.h"
 #include "engine/core/jobs/JobQueue.h"
 #include "engine/video/VideoMediaAttributes.h"
 #include "engine/video/VideoPlaybackMgr.h"
@@ -186,6 +187,19 @@ TEST_F(VideoClipPlaybackTest, ANearSeekAfterALoopKeepsTheClocksLoops)
     EXPECT_FALSE(m_Playback->IsSeekPendingOrQueued()) << "no catch-up seek";
 }
 
+TEST_F(VideoClipPlaybackTest, StopDiscardsTheFramesAtOnce)
+{
+    Create();
+    m_Playback->Play();
+    Frame();
+    Frame();
+    ASSERT_GT(m_Playback->GetBufferedSeconds(), 0.0);
+    m_Playback->Stop();
+    EXPECT_FALSE(m_Playback->IsSeekPendingOrQueued()) << "no seek waits for the next pass";
+    EXPECT_EQ(m_Playback->GetBufferedSeconds(), 0.0);
+    EXPECT_FALSE(m_Playback->IsStarted());
+}
+
 TEST_F(VideoClipPlaybackTest, DestroyingDuringTheLoadFreesTheMediaOnTheOwnersThread)
 {
     Create();
@@ -266,7 +280,7 @@ TEST_F(VideoPlaybackMgrTest, APreparedPlaybackGoesWithTheNextUpdateAndTheRelease
     DestroyVideoPlayback(removed);
     EXPECT_EQ(manager.GetDeletionQueueCount(), 1u);
     EXPECT_EQ(manager.GetUpdatedPlaybackCount(), 1u);
-    // Its stop asked for a seek to the start, but a removed playback gets no more decode work.
+    // A removed playback gets no more decode work.
     const std::vector<VideoScheduledDecoder*> others = {static_cast<VideoClipPlayback*>(kept)};
     EXPECT_EQ(GetVideoDecodeScheduler().PickNext(others), nullptr);
     UpdateVideoPlaybacks();
@@ -479,5 +493,50 @@ TEST_F(VideoClipPlaybackTest, AScriptSeekIsNotLostToAResyncInTheSameFrame)
         Frame(0.0);
     ASSERT_EQ(seen.times.size(), 1u);
     EXPECT_NEAR(seen.times[0], 0.8, 1.0 / 30.0);
+}
+
+// One job worker, held busy by the test: the decode and destruction jobs of the playbacks queue
+// behind it, and neither a removal nor the manager's release waits for them.
+TEST_F(VideoPlaybackMgrTest, RemovalAndReleaseLeaveTheJobsRunning)
+{
+    ShutdownJobQueues();
+    InitializeJobQueuesWithWorkers(1);
+    VideoPlayback* removed = CreateVideoClipPlayback(m_Request, {}, true);
+    VideoPlayback* released = CreateVideoClipPlayback(m_Request, {}, true);
+    UpdateVideoPlaybacks();
+    ASSERT_TRUE(removed->IsPrepared() && released->IsPrepared());
+
+    struct Hold
+    {
+        std::atomic<bool> started{false}, go{false};
+    } hold;
+    JobFence blocker = ScheduleJob([](void* data) {
+        Hold& h = *static_cast<Hold*>(data);
+        h.started = true;
+        while (!h.go)
+            std::this_thread::yield();
+    }, &hold);
+    while (!hold.started)
+        std::this_thread::yield();
+
+    VideoPlaybackMgr& manager = *GetVideoPlaybackMgr();
+    DestroyVideoPlayback(removed);
+    EXPECT_EQ(manager.GetPendingDeletionCount(), 1);
+    UpdateVideoPlaybacks();
+    EXPECT_EQ(manager.GetDeletionQueueCount(), 0u) << "its jobs have not run";
+    ReleaseVideoPlaybackMgr();
+    EXPECT_EQ(GetVideoPlaybackMgr(), nullptr);
+    EXPECT_EQ(VP8VideoMedia::GetLiveCount(), 2) << "both wait for their jobs";
+
+    hold.go = true;
+    SyncFence(blocker);
+    // The last destruction hands the queue to the main thread's calls.
+    while (VP8VideoMedia::GetLiveCount() > 0)
+    {
+        ExecuteOneJobQueueJob();
+        GetBackgroundJobQueue()->ExecuteMainThreadJobs();
+    }
+    ShutdownJobQueues();
+    InitializeSynchronousJobQueues();
 }
 }

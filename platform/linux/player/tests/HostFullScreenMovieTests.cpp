@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 #include "platform/linux/player/HostFullScreenMovie.h"
+#include "plugins/native/PluginEntries.h"
+#include "plugins/native/ZintraFullScreenVideo.h"
 
 namespace
 {
@@ -87,6 +89,26 @@ TEST_F(HostFullScreenMovieTest, PathsOpenInsideTheBundleOrAsURLs)
     EXPECT_EQ(players.loaded, (std::vector<std::string>{"file:///app/Data/Raw/intro.webm", "file:///app/Movies/a.webm", "http://example.test/b.webm"}));
 }
 
+// The plug-in's video with its touch catcher: a touch that begins over it is the video's for all
+// its phases, also once the video is gone; one that began before it stays the game's.
+TEST_F(HostFullScreenMovieTest, TheVideosViewsKeepTheTouchesThatBeganOnThem)
+{
+    UITouch early, caught;
+    early.location = caught.location = {100, 700};
+    EXPECT_FALSE(HostVideoTouch(early)) << "no video yet";
+    FullScreenVideoPlay("cut.webm", 2, 1, nullptr, nullptr, "s", "e", 0, 0, 0, 1);
+    Turn();
+    ASSERT_FALSE(players.live.empty());
+    players.live.back()->onPlayerReady();
+    EXPECT_TRUE(HostVideoTouch(caught));
+    early.phase = UITouchPhaseEnded;
+    EXPECT_FALSE(HostVideoTouch(early));
+    ZintraFullScreenVideo::current()->finish();
+    caught.phase = UITouchPhaseEnded;
+    EXPECT_TRUE(HostVideoTouch(caught)) << "its end does not reach the game either";
+    EXPECT_FALSE(HostVideoTouch(caught)) << "and it is forgotten";
+}
+
 TEST_F(HostFullScreenMovieTest, ControlModesDecideControlsAndWhetherATouchEndsTheMovie)
 {
     const struct
@@ -101,7 +123,9 @@ TEST_F(HostFullScreenMovieTest, ControlModesDecideControlsAndWhetherATouchEndsTh
         ASSERT_NE(movie, nullptr);
         EXPECT_EQ(movie->videoViewController()->showsPlaybackControls, c.controls) << c.mode;
         EXPECT_TRUE(movie->videoViewController()->presented);
-        HostVideoTouchBegan(10, 10);
+        UITouch touch;
+        touch.location = {10, 10};
+        EXPECT_FALSE(HostVideoTouch(touch)) << "the game still sees it";
         EXPECT_EQ(IsHostFullScreenMoviePlaying(), !c.endsOnTouch) << c.mode;
         EXPECT_EQ(paused, c.endsOnTouch ? 0 : 1) << c.mode;
         movie->finish();

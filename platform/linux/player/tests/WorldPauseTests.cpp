@@ -144,7 +144,8 @@ TEST_F(WorldPauseTest, ThePauseMenuShowsItsButtonsAndHoldsTheHudsTime)
 // the hero back at the start and, on GL, the HUD's gem count as it was when the level first showed.
 TEST_F(WorldPauseTest, RetryClosesTheMenuAndStartsTheLevelAgainWithNoGems)
 {
-    const std::string walk = Walk(20) + Tap(6, "360 333", 50);
+    // The walk starts once the HUD has shown its first count.
+    const std::string walk = Walk(60) + Tap(6, "360 333", 50);
     const std::string input = StartInput("retry", walk + Escape(100) + Tap(7, kRetry, 30) + "@+240 quit\n");
     const ProcessResult played = Play("retry", 100000, {}, input);
     ASSERT_EQ(played.exitCode, 0) << played.err;

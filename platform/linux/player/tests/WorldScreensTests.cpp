@@ -15,9 +15,10 @@ protected:
     // play-through drawn for the suite's tests of them.
     static const DrawnScreens& FirstMapAndPauseMenu()
     {
-        // The pause menu opens over a quarter second: five frames at this rate.
+        // The pause menu opens over a quarter second: five frames at this rate. The panel settles
+        // one frame before the level's fade starts.
         static const DrawnScreens drawn = Draw("first-map", ThirdRate(CutInput("# Map 0, the pause menu opening", 45)),
-                                               {{"map 0 0 0", 2}, {"panel 0 0 0", 2}, {"hud", 2}, {"ui PauseMenu", 7}});
+                                               {{"map 0 0 0", 2}, {"panel 0 0 0", 1}, {"hud", 2}, {"ui PauseMenu", 7}});
         return drawn;
     }
 

@@ -38,7 +38,7 @@ protected:
 TEST_F(WorldTransitionTest, TheLevelPanelLeavesWithTheMap)
 {
     const std::string input = ThirdRate(StartInput("transition", "@+90 quit\n"));
-    const DrawnScreens drawn = Draw("transition", input, {{"panel 0 0 0", 2}, {"level 0 0 0", 0}, {"hud", 0}});
+    const DrawnScreens drawn = Draw("transition", input, {{"panel 0 0 0", 1}, {"level 0 0 0", 0}, {"hud", 0}});
     if (!drawn.onGL)
         GTEST_SKIP() << "no Mesa GL context on this machine";
     // The panel's cream face over the top of the frame.

@@ -56,9 +56,10 @@ TEST_F(WorldVideoTest, TheCutSceneShowsTheClipAndItsFirstSubtitleWhileTheGameIsH
     ASSERT_TRUE(std::regex_search(traced.out, resumed, std::regex("-> video resumes the player at tick ([0-9]+)\n"))) << traced.out;
     const int held = std::stoi(paused[1]);
     const int heldTicks = std::stoi(resumed[1]) - held;
-    // At 60 frames a second: a tenth of a second in (before the first line at 0.3 s) and half a
-    // second in (during it, which runs to 2 s).
-    const int early = 6, late = 30;
+    // At 60 frames a second: a tenth of a second in (before the first line at 0.3 s) and about
+    // half a second in (during it, which runs to 2 s), when the skip button that the first touch
+    // showed as it ended is fully opaque.
+    const int early = 6, late = 32;
     ASSERT_GT(heldTicks, late) << "the skip comes before the first line";
 
     const std::string at = s_Root + "/video-frames";
