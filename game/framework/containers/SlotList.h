@@ -9,6 +9,7 @@
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedDictionary.h"
 #include "engine/scripting/runtime/ManagedEquality.h"
+#include "engine/scripting/runtime/ManagedInterfaces.h"
 #include "engine/scripting/runtime/ManagedList.h"
 #include "engine/scripting/runtime/ManagedNew.h"
 #include "engine/scripting/runtime/ManagedNumbers.h"
@@ -23,7 +24,7 @@ class SlotList;
 // SlotList`1/PairIterator, the object enumerator: state 0 not started, 1 on a slot, -1 running or
 // finished. Declared outside the list so that a class can name its own list's enumerator.
 template<class T>
-class SlotListPairIterator final : public System::Object
+class SlotListPairIterator final : public System::Object, public System::IDisposable
 {
     REDER_GENERIC_CLASS(SlotListPairIterator, System::Object);
     using Pair = System::Collections::Generic::KeyValuePair<int32_t, T>;
@@ -31,7 +32,7 @@ class SlotListPairIterator final : public System::Object
     bool MoveNext();
     Pair get_Current() const { return current; }
     void Reset() { ThrowSlotListReset(); }
-    void Dispose() {}
+    void Dispose() override {}
 
     int32_t state;
     int32_t position;
@@ -217,6 +218,7 @@ template<class T>
 void SlotListPairIterator<T>::DescribeManagedClass(ManagedClassDescriber<SlotListPairIterator<T>>& d)
 {
     d.template GenericArguments<T>().Name("", "SlotList`1/PairIterator");
+    REDER_IMPLEMENTS(System::IDisposable);
     REDER_FIELD_ACCESS(state, kFieldPrivate);
     REDER_FIELD_ACCESS(position, kFieldPrivate);
     REDER_FIELD_ACCESS(list, kFieldPrivate);
