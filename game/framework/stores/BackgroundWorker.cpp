@@ -127,7 +127,7 @@ void BackgroundWorker::Enqueue(const Ref<System::Action>& action)
     bool full = false;
     {
         std::lock_guard<std::mutex> lock(m_Queue->mutex);
-        full = static_cast<int32_t>(m_Queue->actions.size()) >= kMaxPendingSignals;
+        full = static_cast<int32_t>(m_Queue->actions.size()) >= maxPendingSignals;
         m_Queue->actions.emplace_back(action);
         m_Queue->wake.notify_one();
     }

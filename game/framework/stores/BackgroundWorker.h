@@ -13,14 +13,14 @@ class BackgroundWorker final : public RederEngine::MonoBehaviour
     REDER_CLASS(BackgroundWorker, RederEngine::MonoBehaviour);
 
     static constexpr const char* kObjectName = "BackgroundWorker";
-    static constexpr int32_t kMaxPendingSignals = 200;
+    static constexpr int32_t maxPendingSignals = 200;
 
     struct Statics
     {
         Ref<BackgroundWorker> instance;
     };
 
-    // Queues the action. With kMaxPendingSignals actions already waiting it is queued all the
+    // Queues the action. With maxPendingSignals actions already waiting it is queued all the
     // same and then System.Threading.SemaphoreFullException is raised in the posting thread. An
     // action that throws is logged and the worker goes on with the next. Made on the main thread
     // when there is no worker yet.

@@ -178,7 +178,7 @@ TEST(BackgroundWorkerTest, PostsRunInOrderOnOneThreadAndSurviveFailures)
     static std::string s_Refusal;
     s_Count = 0;
     BackgroundWorker::Post(System::Action::FromLambda([] {
-        for (int i = 0; i < BackgroundWorker::kMaxPendingSignals; ++i)
+        for (int i = 0; i < BackgroundWorker::maxPendingSignals; ++i)
             BackgroundWorker::Post(System::Action::FromLambda([] { ++s_Count; }));
         try
         {
