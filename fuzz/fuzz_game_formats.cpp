@@ -92,7 +92,7 @@ void ReadZipMembers(const Ref<ZipArchive>& archive)
     {
         try
         {
-            Ref<System::IO::Stream> stream = entry->OpenStream();
+            Ref<System::IO::Stream> stream = entry->Open();
             try
             {
                 while (stream->Read(buffer, 0, buffer->get_Length()) > 0)

@@ -1,4 +1,5 @@
 #include "api/core/Application.h"
+#include "api/core/SystemLanguage.h"
 
 #include <mutex>
 #include "api/core/RederEvent.h"
@@ -228,4 +229,50 @@ REDER_VALUE_TYPE_BEGIN(RederEngine::LogType, "RederEngine", "LogType")
     REDER_ENUM_VALUE(Warning);
     REDER_ENUM_VALUE(Log);
     REDER_ENUM_VALUE(Exception);
+REDER_VALUE_TYPE_END()
+
+REDER_VALUE_TYPE_BEGIN(RederEngine::SystemLanguage, "RederEngine", "SystemLanguage")
+    REDER_ENUM_VALUE(Afrikaans);
+    REDER_ENUM_VALUE(Arabic);
+    REDER_ENUM_VALUE(Basque);
+    REDER_ENUM_VALUE(Belarusian);
+    REDER_ENUM_VALUE(Bulgarian);
+    REDER_ENUM_VALUE(Catalan);
+    REDER_ENUM_VALUE(Chinese);
+    REDER_ENUM_VALUE(Czech);
+    REDER_ENUM_VALUE(Danish);
+    REDER_ENUM_VALUE(Dutch);
+    REDER_ENUM_VALUE(English);
+    REDER_ENUM_VALUE(Estonian);
+    REDER_ENUM_VALUE(Faroese);
+    REDER_ENUM_VALUE(Finnish);
+    REDER_ENUM_VALUE(French);
+    REDER_ENUM_VALUE(German);
+    REDER_ENUM_VALUE(Greek);
+    REDER_ENUM_VALUE(Hebrew);
+    REDER_ENUM_VALUE(Hungarian);
+    REDER_ENUM_VALUE(Icelandic);
+    REDER_ENUM_VALUE(Indonesian);
+    REDER_ENUM_VALUE(Italian);
+    REDER_ENUM_VALUE(Japanese);
+    REDER_ENUM_VALUE(Korean);
+    REDER_ENUM_VALUE(Latvian);
+    REDER_ENUM_VALUE(Lithuanian);
+    REDER_ENUM_VALUE(Norwegian);
+    REDER_ENUM_VALUE(Polish);
+    REDER_ENUM_VALUE(Portuguese);
+    REDER_ENUM_VALUE(Romanian);
+    REDER_ENUM_VALUE(Russian);
+    REDER_ENUM_VALUE(SerboCroatian);
+    REDER_ENUM_VALUE(Slovak);
+    REDER_ENUM_VALUE(Slovenian);
+    REDER_ENUM_VALUE(Spanish);
+    REDER_ENUM_VALUE(Swedish);
+    REDER_ENUM_VALUE(Thai);
+    REDER_ENUM_VALUE(Turkish);
+    REDER_ENUM_VALUE(Ukrainian);
+    REDER_ENUM_VALUE(Vietnamese);
+    REDER_ENUM_VALUE(ChineseSimplified);
+    REDER_ENUM_VALUE(ChineseTraditional);
+    REDER_ENUM_VALUE(Unknown);
 REDER_VALUE_TYPE_END()

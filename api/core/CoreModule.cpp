@@ -2,6 +2,7 @@
 
 #include "api/core/AnimationCurve.h"
 #include "api/core/Application.h"
+#include "api/core/SystemLanguage.h"
 #include "api/core/AsyncOperation.h"
 #include "api/core/AttributeHelperEngine.h"
 #include "api/core/BoneWeight.h"
@@ -137,6 +138,7 @@ REDER_ASSEMBLY_BEGIN(RegisterRederEngineCoreModule)
     REDER_ASSEMBLY_VALUE_TYPE(RederEngine::RederSynchronizationContext::QueuedCall);
     REDER_ASSEMBLY_VALUE_TYPE(RederEngine::RederSynchronizationContext::ThreadContext);
     REDER_ASSEMBLY_VALUE_TYPE(RederEngine::LogType);
+    REDER_ASSEMBLY_VALUE_TYPE(RederEngine::SystemLanguage);
     REDER_ASSEMBLY_CLASS(RederEngine::Application);
     REDER_ASSEMBLY_CLASS(RederEngine::Application::LowMemoryCallback);
     REDER_ASSEMBLY_CLASS(RederEngine::Application::LogCallback);

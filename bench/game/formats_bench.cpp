@@ -139,7 +139,7 @@ void BM_ZipInflate(benchmark::State& state)
     Ref<System::Array<uint8_t>> buffer = System::Array<uint8_t>::New(1 << 16);
     for (auto _ : state)
     {
-        Ref<System::IO::Stream> stream = (*archive->get_Entries())[0]->OpenStream();
+        Ref<System::IO::Stream> stream = (*archive->get_Entries())[0]->Open();
         while (stream->Read(buffer, 0, buffer->get_Length()) > 0)
         {
         }

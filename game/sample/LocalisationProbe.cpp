@@ -18,7 +18,7 @@ void LocalisationProbe::Update()
     }
     for (Ref<LanguageEnumerator> walk = texts->get_LanguageIds()->GetEnumerator(); walk->MoveNext();)
     {
-        const int32_t language = Unbox<int32_t>(walk->get_Current());
+        const int32_t language = static_cast<int32_t>(walk->get_Current());
         texts->SetLanguage(language);
         Ref<System::String> text;
         const bool found = texts->TryLookup(key, text);

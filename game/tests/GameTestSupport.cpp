@@ -175,6 +175,13 @@ REDER_CLASS_BEGIN(GameTests::TestLink, "GameTests", "TestLink")
     REDER_FIELD(target);
 REDER_CLASS_END()
 
+REDER_CLASS_BEGIN(GameTests::StoredScores, "GameTests", "StoredScores")
+    d.Flags(kTypeAttributeSerializable);
+    REDER_FIELD(owner);
+    REDER_FIELD(scores);
+    REDER_CONSTRUCTOR(void());
+REDER_CLASS_END()
+
 REDER_CLASS_BEGIN(GameTests::ContentHandlerProbe, "GameTests", "ContentHandlerProbe")
     REDER_IMPLEMENTS(IContentHandler);
     REDER_FIELD(lastRequest);
@@ -189,6 +196,7 @@ REDER_ASSEMBLY_BEGIN(RegisterGameTestsAssembly)
     REDER_ASSEMBLY_CLASS(CallProbe);
     REDER_ASSEMBLY_CLASS(GameTests::ContentHandlerProbe);
     REDER_ASSEMBLY_CLASS(GameTests::TestLink);
+    REDER_ASSEMBLY_CLASS(GameTests::StoredScores);
     REDER_ASSEMBLY_CLASS(GameTests::InputProbe);
     REDER_ASSEMBLY_CLASS(GameTests::ProbeTarget);
     REDER_ASSEMBLY_CLASS(GameTests::WireProbe);

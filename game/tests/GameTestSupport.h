@@ -74,6 +74,14 @@ class TestLink final : public System::Object
     int32_t target;
 };
 
+// A serializable object holding a list, as stored through PrefsStore.
+class StoredScores final : public System::Object
+{
+    REDER_CLASS(StoredScores, System::Object);
+    Ref<System::String> owner;
+    Ref<System::Collections::Generic::List<int32_t>> scores;
+};
+
 // Writes "<input>:<value>" for each input it receives (values as text, null as "null").
 class InputProbe final : public LevelElement
 {

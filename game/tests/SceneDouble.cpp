@@ -457,6 +457,10 @@ void InstallSceneDouble()
         auto found = StoredTexts().find(key.ToCoreString().c_str());
         return Str(found != StoredTexts().end() ? found->second.c_str() : fallback.ToCoreString().c_str()).Get();
     });
+    EnterInternalCallOf<icall::PlayerPrefs_TrySetSetString>([](ManagedStringRef key, ManagedStringRef value) {
+        StoredTexts()[key.ToCoreString().c_str()] = value.ToCoreString().c_str();
+        return true;
+    });
     EnterInternalCallOf<icall::Time_get_time>([] { return SceneStoreState().state.time; });
     EnterInternalCallOf<icall::PlayerPrefs_GetInt>([](ManagedStringRef key, int32_t fallback) {
         auto found = SceneStoreState().state.prefs.find(key.ToCoreString().c_str());

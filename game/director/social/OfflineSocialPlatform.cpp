@@ -55,16 +55,15 @@ void OfflineSocialPlatform::ShowLeaderboardUI()
     SocialService::ShowUnavailableNotice();
 }
 
-void OfflineSocialPlatform::Authenticate(Ref<S::LocalUserInterface>, Ref<S::BoolCallback> callback)
+// The user passed in signs itself in; the offline user answers at once.
+void OfflineSocialPlatform::Authenticate(Ref<S::LocalUserInterface> user, Ref<S::BoolCallback> callback)
 {
-    if (callback)
-        callback->Invoke(true);
+    user->Authenticate(callback);
 }
 
-void OfflineSocialPlatform::Authenticate(Ref<S::LocalUserInterface>, Ref<S::AuthenticationCallback> callback)
+void OfflineSocialPlatform::Authenticate(Ref<S::LocalUserInterface> user, Ref<S::AuthenticationCallback> callback)
 {
-    if (callback)
-        callback->Invoke(true, System::String::get_Empty());
+    user->Authenticate(callback);
 }
 
 void OfflineSocialPlatform::LoadFriends(Ref<S::LocalUserInterface>, Ref<S::BoolCallback> callback)

@@ -12,7 +12,8 @@ class OfflineUser final : public System::Object, public RederEngine::SocialPlatf
     // Succeeds at once, before the call returns.
     void Authenticate(Ref<RederEngine::SocialPlatforms::BoolCallback> callback) override;
     void Authenticate(Ref<RederEngine::SocialPlatforms::AuthenticationCallback> callback) override;
-    bool get_authenticated() override { return false; }
+    // Signed in from the start: its sign-in cannot fail.
+    bool get_authenticated() override { return true; }
     Ref<System::String> get_userName() override { return System::String::get_Empty(); }
     Ref<System::String> get_id() override { return m_ID; }
     bool get_isFriend() override { return false; }

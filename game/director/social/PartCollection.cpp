@@ -42,16 +42,17 @@ int32_t PartCollection::TotalCount()
     return total;
 }
 
+// A counted part that keeps no bits is the runtime's invalid-cast error, never a null call.
 void PartCollection::ApplyFirst(Ref<System::Array<bool>> bits, int32_t& index)
 {
     for (int32_t i = 0; i < countedParts->get_Count(); ++i)
-        dynamic_cast<IPersistentState*>(countedParts->get_Item(i).Get())->WriteBits(bits, index);
+        Cast<IPersistentState>(countedParts->get_Item(i))->WriteBits(bits, index);
 }
 
 void PartCollection::ApplySecond(Ref<System::Array<bool>> bits, int32_t& index)
 {
     for (int32_t i = 0; i < countedParts->get_Count(); ++i)
-        dynamic_cast<IPersistentState*>(countedParts->get_Item(i).Get())->ReadBits(bits, index);
+        Cast<IPersistentState>(countedParts->get_Item(i))->ReadBits(bits, index);
 }
 
 REDER_CLASS_BEGIN(PartCollection, "", "PartCollection")
@@ -61,4 +62,6 @@ REDER_CLASS_BEGIN(PartCollection, "", "PartCollection")
     REDER_METHOD(ReadStates);
     REDER_METHOD(RestoreStates);
     REDER_METHOD(TotalCount);
+    REDER_METHOD(ApplyFirst);
+    REDER_METHOD(ApplySecond);
 REDER_CLASS_END()

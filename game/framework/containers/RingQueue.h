@@ -2,13 +2,73 @@
 // newest item and walks in both directions. It grows by max(minGrow, growFactor x capacity).
 #pragma once
 #include <algorithm>
+#include <functional>
+#include <thread>
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedArray.h"
 #include "engine/scripting/runtime/ManagedCoroutine.h"
+#include "engine/scripting/runtime/ManagedException.h"
 #include "engine/scripting/runtime/ManagedGenericDelegates.h"
+#include "engine/scripting/runtime/ManagedNew.h"
+#include "engine/scripting/runtime/ManagedText.h"
+#include "game/framework/containers/TypedEnumerator.h"
 
 // System.InvalidOperationException for Dequeue, Peek and PeekLast on an empty queue.
 [[noreturn]] void ThrowRingQueueEmpty();
+
+template<class T>
+class RingQueue;
+
+// RingQueue`1/Backwards: the newest-to-oldest enumerable, its own enumerator for the first walk
+// asked on the thread that made it (state -2), a fresh copy for any other. States: 0 not started,
+// 1 walking tail - 1 down to head, 2 walking tail - 1 down to 0 and 3 capacity - 1 down to head
+// (wrapped), -1 finished. Each step reads the queue as it is then.
+template<class T>
+class RingQueueBackwards final : public System::Object, public TypedEnumerator<RingQueueBackwards<T>>, public System::IDisposable
+{
+    REDER_GENERIC_CLASS(RingQueueBackwards, System::Object);
+    using Slot = ManagedSlot<T>;
+    static constexpr int32_t kEnumerable = -2;
+    static constexpr int32_t kFinished = -1;
+
+    static Ref<RingQueueBackwards> Over(const Ref<RingQueue<T>>& queue, int32_t state)
+    {
+        Ref<RingQueueBackwards> made = New<RingQueueBackwards>();
+        made->queue = queue;
+        made->state = state;
+        made->threadId = static_cast<int64_t>(std::hash<std::thread::id>{}(std::this_thread::get_id()));
+        return made;
+    }
+    Ref<RingQueueBackwards> GetEnumerator()
+    {
+        if (state == kEnumerable && threadId == static_cast<int64_t>(std::hash<std::thread::id>{}(std::this_thread::get_id())))
+        {
+            state = 0;
+            return this;
+        }
+        return Over(queue, 0);
+    }
+    bool MoveNext() override;
+    Slot get_Current() const { return current; }
+    Ref<System::Object> BoxCurrent();
+    // NotSupportedException.
+    void Reset() override;
+    void Dispose() override { state = kFinished; }
+
+    int32_t state;
+    Slot current;
+    int32_t position;
+    int64_t threadId;
+    Ref<RingQueue<T>> queue;
+
+private:
+    bool Yield(int32_t at)
+    {
+        position = at;
+        current = queue->items->begin()[at];
+        return true;
+    }
+};
 
 template<class T>
 class RingQueue final : public System::Object
@@ -85,11 +145,7 @@ class RingQueue final : public System::Object
             co_yield BoxSlot(At(i));
     }
     // Newest to oldest.
-    Ref<System::Collections::IEnumerator> Backwards()
-    {
-        for (int32_t i = count - 1; i >= 0; --i)
-            co_yield BoxSlot(At(i));
-    }
+    Ref<RingQueueBackwards<T>> Backwards() { return RingQueueBackwards<T>::Over(this, RingQueueBackwards<T>::kEnumerable); }
 
     // The value enumerator: each read of Current moves on, so a loop reads it once per MoveNext.
     struct ValueEnumerator
@@ -108,8 +164,6 @@ class RingQueue final : public System::Object
     int32_t tail;
     int32_t count;
 
-private:
-    Slot& At(int32_t position) { return items->begin()[(head + position) % items->get_Length()]; }
     static Ref<System::Object> BoxSlot(const Slot& item)
     {
         if constexpr (ManagedReferenceType<T>)
@@ -117,7 +171,73 @@ private:
         else
             return Box(item);
     }
+
+private:
+    Slot& At(int32_t position) { return items->begin()[(head + position) % items->get_Length()]; }
 };
+
+template<class T>
+bool RingQueueBackwards<T>::MoveNext()
+{
+    const int32_t head = queue->head;
+    const int32_t tail = queue->tail;
+    switch (state)
+    {
+        case 0:
+            if (queue->count == 0)
+                break;
+            state = head < tail ? 1 : 2;
+            if (tail - 1 >= (state == 1 ? head : 0))
+                return Yield(tail - 1);
+            if (state == 1)
+                break;
+            state = 3;
+            return Yield(queue->items->get_Length() - 1);
+        case 1:
+            if (position - 1 >= head)
+                return Yield(position - 1);
+            break;
+        case 2:
+            if (position - 1 >= 0)
+                return Yield(position - 1);
+            state = 3;
+            return Yield(queue->items->get_Length() - 1);
+        case 3:
+            if (position - 1 >= head)
+                return Yield(position - 1);
+            break;
+        default: return false;
+    }
+    state = kFinished;
+    current = Slot();
+    return false;
+}
+
+template<class T>
+Ref<System::Object> RingQueueBackwards<T>::BoxCurrent()
+{
+    return RingQueue<T>::BoxSlot(current);
+}
+
+template<class T>
+void RingQueueBackwards<T>::Reset()
+{
+    ThrowNew<System::NotSupportedException>(Str("The backward walk cannot be reset; ask the queue again."));
+}
+
+template<class T>
+void RingQueueBackwards<T>::DescribeManagedClass(ManagedClassDescriber<RingQueueBackwards<T>>& d)
+{
+    d.template GenericArguments<T>().Name("", "RingQueue`1/Backwards");
+    REDER_IMPLEMENTS(System::Collections::IEnumerator);
+    REDER_IMPLEMENTS(System::IDisposable);
+    REDER_FIELD_ACCESS(state, kFieldPrivate);
+    REDER_FIELD_ACCESS(current, kFieldPrivate);
+    REDER_FIELD_ACCESS(position, kFieldPrivate);
+    REDER_FIELD_ACCESS(queue, kFieldPrivate);
+    REDER_METHOD(GetEnumerator);
+    REDER_METHOD(get_Current);
+}
 
 template<class T>
 void RingQueue<T>::DescribeManagedClass(ManagedClassDescriber<RingQueue<T>>& d)

@@ -9,9 +9,11 @@
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedDictionary.h"
 #include "engine/scripting/runtime/ManagedEquality.h"
+#include "engine/scripting/runtime/ManagedInterfaces.h"
 #include "engine/scripting/runtime/ManagedList.h"
 #include "engine/scripting/runtime/ManagedNew.h"
 #include "engine/scripting/runtime/ManagedNumbers.h"
+#include "game/framework/containers/TypedEnumerator.h"
 
 // System.InvalidOperationException for set_Item on a free slot.
 [[noreturn]] void ThrowSlotListFreeSlot();
@@ -20,18 +22,40 @@
 template<class T>
 class SlotList;
 
+// The pairs a slot list's enumerator hands out, as a managed value type of its own for each
+// element type, so the untyped Current can box them.
+template<class K, class V>
+struct ManagedValueTypeInfo<System::Collections::Generic::KeyValuePair<K, V>>
+{
+    using Pair = System::Collections::Generic::KeyValuePair<K, V>;
+    static void Describe(ManagedClassDescriber<Pair>& d)
+    {
+        d.template GenericArguments<K, V>().Name("System.Collections.Generic", "KeyValuePair`2");
+        d.Field("key", &Pair::key);
+        d.Field("value", &Pair::value);
+    }
+};
+
 // SlotList`1/PairIterator, the object enumerator: state 0 not started, 1 on a slot, -1 running or
 // finished. Declared outside the list so that a class can name its own list's enumerator.
 template<class T>
-class SlotListPairIterator final : public System::Object
+class SlotListPairIterator final : public System::Object, public TypedEnumerator<SlotListPairIterator<T>>, public System::IDisposable
 {
     REDER_GENERIC_CLASS(SlotListPairIterator, System::Object);
     using Pair = System::Collections::Generic::KeyValuePair<int32_t, T>;
 
-    bool MoveNext();
+    bool MoveNext() override;
     Pair get_Current() const { return current; }
-    void Reset() { ThrowSlotListReset(); }
-    void Dispose() {}
+    // The untyped Current: the pair boxed.
+    Ref<System::Object> BoxCurrent()
+    {
+        using BoxedPair = Boxed<Pair>;
+        if (BoxedPair::s_ManagedClass == nullptr)
+            BoxedPair::s_ManagedClass = GenericInstanceClassOf<Pair>();
+        return Box(current);
+    }
+    void Reset() override { ThrowSlotListReset(); }
+    void Dispose() override {}
 
     int32_t state;
     int32_t position;
@@ -217,6 +241,8 @@ template<class T>
 void SlotListPairIterator<T>::DescribeManagedClass(ManagedClassDescriber<SlotListPairIterator<T>>& d)
 {
     d.template GenericArguments<T>().Name("", "SlotList`1/PairIterator");
+    REDER_IMPLEMENTS(System::Collections::IEnumerator);
+    REDER_IMPLEMENTS(System::IDisposable);
     REDER_FIELD_ACCESS(state, kFieldPrivate);
     REDER_FIELD_ACCESS(position, kFieldPrivate);
     REDER_FIELD_ACCESS(list, kFieldPrivate);

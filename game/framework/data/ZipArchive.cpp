@@ -178,7 +178,7 @@ void ZipArchive::ReadDirectory(const Ref<Stream>& file, const Ref<System::Predic
 // ---------------------------------------------------------------------------------------------
 // ZipEntry
 
-Ref<Stream> ZipEntry::OpenStream()
+Ref<Stream> ZipEntry::Open()
 {
     if (method != 0 && method != 8)
         ThrowNew<System::NotSupportedException>(Str(("ZipEntry: unsupported compression method " + std::to_string(method) + ".").c_str()));
@@ -313,7 +313,7 @@ REDER_CLASS_BEGIN(ZipEntry, "", "ZipEntry")
     REDER_FIELD_ACCESS(method, kFieldPublic);
     REDER_FIELD_ACCESS(uncompressedSize, kFieldPublic);
     REDER_FIELD_ACCESS(crc32, kFieldPublic);
-    REDER_METHOD(OpenStream);
+    REDER_METHOD(Open);
     REDER_METHOD(get_Name);
 REDER_CLASS_END()
 

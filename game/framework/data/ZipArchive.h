@@ -19,7 +19,7 @@ class ZipEntry final : public System::Object
 
     // A readable stream of the member's bytes, on a read handle of its own: closing the stream
     // closes the handle. System.NotSupportedException for a method other than 0 and 8.
-    Ref<System::IO::Stream> OpenStream();
+    Ref<System::IO::Stream> Open();
     Ref<System::String> get_Name() { return name; }
 
     Ref<System::String> name;

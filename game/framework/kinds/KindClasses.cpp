@@ -16,6 +16,7 @@ void RegisterKindClasses(ManagedAssemblyBuilder& assembly)
     REDER_ASSEMBLY_CLASS(KindListReceiver);
     REDER_ASSEMBLY_CLASS(KindContactRelay::ContactEvent);
     REDER_ASSEMBLY_CLASS(KindContactRelay);
+    REDER_ASSEMBLY_CLASS(ObjectKindAttribute);
     REDER_ASSEMBLY_CLASS(KindEntry);
     REDER_ASSEMBLY_CLASS(ObjectKindTable);
     REDER_ASSEMBLY_CLASS(KindRoot);

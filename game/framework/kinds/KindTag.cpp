@@ -3,6 +3,7 @@
 #include "api/core/GameObject.h"
 #include "api/core/Object.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
+#include "game/framework/kinds/ObjectKindTable.h"
 
 void KindReceiver::Receive(Ref<KindMessage> message)
 {
@@ -18,7 +19,7 @@ REDER_CLASS_BEGIN(KindMessage, "", "KindMessage")
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(KindTag, "", "KindTag")
-    REDER_FIELD(kind);
+    REDER_FIELD(kind).Attribute<ObjectKindAttribute>();
     REDER_METHOD(get_Kind);
     REDER_METHOD(set_Kind);
     REDER_METHOD(Receive);

@@ -60,12 +60,7 @@ int32_t ObjectKindTable::AddKind()
     Ref<KindEntry> entry = New<KindEntry>();
     entry->name = Str("Kind");
     entry->relatedKinds = System::Array<int32_t>::New(0);
-    for (int32_t i = 0; i < kinds->get_Count(); ++i)
-        if (kinds->get_Item(i).Get() == nullptr)
-        {
-            kinds->set_Item(i, entry);
-            return i;
-        }
+    // Appended: authored kind fields may still hold a removed kind's index.
     kinds->Add(entry);
     return kinds->get_Count() - 1;
 }
@@ -205,6 +200,9 @@ REDER_CLASS_BEGIN(ObjectKindTable, "", "ObjectKindTable")
     REDER_METHOD(RelatesObject).Out(2);
     REDER_METHOD(RootKinds);
     REDER_METHOD(get_Layer);
+REDER_CLASS_END()
+
+REDER_CLASS_BEGIN(ObjectKindAttribute, "", "ObjectKindAttribute")
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(KindRoot, "", "KindRoot")

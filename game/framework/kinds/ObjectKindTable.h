@@ -3,12 +3,19 @@
 // object is handed. A kind is its slot index: removing one leaves its slot free (null).
 #pragma once
 #include "api/core/MonoBehaviour.h"
+#include "api/core/PropertyName.h"
 #include "engine/scripting/runtime/ManagedArray.h"
 #include "engine/scripting/runtime/ManagedInterfaces.h"
 #include "engine/scripting/runtime/ManagedList.h"
 
 class KindTag;
 class ObjectKindTable;
+
+// Marks an int field that holds a kind index, for the editor's kind picker.
+class ObjectKindAttribute final : public RederEngine::InspectorPropertyAttribute
+{
+    REDER_CLASS(ObjectKindAttribute, RederEngine::InspectorPropertyAttribute);
+};
 
 class KindEntry final : public System::Object
 {

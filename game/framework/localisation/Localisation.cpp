@@ -64,12 +64,12 @@ bool LanguageEnumerator::MoveNext()
     const int32_t count = owner->languages.Get() != nullptr ? owner->languages->get_Count() : 0;
     if (index >= count)
         return false;
-    current = (*owner->languages)[index]->language;
+    current = static_cast<RederEngine::SystemLanguage>((*owner->languages)[index]->language);
     state = kOnElement;
     return true;
 }
 
-Ref<System::Object> LanguageEnumerator::get_Current()
+Ref<System::Object> LanguageEnumerator::BoxCurrent()
 {
     return Box(current);
 }
@@ -200,6 +200,7 @@ REDER_CLASS_BEGIN(LanguageEnumerator, "", "LanguageEnumerator")
     REDER_FIELD_ACCESS(current, kFieldPrivate);
     REDER_FIELD_ACCESS(owner, kFieldPrivate);
     REDER_FIELD_ACCESS(index, kFieldPrivate);
+    REDER_METHOD(get_Current);
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(LanguageIdSequence, "", "LanguageIdSequence")

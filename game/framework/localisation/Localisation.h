@@ -3,9 +3,11 @@
 // switched at run time. The tables are run-time caches built on first use.
 #pragma once
 #include "api/core/MonoBehaviour.h"
+#include "api/core/SystemLanguage.h"
 #include "engine/scripting/runtime/ManagedDictionary.h"
 #include "engine/scripting/runtime/ManagedInterfaces.h"
 #include "engine/scripting/runtime/ManagedList.h"
+#include "game/framework/containers/TypedEnumerator.h"
 #include "game/framework/localisation/LocalisationEntry.h"
 
 class Localisation;
@@ -34,18 +36,20 @@ private:
 
 // Walks the languages' numbers in list order, reading the list anew on every step; once it has
 // run past the end it stays finished. Reset is not supported.
-class LanguageEnumerator final : public System::Object, public System::Collections::IEnumerator
+class LanguageEnumerator final : public System::Object, public TypedEnumerator<LanguageEnumerator>
 {
     REDER_CLASS(LanguageEnumerator, System::Object);
     static constexpr int32_t kNotStarted = 0;
     static constexpr int32_t kOnElement = 1;
     static constexpr int32_t kFinished = -1;
     bool MoveNext() override;
-    Ref<System::Object> get_Current() override;
+    RederEngine::SystemLanguage get_Current() const { return current; }
+    // The untyped Current: the language boxed as a RederEngine.SystemLanguage.
+    Ref<System::Object> BoxCurrent();
     void Reset() override;
 
     int32_t state;
-    int32_t current;
+    RederEngine::SystemLanguage current;
     Ref<Localisation> owner;
     int32_t index;
 };

@@ -124,9 +124,15 @@ Ref<BackgroundWorker> BackgroundWorker::GetInstance()
 
 void BackgroundWorker::Enqueue(const Ref<System::Action>& action)
 {
-    std::lock_guard<std::mutex> lock(m_Queue->mutex);
-    m_Queue->actions.emplace_back(action);
-    m_Queue->wake.notify_one();
+    bool full = false;
+    {
+        std::lock_guard<std::mutex> lock(m_Queue->mutex);
+        full = static_cast<int32_t>(m_Queue->actions.size()) >= maxPendingSignals;
+        m_Queue->actions.emplace_back(action);
+        m_Queue->wake.notify_one();
+    }
+    if (full)
+        ThrowNew<System::Threading::SemaphoreFullException>(Str("Adding the specified count to the semaphore would cause it to exceed its maximum count."));
 }
 
 void BackgroundWorker::Awake()

@@ -13,15 +13,17 @@ class BackgroundWorker final : public RederEngine::MonoBehaviour
     REDER_CLASS(BackgroundWorker, RederEngine::MonoBehaviour);
 
     static constexpr const char* kObjectName = "BackgroundWorker";
+    static constexpr int32_t maxPendingSignals = 200;
 
     struct Statics
     {
         Ref<BackgroundWorker> instance;
     };
 
-    // Queues the action; it never fails once queued, however many are waiting. An action that
-    // throws is logged and the worker goes on with the next. Made on the main thread when there is
-    // no worker yet.
+    // Queues the action. With maxPendingSignals actions already waiting it is queued all the
+    // same and then System.Threading.SemaphoreFullException is raised in the posting thread. An
+    // action that throws is logged and the worker goes on with the next. Made on the main thread
+    // when there is no worker yet.
     static void Post(const Ref<System::Action>& action);
     static Ref<BackgroundWorker> GetInstance();
     void Enqueue(const Ref<System::Action>& action);

@@ -49,10 +49,10 @@ Ref<RederEngine::Object> PrefsStore::GetObject(const Ref<System::String>& key, c
         LogPrefsError(key, "does not read: " + thrown.GetException()->get_Message()->ToUtf8());
         return CopyOf(defaultValue);
     }
-    // Only the class the caller expects may come back from stored data.
-    if (stored.Get() == nullptr || defaultValue.Get() == nullptr || ManagedObjectClassOf(stored.Get()) != ManagedObjectClassOf(defaultValue.Get()))
+    // Stored text is outside input: a result that is no engine object is logged, not thrown.
+    if (!Is<RederEngine::Object>(stored))
     {
-        LogPrefsError(key, "is not of the expected class");
+        LogPrefsError(key, "is not an engine object");
         return CopyOf(defaultValue);
     }
     return CopyOf(Cast<RederEngine::Object>(stored));
@@ -65,9 +65,15 @@ void PrefsStore::SetObject(const Ref<System::String>& key, const Ref<System::Obj
     const ManagedClass* klass = ManagedObjectClassOf(value.Get());
     const bool serializable = (klass->flags & kTypeAttributeSerializable) != 0;
     RederEngine::Debug::Log(Str(("PrefsStore: " + klass->fullName + (serializable ? " is" : " is not") + " serialisable").c_str()));
+    // The engine's selector answers one only for a list or dictionary value; an engine object is
+    // written field by field, its lists included, which is what DecodeObject's plain formatter reads.
+    Ref<RederEngine::Serialization::GenericCollectionSurrogateSelector> engineSelector = New<RederEngine::Serialization::GenericCollectionSurrogateSelector>();
+    Ref<System::Runtime::Serialization::ISurrogateSelector> selector;
+    engineSelector->GetSurrogate(value->GetType(), System::Runtime::Serialization::StreamingContext(), selector);
+    const std::string selectorName = selector.Get() ? ManagedObjectClassOf(engineSelector.Get())->fullName : std::string("none");
+    RederEngine::Debug::Log(Str(("PrefsStore: surrogate selector " + selectorName).c_str()));
     Ref<BinaryFormatter> formatter = New<BinaryFormatter>();
-    formatter->set_SurrogateSelector(New<RederEngine::Serialization::GenericCollectionSurrogateSelector>());
-    RederEngine::Debug::Log(Str("PrefsStore: surrogate selector RederEngine.Serialization.GenericCollectionSurrogateSelector"));
+    formatter->set_SurrogateSelector(selector);
     Ref<System::IO::MemoryStream> stream = New<System::IO::MemoryStream>();
     formatter->Serialize(stream, value);
     RederEngine::PlayerPrefs::SetString(key, System::Convert::ToBase64String(stream->ToArray()));

@@ -321,20 +321,20 @@ void NetClient::Register(const Ref<System::ActionOf<uint8_t>>& callback)
     });
 }
 
-void NetClient::SendRecord(const Ref<EventRecording>& record, double value)
+void NetClient::Upload(const Ref<EventRecording>& record, float length)
 {
     Ref<System::Array<uint8_t>> bytes = record->ToBytes();
     std::vector<uint8_t> payload(bytes->begin(), bytes->end());
     NetClientWorker* worker = m_Worker;
-    Enqueue([worker, payload, value] {
+    Enqueue([worker, payload, length] {
         const TelemetryRegistration ids = Registration(worker);
         TelemetryWriter writer;
-        writer.Int32(kSendRecord);
+        writer.Int32(kUpload);
         writer.Int32(ids.uploadId);
         writer.Text(worker->deviceId);
         writer.Text(worker->deviceName);
         writer.Text(worker->deviceModel);
-        writer.Float64(value);
+        writer.Float32(length);
         writer.Bytes(payload);
         try
         {
@@ -496,7 +496,7 @@ void NetClient::RecordingFinished(Ref<EventRecording> recording, float duration)
     // The level's end goes on whatever the queue holds: a refused upload drops the recording.
     try
     {
-        SendRecord(recording, duration);
+        Upload(recording, duration);
     }
     catch (const ThrownException& thrown)
     {
@@ -549,7 +549,7 @@ REDER_CLASS_BEGIN(NetClient, "", "NetClient")
     REDER_METHOD(DeviceId);
     REDER_METHOD(IsPlainHost);
     REDER_METHOD(Register);
-    REDER_METHOD(SendRecord);
+    REDER_METHOD(Upload);
     REDER_METHOD(ListRecords);
     REDER_METHOD(GetRecord);
     REDER_METHOD(ListDevices);

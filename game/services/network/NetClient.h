@@ -22,7 +22,7 @@ class NetClient : public System::Object
     REDER_CLASS(NetClient, System::Object);
 
     static constexpr int32_t kHello = 1;
-    static constexpr int32_t kSendRecord = 2;
+    static constexpr int32_t kUpload = 2;
     static constexpr int32_t kMaxPendingRequests = 10;
     static constexpr int32_t kListDevices = 3;
     static constexpr int32_t kListRecords = 4;
@@ -51,7 +51,7 @@ class NetClient : public System::Object
 
     // Any thread; callbacks run on the main thread.
     void Register(const Ref<System::ActionOf<uint8_t>>& callback);
-    void SendRecord(const Ref<EventRecording>& record, double value);
+    void Upload(const Ref<EventRecording>& record, float length);
     void ListRecords(const Ref<DeviceInfo>& device, const Ref<System::ActionOf<RecordList>>& callback);
     void GetRecord(const Ref<System::Object>& recordId, const Ref<System::ActionOf<RecordReply>>& callback);
     void ListDevices(const Ref<System::ActionOf<DeviceList>>& callback);

@@ -42,13 +42,6 @@ void TelemetryWriter::Float32(float value)
     Int32(static_cast<int32_t>(bits));
 }
 
-void TelemetryWriter::Float64(double value)
-{
-    uint64_t bits;
-    std::memcpy(&bits, &value, sizeof(bits));
-    Int64(static_cast<int64_t>(bits));
-}
-
 void TelemetryWriter::Text(const std::string& utf8)
 {
     uint64_t length = utf8.size();
@@ -98,14 +91,6 @@ float TelemetryReader::Float32()
 {
     const uint32_t bits = static_cast<uint32_t>(Int32());
     float value;
-    std::memcpy(&value, &bits, sizeof(value));
-    return value;
-}
-
-double TelemetryReader::Float64()
-{
-    const uint64_t bits = static_cast<uint64_t>(Int64());
-    double value;
     std::memcpy(&value, &bits, sizeof(value));
     return value;
 }

@@ -29,7 +29,6 @@ public:
     void Int32(int32_t value);
     void Int64(int64_t value);
     void Float32(float value);
-    void Float64(double value);
     void Text(const std::string& utf8);
     void Bytes(const std::vector<uint8_t>& bytes);
     const std::vector<uint8_t>& Data() const { return m_Data; }
@@ -46,7 +45,6 @@ public:
     int32_t Int32();
     int64_t Int64();
     float Float32();
-    double Float64();
     std::string Text();
     // A count of entries, refused when negative or above the cap.
     int32_t Count();

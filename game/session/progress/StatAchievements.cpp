@@ -2,14 +2,24 @@
 
 #include "engine/scripting/runtime/ManagedException.h"
 #include "engine/scripting/runtime/ManagedNumbers.h"
+#include "game/framework/utils/GameUtils.h"
 #include "game/session/interfaces/GameDirector.h"
 #include "game/session/levels/LevelAddress.h"
 #include "game/session/interfaces/SocialService.h"
 
 Ref<StatAchievements> StatAchievements::get_Instance()
 {
+    Statics& statics = StaticsOf<StatAchievements>();
+    if (!statics.instance && !statics.lookedUp)
+    {
+        statics.lookedUp = true;
+        // Loading runs the asset's enable hook, which registers it; one already loaded registers here.
+        Ref<StatAchievements> loaded = GameUtils::LoadAssetByName<StatAchievements>(Str(kAssetName));
+        if (!statics.instance && loaded)
+            loaded->Register();
+    }
     // A destroyed asset counts as none.
-    Ref<StatAchievements> instance = StaticsOf<StatAchievements>().instance;
+    Ref<StatAchievements> instance = statics.instance;
     return instance ? instance : nullptr;
 }
 
@@ -89,6 +99,8 @@ void StatAchievements::ReportLevelScore(Ref<LevelAddress> address, int64_t score
 }
 
 REDER_CLASS_BEGIN(StatDefinition, "", "StatDefinition")
+    // The asset's data fills the definitions.
+    d.Flags(kTypeAttributeSerializable);
     REDER_FIELD(id);
     REDER_FIELD(thresholds);
     REDER_FIELD(reachOnly);
@@ -98,11 +110,13 @@ REDER_CLASS_BEGIN(StatDefinition, "", "StatDefinition")
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(StatDefinitionList, "", "StatDefinitionList")
+    d.Flags(kTypeAttributeSerializable);
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(StatAchievements, "", "StatAchievements")
     REDER_STATICS();
     REDER_STATIC_FIELD(instance);
+    REDER_STATIC_FIELD(lookedUp);
     REDER_FIELD(definitions);
     REDER_FIELD_ACCESS(stats, kFieldPrivate);
     REDER_FIELD_ACCESS(changed, kFieldPrivate);

@@ -36,9 +36,12 @@ class StatAchievements final : public RederEngine::ScriptableObject
     // A reach-only threshold counts as reached this close below it.
     static constexpr float kReachTolerance = 0.0001f;
 
+    static constexpr const char* kAssetName = "StatAchievements";
+
     struct Statics
     {
         Ref<StatAchievements> instance;
+        bool lookedUp;
     };
 
     void ctor()
@@ -47,6 +50,8 @@ class StatAchievements final : public RederEngine::ScriptableObject
         definitions = New<StatDefinitionList>();
     }
     void OnEnable() { Register(); }
+    // The registered asset; the first ask with none registered loads the game's asset by name,
+    // whose enable hook registers it.
     static Ref<StatAchievements> get_Instance();
     // System.Exception while another live asset is registered; that one stays.
     void Register();

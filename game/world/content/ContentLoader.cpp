@@ -583,6 +583,7 @@ REDER_CLASS_BEGIN(ContentLoader, "", "ContentLoader")
     REDER_METHOD(PostNotice);
     REDER_METHOD(Register);
     REDER_METHOD(Update);
+    REDER_METHOD(Prepare);
     REDER_METHOD(IsBundleReady);
     REDER_METHOD(GetBundleProgress);
     REDER_METHOD(GetBundleError);

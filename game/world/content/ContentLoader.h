@@ -109,6 +109,11 @@ class ContentLoader final : public RederEngine::MonoBehaviour
                    }),
                    MakeReporter(onProgress), 1.0f);
     }
+    // A load plan's look-ahead: the bundle's load starts now at the priority; nothing waits on it.
+    void Prepare(const Ref<System::String>& name, float priority)
+    {
+        LoadBundle(name, BundleCallback::FromLambda([](Ref<RederEngine::AssetBundle>) {}), priority);
+    }
     // The named asset of a bundle already in the table, loaded at once; false with none when the
     // bundle is not in, still loading or failed.
     template<class T>
@@ -180,4 +185,17 @@ private:
     // A name that cannot be a file name or a URL part, or a server that is not allowed.
     bool RefuseName(const Ref<System::String>& name);
     Ref<DownloadOperation> MakeDownload(const Ref<System::String>& name, bool cached, RederEngine::Hash128 hash);
+};
+
+// ContentLoader::LoadAsset with its bundle and asset names captured: whoever holds it makes the
+// load with only a callback, against the loader of that moment.
+template<class T>
+struct AssetLoadCall
+{
+    Ref<System::String> bundleName;
+    Ref<System::String> assetName;
+    Ref<ContentLoader::ManifestRequest> operator()(const Ref<System::ActionOf<T>>& onLoaded) const
+    {
+        return ContentLoader::get_Instance()->LoadAsset<T>(bundleName, assetName, onLoaded, System::ActionOf<float>::FromLambda([](float) {}));
+    }
 };

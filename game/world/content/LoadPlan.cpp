@@ -51,7 +51,7 @@ void LoadItem::Prepare()
     switch (kind)
     {
         case kLoaderBundle:
-            ContentLoader::get_Instance()->LoadBundle(key, ContentLoader::BundleCallback::FromLambda([](Ref<RederEngine::AssetBundle>) {}), kPreparedPriority);
+            ContentLoader::get_Instance()->Prepare(key, kPreparedPriority);
             break;
         case kSelectorFile: selector->Load(key, ignored, nullptr, kPreparedPriority); break;
         case kHolderFile:

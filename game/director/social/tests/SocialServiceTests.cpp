@@ -145,6 +145,16 @@ TEST_F(SocialServiceTest, OfflineSignInSucceedsBeforeTheCallReturns)
     platform->Authenticate(platform->get_localUser(), Recorder("platform"));
     EXPECT_EQ(s_Calls, (std::vector<std::string>{"user true", "message true ", "platform true"}));
     EXPECT_EQ(offline->get_id()->ToUtf8(), "device");
+    EXPECT_TRUE(offline->get_authenticated());
+
+    // The platform's sign-in goes to the user it is handed.
+    s_Calls.clear();
+    platform->Authenticate(Ref<S::LocalUserInterface>(user.Get()), Recorder("handed"));
+    EXPECT_EQ(s_Calls, (std::vector<std::string>{"authenticate"}));
+
+    // Signed in through the offline back end, the service's later reports start no new sign-in.
+    service->InitWith(SocialService::ChooseBackend(SocialService::kOfflinePlatformSetting));
+    EXPECT_TRUE(service->IsAuthenticated());
 }
 
 TEST_F(SocialServiceTest, LeaderboardNamesCountLevelAndMapFromOne)

@@ -18,6 +18,20 @@ std::vector<int32_t> WalkRing(const Ref<System::Collections::IEnumerator>& walk)
     return seen;
 }
 
+// A managed foreach over the backward enumerable: asks it for its enumerator, reads the boxed
+// Current through the untyped interface.
+std::vector<int32_t> WalkBackwards(const Ref<RingQueueBackwards<int32_t>>& backwards)
+{
+    Ref<RingQueueBackwards<int32_t>> walk = backwards->GetEnumerator();
+    std::vector<int32_t> seen;
+    while (walk->MoveNext())
+    {
+        seen.push_back(walk->get_Current());
+        EXPECT_EQ(Unbox<int32_t>(static_cast<System::Collections::IEnumerator*>(walk.Get())->get_Current()), seen.back());
+    }
+    return seen;
+}
+
 TEST(RingQueueTest, GrowsByMinimumOrFactorAndDequeuesInOrder)
 {
     Ref<RingQueue<int32_t>> queue = New<RingQueue<int32_t>>();
@@ -43,7 +57,7 @@ TEST(RingQueueTest, WrappedQueueWalksBothWaysAndKeepsOrderOnResize)
     EXPECT_EQ(queue->head, 2);
     EXPECT_EQ(queue->tail, 2);
     EXPECT_EQ(WalkRing(queue->GetEnumerator()), (std::vector<int32_t>{3, 4, 5, 6}));
-    EXPECT_EQ(WalkRing(queue->Backwards()), (std::vector<int32_t>{6, 5, 4, 3}));
+    EXPECT_EQ(WalkBackwards(queue->Backwards()), (std::vector<int32_t>{6, 5, 4, 3}));
     EXPECT_EQ(queue->PeekLast(), 6);
 
     queue->SetCapacity(6);
@@ -61,9 +75,28 @@ TEST(RingQueueTest, PeekLastAfterTailWrapsToZeroReadsLastSlot)
     Ref<RingQueue<int32_t>> queue = New<RingQueue<int32_t>>();
     for (int32_t i = 1; i <= 4; ++i)
         queue->Enqueue(i);
+    EXPECT_EQ(WalkBackwards(queue->Backwards()), (std::vector<int32_t>{4, 3, 2, 1})) << "full: head and tail both 0";
     queue->Dequeue();
     EXPECT_EQ(queue->tail, 0);
     EXPECT_EQ(queue->PeekLast(), 4);
+    EXPECT_EQ(WalkBackwards(queue->Backwards()), (std::vector<int32_t>{4, 3, 2}));
+}
+
+TEST(RingQueueTest, TheBackwardEnumerableIsItsOwnFirstEnumeratorThenHandsOutCopies)
+{
+    Ref<RingQueue<int32_t>> queue = New<RingQueue<int32_t>>();
+    Ref<RingQueueBackwards<int32_t>> backwards = queue->Backwards();
+    EXPECT_FALSE(backwards->MoveNext()) << "not asked for an enumerator yet";
+    Ref<RingQueueBackwards<int32_t>> first = backwards->GetEnumerator();
+    EXPECT_EQ(first.Get(), backwards.Get());
+    EXPECT_FALSE(first->MoveNext()) << "an empty queue yields nothing";
+    for (int32_t i = 1; i <= 3; ++i)
+        queue->Enqueue(i);
+    Ref<RingQueueBackwards<int32_t>> second = backwards->GetEnumerator();
+    EXPECT_NE(second.Get(), backwards.Get());
+    EXPECT_EQ(WalkBackwards(backwards), (std::vector<int32_t>{3, 2, 1})) << "walked again from a copy";
+    EXPECT_TRUE(second->MoveNext());
+    EXPECT_THROW(second->Reset(), ThrownException);
 }
 
 TEST(RingQueueTest, ValueEnumeratorMovesOnWithEachCurrentRead)

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
+#include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedException.h"
 #include "game/framework/containers/SlotList.h"
 
@@ -13,7 +14,15 @@ std::vector<std::pair<int32_t, std::string>> SlotPairs(const Ref<StringSlots>& l
     std::vector<std::pair<int32_t, std::string>> pairs;
     Ref<StringSlots::PairIterator> iterator = list->GetEnumerator();
     while (iterator->MoveNext())
+    {
         pairs.emplace_back(iterator->get_Current().key, iterator->get_Current().value->ToUtf8());
+        // The untyped Current, as a managed foreach reads it: the same pair, boxed.
+        Ref<System::Object> boxed = static_cast<System::Collections::IEnumerator*>(iterator.Get())->get_Current();
+        EXPECT_EQ(ManagedObjectClassOf(boxed.Get())->name, "KeyValuePair`2");
+        EXPECT_EQ(Unbox<StringSlots::Pair>(boxed).key, pairs.back().first);
+        EXPECT_EQ(Unbox<StringSlots::Pair>(boxed).value.Get(), iterator->get_Current().value.Get());
+    }
+    static_cast<System::IDisposable*>(iterator.Get())->Dispose();
     auto slots = list->GetSlotEnumerator();
     size_t at = 0;
     while (slots.MoveNext())

@@ -111,7 +111,7 @@ std::map<std::string, std::string>& StoredTexts()
     return GameTests::StoredTexts();
 }
 
-TEST(PrefsStoreTest, ObjectsReadBackOnlyAsTheExpectedClass)
+TEST(PrefsStoreTest, StoredDataThatIsNoEngineObjectGivesTheDefault)
 {
     std::map<std::string, std::string>& texts = StoredTexts();
     Ref<EntryTable> fallback = Cast<EntryTable>(RederEngine::ScriptableObject::CreateInstance(RederEngine::TypeOfClass<EntryTable>()));
@@ -134,6 +134,40 @@ TEST(PrefsStoreTest, ObjectsReadBackOnlyAsTheExpectedClass)
         EXPECT_NE(log[0].find(key), std::string::npos);
     }
     EXPECT_THROW(PrefsStore::DecodeObject(Str("AAAA")), ThrownException);
+}
+
+// What SetObject writes, DecodeObject reads back, lists inside included: the engine's selector
+// hands out no collection surrogate for a plain object, so both sides read the list's own fields.
+TEST(PrefsStoreTest, AStoredObjectDecodesBackWithItsList)
+{
+    Ref<GameTests::StoredScores> stored = New<GameTests::StoredScores>();
+    stored->owner = Str("Mira");
+    stored->scores = New<System::Collections::Generic::List<int32_t>>();
+    stored->scores->Add(3);
+    stored->scores->Add(5);
+    GameTests::TakeLogEntries();
+    EXPECT_EQ(ThrownText([&] { PrefsStore::SetObject(Str("prefs-object-scores"), stored); }), "");
+    const std::vector<std::string> log = GameTests::TakeLogEntries();
+    ASSERT_EQ(log.size(), 2u);
+    EXPECT_NE(log[0].find("GameTests.StoredScores is serialisable"), std::string::npos) << log[0];
+    EXPECT_NE(log[1].find("surrogate selector none"), std::string::npos) << log[1];
+
+    // The reader makes only the classes allowed to come from stored data.
+    ASSERT_TRUE(System::Runtime::Serialization::SerializationBinder::Allow(GameTests::StoredScores::ClassOf()));
+    ASSERT_TRUE(System::Runtime::Serialization::SerializationBinder::Allow(System::Collections::Generic::List<int32_t>::ClassOf()));
+    Ref<System::Object> read;
+    EXPECT_EQ(ThrownText([&] { read = PrefsStore::DecodeObject(RederEngine::PlayerPrefs::GetString(Str("prefs-object-scores"))); }), "");
+    ASSERT_TRUE(Is<GameTests::StoredScores>(read));
+    Ref<GameTests::StoredScores> scores = Cast<GameTests::StoredScores>(read);
+    EXPECT_EQ(scores->owner->ToUtf8(), "Mira");
+    ASSERT_TRUE(scores->scores.Get() != nullptr);
+    ASSERT_EQ(scores->scores->get_Count(), 2);
+    EXPECT_EQ(scores->scores->get_Item(1), 5);
+    System::Runtime::Serialization::SerializationBinder::ResetAllowed();
+
+    // A list stored whole gets the engine's list surrogate.
+    PrefsStore::SetObject(Str("prefs-object-list"), stored->scores);
+    EXPECT_NE(GameTests::TakeLogEntries()[1].find("GenericCollectionSurrogateSelector"), std::string::npos);
 }
 
 TEST(PrefsStoreTest, AnObjectTheFormatterRefusesStoresNothing)

@@ -167,7 +167,7 @@ TEST_F(ZipArchiveTest, StoredAndDeflatedMembersReadBack)
     for (const Ref<ZipEntry>& entry : *archive->get_Entries())
         if (entry->get_Name()->ToUtf8() == "ten.txt")
             ten = entry;
-    Ref<System::IO::Stream> stream = ten->OpenStream();
+    Ref<System::IO::Stream> stream = ten->Open();
     Ref<System::Array<uint8_t>> buffer = System::Array<uint8_t>::New(64);
     EXPECT_EQ(stream->Read(buffer, 0, 64), 10);
     EXPECT_EQ(stream->Read(buffer, 0, 64), 0);
@@ -184,7 +184,7 @@ TEST_F(ZipArchiveTest, StoredAndDeflatedMembersReadBack)
     {
         if (entry->get_Name()->ToUtf8() == "big.bin")
         {
-            EXPECT_EQ(ReadAll(entry->OpenStream(), 1000), big);
+            EXPECT_EQ(ReadAll(entry->Open(), 1000), big);
         }
     }
 }
@@ -204,7 +204,7 @@ TEST_F(ZipArchiveTest, PredicateKeepsMatchingNamesAndUnknownMethodsFailOnOpen)
             continue;
         try
         {
-            entry->OpenStream();
+            entry->Open();
             ADD_FAILURE() << "method 12 opened";
         }
         catch (const ThrownException& thrown)
@@ -244,7 +244,7 @@ TEST_F(ZipArchiveTest, InflatedMembersMustMatchSizeAndCrc)
         Ref<ZipArchive> archive = New<ZipArchive>(Write("s.zip", MakeZip({{"m", data, 8}}, 0, recordedSize)));
         try
         {
-            ReadAll((*archive->get_Entries())[0]->OpenStream());
+            ReadAll((*archive->get_Entries())[0]->Open());
         }
         catch (const ThrownException& thrown)
         {

@@ -1,5 +1,6 @@
 // A language's texts by key and the sequence of the shipped languages.
 #include <gtest/gtest.h>
+#include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedException.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/framework/localisation/LocalisationEntry.h"
@@ -55,7 +56,13 @@ TEST_F(LanguageTableTest, TheLanguagesAreWalkedInListOrderWithRepeatsAndStayEnde
     Ref<LanguageEnumerator> walk = asset->get_LanguageIds()->GetEnumerator();
     std::vector<int32_t> seen;
     while (walk->MoveNext())
-        seen.push_back(Unbox<int32_t>(walk->get_Current()));
+    {
+        seen.push_back(static_cast<int32_t>(walk->get_Current()));
+        // The untyped Current, as a managed foreach reads it: a boxed language, not a number.
+        Ref<System::Object> boxed = static_cast<System::Collections::IEnumerator*>(walk.Get())->get_Current();
+        EXPECT_EQ(ManagedObjectClassOf(boxed.Get())->fullName, "RederEngine.SystemLanguage");
+        EXPECT_EQ(Unbox<RederEngine::SystemLanguage>(boxed), walk->get_Current());
+    }
     EXPECT_EQ(seen, (std::vector<int32_t>{kEnglish, kFrench, kEnglish}));
     EXPECT_FALSE(walk->MoveNext());
     EXPECT_FALSE(walk->MoveNext());

@@ -96,7 +96,7 @@ TEST_F(LocalisationTest, TheInstanceIsLoadedByNameAndTheLanguageIdsEnumerateAgai
     {
         std::vector<int32_t> seen;
         for (Ref<LanguageEnumerator> walk = ids->GetEnumerator(); walk->MoveNext();)
-            seen.push_back(Unbox<int32_t>(walk->get_Current()));
+            seen.push_back(static_cast<int32_t>(walk->get_Current()));
         EXPECT_EQ(seen, (std::vector<int32_t>{10, 34}));
     }
 
@@ -110,7 +110,7 @@ TEST_F(LocalisationTest, TheInstanceIsLoadedByNameAndTheLanguageIdsEnumerateAgai
     Ref<LanguageEnumerator> again = ids->GetEnumerator();
     std::vector<int32_t> seen;
     while (again->MoveNext())
-        seen.push_back(Unbox<int32_t>(again->get_Current()));
+        seen.push_back(static_cast<int32_t>(again->get_Current()));
     EXPECT_EQ(seen, (std::vector<int32_t>{10, 34, 10})) << "a repeated language is yielded once per table";
 }
 } // namespace

@@ -172,23 +172,34 @@ TEST(BackgroundWorkerTest, PostsRunInOrderOnOneThreadAndSurviveFailures)
     ASSERT_EQ(log.size(), 2u);
     EXPECT_EQ(log[1], "exception|worker test failure");
 
-    // No cap on what may wait: every post is kept.
+    // While the worker runs one action nothing is taken: 200 posts may wait, the next is queued
+    // and then refused with the semaphore's error.
     static std::atomic<int> s_Count{0};
+    static std::string s_Refusal;
     s_Count = 0;
     BackgroundWorker::Post(System::Action::FromLambda([] {
-        for (int i = 0; i < 500; ++i)
+        for (int i = 0; i < BackgroundWorker::maxPendingSignals; ++i)
             BackgroundWorker::Post(System::Action::FromLambda([] { ++s_Count; }));
+        try
+        {
+            BackgroundWorker::Post(System::Action::FromLambda([] { ++s_Count; }));
+        }
+        catch (const ThrownException& thrown)
+        {
+            s_Refusal = thrown.As<System::Threading::SemaphoreFullException>() ? "full" : "other";
+        }
     }));
     BackgroundWorker::WaitUntilIdle();
-    EXPECT_EQ(s_Count.load(), 500);
+    EXPECT_EQ(s_Refusal, "full");
+    EXPECT_EQ(s_Count.load(), 201) << "the refused post was queued first";
 
     // Shutting down runs what is queued; a later post starts a new thread.
     BackgroundWorker::Post(System::Action::FromLambda([] { ++s_Count; }));
     BackgroundWorker::Shutdown();
-    EXPECT_EQ(s_Count.load(), 501);
+    EXPECT_EQ(s_Count.load(), 202);
     BackgroundWorker::Post(System::Action::FromLambda([] { ++s_Count; }));
     BackgroundWorker::WaitUntilIdle();
-    EXPECT_EQ(s_Count.load(), 502);
+    EXPECT_EQ(s_Count.load(), 203);
 }
 
 TEST(BackgroundWorkerTest, TheWorkerIsOneComponentThatDrainsWhenDestroyed)

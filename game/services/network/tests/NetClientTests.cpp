@@ -244,7 +244,7 @@ TEST_F(NetClientTest, RequestsRunInOrderAndCarryTheRegisteredIds)
     client->Register(System::ActionOf<uint8_t>::FromLambda([&registered](uint8_t) { registered = true; }));
     Ref<EventRecording> recording = New<EventRecording>();
     recording->Add(New<RecordedEvent>(Str("tap"), EventRecorder::Vector2ToBson(1, 2), 0.5f));
-    client->SendRecord(recording, 1.5);
+    client->Upload(recording, 1.5f);
     client->ListDevices(System::ActionOf<DeviceList>::FromLambda([&devices](Ref<DeviceList> list) { devices = Rooted<DeviceList>(list); }));
     PumpUntil([&] { return devices.Get() != nullptr; });
     ASSERT_EQ(devices.Get()->devices->get_Length(), 1);

@@ -36,7 +36,7 @@ std::string ReadRequest(int32_t op, TelemetryReader& reader)
         text();
         text();
         text();
-        line += " " + std::to_string(reader.Float64());
+        line += " " + std::to_string(reader.Float32());
         line += " bytes:" + std::to_string(reader.Bytes().size());
         break;
     case 3: number(); break;

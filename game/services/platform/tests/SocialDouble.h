@@ -27,14 +27,10 @@ class PendingUser final : public System::Object, public RederEngine::SocialPlatf
     bool authenticated;
 };
 
-// The offline back end whose sign-in goes to its local user.
+// The offline back end over a local user whose sign-in the test answers.
 class PendingBackend final : public OfflineSocialPlatform
 {
     REDER_CLASS(PendingBackend, OfflineSocialPlatform);
-    void Authenticate(Ref<RederEngine::SocialPlatforms::LocalUserInterface> user, Ref<RederEngine::SocialPlatforms::BoolCallback> callback) override
-    {
-        user->Authenticate(callback);
-    }
 };
 
 // The offline back end that keeps each achievement and score report ("ReportProgress ID PERCENT",

@@ -14,6 +14,7 @@
 #include "game/session/progress/StatAchievements.h"
 #include "game/session/interfaces/SocialService.h"
 #include "game/services/platform/tests/SocialDouble.h"
+#include "game/tests/SceneDouble.h"
 
 namespace
 {
@@ -166,6 +167,17 @@ TEST_F(TallyTest, AStatisticWithoutADefinitionStoresAndReportsNothing)
     stats->EndUpdate();
     EXPECT_EQ(Reports(), Strings{});
     EXPECT_EQ(director->GetSharedRecord()->counters->get_Count(), 0);
+}
+
+// The game's asset is found by name the first time the statistics are asked for.
+TEST_F(TallyTest, TheGamesAssetIsLoadedByNameOnce)
+{
+    StaticsOf<StatAchievements>() = {};
+    GameTests::SetResource(StatAchievements::kAssetName, stats);
+    EXPECT_EQ(StatAchievements::get_Instance().Get(), stats.Get());
+    StaticsOf<StatAchievements>().instance = nullptr;
+    EXPECT_EQ(StatAchievements::get_Instance().Get(), nullptr) << "looked up once only";
+    GameTests::SetResource(StatAchievements::kAssetName, nullptr);
 }
 
 TEST_F(TallyTest, ASecondAssetFailsToRegisterAndTheFirstStays)

@@ -147,6 +147,14 @@ TEST_F(ContentLoaderTest, ALoadedBundleHandsOutItsAssetsAtOnceAndOnlyThen)
     EXPECT_EQ(found->get_name()->ToUtf8(), "tree");
     EXPECT_TRUE(loader->TryGetLoaded(Str("forest"), Str("bush"), found)) << "a name the bundle lacks";
     EXPECT_FALSE(found);
+
+    // The captured form loads the same asset through the loader with only the callback.
+    const AssetLoadCall<RederEngine::GameObject> call{Str("forest"), Str("tree")};
+    Rooted<RederEngine::GameObject> again;
+    EXPECT_TRUE(call(System::ActionOf<RederEngine::GameObject>::FromLambda([&again](Ref<RederEngine::GameObject> loaded) { again = Rooted<RederEngine::GameObject>(loaded); })));
+    Frames(2);
+    ASSERT_TRUE(again.Get());
+    EXPECT_EQ(again.Get()->get_name()->ToUtf8(), "tree");
 }
 
 TEST_F(ContentLoaderTest, ABundleWaitsForBothDependencies)

@@ -141,7 +141,7 @@ TEST_F(KindTableTest, RelatesObjectsOnlyOnItsLayerWithALiveTag)
     EXPECT_FALSE(table->RelatesObject(tag, 5, found));
 }
 
-TEST_F(KindTableTest, RootKindsSkipAliasesInSlotOrderAndFreedSlotsAreReused)
+TEST_F(KindTableTest, RootKindsSkipAliasesInSlotOrderAndNewKindsAppend)
 {
     table->GetKind(4)->alias = 1;
     table->RemoveKind(6);
@@ -160,7 +160,7 @@ TEST_F(KindTableTest, RootKindsSkipAliasesInSlotOrderAndFreedSlotsAreReused)
     table->AddKind();
     Ref<RootKindSequence> again = roots->GetEnumerator();
     EXPECT_NE(again.Get(), roots.Get());
-    EXPECT_EQ(walk(again), (std::vector<int32_t>{0, 1, 2, 3, 5})) << "asking again starts over";
+    EXPECT_EQ(walk(again), (std::vector<int32_t>{0, 1, 2, 5, 8})) << "asking again starts over; the new kind is appended";
     EXPECT_EQ(Cast<KindRoot>(first->get_Current()), nullptr);
     EXPECT_EQ(table->TryGetKind(6).Get(), nullptr);
     EXPECT_EQ(table->TryGetKind(99).Get(), nullptr);
@@ -168,7 +168,7 @@ TEST_F(KindTableTest, RootKindsSkipAliasesInSlotOrderAndFreedSlotsAreReused)
     EXPECT_THROW(table->GetKind(6), ThrownException);
     EXPECT_THROW(table->Relates(6, 0), ThrownException);
     EXPECT_THROW(table->Relates(0, 6), ThrownException);
-    EXPECT_EQ(table->AddKind(), 6) << "the lowest free slot";
-    EXPECT_TRUE(table->GetKind(6)->HasName());
+    EXPECT_EQ(table->AddKind(), 9) << "freed slots stay free";
+    EXPECT_TRUE(table->GetKind(9)->HasName());
 }
 } // namespace RopeTests
