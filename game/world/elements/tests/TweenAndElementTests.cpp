@@ -16,6 +16,7 @@
 #include "game/characters/pose/ReshowAfterTwoSteps.h"
 #include "game/characters/pose/BodyTeleporter.h"
 #include "game/characters/pose/PoseMeshRenderer.h"
+#include "game/characters/pose/PoseAnimStatePlayer.h"
 #include "game/characters/core/Character.h"
 #include "game/world/elements/HitAreaElement.h"
 #include "game/world/elements/KillListElement.h"
@@ -146,6 +147,14 @@ TEST_F(TweenAndElementTest, FittedCollidersKeepTheirWorldSizeUnderAScaledParent)
     EXPECT_EQ(part->get_Part().Get(), own.Get()) << "unchanged";
     part->set_AnimationTarget(parent);
     EXPECT_EQ(part->get_AnimationTarget().Get(), nullptr) << "not a pose animator";
+
+    // The player's target read as the pose animator it is.
+    Ref<PoseAnimStatePlayer> player = part->get_gameObject()->AddComponent<PoseAnimStatePlayer>();
+    EXPECT_EQ(player->get_AnimatedTarget().Get(), nullptr);
+    player->set_Target(own);
+    EXPECT_EQ(player->get_AnimatedTarget().Get(), static_cast<IPoseAnimator*>(own.Get()));
+    player->set_Target(part->get_transform());
+    EXPECT_THROW(player->get_AnimatedTarget(), ThrownException) << "an invalid cast";
 }
 
 TEST_F(TweenAndElementTest, HitAreaShowsItsPoseAndFadesOnlyWhileAlive)
