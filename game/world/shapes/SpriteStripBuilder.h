@@ -58,6 +58,8 @@ class SpriteStripBuilder final : public RederEngine::MonoBehaviour
     // A copy of prefab placed for the part; with batching switched on and a mesh batch open, the
     // part's flat sprite joins the batch instead (its colour handle, or null, is returned).
     static Ref<System::Object> Create(Ref<SpriteStripBuilder> prefab, Ref<PlacedItem> part, Ref<RederEngine::Transform> parent);
+    // The prefab's sprite for the batch; null (logged) when its sheet has no such frame or sprite.
+    static Ref<RederEngine::Sprite> BatchedSprite(Ref<SpriteStripBuilder> prefab);
     // length over the frame's world height; 1 without the frame.
     float GetScale();
 

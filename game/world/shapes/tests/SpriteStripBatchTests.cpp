@@ -1,6 +1,7 @@
 // The sprite strip's material variants and its factory on the real engine: placed copies, or
 // flat sprites in the open mesh batch when strip batching is on.
 #include "api/core/GameObject.h"
+#include "engine/core/logging/LogCapture.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/world/shapes/SpriteStripBuilder.h"
 #include "game/world/decoration/BatchEntry.h"
@@ -80,6 +81,20 @@ TEST_F(SpriteStripBatchTest, WithStripBatchingOnAPartJoinsTheOpenBatchAsAFlatSpr
     EXPECT_EQ(prefab->materialSet->Get(prefab->sheet->get_Texture(), 1).Get(), entry->material.Get());
     EXPECT_FLOAT_EQ(0.5f, entry->DepthKey());
 }
+TEST_F(SpriteStripBatchTest, WithStripBatchingOnAPartWithoutItsSpriteIsLoggedAndPlacedAsAStrip)
+{
+    prefab->spriteName = Str("nowhere");
+    StaticsOf<SpriteStripBuilder>().batchStrips = true;
+    MeshBatcher::Begin(true);
+    LogCapture log;
+    Ref<SpriteStripBuilder> copy = As<SpriteStripBuilder>(SpriteStripBuilder::Create(prefab, part, nullptr));
+    StaticsOf<SpriteStripBuilder>().batchStrips = false;
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(0, MeshBatcher::get_Current()->spriteEntries->get_Count());
+    ASSERT_EQ(log.Count(), 1u);
+    EXPECT_NE(log.Messages()[0].find("has no sprite 'nowhere'"), std::string::npos) << log.Messages()[0];
+}
+
 // The sheet is 512 x 256 with the frame's 200 x 100 pixels at its top left: the strip's band must
 // cover u 0 … 200/512 and v 1 - 100/256 … 1, from the frame's bottom edge, or its top when flipped.
 TEST_F(SpriteStripBatchTest, TheStripShowsItsFramesPixelsOfTheSheet)
