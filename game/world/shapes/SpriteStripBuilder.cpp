@@ -188,6 +188,7 @@ REDER_CLASS_BEGIN(StripLayout, "", "StripLayout")
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(SpriteStripBuilder, "", "SpriteStripBuilder")
+    REDER_IMPLEMENTS(IPlaceable);
     REDER_CONSTRUCTOR(void());
     REDER_STATICS();
     REDER_STATIC_FIELD(colours);
@@ -205,7 +206,11 @@ REDER_CLASS_BEGIN(SpriteStripBuilder, "", "SpriteStripBuilder")
     REDER_METHOD(Start);
     REDER_METHOD(SetFlipped);
     REDER_METHOD(get_Color);
-    REDER_METHOD(SetColor);
+    REDER_METHOD_SIGNATURE(SetColor, void(float, float, float, float));
+    REDER_METHOD_SIGNATURE(SetColor, void(RederEngine::Color));
+    REDER_METHOD(Prepare);
+    REDER_METHOD(get_Transform);
+    REDER_METHOD(GetColor);
     REDER_METHOD(OnBecameVisible);
     REDER_METHOD(get_Name);
     REDER_METHOD(ClearMaterial);

@@ -8,6 +8,7 @@
 #include "api/core/math/Color.h"
 #include "engine/scripting/runtime/ManagedList.h"
 #include "game/world/decoration/MaterialSet.h"
+#include "game/world/decoration/Placeable.h"
 #include "game/characters/rig/FrameAtlas.h"
 
 class PlacedItem;
@@ -28,7 +29,8 @@ class StripLayout final : public System::Object
     float vStart;
 };
 
-class SpriteStripBuilder final : public RederEngine::MonoBehaviour
+// A prefab set places a strip prefab through Create, so its parts may join the level's mesh batch.
+class SpriteStripBuilder final : public RederEngine::MonoBehaviour, public IPlaceable
 {
     REDER_CLASS(SpriteStripBuilder, RederEngine::MonoBehaviour);
     struct Statics
@@ -45,6 +47,10 @@ class SpriteStripBuilder final : public RederEngine::MonoBehaviour
     void SetFlipped(bool flip);
     RederEngine::Color get_Color() { return color; }
     void SetColor(float r, float g, float b, float a);
+    void Prepare() override {}
+    Ref<RederEngine::Transform> get_Transform() override { return get_transform(); }
+    RederEngine::Color GetColor() override { return color; }
+    void SetColor(RederEngine::Color colour) override { SetColor(colour.r, colour.g, colour.b, colour.a); }
     void OnBecameVisible();
     Ref<System::String> get_Name();
     void ClearMaterial() { renderer->set_material(nullptr); }
