@@ -2,6 +2,7 @@
 
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "platform/linux/incontrol/InControl.h"
+#include "platform/linux/skeleton/SkeletonKit.h"
 #include "game/framework/containers/ContainerClasses.h"
 #include "game/framework/data/DataClasses.h"
 #include "game/framework/holders/HolderClasses.h"
@@ -143,6 +144,7 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     RegisterTelemetryClasses(assembly);
     RegisterDevClasses(assembly);
     RegisterInControlClasses(assembly);
+    RegisterSkeletonKitClasses(assembly);
     ChoiceDialog::InstallMessageDisplay();
     UIManager::SubscribeHudEvents();
     HeroControls::ShowChoicePrompts();

@@ -25,6 +25,7 @@
 #include "game/sample/StillAnimStatePlayer.h"
 #include "game/sample/GuiProbe.h"
 #include "game/sample/PoseReporter.h"
+#include "game/sample/SkeletonReporter.h"
 #include "game/sample/BankProbe.h"
 #include "game/sample/CutsceneProbe.h"
 #include "game/sample/CanvasCutsceneProbe.h"
@@ -62,6 +63,7 @@ REDER_ASSEMBLY_BEGIN(RegisterGameSampleAssembly)
     REDER_ASSEMBLY_CLASS(ShapeReporter);
     REDER_ASSEMBLY_CLASS(GuiProbe);
     REDER_ASSEMBLY_CLASS(PoseReporter);
+    REDER_ASSEMBLY_CLASS(SkeletonReporter);
     REDER_ASSEMBLY_CLASS(BankProbe);
     REDER_ASSEMBLY_CLASS(CutsceneProbe);
     REDER_ASSEMBLY_CLASS(ProbeReporter);

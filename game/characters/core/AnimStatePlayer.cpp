@@ -4,6 +4,7 @@
 #include "api/core/math/Mathf.h"
 #include "engine/scripting/runtime/ManagedException.h"
 #include "api/core/GameObject.h"
+#include "game/characters/pose/PoseMeshRenderer.h"
 
 using RederEngine::Object;
 
@@ -54,6 +55,13 @@ void AnimStatePlayer::set_Target(Ref<RederEngine::Component> target)
     if (!Object::OperatorBool(target) || !Object::OperatorEquals(target->get_gameObject(), get_gameObject()))
         ThrowNew<System::ArgumentException>(Str("The animation target must be a live component of the player's own object."));
     animTarget = target;
+}
+
+Ref<IPoseAnimator> AnimStatePlayer::get_AnimatedTarget()
+{
+    if (!Object::OperatorBool(animTarget))
+        return nullptr;
+    return Cast<IPoseAnimator>(Ref<System::Object>(animTarget));
 }
 
 void AnimStatePlayer::PlayState(int32_t index, bool force)
@@ -140,6 +148,7 @@ REDER_CLASS_BEGIN(AnimStatePlayer, "", "AnimStatePlayer")
     REDER_METHOD(set_NormalizedTime);
     REDER_METHOD(get_Target);
     REDER_METHOD(set_Target);
+    REDER_METHOD(get_AnimatedTarget);
     REDER_METHOD(Play);
     REDER_METHOD(PlayState);
     REDER_METHOD(GetCurrentState);

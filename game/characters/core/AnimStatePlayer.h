@@ -8,6 +8,7 @@
 
 // One alternative of an animation state: an animation of the target (value), its speed and its
 // cumulative weight.
+class IPoseAnimator;
 class WeightedEntry final : public System::Object
 {
     REDER_CLASS(WeightedEntry, System::Object);
@@ -80,6 +81,8 @@ class AnimStatePlayer : public RederEngine::MonoBehaviour, public IInputReceiver
 
     void ctor() {}
     Ref<RederEngine::Component> get_Target() { return animTarget; }
+    // The same target as the pose animator it is; null for none, an invalid cast for another kind.
+    Ref<IPoseAnimator> get_AnimatedTarget();
     // Only a live component of the player's own object.
     void set_Target(Ref<RederEngine::Component> target);
     void Play(int32_t index) { PlayState(index, false); }

@@ -59,7 +59,3 @@ REDER_CLASS_BEGIN(AnimatedPartBase, "", "AnimatedPartBase")
     REDER_METHOD(get_Part);
     REDER_METHOD(set_Part);
 REDER_CLASS_END()
-
-REDER_CLASS_BEGIN(ISkeletonSlots, "", "ISkeletonSlots")
-    REDER_METHOD(GetSlotAttachmentName);
-REDER_CLASS_END()

@@ -32,11 +32,3 @@ class AnimatedPartBase : public RederEngine::MonoBehaviour
     Ref<RederEngine::Object> animationTarget;
     Ref<RederEngine::Component> part;
 };
-
-// What the skeleton kit's renderer answers about its slots.
-class ISkeletonSlots
-{
-    REDER_INTERFACE(ISkeletonSlots);
-    // The name of the attachment the slot shows; null for none or for no such slot.
-    virtual Ref<System::String> GetSlotAttachmentName(int32_t slotIndex) = 0;
-};

@@ -43,7 +43,6 @@ void RegisterRigClasses(ManagedAssemblyBuilder& assembly)
     REDER_ASSEMBLY_CLASS(AtlasEntry);
     REDER_ASSEMBLY_CLASS(ColliderScaleFit);
     REDER_ASSEMBLY_CLASS(AnimatedPartBase);
-    REDER_ASSEMBLY_CLASS(ISkeletonSlots);
     REDER_ASSEMBLY_CLASS(BoolEvent);
     REDER_ASSEMBLY_CLASS(SlotAttachmentCheck);
     REDER_ASSEMBLY_CLASS(FrameRect);

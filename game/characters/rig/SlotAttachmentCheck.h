@@ -2,6 +2,7 @@
 #pragma once
 #include "api/core/MonoBehaviour.h"
 #include "api/core/RederEvent.h"
+#include "platform/linux/skeleton/SkeletonKit.h"
 
 class BoolEvent final : public RederEngine::Events::RederEvent1<bool>
 {

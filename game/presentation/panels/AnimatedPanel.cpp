@@ -20,8 +20,8 @@ void AnimatedPanel::SetShown(bool shown, bool, uint8_t panelStyle, bool animate,
     style = panelStyle;
     animateOnShow = animate;
     playSounds = sounds;
-    if (Ref<RederEngine::GameObject> skeletonObject = GetSkeleton())
-        skeletonObject->SetActive(shown);
+    if (Ref<Spine::SkeletonAnimation> animation = GetSkeleton(); RederEngine::Object::OperatorBool(animation))
+        animation->get_gameObject()->SetActive(shown);
     set_enabled(shown);
     if (shown && animateOnShow)
         PlayState(0.0f);
@@ -110,6 +110,28 @@ bool AnimatedPanel::SameValue(float a, float b)
     return std::fabs(a - b) < tolerance;
 }
 
+void SkeletonPanel::Open(Ref<System::Action> onDone)
+{
+    Ref<Spine::SkeletonAnimation> animation = GetSkeleton();
+    Ref<Spine::TrackEntry> track = RederEngine::Object::OperatorBool(animation) ? animation->GetCurrent(0) : nullptr;
+    if (track.Get() != nullptr)
+    {
+        animation->Restart();
+        track->set_TimeScale(kOpenSpeed);
+        timers->Add(track->get_AnimationLength() / (animation->timeScale * track->get_TimeScale()), nullptr, onDone);
+    }
+    set_enabled(true);
+}
+
+void SkeletonPanel::SetShownAndTrack(bool shown, bool ignored, uint8_t panelStyle, bool animate, bool sounds)
+{
+    SetShown(shown, ignored, panelStyle, animate, sounds);
+    Ref<Spine::SkeletonAnimation> animation = GetSkeleton();
+    Ref<Spine::TrackEntry> track = RederEngine::Object::OperatorBool(animation) ? animation->GetCurrent(0) : nullptr;
+    if (track.Get() != nullptr)
+        track->set_Time(style != 0 && !sounds ? 1.0f : 0.0f);
+}
+
 REDER_CLASS_BEGIN(GroupSwitch, "", "GroupSwitch")
     REDER_FIELD(items);
 REDER_CLASS_END()
@@ -143,4 +165,12 @@ REDER_CLASS_BEGIN(AnimatedPanel, "", "AnimatedPanel")
     REDER_METHOD(CaptureValues);
     REDER_METHOD(ValuesChanged);
     REDER_METHOD(SameValue);
+REDER_CLASS_END()
+
+REDER_CLASS_BEGIN(SkeletonPanel, "", "SkeletonPanel")
+    REDER_FIELD(linked);
+    REDER_CONSTRUCTOR(void());
+    REDER_METHOD(Open);
+    REDER_METHOD(SetShownAndTrack);
+    REDER_METHOD(get_Linked);
 REDER_CLASS_END()

@@ -7,6 +7,7 @@
 #include "game/session/values/ValueStore.h"
 #include "game/framework/timing/TimerService.h"
 #include "game/session/levels/LevelAddress.h"
+#include "platform/linux/skeleton/SkeletonKit.h"
 
 namespace RederEngine
 {
@@ -27,7 +28,7 @@ class AnimatedPanel : public TouchTargetBase
     static constexpr const char* kStateName = "Show";
 
     void ctor() { stateName = Str(kStateName); }
-    virtual Ref<RederEngine::GameObject> GetSkeleton() { return skeleton; }
+    virtual Ref<Spine::SkeletonAnimation> GetSkeleton() { return skeleton; }
     // The step before `next` in the closing chain; the panel's own closing runs `next` once.
     virtual void OnClosing(Ref<System::Action> next) { next->Invoke(); }
 
@@ -51,7 +52,7 @@ class AnimatedPanel : public TouchTargetBase
 
     Ref<System::Collections::Generic::List<System::Object>> valueSource;
     Ref<RederEngine::Animator> animator;
-    Ref<RederEngine::GameObject> skeleton;
+    Ref<Spine::SkeletonAnimation> skeleton;
     Ref<System::String> stateName;
     bool animateOnShow;
     bool playSounds;
@@ -61,4 +62,20 @@ class AnimatedPanel : public TouchTargetBase
     Ref<System::Action> pendingAction;
     Ref<TimerService> timers;
     bool locked;
+};
+
+// A panel whose look is a live skeleton: it opens by playing the skeleton's first track at half
+// speed and shows on that track's first or last pose.
+class SkeletonPanel final : public AnimatedPanel
+{
+    REDER_CLASS(SkeletonPanel, AnimatedPanel);
+    static constexpr float kOpenSpeed = 0.5f;
+
+    // onDone runs when the track's animation has played through once at the opening speed.
+    void Open(Ref<System::Action> onDone);
+    // SetShown, then the first track at its end for a styled panel without sounds, else at 0.
+    void SetShownAndTrack(bool shown, bool ignored, uint8_t panelStyle, bool animate, bool sounds);
+    Ref<RederEngine::Object> get_Linked() { return linked; }
+
+    Ref<RederEngine::Object> linked;
 };

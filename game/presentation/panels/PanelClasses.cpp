@@ -28,5 +28,6 @@ void RegisterPanelClasses(ManagedAssemblyBuilder& assembly)
     REDER_ASSEMBLY_CLASS(ReviewPrompt);
     REDER_ASSEMBLY_CLASS(GroupSwitch);
     REDER_ASSEMBLY_CLASS(AnimatedPanel);
+    REDER_ASSEMBLY_CLASS(SkeletonPanel);
     REDER_ASSEMBLY_CLASS(VisibilityAnimator);
 }

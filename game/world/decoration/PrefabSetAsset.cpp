@@ -8,6 +8,7 @@
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/world/decoration/MeshBatcher.h"
 #include "game/world/decoration/PlacedSet.h"
+#include "game/world/shapes/SpriteStripBuilder.h"
 
 using RederEngine::Color;
 using RederEngine::Vector2;
@@ -73,6 +74,14 @@ Ref<IPlaceable> PrefabSet::Instantiate(Ref<PlacedItem> item, Ref<RederEngine::Tr
     const int32_t index = item->prefabIndex;
     if (index < PlacedItem::kFirstGeneratorIndex)
     {
+        // A strip prefab places itself, or joins the open mesh batch when strips are batched.
+        if (Ref<SpriteStripBuilder> strip = As<SpriteStripBuilder>(prefabSlots->get_Item(index)); RederEngine::Object::OperatorBool(strip))
+        {
+            Ref<System::Object> made = SpriteStripBuilder::Create(strip, item, parent);
+            if (Ref<SpriteStripBuilder> copy = As<SpriteStripBuilder>(made); copy)
+                copy->set_name(name);
+            return Cast<IPlaceable>(made);
+        }
         Ref<RederEngine::Object> clone = RederEngine::Object::Instantiate(prefabSlots->get_Item(index));
         Ref<IPlaceable> placed = Cast<IPlaceable>(clone);
         Ref<RederEngine::Transform> transform = placed->get_Transform();

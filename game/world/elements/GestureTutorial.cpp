@@ -14,6 +14,7 @@
 #include "game/characters/hero/Hero.h"
 #include "game/characters/states/HoldState.h"
 #include "game/characters/pose/PoseAnimStatePlayer.h"
+#include "game/characters/pose/PoseEventTrack.h"
 #include "game/characters/pose/PoseMeshRenderer.h"
 #include "game/session/config/GameConfig.h"
 #include "game/framework/timing/ActionManager.h"
@@ -43,6 +44,7 @@ void GestureTutorial::StartInLevel(Ref<LevelRuntime> runtime)
             handPoses = As<PoseMeshRenderer>(posed->get_PoseTarget());
         if (Object::OperatorBool(handPoses))
             handPoses->advancedByOwner = true;
+        SubscribeHandEvents();
         ShowHand(false);
         line = hand->AddComponent<RederEngine::LineRenderer>();
         line->set_sharedMaterial(AssetRegistry::get_LineMaterial());
@@ -119,8 +121,22 @@ float GestureTutorial::HandSeconds(int32_t animation, float speed)
     return poses->GetRange(animation)->get_Length() / (static_cast<float>(PoseMeshRenderer::kFrameRate) * speed);
 }
 
+void GestureTutorial::SubscribeHandEvents()
+{
+    Ref<RederEventTrack> track = hand->GetComponent<RederEventTrack>();
+    if (!Object::OperatorBool(track) || !track->events || track->events->get_Length() < kHandEventCount)
+        return;
+    Ref<GestureTutorial> self = this;
+    for (int32_t id = 0; id < kHandEventCount; ++id)
+        if (Ref<RederEngine::Events::RederEvent> keyed = (*track->events)[id]; keyed.Get() != nullptr)
+            keyed->AddCallback(RederEngine::Events::RederAction::FromLambda([self, id] { self->OnHandEvent(id); }));
+    handKeysEvents = true;
+}
+
 void GestureTutorial::KeyHandEvent(int32_t animation, float speed, int32_t id)
 {
+    if (handKeysEvents)
+        return; // the hand's own animation reports it
     const float seconds = HandSeconds(animation, speed);
     if (seconds <= 0.0f)
     {
@@ -501,6 +517,7 @@ REDER_CLASS_BEGIN(GestureTutorial, "", "GestureTutorial")
     REDER_FIELD_ACCESS(hand, kFieldPrivate);
     REDER_FIELD_ACCESS(handPlayer, kFieldPrivate);
     REDER_FIELD_ACCESS(handPoses, kFieldPrivate);
+    REDER_FIELD_ACCESS(handKeysEvents, kFieldPrivate);
     REDER_FIELD_ACCESS(hintTimer, kFieldPrivate);
     REDER_FIELD_ACCESS(level, kFieldPrivate);
     REDER_FIELD_ACCESS(finger, kFieldPrivate);

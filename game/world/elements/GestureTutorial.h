@@ -23,6 +23,7 @@ class LineRenderer;
 class GestureTutorial final : public PointElement, public GestureListener
 {
     REDER_CLASS(GestureTutorial, PointElement);
+    static constexpr int32_t kHandEventCount = 3; // the hand animation's keyed events 0, 1 and 2
     static constexpr int32_t kIdle = 0;
     static constexpr int32_t kWaiting = 1;
     static constexpr int32_t kSucceeded = 2;
@@ -91,6 +92,7 @@ class GestureTutorial final : public PointElement, public GestureListener
     Ref<RederEngine::GameObject> hand;
     Ref<AnimStatePlayer> handPlayer;
     Ref<PoseMeshRenderer> handPoses;
+    bool handKeysEvents;
     float hintTimer;
     Ref<LevelRuntime> level;
     int32_t finger;
@@ -111,7 +113,10 @@ private:
     void PlayHand(int32_t animation, float speed);
     // The seconds the hand takes for an animation at a speed; 0 without a posed hand.
     float HandSeconds(int32_t animation, float speed);
-    // The keyed event once the hand has played the animation (at once without a posed hand).
+    // A hand whose event track has the keyed events 0-2 reports them itself as it animates.
+    void SubscribeHandEvents();
+    // The keyed event once the hand has played the animation (at once without a posed hand);
+    // nothing when the hand reports its events.
     void KeyHandEvent(int32_t animation, float speed, int32_t id);
     // Plays the animations one after another, each at its speed.
     void PlayHandSequence(std::initializer_list<std::pair<int32_t, float>> animations);

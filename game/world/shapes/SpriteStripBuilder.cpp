@@ -1,6 +1,7 @@
 #include "game/world/shapes/SpriteStripBuilder.h"
 
 #include <algorithm>
+#include "api/core/Debug.h"
 #include "api/core/GameObject.h"
 #include "api/core/Mesh.h"
 #include "api/core/Texture.h"
@@ -119,15 +120,24 @@ void SpriteStripBuilder::SetMaterialIndex(int32_t index)
     CachedRenderer()->set_material(materialSet->Get(sheet->get_Texture(), index));
 }
 
+Ref<RederEngine::Sprite> SpriteStripBuilder::BatchedSprite(Ref<SpriteStripBuilder> prefab)
+{
+    Ref<AtlasEntry> found = RederEngine::Object::OperatorBool(prefab->sheet) ? prefab->sheet->GetFrameAndSprite(prefab->spriteName) : nullptr;
+    Ref<RederEngine::Sprite> sprite = found ? found->sprite : nullptr;
+    if (!RederEngine::Object::OperatorBool(sprite) && found && found->frame)
+        sprite = prefab->sheet->CreateSprite(found->frame);
+    if (!RederEngine::Object::OperatorBool(sprite))
+        RederEngine::Debug::LogError(System::String::Format(Str("The strip '{0}' has no sprite '{1}' to batch; it is placed as a strip."),
+                                                            prefab->get_name(), prefab->spriteName));
+    return sprite;
+}
+
 Ref<System::Object> SpriteStripBuilder::Create(Ref<SpriteStripBuilder> prefab, Ref<PlacedItem> part, Ref<RederEngine::Transform> parent)
 {
     Ref<MeshBatcher> batch = MeshBatcher::get_Current();
-    if (batch && StaticsOf<SpriteStripBuilder>().batchStrips)
+    if (Ref<RederEngine::Sprite> sprite = batch && StaticsOf<SpriteStripBuilder>().batchStrips ? BatchedSprite(prefab) : nullptr;
+        RederEngine::Object::OperatorBool(sprite))
     {
-        Ref<AtlasEntry> found = prefab->sheet->GetFrameAndSprite(prefab->spriteName);
-        Ref<RederEngine::Sprite> sprite = found->sprite;
-        if (!RederEngine::Object::OperatorBool(sprite))
-            sprite = prefab->sheet->CreateSprite(found->frame);
         Ref<RederEngine::Material> material = RederEngine::Object::OperatorBool(prefab->materialSet)
                                                   ? prefab->materialSet->Get(sprite->get_texture(), std::max(0, part->variant))
                                                   : prefab->sheet->material;
@@ -178,6 +188,7 @@ REDER_CLASS_BEGIN(StripLayout, "", "StripLayout")
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(SpriteStripBuilder, "", "SpriteStripBuilder")
+    REDER_IMPLEMENTS(IPlaceable);
     REDER_CONSTRUCTOR(void());
     REDER_STATICS();
     REDER_STATIC_FIELD(colours);
@@ -195,7 +206,11 @@ REDER_CLASS_BEGIN(SpriteStripBuilder, "", "SpriteStripBuilder")
     REDER_METHOD(Start);
     REDER_METHOD(SetFlipped);
     REDER_METHOD(get_Color);
-    REDER_METHOD(SetColor);
+    REDER_METHOD_SIGNATURE(SetColor, void(float, float, float, float));
+    REDER_METHOD_SIGNATURE(SetColor, void(RederEngine::Color));
+    REDER_METHOD(Prepare);
+    REDER_METHOD(get_Transform);
+    REDER_METHOD(GetColor);
     REDER_METHOD(OnBecameVisible);
     REDER_METHOD(get_Name);
     REDER_METHOD(ClearMaterial);

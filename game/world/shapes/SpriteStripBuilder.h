@@ -8,6 +8,7 @@
 #include "api/core/math/Color.h"
 #include "engine/scripting/runtime/ManagedList.h"
 #include "game/world/decoration/MaterialSet.h"
+#include "game/world/decoration/Placeable.h"
 #include "game/characters/rig/FrameAtlas.h"
 
 class PlacedItem;
@@ -28,7 +29,8 @@ class StripLayout final : public System::Object
     float vStart;
 };
 
-class SpriteStripBuilder final : public RederEngine::MonoBehaviour
+// A prefab set places a strip prefab through Create, so its parts may join the level's mesh batch.
+class SpriteStripBuilder final : public RederEngine::MonoBehaviour, public IPlaceable
 {
     REDER_CLASS(SpriteStripBuilder, RederEngine::MonoBehaviour);
     struct Statics
@@ -45,6 +47,10 @@ class SpriteStripBuilder final : public RederEngine::MonoBehaviour
     void SetFlipped(bool flip);
     RederEngine::Color get_Color() { return color; }
     void SetColor(float r, float g, float b, float a);
+    void Prepare() override {}
+    Ref<RederEngine::Transform> get_Transform() override { return get_transform(); }
+    RederEngine::Color GetColor() override { return color; }
+    void SetColor(RederEngine::Color colour) override { SetColor(colour.r, colour.g, colour.b, colour.a); }
     void OnBecameVisible();
     Ref<System::String> get_Name();
     void ClearMaterial() { renderer->set_material(nullptr); }
@@ -58,6 +64,8 @@ class SpriteStripBuilder final : public RederEngine::MonoBehaviour
     // A copy of prefab placed for the part; with batching switched on and a mesh batch open, the
     // part's flat sprite joins the batch instead (its colour handle, or null, is returned).
     static Ref<System::Object> Create(Ref<SpriteStripBuilder> prefab, Ref<PlacedItem> part, Ref<RederEngine::Transform> parent);
+    // The prefab's sprite for the batch; null (logged) when its sheet has no such frame or sprite.
+    static Ref<RederEngine::Sprite> BatchedSprite(Ref<SpriteStripBuilder> prefab);
     // length over the frame's world height; 1 without the frame.
     float GetScale();
 

@@ -11,6 +11,7 @@
 #include "game/characters/pose/PosePlayEntry.h"
 #include "game/characters/pose/PoseMeshRenderer.h"
 #include "game/characters/rig/AnimatedPartBase.h"
+#include "platform/linux/skeleton/SkeletonKit.h"
 
 namespace GameplayTests
 {

@@ -8,6 +8,7 @@
 #include "game/world/level/LevelRuntime.h"
 #include "engine/render/renderer/LineRenderer.h"
 #include "game/world/elements/GestureTutorial.h"
+#include "game/characters/pose/PoseEventTrack.h"
 #include "game/characters/pose/PoseAnimStatePlayer.h"
 #include "game/characters/pose/tests/PoseTestAssets.h"
 #include "game/world/touch/StepSequencer.h"
@@ -216,6 +217,25 @@ TEST_F(GestureTutorialTest, APosedHandAnimatesOnTheElementsUnscaledClockWhileThe
     tutorial->PlaceAtPoint(spot);
     EXPECT_EQ(spot->get_position().x, 2.0f);
     EXPECT_EQ(tutorial->get_HandTransform().Get(), tutorial->hand->get_transform().Get());
+}
+
+// A hand whose event track keys the events 0-2 arms the lesson when its animation says so, not
+// on a timer of the element's.
+TEST_F(GestureTutorialTest, AHandWithKeyedEventsArmsTheLessonWhenItsAnimationReportsIt)
+{
+    Ref<GameObject> prefab = New<GameObject>(Str("hand"));
+    Ref<RederEventTrack> track = prefab->AddComponent<RederEventTrack>();
+    track->events = System::Array<RederEngine::Events::RederEvent>::New(3);
+    for (int32_t i = 0; i < 3; ++i)
+        (*track->events)[i] = New<RederEngine::Events::RederEvent>();
+    GameTests::KeepRegistryEntry(AssetRegistry::kHandName, prefab);
+    Ref<GestureTutorial> tutorial = Tutorial(0);
+    Ref<RederEventTrack> handTrack = tutorial->hand->GetComponent<RederEventTrack>();
+    Tick(2.0f);
+    tutorial->Update();
+    EXPECT_FALSE(tutorial->BeginTouch(1, {2.0f, 0.0f, 0.0f})) << "not armed before the hand reports event 1";
+    (*handTrack->events)[1]->Invoke();
+    EXPECT_TRUE(tutorial->BeginTouch(1, {2.0f, 0.0f, 0.0f}));
 }
 
 TEST_F(GestureTutorialTest, TheSwipeLessonDrawsItsLineAndRingsThePointUntilTheFirstWaitIsOver)

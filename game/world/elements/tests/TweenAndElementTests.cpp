@@ -5,13 +5,18 @@
 #include "api/core/YieldInstructions.h"
 #include "api/core/Renderer.h"
 #include "engine/scripting/runtime/ManagedException.h"
+#include "engine/objects/ObjectRegistry.h"
+#include "engine/scripting/ManagedObjectBinding.h"
+#include "engine/scripting/behaviours/TextAsset.h"
 #include "engine/scripting/runtime/ManagedText.h"
+#include "game/presentation/panels/AnimatedPanel.h"
 #include "game/characters/core/tests/CharacterWorld.h"
 #include "game/framework/timing/ActionManager.h"
 #include "game/world/elements/AnimatedHitArea.h"
 #include "game/characters/pose/ReshowAfterTwoSteps.h"
 #include "game/characters/pose/BodyTeleporter.h"
 #include "game/characters/pose/PoseMeshRenderer.h"
+#include "game/characters/pose/PoseAnimStatePlayer.h"
 #include "game/characters/core/Character.h"
 #include "game/world/elements/HitAreaElement.h"
 #include "game/world/elements/KillListElement.h"
@@ -142,6 +147,14 @@ TEST_F(TweenAndElementTest, FittedCollidersKeepTheirWorldSizeUnderAScaledParent)
     EXPECT_EQ(part->get_Part().Get(), own.Get()) << "unchanged";
     part->set_AnimationTarget(parent);
     EXPECT_EQ(part->get_AnimationTarget().Get(), nullptr) << "not a pose animator";
+
+    // The player's target read as the pose animator it is.
+    Ref<PoseAnimStatePlayer> player = part->get_gameObject()->AddComponent<PoseAnimStatePlayer>();
+    EXPECT_EQ(player->get_AnimatedTarget().Get(), nullptr);
+    player->set_Target(own);
+    EXPECT_EQ(player->get_AnimatedTarget().Get(), static_cast<IPoseAnimator*>(own.Get()));
+    player->set_Target(part->get_transform());
+    EXPECT_THROW(player->get_AnimatedTarget(), ThrownException) << "an invalid cast";
 }
 
 TEST_F(TweenAndElementTest, HitAreaShowsItsPoseAndFadesOnlyWhileAlive)
@@ -300,5 +313,86 @@ TEST_F(TweenAndElementTest, SlotCheckReportsAtStartThenOnlyChanges)
     check->Update();
     EXPECT_EQ(*heard, "TFT") << "a slot without attachment is no match";
     delete heard;
+}
+// A live skeleton of one slot whose "close" animation (two seconds) turns its root and shows
+// "shut" from its second second; bounding boxes need no atlas.
+Ref<Spine::SkeletonAnimation> DoorSkeleton()
+{
+    ::TextAsset* text = NewObject<::TextAsset>();
+    text->SetName("door.json");
+    text->SetText(R"({"bones":[{"name":"root"}],"slots":[{"name":"door","bone":"root","attachmentname":"open"}],
+        "skins":{"default":{"door":{"open":{"type":"boundingbox","vertices":[0,0,1,0,1,1]},"shut":{"type":"boundingbox","vertices":[0,0,1,1,0,1]}}}},
+        "animations":{"close":{"slots":{"door":{"attachment":[{"time":0,"name":"open"},{"time":1,"name":"shut"}]}},
+                               "bones":{"root":{"rotate":[{"time":0,"angle":0},{"time":2,"angle":90}]}}}}})");
+    Ref<Spine::SkeletonDataAsset> data = RederEngine::ScriptableObject::CreateInstanceGeneric<Spine::SkeletonDataAsset>();
+    data->skeletonJSON = Cast<RederEngine::TextAsset>(Ref<System::Object>(GetOrCreateManagedObject(text)));
+    Ref<Spine::SkeletonAnimation> skeleton = New<GameObject>(Str("door"))->AddComponent<Spine::SkeletonAnimation>();
+    skeleton->skeletonDataAsset = data;
+    skeleton->AnimationName = Str("close");
+    return skeleton;
+}
+
+// The slot check asks the live skeleton itself what its slot shows as the animation runs.
+TEST_F(TweenAndElementTest, SlotCheckFollowsTheLiveSkeletonsAnimation)
+{
+    Ref<Spine::SkeletonAnimation> skeleton = DoorSkeleton();
+    ASSERT_TRUE(skeleton->Initialize());
+    Ref<SlotAttachmentCheck> check = skeleton->get_gameObject()->AddComponent<SlotAttachmentCheck>();
+    check->skeleton = skeleton;
+    check->slotIndex = 0;
+    check->attachmentName = Str("shut");
+    std::string* heard = new std::string;
+    check->onChanged->AddCallback(RederEngine::Events::RederAction1<bool>::FromLambda([heard](bool v) { *heard += v ? "T" : "F"; }));
+    check->Start();
+    EXPECT_EQ(skeleton->GetSlotAttachmentName(0)->ToUtf8(), "open");
+    EXPECT_EQ(skeleton->GetSlotAttachmentName(1).Get(), nullptr) << "no such slot";
+    skeleton->GetCurrent(0)->set_Time(1.5f);
+    skeleton->Update();
+    check->Update();
+    skeleton->GetCurrent(0)->set_Time(0.25f);
+    skeleton->Update();
+    check->Update();
+    EXPECT_EQ(*heard, "FTF");
+    delete heard;
+}
+
+TEST_F(TweenAndElementTest, SkeletonPanelOpensItsTrackAtHalfSpeedAndShowsItAtItsStartOrEnd)
+{
+    Ref<Spine::SkeletonAnimation> skeleton = DoorSkeleton();
+    ASSERT_TRUE(skeleton->Initialize());
+    skeleton->timeScale = 2;
+    Ref<SkeletonPanel> panel = New<GameObject>(Str("panel"))->AddComponent<SkeletonPanel>();
+    panel->skeleton = skeleton;
+    Ref<Spine::TrackEntry> track = skeleton->GetCurrent(0);
+    ASSERT_NE(track.Get(), nullptr);
+    track->set_Time(1.7f);
+    panel->set_enabled(false);
+    int32_t* done = new int32_t(0);
+    panel->Open(System::Action::FromLambda([done] { ++*done; }));
+    EXPECT_EQ(track->get_Time(), 0.0f) << "restarted";
+    EXPECT_EQ(track->get_TimeScale(), 0.5f);
+    EXPECT_TRUE(panel->get_enabled());
+    // Two seconds of animation at the skeleton's speed 2 and the track's 0.5.
+    panel->timers->Update(1.9f);
+    EXPECT_EQ(*done, 0);
+    panel->timers->Update(0.2f);
+    EXPECT_EQ(*done, 1);
+    delete done;
+
+    const struct
+    {
+        uint8_t style;
+        bool sounds;
+        float time;
+    } cases[] = {{1, false, 1.0f}, {1, true, 0.0f}, {0, false, 0.0f}, {0, true, 0.0f}};
+    for (const auto& c : cases)
+    {
+        track->set_Time(0.5f);
+        panel->SetShownAndTrack(true, false, c.style, false, c.sounds);
+        EXPECT_EQ(track->get_Time(), c.time) << int(c.style) << " " << c.sounds;
+    }
+    EXPECT_TRUE(skeleton->get_gameObject()->get_activeSelf());
+    panel->SetShownAndTrack(false, false, 0, false, false);
+    EXPECT_FALSE(skeleton->get_gameObject()->get_activeSelf()) << "the skeleton hides with the panel";
 }
 } // namespace CharacterTests

@@ -1,10 +1,12 @@
 // The sprite strip's material variants and its factory on the real engine: placed copies, or
 // flat sprites in the open mesh batch when strip batching is on.
 #include "api/core/GameObject.h"
+#include "engine/core/logging/LogCapture.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/world/shapes/SpriteStripBuilder.h"
 #include "game/world/decoration/BatchEntry.h"
 #include "game/world/decoration/MeshBatcher.h"
+#include "game/world/decoration/PrefabSetAsset.h"
 #include "game/characters/pose/PlacedItem.h"
 #include "game/world/shapes/tests/ShapeWorld.h"
 
@@ -80,6 +82,42 @@ TEST_F(SpriteStripBatchTest, WithStripBatchingOnAPartJoinsTheOpenBatchAsAFlatSpr
     EXPECT_EQ(prefab->materialSet->Get(prefab->sheet->get_Texture(), 1).Get(), entry->material.Get());
     EXPECT_FLOAT_EQ(0.5f, entry->DepthKey());
 }
+TEST_F(SpriteStripBatchTest, WithStripBatchingOnAPartWithoutItsSpriteIsLoggedAndPlacedAsAStrip)
+{
+    prefab->spriteName = Str("nowhere");
+    StaticsOf<SpriteStripBuilder>().batchStrips = true;
+    MeshBatcher::Begin(true);
+    LogCapture log;
+    Ref<SpriteStripBuilder> copy = As<SpriteStripBuilder>(SpriteStripBuilder::Create(prefab, part, nullptr));
+    StaticsOf<SpriteStripBuilder>().batchStrips = false;
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(0, MeshBatcher::get_Current()->spriteEntries->get_Count());
+    ASSERT_EQ(log.Count(), 1u);
+    EXPECT_NE(log.Messages()[0].find("has no sprite 'nowhere'"), std::string::npos) << log.Messages()[0];
+}
+
+// A prefab set's strip slot goes through the strip's own factory: a named copy, or with strip
+// batching on a flat sprite in the level's open batch.
+TEST_F(SpriteStripBatchTest, APrefabSetPlacesItsStripSlotThroughTheStripsFactory)
+{
+    Ref<PrefabSet> set = New<PrefabSet>();
+    set->prefabSlots->Add(prefab);
+    part->prefabIndex = 0;
+    Ref<RederEngine::Transform> parent = New<GameObject>(Str("level"))->get_transform();
+    MeshBatcher::Begin(true);
+    Ref<SpriteStripBuilder> copy = As<SpriteStripBuilder>(set->Instantiate(part, parent, Str("strip 0")));
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(copy->get_name()->ToUtf8(), "strip 0");
+    EXPECT_EQ(copy->get_transform()->get_parent().Get(), parent.Get());
+    EXPECT_EQ(copy->get_MaterialIndex(), 1) << "the part's variant";
+
+    StaticsOf<SpriteStripBuilder>().batchStrips = true;
+    Ref<IPlaceable> batched = set->Instantiate(part, parent, Str("strip 1"));
+    StaticsOf<SpriteStripBuilder>().batchStrips = false;
+    EXPECT_TRUE(As<BatchColorRange>(batched));
+    EXPECT_EQ(1, MeshBatcher::get_Current()->spriteEntries->get_Count());
+}
+
 // The sheet is 512 x 256 with the frame's 200 x 100 pixels at its top left: the strip's band must
 // cover u 0 … 200/512 and v 1 - 100/256 … 1, from the frame's bottom edge, or its top when flipped.
 TEST_F(SpriteStripBatchTest, TheStripShowsItsFramesPixelsOfTheSheet)

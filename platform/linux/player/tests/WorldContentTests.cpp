@@ -1,6 +1,7 @@
 // The sample world's content that the game asks for on every level: the hero's throw gear slots
-// and timed effect groups, and the UI manager's item selection screen in the asset registry; and
-// the map's backdrop at its picture's proportions.
+// and timed effect groups, the UI manager's item selection screen in the asset registry and the
+// first level's signpost skeleton with its atlas; and the map's backdrop at its picture's
+// proportions.
 #include <regex>
 #include <string>
 #include "platform/linux/player/tests/WorldPlay.h"
@@ -15,14 +16,16 @@ class WorldContentTest : public WorldPlayTest
 };
 
 // Up to the second map: the first level equips the record's gear, ends the hero's protection at
-// its finish and makes the item selection screen, none of them short of content.
+// its finish and makes the item selection screen, and its signpost reads its skeleton through its
+// atlas, none of them short of content.
 TEST_F(WorldContentTest, TheFirstLevelFindsTheGearGroupsAndScreensItAsksFor)
 {
     const ProcessResult played = Play("content", kUntilQuit, {}, CutInput("# Map 1", 60));
     ASSERT_EQ(played.exitCode, 0) << played.err;
     ASSERT_NE(played.out.find(" results 0 "), std::string::npos) << "the hero finishes the first level\n" << played.out;
     const std::string all = played.out + played.err;
-    for (const char* missing : {"Hero: no throw gear", "TimedEnableGroups: no group", "the asset registry has no prefab with"})
+    for (const char* missing : {"Hero: no throw gear", "TimedEnableGroups: no group", "the asset registry has no prefab with", "for skeleton data asset",
+                                "for atlas asset", "Region not found in atlas", "Animation not found"})
         EXPECT_EQ(all.find(missing), std::string::npos) << missing << "\n" << all;
 }
 // The map's sky is the art's far parallax picture (the sprite is the whole picture), scaled alike
