@@ -15,10 +15,45 @@
 #include "game/presentation/worldmap/MapDialog.h"
 #include "game/presentation/worldmap/Hud.h"
 #include "game/session/interfaces/GameInput.h"
+#include "game/session/context/AssetRegistry.h"
 
 Ref<MapScreenHost> MapScreenHost::Create()
 {
-    return New<RederEngine::GameObject>(Str(kObjectName))->AddComponent<MapScreenHost>();
+    Ref<MapScreenHost> host = New<RederEngine::GameObject>(Str(kObjectName))->AddComponent<MapScreenHost>();
+    host->PlaceBook();
+    return host;
+}
+
+void MapScreenHost::PlaceBook()
+{
+    Ref<RederEngine::GameObject> prefab = AssetRegistry::GetNamedAs<RederEngine::GameObject>(kBookPrefabName);
+    if (!RederEngine::Object::OperatorBool(prefab))
+        return;
+    Ref<RederEngine::GameObject> made = Cast<RederEngine::GameObject>(RederEngine::Object::Instantiate(prefab));
+    made->get_transform()->SetParent(get_transform(), false);
+    book = made->GetComponent<LevelBook>();
+    if (!RederEngine::Object::OperatorBool(book))
+    {
+        RederEngine::Debug::LogError(Str("The level book prefab holds no book."));
+        RederEngine::Object::Destroy(made);
+        book = nullptr;
+        return;
+    }
+    // Closed until the map screen opens it.
+    made->SetActive(false);
+}
+
+void MapScreenHost::Awake()
+{
+    input = New<GameInput>();
+}
+
+void MapScreenHost::Update()
+{
+    if (!input || !RederEngine::Object::OperatorBool(map) || !map->get_gameObject()->get_activeSelf())
+        return;
+    if (input->LayerLeftTriggerPressed() && RederEngine::Object::OperatorBool(book) && book->state == LevelBook::kClosed)
+        SetBookOpen(true);
 }
 
 void MapScreenHost::PointAt(const Ref<LevelAddress>& at, int32_t flag)
@@ -195,7 +230,10 @@ REDER_CLASS_BEGIN(MapScreenHost, "", "MapScreenHost")
     REDER_FIELD(address);
     REDER_FIELD(reviewAllowed);
     REDER_FIELD(book);
+    REDER_FIELD(input);
     REDER_METHOD(Create);
+    REDER_METHOD(Awake);
+    REDER_METHOD(Update);
     REDER_METHOD(PointAt);
     REDER_METHOD(SetShown);
     REDER_METHOD(Configure);

@@ -21,6 +21,9 @@
 #include "game/presentation/worldmap/tests/MapTestWorld.h"
 #include "game/tests/GameTestSupport.h"
 #include "game/tests/SceneDouble.h"
+#include "game/services/input/tests/InputDouble.h"
+#include "packages/ui-toolkit/core/Image.h"
+#include "packages/ui-toolkit/core/Text.h"
 #include "platform/linux/storekit/StoreKit.h"
 #include "game/characters/pose/PoseRendererLink.h"
 #include "game/presentation/worldmap/MapLevelMarker.h"
@@ -301,6 +304,55 @@ TEST_F(MapHostTest, TheHostOwnsItsBookWhoseMapEventsStartTheLevelOverTheWorldsSe
     Ref<MapScreenHost> bare = MapScreenHost::Create();
     bare->SetBookOpen(true);
     EXPECT_FALSE(bare->book) << "no book, nothing to open";
+}
+
+// The map screen as the menu makes it holds the content's book, closed; while the map shows, the
+// left trigger opens it animated, and the book's back press has the screen close it.
+TEST_F(MapHostTest, AMadeMapScreenHoldsTheContentsBookWhichTheLeftTriggerOpensOverTheShownMap)
+{
+    Ref<RederEngine::GameObject> bookPrefab = New<RederEngine::GameObject>(Str("LevelBook"));
+    Ref<LevelBook> prefabBook = bookPrefab->AddComponent<LevelBook>();
+    prefabBook->pageViews = System::Array<UiPageView>::New(2);
+    for (int32_t page = 0; page < 2; ++page)
+    {
+        Ref<UiPageView> view = New<RederEngine::GameObject>(Str("page"))->AddComponent<UiPageView>();
+        view->images = System::Array<RederEngine::UI::Image>::New(1);
+        view->labels = System::Array<RederEngine::UI::Text>::New(1);
+        Ref<RederEngine::GameObject> slot = New<RederEngine::GameObject>(Str("slot"));
+        (*view->images)[0] = slot->AddComponent<RederEngine::UI::Image>();
+        (*view->labels)[0] = slot->AddComponent<RederEngine::UI::Text>();
+        (*prefabBook->pageViews)[page] = view;
+    }
+    GameTests::SetResource(MapScreenHost::kBookPrefabName, bookPrefab);
+    AssetRegistry::ClearCache();
+    GameTests::ResetInput();
+
+    Ref<MapScreenHost> made = MapScreenHost::Create()->Configure(world.At(0, 0), false);
+    Ref<LevelBook> book = made->book;
+    ASSERT_TRUE(book);
+    EXPECT_NE(book.Get(), prefabBook.Get()) << "a copy of the content's book";
+    EXPECT_EQ(book->get_transform()->get_parent().Get(), made->get_transform().Get());
+    EXPECT_FALSE(book->get_gameObject()->get_activeSelf()) << "closed until opened";
+
+    GameTests::Input().buttonsDown = {"LeftTrigger"};
+    made->Update();
+    EXPECT_EQ(book->state, LevelBook::kClosed) << "no map shown, nothing opens";
+
+    made->SetShown(true);
+    made->Update();
+    EXPECT_TRUE(book->get_IsOpen()) << "animated, without a clip to play: open at once";
+    EXPECT_TRUE(book->get_gameObject()->get_activeSelf());
+    EXPECT_EQ(book->worldCover.Get(), world.database->GetWorld(0)->coverName.Get()) << "the screen owns the book";
+    GameTests::Input().buttonsDown.clear();
+    book->closeRequested->Invoke();
+    EXPECT_EQ(book->state, LevelBook::kClosed) << "no close clip: closed at once";
+    EXPECT_FALSE(book->get_gameObject()->get_activeSelf());
+
+    GameTests::SetResource(MapScreenHost::kBookPrefabName, New<RederEngine::GameObject>(Str("NotABook")));
+    AssetRegistry::ClearCache();
+    EXPECT_FALSE(MapScreenHost::Create()->book) << "a prefab without a book places none";
+    GameTests::SetResource(MapScreenHost::kBookPrefabName, nullptr);
+    AssetRegistry::ClearCache();
 }
 
 TEST_F(MapHostTest, TheOwnedBookUnlocksFromTheLevelRecordsAndNoticesAFailedOpen)
