@@ -2,9 +2,12 @@
 
 #include "api/core/Debug.h"
 #include "api/core/GameObject.h"
+#include "api/core/Transform.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/world/content/ContentLoader.h"
 #include "game/session/config/GameConfig.h"
+#include "game/session/config/LoadPlan.h"
+#include "game/presentation/market/DownloadProgressIndicator.h"
 #include "game/presentation/screens/ScreenTransition.h"
 #include "game/presentation/screens/LevelBook.h"
 #include "game/presentation/screens/LevelBookPageView.h"
@@ -16,6 +19,20 @@
 #include "game/presentation/worldmap/Hud.h"
 #include "game/session/interfaces/GameInput.h"
 #include "game/session/context/AssetRegistry.h"
+
+namespace
+{
+// The first download panel at or under the transform, active or not.
+Ref<DownloadProgressIndicator> FindDownloadPanel(const Ref<RederEngine::Transform>& at)
+{
+    if (Ref<DownloadProgressIndicator> panel = at->get_gameObject()->GetComponent<DownloadProgressIndicator>(); RederEngine::Object::OperatorBool(panel))
+        return panel;
+    for (int32_t i = 0; i < at->get_childCount(); ++i)
+        if (Ref<DownloadProgressIndicator> panel = FindDownloadPanel(at->GetChild(i)))
+            return panel;
+    return nullptr;
+}
+} // namespace
 
 Ref<MapScreenHost> MapScreenHost::Create()
 {
@@ -67,6 +84,7 @@ void MapScreenHost::SetShown(bool shown)
     const bool open = RederEngine::Object::OperatorBool(map);
     if (!shown)
     {
+        ShowDownload(false);
         if (RederEngine::Object::OperatorBool(book) && book->get_IsOpen())
             book->Show(false, false);
         // The level panel hangs under the camera, not the map: hidden, it no longer takes touches,
@@ -84,9 +102,30 @@ void MapScreenHost::SetShown(bool shown)
         map->get_gameObject()->SetActive(true);
         map->Open(LevelDatabase::get_Instance(), address);
         RelayLevelStart();
+    }
+    else
+        SetMapOpen(true);
+    ShowDownload(true);
+}
+
+void MapScreenHost::ShowDownload(bool shown)
+{
+    if (!RederEngine::Object::OperatorBool(map))
+        return;
+    Ref<DownloadProgressIndicator> panel = FindDownloadPanel(map->get_transform());
+    if (!RederEngine::Object::OperatorBool(panel))
+        return;
+    if (!shown)
+    {
+        panel->StopChecking();
         return;
     }
-    SetMapOpen(true);
+    Ref<GameConfig> config = StaticsOf<GameConfig>().instance;
+    Ref<LoadPlan> download = config ? config->contentDownload : nullptr;
+    if (!download)
+        return;
+    download->Begin();
+    panel->Show();
 }
 
 Ref<MapScreenHost> MapScreenHost::Configure(const Ref<LevelAddress>& at, bool allowReview)

@@ -67,6 +67,9 @@ class MapScreenHost final : public ScreenBehaviour
 
 private:
     void PlaceBook();
+    // The configuration's content download runs while the map shows, and the map's download panel
+    // (when it has one) shows its progress; hidden, the panel stops checking the connection.
+    void ShowDownload(bool shown);
     // The level the map starts is the host's chosen level.
     void RelayLevelStart();
     // Finds the book and becomes its owner; false without one.

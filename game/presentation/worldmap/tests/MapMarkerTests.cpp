@@ -11,6 +11,9 @@
 #include "game/session/context/AssetRegistry.h"
 #include "game/world/content/ContentLoader.h"
 #include "game/session/config/GameConfig.h"
+#include "game/session/config/LoadPlan.h"
+#include "game/presentation/market/DownloadProgressIndicator.h"
+#include "game/services/assets/tests/ContentDoubles.h"
 #include "game/presentation/worldmap/MapScreenHost.h"
 #include "game/presentation/screens/ScreenTransition.h"
 #include "game/presentation/screens/LevelBook.h"
@@ -106,6 +109,31 @@ TEST(MapLevelMarker, ABitmaskStatisticActivatesTheSubObjectsOfItsSetBits)
         EXPECT_EQ(marker->IsSubObjectActive(i), i == 0 || i == 2) << i;
     EXPECT_FALSE(marker->firstIconLit);
     EXPECT_EQ((*marker->icons)[0]->shownVariant, 2) << "icon 0 still shows its variant";
+}
+
+// Icon 0's lit element shows only while the icon is lit: off beside a mask statistic, on otherwise.
+TEST(MapLevelMarker, TheFirstIconsLitElementFollowsTheKindOfTheSecondStatistic)
+{
+    MapTestWorld world({1});
+    world.Begin(0, 0, false);
+    Ref<MapLevelMarker> marker = world.Slot(0, 0)->marker;
+    Ref<PoseMeshRenderer> pose = New<RederEngine::GameObject>(Str("Pose"))->AddComponent<PoseMeshRenderer>();
+    pose->forceVisible = true;
+    pose->SetAsset(PoseTestAssets::MakeAsset({{"glow", -1, std::vector<float>(4, 0.0f), 0.0f, 0.0f}}, {{0, 3}}));
+    pose->OnEnable();
+    Ref<PoseElementRef> lit = New<PoseElementRef>();
+    lit->renderer = pose;
+    lit->entry = New<PoseElementName>();
+    lit->entry->elementName = Str("glow");
+    (*marker->icons)[0]->litElement = lit;
+    world.SetStatistic(0, 0, 1, 5.0f);
+    for (const int32_t kind : {MapLevelMarker::kBitmaskKind, 0})
+    {
+        (*world.map->markerStatistics->entries)[1]->kind = kind;
+        marker->LoadStatistics(world.values, world.At(0, 0));
+        ASSERT_TRUE(lit->get_State());
+        EXPECT_EQ(lit->get_State()->visible, kind != MapLevelMarker::kBitmaskKind) << kind;
+    }
 }
 
 // A marker whose pose has an open range of 10 frames (0) and a full one of 20 (1), with its loop (2).
@@ -379,6 +407,38 @@ TEST_F(MapHostTest, TheOwnedBookUnlocksFromTheLevelRecordsAndNoticesAFailedOpen)
     EXPECT_EQ(notice->buttons->get_Length(), 1);
     MessageDialog::Press(0);
     EXPECT_FALSE(MessageDialog::Current());
+}
+
+// The configuration's content download runs while the map shows, and the map's download panel
+// shows its progress; hidden, the panel stops checking the connection. Without a download the
+// panel is left alone.
+TEST_F(MapHostTest, ShowingTheMapBeginsTheContentDownloadAndShowsItsPanel)
+{
+    // The download's progress reads the real-time clock of the content doubles.
+    GameTests::ContentDouble::Install();
+    Ref<RederEngine::GameObject> panelObject = New<RederEngine::GameObject>(Str("DownloadPanel"));
+    panelObject->get_transform()->SetParent(prefab->get_transform(), false);
+    panelObject->AddComponent<DownloadProgressIndicator>();
+    panelObject->SetActive(false);
+    StaticsOf<GameConfig>().instance = GameConfig::Create();
+    host->SetShown(true);
+    ASSERT_TRUE(host->map);
+    Ref<DownloadProgressIndicator> panel;
+    for (int32_t i = 0; i < host->map->get_transform()->get_childCount() && !panel; ++i)
+        panel = host->map->get_transform()->GetChild(i)->get_gameObject()->GetComponent<DownloadProgressIndicator>();
+    ASSERT_TRUE(panel);
+    EXPECT_FALSE(panel->get_IsChecking()) << "no download: not shown";
+    host->SetShown(false);
+
+    Ref<LoadPlan> download = Cast<LoadPlan>(RederEngine::ScriptableObject::CreateInstance(RederEngine::TypeOfClass<LoadPlan>()));
+    GameConfig::get_Instance()->contentDownload = download;
+    host->SetShown(true);
+    EXPECT_TRUE(download->started) << "the download runs";
+    EXPECT_TRUE(panel->get_gameObject()->get_activeSelf());
+    EXPECT_TRUE(panel->get_IsChecking());
+    host->SetShown(false);
+    EXPECT_FALSE(panel->get_IsChecking());
+    StaticsOf<GameConfig>() = {};
 }
 
 TEST_F(MapHostTest, TheRatingPromptIsAskedOnlyWhenAllowedAtAListedLevel)
