@@ -1,6 +1,7 @@
 #include "game/presentation/screens/PosedSpritePopup.h"
 
 #include "engine/scripting/runtime/ClassRegistration.h"
+#include "api/core/ScriptAttributes.h"
 
 #include "api/core/Debug.h"
 #include "api/core/GameObject.h"
@@ -74,12 +75,15 @@ bool PoseAttachmentSet::Attachment(int32_t index, RederEngine::Matrix4x4& matrix
     return true;
 }
 
-Ref<RederEngine::Sprite> SpriteCatalogue::GetSprite(int32_t kindFlag, Ref<System::String> key)
+Ref<SpriteCatalogueEntry> SpriteCatalogue::Lookup(int32_t kindFlag, Ref<System::String> key)
 {
-    for (int32_t i = 0; kinds.Get() != nullptr && keys.Get() != nullptr && sprites.Get() != nullptr && i < kinds->get_Length(); ++i)
-        if ((*kinds)[i] == kindFlag && i < keys->get_Length() && i < sprites->get_Length() && System::String::Equals((*keys)[i], key))
-            return (*sprites)[i];
-    RederEngine::Debug::LogError(System::String::Format(Str("SpriteCatalogue: no sprite for kind {0}, key {1}"), Box(kindFlag), key));
+    for (int32_t i = 0; entries.Get() != nullptr && i < entries->get_Length(); ++i)
+    {
+        Ref<SpriteCatalogueEntry> entry = (*entries)[i];
+        if (entry.Get() != nullptr && entry->kind == kindFlag && System::String::Equals(entry->key, key))
+            return entry;
+    }
+    RederEngine::Debug::LogError(System::String::Format(Str("SpriteCatalogue: no entry for kind {0}, key {1}"), Box(kindFlag), key));
     return nullptr;
 }
 
@@ -104,7 +108,8 @@ void PosedSpritePopup::Show(Ref<RederEngine::Component> parent, int32_t kindFlag
     root->SetParent(parent->get_transform(), false);
     onClosed = closed;
     Ref<SpriteCatalogue> catalogue = SpriteCatalogue::Instance();
-    Ref<RederEngine::Sprite> sprite = RederEngine::Object::OperatorBool(catalogue) ? catalogue->GetSprite(kindFlag, key) : nullptr;
+    Ref<SpriteCatalogueEntry> entry = RederEngine::Object::OperatorBool(catalogue) ? catalogue->Lookup(kindFlag, key) : nullptr;
+    Ref<RederEngine::Sprite> sprite = entry.Get() != nullptr ? entry->sprite : nullptr;
     spriteRenderer->set_sprite(sprite);
     if (RederEngine::Object::OperatorBool(sprite))
         BuildSpriteMesh(sprite);
@@ -246,14 +251,20 @@ Ref<System::Array<int32_t>> PosedSpritePopup::ToIndices(Ref<System::Array<uint16
     return wide;
 }
 
+REDER_CLASS_BEGIN(SpriteCatalogueEntry, "", "SpriteCatalogueEntry")
+    d.Flags(kTypeAttributeSerializable);
+    REDER_FIELD(sprite);
+    REDER_FIELD(kind);
+    REDER_FIELD(key);
+    REDER_CONSTRUCTOR(void());
+REDER_CLASS_END()
+
 REDER_CLASS_BEGIN(SpriteCatalogue, "", "SpriteCatalogue")
     REDER_STATICS();
     REDER_STATIC_FIELD(instance);
-    REDER_FIELD(kinds);
-    REDER_FIELD(keys);
-    REDER_FIELD(sprites);
+    REDER_FIELD(entries);
     REDER_METHOD(Instance);
-    REDER_METHOD(GetSprite);
+    REDER_METHOD(Lookup);
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(PoseAttachmentSet, "", "PoseAttachmentSet")

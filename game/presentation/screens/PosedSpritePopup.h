@@ -21,7 +21,16 @@ class EffectPart;
 class GameInput;
 class WaitAction;
 
-// The game's sprite catalogue, one shared asset the content supplies: sprites by (kind flag, key).
+// One sprite of the catalogue with the kind flag and key it is found by.
+class SpriteCatalogueEntry final : public System::Object
+{
+    REDER_CLASS(SpriteCatalogueEntry, System::Object);
+    Ref<RederEngine::Sprite> sprite;
+    int32_t kind;
+    Ref<System::String> key;
+};
+
+// The game's sprite catalogue, one shared asset the content supplies: entries by (kind flag, key).
 class SpriteCatalogue final : public RederEngine::ScriptableObject
 {
     REDER_CLASS(SpriteCatalogue, RederEngine::ScriptableObject);
@@ -32,12 +41,10 @@ class SpriteCatalogue final : public RederEngine::ScriptableObject
     };
     // Loaded by name on first use and kept; null (logged) while the content has none.
     static Ref<SpriteCatalogue> Instance();
-    // Null (logged) for an entry the catalogue lacks.
-    Ref<RederEngine::Sprite> GetSprite(int32_t kindFlag, Ref<System::String> key);
+    // The first entry of that kind flag and key; null (logged) when the catalogue lacks one.
+    Ref<SpriteCatalogueEntry> Lookup(int32_t kindFlag, Ref<System::String> key);
 
-    Ref<System::Array<int32_t>> kinds;
-    Ref<System::Array<System::String>> keys;
-    Ref<System::Array<RederEngine::Sprite>> sprites;
+    Ref<System::Array<SpriteCatalogueEntry>> entries;
 };
 
 // Attachment points on a pose: named elements of a pose mesh renderer, whose matrices, in the

@@ -48,6 +48,7 @@ void RegisterScreenClasses(ManagedAssemblyBuilder& assembly)
     REDER_ASSEMBLY_CLASS(MeshPageView);
     REDER_ASSEMBLY_CLASS(LevelBookDrag);
     REDER_ASSEMBLY_CLASS(LevelBook);
+    REDER_ASSEMBLY_CLASS(SpriteCatalogueEntry);
     REDER_ASSEMBLY_CLASS(SpriteCatalogue);
     REDER_ASSEMBLY_CLASS(PoseAttachmentSet);
     REDER_ASSEMBLY_CLASS(PosedSpritePopup);

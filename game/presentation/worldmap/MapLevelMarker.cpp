@@ -197,6 +197,17 @@ void MapLevelMarker::SetSpriteMesh(const Ref<RederEngine::Sprite>& sprite, const
     spriteMesh->set_triangles(triangles);
 }
 
+void MapLevelMarker::SetFirstIconLit(bool lit)
+{
+    firstIconLit = lit;
+    Ref<PoseElementRef> element = (*icons)[0]->litElement;
+    if (!element)
+        return;
+    element->Resolve();
+    if (element->entry && element->entry->state)
+        element->get_State()->set_Visible(lit);
+}
+
 float MapLevelMarker::LoadStatistics(const Ref<ValueStore>& store, const Ref<LevelAddress>& address)
 {
     StoreStatistics(store, address);
@@ -320,6 +331,7 @@ REDER_CLASS_BEGIN(MarkerIcon, "", "MarkerIcon")
     REDER_FIELD(group);
     REDER_FIELD(packedState);
     REDER_FIELD(shownVariant);
+    REDER_FIELD(litElement);
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(MarkerBase, "", "MarkerBase")

@@ -30,6 +30,9 @@ class MarkerIcon final : public System::Object
     Ref<PoseElementGroup> group;
     int32_t packedState;
     int32_t shownVariant;
+    // The pose element that lights the icon, shown exactly while it is lit; none when the icon's
+    // look has no lit state.
+    Ref<PoseElementRef> litElement;
 };
 
 class MarkerBase : public TouchTarget
@@ -97,7 +100,8 @@ class MapLevelMarker final : public MarkerBase
     float ShowStatistic(int32_t index, const Ref<ValueStore>& store, const Ref<LevelAddress>& address);
     void SetState(bool isOpen, int32_t shownCount, bool isCompleted, bool isNewlyOpened, bool isJustCompleted) override;
     void PlayCompletion(Ref<System::Action> callback) override;
-    void SetFirstIconLit(bool lit) { firstIconLit = lit; }
+    // Icon 0 keeps its variant either way; only its lit element follows.
+    void SetFirstIconLit(bool lit);
     void PlayEffect();
     void SetFullIndicator(bool visible);
 

@@ -2,9 +2,12 @@
 
 #include "api/core/Debug.h"
 #include "api/core/GameObject.h"
+#include "api/core/Transform.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/world/content/ContentLoader.h"
 #include "game/session/config/GameConfig.h"
+#include "game/session/config/LoadPlan.h"
+#include "game/presentation/market/DownloadProgressIndicator.h"
 #include "game/presentation/screens/ScreenTransition.h"
 #include "game/presentation/screens/LevelBook.h"
 #include "game/presentation/screens/LevelBookPageView.h"
@@ -15,10 +18,59 @@
 #include "game/presentation/worldmap/MapDialog.h"
 #include "game/presentation/worldmap/Hud.h"
 #include "game/session/interfaces/GameInput.h"
+#include "game/session/context/AssetRegistry.h"
+
+namespace
+{
+// The first download panel at or under the transform, active or not.
+Ref<DownloadProgressIndicator> FindDownloadPanel(const Ref<RederEngine::Transform>& at)
+{
+    if (Ref<DownloadProgressIndicator> panel = at->get_gameObject()->GetComponent<DownloadProgressIndicator>(); RederEngine::Object::OperatorBool(panel))
+        return panel;
+    for (int32_t i = 0; i < at->get_childCount(); ++i)
+        if (Ref<DownloadProgressIndicator> panel = FindDownloadPanel(at->GetChild(i)))
+            return panel;
+    return nullptr;
+}
+} // namespace
 
 Ref<MapScreenHost> MapScreenHost::Create()
 {
-    return New<RederEngine::GameObject>(Str(kObjectName))->AddComponent<MapScreenHost>();
+    Ref<MapScreenHost> host = New<RederEngine::GameObject>(Str(kObjectName))->AddComponent<MapScreenHost>();
+    host->PlaceBook();
+    return host;
+}
+
+void MapScreenHost::PlaceBook()
+{
+    Ref<RederEngine::GameObject> prefab = AssetRegistry::GetNamedAs<RederEngine::GameObject>(kBookPrefabName);
+    if (!RederEngine::Object::OperatorBool(prefab))
+        return;
+    Ref<RederEngine::GameObject> made = Cast<RederEngine::GameObject>(RederEngine::Object::Instantiate(prefab));
+    made->get_transform()->SetParent(get_transform(), false);
+    book = made->GetComponent<LevelBook>();
+    if (!RederEngine::Object::OperatorBool(book))
+    {
+        RederEngine::Debug::LogError(Str("The level book prefab holds no book."));
+        RederEngine::Object::Destroy(made);
+        book = nullptr;
+        return;
+    }
+    // Closed until the map screen opens it.
+    made->SetActive(false);
+}
+
+void MapScreenHost::Awake()
+{
+    input = New<GameInput>();
+}
+
+void MapScreenHost::Update()
+{
+    if (!input || !RederEngine::Object::OperatorBool(map) || !map->get_gameObject()->get_activeSelf())
+        return;
+    if (input->LayerLeftTriggerPressed() && RederEngine::Object::OperatorBool(book) && book->state == LevelBook::kClosed)
+        SetBookOpen(true);
 }
 
 void MapScreenHost::PointAt(const Ref<LevelAddress>& at, int32_t flag)
@@ -32,6 +84,7 @@ void MapScreenHost::SetShown(bool shown)
     const bool open = RederEngine::Object::OperatorBool(map);
     if (!shown)
     {
+        ShowDownload(false);
         if (RederEngine::Object::OperatorBool(book) && book->get_IsOpen())
             book->Show(false, false);
         // The level panel hangs under the camera, not the map: hidden, it no longer takes touches,
@@ -49,9 +102,30 @@ void MapScreenHost::SetShown(bool shown)
         map->get_gameObject()->SetActive(true);
         map->Open(LevelDatabase::get_Instance(), address);
         RelayLevelStart();
+    }
+    else
+        SetMapOpen(true);
+    ShowDownload(true);
+}
+
+void MapScreenHost::ShowDownload(bool shown)
+{
+    if (!RederEngine::Object::OperatorBool(map))
+        return;
+    Ref<DownloadProgressIndicator> panel = FindDownloadPanel(map->get_transform());
+    if (!RederEngine::Object::OperatorBool(panel))
+        return;
+    if (!shown)
+    {
+        panel->StopChecking();
         return;
     }
-    SetMapOpen(true);
+    Ref<GameConfig> config = StaticsOf<GameConfig>().instance;
+    Ref<LoadPlan> download = config ? config->contentDownload : nullptr;
+    if (!download)
+        return;
+    download->Begin();
+    panel->Show();
 }
 
 Ref<MapScreenHost> MapScreenHost::Configure(const Ref<LevelAddress>& at, bool allowReview)
@@ -195,7 +269,10 @@ REDER_CLASS_BEGIN(MapScreenHost, "", "MapScreenHost")
     REDER_FIELD(address);
     REDER_FIELD(reviewAllowed);
     REDER_FIELD(book);
+    REDER_FIELD(input);
     REDER_METHOD(Create);
+    REDER_METHOD(Awake);
+    REDER_METHOD(Update);
     REDER_METHOD(PointAt);
     REDER_METHOD(SetShown);
     REDER_METHOD(Configure);

@@ -8,6 +8,7 @@
 #include "api/core/MonoBehaviour.h"
 #include "game/presentation/menus/ScreenBehaviour.h"
 
+class GameInput;
 class LevelBook;
 class MapScreenHost;
 class MapSession;
@@ -22,8 +23,14 @@ class MapScreenHost final : public ScreenBehaviour
     REDER_CLASS(MapScreenHost, ScreenBehaviour);
     static constexpr const char* kObjectName = "MapScreenHost";
     static constexpr int32_t kPopupInputLevel = 5;
+    // The content's level-select book, placed on every map screen that is made.
+    static constexpr const char* kBookPrefabName = "LevelBook";
 
+    // A new map screen object, holding the content's book (closed) when the content has one.
     static Ref<MapScreenHost> Create();
+    void Awake();
+    // While the map shows, the left trigger opens the book.
+    void Update();
     // The address and flag of its next showing.
     void PointAt(const Ref<LevelAddress>& at, int32_t flag);
     // Shown, the map opens at the address (an open map switches back on and begins there again);
@@ -56,8 +63,13 @@ class MapScreenHost final : public ScreenBehaviour
     Ref<LevelAddress> address;
     bool reviewAllowed;
     Ref<LevelBook> book;
+    Ref<GameInput> input;
 
 private:
+    void PlaceBook();
+    // The configuration's content download runs while the map shows, and the map's download panel
+    // (when it has one) shows its progress; hidden, the panel stops checking the connection.
+    void ShowDownload(bool shown);
     // The level the map starts is the host's chosen level.
     void RelayLevelStart();
     // Finds the book and becomes its owner; false without one.

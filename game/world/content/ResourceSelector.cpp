@@ -101,13 +101,13 @@ bool ResourceSelector::IsAvailable(const Ref<String>& name)
     }
 }
 
-void ResourceSelector::Load(const Ref<String>& name, const Ref<PathCallback>& onLoaded, const Ref<System::ActionOf<float>>& onProgress, float priority)
+Ref<FileRequest> ResourceSelector::Load(const Ref<String>& name, const Ref<PathCallback>& onLoaded, const Ref<System::ActionOf<float>>& onProgress, float priority)
 {
     Ref<ResourceEntry> entry = Find(name);
     if (entry.Get() == nullptr)
     {
         onLoaded->Invoke(nullptr);
-        return;
+        return nullptr;
     }
     Ref<String> full = FullName(entry);
     switch (entry->resolvedKind)
@@ -116,11 +116,12 @@ void ResourceSelector::Load(const Ref<String>& name, const Ref<PathCallback>& on
             onLoaded->Invoke(String::Concat(String::Concat(RederEngine::Application::get_streamingAssetsPath(), Str("/"), Str(kLocalPrefix)),
                                             String::Concat(folder, Str("/"), full)));
             break;
-        case 2: ContentLoader::get_Instance()->FetchFile(full, onLoaded, false, onProgress, priority); break;
-        case 3: ContentLoader::get_Instance()->FetchFile(full, onLoaded, true, onProgress, priority); break;
+        case 2: return ContentLoader::get_Instance()->FetchFile(full, onLoaded, false, onProgress, priority);
+        case 3: return ContentLoader::get_Instance()->FetchFile(full, onLoaded, true, onProgress, priority);
         case 4: onLoaded->Invoke(nullptr); break;
         default: break;
     }
+    return nullptr;
 }
 
 Ref<String> ResourceSelector::GetError(const Ref<String>& name)
@@ -205,7 +206,7 @@ REDER_CLASS_BEGIN(ResourceSelector, "", "ResourceSelector")
     REDER_METHOD(FullName);
     REDER_METHOD(Contains);
     REDER_METHOD(IsAvailable);
-    REDER_METHOD_SIGNATURE(Load, void(const Ref<String>&, const Ref<ResourceSelector::PathCallback>&, const Ref<System::ActionOf<float>>&, float));
+    REDER_METHOD_SIGNATURE(Load, Ref<FileRequest>(const Ref<String>&, const Ref<ResourceSelector::PathCallback>&, const Ref<System::ActionOf<float>>&, float));
     REDER_METHOD(GetError);
     REDER_METHOD(IsLocal);
     REDER_METHOD(SetPriority);

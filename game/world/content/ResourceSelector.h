@@ -10,6 +10,8 @@
 #include "engine/scripting/runtime/ManagedList.h"
 #include "game/world/content/KindOverride.h"
 
+class FileRequest;
+
 class KindOverrideList final : public System::Object
 {
     REDER_CLASS(KindOverrideList, System::Object);
@@ -55,9 +57,10 @@ class ResourceSelector final : public RederEngine::ScriptableObject
     static Ref<System::String> FullName(const Ref<ResourceEntry>& entry);
     bool Contains(const Ref<System::String>& name) { return lookup->ContainsKey(name); }
     bool IsAvailable(const Ref<System::String>& name);
-    // Kinds 1 and 4 and unlisted names answer at once; 2 and 3 fetch; 5 never answers.
-    void Load(const Ref<System::String>& name, const Ref<PathCallback>& onLoaded, const Ref<System::ActionOf<float>>& onProgress, float priority);
-    void Load(Ref<System::String> name, Ref<PathCallback> onLoaded) { Load(name, onLoaded, nullptr, 1.0f); }
+    // Kinds 1 and 4 and unlisted names answer at once; 2 and 3 fetch; 5 never answers. The
+    // answer is the fetch's load handle, none for the kinds that fetch nothing.
+    Ref<FileRequest> Load(const Ref<System::String>& name, const Ref<PathCallback>& onLoaded, const Ref<System::ActionOf<float>>& onProgress, float priority);
+    Ref<FileRequest> Load(Ref<System::String> name, Ref<PathCallback> onLoaded) { return Load(name, onLoaded, nullptr, 1.0f); }
     Ref<System::String> GetError(const Ref<System::String>& name);
     bool IsLocal(const Ref<System::String>& name);
     void SetPriority(const Ref<System::String>& name, float priority);

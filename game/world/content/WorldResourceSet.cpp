@@ -7,6 +7,7 @@
 #include "game/framework/localisation/Localisation.h"
 #include "game/framework/utils/ScreenFiles.h"
 #include "game/world/content/ResourceSelector.h"
+#include "game/world/content/BundleRequest.h"
 
 void WorldResourceSet::ctor()
 {
@@ -47,7 +48,7 @@ Ref<System::String> WorldResourceSet::CompanionName(const Ref<System::String>& n
     return System::String::Concat(base, Str(kSeparator), suffix);
 }
 
-bool WorldResourceSet::LoadCompanion(const Ref<System::String>& name, const Ref<System::ActionOf<System::String>>& callback, Ref<System::String>& text)
+Ref<FileRequest> WorldResourceSet::LoadCompanion(const Ref<System::String>& name, const Ref<System::ActionOf<System::String>>& callback, Ref<System::String>& text)
 {
     if (languageLookup.Get() == nullptr)
         OnEnable();
@@ -64,10 +65,9 @@ bool WorldResourceSet::LoadCompanion(const Ref<System::String>& name, const Ref<
         !ScreenFiles::IsPlainName(companion))
     {
         callback->Invoke(nullptr);
-        return false;
+        return nullptr;
     }
-    language->source->Load(companion, callback);
-    return true;
+    return language->source->Load(companion, callback, nullptr, 1.0f);
 }
 
 REDER_CLASS_BEGIN(NameTextEntry, "", "NameTextEntry")

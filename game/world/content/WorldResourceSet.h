@@ -4,6 +4,7 @@
 #include "engine/scripting/runtime/ManagedGenericDelegates.h"
 #include "game/world/content/PictureTable.h"
 
+class FileRequest;
 class ResourceSelector;
 namespace RederEngine
 {
@@ -29,10 +30,10 @@ class WorldResourceSet final : public RederEngine::ScriptableObject
     // logged error; names with an empty text are left out.
     void OnEnable();
     // Loads name (up to its last separator) + separator + suffix from the current language's
-    // source and answers true; without a source for the language (or for a companion name that is
-    // not one plain name) the callback hears null at once and the answer is false. text is the
-    // name's text, or null.
-    bool LoadCompanion(const Ref<System::String>& name, const Ref<System::ActionOf<System::String>>& callback, Ref<System::String>& text);
+    // source and answers the source's load handle (none when it fetches nothing); without a source
+    // for the language (or for a companion name that is not one plain name) the callback hears
+    // null at once and the answer is none. text is the name's text, or null.
+    Ref<FileRequest> LoadCompanion(const Ref<System::String>& name, const Ref<System::ActionOf<System::String>>& callback, Ref<System::String>& text);
     static Ref<System::String> CompanionName(const Ref<System::String>& name, const Ref<System::String>& suffix);
     Ref<ResourceSelector> get_LevelSource() { return levelSource; }
 

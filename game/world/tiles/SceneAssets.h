@@ -56,6 +56,11 @@ class MeshCacheAsset final : public RederEngine::ScriptableObject
     Ref<SlotList<TileMeshEntry>> get_Meshes() { return meshes; }
     // The tile sets by id; the asset stores them.
     Ref<TileSetList> get_Sets() { return sets; }
+    // A grid's mesh stays registered after its grid is gone, until the orphans are collected.
+    // Sets the mesh of the shared library's entry in the slot; answers the entry (null for a free slot).
+    static Ref<TileMeshEntry> SetEntryMesh(Ref<RederEngine::Mesh> mesh, int32_t slot);
+    // Frees the shared library's slots whose owner no longer exists; answers their meshes, in slot order.
+    static Ref<System::Collections::Generic::List<RederEngine::Mesh>> CollectOrphanMeshes();
 
     Ref<SlotList<TileMeshEntry>> meshes;
     Ref<TileSetList> sets;

@@ -7,7 +7,6 @@
 #include "game/world/tiles/TerrainType.h"
 #include "game/world/tiles/TileColliderBuilder.h"
 #include "game/world/tiles/TileGridMesh.h"
-#include "game/world/tiles/TileMeshRegistry.h"
 #include "game/world/tiles/TileSet.h"
 #include "game/world/tiles/TileShape.h"
 
@@ -21,7 +20,6 @@ void RegisterTileClasses(ManagedAssemblyBuilder& assembly)
     REDER_ASSEMBLY_CLASS(TileGridMesh);
     REDER_ASSEMBLY_CLASS(TileColliderBuilder);
     REDER_ASSEMBLY_CLASS(PixelCamera);
-    REDER_ASSEMBLY_CLASS(TileMeshRegistry);
     REDER_ASSEMBLY_CLASS(PlatformFilter);
     REDER_ASSEMBLY_CLASS(TileMeshEntry);
     REDER_ASSEMBLY_CLASS(MeshCacheAsset);

@@ -429,7 +429,7 @@ TEST_F(MeshPageViewTest, HidingReturnsTheSlotToTheWholeSheetAndAPictureBringsIts
     EXPECT_EQ(Entry(1)->sprite.Get(), defaultPicture.Get()) << "no picture: the left page's default";
 }
 // The sprite catalogue of the posed popup is the content's shared asset, loaded on first use.
-TEST(SpriteCatalogueTest, TheCatalogueIsLoadedOnFirstUseAndKept)
+TEST_F(LevelBookTest, TheSpriteCatalogueIsLoadedOnFirstUseAndKept)
 {
     StaticsOf<SpriteCatalogue>().instance = nullptr;
     EXPECT_FALSE(SpriteCatalogue::Instance()) << "no catalogue in the content";
@@ -437,15 +437,23 @@ TEST(SpriteCatalogueTest, TheCatalogueIsLoadedOnFirstUseAndKept)
 
     Ref<SpriteCatalogue> catalogue = Cast<SpriteCatalogue>(RederEngine::ScriptableObject::CreateInstance(RederEngine::TypeOfClass<SpriteCatalogue>()));
     Ref<RederEngine::Sprite> apple = MakePicture();
-    catalogue->kinds = System::Array<int32_t>::New(1);
-    (*catalogue->kinds)[0] = 3;
-    catalogue->keys = System::Array<System::String>::New(1);
-    (*catalogue->keys)[0] = Str("apple");
-    catalogue->sprites = System::Array<RederEngine::Sprite>::New(1);
-    (*catalogue->sprites)[0] = apple;
+    catalogue->entries = System::Array<SpriteCatalogueEntry>::New(3);
+    const std::vector<std::pair<int32_t, const char*>> found = {{4, "apple"}, {3, "pear"}, {3, "apple"}};
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        (*catalogue->entries)[i] = New<SpriteCatalogueEntry>();
+        (*catalogue->entries)[i]->kind = found[i].first;
+        (*catalogue->entries)[i]->key = Str(found[i].second);
+    }
+    (*catalogue->entries)[2]->sprite = apple;
     GameTests::SetResource(SpriteCatalogue::kAssetName, catalogue);
     ASSERT_EQ(SpriteCatalogue::Instance().Get(), catalogue.Get());
-    EXPECT_EQ(SpriteCatalogue::Instance()->GetSprite(3, Str("apple")).Get(), apple.Get());
+    Ref<SpriteCatalogueEntry> entry = SpriteCatalogue::Instance()->Lookup(3, Str("apple"));
+    ASSERT_TRUE(entry) << "the entry of both the kind flag and the key";
+    EXPECT_EQ(entry->sprite.Get(), apple.Get());
+    GameTests::TakeLogEntries();
+    EXPECT_FALSE(SpriteCatalogue::Instance()->Lookup(5, Str("apple")));
+    EXPECT_EQ(GameTests::TakeLogEntries().size(), 1u) << "a missing entry is reported";
     GameTests::SetResource(SpriteCatalogue::kAssetName, nullptr);
     EXPECT_EQ(SpriteCatalogue::Instance().Get(), catalogue.Get()) << "kept once loaded";
     StaticsOf<SpriteCatalogue>().instance = nullptr;

@@ -13,6 +13,9 @@
 #include "game/framework/utils/GameUtils.h"
 #include "game/world/content/ContentLoader.h"
 #include "game/session/config/GameConfig.h"
+#include "game/session/config/LoadPlan.h"
+#include "game/presentation/market/DownloadProgressIndicator.h"
+#include "game/services/assets/tests/ContentDoubles.h"
 #include "game/presentation/worldmap/MapScreenHost.h"
 #include "game/presentation/screens/ScreenTransition.h"
 #include "game/presentation/screens/LevelBook.h"
@@ -23,6 +26,9 @@
 #include "game/presentation/worldmap/tests/MapTestWorld.h"
 #include "game/tests/GameTestSupport.h"
 #include "game/tests/SceneDouble.h"
+#include "game/services/input/tests/InputDouble.h"
+#include "packages/ui-toolkit/core/Image.h"
+#include "packages/ui-toolkit/core/Text.h"
 #include "platform/linux/storekit/StoreKit.h"
 #include "game/characters/pose/PoseRendererLink.h"
 #include "game/presentation/worldmap/MapLevelMarker.h"
@@ -128,6 +134,31 @@ TEST(MapLevelMarker, AMapsOwnRecordGivesItsMarkerTheSpecialLookAndItsStatistics)
     EXPECT_EQ(world.Slot(0, 1)->marker->definition.Get(), second->worldMapObject.Get()) << "the map's own statistics";
     EXPECT_EQ(world.Slot(0, 0)->marker->definition.Get(), world.map->markerStatistics.Get()) << "else the map screen's";
     EXPECT_THROW(world.database->GetMapEntryObject(0, 2), ThrownException);
+}
+
+// Icon 0's lit element shows only while the icon is lit: off beside a mask statistic, on otherwise.
+TEST(MapLevelMarker, TheFirstIconsLitElementFollowsTheKindOfTheSecondStatistic)
+{
+    MapTestWorld world({1});
+    world.Begin(0, 0, false);
+    Ref<MapLevelMarker> marker = world.Slot(0, 0)->marker;
+    Ref<PoseMeshRenderer> pose = New<RederEngine::GameObject>(Str("Pose"))->AddComponent<PoseMeshRenderer>();
+    pose->forceVisible = true;
+    pose->SetAsset(PoseTestAssets::MakeAsset({{"glow", -1, std::vector<float>(4, 0.0f), 0.0f, 0.0f}}, {{0, 3}}));
+    pose->OnEnable();
+    Ref<PoseElementRef> lit = New<PoseElementRef>();
+    lit->renderer = pose;
+    lit->entry = New<PoseElementName>();
+    lit->entry->elementName = Str("glow");
+    (*marker->icons)[0]->litElement = lit;
+    world.SetStatistic(0, 0, 1, 5.0f);
+    for (const int32_t kind : {MapLevelMarker::kBitmaskKind, 0})
+    {
+        (*world.map->markerStatistics->entries)[1]->kind = kind;
+        marker->LoadStatistics(world.values, world.At(0, 0));
+        ASSERT_TRUE(lit->get_State());
+        EXPECT_EQ(lit->get_State()->visible, kind != MapLevelMarker::kBitmaskKind) << kind;
+    }
 }
 
 // A marker whose pose has an open range of 10 frames (0) and a full one of 20 (1), with its loop (2).
@@ -328,6 +359,55 @@ TEST_F(MapHostTest, TheHostOwnsItsBookWhoseMapEventsStartTheLevelOverTheWorldsSe
     EXPECT_FALSE(bare->book) << "no book, nothing to open";
 }
 
+// The map screen as the menu makes it holds the content's book, closed; while the map shows, the
+// left trigger opens it animated, and the book's back press has the screen close it.
+TEST_F(MapHostTest, AMadeMapScreenHoldsTheContentsBookWhichTheLeftTriggerOpensOverTheShownMap)
+{
+    Ref<RederEngine::GameObject> bookPrefab = New<RederEngine::GameObject>(Str("LevelBook"));
+    Ref<LevelBook> prefabBook = bookPrefab->AddComponent<LevelBook>();
+    prefabBook->pageViews = System::Array<UiPageView>::New(2);
+    for (int32_t page = 0; page < 2; ++page)
+    {
+        Ref<UiPageView> view = New<RederEngine::GameObject>(Str("page"))->AddComponent<UiPageView>();
+        view->images = System::Array<RederEngine::UI::Image>::New(1);
+        view->labels = System::Array<RederEngine::UI::Text>::New(1);
+        Ref<RederEngine::GameObject> slot = New<RederEngine::GameObject>(Str("slot"));
+        (*view->images)[0] = slot->AddComponent<RederEngine::UI::Image>();
+        (*view->labels)[0] = slot->AddComponent<RederEngine::UI::Text>();
+        (*prefabBook->pageViews)[page] = view;
+    }
+    GameTests::SetResource(MapScreenHost::kBookPrefabName, bookPrefab);
+    AssetRegistry::ClearCache();
+    GameTests::ResetInput();
+
+    Ref<MapScreenHost> made = MapScreenHost::Create()->Configure(world.At(0, 0), false);
+    Ref<LevelBook> book = made->book;
+    ASSERT_TRUE(book);
+    EXPECT_NE(book.Get(), prefabBook.Get()) << "a copy of the content's book";
+    EXPECT_EQ(book->get_transform()->get_parent().Get(), made->get_transform().Get());
+    EXPECT_FALSE(book->get_gameObject()->get_activeSelf()) << "closed until opened";
+
+    GameTests::Input().buttonsDown = {"LeftTrigger"};
+    made->Update();
+    EXPECT_EQ(book->state, LevelBook::kClosed) << "no map shown, nothing opens";
+
+    made->SetShown(true);
+    made->Update();
+    EXPECT_TRUE(book->get_IsOpen()) << "animated, without a clip to play: open at once";
+    EXPECT_TRUE(book->get_gameObject()->get_activeSelf());
+    EXPECT_EQ(book->worldCover.Get(), world.database->GetWorld(0)->coverName.Get()) << "the screen owns the book";
+    GameTests::Input().buttonsDown.clear();
+    book->closeRequested->Invoke();
+    EXPECT_EQ(book->state, LevelBook::kClosed) << "no close clip: closed at once";
+    EXPECT_FALSE(book->get_gameObject()->get_activeSelf());
+
+    GameTests::SetResource(MapScreenHost::kBookPrefabName, New<RederEngine::GameObject>(Str("NotABook")));
+    AssetRegistry::ClearCache();
+    EXPECT_FALSE(MapScreenHost::Create()->book) << "a prefab without a book places none";
+    GameTests::SetResource(MapScreenHost::kBookPrefabName, nullptr);
+    AssetRegistry::ClearCache();
+}
+
 TEST_F(MapHostTest, TheOwnedBookUnlocksFromTheLevelRecordsAndNoticesAFailedOpen)
 {
     Ref<LevelBook> book = host->get_gameObject()->AddComponent<LevelBook>();
@@ -352,6 +432,38 @@ TEST_F(MapHostTest, TheOwnedBookUnlocksFromTheLevelRecordsAndNoticesAFailedOpen)
     EXPECT_EQ(notice->buttons->get_Length(), 1);
     MessageDialog::Press(0);
     EXPECT_FALSE(MessageDialog::Current());
+}
+
+// The configuration's content download runs while the map shows, and the map's download panel
+// shows its progress; hidden, the panel stops checking the connection. Without a download the
+// panel is left alone.
+TEST_F(MapHostTest, ShowingTheMapBeginsTheContentDownloadAndShowsItsPanel)
+{
+    // The download's progress reads the real-time clock of the content doubles.
+    GameTests::ContentDouble::Install();
+    Ref<RederEngine::GameObject> panelObject = New<RederEngine::GameObject>(Str("DownloadPanel"));
+    panelObject->get_transform()->SetParent(prefab->get_transform(), false);
+    panelObject->AddComponent<DownloadProgressIndicator>();
+    panelObject->SetActive(false);
+    StaticsOf<GameConfig>().instance = GameConfig::Create();
+    host->SetShown(true);
+    ASSERT_TRUE(host->map);
+    Ref<DownloadProgressIndicator> panel;
+    for (int32_t i = 0; i < host->map->get_transform()->get_childCount() && !panel; ++i)
+        panel = host->map->get_transform()->GetChild(i)->get_gameObject()->GetComponent<DownloadProgressIndicator>();
+    ASSERT_TRUE(panel);
+    EXPECT_FALSE(panel->get_IsChecking()) << "no download: not shown";
+    host->SetShown(false);
+
+    Ref<LoadPlan> download = Cast<LoadPlan>(RederEngine::ScriptableObject::CreateInstance(RederEngine::TypeOfClass<LoadPlan>()));
+    GameConfig::get_Instance()->contentDownload = download;
+    host->SetShown(true);
+    EXPECT_TRUE(download->started) << "the download runs";
+    EXPECT_TRUE(panel->get_gameObject()->get_activeSelf());
+    EXPECT_TRUE(panel->get_IsChecking());
+    host->SetShown(false);
+    EXPECT_FALSE(panel->get_IsChecking());
+    StaticsOf<GameConfig>() = {};
 }
 
 TEST_F(MapHostTest, TheRatingPromptIsAskedOnlyWhenAllowedAtAListedLevel)

@@ -58,7 +58,7 @@ TEST_F(LevelResourceTableTest, ALanguageWithoutASourceAnswersNothingAtOnce)
 
     std::vector<std::string> heard;
     Ref<System::String> text;
-    const bool started = set->LoadCompanion(Str("forest_1"), System::ActionOf<System::String>::FromLambda([&heard](Ref<System::String> path) {
+    const Ref<FileRequest> started = set->LoadCompanion(Str("forest_1"), System::ActionOf<System::String>::FromLambda([&heard](Ref<System::String> path) {
         heard.push_back(path.Get() ? path->ToUtf8() : "none");
     }), text);
     EXPECT_FALSE(started);

@@ -14,6 +14,9 @@
 #include "game/world/content/KindOverride.h"
 #include "game/world/content/ResourceSelector.h"
 #include "game/world/content/ResourceSelectorPlatform.h"
+#include "game/world/content/WorldResourceSet.h"
+#include "game/world/content/BundleRequest.h"
+#include "game/framework/localisation/Localisation.h"
 #include "game/services/platform/PlatformSelection.h"
 #include "game/services/assets/tests/ContentDoubles.h"
 #include "game/tests/GameTestSupport.h"
@@ -139,6 +142,35 @@ TEST_F(ResourceSelectorTest, TwoLoadsOfADownloadShareOneFetch)
     EXPECT_EQ(heard, (std::vector<std::string>{cached, cached}));
     EXPECT_TRUE(selector->IsAvailable(Str("bank")));
     EXPECT_EQ(selector->GetProgress(Str("bank")), 1.0f);
+}
+
+// A world's companion load answers the language source's load handle: the fetch of a download,
+// none for a local file.
+TEST_F(ResourceSelectorTest, ACompanionLoadAnswersTheSourcesLoadHandle)
+{
+    Ref<Localisation> localisation = Cast<Localisation>(RederEngine::ScriptableObject::CreateInstance(RederEngine::TypeOfClass<Localisation>()));
+    localisation->current = New<LocalisationLanguage>();
+    localisation->current->language = Localisation::kEnglish;
+    StaticsOf<Localisation>().instance = localisation;
+    Add("forest_en", "", 2);
+    Add("lake_en", "", 1);
+    selector->OnEnable();
+    Ref<WorldResourceSet> set = Cast<WorldResourceSet>(RederEngine::ScriptableObject::CreateInstance(RederEngine::TypeOfClass<WorldResourceSet>()));
+    set->suffix = Str("en");
+    set->languageEntries = System::Array<LanguageSourceEntry>::New(1);
+    (*set->languageEntries)[0] = New<LanguageSourceEntry>();
+    (*set->languageEntries)[0]->language = Localisation::kEnglish;
+    (*set->languageEntries)[0]->source = selector;
+    set->OnEnable();
+    std::vector<std::string> heard;
+    Ref<System::String> text;
+    Ref<FileRequest> fetch = set->LoadCompanion(Str("forest_2"), Hear(heard), text);
+    ASSERT_TRUE(fetch);
+    EXPECT_EQ(fetch.Get(), selector->Load(Str("forest_en"), Hear(heard)).Get()) << "the one fetch of that file";
+    EXPECT_EQ(ContentDouble::DownloadCount(), 1);
+    EXPECT_FALSE(set->LoadCompanion(Str("lake_1"), Hear(heard), text)) << "a local file: no handle";
+    EXPECT_EQ(heard.size(), 1u) << "the local path at once";
+    StaticsOf<Localisation>().instance = nullptr;
 }
 
 TEST_F(ResourceSelectorTest, TheChooserTakesTheFirstChoiceOfThePlatform)

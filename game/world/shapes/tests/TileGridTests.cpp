@@ -16,7 +16,6 @@
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/world/tiles/TerrainType.h"
 #include "game/world/tiles/TileSet.h"
-#include "game/world/tiles/TileMeshRegistry.h"
 #include "game/world/shapes/tests/ShapeWorld.h"
 
 namespace ShapeTests
@@ -199,21 +198,21 @@ TEST_F(TileGridTest, ARegisteredMeshComesBackToItsGridAndIsCollectedOnceTheGridI
     copy->cells = TileGridMesh::NewEmptyCells(4);
     copy->Restore();
     EXPECT_EQ(copy->meshFilter->get_sharedMesh().Get(), mesh.Get());
-    EXPECT_EQ(TileMeshRegistry::CollectOrphanMeshes()->get_Count(), 0);
+    EXPECT_EQ(MeshCacheAsset::CollectOrphanMeshes()->get_Count(), 0);
 
     RederEngine::Object::DestroyImmediate(grid->get_gameObject());
-    Ref<System::Collections::Generic::List<RederEngine::Mesh>> orphans = TileMeshRegistry::CollectOrphanMeshes();
+    Ref<System::Collections::Generic::List<RederEngine::Mesh>> orphans = MeshCacheAsset::CollectOrphanMeshes();
     ASSERT_EQ(orphans->get_Count(), 1);
     EXPECT_EQ((*orphans)[0].Get(), mesh.Get());
     Ref<TileMeshEntry> entry;
     EXPECT_FALSE(MeshCacheAsset::get_Instance()->get_Meshes()->TryGetValue(0, entry));
-    EXPECT_EQ(TileMeshRegistry::SetEntryMesh(mesh, 0).Get(), nullptr);
+    EXPECT_EQ(MeshCacheAsset::SetEntryMesh(mesh, 0).Get(), nullptr);
 
     // Without a mesh cache in the content both report it and change nothing.
     Ref<MeshCacheAsset> kept = StaticsOf<MeshCacheAsset>().instance;
     StaticsOf<MeshCacheAsset>().instance = nullptr;
-    EXPECT_EQ(TileMeshRegistry::SetEntryMesh(mesh, 0).Get(), nullptr);
-    EXPECT_EQ(TileMeshRegistry::CollectOrphanMeshes()->get_Count(), 0);
+    EXPECT_EQ(MeshCacheAsset::SetEntryMesh(mesh, 0).Get(), nullptr);
+    EXPECT_EQ(MeshCacheAsset::CollectOrphanMeshes()->get_Count(), 0);
     StaticsOf<MeshCacheAsset>().instance = kept;
 }
 
