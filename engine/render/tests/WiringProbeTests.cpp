@@ -117,6 +117,8 @@ void RecordProbeSamplePosition(const LightProbeContext&, const Vector3f& positio
 // the anchor is a probe's, else the anchor's position for the light probes and the probe box.
 TEST_F(WiringRendererAnchor, AQueuedMeshDrawSamplesItsProbesAtItsAnchor)
 {
+    // A real mesh's draw data hold its geometry: the real clean-up lets it go with the queue.
+    SetMeshRendererNodeCallbacks(m_MeshNodeCallbacks);
     Mesh* mesh = NewObject<Mesh>(kMemGeometry);
     const Vector3f corners[] = {Vector3f(-0.5f, -0.5f, 0), Vector3f(-0.5f, 0.5f, 0), Vector3f(0.5f, 0.5f, 0)};
     mesh->SetPositions(corners, 3);
