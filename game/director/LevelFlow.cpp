@@ -62,8 +62,10 @@ bool LevelFlow::EnterSubMap(int32_t index, bool keepState)
     Ref<GameDirector> director = GameDirector::get_Instance();
     director->transition->GoTo(target, false, 5, frame->checkpointIndex, System::Action::FromLambda([director, state, keepState] {
                                    Ref<LevelRuntime> entered = director->get_CurrentLevel();
-                                   if (keepState && entered && state)
-                                       entered->runState->parent = state;
+                                   if (!entered || !entered->runState)
+                                       return;
+                                   entered->runState->parent = state;
+                                   entered->runState->flagged = keepState;
                                }),
                                false);
     return true;

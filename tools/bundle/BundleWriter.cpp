@@ -692,7 +692,8 @@ std::string BootConfigText(const BundleDescription& description)
 }
 
 
-// The script assets, then the named assets and the templates' prefabs, all shared by the files.
+// The script assets, then the named assets and the templates' prefabs, all shared by the files;
+// scriptable assets take their fields last, so they may refer to the prefabs.
 bool MakeSharedContent(const BundleDescription& description, const DefaultResources& resources, SharedContent& content, std::string& error)
 {
     content.context.tags = description.tags;
@@ -727,6 +728,7 @@ bool MakeSharedContent(const BundleDescription& description, const DefaultResour
         if (objects.size() > root)
             content.context.templates[description.templates[i].name] = static_cast<GameObject*>(objects[root]);
     }
+    built = built && AssignScriptableFields(description.assets, content.context, error);
     content.resources = Numbered(objects, 1);
     for (const StoredObject& stored : content.resources)
         content.shared[stored.object->GetInstanceID()] = SharedObject{kResourcesFile, stored.localID};

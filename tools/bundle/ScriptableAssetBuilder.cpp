@@ -68,10 +68,20 @@ Object* MakeScriptableAsset(const BundleAsset& asset, BuildContext& context, std
     if (host == nullptr)
         return nullptr;
     host->SetName(asset.name.c_str());
-    if (!AssignObjectFields(*host, asset.fields, context, error))
-    {
-        DestroyObject(host);
-        return nullptr;
-    }
     return host;
+}
+
+bool AssignScriptableFields(const std::vector<BundleAsset>& assets, BuildContext& context, std::string& error)
+{
+    for (const BundleAsset& asset : assets)
+    {
+        if (asset.kind != BundleAsset::kScriptable)
+            continue;
+        auto made = context.assets.find(asset.name);
+        if (made == context.assets.end())
+            return error = asset.where.Where() + ": scriptable object " + asset.name + " was not made", false;
+        if (!AssignObjectFields(*made->second, asset.fields, context, error))
+            return error = error.rfind(asset.where.Where(), 0) == 0 ? error : asset.where.Where() + ": " + error, false;
+    }
+    return true;
 }

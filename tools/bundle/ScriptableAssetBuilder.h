@@ -17,5 +17,9 @@ bool PrepareAssetScripts(const std::vector<BundleAsset>& assets, BuildContext& c
 // null with a message.
 MonoBehaviour* MakeScriptableHost(const std::string& className, const std::string& assembly, BuildContext& context, std::string& error);
 
-// "scriptable CLASS NAME ...": the host with the statement's script fields.
+// "scriptable CLASS NAME ...": the host, its script fields still unset.
 Object* MakeScriptableAsset(const BundleAsset& asset, BuildContext& context, std::string& error);
+
+// The statements' script fields on the hosts made before. Run once every asset and template
+// exists, so that a scriptable asset may refer to a template's prefab as well as to any asset.
+bool AssignScriptableFields(const std::vector<BundleAsset>& assets, BuildContext& context, std::string& error);

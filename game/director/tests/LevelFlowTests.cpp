@@ -447,6 +447,25 @@ TEST_F(LevelFlowTest, LevelEndWaitsByStepRecordsAndSubMap)
     }
 }
 
+TEST_F(LevelFlowTest, ASubMapsRunStateHangsUnderTheMapLeftBehindWithTheFlagGiven)
+{
+    for (const bool keep : {true, false})
+    {
+        SCOPED_TRACE(keep);
+        SetUp();
+        Ref<LevelRunState> left = Enter(At(0, 0, 0), 7)->get_RunState();
+        ASSERT_TRUE(left);
+        left->flagged = !keep;
+        ASSERT_TRUE(director->get_LevelFlow()->EnterSubMap(1, keep));
+        RunChange();
+        Ref<LevelRuntime> entered = director->get_CurrentLevel();
+        ASSERT_TRUE(entered && entered->get_RunState());
+        EXPECT_EQ(entered->get_RunState()->parent.Get(), left.Get());
+        EXPECT_EQ(entered->get_RunState()->flagged, keep);
+        TearDown();
+    }
+}
+
 TEST_F(LevelFlowTest, InASubMapTheEndStepReturnsToTheParentMap)
 {
     Ref<LevelRuntime> runtime = Enter(At(0, 0, 0), 7);

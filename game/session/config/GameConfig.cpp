@@ -54,6 +54,7 @@ void GameConfig::ctor()
     releaseEffect = 76;
     pointEffect = 77;
     runtimeEffect = 78;
+    rewardFanAngle = 90.0f;
     hintsDisabled = true;
     directionSets = System::Array<DirectionSet>::New(kDirectionSetCount);
     for (int32_t i = 0; i < kDirectionSetCount; ++i)
@@ -267,6 +268,13 @@ REDER_CLASS_BEGIN(GameConfig, "", "GameConfig")
     REDER_FIELD(poundShakeDuration);
     REDER_FIELD(poundShakeStrength);
     REDER_FIELD(poundShakeOffset);
+    REDER_FIELD(rewardSpawnEffect);
+    REDER_FIELD(rewardCollectEffect);
+    REDER_FIELD(rewardFanAngle);
+    REDER_FIELD(rewardJitterAngle);
+    REDER_FIELD(firstCollectEffect);
+    REDER_FIELD(repeatCollectEffect);
+    REDER_FIELD(appearEffect);
     REDER_FIELD(tallyValue);
     REDER_FIELD(rewardChance);
     REDER_FIELD(hideIdleCanvas);

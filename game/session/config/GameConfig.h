@@ -156,6 +156,15 @@ class GameConfig final : public RederEngine::ScriptableObject
     float poundShakeDuration;
     float poundShakeStrength;
     float poundShakeOffset;
+    // Reward bursts and collectible lines spawn their effects from effectsPool by these indices;
+    // burst pieces fan out over rewardFanAngle degrees, each turned by up to half the jitter.
+    int32_t rewardSpawnEffect;
+    int32_t rewardCollectEffect;
+    float rewardFanAngle;
+    float rewardJitterAngle;
+    int32_t firstCollectEffect;
+    int32_t repeatCollectEffect;
+    int32_t appearEffect;
     // What one creature's first death adds to the run's tally, and the bits a spawn keeps of it.
     int32_t tallyValue;
     // The chance in [0, 1] that a creature's death throws a bonus reward.

@@ -457,6 +457,7 @@ REDER_CLASS_BEGIN(CameraService, "", "CameraService")
     REDER_METHOD(SetConfiguredMode);
     REDER_METHOD(SetDefaultMode);
     REDER_METHOD(ToggleMode);
+    REDER_METHOD(SetAutomatic);
     REDER_METHOD(IsDefaultMode);
     REDER_METHOD(SetBounds);
     REDER_METHOD(get_Bounds);

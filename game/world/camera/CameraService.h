@@ -66,6 +66,13 @@ class CameraService final : public RederEngine::MonoBehaviour
     void SetDefaultMode() { followMode = 0; }
     void ToggleMode() { followMode = followMode == 1 ? 0 : 1; }
     bool IsDefaultMode() { return followMode == 0; }
+    // Following the target in the configured mode, which the camera director's zones steer; a
+    // fixed position the world map left behind is dropped.
+    void SetAutomatic()
+    {
+        SetConfiguredMode();
+        fixedPosition = 0;
+    }
 
     void SetBounds(RederEngine::Rect limits);
     RederEngine::Rect get_Bounds() { return RederEngine::Rect::FromMinMax(boundsMin.x, boundsMin.y, boundsMax.x, boundsMax.y); }

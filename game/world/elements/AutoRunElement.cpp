@@ -31,7 +31,7 @@ void AutoRunElement::ctor()
 void AutoRunElement::Begin(Ref<LevelRuntime> runtime)
 {
     level = runtime;
-    CreateMarker(runtime->get_Root());
+    CreateMarker(runtime->get_ContentRoot());
     if (Ref<Hero> hero = get_Hero(); RederEngine::Object::OperatorBool(hero))
     {
         hero->recordValue = heroValue;

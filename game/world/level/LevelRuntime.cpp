@@ -77,8 +77,6 @@ Ref<System::Array<System::Object>> ElementsUnder(const Ref<RederEngine::Transfor
 void LevelRuntime::Awake()
 {
     rewardBursts = New<RewardBurstPool>(kRewardBurstRecords);
-    if (!pieceEffects)
-        pieceEffects = New<PieceEffectSettings>();
     fixedTimers = New<TimerService>();
     frameTimers = New<TimerService>();
     if (prepareObjectsOnce)
@@ -175,6 +173,7 @@ void LevelRuntime::StartLevel(const Ref<LevelAddress>& levelAddress, int32_t kin
     if (!RederEngine::Object::OperatorBool(boundsWatcher))
         boundsWatcher = OffscreenTracker::Create(this, kBoundsWatcherMargin);
     Ref<CameraService> camera = CameraService::get_Instance();
+    camera->SetAutomatic();
     if (RederEngine::Object::OperatorBool(hero))
         camera->SetTarget(hero->get_Model());
     const RederEngine::Vector3 origin = levelRoot->get_position();
@@ -1008,7 +1007,6 @@ REDER_CLASS_BEGIN(LevelRuntime, "", "LevelRuntime")
     REDER_FIELD_ACCESS(choiceWaiters, kFieldPrivate);
     REDER_FIELD_ACCESS(levelInterface, kFieldPrivate);
     REDER_FIELD_ACCESS(rewardBursts, kFieldPrivate);
-    REDER_FIELD(pieceEffects);
     REDER_FIELD(noMenu);
     REDER_FIELD_ACCESS(countsCollectibles, kFieldPrivate);
     REDER_FIELD(characterEvent);

@@ -39,7 +39,6 @@ class LevelRuntime;
 class LevelSnapshot;
 class LevelStateRegistry;
 class RewardBurstPool;
-class PieceEffectSettings;
 class ModeComponent;
 class PickupSpotElement;
 class SpecialPickup;
@@ -340,7 +339,6 @@ class LevelRuntime final : public LevelElement, public LevelSpace
     Ref<System::Collections::Generic::List<System::ActionOf<bool>>> choiceWaiters;
     Ref<LevelInterface> levelInterface;
     Ref<RewardBurstPool> rewardBursts;
-    Ref<PieceEffectSettings> pieceEffects;
     bool noMenu;
     bool countsCollectibles;
     // Characters that report themselves to the level (the play telemetry records them); each

@@ -6,6 +6,7 @@
 #include "engine/scripting/runtime/ManagedNew.h"
 #include "game/framework/pools/PrefabPool.h"
 #include "game/framework/timing/ActionManager.h"
+#include "game/session/config/GameConfig.h"
 #include "game/world/level/LevelRuntime.h"
 #include "game/world/pieces/PooledPiece.h"
 #include "game/world/pieces/RewardBurst.h"
@@ -80,11 +81,7 @@ void CollectibleLineElement::PlaceAt(int32_t index, RederEngine::Vector3 p)
 
 void CollectibleLineElement::SpawnEffect(int32_t effect, RederEngine::Vector3 at)
 {
-    Ref<PieceEffectSettings> settings = runtime->pieceEffects;
-    if (!settings || !RederEngine::Object::OperatorBool(settings->effects))
-        return;
-    if (Ref<PooledEffect> spawned = settings->effects->Spawn(effect, runtime->get_Root(), at.x, at.y, at.z))
-        spawned->Play();
+    RewardBurst::SpawnEffect(GameConfig::get_Instance(), effect, runtime->get_Root(), at);
 }
 
 bool CollectibleLineElement::SpawnPiece(int32_t index)
@@ -110,7 +107,8 @@ void CollectibleLineElement::OnPieceTouched(int32_t index)
     Ref<PooledPiece> piece = (*pieces)[index];
     piece->set_TouchEnabled(false);
     const bool before = (*collectedBefore)[index];
-    SpawnEffect(before ? runtime->pieceEffects->repeatCollectEffect : runtime->pieceEffects->firstCollectEffect, piece->get_Position());
+    Ref<GameConfig> config = GameConfig::get_Instance();
+    SpawnEffect(before ? config->repeatCollectEffect : config->firstCollectEffect, piece->get_Position());
     if (!before)
         runtime->AddCollected(1);
     Collect(index);
@@ -174,7 +172,7 @@ void CollectibleLineElement::EmitStep(Ref<LineAnimation> animation, RederEngine:
         if (SpawnPiece(animation->placed))
         {
             (*pieces)[animation->placed]->set_TouchEnabled(false);
-            SpawnEffect(runtime->pieceEffects->appearEffect, point);
+            SpawnEffect(GameConfig::get_Instance()->appearEffect, point);
         }
     const float f = (a - kEmitStep * static_cast<float>(out - 1)) / kEmitStep;
     RederEngine::Vector3 from = point;
@@ -213,7 +211,7 @@ void CollectibleLineElement::BurstStep(RederEngine::Vector3 point, float a)
         if (!(*pieces)[i])
         {
             SpawnPiece(i);
-            SpawnEffect(runtime->pieceEffects->appearEffect, point);
+            SpawnEffect(GameConfig::get_Instance()->appearEffect, point);
             (*pieces)[i]->set_enabled(false);
             (*pieces)[i]->set_Interpolation(RederEngine::RigidbodyInterpolation2D::Interpolate);
         }
@@ -251,7 +249,7 @@ void CollectibleLineElement::AppearDue(Ref<LineAnimation> animation, float elaps
 {
     for (; animation->placed < get_ItemCount() && static_cast<float>(animation->placed) * spawnInterval <= elapsed + 1e-5f; ++animation->placed)
         if (SpawnPiece(animation->placed))
-            SpawnEffect(runtime->pieceEffects->appearEffect, (*pieces)[animation->placed]->get_Position());
+            SpawnEffect(GameConfig::get_Instance()->appearEffect, (*pieces)[animation->placed]->get_Position());
 }
 
 void CollectibleLineElement::Reanchor(Ref<RederEngine::Transform> transform)

@@ -76,6 +76,7 @@ private:
     Ref<RederEngine::Transform> ResolveReference();
     void Reanchor(Ref<RederEngine::Transform> transform);
     void PlaceAt(int32_t index, RederEngine::Vector3 p);
+    // The configuration's effect of that index.
     void SpawnEffect(int32_t effect, RederEngine::Vector3 at);
     void EmitStep(Ref<LineAnimation> animation, RederEngine::Vector3 point, float progress);
     void BurstStep(RederEngine::Vector3 point, float elapsed);

@@ -36,7 +36,6 @@ void RegisterPieceClasses(ManagedAssemblyBuilder& assembly)
     REDER_ASSEMBLY_CLASS(PieceSupply);
     REDER_ASSEMBLY_CLASS(RewardBurstRecord);
     REDER_ASSEMBLY_CLASS(RewardBurstPool);
-    REDER_ASSEMBLY_CLASS(PieceEffectSettings);
     REDER_ASSEMBLY_CLASS(RewardBurst);
     REDER_ASSEMBLY_CLASS(LineAnimation);
     REDER_ASSEMBLY_CLASS(CollectibleLineElement);

@@ -7,6 +7,7 @@
 #include "api/core/Time.h"
 #include "engine/scripting/runtime/ManagedNew.h"
 #include "game/framework/pools/PrefabPool.h"
+#include "game/session/config/GameConfig.h"
 #include "game/world/level/LevelRuntime.h"
 #include "game/world/pieces/PooledPiece.h"
 
@@ -39,17 +40,17 @@ Ref<RewardBurst> RewardBurst::Begin(Ref<RewardBurstPool> pool, int32_t amount, R
     // More than a record holds would leave the pool mid-launch; the reward itself counts in full.
     burst->count = std::clamp(amount, 0, RewardBurstRecord::kMaxPieces);
     burst->runtime = runtime;
-    burst->settings = runtime->pieceEffects;
-    burst->SpawnEffect(burst->settings->spawnEffect, burst->start);
+    burst->config = GameConfig::get_Instance();
+    SpawnEffect(burst->config, burst->config->rewardSpawnEffect, runtime->get_Root(), burst->start);
     runtime->AddFixedTimer(nullptr, System::Action::FromLambda([burst] { burst->Launch(); }), kLaunchDelay);
     return burst;
 }
 
-void RewardBurst::SpawnEffect(int32_t index, RederEngine::Vector3 at)
+void RewardBurst::SpawnEffect(Ref<GameConfig> config, int32_t index, Ref<RederEngine::Transform> parent, RederEngine::Vector3 at)
 {
-    if (!RederEngine::Object::OperatorBool(settings->effects))
+    if (!RederEngine::Object::OperatorBool(config->effectsPool))
         return;
-    if (Ref<PooledEffect> effect = settings->effects->Spawn(index, runtime->get_Root(), at.x, at.y, at.z))
+    if (Ref<PooledEffect> effect = config->effectsPool->Spawn(index, parent, at.x, at.y, at.z))
         effect->Play();
 }
 
@@ -63,8 +64,8 @@ void RewardBurst::Launch()
     }
     record = pool->Take();
     start.y += 1.0f;
-    const float fan = settings->fanAngle * kBurstRadiansPerDegree;
-    const float jitter = 0.5f * settings->jitterAngle * kBurstRadiansPerDegree;
+    const float fan = config->rewardFanAngle * kBurstRadiansPerDegree;
+    const float jitter = 0.5f * config->rewardJitterAngle * kBurstRadiansPerDegree;
     float angle = 0.5f * kPi - 0.5f * fan;
     Ref<RederEngine::Transform> root = runtime->get_Root();
     for (int32_t i = 0; i < count; ++i)
@@ -112,7 +113,7 @@ void RewardBurst::Collect(int32_t index)
     (*record->pieces)[index] = nullptr;
     const RederEngine::Vector3 at = piece->get_Position();
     PieceSupply::Recycle(piece);
-    SpawnEffect(settings->collectEffect, at);
+    SpawnEffect(config, config->rewardCollectEffect, runtime->get_Root(), at);
 }
 
 void RewardBurst::Finish()
@@ -135,24 +136,12 @@ REDER_CLASS_BEGIN(RewardBurstPool, "", "RewardBurstPool")
     REDER_METHOD(Return);
 REDER_CLASS_END()
 
-REDER_CLASS_BEGIN(PieceEffectSettings, "", "PieceEffectSettings")
-    d.Flags(kTypeAttributeSerializable);
-    REDER_FIELD(effects);
-    REDER_FIELD(spawnEffect);
-    REDER_FIELD(collectEffect);
-    REDER_FIELD(fanAngle);
-    REDER_FIELD(jitterAngle);
-    REDER_FIELD(firstCollectEffect);
-    REDER_FIELD(repeatCollectEffect);
-    REDER_FIELD(appearEffect);
-REDER_CLASS_END()
-
 REDER_CLASS_BEGIN(RewardBurst, "", "RewardBurst")
     REDER_FIELD(pool);
     REDER_FIELD(start);
     REDER_FIELD(count);
     REDER_FIELD(runtime);
-    REDER_FIELD(settings);
+    REDER_FIELD(config);
     REDER_FIELD(record);
     REDER_FIELD(duration);
     REDER_METHOD(Begin);

@@ -8,9 +8,13 @@
 #include "engine/scripting/runtime/ManagedArray.h"
 #include "engine/scripting/runtime/ManagedStack.h"
 
+class GameConfig;
 class LevelRuntime;
 class PooledPiece;
-class PrefabPool;
+namespace RederEngine
+{
+class Transform;
+}
 
 class RewardBurstRecord final : public System::Object
 {
@@ -34,23 +38,6 @@ class RewardBurstPool final : public System::Object
     Ref<System::Collections::Generic::Stack<RewardBurstRecord>> records;
 };
 
-// The effects of bursts and collectible lines and the fan of the bursts: the configuration's
-// values for them, kept by the level runtime since the game configuration does not carry them.
-class PieceEffectSettings final : public System::Object
-{
-    REDER_CLASS(PieceEffectSettings, System::Object);
-    void ctor() { fanAngle = 90.0f; }
-
-    Ref<PrefabPool> effects;
-    int32_t spawnEffect;
-    int32_t collectEffect;
-    float fanAngle;    // degrees
-    float jitterAngle; // degrees, the whole range
-    int32_t firstCollectEffect;
-    int32_t repeatCollectEffect;
-    int32_t appearEffect;
-};
-
 class RewardBurst final : public System::Object
 {
     REDER_CLASS(RewardBurst, System::Object);
@@ -67,16 +54,17 @@ class RewardBurst final : public System::Object
     void Step(float progress);
     void Finish();
     static float Duration(int32_t count) { return kFirstCollect + kCollectInterval * static_cast<float>(count); }
+    // The configuration's effect of that index from its effect pool, played; nothing without a pool.
+    static void SpawnEffect(Ref<GameConfig> config, int32_t index, Ref<RederEngine::Transform> parent, RederEngine::Vector3 at);
 
     Ref<RewardBurstPool> pool;
     RederEngine::Vector3 start;
     int32_t count;
     Ref<LevelRuntime> runtime;
-    Ref<PieceEffectSettings> settings;
+    Ref<GameConfig> config;
     Ref<RewardBurstRecord> record;
     float duration;
 
 private:
     void Collect(int32_t index);
-    void SpawnEffect(int32_t index, RederEngine::Vector3 at);
 };

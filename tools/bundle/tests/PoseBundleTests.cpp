@@ -65,6 +65,23 @@ TEST_F(BundleToolTest, ScriptableObjectAssetsReachTheScriptsThatReferToThem)
     EXPECT_NE(played.out.find("pose: no range 0 to play\n"), std::string::npos) << played.out;
 }
 
+TEST_F(BundleToolTest, AScriptableObjectAssetMayReferToATemplatesPrefabWhereverTheTemplateStands)
+{
+    const std::string pool = "template Sparks\nobject Sparks at 0 0 0\nscript PrefabPool on Sparks\nend\n";
+    const std::string resources = "default-resources " + Description("../shaders/builtin.txt") + "\n";
+    const std::string config = "scriptable GameConfig Config effectsPool=@template:Sparks\n";
+    for (const std::string& text : {config + pool, pool + config})
+    {
+        const ToolRun made = Make("config", resources + text + "scene Assets/Scenes/One.reder\nobject Root\n");
+        EXPECT_EQ(made.exitCode, 0) << text << made.err;
+    }
+    const ToolRun missing = Make("broken", resources + "scriptable GameConfig Config effectsPool=@template:Nope\n" + pool);
+    EXPECT_NE(missing.exitCode, 0);
+    EXPECT_NE(missing.err.find("broken.txt:2: "), std::string::npos) << missing.err;
+    EXPECT_NE(missing.err.find("refers to no template 'Nope'"), std::string::npos) << missing.err;
+    EXPECT_FALSE(std::filesystem::exists(Path("broken")));
+}
+
 TEST_F(BundleToolTest, BadPoseLinesFailWithTheirLineAndLeaveNoBundle)
 {
     std::vector<uint8_t> white(4 * 4 * 4, 255);

@@ -74,6 +74,26 @@ TEST_F(AutoRunTest, WithoutTouchesTheHeroRunsAtOnceAndACountedTouchHoldsItBack)
     EXPECT_FALSE(element->OnTouch(jump));
 }
 
+TEST_F(AutoRunTest, TheMarkerStandsAtThePointUnderTheLevelsContent)
+{
+    EXPECT_FALSE(RederEngine::Object::OperatorBool(element->marker)) << "no prefab, no marker";
+    Ref<RederEngine::Transform> content = New<RederEngine::GameObject>(Str("content"))->get_transform();
+    content->SetParent(runtime->get_transform(), false);
+    content->set_localPosition({3.0f, 0.0f, 0.0f});
+    runtime->contentRoot = content;
+    element->markerPrefab = New<RederEngine::GameObject>(Str("flag"));
+    element->markerScale = 2.0f;
+    element->pointX = 1.0f;
+    element->pointY = 0.5f;
+    element->Begin(runtime);
+    ASSERT_TRUE(RederEngine::Object::OperatorBool(element->marker));
+    Ref<RederEngine::Transform> marker = element->marker->get_transform();
+    EXPECT_EQ(marker->get_parent().Get(), content.Get());
+    EXPECT_EQ(marker->get_localPosition().x, element->get_LocalPoint().x);
+    EXPECT_EQ(marker->get_localPosition().y, element->get_LocalPoint().y);
+    EXPECT_EQ(marker->get_localScale().x, 2.0f);
+}
+
 TEST_F(AutoRunTest, InputZeroStopsCountingTouchesAndOneCountsThemAgain)
 {
     element->OnTouch(Move(0.5f));

@@ -514,12 +514,17 @@ TEST_F(LevelRunTest, ARestoredSnapshotPutsTheHeroJustAboveItsPlaceAndKeepsTheEla
     EXPECT_TRUE(runtime->runState) << "the run keeps its own";
 }
 
-TEST_F(LevelRunTest, TheStartHandsTheHeroItsMassAndAirJumpAndTheEndStopsTheCamera)
+TEST_F(LevelRunTest, TheStartHandsTheHeroItsMassAndAirJumpAndTheCameraAndTheEndStopsTheCamera)
 {
     runtime->overrideHeroMass = true;
     runtime->heroMass = 2.5f;
     runtime->heroAirJumpEnabled = true;
+    // The map left the camera resting at a fixed point in its default mode.
+    CameraService::get_Instance()->SetDefaultMode();
+    CameraService::get_Instance()->SetFixedPosition({4.0f, 5.0f, -10.0f});
     Start();
+    EXPECT_FALSE(CameraService::get_Instance()->IsDefaultMode()) << "the level's zones steer the configured mode";
+    EXPECT_EQ(CameraService::get_Instance()->fixedPosition, 0) << "the camera follows the hero";
     EXPECT_FLOAT_EQ(rig.hero->get_BodyRigidbody()->get_mass(), 2.5f);
     EXPECT_TRUE(rig.hero->airJumpEnabled);
     EXPECT_EQ(CameraService::get_Instance()->get_Target().Get(), rig.hero->get_Model().Get());

@@ -34,6 +34,12 @@ protected:
         runtime->runState = New<LevelRunState>();
         log = New<System::Collections::Generic::List<System::String>>();
         values = New<System::Collections::Generic::List<System::Object>>();
+        StaticsOf<GameConfig>().instance = GameConfig::Create();
+    }
+    void TearDown() override
+    {
+        StaticsOf<GameConfig>().instance = nullptr;
+        CharacterWorldTest::TearDown();
     }
     // A line of `count` points one unit apart from (1, 2), wired to a probe on outputs 0 and 1.
     Ref<CollectibleLineElement> MakeLine(int32_t count)
@@ -134,6 +140,32 @@ TEST_F(CollectibleLineTest, APieceCollectedInAnEarlierVisitLooksFadedCountsNothi
     index = 0;
     line->WriteBits(after, index);
     EXPECT_FALSE((*after)[0] || (*after)[1]);
+}
+
+TEST_F(CollectibleLineTest, CollectAndAppearEffectsAreTheConfigurations)
+{
+    Ref<GameConfig> config = MakeEffectsConfig({"appear", "first", "repeat"});
+    config->appearEffect = 0;
+    config->firstCollectEffect = 1;
+    config->repeatCollectEffect = 2;
+    StaticsOf<GameConfig>().instance = config;
+    Ref<RederEngine::Transform> root = runtime->get_Root();
+    using Effect = std::pair<std::string, float>;
+    Ref<CollectibleLineElement> line = MakeLine(2);
+    Ref<System::Array<bool>> marks = System::Array<bool>::New(2);
+    (*marks)[0] = true; // piece 1 was collected in an earlier visit
+    int32_t index = 0;
+    line->ReadBits(marks, index);
+    line->Start();
+    EXPECT_TRUE(EffectsUnder(root).empty()) << "placed pieces make no effect";
+    (*line->pieces)[1]->touch->Touch();
+    ASSERT_FALSE(EffectsUnder(root).empty());
+    EXPECT_EQ(EffectsUnder(root).back(), (Effect{"repeat", 2.0f}));
+    (*line->pieces)[0]->touch->Touch();
+    EXPECT_EQ(EffectsUnder(root).back(), (Effect{"first", 1.0f}));
+
+    MakeLine(1)->OnInput(3, nullptr);
+    EXPECT_EQ(EffectsUnder(root).back(), (Effect{"appear", 1.0f}));
 }
 
 TEST_F(CollectibleLineTest, ARestoredStateCollectsItsPiecesAgainThroughTheOutputs)

@@ -25,6 +25,12 @@ protected:
         runtime = owner->AddComponent<LevelRuntime>();
         owner->SetActive(true);
         runtime->runState = New<LevelRunState>();
+        StaticsOf<GameConfig>().instance = GameConfig::Create();
+    }
+    void TearDown() override
+    {
+        StaticsOf<GameConfig>().instance = nullptr;
+        CharacterWorldTest::TearDown();
     }
     void Steps(int32_t count)
     {
@@ -65,6 +71,33 @@ TEST_F(RewardBurstTest, FivePiecesFanOutEvenlyAndTheLastIsCollectedAfterNinetyTw
     Steps(10);
     EXPECT_FALSE(burst->record);
     EXPECT_EQ(runtime->rewardBursts->get_Count(), records + 1);
+}
+
+TEST_F(RewardBurstTest, TheConfigurationsEffectsMarkTheSpotAndEachVanishingPieceWithinItsFan)
+{
+    Ref<GameConfig> config = MakeEffectsConfig({"collect", "spawn"});
+    config->rewardSpawnEffect = 1;
+    config->rewardCollectEffect = 0;
+    config->rewardFanAngle = 60.0f;
+    StaticsOf<GameConfig>().instance = config;
+    Ref<RewardBurst> burst = RewardBurst::Begin(runtime->rewardBursts, 2, runtime, 2.0f, 3.0f, 0.0f);
+    Ref<RederEngine::Transform> root = runtime->get_Root();
+    using Effects = std::vector<std::pair<std::string, float>>;
+    EXPECT_EQ(EffectsUnder(root), (Effects{{"spawn", 2.0f}}));
+    Steps(8);
+    ASSERT_TRUE(burst->record);
+    for (int32_t i = 0; i < 2; ++i)
+    {
+        const RederEngine::Vector2 d = (*burst->record->directions)[i];
+        EXPECT_NEAR(std::atan2(d.y, d.x) * 180.0f / 3.14159265f, 60.0f + 60.0f * static_cast<float>(i), 1e-3f) << i;
+    }
+    Steps(40);
+    const Effects after = EffectsUnder(root);
+    ASSERT_EQ(after.size(), 3u);
+    EXPECT_EQ(after[1].first, "collect");
+    EXPECT_GT(after[1].second, 2.0f) << "the first piece flew right";
+    EXPECT_EQ(after[2].first, "collect");
+    EXPECT_LT(after[2].second, 2.0f) << "the second flew left";
 }
 
 TEST_F(RewardBurstTest, TwoBurstsOnOneRecordMakeASecondThatJoinsThePool)
