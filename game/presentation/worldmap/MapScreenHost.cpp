@@ -3,6 +3,7 @@
 #include "api/core/Debug.h"
 #include "api/core/GameObject.h"
 #include "engine/scripting/runtime/ManagedText.h"
+#include "game/session/interfaces/MapSession.h"
 #include "game/world/content/ContentLoader.h"
 #include "game/session/config/GameConfig.h"
 #include "game/presentation/screens/ScreenTransition.h"
