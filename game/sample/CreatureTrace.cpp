@@ -17,6 +17,7 @@
 #include "game/world/elements/WalkingCreatureSpawner.h"
 #include "game/characters/core/CreatureBehaviour.h"
 #include "game/framework/utils/CollectionUtil.h"
+#include "game/world/level/LevelRuntime.h"
 
 using RederEngine::Object;
 using RederEngine::Vector3;

@@ -1,10 +1,13 @@
 #include "game/sample/EffectTrace.h"
 
+#include "game/characters/ropes/Rope.h"
+
 #include <algorithm>
 #include <cstdio>
 #include "api/core/GameObject.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "game/framework/pools/PrefabPool.h"
+#include "game/world/level/LevelRuntime.h"
 
 void EffectTrace::LateUpdate()
 {

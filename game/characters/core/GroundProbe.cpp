@@ -1,5 +1,7 @@
 #include "game/characters/core/GroundProbe.h"
 
+#include "game/characters/body/CharacterBody.h"
+
 #include <cmath>
 #include "api/core/Transform.h"
 #include "api/core/math/Quaternion.h"

@@ -1,5 +1,7 @@
 #include "game/characters/core/HitReactionSource.h"
 
+#include "game/characters/core/AnimStatePlayer.h"
+
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedException.h"
 #include "engine/scripting/runtime/ManagedText.h"

@@ -1,3 +1,4 @@
+#include "game/characters/core/AnimStatePlayer.h"
 #include "game/session/config/HerdAnimal.h"
 
 #include "api/core/Debug.h"

@@ -1,5 +1,7 @@
-#include "game/characters/hero/HeroHitReport.h"
 #include "game/characters/hero/Hero.h"
+
+#include "game/characters/body/MushroomPiece.h"
+#include "game/characters/hero/HeroHitReport.h"
 #include "game/framework/utils/GameUtils.h"
 
 #include "engine/scripting/runtime/ClassRegistration.h"

@@ -6,6 +6,8 @@
 #include "game/characters/hero/HeroTuning.h"
 #include "game/characters/hero/ItemCatalogue.h"
 #include "game/characters/hero/PoundTrailEmitter.h"
+#include "game/characters/pose/PoseMeshRenderer.h"
+#include "game/characters/states/GroundPoundState.h"
 
 void RegisterHeroClasses(ManagedAssemblyBuilder& assembly)
 {

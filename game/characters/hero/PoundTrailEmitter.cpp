@@ -1,5 +1,7 @@
 #include "game/characters/hero/PoundTrailEmitter.h"
 
+#include "game/characters/core/Character.h"
+
 #include "api/core/Time.h"
 #include "api/core/Transform.h"
 #include "engine/scripting/runtime/ClassRegistration.h"

@@ -9,6 +9,8 @@
 #include "game/characters/rig/PoseNode.h"
 #include "game/characters/rig/FrameAtlas.h"
 
+class PoseRig;
+
 class PoseMeshNode final : public PoseNode
 {
     REDER_CLASS(PoseMeshNode, PoseNode);

@@ -1,4 +1,6 @@
 #include "game/characters/rig/PoseRig.h"
+
+#include "engine/scripting/runtime/ManagedStringBuilder.h"
 #include "api/core/Camera.h"
 #include "api/core/Debug.h"
 #include "api/core/GameObject.h"

@@ -1,4 +1,6 @@
 #include "game/characters/rig/SpritePoseNode.h"
+
+#include "api/core/Transform.h"
 #include <cmath>
 #include "api/core/Debug.h"
 #include "api/core/GameObject.h"

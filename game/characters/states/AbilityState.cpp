@@ -1,5 +1,7 @@
 #include "game/characters/states/AbilityState.h"
 
+#include "engine/scripting/runtime/ClassRegistration.h"
+
 REDER_CLASS_BEGIN(AbilityState, "", "AbilityState")
     REDER_METHOD(QueryA);
     REDER_METHOD(TryBegin);

@@ -1,5 +1,8 @@
 #include "game/characters/states/AirArcState.h"
 
+#include "game/characters/core/Character.h"
+#include "game/characters/core/CreatureBehaviour.h"
+
 #include "engine/scripting/runtime/ClassRegistration.h"
 
 #include <algorithm>

@@ -1,11 +1,15 @@
 #include "game/characters/states/AirControlState.h"
 
+#include "game/characters/body/CharacterBody.h"
+#include "game/characters/core/CreatureBehaviour.h"
+
 #include "engine/scripting/runtime/ClassRegistration.h"
 
 #include <algorithm>
 #include "api/core/Time.h"
 #include "engine/scripting/runtime/ManagedException.h"
 #include "game/characters/core/Character.h"
+#include "game/characters/states/WalkToState.h"
 
 using RederEngine::Object;
 using RederEngine::Time;

@@ -1,5 +1,8 @@
 #include "game/characters/states/CharacterState.h"
 
+#include "game/characters/core/Character.h"
+#include "game/characters/core/CreatureBehaviour.h"
+
 #include <limits>
 #include "api/core/Time.h"
 #include "engine/scripting/runtime/ManagedException.h"

@@ -1,5 +1,8 @@
 #include "game/characters/states/CreatureJumpStates.h"
 
+#include "game/characters/core/Character.h"
+#include "game/characters/core/CreatureBehaviour.h"
+
 #include "api/core/Time.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "game/characters/body/CharacterBody.h"

@@ -1,5 +1,8 @@
 #include "game/characters/states/DashState.h"
 
+#include "game/characters/body/CharacterBody.h"
+#include "game/characters/core/Character.h"
+
 #include "engine/scripting/runtime/ClassRegistration.h"
 
 #include <cmath>

@@ -1,5 +1,10 @@
 #include "game/characters/states/DeviceState.h"
 
+#include "game/characters/body/CharacterBody.h"
+#include "game/characters/core/Character.h"
+#include "game/characters/core/CreatureBehaviour.h"
+#include "game/characters/states/AirArcState.h"
+
 #include "engine/scripting/runtime/ClassRegistration.h"
 
 #include <algorithm>

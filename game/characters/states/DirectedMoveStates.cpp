@@ -1,5 +1,9 @@
 #include "game/characters/states/DirectedMoveStates.h"
 
+#include "game/characters/body/CharacterBody.h"
+#include "game/characters/core/AnimStatePlayer.h"
+#include "game/characters/core/Character.h"
+
 #include <cmath>
 #include "api/core/math/Vector3.h"
 #include "api/core/Gizmos.h"

@@ -1,5 +1,7 @@
 #include "game/characters/states/EdgeBrakeState.h"
 
+#include "game/characters/core/AnimStatePlayer.h"
+
 #include "api/core/Time.h"
 #include "api/physics2d/Physics2D.h"
 #include "api/physics2d/Rigidbody2D.h"

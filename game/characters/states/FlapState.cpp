@@ -1,5 +1,7 @@
 #include "game/characters/states/FlapState.h"
 
+#include "game/characters/core/CreatureBehaviour.h"
+
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include <algorithm>
 #include "api/core/Time.h"

@@ -1,5 +1,10 @@
 #include "game/characters/states/GroundPoundState.h"
 
+#include "game/characters/body/CharacterBody.h"
+#include "game/characters/core/AnimStatePlayer.h"
+#include "game/characters/core/Character.h"
+#include "game/characters/core/CreatureBehaviour.h"
+
 #include "engine/scripting/runtime/ClassRegistration.h"
 
 #include <algorithm>
@@ -9,6 +14,7 @@
 #include "api/core/Time.h"
 #include "api/physics2d/Rigidbody2D.h"
 #include "api/core/Transform.h"
+#include "game/framework/pools/PrefabPool.h"
 
 using RederEngine::Object;
 using RederEngine::Time;

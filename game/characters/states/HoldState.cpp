@@ -1,4 +1,7 @@
 #include "game/characters/states/HoldState.h"
+
+#include "game/characters/core/Character.h"
+#include "game/characters/core/CreatureBehaviour.h"
 #include "game/characters/states/ClingState.h"
 
 #include "engine/scripting/runtime/ClassRegistration.h"

@@ -1,5 +1,7 @@
 #include "game/characters/states/HopState.h"
 
+#include "game/characters/core/Character.h"
+
 #include <cmath>
 #include "api/core/GameObject.h"
 #include "api/core/Time.h"

@@ -1,5 +1,7 @@
 #include "game/characters/states/HurtState.h"
 
+#include "game/characters/core/CreatureBehaviour.h"
+
 #include <cmath>
 #include <limits>
 #include "api/core/GameObject.h"

@@ -1,5 +1,7 @@
 #include "game/characters/states/LaunchState.h"
 
+#include "game/characters/core/Character.h"
+
 #include "engine/scripting/runtime/ClassRegistration.h"
 
 #include <algorithm>

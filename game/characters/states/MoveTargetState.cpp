@@ -1,5 +1,9 @@
 #include "game/characters/states/MoveTargetState.h"
 
+#include "game/characters/body/CharacterBody.h"
+#include "game/characters/core/Character.h"
+#include "game/characters/core/CreatureBehaviour.h"
+
 #include "engine/scripting/runtime/ClassRegistration.h"
 
 #include <cmath>

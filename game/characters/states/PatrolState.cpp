@@ -1,5 +1,7 @@
 #include "game/characters/states/PatrolState.h"
 
+#include "game/characters/core/Character.h"
+
 #include "engine/scripting/runtime/ClassRegistration.h"
 
 #include <cmath>

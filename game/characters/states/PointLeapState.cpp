@@ -1,5 +1,7 @@
 #include "game/characters/states/PointLeapState.h"
 
+#include "game/characters/core/CreatureBehaviour.h"
+
 #include "api/core/Time.h"
 #include "api/physics2d/Physics2D.h"
 #include "engine/scripting/runtime/ClassRegistration.h"

@@ -1,5 +1,8 @@
 #include "game/characters/states/PositionWalkState.h"
 
+#include "game/characters/core/Character.h"
+#include "game/characters/core/CreatureBehaviour.h"
+
 #include <algorithm>
 #include <cmath>
 #include "api/core/Time.h"

@@ -1,5 +1,8 @@
 #include "game/characters/states/RangedAttackStates.h"
 
+#include "game/characters/core/Character.h"
+#include "game/characters/core/CreatureBehaviour.h"
+
 #include <cmath>
 #include "api/core/Random.h"
 #include "api/core/Time.h"

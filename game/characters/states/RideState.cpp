@@ -1,5 +1,7 @@
 #include "game/characters/states/RideState.h"
 
+#include "game/characters/core/Character.h"
+
 #include <algorithm>
 #include <cmath>
 #include "api/core/GameObject.h"

@@ -1,5 +1,7 @@
 #include "game/characters/states/ShotAttackStates.h"
 
+#include "game/characters/core/Character.h"
+
 #include <cmath>
 #include "api/core/GameObject.h"
 #include "api/core/Random.h"

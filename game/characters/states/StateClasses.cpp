@@ -1,5 +1,7 @@
 #include "game/characters/states/StateClasses.h"
 
+#include "game/characters/body/MushroomPiece.h"
+
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "game/characters/core/CharacterLink.h"
 #include "game/characters/states/AbilityState.h"

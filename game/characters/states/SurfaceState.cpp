@@ -1,5 +1,9 @@
 #include "game/characters/states/SurfaceState.h"
 
+#include "game/characters/core/AnimStatePlayer.h"
+#include "game/characters/core/Character.h"
+#include "game/characters/core/CreatureBehaviour.h"
+
 #include "engine/scripting/runtime/ClassRegistration.h"
 
 #include <cmath>

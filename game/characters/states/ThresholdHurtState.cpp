@@ -1,5 +1,7 @@
 #include "game/characters/states/ThresholdHurtState.h"
 
+#include "game/characters/core/Character.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>

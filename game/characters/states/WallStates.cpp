@@ -1,5 +1,8 @@
 #include "game/characters/states/WallStates.h"
 
+#include "game/characters/core/AnimStatePlayer.h"
+#include "game/characters/core/CreatureBehaviour.h"
+
 #include <algorithm>
 #include "api/core/GameObject.h"
 #include "api/core/Time.h"

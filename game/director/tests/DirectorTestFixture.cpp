@@ -6,6 +6,7 @@
 #include "engine/scripting/runtime/ManagedStatics.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/session/context/AssetRegistry.h"
+#include "game/session/levels/LevelFlow.h"
 #include "game/world/content/ContentLoader.h"
 #include "game/framework/stores/ReadinessGate.h"
 #include "game/framework/timing/ActionManager.h"
@@ -21,6 +22,7 @@
 #include "game/world/camera/CameraService.h"
 #include "game/presentation/screens/LoadingIndicator.h"
 #include "game/presentation/screens/ScreenTransition.h"
+#include "game/world/level/LevelRuntime.h"
 
 namespace DirectorTests
 {

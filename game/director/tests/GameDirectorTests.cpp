@@ -22,6 +22,7 @@
 #include "game/presentation/menus/ScreenBehaviour.h"
 #include "game/presentation/market/RemoteSwitchStore.h"
 #include "game/presentation/worldmap/TitleScreen.h"
+#include "game/world/level/LevelRuntime.h"
 #include "game/world/touch/HeroTouchControl.h"
 #include "game/session/interfaces/SocialService.h"
 #include "game/world/video/FullScreenVideoBinding.h"

@@ -3,6 +3,8 @@
 #include <vector>
 #include "engine/scripting/runtime/ManagedStatics.h"
 #include "engine/scripting/runtime/ManagedText.h"
+#include "game/presentation/screens/ScreenTransition.h"
+#include "game/session/levels/LevelFlow.h"
 #include "game/world/content/ContentLoader.h"
 #include "game/services/assets/tests/ContentDoubles.h"
 #include "game/services/audio/RandomSoundPlayer.h"
@@ -17,6 +19,7 @@
 #include "game/presentation/hud/UIManager.h"
 #include "game/presentation/hud/tests/UiDouble.h"
 #include "api/ui/Canvas.h"
+#include "game/world/level/LevelRuntime.h"
 #include "packages/ui-toolkit/core/Image.h"
 #include "game/tests/GameTestSupport.h"
 #include "game/tests/SceneDouble.h"

@@ -13,6 +13,8 @@
 #include "engine/scripting/runtime/ManagedFiles.h"
 #include "game/framework/data/ReadFailureLog.h"
 
+using namespace System::IO;
+
 using System::String;
 using NodeList = System::Collections::Generic::List<JsonNode>;
 

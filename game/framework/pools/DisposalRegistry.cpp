@@ -1,5 +1,7 @@
 #include "game/framework/pools/DisposalRegistry.h"
 
+#include "api/core/Transform.h"
+
 #include "api/core/GameObject.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
 

@@ -3,6 +3,17 @@
 #include "engine/scripting/runtime/ManagedException.h"
 #include "engine/scripting/runtime/ManagedNew.h"
 
+void FireActionCompleted(const Ref<ActionEventHandler>& handlers, GameAction* sender, const Ref<System::Object>& userData)
+{
+    if (handlers.Get() != nullptr)
+        handlers->Invoke(Ref<System::Object>(sender), New<ActionEventArgs>(userData));
+}
+
+Ref<ActionEventHandler> WithoutActionHandler(const Ref<ActionEventHandler>& handlers, const Ref<ActionEventHandler>& handler)
+{
+    return static_cast<ActionEventHandler*>(System::Delegate::Remove(handlers, handler).Get());
+}
+
 REDER_CLASS_BEGIN(ActionEventArgs, "", "ActionEventArgs")
     REDER_FIELD(UserData);
     REDER_CONSTRUCTOR(void(Ref<System::Object>));

@@ -37,3 +37,7 @@ class GameAction : public System::Object
     // Ends the action without completing it.
     virtual void Stop() = 0;
 };
+
+// The completion event's two steps shared by the timed actions and sequences.
+void FireActionCompleted(const Ref<ActionEventHandler>& handlers, GameAction* sender, const Ref<System::Object>& userData);
+Ref<ActionEventHandler> WithoutActionHandler(const Ref<ActionEventHandler>& handlers, const Ref<ActionEventHandler>& handler);

@@ -4,19 +4,6 @@
 #include "engine/scripting/runtime/ManagedNew.h"
 #include "game/framework/timing/ActionManager.h"
 
-namespace
-{
-void FireActionCompleted(const Ref<ActionEventHandler>& handlers, GameAction* sender, const Ref<System::Object>& userData)
-{
-    if (handlers.Get() != nullptr)
-        handlers->Invoke(Ref<System::Object>(sender), New<ActionEventArgs>(userData));
-}
-
-Ref<ActionEventHandler> WithoutActionHandler(const Ref<ActionEventHandler>& handlers, const Ref<ActionEventHandler>& handler)
-{
-    return static_cast<ActionEventHandler*>(System::Delegate::Remove(handlers, handler).Get());
-}
-} // namespace
 void TimedAction::ctor(float seconds)
 {
     done = true;

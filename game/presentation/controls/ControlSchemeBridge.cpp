@@ -1,8 +1,11 @@
 #include "game/presentation/controls/ControlSchemeBridge.h"
 
 #include "engine/scripting/runtime/ClassRegistration.h"
+#include "game/presentation/controls/DirectionIndicators.h"
+#include "game/presentation/hud/ChoiceOverlay.h"
 #include "game/presentation/panels/TutorialPanel.h"
 #include "game/framework/timing/TimeScaleWatcher.h"
+#include "game/services/input/TouchGesture.h"
 
 void ControlTouchPanel::SetInput(int32_t id, float x, float y)
 {

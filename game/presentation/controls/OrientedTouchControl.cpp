@@ -1,5 +1,7 @@
 #include "game/presentation/controls/OrientedTouchControl.h"
 
+#include "game/presentation/controls/ControlSchemeBase.h"
+
 #include "api/core/Screen.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "game/world/touch/GestureListener.h"

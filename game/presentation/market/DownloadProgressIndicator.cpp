@@ -6,6 +6,7 @@
 #include "api/ui/Canvas.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedText.h"
+#include "game/presentation/menus/ChoiceDialog.h"
 #include "game/world/content/ContentLoader.h"
 #include "game/session/config/LoadPlan.h"
 #include "game/framework/operations/ContentOperation.h"

@@ -9,6 +9,7 @@
 #include "game/session/config/GameConfig.h"
 #include "game/session/interfaces/GameDirector.h"
 #include "game/presentation/controls/OrientedTouchControl.h"
+#include "game/world/level/LevelRuntime.h"
 #include "game/world/level/ModeComponent.h"
 
 using RederEngine::Vector2;

@@ -13,6 +13,7 @@
 #include "game/framework/timing/TimeScaleControl.h"
 #include "game/world/elements/GestureTutorial.h"
 #include "game/session/wiring/ElementMenuAttribute.h"
+#include "game/world/level/LevelRuntime.h"
 #include "game/world/touch/MushroomGrowTarget.h"
 #include "game/presentation/hud/UIManager.h"
 #include "game/characters/core/Character.h"

@@ -1,4 +1,6 @@
 #include "game/presentation/panels/TutorialPanel.h"
+
+#include "game/presentation/controls/HoldButton.h"
 #include "game/presentation/panels/TutorialStep.h"
 
 #include "api/animation/Animation.h"

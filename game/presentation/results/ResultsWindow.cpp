@@ -17,6 +17,7 @@
 #include "game/session/interfaces/SocialService.h"
 #include "game/presentation/worldmap/Hud.h"
 #include "game/presentation/results/CountResultEntry.h"
+#include "game/world/level/LevelRuntime.h"
 #include "packages/ui-toolkit/core/Selectable.h"
 #include "packages/ui-toolkit/core/Text.h"
 #include "game/presentation/results/ResultsHost.h"

@@ -13,6 +13,7 @@
 #include "api/core/Transform.h"
 #include "api/text/TextMesh.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
+#include "game/session/levels/LevelAddress.h"
 #include "packages/ui-toolkit/core/Image.h"
 #include "packages/ui-toolkit/core/Selectable.h"
 #include "packages/ui-toolkit/core/Text.h"

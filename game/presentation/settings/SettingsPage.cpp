@@ -2,6 +2,7 @@
 
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/presentation/settings/SettingsMenu.h"
+#include "game/presentation/settings/SettingsRow.h"
 
 Ref<SettingsPage::RowGroups> SettingsPage::OneGroup(uint32_t poolKey, std::initializer_list<const char*> labelKeys)
 {

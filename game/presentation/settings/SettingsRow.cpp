@@ -1,5 +1,6 @@
 #include "game/presentation/settings/SettingsRow.h"
 
+#include "game/presentation/settings/ValueBar.h"
 #include "packages/ui-toolkit/core/Button.h"
 #include "packages/ui-toolkit/core/Slider.h"
 #include "packages/ui-toolkit/core/Text.h"

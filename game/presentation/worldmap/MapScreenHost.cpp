@@ -4,6 +4,7 @@
 #include "api/core/GameObject.h"
 #include "api/core/Transform.h"
 #include "engine/scripting/runtime/ManagedText.h"
+#include "game/session/interfaces/MapSession.h"
 #include "game/world/content/ContentLoader.h"
 #include "game/session/config/GameConfig.h"
 #include "game/session/config/LoadPlan.h"

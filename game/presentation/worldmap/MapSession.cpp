@@ -1,3 +1,4 @@
+#include "game/presentation/worldmap/MapPager.h"
 #include "game/session/interfaces/MapSession.h"
 
 #include <algorithm>

@@ -1,5 +1,7 @@
 #include "game/presentation/worldmap/MapWalker.h"
 
+#include "game/presentation/worldmap/MapLevelMarker.h"
+
 #include <algorithm>
 #include "api/core/Time.h"
 #include "api/physics2d/Rigidbody2D.h"

@@ -1,5 +1,7 @@
 #include "game/services/assets/RegionPair.h"
 
+#include "game/services/assets/RegionIndex.h"
+
 #include <limits>
 #include "api/physics2d/Physics2D.h"
 #include "engine/scripting/runtime/ManagedNew.h"

@@ -1,5 +1,8 @@
-#include "game/session/config/PlatformPaths.h"
 #include "game/session/config/GameConfig.h"
+
+#include "game/session/config/HerdAnimal.h"
+#include "game/session/config/LoadPlan.h"
+#include "game/session/config/PlatformPaths.h"
 
 #include <cmath>
 #include <limits>

@@ -1,5 +1,7 @@
 #include "game/session/context/TeleportHelper.h"
 
+#include "engine/scripting/runtime/ClassRegistration.h"
+
 void TeleportHelper::Reset(float x, float y)
 {
     resetX = x;

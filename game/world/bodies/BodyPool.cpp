@@ -8,6 +8,7 @@
 #include "engine/scripting/runtime/ManagedTypes.h"
 #include "game/session/wiring/ObjectWiring.h"
 #include "engine/scripting/runtime/ManagedStreams.h"
+#include "game/world/bodies/PooledRunnerElement.h"
 
 using RederEngine::Rigidbody2D;
 using RederEngine::Time;

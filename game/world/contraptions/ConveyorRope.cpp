@@ -1,5 +1,7 @@
 #include "game/world/contraptions/ConveyorRope.h"
 
+#include "game/framework/pools/PoolSlot.h"
+
 #include <cmath>
 #include "api/core/Application.h"
 #include "api/core/GameObject.h"

@@ -1,4 +1,6 @@
 #include "game/world/contraptions/RopeEffectElement.h"
+
+#include "game/characters/ropes/Rope.h"
 #include "game/world/contraptions/RopeAttachmentElement.h"
 
 #include <algorithm>

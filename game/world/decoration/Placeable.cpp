@@ -1,4 +1,6 @@
 #include "game/world/decoration/Placeable.h"
+
+#include "game/characters/pose/PlacedItem.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
 
 REDER_CLASS_BEGIN(IPlaceable, "", "IPlaceable")

@@ -1,5 +1,7 @@
 #include "game/world/effects/StickyProjectile.h"
 
+#include "game/world/effects/ColorFadeGroup.h"
+
 #include <algorithm>
 #include "api/core/GameObject.h"
 #include "api/core/Time.h"

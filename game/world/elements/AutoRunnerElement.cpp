@@ -5,6 +5,7 @@
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/characters/hero/Hero.h"
 #include "game/session/wiring/ElementMenuAttribute.h"
+#include "game/world/touch/HeroTouchControl.h"
 #include "game/world/touch/MushroomGrowTarget.h"
 #include "engine/scripting/runtime/ManagedStreams.h"
 #include "game/world/level/LevelRuntime.h"

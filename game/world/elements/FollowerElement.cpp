@@ -1,5 +1,7 @@
 #include "game/world/elements/FollowerElement.h"
 
+#include "game/characters/core/AnimStatePlayer.h"
+
 #include <algorithm>
 #include "api/core/GameObject.h"
 #include "api/core/Time.h"

@@ -1,5 +1,7 @@
 #include "game/world/elements/NpcMeetingElement.h"
 
+#include "game/characters/core/AnimStatePlayer.h"
+
 #include <cmath>
 #include "api/core/Debug.h"
 #include "api/core/Gizmos.h"
@@ -20,6 +22,7 @@
 #include "game/session/wiring/ElementMenuAttribute.h"
 #include "game/world/elements/GestureTutorial.h"
 #include "game/framework/timing/WaitAction.h"
+#include "game/world/level/ModeComponent.h"
 
 using RederEngine::Transform;
 using RederEngine::Vector2;

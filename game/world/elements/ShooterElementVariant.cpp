@@ -5,6 +5,7 @@
 #include "api/core/Transform.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "game/session/wiring/ElementMenuAttribute.h"
+#include "game/world/level/LevelRuntime.h"
 
 using RederEngine::Quaternion;
 using RederEngine::Transform;

@@ -1,5 +1,7 @@
 #include "game/world/elements/VisualHolderBase.h"
 
+#include "api/core/Transform.h"
+
 #include "engine/scripting/runtime/ClassRegistration.h"
 
 REDER_CLASS_BEGIN(VisualHolderBase, "", "VisualHolderBase")

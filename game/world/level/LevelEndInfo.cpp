@@ -6,6 +6,7 @@
 #include "api/physics2d/Collider2D.h"
 #include "engine/scripting/runtime/ManagedNew.h"
 #include "engine/scripting/runtime/ManagedText.h"
+#include "game/world/level/LevelRuntime.h"
 
 REDER_CLASS_BEGIN(LevelEndInfo, "", "LevelEndInfo")
     REDER_FIELD(runtime);

@@ -8,6 +8,8 @@
 #include "api/core/math/Mathf.h"
 #include "game/characters/core/GameMath.h"
 
+using RederEngine::Vector2;
+
 namespace
 {
 constexpr float kHalfTurn = std::numbers::pi_v<float>;

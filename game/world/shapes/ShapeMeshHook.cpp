@@ -1,5 +1,8 @@
 #include "game/world/shapes/ShapeMeshHook.h"
 
+#include "game/world/shapes/OutlineHandle.h"
+#include "game/world/shapes/ShapeMesh.h"
+
 #include "engine/scripting/runtime/ClassRegistration.h"
 
 REDER_CLASS_BEGIN(ShapeMeshHook, "", "ShapeMeshHook")

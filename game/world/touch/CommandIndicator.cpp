@@ -1,5 +1,7 @@
 #include "game/world/touch/CommandIndicator.h"
 
+#include "game/characters/hero/Hero.h"
+
 #include <cmath>
 #include "api/core/GameObject.h"
 #include "api/core/Transform.h"

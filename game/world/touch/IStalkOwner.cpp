@@ -10,6 +10,7 @@
 #include "api/core/math/Quaternion.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "api/core/math/Vector2.h"
+#include "game/world/touch/SpringStalk.h"
 
 using RederEngine::Vector2;
 using RederEngine::Vector3;

@@ -2,6 +2,7 @@
 // pursuit, the numbered input and the alert event.
 #include <cmath>
 #include "api/core/Transform.h"
+#include "game/characters/body/HealthMeter.h"
 #include "game/characters/core/tests/CharacterWorld.h"
 #include "engine/objects/TimeManager.h"
 

@@ -6,6 +6,7 @@
 #include "api/core/Transform.h"
 #include "game/characters/hero/Hero.h"
 #include "game/characters/hero/PoundTrailEmitter.h"
+#include "game/characters/states/GroundPoundState.h"
 #include "game/framework/pools/DisposalRegistry.h"
 #include "game/framework/pools/PrefabPool.h"
 #include "game/characters/core/tests/CreatureAttackWorld.h"

@@ -2,6 +2,7 @@
 // threshold hurt state, and the small reaction states.
 #include <cmath>
 #include "api/core/GameObject.h"
+#include "game/characters/body/HealthMeter.h"
 #include "game/services/audio/tests/SoundLog.h"
 #include "api/core/Transform.h"
 #include "game/characters/states/HopState.h"

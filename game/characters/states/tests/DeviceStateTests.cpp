@@ -4,6 +4,8 @@
 #include "api/core/math/Quaternion.h"
 #include "api/physics2d/Collider2D.h"
 #include "api/physics2d/Rigidbody2D.h"
+#include "game/characters/states/AirArcState.h"
+#include "game/characters/states/WalkToState.h"
 #include "game/services/audio/tests/SoundLog.h"
 #include "game/characters/states/DeviceState.h"
 #include "game/characters/states/LaunchState.h"

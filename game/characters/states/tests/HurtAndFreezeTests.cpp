@@ -3,6 +3,7 @@
 #include <cmath>
 #include "api/core/GameObject.h"
 #include "api/core/Transform.h"
+#include "game/characters/body/HealthMeter.h"
 #include "game/services/audio/SoundKit.h"
 #include "game/characters/states/FreezeState.h"
 #include "game/characters/states/HurtState.h"

@@ -3,6 +3,7 @@
 #include <cmath>
 #include "api/core/GameObject.h"
 #include "api/core/Transform.h"
+#include "game/characters/body/HealthMeter.h"
 #include "game/characters/states/AirArcState.h"
 #include "game/characters/states/ApproachState.h"
 #include "game/characters/states/DirectedMoveStates.h"

@@ -11,6 +11,7 @@
 #include "game/tests/SceneDouble.h"
 #include "game/presentation/panels/TutorialPanel.h"
 #include "game/world/effects/tests/ControlsProbes.h"
+#include "game/world/level/ModeComponent.h"
 
 namespace
 {

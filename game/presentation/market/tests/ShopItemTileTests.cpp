@@ -7,6 +7,7 @@
 #include "api/ui/Canvas.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/assembly/GameAssembly.h"
+#include "game/framework/timing/TimerService.h"
 #include "game/session/context/AssetRegistry.h"
 #include "game/session/progress/SharedProgressStore.h"
 #include "game/presentation/market/ItemPriceTable.h"

@@ -1,6 +1,7 @@
 // The map menu's screens, its pointer through a full-screen video and its level entry style, on
 // the scene and input doubles.
 #include <gtest/gtest.h>
+#include "game/presentation/worldmap/RecordBrowserWindow.h"
 #include "game/world/camera/CameraService.h"
 #include <string>
 #include <vector>

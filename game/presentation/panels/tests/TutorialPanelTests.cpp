@@ -19,6 +19,7 @@
 #include "game/presentation/panels/TutorialStep.h"
 #include "game/presentation/panels/TutorialPanel.h"
 #include "game/presentation/panels/TutorialTrigger.h"
+#include "game/world/level/ModeComponent.h"
 
 namespace
 {

@@ -12,6 +12,7 @@
 #include "engine/scripting/runtime/ManagedException.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
 #include "game/framework/localisation/Localisation.h"
+#include "game/framework/timing/TimerService.h"
 #include "game/session/levels/LevelAddress.h"
 #include "game/presentation/screens/LevelBookEntry.h"
 #include "game/presentation/screens/LevelBookPageView.h"

@@ -8,6 +8,7 @@
 #include "api/ui/Canvas.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
 #include "engine/scripting/runtime/ManagedText.h"
+#include "game/framework/timing/TimerService.h"
 #include "game/session/context/AssetRegistry.h"
 #include "game/services/audio/SoundKit.h"
 #include "game/framework/stores/OptionStore.h"

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <algorithm>
 #include "api/core/GameObject.h"
+#include "game/presentation/worldmap/Hud.h"
+#include "game/presentation/worldmap/MapMarkerSlot.h"
 #include "game/world/camera/CameraService.h"
 #include "game/presentation/worldmap/tests/MapTestWorld.h"
 #include "game/presentation/worldmap/MapWalker.h"

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include "api/core/GameObject.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
+#include "game/presentation/worldmap/MapLevelMarker.h"
+#include "game/presentation/worldmap/WorldMapCanvas.h"
 #include "game/services/audio/SoundKit.h"
 #include "game/world/sound/SoundRegionElement.h"
 #include "game/session/interfaces/SocialService.h"

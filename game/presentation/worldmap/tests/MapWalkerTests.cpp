@@ -1,6 +1,8 @@
 // The map walker: which picks walk, which jump, how long each takes, and the paused frame.
 #include <gtest/gtest.h>
 #include <cmath>
+#include "game/presentation/worldmap/MapLevelMarker.h"
+#include "game/presentation/worldmap/MapPage.h"
 #include "game/presentation/worldmap/MapWalker.h"
 #include "game/presentation/worldmap/tests/MapTestWorld.h"
 #include "game/presentation/worldmap/MapMarkerSlot.h"

@@ -22,6 +22,7 @@
 #include "game/presentation/worldmap/RecordBrowserWindow.h"
 #include "game/presentation/worldmap/TitleScreen.h"
 #include "game/presentation/worldmap/tests/MapDoubles.h"
+#include "game/tests/GameTestSupport.h"
 #include "game/tests/SceneDouble.h"
 #include "game/presentation/panels/BusyIndicator.h"
 #include "game/presentation/hud/tests/UiDouble.h"

@@ -1,6 +1,7 @@
 #include "game/services/network/tests/FakeWebRequests.h"
 #include <cstring>
 #include "engine/scripting/runtime/InternalCall.h"
+#include "engine/scripting/runtime/ManagedArray.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "engine/web/bindings/WebRequestABI.h"
 

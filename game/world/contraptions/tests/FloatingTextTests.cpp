@@ -7,6 +7,7 @@
 #include "engine/scripting/runtime/ManagedStatics.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/assembly/GameAssembly.h"
+#include "game/framework/timing/TimerService.h"
 #include "game/world/camera/CameraService.h"
 #include "game/world/contraptions/FloatingMessage.h"
 #include "game/session/interfaces/FloatingTextService.h"

@@ -6,6 +6,7 @@
 #include "api/physics2d/Collider2D.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
 #include "engine/scripting/runtime/ManagedText.h"
+#include "game/services/input/TouchTarget.h"
 #include "game/session/context/AssetRegistry.h"
 #include "game/characters/rig/FrameAtlas.h"
 #include "game/characters/pose/PoseAnimStatePlayer.h"

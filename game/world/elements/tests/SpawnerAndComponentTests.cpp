@@ -11,6 +11,7 @@
 #include "api/physics2d/Rigidbody2D.h"
 #include "game/framework/kinds/HitInfo.h"
 #include "game/characters/states/WalkToState.h"
+#include "game/framework/pools/PoolSlot.h"
 #include "game/world/level/LevelRuntime.h"
 #include "game/world/elements/LaunchRecycler.h"
 #include "game/world/elements/ProjectileLauncher.h"

@@ -1,5 +1,7 @@
 #include "game/world/pieces/tests/PieceRig.h"
 
+#include "api/core/Transform.h"
+
 #include "api/core/GameObject.h"
 #include "api/physics2d/Collider2D.h"
 #include "engine/scripting/runtime/ManagedText.h"

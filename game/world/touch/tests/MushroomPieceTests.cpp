@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <limits>
 #include "api/core/Transform.h"
+#include "game/characters/pose/PoseRendererGroup.h"
 #include "game/world/touch/tests/TouchWorld.h"
 #include "game/characters/body/HealthMeter.h"
 
