@@ -4,6 +4,7 @@
 #include "game/characters/core/AnimStatePlayer.h"
 #include "game/characters/core/Character.h"
 
+#include <algorithm>
 #include <cmath>
 #include "api/core/math/Vector3.h"
 #include "api/core/Gizmos.h"
@@ -86,8 +87,11 @@ void DirectedMoveState::Drive()
 {
     Ref<CreatureBehaviour> body = character->body;
     const Vector2 normal = body->get_PhysicsBody()->groundNormal;
-    // The drive stops pushing above its top speed, so the direction's length scales that speed.
-    CharacterMotion::Drive(body->get_Body(), nullptr, character->walkSpeed * moveAmount, {0.0f, 0.0f}, body->walkAcceleration, 1.0f, normal);
+    // The target speed is walkSpeed times moveAmount. The drive stops pushing above its top speed,
+    // so a direction longer than 1 raises the top speed instead of the direction.
+    const float reach = std::max(1.0f, moveAmount);
+    CharacterMotion::Drive(body->get_Body(), nullptr, character->walkSpeed * reach, {0.0f, 0.0f}, body->walkAcceleration,
+                           moveAmount / reach, normal);
     character->FaceDirection(normal.y * character->walkSpeed);
 }
 

@@ -3,7 +3,7 @@
 // state is held on its first frame when shown and runs when the panel closes.
 #pragma once
 #include "api/core/GameObject.h"
-#include "game/services/input/TrailTimeEffect.h"
+#include "game/services/input/TouchTarget.h"
 #include "game/session/values/ValueStore.h"
 #include "game/framework/timing/TimerService.h"
 #include "game/session/levels/LevelAddress.h"
@@ -22,17 +22,25 @@ class GroupSwitch final : public RederEngine::MonoBehaviour
     Ref<System::Collections::Generic::List<RederEngine::GameObject>> items;
 };
 
-class AnimatedPanel : public TouchTargetBase
+class AnimatedPanel : public TouchTarget
 {
-    REDER_CLASS(AnimatedPanel, TouchTargetBase);
+    REDER_CLASS(AnimatedPanel, TouchTarget);
     static constexpr const char* kStateName = "Show";
 
-    void ctor() { stateName = Str(kStateName); }
+    void ctor()
+    {
+        TouchTarget::ctor();
+        stateName = Str(kStateName);
+    }
     virtual Ref<Spine::SkeletonAnimation> GetSkeleton() { return skeleton; }
     // The step before `next` in the closing chain; the panel's own closing runs `next` once.
     virtual void OnClosing(Ref<System::Action> next) { next->Invoke(); }
 
-    void Awake() { timers = New<TimerService>(); }
+    void Awake()
+    {
+        Register();
+        timers = New<TimerService>();
+    }
     void Update();
     void SetShown(bool shown, bool ignored, uint8_t panelStyle, bool animate, bool sounds);
     // The chain posts the owner's opening and closing sounds on the owner's object.

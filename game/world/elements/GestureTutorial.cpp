@@ -10,6 +10,7 @@
 #include "api/physics2d/Rigidbody2D.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/session/context/AssetRegistry.h"
+#include "game/characters/body/CharacterBody.h"
 #include "game/characters/core/AnimStatePlayer.h"
 #include "game/characters/hero/Hero.h"
 #include "game/characters/states/HoldState.h"
@@ -484,9 +485,22 @@ Ref<CallbackAction> GestureTutorial::HoldHero(Ref<Hero> hero, float seconds)
     Ref<RederEngine::Rigidbody2D> body;
     if (Ref<HoldState> carried = hero->mountState; Object::OperatorBool(carried) && carried->IsHolding())
         body = carried->held->GetBody();
-    if (!Object::OperatorBool(body))
+    bool grounded;
+    if (Object::OperatorBool(body))
+    {
+        Ref<CharacterBody> carrierState = body->get_gameObject()->GetComponent<CharacterBody>();
+        grounded = Object::OperatorBool(carrierState) && carrierState->get_IsGrounded();
+    }
+    else
+    {
         body = hero->get_BodyRigidbody();
-    hero->ClearWalkTarget();
+        grounded = hero->IsGrounded();
+    }
+    // On the ground the hero stops into its idle animation; in the air it keeps the one it has.
+    if (grounded)
+        hero->StopMovement();
+    else
+        hero->ClearWalkTarget();
     body->set_velocity({0.0f, body->get_velocity().y});
     const float x = body->get_position().x;
     return ActionManager::CreateTimedAction(ProgressCallback::FromLambda([body, x](float) {

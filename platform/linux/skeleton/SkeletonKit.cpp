@@ -34,16 +34,17 @@ void LogError(const std::string& message)
 skeleton::AtlasTextReader* AtlasAsset::GetAtlas()
 {
     if (m_Kit != nullptr)
-        return m_Kit->GetAtlas();
+        return (*m_Kit)->GetAtlas();
     if (!RederEngine::Object::OperatorBool(atlasFile))
     {
         LogError("Atlas file not set for atlas asset: " + NameOf(this));
         return nullptr;
     }
-    m_Kit = new skeleton::AtlasAsset();
-    m_Kit->Name = NameOf(this);
+    m_Kit = new std::shared_ptr<skeleton::AtlasAsset>(std::make_shared<skeleton::AtlasAsset>());
+    skeleton::AtlasAsset& kit = **m_Kit;
+    kit.Name = NameOf(this);
     Ref<System::String> text = atlasFile->get_text();
-    m_Kit->AtlasText = text.Get() != nullptr ? text->ToUtf8() : std::string();
+    kit.AtlasText = text.Get() != nullptr ? text->ToUtf8() : std::string();
     if (materials.Get() != nullptr)
         for (const Ref<RederEngine::Material>& material : *materials)
         {
@@ -52,15 +53,15 @@ skeleton::AtlasTextReader* AtlasAsset::GetAtlas()
             Ref<RederEngine::Texture> texture = material->GetTexture(Str("_MainTex"));
             if (!RederEngine::Object::OperatorBool(texture))
                 continue;
-            m_Kit->Materials.push_back({NameOf(texture.Get()), texture->get_width(), texture->get_height()});
+            kit.Materials.push_back({NameOf(texture.Get()), texture->get_width(), texture->get_height()});
         }
-    return m_Kit->GetAtlas();
+    return kit.GetAtlas();
 }
 
+// The next read starts from the asset's current text and materials; skeleton data read through
+// the old atlas keeps it until that data goes.
 void AtlasAsset::Clear()
 {
-    if (m_Kit != nullptr)
-        m_Kit->Clear();
     delete m_Kit;
     m_Kit = nullptr;
 }
@@ -78,8 +79,10 @@ void AtlasAsset::Finalize()
 
 std::shared_ptr<const skeleton::SkeletonDefinition> SkeletonDataAsset::GetSkeletonData()
 {
-    if (m_Kit != nullptr)
+    if (m_Kit != nullptr && m_Kit->IsRead())
         return m_Kit->GetSkeletonData();
+    // A failed read keeps nothing: the next one reads the asset and its atlases as they are now.
+    Clear();
     if (!RederEngine::Object::OperatorBool(skeletonJSON))
     {
         LogError("Skeleton JSON file not set for skeleton data asset: " + NameOf(this));
@@ -94,9 +97,7 @@ std::shared_ptr<const skeleton::SkeletonDefinition> SkeletonDataAsset::GetSkelet
     if (atlasAssets.Get() != nullptr)
         for (const Ref<AtlasAsset>& atlas : *atlasAssets)
             if (RederEngine::Object::OperatorBool(atlas) && atlas->GetAtlas() != nullptr)
-            {
-                m_Kit->AtlasAssets.push_back(atlas->m_Kit); // the kit's atlas the managed asset has read
-            }
+                m_Kit->AtlasAssets.push_back(*atlas->m_Kit);
     return m_Kit->GetSkeletonData();
 }
 

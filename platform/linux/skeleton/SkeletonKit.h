@@ -36,7 +36,8 @@ class AtlasAsset final : public RederEngine::ScriptableObject
 
 private:
     friend class SkeletonDataAsset;
-    skeleton::AtlasAsset* m_Kit;
+    // Shared with the skeleton data read through it, so Clear never frees an atlas in use.
+    std::shared_ptr<skeleton::AtlasAsset>* m_Kit;
 };
 
 // The skeleton data (JSON, or binary when the data asset's name holds the binary marker), read

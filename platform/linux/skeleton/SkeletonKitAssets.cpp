@@ -90,7 +90,7 @@ std::shared_ptr<const SkeletonDefinition> SkeletonDataAsset::GetSkeletonData()
     if (m_Definition)
         return m_Definition;
     std::vector<AtlasTextReader*> atlases;
-    for (AtlasAsset* asset : AtlasAssets)
+    for (const std::shared_ptr<AtlasAsset>& asset : AtlasAssets)
         if (asset)
             atlases.push_back(asset->GetAtlas());
     AtlasAttachmentFactory factory(atlases, [](const std::string& name, const std::string& path) {
@@ -120,7 +120,8 @@ std::shared_ptr<const SkeletonDefinition> SkeletonDataAsset::GetSkeletonData()
         LogFailure("Error reading skeleton data for skeleton data asset", Name, error);
         return nullptr;
     }
-    m_Definition = std::move(definition);
+    m_Definition = std::shared_ptr<const SkeletonDefinition>(
+        definition.release(), [atlases = AtlasAssets](const SkeletonDefinition* read) { delete read; });
     return m_Definition;
 }
 } // namespace skeleton

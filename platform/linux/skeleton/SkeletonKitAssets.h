@@ -18,6 +18,7 @@ struct AtlasMaterial
 class AtlasAsset
 {
 public:
+    ~AtlasAsset() { Clear(); }
     std::string Name;
     std::string AtlasText;
     std::vector<AtlasMaterial> Materials;
@@ -38,9 +39,12 @@ public:
     std::string Name;          // the data asset's name; holds the binary marker for binary files
     std::vector<uint8_t> Data; // the data asset's bytes
     float Scale = 1;
-    std::vector<AtlasAsset*> AtlasAssets;
+    // Shared: the read definition's regions point into these atlases' pages, so the definition
+    // keeps them alive however long it is used.
+    std::vector<std::shared_ptr<AtlasAsset>> AtlasAssets;
     // Reads once and keeps the definition; null (logged) on failure.
     std::shared_ptr<const SkeletonDefinition> GetSkeletonData();
+    bool IsRead() const { return m_Definition != nullptr; }
     void Clear() { m_Definition.reset(); }
 
 private:

@@ -214,6 +214,30 @@ TEST_F(RideAndMoveTest, ADirectedMoveDrivesAlongItsDirectionAtItsLengthTimesTheW
     EXPECT_FALSE(move->get_Enabled());
 }
 
+// A direction shorter than 1 scales the push itself: half the push from rest, and a brake
+// between its own target speed and the walk speed.
+TEST_F(RideAndMoveTest, ADirectedMoveShorterThanOnePushesLessAndBrakesAboveItsSpeed)
+{
+    Ref<DirectedMoveState> move = Add<DirectedMoveState>(rider);
+    rider.rigidbody->set_gravityScale(0.0f);
+    rider.rigidbody->set_position({0.0f, 5.0f});
+    const float walk = rider.character->walkSpeed;
+    const Vector2 along{0.6f, 0.8f};
+    auto pushFrom = [&](float length, float speed) {
+        rider.rigidbody->set_velocity({along.x * speed, along.y * speed});
+        move->HandleInput(0, Box(RederEngine::Vector3{along.x * length, along.y * length, 0.0f}));
+        EXPECT_TRUE(move->UpdateState());
+        Frame();
+        const Vector2 v = rider.rigidbody->get_velocity();
+        return v.x * along.x + v.y * along.y - speed;
+    };
+    const float full = pushFrom(1.0f, 0.0f);
+    ASSERT_GT(full, 0.0f);
+    EXPECT_NEAR(pushFrom(0.5f, 0.0f), 0.5f * full, 0.02f * full);
+    EXPECT_NEAR(pushFrom(0.5f, 0.8f * walk), -0.3f * full, 0.02f * full) << "brakes toward half the walk speed";
+    EXPECT_NEAR(pushFrom(1.0f, 1.1f * walk), 0.0f, 0.02f * full) << "above the walk speed it no longer pushes";
+}
+
 TEST_F(RideAndMoveTest, ASwoopClimbsBelowItsTargetAndFliesAtItFromAbove)
 {
     Ref<SwoopChaseState> swoop = Add<SwoopChaseState>(rider);

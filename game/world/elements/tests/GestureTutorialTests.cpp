@@ -1,5 +1,6 @@
 // The gesture tutorial as the touch control's listener: waits, matches and outputs.
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cmath>
 #include "api/core/Time.h"
 #include "api/core/Transform.h"
@@ -17,6 +18,7 @@
 #include "game/session/wiring/tests/WireProbe.h"
 #include "game/world/level/tests/LevelDoubles.h"
 #include "game/characters/states/tests/CreatureProbes.h"
+#include "game/characters/core/GroundBody.h"
 
 namespace CharacterTests
 {
@@ -347,5 +349,37 @@ TEST_F(GestureTutorialTest, HoldingTheHeroStopsItsSidewaysMotionAndItsWalk)
     EXPECT_EQ(rig.walker.rigidbody->get_velocity().x, 0.0f);
     EXPECT_EQ(rig.walker.rigidbody->get_velocity().y, 2.0f);
     EXPECT_TRUE(std::isnan(rig.hero->get_LastMoveCommand().point.x)) << "the walk is cancelled";
+}
+// The hold stops the hero's walk into its idle animation only where the body held stands on
+// ground: its carrier's, when carried, else its own.
+TEST_F(GestureTutorialTest, HoldingTheHeroStopsIntoIdleOnlyWhereTheHeldBodyIsGrounded)
+{
+    const struct
+    {
+        bool carried, grounded, idle;
+    } cases[] = {{false, true, true}, {false, false, false}, {true, true, true}, {true, false, false}};
+    for (const auto& c : cases)
+    {
+        HeroRig rig = MakeHeroRig(0.0f, 0.0f);
+        rig.walker.ground->grounded = !c.carried && c.grounded;
+        Ref<RideProbe> carrier;
+        if (c.carried)
+        {
+            Ref<GameObject> object = New<GameObject>(Str("carrier"));
+            Ref<RederEngine::Rigidbody2D> body = object->AddComponent<RederEngine::Rigidbody2D>();
+            object->AddComponent<RayProbeBody>()->rayHit = c.grounded;
+            carrier = object->AddComponent<RideProbe>();
+            carrier->body = body;
+            rig.hero->mountState->held = carrier;
+        }
+        rig.walker.body->get_StatePlayer()->currentIndex = 3;
+        rig.walker.player->TakeCalls();
+        GestureTutorial::HoldHero(rig.hero, 0.7f);
+        const std::vector<std::string> calls = rig.walker.player->TakeCalls();
+        const bool idle = std::find(calls.begin(), calls.end(), "start 0") != calls.end();
+        EXPECT_EQ(idle, c.idle) << "carried " << c.carried << ", grounded " << c.grounded;
+        EXPECT_TRUE(std::isnan(rig.hero->get_LastMoveCommand().point.x)) << "the walk is cancelled either way";
+        rig.hero->mountState->held = nullptr;
+    }
 }
 } // namespace CharacterTests

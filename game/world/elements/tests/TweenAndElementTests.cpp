@@ -24,6 +24,7 @@
 #include "game/characters/rig/AnimatedPartBase.h"
 #include "game/characters/rig/SlotAttachmentCheck.h"
 #include "game/services/input/MotionTracker.h"
+#include "game/services/input/TouchInputManager.h"
 #include "game/world/actions/TransformTweens.h"
 #include "game/world/elements/tests/GameplayDoubles.h"
 #include "game/characters/body/HealthMeter.h"
@@ -356,12 +357,50 @@ TEST_F(TweenAndElementTest, SlotCheckFollowsTheLiveSkeletonsAnimation)
     delete heard;
 }
 
+Ref<RederEngine::TextAsset> KitText(const char* name, const std::string& body)
+{
+    ::TextAsset* text = NewObject<::TextAsset>();
+    text->SetName(name);
+    text->SetText(body.c_str());
+    return Cast<RederEngine::TextAsset>(Ref<System::Object>(GetOrCreateManagedObject(text)));
+}
+
+// Skeleton data whose read failed reads again from the asset and through its atlas as they are
+// after the atlas's Clear.
+TEST_F(TweenAndElementTest, SkeletonDataReadsAgainThroughAClearedAtlas)
+{
+    const std::string page = "page.png\nsize: 64, 64\nformat: rgba8888\nfilter: linear,linear\nrepeat: none\n";
+    auto region = [](const char* name) {
+        return std::string(name) + "\n  rotate: false\n  xy: 0, 24\n  size: 64, 16\n  orig: 64, 16\n  offset: 0, 0\n  index: -1\n";
+    };
+    const char* sign = R"({"bones":[{"name":"root"}],"slots":[{"name":"sign","bone":"root","attachmentname":"plank"}],
+        "skins":{"default":{"sign":{"plank":{"width":64,"height":16}}}}})";
+    Ref<Spine::AtlasAsset> atlas = RederEngine::ScriptableObject::CreateInstanceGeneric<Spine::AtlasAsset>();
+    atlas->atlasFile = KitText("sign.atlas", page + region("board"));
+    Ref<Spine::SkeletonDataAsset> data = RederEngine::ScriptableObject::CreateInstanceGeneric<Spine::SkeletonDataAsset>();
+    data->skeletonJSON = KitText("sign.json", "{\"bones\":[");
+    data->atlasAssets = System::Array<Spine::AtlasAsset>::New(1);
+    (*data->atlasAssets)[0] = atlas;
+    EXPECT_EQ(data->GetSkeletonData(), nullptr) << "broken data";
+    EXPECT_EQ(atlas->get_RegionCount(), 1);
+
+    data->skeletonJSON = KitText("sign.json", sign);
+    atlas->atlasFile = KitText("sign.atlas", page + region("board") + region("plank"));
+    atlas->Clear();
+    const auto read = data->GetSkeletonData();
+    ASSERT_NE(read, nullptr);
+    EXPECT_NE(read->DefaultSkin->GetAttachment(0, "plank"), nullptr) << "read through the atlas as it is now";
+    atlas->Clear();
+    EXPECT_EQ(data->GetSkeletonData(), read) << "kept once read";
+}
+
 TEST_F(TweenAndElementTest, SkeletonPanelOpensItsTrackAtHalfSpeedAndShowsItAtItsStartOrEnd)
 {
     Ref<Spine::SkeletonAnimation> skeleton = DoorSkeleton();
     ASSERT_TRUE(skeleton->Initialize());
     skeleton->timeScale = 2;
     Ref<SkeletonPanel> panel = New<GameObject>(Str("panel"))->AddComponent<SkeletonPanel>();
+    EXPECT_TRUE(TouchInputManager::get_Instance()->targets->Contains(panel)) << "a panel takes touches";
     panel->skeleton = skeleton;
     Ref<Spine::TrackEntry> track = skeleton->GetCurrent(0);
     ASSERT_NE(track.Get(), nullptr);

@@ -175,23 +175,23 @@ TEST(JsonSkeletonReader, BadAnimationsFail)
 TEST(JsonSkeletonReader, TheKitsSkeletonAssetPicksTheReaderByName)
 {
     const auto original = fixtures::MakeRandomSkeleton(3);
-    AtlasAsset atlas;
-    atlas.Name = "hero_atlas";
-    atlas.Materials.push_back({"hero", 256, 256});
-    atlas.AtlasText = "hero.png\nformat: rgba8888\nfilter: linear,linear\nrepeat: none\n";
+    auto atlas = std::make_shared<AtlasAsset>();
+    atlas->Name = "hero_atlas";
+    atlas->Materials.push_back({"hero", 256, 256});
+    atlas->AtlasText = "hero.png\nformat: rgba8888\nfilter: linear,linear\nrepeat: none\n";
     for (int s = 0; s < 10; ++s)
         for (const char* suffix : {"", "n", "p", "np"})
-            atlas.AtlasText += "att" + std::to_string(s) + suffix + "\n  rotate: false\n  xy: 8, 16\n  size: 32, 64\n  orig: 32, 64\n  offset: 0, 0\n  index: -1\n";
+            atlas->AtlasText += "att" + std::to_string(s) + suffix + "\n  rotate: false\n  xy: 8, 16\n  size: 32, 64\n  orig: 32, 64\n  offset: 0, 0\n  index: -1\n";
 
     SkeletonDataAsset binary;
     binary.Name = "Hero.SKEL.bytes";
     binary.Data = fixtures::WriteBinarySkeleton(*original);
-    binary.AtlasAssets.push_back(&atlas);
+    binary.AtlasAssets.push_back(atlas);
     SkeletonDataAsset json;
     json.Name = "hero.json";
     const std::string text = fixtures::WriteJsonSkeleton(*original);
     json.Data.assign(text.begin(), text.end());
-    json.AtlasAssets.push_back(&atlas);
+    json.AtlasAssets.push_back(atlas);
     EXPECT_TRUE(IsBinarySkeletonName(binary.Name));
     EXPECT_FALSE(IsBinarySkeletonName(json.Name));
     const auto fromBinary = binary.GetSkeletonData();
@@ -201,6 +201,20 @@ TEST(JsonSkeletonReader, TheKitsSkeletonAssetPicksTheReaderByName)
     EXPECT_EQ(binary.GetSkeletonData(), fromBinary); // read once, then kept
     EXPECT_EQ(fixtures::DumpSkeleton(*fromBinary), fixtures::DumpSkeleton(*fromJson));
 
+    // The read definition's regions point into the atlas's pages and materials: it keeps the
+    // atlas alive after the assets let go of it.
+    const std::weak_ptr<AtlasAsset> watched = atlas;
+    atlas.reset();
+    binary = SkeletonDataAsset();
+    json = SkeletonDataAsset();
+    EXPECT_FALSE(watched.expired());
+    const void* page = nullptr;
+    for (const auto& skin : fromJson->Skins)
+        for (const auto& entry : skin->Entries())
+            if (entry.second->Kind == AttachmentKind::Region && page == nullptr)
+                page = static_cast<const RegionAttachmentDefinition*>(entry.second.get())->Region.Page;
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(static_cast<const AtlasMaterial*>(page)->TextureName, "hero");
     // Without the atlas the factory declines regions: the binary read fails and is logged with
     // the asset's name.
     SkeletonDataAsset orphan;
