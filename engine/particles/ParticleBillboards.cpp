@@ -25,10 +25,72 @@ float Rand01(uint32_t seed, uint32_t addX, uint32_t addY)
     return float(h & 0x7FFFFFu) * 1.1920930e-7f;
 }
 
+constexpr uint32_t kLanes = 4;
+
+// Three coordinates of four lanes, coordinate by coordinate, so that each step is a loop over the
+// lanes of one coordinate.
+struct LaneVector
+{
+    float v[3][kLanes];
+};
+
+LaneVector BroadcastLanes(const Vector3f& a)
+{
+    LaneVector r;
+    for (int c = 0; c < 3; ++c)
+        std::fill(r.v[c], r.v[c] + kLanes, a[c]);
+    return r;
+}
+
+// Squared lengths of 1e-30 or less take the fallback.
+void NormaliseLanes(LaneVector& a, const Vector3f& fallback)
+{
+    float length[kLanes];
+    bool small[kLanes];
+    for (uint32_t k = 0; k < kLanes; ++k)
+    {
+        const float lengthSquared = a.v[0][k] * a.v[0][k] + a.v[1][k] * a.v[1][k] + a.v[2][k] * a.v[2][k];
+        small[k] = lengthSquared <= kEpsilonSquared;
+        length[k] = std::sqrt(lengthSquared);
+    }
+    for (int c = 0; c < 3; ++c)
+        for (uint32_t k = 0; k < kLanes; ++k)
+            a.v[c][k] = small[k] ? fallback[c] : a.v[c][k] / length[k];
+}
+
+LaneVector CrossLanes(const LaneVector& a, const LaneVector& b)
+{
+    LaneVector r;
+    for (uint32_t k = 0; k < kLanes; ++k)
+    {
+        r.v[0][k] = a.v[1][k] * b.v[2][k] - a.v[2][k] * b.v[1][k];
+        r.v[1][k] = a.v[2][k] * b.v[0][k] - a.v[0][k] * b.v[2][k];
+        r.v[2][k] = a.v[0][k] * b.v[1][k] - a.v[1][k] * b.v[0][k];
+    }
+    return r;
+}
+
+// The 3x3 part of m times each lane.
+LaneVector MultiplyLanes(const Matrix4x4f& matrix, const LaneVector& a)
+{
+    const float* m = matrix.m_Data;
+    LaneVector r;
+    for (int c = 0; c < 3; ++c)
+        for (uint32_t k = 0; k < kLanes; ++k)
+            r.v[c][k] = m[c] * a.v[0][k] + m[4 + c] * a.v[1][k] + m[8 + c] * a.v[2][k];
+    return r;
+}
+
 // The axes a particle's quad spans, before its own rotation: right, up and the pivot's z.
 struct QuadAxes
 {
     Vector3f r, u, z;
+};
+
+// The same for the four lanes of a block.
+struct LaneAxes
+{
+    LaneVector r, u, z;
 };
 
 QuadAxes FixedAxes(const ParticleViewBlock& view, int32_t alignment)
@@ -51,13 +113,12 @@ QuadAxes FixedAxes(const ParticleViewBlock& view, int32_t alignment)
     return {Scaled(axes.r, e), Scaled(axes.u, e), Scaled(axes.z, e)};
 }
 
-struct Corners
+// The four corners of each lane's quad and the two corner vectors its normals come from.
+struct CornerBlock
 {
-    Vector3f c[4];
-    Vector3f a, b; // the two corner vectors the normals come from
+    LaneVector corner[4];
+    LaneVector a, b;
 };
-
-constexpr uint32_t kLanes = 4;
 
 // The working values of one block of four particles, one lane per particle (lane k = slot
 // first + k); the stages run lane loops over them.
@@ -65,7 +126,7 @@ struct ParticleBlock
 {
     uint32_t index[kLanes];
     float x[kLanes], y[kLanes], z[kLanes];
-    float vx[kLanes], vy[kLanes], vz[kLanes];
+    LaneVector velocity;
     float rx[kLanes], ry[kLanes], theta[kLanes];
     float sizeX[kLanes], sizeY[kLanes], age[kLanes];
     uint32_t seed[kLanes];
@@ -96,21 +157,16 @@ void LoadParticleBlock(ParticleBlock& b, const BillboardInput& input, uint32_t f
     load(b.x, ps.position[0].data());
     load(b.y, ps.position[1].data());
     load(b.z, ps.position[2].data());
-    float ax[kLanes], ay[kLanes], az[kLanes];
-    load(b.vx, ps.velocity[0].data());
-    load(b.vy, ps.velocity[1].data());
-    load(b.vz, ps.velocity[2].data());
-    load(ax, ps.animatedVelocity[0].data());
-    load(ay, ps.animatedVelocity[1].data());
-    load(az, ps.animatedVelocity[2].data());
     float m[kLanes] = {1.0f, 1.0f, 1.0f, 1.0f};
     if (ps.usesSpeedModifier)
         load(m, ps.speedModifier.data());
-    for (uint32_t k = 0; k < kLanes; ++k)
+    for (int c = 0; c < 3; ++c)
     {
-        b.vx[k] = (b.vx[k] + ax[k]) * m[k];
-        b.vy[k] = (b.vy[k] + ay[k]) * m[k];
-        b.vz[k] = (b.vz[k] + az[k]) * m[k];
+        float animated[kLanes];
+        load(b.velocity.v[c], ps.velocity[c].data());
+        load(animated, ps.animatedVelocity[c].data());
+        for (uint32_t k = 0; k < kLanes; ++k)
+            b.velocity.v[c][k] = (b.velocity.v[c][k] + animated[k]) * m[k];
     }
     if constexpr (Rotation3D)
     {
@@ -142,83 +198,146 @@ void LoadParticleBlock(ParticleBlock& b, const BillboardInput& input, uint32_t f
 }
 
 // The axes of a d, r frame, scaled by the system (u = d × r).
-QuadAxes FrameAxes(const ParticleViewBlock& view, const Vector3f& d, const Vector3f& r)
+LaneAxes FrameAxes(const ParticleViewBlock& view, const LaneVector& d, const LaneVector& r)
 {
-    const Vector3f u = Cross(d, r);
-    return {r * view.systemScale.x, u * view.systemScale.y, d * view.systemScale.z};
+    const LaneVector u = CrossLanes(d, r);
+    const Vector3f& e = view.systemScale;
+    LaneAxes axes;
+    for (int c = 0; c < 3; ++c)
+        for (uint32_t k = 0; k < kLanes; ++k)
+        {
+            axes.r.v[c][k] = r.v[c][k] * e.x;
+            axes.u.v[c][k] = u.v[c][k] * e.y;
+            axes.z.v[c][k] = d.v[c][k] * e.z;
+        }
+    return axes;
 }
 
 // Facing billboards turn to the camera position, kept upright by the camera's up.
-QuadAxes CalcFacingCorners(const ParticleViewBlock& view, const Vector3f& p, const Vector3f& cameraPosition, const Vector3f& cameraUp)
+LaneAxes CalcFacingCorners(const ParticleViewBlock& view, const LaneVector& p, const Vector3f& cameraPosition, const Vector3f& cameraUp)
 {
-    const Vector3f d = NormalisedOr(p - cameraPosition, Vector3f(0, 0, 1));
-    return FrameAxes(view, d, NormalisedOr(Cross(cameraUp, d), Vector3f(1, 0, 0)));
+    LaneVector d;
+    for (int c = 0; c < 3; ++c)
+        for (uint32_t k = 0; k < kLanes; ++k)
+            d.v[c][k] = p.v[c][k] - cameraPosition[c];
+    NormaliseLanes(d, Vector3f(0, 0, 1));
+    LaneVector r = CrossLanes(BroadcastLanes(cameraUp), d);
+    NormaliseLanes(r, Vector3f(1, 0, 0));
+    return FrameAxes(view, d, r);
 }
 
 // Velocity billboards face along the particle's velocity (simulation space).
-QuadAxes CalcVelocityCorners(const ParticleViewBlock& view, const Vector3f& velocity)
+LaneAxes CalcVelocityCorners(const ParticleViewBlock& view, const LaneVector& velocity)
 {
-    const Vector3f nv = NormalisedOr(velocity, Vector3f(0, 0, 1));
-    const Vector3f r = NormalisedOr(view.simulationToWorld.MultiplyVector3(Vector3f(-nv.y, nv.x, 0.0f)), Vector3f(1, 0, 0));
-    return FrameAxes(view, NormalisedOr(view.simulationToWorld.MultiplyVector3(nv), Vector3f(0, 0, 1)), r);
+    LaneVector n = velocity;
+    NormaliseLanes(n, Vector3f(0, 0, 1));
+    LaneVector side;
+    for (uint32_t k = 0; k < kLanes; ++k)
+        side.v[0][k] = -n.v[1][k], side.v[1][k] = n.v[0][k], side.v[2][k] = 0.0f;
+    LaneVector r = MultiplyLanes(view.simulationToWorld, side);
+    NormaliseLanes(r, Vector3f(1, 0, 0));
+    LaneVector d = MultiplyLanes(view.simulationToWorld, n);
+    NormaliseLanes(d, Vector3f(0, 0, 1));
+    return FrameAxes(view, d, r);
 }
 
-// Horizontal and vertical quads: two camera-space axes turned by the rotation plus a quarter turn.
-Corners FlatCorners(const ParticleViewBlock& view, const Vector3f& p, float hX, float hY, float theta, const Vector3f& o)
+// Horizontal and vertical quads: two camera-space axes turned by the rotation plus a quarter turn,
+// the pivot offset turned by the rotation in the quad's plane.
+template<bool Horizontal>
+void FlatCornersBlock(const ParticleViewBlock& view, const LaneVector& p, const float (&hX)[kLanes], const float (&hY)[kLanes], const float (&theta)[kLanes],
+                      const float (&ox)[kLanes], const float (&oy)[kLanes], const float (&oz)[kLanes], CornerBlock& q)
 {
-    const Matrix4x4f& cw = view.cameraToWorld;
-    auto e = [&](const Vector3f& x) { return Scaled(view.systemScale, cw.MultiplyVector3(x)); };
-    float sa, ca;
-    ParticleSinCos(theta + 0.7853982f, sa, ca);
-    const Vector3f a = view.axis1 * (hX * ca) + view.axis2 * (hY * sa);
-    const Vector3f b = view.axis2 * (hY * ca) - view.axis1 * (hX * sa);
-    const Vector3f offset = e(o);
-    Corners q;
-    q.a = e(a);
-    q.b = e(b);
-    q.c[0] = p + q.a + offset;
-    q.c[1] = p + q.b + offset;
-    q.c[2] = p - q.a + offset;
-    q.c[3] = p - q.b + offset;
-    return q;
-}
-
-template<bool pivoted>
-Corners StretchedCorners(const ParticleViewBlock& view, const BillboardSettings& settings, const Vector3f& velocity, float sizeY, const Vector3f& p, float hX)
-{
-    const Matrix4x4f& wc = view.worldToCamera;
-    const Matrix4x4f& cw = view.cameraToWorld;
-    const float sx = view.systemScale.x, sy = view.systemScale.y;
-    const Vector3f cameraPosition = cw.GetPosition();
-    const Vector3f pc = wc.MultiplyPoint3(p);
-    const Vector3f vc = wc.MultiplyVector3(view.simulationToWorld.MultiplyVector3(velocity)) - view.cameraVelocity * (settings.cameraVelocityScale * sx);
-    const float lengthSquared = Dot(vc, vc);
-    const float iL = lengthSquared <= kEpsilonSquared ? 0.0f : 1.0f / std::sqrt(lengthSquared);
-    const float kk = settings.velocityScale + settings.lengthScale * sx * sizeY * iL;
-    Vector3f h = pivoted ? pc + vc * (2.0f * settings.pivot.y * sy * sizeY * iL) : pc;
-    Vector3f t = h - vc * kk;
-    float w1 = h.z * t.y - h.y * t.z, w2 = h.x * t.z - h.z * t.x;
-    const float wSquared = w1 * w1 + w2 * w2;
-    const float wScale = wSquared <= kEpsilonSquared ? 0.0f : hX / std::sqrt(wSquared);
-    w1 *= wScale;
-    w2 *= wScale;
-    if (pivoted)
+    LaneVector a, b, o;
+    for (uint32_t k = 0; k < kLanes; ++k)
     {
-        const float side = 2.0f * settings.pivot.x * sx;
-        h.x += side * w1, h.y += side * w2;
-        t.x += side * w1, t.y += side * w2;
+        float sa, ca, sn, cs;
+        ParticleSinCos(theta[k] + 0.7853982f, sa, ca);
+        ParticleSinCos(theta[k], sn, cs);
+        for (int c = 0; c < 3; ++c)
+        {
+            a.v[c][k] = view.axis1[c] * (hX[k] * ca) + view.axis2[c] * (hY[k] * sa);
+            b.v[c][k] = view.axis2[c] * (hY[k] * ca) - view.axis1[c] * (hX[k] * sa);
+        }
+        if constexpr (Horizontal)
+            o.v[0][k] = ox[k], o.v[1][k] = oz[k] * cs - oy[k] * sn, o.v[2][k] = oy[k] * cs + oz[k] * sn;
+        else
+            o.v[0][k] = ox[k] * cs + oy[k] * sn, o.v[1][k] = oy[k] * cs - ox[k] * sn, o.v[2][k] = oz[k];
     }
-    const Vector3f head = pivoted ? cw.MultiplyVector3(h) + cameraPosition : p;
-    const Vector3f tail = cw.MultiplyVector3(t) + cameraPosition;
-    const Vector3f w = Scaled(view.systemScale, cw.GetAxisX() * w1 + cw.GetAxisY() * w2);
-    Corners q;
-    q.c[0] = head + w;
-    q.c[1] = tail + w;
-    q.c[2] = tail - w;
-    q.c[3] = head - w;
-    q.a = w;
-    q.b = tail - head;
-    return q;
+    // To world space, scaled by the system.
+    q.a = MultiplyLanes(view.cameraToWorld, a);
+    q.b = MultiplyLanes(view.cameraToWorld, b);
+    LaneVector offset = MultiplyLanes(view.cameraToWorld, o);
+    for (int c = 0; c < 3; ++c)
+        for (uint32_t k = 0; k < kLanes; ++k)
+        {
+            const float e = view.systemScale[c];
+            const float qa = e * q.a.v[c][k], qb = e * q.b.v[c][k], off = e * offset.v[c][k];
+            q.a.v[c][k] = qa;
+            q.b.v[c][k] = qb;
+            q.corner[0].v[c][k] = p.v[c][k] + qa + off;
+            q.corner[1].v[c][k] = p.v[c][k] + qb + off;
+            q.corner[2].v[c][k] = p.v[c][k] - qa + off;
+            q.corner[3].v[c][k] = p.v[c][k] - qb + off;
+        }
+}
+
+// Stretched quads run from the head along the camera-space velocity to the tail; the width is
+// across the line of sight.
+template<bool Pivoted>
+void StretchedCornersBlock(const ParticleViewBlock& view, const BillboardSettings& settings, const LaneVector& velocity, const float (&sizeY)[kLanes],
+                           const LaneVector& p, const float (&hX)[kLanes], CornerBlock& q)
+{
+    const float* wc = view.worldToCamera.m_Data;
+    const float* cw = view.cameraToWorld.m_Data;
+    const float sx = view.systemScale.x, sy = view.systemScale.y;
+    const Vector3f cameraVelocity = view.cameraVelocity * (settings.cameraVelocityScale * sx);
+    const LaneVector vw = MultiplyLanes(view.worldToCamera, MultiplyLanes(view.simulationToWorld, velocity));
+    LaneVector h, t;
+    float w1[kLanes], w2[kLanes];
+    for (uint32_t k = 0; k < kLanes; ++k)
+    {
+        float pc[3], vc[3];
+        for (int c = 0; c < 3; ++c)
+        {
+            pc[c] = wc[c] * p.v[0][k] + wc[4 + c] * p.v[1][k] + wc[8 + c] * p.v[2][k] + wc[12 + c];
+            vc[c] = vw.v[c][k] - cameraVelocity[c];
+        }
+        const float lengthSquared = vc[0] * vc[0] + vc[1] * vc[1] + vc[2] * vc[2];
+        const float iL = lengthSquared <= kEpsilonSquared ? 0.0f : 1.0f / std::sqrt(lengthSquared);
+        const float kk = settings.velocityScale + settings.lengthScale * sx * sizeY[k] * iL;
+        const float along = 2.0f * settings.pivot.y * sy * sizeY[k] * iL;
+        for (int c = 0; c < 3; ++c)
+        {
+            h.v[c][k] = Pivoted ? pc[c] + vc[c] * along : pc[c];
+            t.v[c][k] = h.v[c][k] - vc[c] * kk;
+        }
+        const float a = h.v[2][k] * t.v[1][k] - h.v[1][k] * t.v[2][k], b = h.v[0][k] * t.v[2][k] - h.v[2][k] * t.v[0][k];
+        const float wSquared = a * a + b * b;
+        const float wScale = wSquared <= kEpsilonSquared ? 0.0f : hX[k] / std::sqrt(wSquared);
+        w1[k] = a * wScale;
+        w2[k] = b * wScale;
+        if constexpr (Pivoted)
+        {
+            const float side = 2.0f * settings.pivot.x * sx;
+            h.v[0][k] += side * w1[k], h.v[1][k] += side * w2[k];
+            t.v[0][k] += side * w1[k], t.v[1][k] += side * w2[k];
+        }
+    }
+    const LaneVector headTurned = MultiplyLanes(view.cameraToWorld, h);
+    const LaneVector tailTurned = MultiplyLanes(view.cameraToWorld, t);
+    for (int c = 0; c < 3; ++c)
+        for (uint32_t k = 0; k < kLanes; ++k)
+        {
+            const float head = Pivoted ? headTurned.v[c][k] + cw[12 + c] : p.v[c][k];
+            const float tail = tailTurned.v[c][k] + cw[12 + c];
+            const float w = view.systemScale[c] * (cw[c] * w1[k] + cw[4 + c] * w2[k]);
+            q.corner[0].v[c][k] = head + w;
+            q.corner[1].v[c][k] = tail + w;
+            q.corner[2].v[c][k] = tail - w;
+            q.corner[3].v[c][k] = head - w;
+            q.a.v[c][k] = w;
+            q.b.v[c][k] = tail - head;
+        }
 }
 } // namespace
 
@@ -232,23 +351,34 @@ void ClampBillboardHalfSizes(float sizeX, float sizeY, float minS, float maxS, f
     hY = dead ? 0.0f : sizeY * f;
 }
 
-void ApplyRandomFlip(uint32_t seed, float flipX, float flipY, int (&table)[4], float& tangentSign)
+void ApplyRandomFlip(const uint32_t (&seed)[4], float flipX, float flipY, int (&table)[4][4], float (&tangentSign)[4])
 {
-    const bool fx = flipX > Rand01(seed, 0x1B0C434Au, 0x294FB5C7u);
-    const bool fy = flipY > Rand01(seed, 0x1C2C4FF9u, 0x00D4CB82u);
-    for (int j = 0; j < 4; ++j)
-        table[j] = fx ? (j ^ 1) : j;
-    if (fy)
+    for (uint32_t k = 0; k < kLanes; ++k)
     {
-        std::swap(table[0], table[3]);
-        std::swap(table[1], table[2]);
+        const bool fx = flipX > Rand01(seed[k], 0x1B0C434Au, 0x294FB5C7u);
+        const bool fy = flipY > Rand01(seed[k], 0x1C2C4FF9u, 0x00D4CB82u);
+        // Across x, neighbours swap (j ^ 1); across y, entry j takes entry 3 − j (x ^ 3).
+        for (int j = 0; j < 4; ++j)
+            table[k][j] = (fx ? j ^ 1 : j) ^ (fy ? 3 : 0);
+        tangentSign[k] = fx != fy ? 1.0f : -1.0f;
     }
-    tangentSign = fx != fy ? 1.0f : -1.0f;
 }
 
-void GridSheetUVs(float frame, float frameCount, int tilesX, int tilesY, float (&uv)[4][2])
+void GridSheetRects(const float (&frame)[4], float frameCount, bool nextFrame, int tilesX, int tilesY, SheetRects& rects)
 {
-    GridSheetUVsAt(std::isnan(frame) ? 0.0f : frameCount * frame, tilesX, tilesY, uv);
+    const float tX = float(std::max(tilesX, 1)), tY = float(std::max(tilesY, 1));
+    for (uint32_t k = 0; k < kLanes; ++k)
+    {
+        const float at = std::isnan(frame[k]) ? 0.0f : frameCount * frame[k];
+        const float phi = nextFrame ? at + 1.0f : at;
+        const float n = std::floor(phi);
+        const float row = std::floor(phi / tX);
+        const float col = n - tX * row;
+        rects.uLeft[k] = col / tX;
+        rects.vBottom[k] = 1.0f - 1.0f / tY - row / tY;
+        rects.uRight[k] = rects.uLeft[k] + 1.0f / tX;
+        rects.vTop[k] = rects.vBottom[k] + 1.0f / tY;
+    }
 }
 
 uint32_t SpriteFrameIndex(float frame, float frameCount, uint32_t spriteCount)
@@ -257,28 +387,6 @@ uint32_t SpriteFrameIndex(float frame, float frameCount, uint32_t spriteCount)
     if (spriteCount == 0 || !(n > 0.0f))
         return 0;
     return n >= float(spriteCount - 1) ? spriteCount - 1 : uint32_t(n);
-}
-
-namespace
-{
-void SpriteSheetUVs(const SpriteUVEntry& sprite, float (&uv)[4][2])
-{
-    const float corners[4][2] = {{sprite.uMin, sprite.vMax}, {sprite.uMax, sprite.vMax}, {sprite.uMax, sprite.vMin}, {sprite.uMin, sprite.vMin}};
-    std::copy(&corners[0][0], &corners[0][0] + 8, &uv[0][0]);
-}
-} // namespace
-
-void GridSheetUVsAt(float phi, int tilesX, int tilesY, float (&uv)[4][2])
-{
-    const float n = std::floor(phi);
-    const float tX = float(std::max(tilesX, 1)), tY = float(std::max(tilesY, 1));
-    const float row = std::floor(phi / tX);
-    const float col = n - tX * row;
-    const float ul = col / tX, vb = 1.0f - 1.0f / tY - row / tY;
-    const float ur = ul + 1.0f / tX, vt = vb + 1.0f / tY;
-    const float corners[4][2] = {{ul, vt}, {ur, vt}, {ur, vb}, {ul, vb}};
-    for (int j = 0; j < 4; ++j)
-        uv[j][0] = corners[j][0], uv[j][1] = corners[j][1];
 }
 
 namespace
@@ -333,73 +441,102 @@ struct BillboardSetup
     bool spriteSheet, shadow, sheet, nextSheet, flip;
     float roll, t;
     int tilesX, tilesY;
-    QuadAxes fixedAxes;
+    LaneAxes fixedAxes;
     Vector3f cameraPosition, cameraUp, cameraForward;
 };
 
-// The first texture table's corners: the sprite's, the grid frame's, or the whole texture.
-void CalcTextureSheetUVs(const ParticleViewBlock& view, const BillboardInput& input, const BillboardSetup& s, const SpriteUVEntry* sprite, float frame,
-                         float (&uv)[4][2])
+void SpriteRect(const SpriteUVEntry& sprite, uint32_t k, SheetRects& rects)
 {
-    static const float kDefaultUVs[4][2] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
-    if (s.sheet && sprite != nullptr)
-        SpriteSheetUVs(*sprite, uv);
-    else if (s.sheet && !input.spriteMode)
-        GridSheetUVs(frame, view.sheetFrameCount, s.tilesX, s.tilesY, uv);
-    else
-        std::copy(&kDefaultUVs[0][0], &kDefaultUVs[0][0] + 8, &uv[0][0]);
+    rects.uLeft[k] = sprite.uMin, rects.uRight[k] = sprite.uMax, rects.vBottom[k] = sprite.vMin, rects.vTop[k] = sprite.vMax;
 }
 
-// The quad's four vertices, normals bent towards the corners by t, corners through the flip table.
-BillboardVertex* WriteBillboardVertices(BillboardVertex* out, const Corners& q, float t, const ColorRGBA32& color, const float (&uv)[4][2],
+// The texture rectangles of a block: the first table's (the sprite's, the grid frame's, or the whole
+// texture) and, for the custom streams, the next frame's (nothing without its channel).
+void CalcTextureSheetUVs(const ParticleViewBlock& view, const BillboardInput& input, const BillboardSetup& s, const ParticleBlock& b,
+                         const uint32_t (&spriteIndex)[kLanes], bool sprites, SheetRects& first, SheetRects* next)
+{
+    if (s.sheet && sprites)
+        for (uint32_t k = 0; k < kLanes; ++k)
+            SpriteRect(input.sprites[spriteIndex[k]], k, first);
+    else if (s.sheet && !input.spriteMode)
+        GridSheetRects(b.frame, view.sheetFrameCount, false, s.tilesX, s.tilesY, first);
+    else
+        for (uint32_t k = 0; k < kLanes; ++k)
+            first.uLeft[k] = 0.0f, first.uRight[k] = 1.0f, first.vBottom[k] = 0.0f, first.vTop[k] = 1.0f;
+    if (next == nullptr)
+        return;
+    if (s.nextSheet && sprites)
+        for (uint32_t k = 0; k < kLanes; ++k)
+            SpriteRect(input.sprites[spriteIndex[k] + 1 < input.spriteCount ? spriteIndex[k] + 1 : 0], k, *next);
+    else if (s.nextSheet && !input.spriteMode)
+        GridSheetRects(b.frame, view.sheetFrameCount, true, s.tilesX, s.tilesY, *next);
+    else
+        *next = SheetRects{};
+}
+
+// Corner j's (u, v) of lane k's rectangle: c0 top left, c1 top right, c2 bottom right, c3 bottom left.
+float RectU(const SheetRects& r, uint32_t k, int j)
+{
+    return j == 0 || j == 3 ? r.uLeft[k] : r.uRight[k];
+}
+float RectV(const SheetRects& r, uint32_t k, int j)
+{
+    return j < 2 ? r.vTop[k] : r.vBottom[k];
+}
+
+// Lane k's four vertices, normals bent towards the corners by t, corners through the flip table.
+BillboardVertex* WriteBillboardVertices(BillboardVertex* out, const CornerBlock& q, uint32_t k, float t, const ColorRGBA32& color, const SheetRects& uv,
                                         const int (&table)[4])
 {
-    const Vector3f ah = NormalisedOr(q.a, Vector3f(1, 0, 0));
-    const Vector3f bh = NormalisedOr(q.b, Vector3f(0, 1, 0));
+    const Vector3f ah = NormalisedOr(Vector3f(q.a.v[0][k], q.a.v[1][k], q.a.v[2][k]), Vector3f(1, 0, 0));
+    const Vector3f bh = NormalisedOr(Vector3f(q.b.v[0][k], q.b.v[1][k], q.b.v[2][k]), Vector3f(0, 1, 0));
     const Vector3f face = Cross(ah, bh) * (1.0f - t);
     const Vector3f normals[4] = {ah * t + face, bh * t + face, face - ah * t, face - bh * t};
     for (int j = 0; j < 4; ++j)
     {
         BillboardVertex& v = *out++;
-        v.position = q.c[j];
+        v.position = Vector3f(q.corner[j].v[0][k], q.corner[j].v[1][k], q.corner[j].v[2][k]);
         v.normal = normals[j];
         v.color = color;
-        v.u = uv[table[j]][0];
-        v.v = uv[table[j]][1];
+        v.u = RectU(uv, k, table[j]);
+        v.v = RectV(uv, k, table[j]);
     }
     return out;
 }
 
-// The custom streams' values of one drawn slot: centre, world velocity, tangent with its sign and
-// the next sheet frame's corners through the flip table.
-void WriteBillboardExtras(BillboardExtras& extra, const ParticleViewBlock& view, const BillboardInput& input, const BillboardSetup& s, uint32_t index,
-                          const Vector3f& p, const Vector3f& velocity, const Corners& q, const int (&table)[4], float tangentSign,
-                          const SpriteUVEntry* sprite, uint32_t spriteIndex, float frame)
+// The custom streams' values of a block: centre, world velocity, tangent with its sign and the next
+// sheet frame's corners through the flip table.
+void WriteBillboardExtras(BillboardExtras* extras, const ParticleViewBlock& view, const ParticleBlock& b, const LaneVector& p, const CornerBlock& q,
+                          const int (&table)[kLanes][4], const float (&tangentSign)[kLanes], const SheetRects& next)
 {
-    extra.particle = index;
-    extra.centre = p;
-    extra.velocity = view.simulationToWorld.MultiplyVector3(velocity);
     // Mirrored across x, the two top corners swap places for the tangent.
-    const bool mirroredX = table[0] == 1 || table[0] == 2;
-    const Vector3f tangent = NormalisedOr(mirroredX ? q.c[0] - q.c[1] : q.c[1] - q.c[0], Vector3f(0, 0, 0));
-    extra.tangent[0] = tangent.x, extra.tangent[1] = tangent.y, extra.tangent[2] = tangent.z, extra.tangent[3] = tangentSign;
-    std::fill(&extra.uv2[0][0], &extra.uv2[0][0] + 8, 0.0f);
-    if (s.nextSheet && sprite != nullptr)
-        SpriteSheetUVs(input.sprites[spriteIndex + 1 < input.spriteCount ? spriteIndex + 1 : 0], extra.uv2);
-    else if (s.nextSheet && !input.spriteMode)
-        GridSheetUVsAt((std::isnan(frame) ? 0.0f : view.sheetFrameCount * frame) + 1.0f, s.tilesX, s.tilesY, extra.uv2);
-    float mapped[4][2];
-    for (int j = 0; j < 4; ++j)
-        mapped[j][0] = extra.uv2[table[j]][0], mapped[j][1] = extra.uv2[table[j]][1];
-    std::copy(&mapped[0][0], &mapped[0][0] + 8, &extra.uv2[0][0]);
+    LaneVector tangent;
+    for (int c = 0; c < 3; ++c)
+        for (uint32_t k = 0; k < kLanes; ++k)
+        {
+            const bool mirroredX = table[k][0] == 1 || table[k][0] == 2;
+            const float c0 = q.corner[0].v[c][k], c1 = q.corner[1].v[c][k];
+            tangent.v[c][k] = mirroredX ? c0 - c1 : c1 - c0;
+        }
+    NormaliseLanes(tangent, Vector3f(0, 0, 0));
+    const LaneVector velocity = MultiplyLanes(view.simulationToWorld, b.velocity);
+    for (uint32_t k = 0; k < kLanes; ++k)
+    {
+        BillboardExtras& extra = extras[k];
+        extra.particle = b.index[k];
+        extra.centre = Vector3f(p.v[0][k], p.v[1][k], p.v[2][k]);
+        extra.velocity = Vector3f(velocity.v[0][k], velocity.v[1][k], velocity.v[2][k]);
+        extra.tangent[0] = tangent.v[0][k], extra.tangent[1] = tangent.v[1][k], extra.tangent[2] = tangent.v[2][k], extra.tangent[3] = tangentSign[k];
+        for (int j = 0; j < 4; ++j)
+            extra.uv2[j][0] = RectU(next, k, table[k][j]), extra.uv2[j][1] = RectV(next, k, table[k][j]);
+    }
 }
 
 // Billboards of a block, lane by lane in each step: each lane's axes turned by its rotation, then
 // the four corners around the centre with the pivot offsets.
 template<bool Rotation3D>
-void BillboardCornersBlock(const ParticleBlock& b, const QuadAxes (&axes)[kLanes], const float (&px)[kLanes], const float (&py)[kLanes], const float (&pz)[kLanes],
-                           const float (&hX)[kLanes], const float (&hY)[kLanes], const float (&ox)[kLanes], const float (&oy)[kLanes],
-                           const float (&oz)[kLanes], Corners (&q)[kLanes])
+void BillboardCornersBlock(const ParticleBlock& b, const LaneAxes& axes, const LaneVector& p, const float (&hX)[kLanes], const float (&hY)[kLanes],
+                           const float (&ox)[kLanes], const float (&oy)[kLanes], const float (&oz)[kLanes], CornerBlock& q)
 {
     // Weights of the unturned axes in each turned axis: r = g00 R + g10 U + g20 Z and so on.
     float g00[kLanes], g10[kLanes], g20[kLanes], g01[kLanes], g11[kLanes], g21[kLanes], g02[kLanes], g12[kLanes], g22[kLanes];
@@ -419,62 +556,59 @@ void BillboardCornersBlock(const ParticleBlock& b, const QuadAxes (&axes)[kLanes
         else
             g00[k] = cc, g10[k] = sc, g01[k] = -sc, g11[k] = cc, g20[k] = g21[k] = g02[k] = g12[k] = 0.0f, g22[k] = 1.0f;
     }
-    const float* centre[3] = {px, py, pz};
     for (int c = 0; c < 3; ++c)
         for (uint32_t k = 0; k < kLanes; ++k)
         {
-            const float R = axes[k].r[c], U = axes[k].u[c], Z = axes[k].z[c];
+            const float R = axes.r.v[c][k], U = axes.u.v[c][k], Z = axes.z.v[c][k];
             float r, u, z;
             if constexpr (Rotation3D)
                 r = R * g00[k] + U * g10[k] + Z * g20[k], u = R * g01[k] + U * g11[k] + Z * g21[k], z = R * g02[k] + U * g12[k] + Z * g22[k];
             else
                 r = R * g00[k] + U * g10[k], u = U * g11[k] + R * g01[k], z = Z;
-            const float p = centre[c][k];
-            const float base = p + z * oz[k];
+            const float centre = p.v[c][k];
+            const float base = centre + z * oz[k];
             const float left = r * (ox[k] - hX[k]), right = r * (ox[k] + hX[k]);
             const float top = u * (oy[k] + hY[k]), bottom = u * (oy[k] - hY[k]);
             const float c0 = base + left + top, c1 = base + right + top;
-            q[k].c[0][c] = c0;
-            q[k].c[1][c] = c1;
-            q[k].c[2][c] = base + right + bottom;
-            q[k].c[3][c] = base + left + bottom;
-            q[k].a[c] = c0 - p;
-            q[k].b[c] = c1 - p;
+            q.corner[0].v[c][k] = c0;
+            q.corner[1].v[c][k] = c1;
+            q.corner[2].v[c][k] = base + right + bottom;
+            q.corner[3].v[c][k] = base + left + bottom;
+            q.a.v[c][k] = c0 - centre;
+            q.b.v[c][k] = c1 - centre;
         }
 }
 
 // One form: the shape, alignment, rotation kind and pivot group are fixed for the whole loop,
 // which walks the particles in blocks of four; the flip, the sheet and the custom streams are
-// tested once a block.
+// tested once a block. Only the gathers, the sprite lookups and the vertex writer go lane by lane.
 template<BillboardShape Shape, BillboardAlignment Alignment, bool Rotation3D, bool Pivoted>
 uint32_t WriteBillboards(BillboardVertex* out, const ParticleViewBlock& view, const BillboardSettings& settings, const BillboardInput& input,
                          const BillboardSetup& s)
 {
     const uint32_t slots = (input.count + 3) & ~3u;
+    const uint32_t end = input.slotCount != 0 ? std::min(slots, input.firstSlot + input.slotCount) : slots;
     const float* m = view.simulationToWorld.m_Data;
     const Vector3f forward = s.cameraForward;
     const bool sprites = Pivoted && s.spriteSheet;
-    for (uint32_t first = 0; first < slots; first += kLanes)
+    for (uint32_t first = input.firstSlot; first < end; first += kLanes)
     {
         ParticleBlock b;
         LoadParticleBlock<Rotation3D>(b, input, first, s.roll);
 
         // Centres in world space, with the shadow bias scaled by the particle's own size, and
         // depths from the simulation-space position.
-        float px[kLanes], py[kLanes], pz[kLanes], depth[kLanes];
-        for (uint32_t k = 0; k < kLanes; ++k)
-        {
-            px[k] = m[0] * b.x[k] + m[4] * b.y[k] + m[8] * b.z[k] + m[12];
-            py[k] = m[1] * b.x[k] + m[5] * b.y[k] + m[9] * b.z[k] + m[13];
-            pz[k] = m[2] * b.x[k] + m[6] * b.y[k] + m[10] * b.z[k] + m[14];
-            depth[k] = view.depthPlane[0] * b.x[k] + view.depthPlane[1] * b.y[k] + view.depthPlane[2] * b.z[k] + view.depthPlane[3];
-        }
-        if (s.shadow)
+        LaneVector p;
+        float depth[kLanes];
+        for (int c = 0; c < 3; ++c)
             for (uint32_t k = 0; k < kLanes; ++k)
-            {
-                const float bias = settings.shadowBias * b.sizeX[k];
-                px[k] = px[k] + forward.x * bias, py[k] = py[k] + forward.y * bias, pz[k] = pz[k] + forward.z * bias;
-            }
+                p.v[c][k] = m[c] * b.x[k] + m[4 + c] * b.y[k] + m[8 + c] * b.z[k] + m[12 + c];
+        for (uint32_t k = 0; k < kLanes; ++k)
+            depth[k] = view.depthPlane[0] * b.x[k] + view.depthPlane[1] * b.y[k] + view.depthPlane[2] * b.z[k] + view.depthPlane[3];
+        if (s.shadow)
+            for (int c = 0; c < 3; ++c)
+                for (uint32_t k = 0; k < kLanes; ++k)
+                    p.v[c][k] = p.v[c][k] + forward[c] * (settings.shadowBias * b.sizeX[k]);
 
         // The renderer's pivot scales with the particle's size; the sprite's size factors and
         // pivot come after it (a sprite sheet always makes the pivoted group).
@@ -483,72 +617,59 @@ uint32_t WriteBillboards(BillboardVertex* out, const ParticleViewBlock& view, co
             for (uint32_t k = 0; k < kLanes; ++k)
                 ox[k] = settings.pivot.x * b.sizeX[k], oy[k] = settings.pivot.y * b.sizeY[k], oz[k] = settings.pivot.z * b.sizeX[k];
         uint32_t spriteIndex[kLanes] = {};
-        const SpriteUVEntry* sprite[kLanes] = {};
         if (sprites)
+        {
+            float widthScale[kLanes], heightScale[kLanes], pivotX[kLanes], pivotY[kLanes];
             for (uint32_t k = 0; k < kLanes; ++k)
             {
                 spriteIndex[k] = SpriteFrameIndex(b.frame[k], view.sheetFrameCount, input.spriteCount);
-                sprite[k] = &input.sprites[spriteIndex[k]];
-                b.sizeX[k] *= sprite[k]->widthScale;
-                b.sizeY[k] *= sprite[k]->heightScale;
+                const SpriteUVEntry& sprite = input.sprites[spriteIndex[k]];
+                widthScale[k] = sprite.widthScale, heightScale[k] = sprite.heightScale;
+                pivotX[k] = sprite.pivotOffsetX, pivotY[k] = sprite.pivotOffsetY;
+            }
+            for (uint32_t k = 0; k < kLanes; ++k)
+            {
+                b.sizeX[k] *= widthScale[k];
+                b.sizeY[k] *= heightScale[k];
                 if constexpr (Shape != BillboardShape::Stretched)
                 {
-                    ox[k] += b.sizeX[k] * sprite[k]->pivotOffsetX;
-                    oy[k] += b.sizeY[k] * sprite[k]->pivotOffsetY;
+                    ox[k] += b.sizeX[k] * pivotX[k];
+                    oy[k] += b.sizeY[k] * pivotY[k];
                 }
             }
+        }
         float hX[kLanes], hY[kLanes];
         for (uint32_t k = 0; k < kLanes; ++k)
             ClampBillboardHalfSizes(b.sizeX[k], b.sizeY[k], depth[k] * view.minSlope + view.minOffset, depth[k] * view.maxSlope + view.maxOffset, b.age[k], hX[k],
                                     hY[k]);
 
-        Corners q[kLanes];
+        CornerBlock q;
         if constexpr (Shape == BillboardShape::Billboard)
         {
-            QuadAxes axes[kLanes];
-            for (uint32_t k = 0; k < kLanes; ++k)
-            {
-                if constexpr (Alignment == BillboardAlignment::Facing)
-                    axes[k] = CalcFacingCorners(view, Vector3f(px[k], py[k], pz[k]), s.cameraPosition, s.cameraUp);
-                else if constexpr (Alignment == BillboardAlignment::Velocity)
-                    axes[k] = CalcVelocityCorners(view, Vector3f(b.vx[k], b.vy[k], b.vz[k]));
-                else
-                    axes[k] = s.fixedAxes;
-            }
-            BillboardCornersBlock<Rotation3D>(b, axes, px, py, pz, hX, hY, ox, oy, oz, q);
+            if constexpr (Alignment == BillboardAlignment::Facing)
+                BillboardCornersBlock<Rotation3D>(b, CalcFacingCorners(view, p, s.cameraPosition, s.cameraUp), p, hX, hY, ox, oy, oz, q);
+            else if constexpr (Alignment == BillboardAlignment::Velocity)
+                BillboardCornersBlock<Rotation3D>(b, CalcVelocityCorners(view, b.velocity), p, hX, hY, ox, oy, oz, q);
+            else
+                BillboardCornersBlock<Rotation3D>(b, s.fixedAxes, p, hX, hY, ox, oy, oz, q);
         }
+        else if constexpr (Shape == BillboardShape::Stretched)
+            StretchedCornersBlock<Pivoted>(view, settings, b.velocity, b.sizeY, p, hX, q);
         else
-            for (uint32_t k = 0; k < kLanes; ++k)
-            {
-                const Vector3f p(px[k], py[k], pz[k]);
-                if constexpr (Shape == BillboardShape::Stretched)
-                    q[k] = StretchedCorners<Pivoted>(view, settings, Vector3f(b.vx[k], b.vy[k], b.vz[k]), b.sizeY[k], p, hX[k]);
-                else
-                {
-                    float sn, c;
-                    ParticleSinCos(b.theta[k], sn, c);
-                    const Vector3f o = Shape == BillboardShape::Horizontal ? Vector3f(ox[k], oz[k] * c - oy[k] * sn, oy[k] * c + oz[k] * sn)
-                                                                           : Vector3f(ox[k] * c + oy[k] * sn, oy[k] * c - ox[k] * sn, oz[k]);
-                    q[k] = FlatCorners(view, p, hX[k], hY[k], b.theta[k], o);
-                }
-            }
+            FlatCornersBlock<Shape == BillboardShape::Horizontal>(view, p, hX, hY, b.theta, ox, oy, oz, q);
 
         int table[kLanes][4] = {{0, 1, 2, 3}, {0, 1, 2, 3}, {0, 1, 2, 3}, {0, 1, 2, 3}};
         float tangentSign[kLanes] = {-1.0f, -1.0f, -1.0f, -1.0f};
         if (s.flip)
-            for (uint32_t k = 0; k < kLanes; ++k)
-                ApplyRandomFlip(b.seed[k], settings.flip.x, settings.flip.y, table[k], tangentSign[k]);
-        float uv[kLanes][4][2];
-        for (uint32_t k = 0; k < kLanes; ++k)
-            CalcTextureSheetUVs(view, input, s, sprite[k], b.frame[k], uv[k]);
+            ApplyRandomFlip(b.seed, settings.flip.x, settings.flip.y, table, tangentSign);
+        SheetRects uv, next;
+        CalcTextureSheetUVs(view, input, s, b, spriteIndex, sprites, uv, input.extras != nullptr ? &next : nullptr);
         if (input.extras != nullptr)
-            for (uint32_t k = 0; k < kLanes; ++k)
-                WriteBillboardExtras(input.extras[first + k], view, input, s, b.index[k], Vector3f(px[k], py[k], pz[k]), Vector3f(b.vx[k], b.vy[k], b.vz[k]),
-                                     q[k], table[k], tangentSign[k], sprite[k], spriteIndex[k], b.frame[k]);
+            WriteBillboardExtras(input.extras + (first - input.firstSlot), view, b, p, q, table, tangentSign, next);
         for (uint32_t k = 0; k < kLanes; ++k)
-            out = WriteBillboardVertices(out, q[k], s.t, b.color[k], uv[k], table[k]);
+            out = WriteBillboardVertices(out, q, k, s.t, b.color[k], uv, table[k]);
     }
-    return slots * 4;
+    return input.firstSlot < end ? (end - input.firstSlot) * 4 : 0;
 }
 
 typedef uint32_t (*BillboardForm)(BillboardVertex*, const ParticleViewBlock&, const BillboardSettings&, const BillboardInput&, const BillboardSetup&);
@@ -587,7 +708,8 @@ uint32_t GenerateBillboardGeometry(BillboardVertex* out, const ParticleViewBlock
     const int32_t alignment = settings.renderAlignment == 3 && s.shadow ? 0 : settings.renderAlignment;
     const bool rollAdded = settings.renderMode == 0 && !settings.allowRoll && (settings.renderAlignment == 0 || settings.renderAlignment == 3);
     s.roll = rollAdded ? settings.rollAngle : 0.0f;
-    s.fixedAxes = FixedAxes(view, alignment);
+    const QuadAxes fixedAxes = FixedAxes(view, alignment);
+    s.fixedAxes = {BroadcastLanes(fixedAxes.r), BroadcastLanes(fixedAxes.u), BroadcastLanes(fixedAxes.z)};
     s.cameraPosition = view.cameraToWorld.GetPosition();
     s.cameraUp = view.cameraToWorld.GetAxisY();
     s.cameraForward = view.cameraToWorld.GetAxisZ();

@@ -96,19 +96,27 @@ struct BillboardInput
     bool spriteMode = false;
     const SpriteUVEntry* sprites = nullptr;
     uint32_t spriteCount = 0;
-    // One entry per drawn slot when custom streams are written; null otherwise.
+    // The slots written: slotCount (a multiple of four) from firstSlot (also a multiple of four);
+    // slotCount 0 writes every slot.
+    uint32_t firstSlot = 0, slotCount = 0;
+    // One entry per written slot when custom streams are written; null otherwise.
     BillboardExtras* extras = nullptr;
 };
 
 // Half extents after the size limits at a depth: the larger side between minS and maxS (a negative
 // maxS means no limit), the other in proportion; dead particles (age 100 or more) get none.
 void ClampBillboardHalfSizes(float sizeX, float sizeY, float minS, float maxS, float agePercent, float& hX, float& hY);
-// The texture corner each vertex shows after the particle's random flip, and the tangent sign.
-void ApplyRandomFlip(uint32_t seed, float flipX, float flipY, int (&table)[4], float& tangentSign);
-// Corner (u, v) of grid frame value frame (0..1) on a tilesX x tilesY sheet, corners c0 to c3.
-void GridSheetUVs(float frame, float frameCount, int tilesX, int tilesY, float (&uv)[4][2]);
-// The same at a position phi in frames (frame x frame count).
-void GridSheetUVsAt(float phi, int tilesX, int tilesY, float (&uv)[4][2]);
+// The texture corner each vertex of the four lanes of a block shows after the particle's random
+// flip, and the tangent sign.
+void ApplyRandomFlip(const uint32_t (&seed)[4], float flipX, float flipY, int (&table)[4][4], float (&tangentSign)[4]);
+// Texture rectangles of the four lanes of a block; corner c0 is (uLeft, vTop), c2 (uRight, vBottom).
+struct SheetRects
+{
+    float uLeft[4], uRight[4], vBottom[4], vTop[4];
+};
+// Grid frames of frame values (0..1; NaN shows the first) on a tilesX x tilesY sheet, row 0 at the
+// top; nextFrame takes the frame after each, unwrapped.
+void GridSheetRects(const float (&frame)[4], float frameCount, bool nextFrame, int tilesX, int tilesY, SheetRects& rects);
 // The sprite a frame value shows: floor(frame x count), within the table; NaN shows the first.
 uint32_t SpriteFrameIndex(float frame, float frameCount, uint32_t spriteCount);
 // The camera's roll about its forward axis d against the world up axis, in radians; 0 when d runs
@@ -118,6 +126,6 @@ float CalcCameraRollAngle(const Quaternionf& rotation, const Vector3f& d);
 bool UsesPivotedBillboards(const Vector3f& pivot, bool uses3DSize, bool spriteSheet);
 
 // Writes 4 vertices for every slot up to the count rounded up to four (spare slots repeat the last
-// particle) and returns the vertex count written. One of eighteen forms, chosen once a call by the
+// particle), or for the input's range of them, and returns the vertex count written. One of eighteen forms, chosen once a call by the
 // pivot group, render mode, rotation kind and alignment; a render mode above 3 writes nothing.
 uint32_t GenerateBillboardGeometry(BillboardVertex* out, const ParticleViewBlock& view, const BillboardSettings& settings, const BillboardInput& input);

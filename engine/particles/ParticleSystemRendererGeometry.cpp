@@ -5,6 +5,7 @@
 #include <cstring>
 #include "engine/core/color/ColorUtility.h"
 #include "engine/core/memory/Memory.h"
+#include "engine/core/memory/TempAllocScope.h"
 #include "engine/gfx/DynamicVBO.h"
 #include "engine/gfx/GeometryJobs.h"
 #include "engine/gfx/GfxDevice.h"
@@ -151,43 +152,28 @@ void WriteCustomVertices(uint8_t* out, const ParticleSystemGeometryJob& job, con
     }
 }
 
-// The custom layout's working block: on the stack when small, else a temporary block freed on
-// every way out.
-class CustomBillboardBlock
-{
-public:
-    explicit CustomBillboardBlock(size_t bytes)
-        : m_Heap(bytes > sizeof(m_Stack) ? static_cast<uint8_t*>(REDER_MALLOC_ALIGNED(kMemTempJobAlloc, bytes, 16)) : nullptr)
-    {
-    }
-    ~CustomBillboardBlock()
-    {
-        if (m_Heap != nullptr)
-            REDER_FREE(kMemTempJobAlloc, m_Heap);
-    }
-    CustomBillboardBlock(const CustomBillboardBlock&) = delete;
-    CustomBillboardBlock& operator=(const CustomBillboardBlock&) = delete;
-    uint8_t* Get() { return m_Heap != nullptr ? m_Heap : m_Stack; }
-
-private:
-    alignas(16) uint8_t m_Stack[1984];
-    uint8_t* m_Heap;
-};
+// Slots of billboards staged on the stack at a time before they go into the custom layout.
+constexpr uint32_t kCustomBillboardSlots = 64;
 
 void GenerateCustomBillboards(uint8_t* out, const ParticleSystemGeometryJob& job, BillboardInput input)
 {
     const uint32_t slots = (job.count + 3) & ~3u;
-    CustomBillboardBlock storage(size_t(slots) * (4 * sizeof(BillboardVertex) + sizeof(BillboardExtras) + job.recordSize));
-    uint8_t* block = storage.Get();
-    BillboardVertex* vertices = reinterpret_cast<BillboardVertex*>(block);
-    BillboardExtras* extras = reinterpret_cast<BillboardExtras*>(vertices + 4 * size_t(slots));
-    uint8_t* records = reinterpret_cast<uint8_t*>(extras + slots);
+    // At least one byte: the slot table marks the front streams present with the record pointer.
+    TempAllocScope recordBlock(std::max<size_t>(size_t(slots) * job.recordSize, 1), 16);
+    uint8_t* records = recordBlock.Get<uint8_t>();
     StreamSlotTable table;
     const ParticleStreamSource source = MakeParticleStreamSource(*job.particles, job.count, job.sheetFrames, job.view.sheetFrameCount);
     FillCustomStreamRecords(job.streams, records, job.recordSize, source, table, false);
+    BillboardVertex vertices[4 * kCustomBillboardSlots];
+    BillboardExtras extras[kCustomBillboardSlots];
     input.extras = extras;
-    GenerateBillboardGeometry(vertices, job.view, job.settings, input);
-    WriteCustomVertices(out, job, vertices, extras, slots, records, table);
+    for (uint32_t first = 0; first < slots; first += kCustomBillboardSlots)
+    {
+        input.firstSlot = first;
+        input.slotCount = std::min(kCustomBillboardSlots, slots - first);
+        GenerateBillboardGeometry(vertices, job.view, job.settings, input);
+        WriteCustomVertices(out + size_t(first) * 4 * job.vertexStride, job, vertices, extras, input.slotCount, records, table);
+    }
 }
 
 // The job's set-up, then mesh particles or billboards; the scratch goes on every way out.

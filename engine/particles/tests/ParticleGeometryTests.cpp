@@ -306,27 +306,39 @@ TEST(ParticleBillboardTest, FlipsRearrangeTextureCornersAndTheTangentSign)
         float sign;
     };
     const Case cases[] = {{1, 0, {1, 0, 3, 2}, 1.0f}, {1, 1, {2, 3, 0, 1}, -1.0f}, {0, 1, {3, 2, 1, 0}, 1.0f}, {0, 0, {0, 1, 2, 3}, -1.0f}};
+    const uint32_t seeds[4] = {0u, 7u, 0x12345678u, 0xFFFFFFFFu};
     for (const Case& c : cases)
-        for (uint32_t seed : {0u, 7u, 0xFFFFFFFFu})
+    {
+        int table[4][4];
+        float sign[4];
+        ApplyRandomFlip(seeds, c.x, c.y, table, sign);
+        for (int k = 0; k < 4; ++k)
         {
-            int table[4];
-            float sign;
-            ApplyRandomFlip(seed, c.x, c.y, table, sign);
-            EXPECT_EQ(std::vector<int>(table, table + 4), std::vector<int>(c.table, c.table + 4));
-            EXPECT_EQ(sign, c.sign);
+            EXPECT_EQ(std::vector<int>(table[k], table[k] + 4), std::vector<int>(c.table, c.table + 4)) << "lane " << k;
+            EXPECT_EQ(sign[k], c.sign) << "lane " << k;
         }
+    }
 }
 
+// Lanes: frame 0.5 of 4 x 4 (row 2, column 0), NaN (frame 0), the last frame, and its next frame
+// which lies below the sheet.
 TEST(ParticleBillboardTest, GridSheetFramesCountRowsFromTheTop)
 {
-    float uv[4][2];
-    GridSheetUVs(0.5f, 16.0f, 4, 4, uv);
-    EXPECT_FLOAT_EQ(uv[0][0], 0.0f);
-    EXPECT_FLOAT_EQ(uv[0][1], 0.5f);
-    EXPECT_FLOAT_EQ(uv[2][0], 0.25f);
-    EXPECT_FLOAT_EQ(uv[2][1], 0.25f);
-    GridSheetUVs(std::nanf(""), 16.0f, 4, 4, uv);
-    EXPECT_FLOAT_EQ(uv[0][1], 1.0f); // frame 0
+    const float frames[4] = {0.5f, std::nanf(""), 15.0f / 16.0f, 15.0f / 16.0f};
+    SheetRects rects, next;
+    GridSheetRects(frames, 16.0f, false, 4, 4, rects);
+    GridSheetRects(frames, 16.0f, true, 4, 4, next);
+    EXPECT_FLOAT_EQ(rects.uLeft[0], 0.0f);
+    EXPECT_FLOAT_EQ(rects.vTop[0], 0.5f);
+    EXPECT_FLOAT_EQ(rects.uRight[0], 0.25f);
+    EXPECT_FLOAT_EQ(rects.vBottom[0], 0.25f);
+    EXPECT_FLOAT_EQ(rects.vTop[1], 1.0f); // frame 0
+    EXPECT_FLOAT_EQ(rects.uLeft[1], 0.0f);
+    EXPECT_FLOAT_EQ(rects.uLeft[2], 0.75f);
+    EXPECT_FLOAT_EQ(rects.vBottom[2], 0.0f);
+    EXPECT_FLOAT_EQ(next.uLeft[3], 0.0f);
+    EXPECT_FLOAT_EQ(next.vTop[3], 0.0f);
+    EXPECT_FLOAT_EQ(next.vBottom[3], -0.25f);
 }
 
 TEST(ParticleBillboardTest, SpriteFramesPickTheirRecordSizeAndPivot)

@@ -350,6 +350,48 @@ TEST_F(ParticlePrepareTest, CustomStreamsFollowTheFrontChannelsWithTheParticlesR
     EXPECT_EQ(Vertex(0, stride)[5], 1.0f);
 }
 
+// 150 particles: the records outgrow the stack block and the quads are staged in several runs;
+// every slot still carries its own particle's record and corners.
+TEST_F(ParticlePrepareTest, ManyCustomStreamParticlesKeepTheirOwnRecords)
+{
+    ParticleSystemRenderer& renderer = MakeSystem(0);
+    const uint32_t count = 150;
+    std::vector<ManagedParticleRecord> records(count);
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        records[i].position = Vector3f(float(i), 0.5f * float(i % 7), 2.0f);
+        records[i].size = Vector3f(0.01f * float(i + 1), 1.0f, 1.0f);
+        records[i].color = ColorRGBA32{uint8_t(i), 0, 0, 255};
+        records[i].remainingLifetime = 1.0f;
+        records[i].startLifetime = 2.0f;
+    }
+    renderer.GetGameObject().QueryComponent<ParticleSystem>()->SetParticles(records.data(), int(count), 0);
+    renderer.m_UseCustomVertexStreams = true;
+    const uint8_t list[] = {ParticleSystemVertexStream::Position, ParticleSystemVertexStream::Color, ParticleSystemVertexStream::Center,
+                            ParticleSystemVertexStream::SizeX, ParticleSystemVertexStream::VertexIndex, kVertexStreamEnd};
+    std::memcpy(renderer.m_VertexStreams, list, sizeof(list));
+    renderer.InvalidateVertexStreamLayout();
+    Prepare(renderer);
+    const uint32_t stride = 12 + 4 + 12 + 4 + 4;
+    ASSERT_EQ(renderer.GetRenderData().vertexStride, stride);
+    ASSERT_GE(m_Device.vertexMemory.size(), size_t(4 * count) * stride);
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        Vector3f corners(0, 0, 0);
+        for (uint32_t j = 0; j < 4; ++j)
+        {
+            const float* v = Vertex(4 * i + j, stride);
+            corners = corners + Vector3f(v[0], v[1], v[2]);
+            ASSERT_EQ(reinterpret_cast<const uint8_t*>(v)[12], uint8_t(i)) << "particle " << i;
+            ASSERT_EQ(Vector3f(v[4], v[5], v[6]), records[i].position) << "particle " << i;
+            ASSERT_EQ(v[7], records[i].size.x) << "particle " << i;
+            ASSERT_EQ(v[8], float(j)) << "particle " << i;
+        }
+        EXPECT_NEAR(corners.x * 0.25f, records[i].position.x, 1e-4f) << "particle " << i;
+        EXPECT_NEAR(corners.y * 0.25f, records[i].position.y, 1e-4f) << "particle " << i;
+    }
+}
+
 TEST_F(ParticlePrepareTest, SpriteSheetsReadTheirSpritesRectanglesOnTheTexture)
 {
     Texture2D& texture = Make<Texture2D>();
