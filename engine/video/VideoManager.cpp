@@ -81,6 +81,7 @@ void ShutdownVideoModule()
     GetGlobalCallbacks().beforeCleanupAllObjects.UnregisterCallback(&OnCleanupAllObjects);
     ReleaseVideoDecodeMaterials();
     DestroyVideoManager();
+    FinishVideoPlaybackDestructions();
     ReleaseVideoPlaybackMgr();
 }
 

@@ -78,19 +78,22 @@ void DeletionQueue::DestroyQueued()
         queued.swap(playbacks);
     }
     for (VideoPlayback* playback : queued)
+    {
+        destroying.erase(std::remove(destroying.begin(), destroying.end(), playback), destroying.end());
         delete playback;
+    }
+}
+
+void DeletionQueue::FinishPending()
+{
+    for (VideoPlayback* playback : destroying)
+        static_cast<VideoClipPlayback*>(playback)->WaitForDestruction();
+    DestroyQueued();
 }
 
 VideoPlaybackMgr::~VideoPlaybackMgr()
 {
-    for (std::vector<VideoPlayback*>* list : {&m_ClipPlaybacks, &m_NativePlaybacks})
-        while (!list->empty())
-        {
-            VideoPlayback* playback = list->back();
-            playback->ReleaseLoadContext();
-            DestroyPlayback(playback);
-            Erase(*list, playback);
-        }
+    RemoveAllPlaybacks();
     m_DeletionQueue->DestroyQueued();
     // Destructions still running free the queue when the last of them ends.
     bool running = false;
@@ -101,6 +104,24 @@ VideoPlaybackMgr::~VideoPlaybackMgr()
     }
     if (!running)
         delete m_DeletionQueue;
+}
+
+void VideoPlaybackMgr::RemoveAllPlaybacks()
+{
+    for (std::vector<VideoPlayback*>* list : {&m_ClipPlaybacks, &m_NativePlaybacks})
+        while (!list->empty())
+        {
+            VideoPlayback* playback = list->back();
+            playback->ReleaseLoadContext();
+            DestroyPlayback(playback);
+            Erase(*list, playback);
+        }
+}
+
+void VideoPlaybackMgr::FinishDestructions()
+{
+    RemoveAllPlaybacks();
+    m_DeletionQueue->FinishPending();
 }
 
 VideoPlayback* VideoPlaybackMgr::CreateClipPlayback(const VideoPlaybackRequest& request, const VideoPlaybackCallbacks& callbacks, bool updateByManager)
@@ -207,6 +228,12 @@ void UpdateVideoPlaybacks()
 {
     if (s_PlaybackMgr != nullptr)
         s_PlaybackMgr->Update();
+}
+
+void FinishVideoPlaybackDestructions()
+{
+    if (s_PlaybackMgr != nullptr)
+        s_PlaybackMgr->FinishDestructions();
 }
 
 void ReleaseVideoPlaybackMgr()

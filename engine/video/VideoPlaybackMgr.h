@@ -18,11 +18,15 @@ struct DeletionQueue
     SimpleLock lock;
     // The manager is gone: the last pending destruction hands the queue to the main thread.
     bool orphaned = false;
+    // Main thread: the clip playbacks whose destruction was scheduled and that are not destroyed yet.
+    std::vector<VideoPlayback*> destroying;
 
     // Any thread: a destruction's last job hands its playback over.
     void Push(VideoPlayback* playback);
     // Main thread: destroys the playbacks handed over so far.
     void DestroyQueued();
+    // Main thread: waits for the jobs of every destruction still running, then destroys them all.
+    void FinishPending();
 };
 
 // The kinds a URL may name: the platform's (0) and WebM (4).
@@ -38,6 +42,8 @@ public:
     // Removes every playback still alive; their loads are ended first.
     virtual ~VideoPlaybackMgr();
 
+    // Removes every playback and waits for their destructions to end.
+    void FinishDestructions();
     VideoPlayback* CreateClipPlayback(const VideoPlaybackRequest& request, const VideoPlaybackCallbacks& callbacks, bool updateByManager);
     void DestroyPlayback(VideoPlayback* playback);
     void Update();
@@ -49,6 +55,8 @@ public:
     int32_t GetPendingDeletionCount() const { return m_DeletionQueue->pending.load(); }
 
 private:
+    void RemoveAllPlaybacks();
+
     std::vector<VideoPlayback*> m_ClipPlaybacks;
     std::vector<VideoPlayback*> m_NativePlaybacks;
     // Registered for manager updates, and those waiting for their load before deletion.
@@ -68,4 +76,7 @@ VideoPlayback* CreateVideoPlayback(const core::string& url, bool allowGpuConvers
 void DestroyVideoPlayback(VideoPlayback* playback);
 // The manager's per-frame update: decodes scheduled, registered playbacks updated, removed ones destroyed.
 void UpdateVideoPlaybacks();
+// At quit, before the job queues stop: nothing would run a destruction's later steps, so every
+// playback is removed and its destruction waited for.
+void FinishVideoPlaybackDestructions();
 void ReleaseVideoPlaybackMgr();

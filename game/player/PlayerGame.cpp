@@ -70,5 +70,21 @@ bool FullScreenVideoShown(FullScreenVideoShownView& view)
         view.subtitleBox[0] = frame.left, view.subtitleBox[1] = frame.top, view.subtitleBox[2] = frame.width, view.subtitleBox[3] = frame.height;
         view.subtitleFontSize = box->label.fontSize;
     }
+    const ZintraContentView* content = video->getContentParent();
+    view.skipPlace = content != nullptr && view.skipAlpha > 0.0f ? content->IndexOf("skip button") : -1;
+    view.subtitlePlace = content != nullptr && view.subtitleBox[3] > 0.0f ? content->IndexOf("subtitle box") : -1;
+    for (const std::shared_ptr<ZintraFullScreenVideoListener>& listener : video->servedListeners())
+    {
+        const MRDemoSupport* overlay = dynamic_cast<const MRDemoSupport*>(listener.get());
+        if (overlay == nullptr || overlay->place < 0)
+            continue;
+        FullScreenVideoShownView::TextOverlay& shown = view.overlays.emplace_back();
+        shown.text = overlay->label.text;
+        shown.frame[0] = overlay->frame.left, shown.frame[1] = overlay->frame.top;
+        shown.frame[2] = overlay->frame.width, shown.frame[3] = overlay->frame.height;
+        shown.fontSize = overlay->label.fontSize;
+        std::copy(overlay->label.textColor, overlay->label.textColor + 4, shown.color);
+        shown.place = overlay->place;
+    }
     return true;
 }

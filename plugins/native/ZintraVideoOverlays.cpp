@@ -120,7 +120,9 @@ void MRDemoSupport::contentViewReady(ZintraContentView& contentView)
     label.textColor[3] = 1.0f;
     const ZintraSize fit = label.sizeThatFits(contentView.size);
     frame = {15.0f, contentView.size.height - 15.0f - fit.height, fit.width, fit.height};
-    shown = contentView.AddSubview("overlay " + overlayText) || shown;
+    // Every overlay gets its own label, also one with the text of another.
+    place = int32_t(contentView.subviews.size());
+    contentView.subviews.push_back("overlay " + overlayText);
 }
 
 ZintraVideoSubtitleParent::ZintraVideoSubtitleParent(bool tablet)

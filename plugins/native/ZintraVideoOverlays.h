@@ -87,7 +87,8 @@ public:
     std::string overlayText;
     ZintraLabel label;
     ZintraRect frame;
-    bool shown = false;
+    // The label's place in the content view from the bottom; -1 before it is added.
+    int32_t place = -1;
 };
 
 // The subtitle box: a bold white label (32 points on a tablet, 18 elsewhere) centred above the

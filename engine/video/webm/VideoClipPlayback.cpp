@@ -159,6 +159,7 @@ void VideoClipPlayback::ScheduleDestruction(DeletionQueue& queue)
 {
     GetVideoDecodeScheduler().Remove(*this);
     ++queue.pending;
+    queue.destroying.push_back(this);
     ++m_Generation;
     m_DeletionQueue = &queue;
     JobFence destruction;
@@ -170,9 +171,17 @@ void VideoClipPlayback::DestructionJob(void* data)
 {
     VideoClipPlayback* playback = static_cast<VideoClipPlayback*>(data);
     if (BackgroundJobQueue* background = GetBackgroundJobQueue())
-        background->ScheduleJob(&ShutdownJob, playback, playback->m_LoadFence);
+        playback->m_ShutdownFence = background->ScheduleJob(&ShutdownJob, playback, playback->m_LoadFence);
     else
         ShutdownJob(playback);
+}
+
+void VideoClipPlayback::WaitForDestruction()
+{
+    // The first job stores the background step's fence before its own fence is done.
+    SyncFence(m_DecodeFence);
+    if (BackgroundJobQueue* background = GetBackgroundJobQueue())
+        background->GetQueue().WaitForFence(m_ShutdownFence);
 }
 
 void VideoClipPlayback::ShutdownJob(void* data)

@@ -77,6 +77,8 @@ public:
     // decode job and the load a background job shuts the media down and hands the playback to
     // the queue, which the manager's update empties.
     void ScheduleDestruction(DeletionQueue& queue);
+    // Main thread, after ScheduleDestruction: returns once the destruction's jobs have all run.
+    void WaitForDestruction();
 
     double GetDuration() const override;
     bool IsSeekPendingOrQueued() const { return m_PendingSeekTime >= 0.0 || !m_SeekRequests.empty(); }
@@ -152,6 +154,8 @@ private:
     JobFence m_DecodeFence;
     JobFence m_FlushFence;
     JobFence m_LoadFence;
+    // The destruction's background step, set by its first job.
+    JobFence m_ShutdownFence;
     DeletionQueue* m_DeletionQueue = nullptr;
     std::atomic<int32_t> m_Generation{0};
     double m_PendingSeekTime = -1.0;

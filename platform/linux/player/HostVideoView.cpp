@@ -138,9 +138,29 @@ void HostVideoView::Draw(const FullScreenVideoShownView& view, int32_t widthPixe
     LoadPixelMatrix(Rectf(0.0f, 0.0f, w, h), *device, true);
     device->SetWorldMatrix(Matrix4x4f().SetIdentity());
     DrawPicture(view, w, h);
+    for (const VideoViewLayer& layer : VideoViewLayers(view))
+        switch (layer.kind)
+        {
+            case VideoViewLayer::kTextOverlay: DrawTextOverlay(view, layer.overlay, w, h, scale); break;
+            case VideoViewLayer::kSkipButton: DrawSkipButton(view, h, scale); break;
+            case VideoViewLayer::kSubtitleBox: DrawSubtitle(view, w, h, scale); break;
+        }
+}
+
+std::vector<VideoViewLayer> VideoViewLayers(const FullScreenVideoShownView& view)
+{
+    std::vector<std::pair<int32_t, VideoViewLayer>> placed;
+    for (size_t i = 0; i < view.overlays.size(); ++i)
+        placed.push_back({view.overlays[i].place, {VideoViewLayer::kTextOverlay, i}});
+    if (view.skipAlpha > 0.0f)
+        placed.push_back({view.skipPlace, {VideoViewLayer::kSkipButton, 0}});
     if (!view.subtitle.empty())
-        DrawSubtitle(view, w, h, scale);
-    DrawSkipButton(view, h, scale);
+        placed.push_back({view.subtitlePlace, {VideoViewLayer::kSubtitleBox, 0}});
+    std::stable_sort(placed.begin(), placed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<VideoViewLayer> layers;
+    for (const auto& entry : placed)
+        layers.push_back(entry.second);
+    return layers;
 }
 
 void HostVideoView::DrawPicture(const FullScreenVideoShownView& view, float width, float height)
@@ -248,6 +268,18 @@ void HostVideoView::DrawSkipButton(const FullScreenVideoShownView& view, float h
         DrawText(view.skipTitle, button, kSkipTitlePoints * scale, button.width, ColorRGBAf(0, 0, 0, view.skipAlpha), 0.0f);
 }
 
+void HostVideoView::DrawTextOverlay(const FullScreenVideoShownView& view, size_t index, float width, float height, float scale)
+{
+    const FullScreenVideoShownView::TextOverlay& overlay = view.overlays[index];
+    if (overlay.text.empty() || !PrepareText())
+        return;
+    const float* frame = overlay.frame;
+    const Rectf box(frame[0] * scale, height - (frame[1] + frame[3]) * scale, frame[2] * scale, frame[3] * scale);
+    const float* c = overlay.color;
+    // The label may take the content view's width beside its left margin.
+    DrawText(overlay.text, box, overlay.fontSize * scale, width - box.x, ColorRGBAf(c[0], c[1], c[2], c[3]), 0.0f, false);
+}
+
 bool HostVideoView::PrepareSkipPicture(const std::string& path)
 {
     if (path == m_SkipPicturePath)
@@ -285,13 +317,14 @@ void HostVideoView::DrawFlat(const Rectf& rect, const ColorRGBAf& left, const Co
         VideoViewQuad(*GetGfxDevice(), rect, Rectf(0, 0, 1, 1), left, right);
 }
 
-void HostVideoView::DrawText(const std::string& text, const Rectf& box, float sizePixels, float wrapWidth, const ColorRGBAf& color, float offset)
+void HostVideoView::DrawText(const std::string& text, const Rectf& box, float sizePixels, float wrapWidth, const ColorRGBAf& color, float offset,
+                             bool centred)
 {
     TextRendering::TextLayoutSettings settings;
     settings.size = int32_t(sizePixels + 0.5f);
     settings.boxWidth = wrapWidth;
     settings.richText = false;
-    settings.horizontalAlignment = 1;
+    settings.horizontalAlignment = centred ? 1 : 0;
     std::vector<TextRendering::GlyphVertex> vertices;
     const UTF16String units = TextRendering::Utf8ToUtf16(text);
     TextRendering::TextLayoutPass layout(units, m_Font.get(), settings, vertices);
@@ -299,7 +332,7 @@ void HostVideoView::DrawText(const std::string& text, const Rectf& box, float si
     m_GlyphTexture->Commit();
     const TextRendering::TextBounds bounds = layout.GetBounds();
     // The layout runs y down from its first line; its bounds' centre goes to the box's centre.
-    const float originX = box.x + box.width * 0.5f - (bounds.x + bounds.width * 0.5f) + offset;
+    const float originX = (centred ? box.x + box.width * 0.5f - (bounds.x + bounds.width * 0.5f) : box.x - bounds.x) + offset;
     const float originY = box.y + box.height * 0.5f + (bounds.top + bounds.height * 0.5f) - offset;
     m_TextMaterial->SetTexture(GetShaderPropertyID("_MainTex"), m_Glyphs);
     if (m_TextMaterial->SetPass(0, *GetGlobalShaderPassContext()) == -1)

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 class FullScreenVideoHostPlayer;
 class ManagedAssemblyBuilder;
@@ -40,6 +41,19 @@ struct FullScreenVideoShownView
     std::string skipImagePath;
     float skipFrame[4] = {0, 0, 0, 0};
     float skipAlpha = 0;
+    // The text overlays the game added: each label's text, frame, font size and colour. Places
+    // order the views in the content view from the bottom (-1: not there).
+    struct TextOverlay
+    {
+        std::string text;
+        float frame[4] = {0, 0, 0, 0};   // left, top, width, height
+        float fontSize = 17;
+        float color[4] = {0, 0, 0, 1};
+        int32_t place = -1;
+    };
+    std::vector<TextOverlay> overlays;
+    int32_t skipPlace = -1;
+    int32_t subtitlePlace = -1;
 };
 // False while the plug-in's player view is not on the screen. The player lives until the next
 // turn of the main run loop.

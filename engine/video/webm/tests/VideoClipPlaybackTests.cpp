@@ -7,6 +7,7 @@
 #include "engine/video/tests/TestClipPath.h"
 #include "engine/core/jobs/BackgroundJobQueue.h"
 #include "engine/core/jobs/JobQueue.h"
+#include "engine/video/VideoManager.h"
 #include "engine/video/VideoMediaAttributes.h"
 #include "engine/video/VideoPlaybackMgr.h"
 #include "engine/video/webm/VP8VideoMedia.h"
@@ -536,6 +537,46 @@ TEST_F(VideoPlaybackMgrTest, RemovalAndReleaseLeaveTheJobsRunning)
         ExecuteOneJobQueueJob();
         GetBackgroundJobQueue()->ExecuteMainThreadJobs();
     }
+    ShutdownJobQueues();
+    InitializeSynchronousJobQueues();
+}
+
+// At quit nothing runs a destruction's later steps once the engine is cleaned up: the module's
+// shut-down ends every destruction itself, a removed one and one the release starts, even while
+// the one worker is held busy.
+TEST_F(VideoPlaybackMgrTest, TheModulesShutDownEndsEveryDestructionStillRunning)
+{
+    ShutdownJobQueues();
+    InitializeJobQueuesWithWorkers(1);
+    VideoPlayback* removed = CreateVideoClipPlayback(m_Request, {}, true);
+    VideoPlayback* kept = CreateVideoClipPlayback(m_Request, {}, true);
+    UpdateVideoPlaybacks();
+    ASSERT_TRUE(removed->IsPrepared() && kept->IsPrepared());
+
+    std::atomic<bool> started{false}, go{false};
+    struct Hold
+    {
+        std::atomic<bool>* started;
+        std::atomic<bool>* go;
+    } hold{&started, &go};
+    JobFence blocker = ScheduleJob([](void* data) {
+        Hold& h = *static_cast<Hold*>(data);
+        *h.started = true;
+        while (!*h.go)
+            std::this_thread::yield();
+    }, &hold);
+    while (!started)
+        std::this_thread::yield();
+
+    DestroyVideoPlayback(removed);
+    ASSERT_EQ(GetVideoPlaybackMgr()->GetPendingDeletionCount(), 1);
+    ShutdownVideoModule();
+    EXPECT_EQ(GetVideoPlaybackMgr(), nullptr);
+    EXPECT_EQ(VP8VideoMedia::GetLiveCount(), 0) << "both destroyed before the job queues stop";
+
+    go = true;
+    SyncFence(blocker);
+    StopJobQueueWorkers();
     ShutdownJobQueues();
     InitializeSynchronousJobQueues();
 }

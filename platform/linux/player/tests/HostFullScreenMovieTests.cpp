@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 #include "platform/linux/player/HostFullScreenMovie.h"
+#include "platform/linux/player/HostVideoView.h"
+#include "platform/linux/player/PlayerGame.h"
 #include "plugins/native/PluginEntries.h"
 #include "plugins/native/ZintraFullScreenVideo.h"
 
@@ -107,6 +109,49 @@ TEST_F(HostFullScreenMovieTest, TheVideosViewsKeepTheTouchesThatBeganOnThem)
     caught.phase = UITouchPhaseEnded;
     EXPECT_TRUE(HostVideoTouch(caught)) << "its end does not reach the game either";
     EXPECT_FALSE(HostVideoTouch(caught)) << "and it is forgotten";
+}
+
+// The game's text overlays reach the view the host draws, in their places: one added before the
+// plug-in's views lies under the skip button, one added later on top, also with the same text.
+TEST_F(HostFullScreenMovieTest, TheTextOverlaysReachTheDrawnViewInTheirPlaces)
+{
+    double now = 0;
+    FullScreenVideoHost host = GetFullScreenVideoHost();
+    host.nowSeconds = [&now] { return now; };
+    SetFullScreenVideoHost(host);
+    FullScreenVideoPlay("cut.webm", 2, 1, nullptr, nullptr, "s", "e", 0, 0, 0, 1);
+    VideoOverlayShowText("Demo");
+    Turn();
+    ASSERT_FALSE(players.live.empty());
+    players.live.back()->onPlayerReady();
+    VideoOverlayShowText("Demo");
+
+    FullScreenVideoShownView view;
+    ASSERT_TRUE(FullScreenVideoShown(view));
+    ASSERT_EQ(view.overlays.size(), 2u);
+    for (const FullScreenVideoShownView::TextOverlay& overlay : view.overlays)
+    {
+        EXPECT_EQ(overlay.text, "Demo");
+        // 17 points: four characters of 10.2 and one line of 21, 15 in from the bottom-left.
+        EXPECT_FLOAT_EQ(overlay.frame[0], 15);
+        EXPECT_FLOAT_EQ(overlay.frame[1], 1536 - 15 - 21);
+        EXPECT_FLOAT_EQ(overlay.frame[2], 41);
+        EXPECT_FLOAT_EQ(overlay.color[0] + overlay.color[1] + overlay.color[2], 0) << "black";
+    }
+    using Layers = std::vector<VideoViewLayer>;
+    const VideoViewLayer under{VideoViewLayer::kTextOverlay, 0}, over{VideoViewLayer::kTextOverlay, 1};
+    EXPECT_EQ(VideoViewLayers(view), (Layers{under, over})) << "no touch yet: no skip button";
+
+    UITouch touch;
+    touch.location = {100, 700};
+    ASSERT_TRUE(HostVideoTouch(touch));
+    touch.phase = UITouchPhaseEnded;
+    ASSERT_TRUE(HostVideoTouch(touch));
+    now = 1.0;
+    FullScreenVideoShownView shown;
+    ASSERT_TRUE(FullScreenVideoShown(shown));
+    EXPECT_EQ(VideoViewLayers(shown), (Layers{under, {VideoViewLayer::kSkipButton, 0}, over}));
+    ZintraFullScreenVideo::current()->finish();
 }
 
 TEST_F(HostFullScreenMovieTest, ControlModesDecideControlsAndWhetherATouchEndsTheMovie)
