@@ -336,7 +336,7 @@ TEST_F(LevelFlowTest, TheLevelsResultsShowThroughTheDirectorsScreenRoot)
 
 TEST_F(LevelFlowTest, TheMapScreensChosenLevelLoadsBehindTheTransitionWithTheUiManagerOverIt)
 {
-    Ref<MapMenu> root = MapMenu::Attach(New<GameObject>(Str("screens")));
+    Ref<MapMenu> root = MapMenu::Attach(director->get_gameObject());
     director->screenRoot = root;
     As<MapScreenHost>(root->mapScreen)->RaiseLevelChosen(At(0, 1, 0));
     EXPECT_TRUE(director->transition->get_IsBusy());
@@ -433,7 +433,7 @@ TEST_F(LevelFlowTest, LevelEndWaitsByStepRecordsAndSubMap)
         SetUp();
         database->GetMap(0, 0)->flags = c.flags;
         Enter(At(0, 0, 0), 7);
-        Ref<MapMenu> root = MapMenu::Attach(New<GameObject>(Str("screens")));
+        Ref<MapMenu> root = MapMenu::Attach(director->get_gameObject());
         director->screenRoot = root;
         // Counted records show the results; otherwise the screen root goes on to the map.
         auto endShown = [&] { return root->IsCurrent(root->resultsHost) || director->transition->get_IsBusy(); };

@@ -4,7 +4,7 @@
 #include "game/session/levels/LevelDatabase.h"
 #include "game/world/content/ResourceSelector.h"
 
-void LevelResourceName::Open(const Ref<World>& world, const Ref<System::ActionOf<bool>>& onDone, const Ref<System::Action>&)
+void LevelResourceName::Open(const Ref<World>& world, const Ref<System::ActionOf<bool>>& onDone, const Ref<System::Action>& onLoaded)
 {
     if (!IsSet())
     {
@@ -12,7 +12,7 @@ void LevelResourceName::Open(const Ref<World>& world, const Ref<System::ActionOf
             onDone->Invoke(false);
         return;
     }
-    LevelDatabase::get_Instance()->OpenLevel(world, name, onDone);
+    LevelDatabase::get_Instance()->OpenLevel(world, name, onDone, onLoaded);
 }
 
 bool LevelResourceName::NeedsDownload(const Ref<World>& world)

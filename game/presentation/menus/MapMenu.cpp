@@ -13,6 +13,7 @@
 #include "game/session/levels/MapRecord.h"
 #include "game/session/levels/LevelDatabase.h"
 #include "game/presentation/screens/ScreenTransition.h"
+#include "game/presentation/screens/LoadingIndicator.h"
 #include "game/services/audio/SoundKit.h"
 #include "game/presentation/menus/ChoiceDialog.h"
 #include "game/world/level/LevelRuntime.h"
@@ -109,7 +110,9 @@ void LevelEntryRequest::RequestContent()
         return;
     }
     Ref<LevelEntryRequest> self = this;
-    ContentLoader::get_Instance()->LoadBundle(map->bundleName, ContentLoader::BundleCallback::FromLambda([self](Ref<RE::AssetBundle>) { self->contentReady = true; }), 1.0f);
+    Ref<ContentLoader> loader = ContentLoader::get_Instance();
+    loader->LoadBundle(map->bundleName, ContentLoader::BundleCallback::FromLambda([self](Ref<RE::AssetBundle>) { self->contentReady = true; }),
+                       loader->MakeReporter(MapMenu::ContentProgress()), 1.0f);
 }
 
 bool MapEntryRequest::IsReady(int32_t)
@@ -166,7 +169,11 @@ bool MapEntryRequest::ContentStep()
     }
     Ref<MapEntryRequest> self = this;
     if (counter++ == 0)
-        ContentLoader::get_Instance()->LoadBundle(map->bundleAssetName, ContentLoader::BundleCallback::FromLambda([self](Ref<RE::AssetBundle>) { self->FinishContent(); }), 1.0f);
+    {
+        Ref<ContentLoader> loader = ContentLoader::get_Instance();
+        loader->LoadBundle(map->bundleAssetName, ContentLoader::BundleCallback::FromLambda([self](Ref<RE::AssetBundle>) { self->FinishContent(); }),
+                           loader->MakeReporter(MapMenu::ContentProgress()), 1.0f);
+    }
     return false;
 }
 
@@ -232,6 +239,8 @@ bool MapEntryRequest::MapStep()
 Ref<MapMenu> MapMenu::Attach(const Ref<RE::GameObject>& owner)
 {
     Ref<MapMenu> menu = owner->AddComponent<MapMenu>();
+    // The menu's level entries and map returns run behind the object's own transition overlay.
+    ScreenTransition::Attach(owner);
     menu->SetUp();
     return menu;
 }
@@ -363,6 +372,11 @@ void MapMenu::LookAtPoint(RederEngine::Vector3 point)
 void MapMenu::PostSound(const Ref<RederEngine::Component>& component, uint32_t eventId)
 {
     AkSoundEngine::PostEvent(eventId, component->get_gameObject());
+}
+
+Ref<System::ActionOf<float>> MapMenu::ContentProgress()
+{
+    return System::ActionOf<float>::FromLambda([](float progress) { LoadingIndicator::SetProgress(progress); });
 }
 
 void MapMenu::LogTimed(const Ref<System::String>& message)

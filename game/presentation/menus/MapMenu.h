@@ -128,6 +128,8 @@ class MapMenu final : public RederEngine::MonoBehaviour
     // The camera at the point raised by 4, at depth -8.4.
     static void LookAtPoint(RederEngine::Vector3 point);
     static void PostSound(const Ref<RederEngine::Component>& component, uint32_t eventId);
+    // The progress of a map's content download, handed to the loading indicator.
+    static Ref<System::ActionOf<float>> ContentProgress();
     // A log line behind the local time of day in seconds.
     static void LogTimed(const Ref<System::String>& message);
     // The level's results; the window's primary choice goes back to the map with the given kind

@@ -82,6 +82,7 @@ class LevelOpening final : public System::Object
     void CompanionArrived(Ref<System::String> path);
 
     Ref<System::ActionOf<bool>> handler;
+    Ref<System::Action> onLoaded;
     Ref<System::String> levelFile;
     Ref<System::String> companionFile;
     Ref<System::String> companionText;
@@ -129,7 +130,9 @@ class LevelDatabase final : public RederEngine::ScriptableObject
     // selector) beside the level's companion resource for the current language; handler(true) once
     // both have arrived with the file. A level the source cannot give, or a load without a file,
     // shows the localised unavailable message and answers handler(false).
-    void OpenLevel(const Ref<World>& world, const Ref<System::String>& levelName, const Ref<System::ActionOf<bool>>& handler);
+    // onLoaded runs once the level's files are in, before handler(true); a failed open runs only handler(false).
+    void OpenLevel(const Ref<World>& world, const Ref<System::String>& levelName, const Ref<System::ActionOf<bool>>& handler,
+                   const Ref<System::Action>& onLoaded = nullptr);
     // Floats the text in front of the camera (the camera object's floating texts); logged without them.
     static void ShowMessage(const Ref<System::String>& text);
     // Posts the named sound event with the camera service's object as the emitter.

@@ -86,6 +86,8 @@ class ContentLoader final : public RederEngine::MonoBehaviour
     void Register(const Ref<ContentOperation>& operation);
     void Update();
 
+    // A reporter the loader's update calls with a load's progress.
+    Ref<ProgressReporter> MakeReporter(const Ref<System::ActionOf<float>>& callback);
     // Bundles; onBundle receives the bundle or none. Returns the shared manifest request.
     Ref<ManifestRequest> LoadBundle(const Ref<System::String>& name, const Ref<BundleCallback>& onBundle, const Ref<ProgressReporter>& reporter, float priority);
     Ref<ManifestRequest> LoadBundle(const Ref<System::String>& name, const Ref<BundleCallback>& onBundle, float priority) { return LoadBundle(name, onBundle, nullptr, priority); }
@@ -181,7 +183,6 @@ class ContentLoader final : public RederEngine::MonoBehaviour
 
 private:
     int32_t KindOf(const Ref<System::String>& name);
-    Ref<ProgressReporter> MakeReporter(const Ref<System::ActionOf<float>>& callback);
     // A name that cannot be a file name or a URL part, or a server that is not allowed.
     bool RefuseName(const Ref<System::String>& name);
     Ref<DownloadOperation> MakeDownload(const Ref<System::String>& name, bool cached, RederEngine::Hash128 hash);

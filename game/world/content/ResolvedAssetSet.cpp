@@ -8,6 +8,7 @@
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/characters/rig/FrameAtlas.h"
 #include "game/framework/utils/GameUtils.h"
+#include "game/world/shapes/SpriteSheetEntry.h"
 
 void SpriteNameList::Resolve()
 {
@@ -21,9 +22,13 @@ void SpriteNameList::Resolve()
 
 void ResolvedEntry::Resolve()
 {
-    entry = sheet ? sheet->GetFrame(name) : nullptr;
-    if (entry)
-        sprite = sheet->CreateSprite(entry);
+    // The frame and its sprite are found as any named sheet entry finds them.
+    Ref<SpriteSheetEntry> prepared = New<SpriteSheetEntry>();
+    prepared->sheet = sheet;
+    prepared->spriteName = name;
+    prepared->Prepare();
+    entry = prepared->get_Frame();
+    sprite = prepared->get_Sprite();
 }
 
 Ref<ResolvedAssetSet> ResolvedAssetSet::get_Instance()

@@ -238,11 +238,14 @@ void LevelOpening::CheckComplete()
     const bool opened = levelFile && levelFile->get_Length() > 0;
     if (!opened)
         LevelDatabase::ShowMessage(Localised(LevelDatabase::kUnavailableKey));
+    if (opened && onLoaded)
+        onLoaded->Invoke();
     if (handler)
         handler->Invoke(opened);
 }
 
-void LevelDatabase::OpenLevel(const Ref<World>& world, const Ref<System::String>& levelName, const Ref<System::ActionOf<bool>>& handler)
+void LevelDatabase::OpenLevel(const Ref<World>& world, const Ref<System::String>& levelName, const Ref<System::ActionOf<bool>>& handler,
+                              const Ref<System::Action>& onLoaded)
 {
     Ref<WorldResourceSet> set = world ? world->resourceSet : nullptr;
     if (!RederEngine::Object::OperatorBool(set))
@@ -257,6 +260,7 @@ void LevelDatabase::OpenLevel(const Ref<World>& world, const Ref<System::String>
     }
     Ref<LevelOpening> opening = New<LevelOpening>();
     opening->handler = handler;
+    opening->onLoaded = onLoaded;
     Ref<System::ActionOf<System::String>> companion = System::ActionOf<System::String>::FromLambda([opening](Ref<System::String> path) { opening->CompanionArrived(path); });
     // The companion is per language: without a localisation there is none to load.
     if (set && RederEngine::Object::OperatorBool(Localisation::get_Instance()))

@@ -143,17 +143,26 @@ TEST_F(LevelOpeningTest, AnEmptyNameAnswersFalseAndOpensNothing)
 {
     Ref<LevelResourceName> resource = New<LevelResourceName>();
     Ref<World> world = New<World>();
-    resource->Open(world, Answer(), nullptr);
+    size_t answersWhenLoaded = 0;
+    int loads = 0;
+    Ref<System::Action> loaded = System::Action::FromLambda([&] { ++loads; answersWhenLoaded = answers.size(); });
+    resource->Open(world, Answer(), loaded);
     resource->name = Str("");
-    resource->Open(world, Answer(), nullptr);
-    EXPECT_EQ(answers, (std::vector<bool>{false, false}));
+    resource->Open(world, Answer(), loaded);
     EXPECT_FALSE(resource->NeedsDownload(world));
-    resource->name = Str("forest");
+    resource->name = Str("lake");
     world->resources = ResourceSelector::Create();
     world->resources->entries->items->Add(ResourceEntry::Make("forest", "", 1));
     world->resources->OnEnable();
-    resource->Open(world, Answer(), nullptr);
+    GameTests::TakeLogEntries();
+    resource->Open(world, Answer(), loaded);
+    EXPECT_EQ(answers, (std::vector<bool>{false, false, false}));
+    EXPECT_EQ(loads, 0) << "nothing opened, nothing loaded";
+    resource->name = Str("forest");
+    resource->Open(world, Answer(), loaded);
     EXPECT_EQ(answers.back(), true) << "a set name opens from the world's resources";
+    EXPECT_EQ(loads, 1);
+    EXPECT_EQ(answersWhenLoaded, 3u) << "the loaded callback runs before the completion answers true";
 }
 
 TEST_F(LevelOpeningTest, AWorldWithoutListenersIsUnlockedEverywhere)

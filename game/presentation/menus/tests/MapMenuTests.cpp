@@ -204,6 +204,13 @@ TEST_F(MapMenuTest, AttachMakesFreshScreensUnderItsObjectAndWiresTheirCallbacks)
     EXPECT_NE(other->uiManager, menu->uiManager);
     EXPECT_NE(other->sessionScreen, menu->sessionScreen);
     EXPECT_EQ(menu->pointerIdleTime, 2.5f);
+    // The transition overlay rides beside the menu, and one already there is kept.
+    Ref<RE::GameObject> director = New<RE::GameObject>(Str("Director"));
+    Ref<ScreenTransition> transition = director->AddComponent<ScreenTransition>();
+    MapMenu::Attach(director);
+    EXPECT_EQ(director->GetComponents<ScreenTransition>()->get_Length(), 1);
+    EXPECT_EQ(director->GetComponent<ScreenTransition>(), transition);
+    EXPECT_TRUE(RE::Object::OperatorBool(other->GetComponent<ScreenTransition>())) << "a menu on a bare object gets its overlay";
     const std::vector<std::pair<Ref<ScreenBehaviour>, std::string>> screens = {{menu->sessionScreen, "SessionScreen"},
                                                                                {menu->mapScreen, "MapScreenHost"},
                                                                                {menu->uiManager, "UIManager"},

@@ -5,6 +5,7 @@
 #include "api/core/Mesh.h"
 #include "api/core/Renderer.h"
 #include "game/world/shapes/SpriteSheetEntry.h"
+#include "game/world/content/ResolvedAssetSet.h"
 #include "game/world/shapes/SpriteSheetRenderer.h"
 #include "game/world/shapes/tests/ShapeWorld.h"
 
@@ -34,6 +35,20 @@ TEST_F(SpriteSheetEntryTest, PrepareFindsTheNamedFrameAndMakesItsSprite)
     entry->Prepare();
     EXPECT_EQ(entry->get_Frame().Get(), nullptr);
     EXPECT_EQ(entry->get_Sprite().Get(), nullptr);
+
+    // The heads-up display's named entries resolve through the same step.
+    Ref<ResolvedEntry> hudEntry = New<ResolvedEntry>();
+    hudEntry->sheet = entry->sheet;
+    for (const char* name : {"frame1", "frame9"})
+    {
+        hudEntry->name = Str(name);
+        hudEntry->Resolve();
+        entry->spriteName = hudEntry->name;
+        entry->sprite = nullptr;
+        entry->Prepare();
+        EXPECT_EQ(hudEntry->entry.Get(), entry->get_Frame().Get()) << name;
+        EXPECT_EQ(RederEngine::Object::OperatorBool(hudEntry->sprite), RederEngine::Object::OperatorBool(entry->get_Sprite())) << name;
+    }
 }
 TEST_F(SpriteSheetEntryTest, ASheetBuiltOnABareObjectGetsItsMeshComponentsOnce)
 {
