@@ -450,8 +450,14 @@ void SpriteRect(const SpriteUVEntry& sprite, uint32_t k, SheetRects& rects)
     rects.uLeft[k] = sprite.uMin, rects.uRight[k] = sprite.uMax, rects.vBottom[k] = sprite.vMin, rects.vTop[k] = sprite.vMax;
 }
 
+void WholeTextureRects(SheetRects& rects)
+{
+    for (uint32_t k = 0; k < kLanes; ++k)
+        rects.uLeft[k] = 0.0f, rects.uRight[k] = 1.0f, rects.vBottom[k] = 0.0f, rects.vTop[k] = 1.0f;
+}
+
 // The texture rectangles of a block: the first table's (the sprite's, the grid frame's, or the whole
-// texture) and, for the custom streams, the next frame's (nothing without its channel).
+// texture) and, for the custom streams, the next frame's (the whole texture without its channel).
 void CalcTextureSheetUVs(const ParticleViewBlock& view, const BillboardInput& input, const BillboardSetup& s, const ParticleBlock& b,
                          const uint32_t (&spriteIndex)[kLanes], bool sprites, SheetRects& first, SheetRects* next)
 {
@@ -461,8 +467,7 @@ void CalcTextureSheetUVs(const ParticleViewBlock& view, const BillboardInput& in
     else if (s.sheet && !input.spriteMode)
         GridSheetRects(b.frame, view.sheetFrameCount, false, s.tilesX, s.tilesY, first);
     else
-        for (uint32_t k = 0; k < kLanes; ++k)
-            first.uLeft[k] = 0.0f, first.uRight[k] = 1.0f, first.vBottom[k] = 0.0f, first.vTop[k] = 1.0f;
+        WholeTextureRects(first);
     if (next == nullptr)
         return;
     if (s.nextSheet && sprites)
@@ -471,7 +476,7 @@ void CalcTextureSheetUVs(const ParticleViewBlock& view, const BillboardInput& in
     else if (s.nextSheet && !input.spriteMode)
         GridSheetRects(b.frame, view.sheetFrameCount, true, s.tilesX, s.tilesY, *next);
     else
-        *next = SheetRects{};
+        WholeTextureRects(*next);
 }
 
 // Corner j's (u, v) of lane k's rectangle: c0 top left, c1 top right, c2 bottom right, c3 bottom left.

@@ -350,6 +350,28 @@ TEST_F(ParticlePrepareTest, CustomStreamsFollowTheFrontChannelsWithTheParticlesR
     EXPECT_EQ(Vertex(0, stride)[5], 1.0f);
 }
 
+// Without a texture sheet the second texture channel keeps the default corners, as the first does.
+TEST_F(ParticlePrepareTest, TheSecondTextureChannelKeepsTheDefaultCornersWithoutASheet)
+{
+    ParticleSystemRenderer& renderer = MakeParticle(Vector3f(0, 0, 0), 1.0f, ColorRGBA32{255, 255, 255, 255});
+    renderer.m_UseCustomVertexStreams = true;
+    const uint8_t list[] = {ParticleSystemVertexStream::Position, ParticleSystemVertexStream::UV, ParticleSystemVertexStream::UV2, kVertexStreamEnd};
+    std::memcpy(renderer.m_VertexStreams, list, sizeof(list));
+    renderer.InvalidateVertexStreamLayout();
+    Prepare(renderer);
+    const uint32_t stride = 12 + 8 + 8;
+    ASSERT_EQ(renderer.GetRenderData().vertexStride, stride);
+    const float corners[4][2] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+    for (int j = 0; j < 4; ++j)
+    {
+        const float* v = Vertex(size_t(j), stride);
+        EXPECT_EQ(v[3], corners[j][0]) << j;
+        EXPECT_EQ(v[4], corners[j][1]) << j;
+        EXPECT_EQ(v[5], corners[j][0]) << "second channel, corner " << j;
+        EXPECT_EQ(v[6], corners[j][1]) << "second channel, corner " << j;
+    }
+}
+
 // 150 particles: the records outgrow the stack block and the quads are staged in several runs;
 // every slot still carries its own particle's record and corners.
 TEST_F(ParticlePrepareTest, ManyCustomStreamParticlesKeepTheirOwnRecords)
