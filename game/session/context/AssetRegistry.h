@@ -37,11 +37,30 @@ class AssetRegistry final : public System::Object
     REDER_CLASS(AssetRegistry, System::Object);
 
     static constexpr int32_t kSlotCount = 49;
+    static constexpr int32_t kValueDefinitionsSlot = 4;
     static constexpr int32_t kReplayMarkerSlot = 6;
-    static constexpr int32_t kHelperSlot = 24;
+    // The command indicator's three hints, in its order: point, stop, body.
+    static constexpr int32_t kPointHintSlot = 9;
+    static constexpr int32_t kStopHintSlot = 10;
+    static constexpr int32_t kBodyHintSlot = 11;
+    static constexpr int32_t kGearStationSlot = 13;
+    static constexpr int32_t kGearSettingsSlot = 28;
+    // The pickup spawner's two kinds: the physics pickup and the heart.
+    static constexpr int32_t kPhysicsPickupSlot = 25;
+    static constexpr int32_t kHelperSlot = 32;
+    static constexpr int32_t kHeartSlot = 34;
+    static constexpr int32_t kCheckpointSlot = 36;
+    static constexpr int32_t kCursorSlot = 45;
     static constexpr int32_t kEntryTableSlot = 47;
+    static constexpr int32_t kCaptionViewSlot = 48;
     static constexpr const char* kEntryTableName = "EntryTable";
     static constexpr const char* kHelperPrefabName = "TeleportHelper";
+    static constexpr const char* kPhysicsPickupName = "PhysicsPickup";
+    static constexpr const char* kHeartName = "Heart";
+    static constexpr const char* kCheckpointName = "CheckpointPost";
+    static constexpr const char* kGearStationName = "GearStation";
+    static constexpr const char* kCursorName = "NavigationCursor";
+    static constexpr const char* kCaptionViewName = "CaptionView";
     // The groups are passed alongside the names and not used by the loader.
     static constexpr const char* kPrefabGroup = "Prefabs";
     static constexpr const char* kMaterialGroup = "Materials";
@@ -53,8 +72,6 @@ class AssetRegistry final : public System::Object
     static constexpr const char* kStepIndicatorName = "TutorialSteps";
     static constexpr const char* kRingName = "TutorialRing";
     static constexpr const char* kLineMaterialName = "TutorialLine";
-    static constexpr const char* kPhysicsPickupName = "PhysicsPickup";
-    static constexpr const char* kHeartName = "Heart";
     static constexpr const char* kBankLoaderName = "SoundBanks";
     static constexpr const char* kPickupName = "Pickup";
     static constexpr const char* kMarkerName = "PickupMarker";
@@ -64,8 +81,6 @@ class AssetRegistry final : public System::Object
     static constexpr const char* kBackMaterialName = "CatcherBack";
     static constexpr const char* kRotatedPropName = "RotatedProp";
     static constexpr const char* kPointPropName = "PointProp";
-    static constexpr const char* kCheckpointName = "CheckpointPost";
-    static constexpr const char* kGearStationName = "GearStation";
     // The shared piece that collectible lines and reward bursts take from the piece pool.
     static constexpr const char* kPieceName = "Piece";
 
