@@ -37,6 +37,10 @@ class AssetRegistry final : public System::Object
     REDER_CLASS(AssetRegistry, System::Object);
 
     static constexpr int32_t kSlotCount = 49;
+    // The rotated prop (placed at depth -0.03), the catchers' shared back material and the point prop.
+    static constexpr int32_t kRotatedPropSlot = 1;
+    static constexpr int32_t kBackMaterialSlot = 2;
+    static constexpr int32_t kPointPropSlot = 3;
     static constexpr int32_t kValueDefinitionsSlot = 4;
     static constexpr int32_t kReplayMarkerSlot = 6;
     // The command indicator's three hints, in its order: point, stop, body.
@@ -48,8 +52,11 @@ class AssetRegistry final : public System::Object
     // The pickup spawner's two kinds: the physics pickup and the heart.
     static constexpr int32_t kPhysicsPickupSlot = 25;
     static constexpr int32_t kHelperSlot = 32;
+    // The pickup spot's pickup (placed at depth -0.02) and its marker (depth 0).
+    static constexpr int32_t kPickupSlot = 33;
     static constexpr int32_t kHeartSlot = 34;
     static constexpr int32_t kCheckpointSlot = 36;
+    static constexpr int32_t kMarkerSlot = 38;
     static constexpr int32_t kCursorSlot = 45;
     static constexpr int32_t kEntryTableSlot = 47;
     static constexpr int32_t kCaptionViewSlot = 48;
@@ -101,6 +108,8 @@ class AssetRegistry final : public System::Object
     static Ref<RederEngine::Object> Get(int32_t slot);
     // A new clone of Get's asset; the engine's instantiation error for a missing one.
     static Ref<RederEngine::Object> Spawn(int32_t slot);
+    // Spawn for users that go on without the asset: none, with a logged error, when it is missing.
+    static Ref<RederEngine::Object> SpawnOrLog(int32_t slot);
     template<class T>
     static Ref<T> GetAs(int32_t slot)
     {

@@ -50,9 +50,9 @@ struct SlotInfo
 // component of it, materials, and the data assets' own types.
 const SlotInfo kSlots[AssetRegistry::kSlotCount] = {
     {"ParticleCloud", kA, &LoadAs<GameObject>},
-    {"PickupGlow", kA, &LoadAs<GameObject>},
-    {"PickupMaterial", kB, &LoadAs<Material>},
-    {"CarriedMark", kA, &LoadAs<GameObject>},
+    {AssetRegistry::kRotatedPropName, kA, &LoadAs<GameObject>},
+    {AssetRegistry::kBackMaterialName, kB, &LoadAs<Material>},
+    {AssetRegistry::kPointPropName, kA, &LoadAs<GameObject>},
     {ValueDefinitions::kAssetName, kA, &LoadAs<ValueDefinitions>},
     {"SpareMaterial", kB, &LoadAs<Material>},
     {"ReplayTouchMarker", kA, &LoadAs<GameObject>},
@@ -82,12 +82,12 @@ const SlotInfo kSlots[AssetRegistry::kSlotCount] = {
     {"MapSessionC", kA, &LoadAs<GameObject>},
     {"SpriteSheet", kC, &LoadAs<RederEngine::ScriptableObject>},
     {AssetRegistry::kHelperPrefabName, kA, &LoadAs<TeleportHelper>},
-    {"SmallEffectA", kA, &LoadAs<GameObject>},
+    {AssetRegistry::kPickupName, kA, &LoadAs<GameObject>},
     {AssetRegistry::kHeartName, kA, &LoadAs<GameObject>},
     {"ChoiceBubble", kA, &LoadAs<GameObject>},
     {AssetRegistry::kCheckpointName, kA, &LoadAs<GameObject>},
     {"PanelLink", kA, &LoadAs<GameObject>},
-    {"SmallEffectB", kA, &LoadAs<GameObject>},
+    {AssetRegistry::kMarkerName, kA, &LoadAs<GameObject>},
     {"UiManagerPartB", kA, &LoadAs<GameObject>},
     {"UiManager", kA, &LoadAs<GameObject>},
     {"PanelPartB", kA, &LoadAs<GameObject>},
@@ -158,6 +158,17 @@ Ref<RederEngine::Object> AssetRegistry::Get(int32_t slot)
 Ref<RederEngine::Object> AssetRegistry::Spawn(int32_t slot)
 {
     return RederEngine::Object::Instantiate(Get(slot));
+}
+
+Ref<RederEngine::Object> AssetRegistry::SpawnOrLog(int32_t slot)
+{
+    Ref<RederEngine::Object> asset = Get(slot);
+    if (!RederEngine::Object::OperatorBool(asset))
+    {
+        RederEngine::Debug::LogError(Str((std::string("AssetRegistry: no asset named ") + SlotName(slot)).c_str()));
+        return nullptr;
+    }
+    return RederEngine::Object::Instantiate(asset);
 }
 
 Ref<RederEngine::Object> AssetRegistry::GetNamed(Ref<System::String> name, Ref<System::Type> type)
@@ -236,27 +247,27 @@ Ref<RederEngine::Material> AssetRegistry::get_LineMaterial()
 
 Ref<RederEngine::GameObject> AssetRegistry::PickupAsset()
 {
-    return GetNamedAs<RederEngine::GameObject>(kPickupName);
+    return GetAs<RederEngine::GameObject>(kPickupSlot);
 }
 
 Ref<RederEngine::Material> AssetRegistry::SpawnBackMaterial()
 {
-    return SpawnNamedAs<RederEngine::Material>(kBackMaterialName);
+    return As<RederEngine::Material>(SpawnOrLog(kBackMaterialSlot));
 }
 
 Ref<RederEngine::GameObject> AssetRegistry::SpawnRotatedProp()
 {
-    return SpawnNamedAs<RederEngine::GameObject>(kRotatedPropName);
+    return As<RederEngine::GameObject>(SpawnOrLog(kRotatedPropSlot));
 }
 
 Ref<RederEngine::GameObject> AssetRegistry::SpawnPointProp()
 {
-    return SpawnNamedAs<RederEngine::GameObject>(kPointPropName);
+    return As<RederEngine::GameObject>(SpawnOrLog(kPointPropSlot));
 }
 
 Ref<RederEngine::GameObject> AssetRegistry::MarkerAsset()
 {
-    return GetNamedAs<RederEngine::GameObject>(kMarkerName);
+    return GetAs<RederEngine::GameObject>(kMarkerSlot);
 }
 
 Ref<SoundBankSet> AssetRegistry::get_BankLoader()
@@ -298,6 +309,7 @@ REDER_CLASS_BEGIN(AssetRegistry, "", "AssetRegistry")
     REDER_METHOD(Load);
     REDER_METHOD(Get);
     REDER_METHOD(Spawn);
+    REDER_METHOD(SpawnOrLog);
     REDER_METHOD(GetNamed);
     REDER_METHOD(SpawnNamed);
     REDER_METHOD(get_EntryTable);

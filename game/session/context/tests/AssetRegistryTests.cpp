@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 #include "api/core/GameObject.h"
+#include "api/core/Material.h"
 #include "engine/scripting/runtime/ManagedException.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/session/context/AssetRegistry.h"
@@ -18,6 +19,7 @@
 #include "game/session/values/ValueDefinition.h"
 #include "game/world/content/ContentLoader.h"
 #include "game/world/content/GearSettings.h"
+#include "game/tests/GameTestSupport.h"
 #include "game/tests/SceneDouble.h"
 
 namespace
@@ -103,6 +105,8 @@ TEST(AssetRegistryTest, EachUserTakesItsAssetFromItsSlot)
         {"point hint", 9, prefab, [] { return ContentLoader::get_PointHintPrefab().Get(); }},
         {"stop hint", 10, prefab, [] { return ContentLoader::get_StopHintPrefab().Get(); }},
         {"body hint", 11, prefab, [] { return ContentLoader::get_BodyHintPrefab().Get(); }},
+        {"pickup spot's pickup", 33, prefab, [] { return AssetRegistry::PickupAsset().Get(); }},
+        {"pickup spot's marker", 38, prefab, [] { return AssetRegistry::MarkerAsset().Get(); }},
         {"gear settings", 28, [&] { return data(static_cast<GearSettings*>(nullptr)); },
          [] { return ContentLoader::get_GearSettings().Get(); }},
         {"context helper", 32,
@@ -126,6 +130,55 @@ TEST(AssetRegistryTest, EachUserTakesItsAssetFromItsSlot)
         EXPECT_TRUE(RederEngine::Object::OperatorBool(AssetRegistry::Get(c.slot))) << c.user << ": kept in its slot";
         GameTests::SetResource(AssetRegistry::SlotName(c.slot), nullptr);
     }
+    AssetRegistry::ClearCache();
+}
+
+// The prop elements and the catchers go on without their asset: each call clones the slot's
+// asset (loaded once), and a missing one answers none with an error instead of throwing.
+TEST(AssetRegistryTest, ThePropsAndTheBackMaterialAreClonesOfTheirSlotsOrNone)
+{
+    struct Case
+    {
+        int32_t slot;
+        std::function<Ref<RederEngine::Object>()> make;
+        std::function<Ref<RederEngine::Object>()> spawn;
+    };
+    const auto prefab = [] { return Ref<RederEngine::Object>(New<RederEngine::GameObject>(Str("prop"))); };
+    const Case cases[] = {
+        {AssetRegistry::kRotatedPropSlot, prefab, [] { return Ref<RederEngine::Object>(AssetRegistry::SpawnRotatedProp()); }},
+        {AssetRegistry::kPointPropSlot, prefab, [] { return Ref<RederEngine::Object>(AssetRegistry::SpawnPointProp()); }},
+    };
+    for (const Case& c : cases)
+    {
+        const char* name = AssetRegistry::SlotName(c.slot);
+        GameTests::ResetScene();
+        AssetRegistry::ClearCache();
+        const Ref<RederEngine::Object> asset = c.make();
+        GameTests::SetResource(name, asset);
+        GameTests::TakeEngineCalls();
+        const Ref<RederEngine::Object> first = c.spawn();
+        const Ref<RederEngine::Object> second = c.spawn();
+        ASSERT_TRUE(RederEngine::Object::OperatorBool(first) && RederEngine::Object::OperatorBool(second)) << name;
+        EXPECT_NE(first.Get(), asset.Get()) << name;
+        EXPECT_NE(first.Get(), second.Get()) << name;
+        EXPECT_EQ(LoadsOf(name), 1) << name;
+        EXPECT_EQ(AssetRegistry::Get(c.slot).Get(), asset.Get()) << name << ": kept in its slot";
+
+        GameTests::SetResource(name, nullptr);
+        AssetRegistry::ClearCache();
+        GameTests::TakeLogEntries();
+        EXPECT_FALSE(RederEngine::Object::OperatorBool(c.spawn())) << name;
+        const std::vector<std::string> log = GameTests::TakeLogEntries();
+        ASSERT_EQ(log.size(), 1u) << name;
+        EXPECT_NE(log[0].find(std::string("no asset named ") + name), std::string::npos) << log[0];
+    }
+    // This world makes no materials: the back material is checked on its missing path only.
+    AssetRegistry::ClearCache();
+    GameTests::TakeLogEntries();
+    EXPECT_FALSE(RederEngine::Object::OperatorBool(AssetRegistry::SpawnBackMaterial()));
+    const std::vector<std::string> log = GameTests::TakeLogEntries();
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_NE(log[0].find(std::string("no asset named ") + AssetRegistry::SlotName(AssetRegistry::kBackMaterialSlot)), std::string::npos) << log[0];
     AssetRegistry::ClearCache();
 }
 
