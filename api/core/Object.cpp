@@ -157,7 +157,8 @@ Ref<Object> Object::FindObjectFromInstanceID(int32_t instanceID)
 }
 
 REDER_CLASS_BEGIN(Object, "RederEngine", "Object")
-    REDER_FIELD_ACCESS(m_CachedPtr, kFieldPrivate);
+    // The native address belongs to this process only: stored object graphs leave it out.
+    REDER_FIELD_ACCESS(m_CachedPtr, kFieldPrivate | kFieldNotSerialized);
     REDER_STATICS();
     REDER_STATIC_FIELD(s_InstanceIDOffset);
     REDER_METHOD(GetInstanceID);

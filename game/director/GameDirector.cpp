@@ -601,7 +601,7 @@ void GameDirector::ConfigureDemo(const Ref<LevelAddress>& address, const Ref<Mod
 
 Ref<ValueDefinitions> GameDirector::get_ValueDefinitions()
 {
-    return GameUtils::LoadRegistryAsset<ValueDefinitions>(Str(ValueDefinitions::kAssetName));
+    return AssetRegistry::GetAs<ValueDefinitions>(AssetRegistry::kValueDefinitionsSlot);
 }
 
 void GameDirector::LogNote(const Ref<System::String>& text)

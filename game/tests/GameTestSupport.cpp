@@ -182,6 +182,12 @@ REDER_CLASS_BEGIN(GameTests::StoredScores, "GameTests", "StoredScores")
     REDER_CONSTRUCTOR(void());
 REDER_CLASS_END()
 
+REDER_CLASS_BEGIN(GameTests::StoredSettings, "GameTests", "StoredSettings")
+    d.Flags(kTypeAttributeSerializable);
+    REDER_FIELD(title);
+    REDER_FIELD(volume);
+REDER_CLASS_END()
+
 REDER_CLASS_BEGIN(GameTests::ContentHandlerProbe, "GameTests", "ContentHandlerProbe")
     REDER_IMPLEMENTS(IContentHandler);
     REDER_FIELD(lastRequest);
@@ -197,6 +203,7 @@ REDER_ASSEMBLY_BEGIN(RegisterGameTestsAssembly)
     REDER_ASSEMBLY_CLASS(GameTests::ContentHandlerProbe);
     REDER_ASSEMBLY_CLASS(GameTests::TestLink);
     REDER_ASSEMBLY_CLASS(GameTests::StoredScores);
+    REDER_ASSEMBLY_CLASS(GameTests::StoredSettings);
     REDER_ASSEMBLY_CLASS(GameTests::InputProbe);
     REDER_ASSEMBLY_CLASS(GameTests::ProbeTarget);
     REDER_ASSEMBLY_CLASS(GameTests::WireProbe);

@@ -82,6 +82,14 @@ class StoredScores final : public System::Object
     Ref<System::Collections::Generic::List<int32_t>> scores;
 };
 
+// A serializable data asset, as stored whole through PrefsStore.
+class StoredSettings final : public RederEngine::ScriptableObject
+{
+    REDER_CLASS(StoredSettings, RederEngine::ScriptableObject);
+    Ref<System::String> title;
+    int32_t volume;
+};
+
 // Writes "<input>:<value>" for each input it receives (values as text, null as "null").
 class InputProbe final : public LevelElement
 {

@@ -1,7 +1,9 @@
 #include "game/director/social/OfflineSocialPlatform.h"
 
 #include "engine/scripting/runtime/ClassRegistration.h"
+#include "engine/scripting/runtime/ManagedException.h"
 #include "engine/scripting/runtime/ManagedNew.h"
+#include "engine/scripting/runtime/ManagedText.h"
 #include "game/session/interfaces/SocialService.h"
 
 namespace S = RederEngine::SocialPlatforms;
@@ -31,6 +33,16 @@ void OfflineUser::remove_Changed(Ref<SocialVisibilityHandler> handler)
 Ref<S::LocalUserInterface> OfflineSocialPlatform::get_localUser()
 {
     return m_User;
+}
+
+void OfflineSocialPlatform::ShowCompletionBanner(bool)
+{
+    ThrowNew<System::NotImplementedException>(Str("The offline platform shows no completion banner."));
+}
+
+void OfflineSocialPlatform::ShowChallengeBanner(Ref<System::String>, Ref<System::String>)
+{
+    ThrowNew<System::NotImplementedException>(Str("The offline platform shows no challenge banner."));
 }
 
 void OfflineSocialPlatform::ReportProgress(Ref<System::String>, double, Ref<S::BoolCallback> callback)
@@ -165,6 +177,12 @@ REDER_CLASS_BEGIN(OfflineSocialPlatform, "", "OfflineSocialPlatform")
     REDER_FIELD(m_State);
     REDER_CONSTRUCTOR(void(Ref<S::LocalUserInterface>));
     REDER_METHOD(get_localUser);
+    REDER_METHOD(GetLocalUser);
+    REDER_METHOD(get_IsReady);
+    REDER_METHOD(get_AnswersAtOnce);
+    REDER_METHOD(ShowCompletionBanner);
+    REDER_METHOD(ShowChallengeBanner);
+    REDER_METHOD(PrepareLeaderboard);
     REDER_METHOD(ReportProgress);
     REDER_METHOD(ReportScore);
     REDER_METHOD(ShowAchievementsUI);

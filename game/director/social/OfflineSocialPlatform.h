@@ -32,6 +32,19 @@ class OfflineSocialPlatform : public System::Object, public RederEngine::SocialP
     void ctor(Ref<RederEngine::SocialPlatforms::LocalUserInterface> user) { m_User = user; }
 
     Ref<RederEngine::SocialPlatforms::LocalUserInterface> get_localUser() override;
+    // The same stored user, by the platform's second accessor.
+    Ref<RederEngine::SocialPlatforms::LocalUserInterface> GetLocalUser() { return m_User; }
+    // Always ready, and every answer is made here.
+    bool get_IsReady() { return true; }
+    bool get_AnswersAtOnce() { return true; }
+    // Banners and challenges need a platform service: not implemented offline.
+    void ShowCompletionBanner(bool shown);
+    void ShowChallengeBanner(Ref<System::String> title, Ref<System::String> text);
+    // Nothing to load: the board is handed back as it came.
+    Ref<RederEngine::SocialPlatforms::LeaderboardInterface> PrepareLeaderboard(Ref<RederEngine::SocialPlatforms::LeaderboardInterface> board)
+    {
+        return board;
+    }
     void ReportProgress(Ref<System::String> id, double progress, Ref<RederEngine::SocialPlatforms::BoolCallback> callback) override;
     void ReportScore(int64_t score, Ref<System::String> board, Ref<RederEngine::SocialPlatforms::BoolCallback> callback) override;
     void ShowAchievementsUI() override;

@@ -1,6 +1,7 @@
 #include "game/framework/stores/PrefsStore.h"
 
 #include "api/core/Debug.h"
+#include "api/core/MonoBehaviour.h"
 #include "api/core/PlayerPrefs.h"
 #include "api/core/SerializationSurrogates.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
@@ -55,7 +56,19 @@ Ref<RederEngine::Object> PrefsStore::GetObject(const Ref<System::String>& key, c
         LogPrefsError(key, "is not an engine object");
         return CopyOf(defaultValue);
     }
-    return CopyOf(Cast<RederEngine::Object>(stored));
+    Ref<RederEngine::Object> object = Cast<RederEngine::Object>(stored);
+    // The formatter makes objects without running constructors, so a data asset read back has no
+    // native object yet; its engine constructor gives it one for the copy.
+    if (!RederEngine::Object::HasNativeObject(object))
+    {
+        if (!Is<RederEngine::ScriptableObject>(object))
+        {
+            LogPrefsError(key, "is an engine object that only the engine can make");
+            return CopyOf(defaultValue);
+        }
+        Cast<RederEngine::ScriptableObject>(object)->ctor();
+    }
+    return CopyOf(object);
 }
 
 void PrefsStore::SetObject(const Ref<System::String>& key, const Ref<System::Object>& value)

@@ -8,7 +8,6 @@
 #include "api/core/GameObject.h"
 #include "api/core/RectTransform.h"
 #include "api/core/Renderer.h"
-#include "api/core/Resources.h"
 #include "api/core/Time.h"
 #include "api/particles/ParticleSystem.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
@@ -16,6 +15,7 @@
 #include "game/characters/pose/FrameRange.h"
 #include "game/characters/pose/PoseMeshRenderer.h"
 #include "game/framework/timing/TimerService.h"
+#include "game/session/context/AssetRegistry.h"
 #include "packages/ui-toolkit/core/Graphic.h"
 #include "packages/ui-toolkit/core/Selectable.h"
 
@@ -36,13 +36,8 @@ Ref<NavigationCursor> NavigationCursor::get_Instance()
     Ref<NavigationCursor>& instance = statics.instance;
     if (instance)
         return instance;
-    if (!statics.prefabLoaded)
-    {
-        statics.prefab = As<RE::GameObject>(RE::Resources::Load(Str(kPrefabName)));
-        statics.prefabLoaded = true;
-    }
-    if (RE::Object::OperatorBool(statics.prefab))
-        instance = As<RE::GameObject>(RE::Object::Instantiate(statics.prefab))->GetComponent<NavigationCursor>();
+    if (RE::Object::OperatorBool(AssetRegistry::Get(AssetRegistry::kCursorSlot)))
+        instance = AssetRegistry::SpawnAs<RE::GameObject>(AssetRegistry::kCursorSlot)->GetComponent<NavigationCursor>();
     if (!instance)
         instance = New<RE::GameObject>(Str(kPrefabName))->AddComponent<NavigationCursor>();
     return instance;

@@ -47,13 +47,11 @@ class NavigationCursor final : public RederEngine::MonoBehaviour
     struct Statics
     {
         Ref<NavigationCursor> instance;
-        // The cursor prefab, loaded on first need and kept (none is kept as none).
-        Ref<RederEngine::GameObject> prefab;
-        bool prefabLoaded;
     };
 
     void ctor();
-    // The live cursor; made from the cursor prefab (a bare cursor when there is none) on first use.
+    // The live cursor; made from the asset registry's cursor prefab (a bare cursor when there is
+    // none) on first use.
     static Ref<NavigationCursor> get_Instance();
     static Ref<NavigationCursor> RawInstance() { return StaticsOf<NavigationCursor>().instance; }
     static void StopTimer(const Ref<TimerEntry>& entry);

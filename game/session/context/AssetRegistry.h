@@ -37,11 +37,37 @@ class AssetRegistry final : public System::Object
     REDER_CLASS(AssetRegistry, System::Object);
 
     static constexpr int32_t kSlotCount = 49;
+    // The rotated prop (placed at depth -0.03), the catchers' shared back material and the point prop.
+    static constexpr int32_t kRotatedPropSlot = 1;
+    static constexpr int32_t kBackMaterialSlot = 2;
+    static constexpr int32_t kPointPropSlot = 3;
+    static constexpr int32_t kValueDefinitionsSlot = 4;
     static constexpr int32_t kReplayMarkerSlot = 6;
-    static constexpr int32_t kHelperSlot = 24;
+    // The command indicator's three hints, in its order: point, stop, body.
+    static constexpr int32_t kPointHintSlot = 9;
+    static constexpr int32_t kStopHintSlot = 10;
+    static constexpr int32_t kBodyHintSlot = 11;
+    static constexpr int32_t kGearStationSlot = 13;
+    static constexpr int32_t kGearSettingsSlot = 28;
+    // The pickup spawner's two kinds: the physics pickup and the heart.
+    static constexpr int32_t kPhysicsPickupSlot = 25;
+    static constexpr int32_t kHelperSlot = 32;
+    // The pickup spot's pickup (placed at depth -0.02) and its marker (depth 0).
+    static constexpr int32_t kPickupSlot = 33;
+    static constexpr int32_t kHeartSlot = 34;
+    static constexpr int32_t kCheckpointSlot = 36;
+    static constexpr int32_t kMarkerSlot = 38;
+    static constexpr int32_t kCursorSlot = 45;
     static constexpr int32_t kEntryTableSlot = 47;
+    static constexpr int32_t kCaptionViewSlot = 48;
     static constexpr const char* kEntryTableName = "EntryTable";
     static constexpr const char* kHelperPrefabName = "TeleportHelper";
+    static constexpr const char* kPhysicsPickupName = "PhysicsPickup";
+    static constexpr const char* kHeartName = "Heart";
+    static constexpr const char* kCheckpointName = "CheckpointPost";
+    static constexpr const char* kGearStationName = "GearStation";
+    static constexpr const char* kCursorName = "NavigationCursor";
+    static constexpr const char* kCaptionViewName = "CaptionView";
     // The groups are passed alongside the names and not used by the loader.
     static constexpr const char* kPrefabGroup = "Prefabs";
     static constexpr const char* kMaterialGroup = "Materials";
@@ -53,8 +79,6 @@ class AssetRegistry final : public System::Object
     static constexpr const char* kStepIndicatorName = "TutorialSteps";
     static constexpr const char* kRingName = "TutorialRing";
     static constexpr const char* kLineMaterialName = "TutorialLine";
-    static constexpr const char* kPhysicsPickupName = "PhysicsPickup";
-    static constexpr const char* kHeartName = "Heart";
     static constexpr const char* kBankLoaderName = "SoundBanks";
     static constexpr const char* kPickupName = "Pickup";
     static constexpr const char* kMarkerName = "PickupMarker";
@@ -64,8 +88,6 @@ class AssetRegistry final : public System::Object
     static constexpr const char* kBackMaterialName = "CatcherBack";
     static constexpr const char* kRotatedPropName = "RotatedProp";
     static constexpr const char* kPointPropName = "PointProp";
-    static constexpr const char* kCheckpointName = "CheckpointPost";
-    static constexpr const char* kGearStationName = "GearStation";
     // The shared piece that collectible lines and reward bursts take from the piece pool.
     static constexpr const char* kPieceName = "Piece";
 
@@ -86,6 +108,8 @@ class AssetRegistry final : public System::Object
     static Ref<RederEngine::Object> Get(int32_t slot);
     // A new clone of Get's asset; the engine's instantiation error for a missing one.
     static Ref<RederEngine::Object> Spawn(int32_t slot);
+    // Spawn for users that go on without the asset: none, with a logged error, when it is missing.
+    static Ref<RederEngine::Object> SpawnOrLog(int32_t slot);
     template<class T>
     static Ref<T> GetAs(int32_t slot)
     {

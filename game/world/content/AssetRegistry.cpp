@@ -16,43 +16,88 @@
 #include "game/characters/core/AnimStatePlayer.h"
 #include "game/world/elements/FollowerElement.h"
 #include "game/world/elements/NpcMeetingElement.h"
+#include "game/world/elements/GearStationElement.h"
+#include "game/world/content/ContentLoader.h"
+#include "game/world/content/GearSettings.h"
+#include "game/world/video/SubtitleDisplay.h"
+#include "game/session/values/ValueDefinition.h"
 
 namespace
 {
-enum class SlotKind
+using Loader = Ref<RederEngine::Object> (*)(Ref<System::String> name, const char* group);
+
+template<class T>
+Ref<RederEngine::Object> LoadAs(Ref<System::String> name, const char* group)
 {
-    Prefab,
-    Material,
-    Data,
-    EntryTable,
-    Helper,
-};
+    return GameUtils::LoadRegistryAsset<T>(name, group);
+}
+
+using RederEngine::GameObject;
+using RederEngine::Material;
+
+constexpr const char* kA = AssetRegistry::kPrefabGroup;
+constexpr const char* kB = AssetRegistry::kMaterialGroup;
+constexpr const char* kC = AssetRegistry::kDataGroup;
 
 struct SlotInfo
 {
     const char* name;
-    SlotKind kind;
+    const char* group;
+    Loader load;
 };
 
-// Slots 9-11, 29/44 and 42/43 share their types; 2, 5, 14 and 15 are materials.
-constexpr SlotInfo kSlots[AssetRegistry::kSlotCount] = {
-    {"ParticleCloud", SlotKind::Prefab},     {"PickupGlow", SlotKind::Prefab},        {"PickupMaterial", SlotKind::Material},
-    {"CarriedMark", SlotKind::Prefab},       {"ProgressSlots", SlotKind::Prefab},     {"SpareMaterial", SlotKind::Material},
-    {"ReplayTouchMarker", SlotKind::Prefab}, {"SparePrefab", SlotKind::Prefab},       {"RopeSegment", SlotKind::Prefab},
-    {"CreatureEffectA", SlotKind::Prefab},   {"CreatureEffectB", SlotKind::Prefab},   {"CreatureEffectC", SlotKind::Prefab},
-    {"TriggerEffect", SlotKind::Prefab},     {"EnabledEffect", SlotKind::Prefab},     {"RopeMaterial", SlotKind::Material},
-    {"SpareMaterialB", SlotKind::Material},  {"RopeEnd", SlotKind::Prefab},           {"RopeAttachment", SlotKind::Prefab},
-    {"Hero", SlotKind::Prefab},              {"PanelPartA", SlotKind::Prefab},        {"PanelFrame", SlotKind::Prefab},
-    {"MapSessionA", SlotKind::Prefab},       {"UiManagerPartA", SlotKind::Prefab},    {"ItemCatalogue", SlotKind::Data},
-    {AssetRegistry::kHelperPrefabName, SlotKind::Helper},                             {"PickupDoorA", SlotKind::Prefab},
-    {"MapSessionB", SlotKind::Prefab},       {"TriggerArea", SlotKind::Prefab},       {"DirectorPart", SlotKind::Prefab},
-    {"LevelPartA", SlotKind::Prefab},        {"MapSessionC", SlotKind::Prefab},       {"SpriteSheet", SlotKind::Data},
-    {"PooledEffect", SlotKind::Prefab},      {"SmallEffectA", SlotKind::Prefab},      {"PickupDoorB", SlotKind::Prefab},
-    {"ChoiceBubble", SlotKind::Prefab},      {"LevelAttachment", SlotKind::Prefab},   {"PanelLink", SlotKind::Prefab},
-    {"SmallEffectB", SlotKind::Prefab},      {"UiManagerPartB", SlotKind::Prefab},    {"UiManager", SlotKind::Prefab},
-    {"PanelPartB", SlotKind::Prefab},        {"OverlayA", SlotKind::Prefab},          {"OverlayB", SlotKind::Prefab},
-    {"LevelPartB", SlotKind::Prefab},        {"JointCursor", SlotKind::Prefab},       {"ModalOverlay", SlotKind::Prefab},
-    {AssetRegistry::kEntryTableName, SlotKind::EntryTable},                           {"VideoPresentation", SlotKind::Prefab},
+// Each slot loads as the type its users take: prefabs as game objects unless a user takes a
+// component of it, materials, and the data assets' own types.
+const SlotInfo kSlots[AssetRegistry::kSlotCount] = {
+    {"ParticleCloud", kA, &LoadAs<GameObject>},
+    {AssetRegistry::kRotatedPropName, kA, &LoadAs<GameObject>},
+    {AssetRegistry::kBackMaterialName, kB, &LoadAs<Material>},
+    {AssetRegistry::kPointPropName, kA, &LoadAs<GameObject>},
+    {ValueDefinitions::kAssetName, kA, &LoadAs<ValueDefinitions>},
+    {"SpareMaterial", kB, &LoadAs<Material>},
+    {"ReplayTouchMarker", kA, &LoadAs<GameObject>},
+    {"SparePrefab", kA, &LoadAs<GameObject>},
+    {"RopeSegment", kA, &LoadAs<GameObject>},
+    {ContentLoader::kPointHintName, kA, &LoadAs<GameObject>},
+    {ContentLoader::kStopHintName, kA, &LoadAs<GameObject>},
+    {ContentLoader::kBodyHintName, kA, &LoadAs<GameObject>},
+    {"TriggerEffect", kA, &LoadAs<GameObject>},
+    {AssetRegistry::kGearStationName, kA, &LoadAs<GearStationVisual>},
+    {"RopeMaterial", kB, &LoadAs<Material>},
+    {"SpareMaterialB", kB, &LoadAs<Material>},
+    {"RopeEnd", kA, &LoadAs<GameObject>},
+    {"RopeAttachment", kA, &LoadAs<GameObject>},
+    {"Hero", kA, &LoadAs<GameObject>},
+    {"PanelPartA", kA, &LoadAs<GameObject>},
+    {"PanelFrame", kA, &LoadAs<GameObject>},
+    {"MapSessionA", kA, &LoadAs<GameObject>},
+    {"UiManagerPartA", kA, &LoadAs<GameObject>},
+    {"ItemCatalogue", kC, &LoadAs<RederEngine::ScriptableObject>},
+    {"HeroAbility", kA, &LoadAs<GameObject>},
+    {AssetRegistry::kPhysicsPickupName, kA, &LoadAs<GameObject>},
+    {"MapSessionB", kA, &LoadAs<GameObject>},
+    {"TriggerArea", kA, &LoadAs<GameObject>},
+    {GearSettings::kAssetName, kA, &LoadAs<GearSettings>},
+    {"LevelPartA", kA, &LoadAs<GameObject>},
+    {"MapSessionC", kA, &LoadAs<GameObject>},
+    {"SpriteSheet", kC, &LoadAs<RederEngine::ScriptableObject>},
+    {AssetRegistry::kHelperPrefabName, kA, &LoadAs<TeleportHelper>},
+    {AssetRegistry::kPickupName, kA, &LoadAs<GameObject>},
+    {AssetRegistry::kHeartName, kA, &LoadAs<GameObject>},
+    {"ChoiceBubble", kA, &LoadAs<GameObject>},
+    {AssetRegistry::kCheckpointName, kA, &LoadAs<GameObject>},
+    {"PanelLink", kA, &LoadAs<GameObject>},
+    {AssetRegistry::kMarkerName, kA, &LoadAs<GameObject>},
+    {"UiManagerPartB", kA, &LoadAs<GameObject>},
+    {"UiManager", kA, &LoadAs<GameObject>},
+    {"PanelPartB", kA, &LoadAs<GameObject>},
+    {"OverlayA", kA, &LoadAs<GameObject>},
+    {"OverlayB", kA, &LoadAs<GameObject>},
+    {"LevelPartB", kA, &LoadAs<GameObject>},
+    {AssetRegistry::kCursorName, kA, &LoadAs<GameObject>},
+    {"ModalOverlay", kA, &LoadAs<GameObject>},
+    {AssetRegistry::kEntryTableName, kC, &LoadAs<EntryTable>},
+    {AssetRegistry::kCaptionViewName, kA, &LoadAs<SubtitleDisplay>},
 };
 
 const SlotInfo& Slot(int32_t slot)
@@ -91,27 +136,13 @@ const char* AssetRegistry::SlotName(int32_t slot)
 
 const char* AssetRegistry::SlotGroup(int32_t slot)
 {
-    switch (Slot(slot).kind)
-    {
-        case SlotKind::Material: return kMaterialGroup;
-        case SlotKind::Data:
-        case SlotKind::EntryTable: return kDataGroup;
-        default: return kPrefabGroup;
-    }
+    return Slot(slot).group;
 }
 
 Ref<RederEngine::Object> AssetRegistry::Load(int32_t slot)
 {
-    Ref<System::String> name = Str(Slot(slot).name);
-    const char* group = SlotGroup(slot);
-    switch (Slot(slot).kind)
-    {
-        case SlotKind::Material: return GameUtils::LoadRegistryAsset<RederEngine::Material>(name, group);
-        case SlotKind::Data: return GameUtils::LoadRegistryAsset<RederEngine::ScriptableObject>(name, group);
-        case SlotKind::EntryTable: return GameUtils::LoadRegistryAsset<EntryTable>(name, group);
-        case SlotKind::Helper: return GameUtils::LoadRegistryAsset<TeleportHelper>(name, group);
-        default: return GameUtils::LoadRegistryAsset<RederEngine::GameObject>(name, group);
-    }
+    const SlotInfo& info = Slot(slot);
+    return info.load(Str(info.name), info.group);
 }
 
 Ref<RederEngine::Object> AssetRegistry::Get(int32_t slot)
@@ -127,6 +158,17 @@ Ref<RederEngine::Object> AssetRegistry::Get(int32_t slot)
 Ref<RederEngine::Object> AssetRegistry::Spawn(int32_t slot)
 {
     return RederEngine::Object::Instantiate(Get(slot));
+}
+
+Ref<RederEngine::Object> AssetRegistry::SpawnOrLog(int32_t slot)
+{
+    Ref<RederEngine::Object> asset = Get(slot);
+    if (!RederEngine::Object::OperatorBool(asset))
+    {
+        RederEngine::Debug::LogError(Str((std::string("AssetRegistry: no asset named ") + SlotName(slot)).c_str()));
+        return nullptr;
+    }
+    return RederEngine::Object::Instantiate(asset);
 }
 
 Ref<RederEngine::Object> AssetRegistry::GetNamed(Ref<System::String> name, Ref<System::Type> type)
@@ -205,27 +247,27 @@ Ref<RederEngine::Material> AssetRegistry::get_LineMaterial()
 
 Ref<RederEngine::GameObject> AssetRegistry::PickupAsset()
 {
-    return GetNamedAs<RederEngine::GameObject>(kPickupName);
+    return GetAs<RederEngine::GameObject>(kPickupSlot);
 }
 
 Ref<RederEngine::Material> AssetRegistry::SpawnBackMaterial()
 {
-    return SpawnNamedAs<RederEngine::Material>(kBackMaterialName);
+    return As<RederEngine::Material>(SpawnOrLog(kBackMaterialSlot));
 }
 
 Ref<RederEngine::GameObject> AssetRegistry::SpawnRotatedProp()
 {
-    return SpawnNamedAs<RederEngine::GameObject>(kRotatedPropName);
+    return As<RederEngine::GameObject>(SpawnOrLog(kRotatedPropSlot));
 }
 
 Ref<RederEngine::GameObject> AssetRegistry::SpawnPointProp()
 {
-    return SpawnNamedAs<RederEngine::GameObject>(kPointPropName);
+    return As<RederEngine::GameObject>(SpawnOrLog(kPointPropSlot));
 }
 
 Ref<RederEngine::GameObject> AssetRegistry::MarkerAsset()
 {
-    return GetNamedAs<RederEngine::GameObject>(kMarkerName);
+    return GetAs<RederEngine::GameObject>(kMarkerSlot);
 }
 
 Ref<SoundBankSet> AssetRegistry::get_BankLoader()
@@ -267,6 +309,7 @@ REDER_CLASS_BEGIN(AssetRegistry, "", "AssetRegistry")
     REDER_METHOD(Load);
     REDER_METHOD(Get);
     REDER_METHOD(Spawn);
+    REDER_METHOD(SpawnOrLog);
     REDER_METHOD(GetNamed);
     REDER_METHOD(SpawnNamed);
     REDER_METHOD(get_EntryTable);

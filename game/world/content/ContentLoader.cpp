@@ -56,22 +56,22 @@ Ref<MapSession> ContentLoader::InstantiateMap()
 
 Ref<RederEngine::GameObject> ContentLoader::get_PointHintPrefab()
 {
-    return AssetRegistry::GetNamedAs<RederEngine::GameObject>(kPointHintName);
+    return AssetRegistry::GetAs<RederEngine::GameObject>(AssetRegistry::kPointHintSlot);
 }
 
 Ref<GearSettings> ContentLoader::get_GearSettings()
 {
-    return AssetRegistry::GetNamedAs<GearSettings>(GearSettings::kAssetName);
+    return AssetRegistry::GetAs<GearSettings>(AssetRegistry::kGearSettingsSlot);
 }
 
 Ref<RederEngine::GameObject> ContentLoader::get_StopHintPrefab()
 {
-    return AssetRegistry::GetNamedAs<RederEngine::GameObject>(kStopHintName);
+    return AssetRegistry::GetAs<RederEngine::GameObject>(AssetRegistry::kStopHintSlot);
 }
 
 Ref<RederEngine::GameObject> ContentLoader::get_BodyHintPrefab()
 {
-    return AssetRegistry::GetNamedAs<RederEngine::GameObject>(kBodyHintName);
+    return AssetRegistry::GetAs<RederEngine::GameObject>(AssetRegistry::kBodyHintSlot);
 }
 
 Ref<ContentLoader> ContentLoader::get_Instance()

@@ -40,7 +40,7 @@ void GearStationElement::StartInLevel(Ref<LevelRuntime> levelRuntime)
 
 Ref<GearStationVisual> GearStationElement::CreateVisual(Ref<Transform> parent)
 {
-    Ref<GearStationVisual> made = AssetRegistry::SpawnNamedAs<GearStationVisual>(AssetRegistry::kGearStationName);
+    Ref<GearStationVisual> made = AssetRegistry::SpawnAs<GearStationVisual>(AssetRegistry::kGearStationSlot);
     Ref<Transform> transform = made->get_transform();
     transform->SetParent(parent, false);
     transform->set_localPosition({pointX, pointY, 0.0f});

@@ -80,9 +80,9 @@ void PickupSpawner::ctor()
 Ref<GameObject> PickupSpawner::Prefab(int32_t pickupKind)
 {
     if (pickupKind == kPhysicsPickup)
-        return AssetRegistry::GetNamedAs<GameObject>(AssetRegistry::kPhysicsPickupName);
+        return AssetRegistry::GetAs<GameObject>(AssetRegistry::kPhysicsPickupSlot);
     if (pickupKind == kHeart)
-        return AssetRegistry::GetNamedAs<GameObject>(AssetRegistry::kHeartName);
+        return AssetRegistry::GetAs<GameObject>(AssetRegistry::kHeartSlot);
     return nullptr;
 }
 

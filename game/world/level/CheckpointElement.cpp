@@ -22,7 +22,7 @@ void CheckpointElement::StartInLevel(Ref<LevelRuntime> levelRuntime)
     if (outlinePoints < kOutlineAreaPoints)
     {
         // Without the content's prefab the checkpoint cannot be touched: say so rather than fail silently.
-        Ref<RederEngine::GameObject> made = AssetRegistry::SpawnNamedAs<RederEngine::GameObject>(AssetRegistry::kCheckpointName);
+        Ref<RederEngine::GameObject> made = AssetRegistry::Get(AssetRegistry::kCheckpointSlot) ? AssetRegistry::SpawnAs<RederEngine::GameObject>(AssetRegistry::kCheckpointSlot) : nullptr;
         if (!RederEngine::Object::OperatorBool(made))
             RederEngine::Debug::LogError(System::String::Concat(Str("CheckpointElement: no checkpoint prefab on "), get_gameObject()->get_name()));
         else

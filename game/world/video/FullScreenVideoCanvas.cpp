@@ -8,6 +8,7 @@
 #include "api/ui/Canvas.h"
 #include "api/video/VideoPlayer.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
+#include "game/session/context/AssetRegistry.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
 #include "game/world/video/SubtitleDisplay.h"
 #include "game/world/effects/TrailKeeper.h"
@@ -192,8 +193,16 @@ void FullScreenVideoCanvas::Build()
 }
 
 // The captions hang under the presentation itself, so hiding the content root leaves them be.
+// They are a copy of the registry's caption view; a game that ships none gets a plain text view.
 void FullScreenVideoCanvas::BuildCaption()
 {
+    if (RE::Object::OperatorBool(AssetRegistry::Get(AssetRegistry::kCaptionViewSlot)))
+    {
+        Ref<SubtitleDisplay> view = AssetRegistry::SpawnAs<SubtitleDisplay>(AssetRegistry::kCaptionViewSlot);
+        view->get_transform()->SetParent(get_transform(), false);
+        StaticsOf<FullScreenVideoCanvas>().caption = view;
+        return;
+    }
     Ref<RE::GameObject> captionObject = MakeChild("Captions", get_transform(), true);
     Ref<RE::Canvas> canvas = captionObject->AddComponent<RE::Canvas>();
     canvas->set_renderMode(RE::RenderMode::ScreenSpaceOverlay);

@@ -5,6 +5,7 @@
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedException.h"
 #include "engine/scripting/runtime/ManagedNew.h"
+#include "engine/scripting/runtime/testing/ThrownExceptionText.h"
 #include "game/session/levels/LevelAddress.h"
 #include "game/director/social/OfflineSocialPlatform.h"
 #include "game/services/platform/SocialPlatformAccess.h"
@@ -146,6 +147,15 @@ TEST_F(SocialServiceTest, OfflineSignInSucceedsBeforeTheCallReturns)
     EXPECT_EQ(s_Calls, (std::vector<std::string>{"user true", "message true ", "platform true"}));
     EXPECT_EQ(offline->get_id()->ToUtf8(), "device");
     EXPECT_TRUE(offline->get_authenticated());
+
+    // The fixed answers: the stored user by both accessors, the ready queries, a board handed back,
+    // and the two banners that need a platform service.
+    EXPECT_EQ(platform->GetLocalUser().Get(), platform->get_localUser().Get());
+    EXPECT_TRUE(platform->get_IsReady() && platform->get_AnswersAtOnce());
+    Ref<S::LeaderboardInterface> board = New<S::SocialLeaderboard>();
+    EXPECT_EQ(platform->PrepareLeaderboard(board).Get(), board.Get());
+    EXPECT_NE(ThrownText([&] { platform->ShowCompletionBanner(true); }).find("NotImplementedException"), std::string::npos);
+    EXPECT_NE(ThrownText([&] { platform->ShowChallengeBanner(Str("t"), Str("x")); }).find("NotImplementedException"), std::string::npos);
 
     // The platform's sign-in goes to the user it is handed.
     s_Calls.clear();

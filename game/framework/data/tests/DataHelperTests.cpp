@@ -170,6 +170,37 @@ TEST(PrefsStoreTest, AStoredObjectDecodesBackWithItsList)
     EXPECT_NE(GameTests::TakeLogEntries()[1].find("GenericCollectionSurrogateSelector"), std::string::npos);
 }
 
+// A data asset stored whole reads back with its fields (its native address is not stored), and
+// GetObject answers a live copy of it rather than the default. The scene double's copy of an
+// asset carries no fields, so the fields are checked on the decoded object.
+TEST(PrefsStoreTest, AStoredDataAssetReadsBackAsALiveCopy)
+{
+    Ref<GameTests::StoredSettings> stored =
+        Cast<GameTests::StoredSettings>(RederEngine::ScriptableObject::CreateInstance(RederEngine::TypeOfClass<GameTests::StoredSettings>()));
+    stored->title = Str("Cave");
+    stored->volume = 7;
+    EXPECT_EQ(ThrownText([&] { PrefsStore::SetObject(Str("prefs-object-settings"), stored); }), "");
+    GameTests::TakeLogEntries();
+    ASSERT_TRUE(System::Runtime::Serialization::SerializationBinder::Allow(GameTests::StoredSettings::ClassOf()));
+    Ref<RederEngine::ScriptableObject> fallback =
+        RederEngine::ScriptableObject::CreateInstance(RederEngine::TypeOfClass<GameTests::StoredSettings>());
+    Ref<RederEngine::Object> read;
+    EXPECT_EQ(ThrownText([&] { read = PrefsStore::GetObject(Str("prefs-object-settings"), fallback); }), "");
+    Ref<System::Object> decoded = PrefsStore::DecodeObject(RederEngine::PlayerPrefs::GetString(Str("prefs-object-settings")));
+    System::Runtime::Serialization::SerializationBinder::ResetAllowed();
+    EXPECT_TRUE(GameTests::TakeLogEntries().empty()) << "no fallback to the default";
+    ASSERT_TRUE(Is<GameTests::StoredSettings>(read));
+    EXPECT_TRUE(RederEngine::Object::OperatorBool(read));
+    EXPECT_NE(read.Get(), stored.Get());
+    EXPECT_NE(read.Get(), fallback.Get());
+    ASSERT_TRUE(Is<GameTests::StoredSettings>(decoded));
+    Ref<GameTests::StoredSettings> settings = Cast<GameTests::StoredSettings>(decoded);
+    ASSERT_TRUE(settings->title.Get() != nullptr);
+    EXPECT_EQ(settings->title->ToUtf8(), "Cave");
+    EXPECT_EQ(settings->volume, 7);
+    EXPECT_FALSE(RederEngine::Object::HasNativeObject(Cast<RederEngine::Object>(decoded))) << "no native address from stored bytes";
+}
+
 TEST(PrefsStoreTest, AnObjectTheFormatterRefusesStoresNothing)
 {
     Ref<EntryTable> table = Cast<EntryTable>(RederEngine::ScriptableObject::CreateInstance(RederEngine::TypeOfClass<EntryTable>()));

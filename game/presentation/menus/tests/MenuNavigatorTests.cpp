@@ -15,6 +15,7 @@
 #include "game/characters/pose/tests/PoseTestAssets.h"
 #include "game/presentation/menus/MenuNavigator.h"
 #include "game/presentation/menus/tests/MenuTestWorld.h"
+#include "game/session/context/AssetRegistry.h"
 #include "packages/ui-toolkit/core/Button.h"
 #include "packages/ui-toolkit/core/Slider.h"
 #include "packages/ui-toolkit/core/Toggle.h"
@@ -188,12 +189,25 @@ std::vector<System::Object*> s_SimulationSpaces;
 
 TEST_F(NavigationCursorTest, TheCursorPrefabIsLoadedOnceForEveryCursorMadeFromIt)
 {
+    AssetRegistry::ClearCache();
+    Ref<RE::GameObject> prefab = New<RE::GameObject>(Str("cursor art"));
+    Ref<NavigationCursor> prefabCursor = prefab->AddComponent<NavigationCursor>();
+    StaticsOf<NavigationCursor>().instance = nullptr; // a woken cursor takes the place
+    GameTests::SetResource(AssetRegistry::kCursorName, prefab);
     GameTests::TakeEngineCalls();
     Ref<NavigationCursor> first = Cursor();
     StaticsOf<NavigationCursor>().instance = nullptr; // the cursor went with its scene
-    EXPECT_NE(Cursor().Get(), first.Get());
+    Ref<NavigationCursor> second = Cursor();
+    EXPECT_NE(second.Get(), first.Get());
+    for (const Ref<NavigationCursor>& made : {first, second})
+    {
+        EXPECT_NE(made.Get(), prefabCursor.Get()) << "a copy, not the prefab";
+        EXPECT_EQ(made->get_gameObject()->get_name()->ToUtf8().rfind("cursor art", 0), 0u);
+    }
     const std::vector<std::string> calls = GameTests::TakeEngineCalls();
-    EXPECT_EQ(std::count(calls.begin(), calls.end(), std::string("Resources.Load ") + NavigationCursor::kPrefabName), 1);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), std::string("Resources.Load ") + AssetRegistry::kCursorName), 1);
+    GameTests::SetResource(AssetRegistry::kCursorName, nullptr);
+    AssetRegistry::ClearCache();
 }
 
 TEST_F(NavigationCursorTest, ItsParticlesSimulateInTheSpaceOfTheCameraItRidesOn)

@@ -11,4 +11,10 @@ inline void KeepRegistryEntry(const char* name, const Ref<RederEngine::Object>& 
 {
     StaticsOf<AssetRegistry>().named->set_Item(Str(name), asset);
 }
+
+// Puts the asset in the registry's slot, as if loaded there.
+inline void KeepRegistrySlot(int32_t slot, const Ref<RederEngine::Object>& asset)
+{
+    (*StaticsOf<AssetRegistry>().slots)[slot] = asset;
+}
 } // namespace GameTests

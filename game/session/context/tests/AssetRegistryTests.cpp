@@ -3,11 +3,23 @@
 // on every call.
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <functional>
+#include <type_traits>
+#include <utility>
+#include <vector>
 #include "api/core/GameObject.h"
+#include "api/core/Material.h"
 #include "engine/scripting/runtime/ManagedException.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/session/context/AssetRegistry.h"
 #include "game/characters/body/MushroomPiece.h"
+#include "game/session/interfaces/GameDirector.h"
+#include "game/session/context/GameContext.h"
+#include "game/session/context/TeleportHelper.h"
+#include "game/session/values/ValueDefinition.h"
+#include "game/world/content/ContentLoader.h"
+#include "game/world/content/GearSettings.h"
+#include "game/tests/GameTestSupport.h"
 #include "game/tests/SceneDouble.h"
 
 namespace
@@ -65,6 +77,111 @@ TEST(AssetRegistryTest, SpawnMakesANewCloneEachCall)
     AssetRegistry::ClearCache();
     EXPECT_THROW(AssetRegistry::Spawn(kHeroSlot), ThrownException);
 }
+// Each user that takes the kept asset reaches it through its own slot: the asset stored under the
+// slot's name (or, for a component user, the prefab's component) is what the user answers, loaded once.
+TEST(AssetRegistryTest, EachUserTakesItsAssetFromItsSlot)
+{
+    using Made = std::pair<Ref<RederEngine::Object>, RederEngine::Object*>; // stored asset, expected answer
+    struct Case
+    {
+        const char* user;
+        int32_t slot;
+        std::function<Made()> make;
+        std::function<RederEngine::Object*()> take;
+    };
+    const auto prefab = [] {
+        Ref<RederEngine::Object> made = New<RederEngine::GameObject>(Str("asset"));
+        return Made{made, made.Get()};
+    };
+    const auto data = [](auto* typed) {
+        (void)typed;
+        using T = std::remove_pointer_t<decltype(typed)>;
+        Ref<RederEngine::Object> made = RederEngine::ScriptableObject::CreateInstanceGeneric<T>();
+        return Made{made, made.Get()};
+    };
+    const Case cases[] = {
+        {"value definitions", 4, [&] { return data(static_cast<ValueDefinitions*>(nullptr)); },
+         [] { return GameDirector::get_ValueDefinitions().Get(); }},
+        {"point hint", 9, prefab, [] { return ContentLoader::get_PointHintPrefab().Get(); }},
+        {"stop hint", 10, prefab, [] { return ContentLoader::get_StopHintPrefab().Get(); }},
+        {"body hint", 11, prefab, [] { return ContentLoader::get_BodyHintPrefab().Get(); }},
+        {"pickup spot's pickup", 33, prefab, [] { return AssetRegistry::PickupAsset().Get(); }},
+        {"pickup spot's marker", 38, prefab, [] { return AssetRegistry::MarkerAsset().Get(); }},
+        {"gear settings", 28, [&] { return data(static_cast<GearSettings*>(nullptr)); },
+         [] { return ContentLoader::get_GearSettings().Get(); }},
+        {"context helper", 32,
+         [] {
+             Ref<RederEngine::GameObject> made = New<RederEngine::GameObject>(Str("helper"));
+             Ref<TeleportHelper> helper = made->AddComponent<TeleportHelper>();
+             return Made{made, helper.Get()};
+         },
+         [] { return GameContext::get_SecondRegistry().Get(); }},
+    };
+    for (const Case& c : cases)
+    {
+        GameTests::ResetScene();
+        AssetRegistry::ClearCache();
+        const Made made = c.make();
+        GameTests::SetResource(AssetRegistry::SlotName(c.slot), made.first);
+        GameTests::TakeEngineCalls();
+        EXPECT_EQ(c.take(), made.second) << c.user;
+        EXPECT_EQ(c.take(), made.second) << c.user;
+        EXPECT_EQ(LoadsOf(AssetRegistry::SlotName(c.slot)), 1) << c.user;
+        EXPECT_TRUE(RederEngine::Object::OperatorBool(AssetRegistry::Get(c.slot))) << c.user << ": kept in its slot";
+        GameTests::SetResource(AssetRegistry::SlotName(c.slot), nullptr);
+    }
+    AssetRegistry::ClearCache();
+}
+
+// The prop elements and the catchers go on without their asset: each call clones the slot's
+// asset (loaded once), and a missing one answers none with an error instead of throwing.
+TEST(AssetRegistryTest, ThePropsAndTheBackMaterialAreClonesOfTheirSlotsOrNone)
+{
+    struct Case
+    {
+        int32_t slot;
+        std::function<Ref<RederEngine::Object>()> make;
+        std::function<Ref<RederEngine::Object>()> spawn;
+    };
+    const auto prefab = [] { return Ref<RederEngine::Object>(New<RederEngine::GameObject>(Str("prop"))); };
+    const Case cases[] = {
+        {AssetRegistry::kRotatedPropSlot, prefab, [] { return Ref<RederEngine::Object>(AssetRegistry::SpawnRotatedProp()); }},
+        {AssetRegistry::kPointPropSlot, prefab, [] { return Ref<RederEngine::Object>(AssetRegistry::SpawnPointProp()); }},
+    };
+    for (const Case& c : cases)
+    {
+        const char* name = AssetRegistry::SlotName(c.slot);
+        GameTests::ResetScene();
+        AssetRegistry::ClearCache();
+        const Ref<RederEngine::Object> asset = c.make();
+        GameTests::SetResource(name, asset);
+        GameTests::TakeEngineCalls();
+        const Ref<RederEngine::Object> first = c.spawn();
+        const Ref<RederEngine::Object> second = c.spawn();
+        ASSERT_TRUE(RederEngine::Object::OperatorBool(first) && RederEngine::Object::OperatorBool(second)) << name;
+        EXPECT_NE(first.Get(), asset.Get()) << name;
+        EXPECT_NE(first.Get(), second.Get()) << name;
+        EXPECT_EQ(LoadsOf(name), 1) << name;
+        EXPECT_EQ(AssetRegistry::Get(c.slot).Get(), asset.Get()) << name << ": kept in its slot";
+
+        GameTests::SetResource(name, nullptr);
+        AssetRegistry::ClearCache();
+        GameTests::TakeLogEntries();
+        EXPECT_FALSE(RederEngine::Object::OperatorBool(c.spawn())) << name;
+        const std::vector<std::string> log = GameTests::TakeLogEntries();
+        ASSERT_EQ(log.size(), 1u) << name;
+        EXPECT_NE(log[0].find(std::string("no asset named ") + name), std::string::npos) << log[0];
+    }
+    // This world makes no materials: the back material is checked on its missing path only.
+    AssetRegistry::ClearCache();
+    GameTests::TakeLogEntries();
+    EXPECT_FALSE(RederEngine::Object::OperatorBool(AssetRegistry::SpawnBackMaterial()));
+    const std::vector<std::string> log = GameTests::TakeLogEntries();
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_NE(log[0].find(std::string("no asset named ") + AssetRegistry::SlotName(AssetRegistry::kBackMaterialSlot)), std::string::npos) << log[0];
+    AssetRegistry::ClearCache();
+}
+
 TEST(AssetRegistryTest, EntriesByNameKeepTheirAssetOfTheTypeUntilDestroyedOrCleared)
 {
     GameTests::ResetScene();

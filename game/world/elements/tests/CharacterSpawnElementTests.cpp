@@ -98,7 +98,7 @@ protected:
         reward->AddComponent<RederEngine::BoxCollider2D>();
         reward->AddComponent<IndexOnlyPlayer>();
         AssetRegistry::ClearCache();
-        GameTests::KeepRegistryEntry(AssetRegistry::kHeartName, reward);
+        GameTests::KeepRegistrySlot(AssetRegistry::kHeartSlot, reward);
     }
     int32_t Tally() { return runtime->runState->tallyA; }
 

@@ -53,7 +53,7 @@ protected:
 
         station = New<GameObject>(Str("gear station"))->AddComponent<GearStationElement>();
         // The content's gear station prefab.
-        GameTests::KeepRegistryEntry(AssetRegistry::kGearStationName, MakeVisualPrefab());
+        GameTests::KeepRegistrySlot(AssetRegistry::kGearStationSlot, MakeVisualPrefab());
         // A pound-gear station of a kind the runtime's offer equips without the hero's pose player
         // (the rig has none): the station's own steps are the same.
         station->gearKind = 2;

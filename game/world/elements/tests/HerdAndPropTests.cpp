@@ -100,8 +100,8 @@ protected:
         CreatureWorldTest::SetUp();
         AssetRegistry::ClearCache();
         rotatedProp = New<GameObject>(Str("rotated"))->AddComponent<PlacedProp>();
-        KeepAsset(AssetRegistry::kRotatedPropName, rotatedProp->get_gameObject());
-        KeepAsset(AssetRegistry::kPointPropName, New<GameObject>(Str("point"))->AddComponent<PlacedProp>()->get_gameObject());
+        KeepSlot(AssetRegistry::kRotatedPropSlot, rotatedProp->get_gameObject());
+        KeepSlot(AssetRegistry::kPointPropSlot, New<GameObject>(Str("point"))->AddComponent<PlacedProp>()->get_gameObject());
         DisposalRegistry::Create(New<GameObject>(Str("pools"))->get_transform());
     }
     void TearDown() override
@@ -125,7 +125,7 @@ protected:
     }
     static int32_t Made(Ref<RederEngine::Transform> parent) { return parent->get_childCount(); }
     // The registry keeps a loaded asset under its name; this world loads none itself.
-    static void KeepAsset(const char* name, const Ref<RederEngine::Object>& asset) { StaticsOf<AssetRegistry>().named->set_Item(Str(name), asset); }
+    static void KeepSlot(int32_t slot, const Ref<RederEngine::Object>& asset) { (*StaticsOf<AssetRegistry>().slots)[slot] = asset; }
     Ref<PlacedProp> rotatedProp;
 };
 

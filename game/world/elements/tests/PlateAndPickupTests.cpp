@@ -186,8 +186,8 @@ protected:
         homing->body = pickupAsset->AddComponent<RederEngine::Rigidbody2D>();
         homing->body->set_bodyType(RederEngine::RigidbodyType2D::Kinematic);
         pickupAsset->get_transform()->set_position({-50.0f, 0.0f, 0.0f});
-        GameTests::KeepRegistryEntry(AssetRegistry::kPickupName, pickupAsset);
-        GameTests::KeepRegistryEntry(AssetRegistry::kMarkerName, New<GameObject>(Str("marker asset")));
+        GameTests::KeepRegistrySlot(AssetRegistry::kPickupSlot, pickupAsset);
+        GameTests::KeepRegistrySlot(AssetRegistry::kMarkerSlot, New<GameObject>(Str("marker asset")));
         runtime->get_gameObject()->SetActive(true);
         runtime->StartLevel(New<LevelAddress>(0, 0, 0), 0, 0);
     }

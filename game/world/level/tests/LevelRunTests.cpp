@@ -565,7 +565,7 @@ TEST_F(LevelRunTest, ACheckpointsStartMakesItsVisualOrItsTriggerAreaUnderTheWorl
     marked->depth = 1.0f;
     marked->activated = true;
     // The content's checkpoint prefab, which every checkpoint's visual copies.
-    GameTests::KeepRegistryEntry(AssetRegistry::kCheckpointName, New<GameObject>(Str("flag")));
+    GameTests::KeepRegistrySlot(AssetRegistry::kCheckpointSlot, New<GameObject>(Str("flag")));
     Ref<CheckpointElement> area = AddCheckpoint(1, 9.0f, 3.0f);
     area->depth = 5.0f;
     area->outline = System::Array<RederEngine::Vector2>::New(CheckpointElement::kOutlineAreaPoints);
@@ -663,7 +663,7 @@ TEST_F(LevelRunTest, TheRunsHeroTakesAnOfferedGearOnlyWhenTheValidatorAllowsIt)
     Ref<GearSettings> settings = RederEngine::ScriptableObject::CreateInstanceGeneric<GearSettings>();
     settings->equipDuration = 0.3f;
     AssetRegistry::ClearCache();
-    StaticsOf<AssetRegistry>().named->set_Item(Str(GearSettings::kAssetName), settings);
+    GameTests::KeepRegistrySlot(AssetRegistry::kGearSettingsSlot, settings);
     EXPECT_FALSE(runtime->OfferGear(rig.hero, 0, 2, nullptr)) << "no validator";
     runtime->gearValidator = GearOfferValidator::FromLambda([&asked](int32_t slot, int32_t index, Ref<System::Object>) {
         asked.push_back(std::to_string(slot) + ":" + std::to_string(index));

@@ -45,7 +45,7 @@ protected:
         heart->AddComponent<RederEngine::Rigidbody2D>();
         heart->AddComponent<RecordingPlayer>();
         AssetRegistry::ClearCache();
-        GameTests::KeepRegistryEntry(AssetRegistry::kHeartName, heart);
+        GameTests::KeepRegistrySlot(AssetRegistry::kHeartSlot, heart);
         walker = MakeWalker("walker", 0.0f, 0.0f);
         walker.character->get_gameObject()->set_layer(PickupSpawner::kCharacterLayer);
         Tick(1.0f);
@@ -214,7 +214,7 @@ protected:
         pickup->set_layer(1); // off the hazard layers, which kill a hero touched on its head
         pickup->AddComponent<RederEngine::BoxCollider2D>();
         AssetRegistry::ClearCache();
-        GameTests::KeepRegistryEntry(AssetRegistry::kPhysicsPickupName, pickup);
+        GameTests::KeepRegistrySlot(AssetRegistry::kPhysicsPickupSlot, pickup);
         rig = MakeHeroRig(0.0f, 0.0f);
         rig.walker.character->get_gameObject()->set_layer(PickupSpawner::kCharacterLayer);
         other = MakeWalker("walker", 4.0f, 0.0f);

@@ -10,6 +10,7 @@
 #include "engine/scripting/runtime/ManagedFiles.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
 #include "game/services/assets/tests/ContentDoubles.h"
+#include "game/services/assets/tests/RegistryEntry.h"
 #include "game/world/video/SubtitleDisplay.h"
 #include "game/world/effects/TrailKeeper.h"
 #include "game/services/input/tests/InputDouble.h"
@@ -110,6 +111,22 @@ protected:
     Ref<SkipHandle> handle;
     fs::path folder;
 };
+
+// The captions are a copy of the registry's caption view, under the presentation itself.
+TEST_F(FullScreenVideoTest, TheCaptionsAreACopyOfTheRegistrysCaptionView)
+{
+    Ref<RederEngine::GameObject> prefab = New<RederEngine::GameObject>(Str("caption art"));
+    Ref<SubtitleDisplay> view = prefab->AddComponent<SubtitleDisplay>();
+    GameTests::KeepRegistrySlot(AssetRegistry::kCaptionViewSlot, view);
+    StaticsOf<FullScreenVideoCanvas>() = {};
+    Ref<FullScreenVideoCanvas> presentation = FullScreenVideoCanvas::Instance();
+    Ref<SubtitleDisplay> caption = StaticsOf<FullScreenVideoCanvas>().caption;
+    AssetRegistry::ClearCache();
+    ASSERT_TRUE(caption);
+    EXPECT_NE(caption.Get(), view.Get());
+    EXPECT_EQ(caption->get_gameObject()->get_name()->ToUtf8().rfind("caption art", 0), 0u);
+    EXPECT_EQ(caption->get_transform()->get_parent().Get(), presentation->get_transform().Get());
+}
 
 TEST_F(FullScreenVideoTest, ThePlayerStartsHalfASecondOfRealTimeAfterShowingEvenWhilePaused)
 {
