@@ -2,6 +2,7 @@
 
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "game/characters/pose/FrameRange.h"
+#include "game/characters/pose/PoseAnimatedComponent.h"
 #include "game/characters/pose/PlacedItem.h"
 #include "game/characters/pose/PoseAnimStatePlayer.h"
 #include "game/characters/pose/PoseAnimation.h"
@@ -66,6 +67,7 @@ void RegisterPoseClasses(ManagedAssemblyBuilder& assembly)
     REDER_ASSEMBLY_CLASS(PlacementTransform);
     REDER_ASSEMBLY_CLASS(PlacedItem);
     REDER_ASSEMBLY_CLASS(PoseVisual);
+    REDER_ASSEMBLY_CLASS(PoseAnimatedComponent);
     REDER_ASSEMBLY_CLASS(PoseRangeVisual);
     REDER_ASSEMBLY_VALUE_TYPE(PoseCue);
     REDER_ASSEMBLY_CLASS(PoseTrackEntry);

@@ -117,7 +117,10 @@ void FrameQuad::ApplyColor()
 void FrameQuad::Update()
 {
     if (materials.Get() == nullptr || materials->get_Length() == 0)
+    {
+        PoseAnimatedComponent::Update();
         return;
+    }
     if (!get_FrameValid())
     {
         ClearMesh();
@@ -146,6 +149,7 @@ REDER_CLASS_BEGIN(FrameQuad, "", "FrameQuad")
     REDER_METHOD(FrameIndex);
     REDER_METHOD(QuadVertices);
     REDER_METHOD(ToColor32);
+    REDER_METHOD(HasOwnBatch);
     REDER_METHOD(get_Frame);
     REDER_METHOD(set_Frame);
     REDER_METHOD(get_FrameValid);

@@ -1,16 +1,16 @@
 // FrameQuad: a textured quad that shows one of several materials, chosen by a frame number, at
 // 100 texture pixels per unit around a pivot. A frame outside the materials hides the quad.
-// Until the pose-animated component base arrives with the characters' pose work, it is a plain
-// behaviour and a quad without materials does nothing.
+// A quad without materials runs the pose-animated base's update; one with its own batch object
+// is left out of the shared pose mesh.
 #pragma once
 #include "api/core/Material.h"
 #include "api/core/Mesh.h"
-#include "api/core/MonoBehaviour.h"
 #include "api/core/math/Color.h"
+#include "game/characters/pose/PoseAnimatedComponent.h"
 
-class FrameQuad final : public RederEngine::MonoBehaviour
+class FrameQuad final : public PoseAnimatedComponent
 {
-    REDER_CLASS(FrameQuad, RederEngine::MonoBehaviour);
+    REDER_CLASS(FrameQuad, PoseAnimatedComponent);
     static constexpr float kUnitsPerPixel = 0.01f;
 
     void ctor() { tint = {1.0f, 1.0f, 1.0f, 1.0f}; }
@@ -34,6 +34,7 @@ class FrameQuad final : public RederEngine::MonoBehaviour
     void SetTint(float r, float g, float b, float a);
     void ApplyColor();
     void Update();
+    bool HasOwnBatch() override { return RederEngine::Object::OperatorBool(ownBatch); }
 
     RederEngine::Vector2 pivot;
     RederEngine::Color tint;

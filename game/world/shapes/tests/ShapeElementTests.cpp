@@ -1,10 +1,12 @@
 // Gameplay pieces on real meshes and materials: the sorted shape mesh and the fill element that
 // drives it, and the frame quad's mesh.
+#include <vector>
 #include "api/core/GameObject.h"
 #include "api/core/Renderer.h"
 #include "api/core/Transform.h"
 #include "engine/scripting/runtime/ManagedTypes.h"
 #include "engine/scripting/runtime/ManagedText.h"
+#include "game/characters/pose/PoseAnimatedComponent.h"
 #include "game/world/shapes/FrameQuad.h"
 #include "game/world/shapes/ShapeFillElement.h"
 #include "game/world/shapes/SortedShapeMesh.h"
@@ -148,6 +150,40 @@ TEST_F(ShapeElementTest, AFrameQuadIsATexturedQuadAtAHundredPixelsAUnitTintedPer
     quad->set_Frame(2.0f);
     quad->Update();
     EXPECT_FALSE(Object::OperatorBool(quad->GetComponent<RederEngine::MeshFilter>()->get_sharedMesh())) << "a frame past the materials hides the quad";
+}
+
+TEST_F(ShapeElementTest, QuadsWithoutMaterialsDrawThroughTheSharedPoseMeshUnlessTheyKeepTheirOwnBatch)
+{
+    // Two 1 x 1 quads with no frame materials left: each frame's update writes their geometry,
+    // moved into world space, into the one shared mesh.
+    auto place = [&](const char* name, float x) {
+        Ref<FrameQuad> quad = FrameQuad::Create(MakeMaterial(100, 100), Str(name));
+        quad->materials = System::Array<RederEngine::Material>::New(0);
+        quad->get_transform()->set_position({x, 0.0f, 0.0f});
+        return quad;
+    };
+    Ref<FrameQuad> left = place("left", 10.0f);
+    Ref<FrameQuad> right = place("right", 20.0f);
+    right->ownBatch = New<GameObject>(Str("batch"));
+    auto xs = [] {
+        std::vector<float> out;
+        Ref<System::Array<RederEngine::Vector3>> vertices = PoseAnimatedComponent::get_SharedMesh()->get_vertices();
+        for (int32_t i = 0; i < vertices->get_Length(); ++i)
+            out.push_back((*vertices)[i].x);
+        return out;
+    };
+    left->Update();
+    EXPECT_EQ(xs(), (std::vector<float>{9.5f, 10.5f, 10.5f, 9.5f})) << "the quad with its own batch adds nothing";
+    EXPECT_EQ(PoseAnimatedComponent::get_SharedMesh()->get_triangles()->get_Length(), 6);
+
+    right->ownBatch = nullptr;
+    left->Update();
+    EXPECT_EQ(xs(), (std::vector<float>{9.5f, 10.5f, 10.5f, 9.5f, 19.5f, 20.5f, 20.5f, 19.5f}));
+    EXPECT_EQ((*PoseAnimatedComponent::get_SharedMesh()->get_triangles())[6], 4) << "the second quad's indices follow the first's vertices";
+
+    left->set_enabled(false);
+    right->Update();
+    EXPECT_EQ(xs(), (std::vector<float>{19.5f, 20.5f, 20.5f, 19.5f})) << "a disabled quad leaves the batch";
 }
 } // namespace
 } // namespace ShapeTests
