@@ -1,10 +1,24 @@
 #include "game/characters/pose/PoseAnimatedComponent.h"
 
 #include <vector>
+#include "api/core/Renderer.h"
 #include "api/core/Transform.h"
 #include "engine/scripting/runtime/ManagedNew.h"
+#include "engine/scripting/runtime/ManagedText.h"
 
 using RederEngine::Vector3;
+
+Ref<RederEngine::GameObject> PoseAnimatedComponent::Batch()
+{
+    Statics& statics = StaticsOf<PoseAnimatedComponent>();
+    if (!RederEngine::Object::OperatorBool(statics.batch))
+    {
+        statics.batch = New<RederEngine::GameObject>(Str("PoseBatch"));
+        statics.batch->AddComponent<RederEngine::MeshFilter>()->set_sharedMesh(get_SharedMesh());
+        statics.batch->AddComponent<RederEngine::MeshRenderer>();
+    }
+    return statics.batch;
+}
 
 Ref<RederEngine::Mesh> PoseAnimatedComponent::get_SharedMesh()
 {
@@ -38,6 +52,7 @@ void PoseAnimatedComponent::WriteSharedMesh()
 {
     std::vector<Vector3> vertices;
     std::vector<int32_t> indices;
+    Ref<RederEngine::Material> material;
     Ref<System::Collections::Generic::List<PoseAnimatedComponent>> writers = Writers();
     for (int32_t i = 0; i < writers->get_Count(); ++i)
     {
@@ -49,6 +64,9 @@ void PoseAnimatedComponent::WriteSharedMesh()
             continue;
         Ref<RederEngine::Mesh> mesh = filter->get_sharedMesh();
         Ref<RederEngine::Transform> transform = writer->get_transform();
+        if (Ref<RederEngine::Renderer> renderer = writer->GetComponent<RederEngine::Renderer>();
+            !RederEngine::Object::OperatorBool(material) && RederEngine::Object::OperatorBool(renderer))
+            material = renderer->get_sharedMaterial();
         const int32_t first = static_cast<int32_t>(vertices.size());
         Ref<System::Array<Vector3>> own = mesh->get_vertices();
         for (int32_t v = 0; v < own->get_Length(); ++v)
@@ -57,6 +75,9 @@ void PoseAnimatedComponent::WriteSharedMesh()
         for (int32_t t = 0; t < triangles->get_Length(); ++t)
             indices.push_back(first + (*triangles)[t]);
     }
+    Ref<RederEngine::GameObject> batch = Batch();
+    batch->GetComponent<RederEngine::MeshFilter>()->set_sharedMesh(get_SharedMesh());
+    batch->GetComponent<RederEngine::Renderer>()->set_sharedMaterial(material);
     Ref<RederEngine::Mesh> shared = get_SharedMesh();
     shared->Clear();
     Ref<System::Array<Vector3>> allVertices = System::Array<Vector3>::New(static_cast<int32_t>(vertices.size()));
@@ -73,6 +94,7 @@ REDER_CLASS_BEGIN(PoseAnimatedComponent, "", "PoseAnimatedComponent")
     REDER_STATICS();
     REDER_STATIC_FIELD(sharedMesh);
     REDER_STATIC_FIELD(writers);
+    REDER_STATIC_FIELD(batch);
     REDER_CONSTRUCTOR(void());
     REDER_METHOD(get_SharedMesh);
     REDER_METHOD(OnEnable);

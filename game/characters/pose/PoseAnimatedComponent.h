@@ -1,8 +1,9 @@
 // Base of components whose geometry is drawn through one shared pose mesh: while enabled a
 // component is listed, and its per-frame update rewrites the shared mesh from every listed
-// component's current mesh, so many small pieces draw as one batch. A component that keeps its
-// own batch object adds nothing.
+// component's current mesh, so many small pieces draw as one batch (one object, drawn with the
+// first written piece's material). A component that keeps its own batch object adds nothing.
 #pragma once
+#include "api/core/GameObject.h"
 #include "api/core/Mesh.h"
 #include "api/core/MonoBehaviour.h"
 #include "engine/scripting/runtime/ManagedList.h"
@@ -13,6 +14,7 @@ class PoseAnimatedComponent : public RederEngine::MonoBehaviour
     struct Statics
     {
         Ref<RederEngine::Mesh> sharedMesh;
+        Ref<RederEngine::GameObject> batch;
         Ref<System::Collections::Generic::List<PoseAnimatedComponent>> writers;
     };
 
@@ -27,4 +29,5 @@ class PoseAnimatedComponent : public RederEngine::MonoBehaviour
 
 private:
     static Ref<System::Collections::Generic::List<PoseAnimatedComponent>> Writers();
+    static Ref<RederEngine::GameObject> Batch();
 };

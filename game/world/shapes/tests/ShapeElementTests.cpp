@@ -175,6 +175,11 @@ TEST_F(ShapeElementTest, QuadsWithoutMaterialsDrawThroughTheSharedPoseMeshUnless
     left->Update();
     EXPECT_EQ(xs(), (std::vector<float>{9.5f, 10.5f, 10.5f, 9.5f})) << "the quad with its own batch adds nothing";
     EXPECT_EQ(PoseAnimatedComponent::get_SharedMesh()->get_triangles()->get_Length(), 6);
+    Ref<GameObject> batch = GameObject::Find(Str("PoseBatch"));
+    ASSERT_TRUE(Object::OperatorBool(batch));
+    EXPECT_EQ(batch->GetComponent<RederEngine::MeshFilter>()->get_sharedMesh().Get(), PoseAnimatedComponent::get_SharedMesh().Get());
+    EXPECT_EQ(batch->GetComponent<RederEngine::Renderer>()->get_sharedMaterial().Get(), left->GetComponent<RederEngine::Renderer>()->get_sharedMaterial().Get())
+        << "drawn with the written quad's material";
 
     right->ownBatch = nullptr;
     left->Update();
