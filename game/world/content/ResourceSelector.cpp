@@ -160,11 +160,6 @@ float ResourceSelector::GetProgress(const Ref<String>& name)
     }
 }
 
-void ResourceSelector::LoadSubtitles(Ref<String>, Ref<PathCallback> loaded)
-{
-    loaded->Invoke(subtitles);
-}
-
 REDER_CLASS_BEGIN(KindOverrideList, "", "KindOverrideList")
     d.Flags(kTypeAttributeSerializable);
     REDER_FIELD(items);
@@ -196,7 +191,6 @@ REDER_CLASS_BEGIN(ResourceSelector, "", "ResourceSelector")
     REDER_FIELD(defaultKindOverrides);
     REDER_FIELD_ACCESS(resolvedDefaultKind, kFieldPrivate);
     REDER_FIELD_ACCESS(lookup, kFieldPrivate);
-    REDER_FIELD(subtitles);
     REDER_FIELD(soundBank);
     REDER_CONSTRUCTOR(void());
     REDER_METHOD(OnEnable);
@@ -211,5 +205,4 @@ REDER_CLASS_BEGIN(ResourceSelector, "", "ResourceSelector")
     REDER_METHOD(IsLocal);
     REDER_METHOD(SetPriority);
     REDER_METHOD(GetProgress);
-    REDER_METHOD(LoadSubtitles);
 REDER_CLASS_END()

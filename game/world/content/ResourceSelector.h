@@ -65,9 +65,6 @@ class ResourceSelector final : public RederEngine::ScriptableObject
     bool IsLocal(const Ref<System::String>& name);
     void SetPriority(const Ref<System::String>& name, float priority);
     float GetProgress(const Ref<System::String>& name);
-    // The level runtime's subtitle hook until the subtitle files have a source of their own: it
-    // answers `subtitles`; `soundBank` names the bank a video's subtitles ask for.
-    void LoadSubtitles(Ref<System::String> name, Ref<PathCallback> loaded);
 
     Ref<System::String> folder;
     Ref<ResourceEntryList> entries;
@@ -76,7 +73,7 @@ class ResourceSelector final : public RederEngine::ScriptableObject
     Ref<KindOverrideList> defaultKindOverrides;
     int32_t resolvedDefaultKind;
     Ref<System::Collections::Generic::Dictionary<System::String, ResourceEntry>> lookup;
-    Ref<System::String> subtitles;
+    // The bank that plays beside this source's videos; empty for none.
     Ref<System::String> soundBank;
 
 private:

@@ -14,6 +14,7 @@
 #include "game/session/levels/LevelDatabase.h"
 #include "game/session/interfaces/MessageDialog.h"
 #include "game/world/video/IntroVideo.h"
+#include "game/world/video/LevelVideoSubtitles.h"
 #include "game/world/video/FullScreenVideoBinding.h"
 #include "game/world/sound/SoundBankSet.h"
 
@@ -44,9 +45,9 @@ bool WorldVideo::Begin(Ref<ResourceSelector> selector, Ref<System::String> name,
         MessageDialog::Show(MessageDialog::Localised("video.unavailable"), buttons, System::ActionOf<int32_t>::FromLambda([self](int32_t) { self->Finish(false); }));
         return false;
     }
-    soundBank = selector->soundBank;
     Ref<WorldVideo> self = this;
-    selector->LoadSubtitles(name, System::ActionOf<System::String>::FromLambda([self](Ref<System::String> text) { self->SubtitlesArrived(text); }));
+    LevelVideoSubtitles::Load(selector, name, System::ActionOf<System::String>::FromLambda([self](Ref<System::String> text) { self->SubtitlesArrived(text); }),
+                              soundBank);
     selector->Load(name, System::ActionOf<System::String>::FromLambda([self](Ref<System::String> path) { self->FileArrived(path); }), progress, 1.0f);
     return true;
 }
@@ -75,9 +76,12 @@ void WorldVideo::CheckComplete()
         return;
     }
     GameInput::SetLevel(kInputLevel);
-    banks = AssetRegistry::BankLoaderFor(soundBank, "WorldVideo");
-    if (banks)
-        banks->Load(soundBank);
+    if (soundBank && soundBank->get_Length() > 0)
+    {
+        banks = AssetRegistry::BankLoaderFor(soundBank, "WorldVideo");
+        if (banks)
+            banks->Load(soundBank);
+    }
     const int32_t scaling = ScalingModeFor(RederEngine::Screen::get_width(), RederEngine::Screen::get_height());
     Ref<System::String> skipImage = System::String::Concat(RederEngine::Application::get_streamingAssetsPath(), Str(kSkipImage));
     Ref<WorldVideo> self = this;

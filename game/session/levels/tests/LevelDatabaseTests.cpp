@@ -12,6 +12,7 @@
 #include "engine/scripting/runtime/ManagedStatics.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "api/core/GameObject.h"
+#include "api/core/SystemLanguage.h"
 #include "game/session/context/AssetRegistry.h"
 #include "game/services/audio/tests/BankSetFixture.h"
 #include "game/services/audio/tests/SoundLog.h"
@@ -22,6 +23,7 @@
 #include "game/session/levels/LevelDatabase.h"
 #include "game/session/interfaces/MessageDialog.h"
 #include "game/world/video/WorldVideo.h"
+#include "game/world/video/LevelVideoSubtitles.h"
 #include "game/world/video/FullScreenVideoBinding.h"
 #include "game/world/content/PictureTable.h"
 #include "game/world/content/WorldResourceSet.h"
@@ -281,11 +283,31 @@ protected:
         selector = ResourceSelector::Create();
         selector->entries->items->Add(ResourceEntry::Make("intro", "", 1));
         selector->OnEnable();
-        selector->subtitles = Str("subtitle text");
         auto list = dones = New<List<System::String>>();
         done = System::ActionOf<bool>::FromLambda([list](bool played) { list->Add(Str(played ? "true" : "false")); });
     }
-    void TearDown() override { AssetRegistry::ClearCache(); }
+    void TearDown() override
+    {
+        AssetRegistry::ClearCache();
+        StaticsOf<Localisation>().instance = nullptr;
+        if (!streaming.empty())
+            std::filesystem::remove_all(streaming);
+    }
+    // The current language, and the video's English subtitles as a local file the selector lists.
+    void SpeakAndListEnglishSubtitles(int32_t language)
+    {
+        Ref<Localisation> localisation = Cast<Localisation>(RederEngine::ScriptableObject::CreateInstance(RederEngine::TypeOfClass<Localisation>()));
+        localisation->current = New<LocalisationLanguage>();
+        localisation->current->language = language;
+        StaticsOf<Localisation>().instance = localisation;
+        streaming = testing::TempDir() + "world-video-streaming";
+        const std::string folder = streaming + "/" + ResourceSelector::kLocalPrefix + selector->folder->ToUtf8();
+        std::filesystem::create_directories(folder);
+        GameTests::Scene().streamingAssetsPath = streaming;
+        std::ofstream(folder + "/intro.en.srt") << "1\n00:00:00,300 --> 00:00:02,000\nThe hills are quiet.\n\n";
+        selector->entries->items->Add(ResourceEntry::Make("intro.en.srt", "", 1));
+        selector->OnEnable();
+    }
     std::string Dones()
     {
         std::string text;
@@ -296,6 +318,7 @@ protected:
     Ref<ResourceSelector> selector;
     Ref<List<System::String>> dones;
     Ref<System::ActionOf<bool>> done;
+    std::string streaming;
 };
 
 TEST_F(WorldVideoTest, ASkippedVideoIsDoneOnceAndHoldsTheInputAFewFramesMore)
@@ -345,19 +368,14 @@ public:
     bool isPlaying() override { return true; }
 };
 
-// The plug-in gets the video, its subtitle file (the selector's subtitles) and a skip by touch,
-// whose button is the picture beside the clips in the streaming assets.
+// The plug-in gets the video, its subtitle file (the current language's, from the selector) and a
+// skip by touch, whose button is the picture beside the clips in the streaming assets.
 TEST_F(WorldVideoTest, AWorldsVideoPlaysWithItsSubtitlesWithoutControlsAndIsSkippedByTouch)
 {
-    const std::string subtitles = testing::TempDir() + "world-video.en.srt";
-    std::ofstream(subtitles) << "1\n00:00:00,300 --> 00:00:02,000\nThe hills are quiet.\n\n";
-    selector->subtitles = Str(subtitles.c_str());
-    const std::string streaming = testing::TempDir() + "world-video-streaming";
-    std::filesystem::create_directories(streaming);
+    SpeakAndListEnglishSubtitles(Localisation::kEnglish);
     // A PNG's signature and the IHDR chunk of a 96 x 48 picture: the size is all the button reads.
     const unsigned char header[24] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R', 0, 0, 0, 96, 0, 0, 0, 48};
     std::ofstream(streaming + WorldVideo::kSkipImage, std::ios::binary).write(reinterpret_cast<const char*>(header), sizeof header);
-    GameTests::Scene().streamingAssetsPath = streaming;
     FullScreenVideoHost host;
     host.makePlayer = [] { return std::unique_ptr<FullScreenVideoHostPlayer>(new WaitingVideoPlayer()); };
     SetFullScreenVideoHost(host);
@@ -373,15 +391,12 @@ TEST_F(WorldVideoTest, AWorldsVideoPlaysWithItsSubtitlesWithoutControlsAndIsSkip
     EXPECT_TRUE(shown->hasSubtitles());
     shown->finish();
     SetFullScreenVideoHost({});
-    std::filesystem::remove_all(streaming);
 }
 
 // With the player's options turning subtitles off the plug-in gets no subtitle file.
 TEST_F(WorldVideoTest, TheOptionsTurningSubtitlesOffLeaveThePlugInWithout)
 {
-    const std::string subtitles = testing::TempDir() + "world-video-off.en.srt";
-    std::ofstream(subtitles) << "1\n00:00:00,300 --> 00:00:02,000\nThe hills are quiet.\n\n";
-    selector->subtitles = Str(subtitles.c_str());
+    SpeakAndListEnglishSubtitles(Localisation::kEnglish);
     Ref<RederEngine::GameObject> owner = New<RederEngine::GameObject>(Str("director"));
     owner->SetActive(false);
     Ref<GameDirector> director = owner->AddComponent<GameDirector>();
@@ -407,9 +422,7 @@ TEST_F(WorldVideoTest, TheOptionsTurningSubtitlesOffLeaveThePlugInWithout)
 // and a push of the secondary input (under the single-button scheme: the jump button) skips.
 TEST_F(WorldVideoTest, TheConfigurationHidesSubtitlesAndASecondaryPushSkips)
 {
-    const std::string subtitles = testing::TempDir() + "world-video-hidden.en.srt";
-    std::ofstream(subtitles) << "1\n00:00:00,300 --> 00:00:02,000\nThe hills are quiet.\n\n";
-    selector->subtitles = Str(subtitles.c_str());
+    SpeakAndListEnglishSubtitles(Localisation::kEnglish);
     Ref<GameConfig> config = GameConfig::Create();
     config->hideSubtitles = true;
     config->directionSnapping = true;
@@ -433,6 +446,31 @@ TEST_F(WorldVideoTest, TheConfigurationHidesSubtitlesAndASecondaryPushSkips)
     shown->finish();
     SetFullScreenVideoHost({});
     StaticsOf<GameConfig>() = {};
+}
+
+// The subtitle file is the video's name in the current language; a language the selector lists
+// none for, or no language at all, gives none. The bank is the source's, empty when it has none.
+TEST_F(WorldVideoTest, SubtitlesAreLookedUpByTheVideosNameAndTheCurrentLanguage)
+{
+    const struct { const char* video; const char* code; const char* name; } names[] = {
+        {"cutscene.webm", "en", "cutscene.en.srt"}, {"intro", "fr", "intro.fr.srt"}, {"a.b.webm", "de", "a.b.de.srt"}};
+    for (const auto& n : names)
+        EXPECT_EQ(LevelVideoSubtitles::SubtitleName(Str(n.video), Str(n.code))->ToUtf8(), n.name);
+
+    SpeakAndListEnglishSubtitles(Localisation::kEnglish);
+    selector->soundBank = Str("HillsBank");
+    Ref<System::String> heard = Str("unset"), bank;
+    Ref<ResourceSelector::PathCallback> hear = System::ActionOf<System::String>::FromLambda([&heard](Ref<System::String> path) { heard = path; });
+    LevelVideoSubtitles::Load(selector, Str("intro"), hear, bank);
+    ASSERT_TRUE(heard);
+    EXPECT_TRUE(std::filesystem::exists(heard->ToUtf8())) << "the listed local file's path";
+    EXPECT_EQ(bank->ToUtf8(), "HillsBank");
+
+    StaticsOf<Localisation>().instance->current->language = int32_t(RederEngine::SystemLanguage::French);
+    selector->soundBank = nullptr;
+    LevelVideoSubtitles::Load(selector, Str("intro"), hear, bank);
+    EXPECT_FALSE(heard) << "no subtitles in that language";
+    EXPECT_EQ(bank->ToUtf8(), "") << "no bank";
 }
 
 TEST_F(WorldVideoTest, TheLoadsMayArriveInEitherOrderAndAMissingFileShowsNothing)
