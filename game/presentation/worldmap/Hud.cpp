@@ -704,6 +704,7 @@ REDER_CLASS_BEGIN(Hud, "", "Hud")
     REDER_FIELD(bubble);
     REDER_FIELD(nameText);
     REDER_FIELD(playCallback);
+    REDER_FIELD(map);
     REDER_FIELD(altLook);
     REDER_FIELD(markers);
     REDER_FIELD(hintsShown);

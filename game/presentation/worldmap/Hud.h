@@ -22,6 +22,7 @@ class TextMesh;
 class CallbackAction;
 class Hud;
 class MapLevelMarker;
+class MapSession;
 class MarkerBase;
 class PoseElementGroup;
 class PoseElementRef;
@@ -152,6 +153,8 @@ class Hud final : public RederEngine::MonoBehaviour
 
     // Run-time state.
     Ref<System::ActionOf<LevelAddress>> playCallback;
+    // The map that made the panel.
+    Ref<MapSession> map;
     bool altLook;
     Ref<System::Array<RederEngine::Animation>> markers;
     bool hintsShown;

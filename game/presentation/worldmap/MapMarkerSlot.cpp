@@ -4,6 +4,7 @@
 #include "api/core/GameObject.h"
 #include "game/session/context/GameContext.h"
 #include "game/presentation/worldmap/MapLevelMarker.h"
+#include "game/presentation/menus/SelectableForwarder.h"
 #include "game/session/interfaces/MapSession.h"
 
 void MapMarkerSlot::Setup(const Ref<MapPage>& owner, const Ref<MapLevelMarker>& levelMarker, const Ref<RederEngine::Transform>& parent)
@@ -16,12 +17,19 @@ void MapMarkerSlot::Setup(const Ref<MapPage>& owner, const Ref<MapLevelMarker>& 
     own->set_localPosition(localPosition);
     AttachLink();
     link->set_enabled(false);
+    focus->set_enabled(false);
 }
 
 void MapMarkerSlot::AttachLink()
 {
     link = marker->get_gameObject()->AddComponent<MapSlotLink>();
     link->slot = this;
+    focus = marker->get_gameObject()->AddComponent<SelectableForwarder>();
+    focus->inner = this;
+    // Focused only on purpose: no move from the level panel's controls lands on a marker.
+    RederEngine::UI::Navigation none = RederEngine::UI::Navigation::DefaultNavigation();
+    none.set_mode(RederEngine::UI::NavigationMode::None);
+    focus->set_navigation(none);
 }
 
 void MapMarkerSlot::SetHighlighted(bool on)
@@ -29,6 +37,7 @@ void MapMarkerSlot::SetHighlighted(bool on)
     if (!marker)
         return;
     link->set_enabled(on && marker->open);
+    focus->set_enabled(on && marker->open);
 }
 
 void MapMarkerSlot::Activate()
@@ -52,7 +61,9 @@ REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(MapMarkerSlot, "", "MapMarkerSlot")
     d.Flags(kTypeAttributeSerializable);
+    REDER_IMPLEMENTS(ISelectableControl);
     REDER_FIELD_ACCESS(link, kFieldPrivate);
+    REDER_FIELD_ACCESS(focus, kFieldPrivate);
     REDER_FIELD_ACCESS(marker, kFieldPrivate);
     REDER_FIELD_ACCESS(address, kFieldPrivate);
     REDER_FIELD(localPosition);
@@ -64,6 +75,8 @@ REDER_CLASS_BEGIN(MapMarkerSlot, "", "MapMarkerSlot")
     REDER_METHOD(Setup);
     REDER_METHOD(SetHighlighted);
     REDER_METHOD(Activate);
+    REDER_METHOD(Click);
+    REDER_METHOD(get_Kind);
     REDER_METHOD(get_Marker);
     REDER_METHOD(PlayReveal);
 REDER_CLASS_END()

@@ -1,5 +1,6 @@
 #include "game/presentation/worldmap/MapPager.h"
 #include "game/session/interfaces/MapSession.h"
+#include "game/world/content/ContentLoader.h"
 
 #include <algorithm>
 #include <cmath>
@@ -72,8 +73,17 @@ void MapSession::Awake()
 
     Camera()->SetBounds(cameraBounds);
 
-    // A map without a designed panel still shows one: a plain panel with nothing to show.
-    panel = panelPrefab ? GameUtils::InstantiateTyped<Hud>(panelPrefab) : New<RederEngine::GameObject>(Str("LevelPanel"))->AddComponent<Hud>();
+    // The content's panel first, else the map's own; a map without either still shows a plain panel.
+    panel = nullptr;
+    if (Ref<RederEngine::GameObject> made = ContentLoader::InstantiateLevelPanel())
+    {
+        panel = made->GetComponent<Hud>();
+        if (!panel)
+            RederEngine::Object::Destroy(made);
+    }
+    if (!panel)
+        panel = panelPrefab ? GameUtils::InstantiateTyped<Hud>(panelPrefab) : New<RederEngine::GameObject>(Str("LevelPanel"))->AddComponent<Hud>();
+    panel->map = self;
     panel->Build();
     panel->playCallback = System::ActionOf<LevelAddress>::FromLambda([self](Ref<LevelAddress> level) { self->OnPlayRequested(level); });
 

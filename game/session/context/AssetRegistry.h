@@ -48,6 +48,8 @@ class AssetRegistry final : public System::Object
     static constexpr int32_t kStopHintSlot = 10;
     static constexpr int32_t kBodyHintSlot = 11;
     static constexpr int32_t kGearStationSlot = 13;
+    // The map session's level panel.
+    static constexpr int32_t kLevelPanelSlot = 21;
     static constexpr int32_t kGearSettingsSlot = 28;
     // The pickup spawner's two kinds: the physics pickup and the heart.
     static constexpr int32_t kPhysicsPickupSlot = 25;

@@ -54,6 +54,13 @@ Ref<MapSession> ContentLoader::InstantiateMap()
     return map;
 }
 
+Ref<RederEngine::GameObject> ContentLoader::InstantiateLevelPanel()
+{
+    if (!RederEngine::Object::OperatorBool(AssetRegistry::Get(AssetRegistry::kLevelPanelSlot)))
+        return nullptr;
+    return As<RederEngine::GameObject>(AssetRegistry::Spawn(AssetRegistry::kLevelPanelSlot));
+}
+
 Ref<RederEngine::GameObject> ContentLoader::get_PointHintPrefab()
 {
     return AssetRegistry::GetAs<RederEngine::GameObject>(AssetRegistry::kPointHintSlot);
@@ -570,6 +577,7 @@ REDER_CLASS_BEGIN(ContentLoader, "", "ContentLoader")
     REDER_CONSTRUCTOR(void());
     REDER_METHOD(get_Instance);
     REDER_METHOD(InstantiateMap);
+    REDER_METHOD(InstantiateLevelPanel);
     REDER_METHOD(get_PointHintPrefab);
     REDER_METHOD(get_StopHintPrefab);
     REDER_METHOD(get_BodyHintPrefab);

@@ -64,6 +64,8 @@ class ContentLoader final : public RederEngine::MonoBehaviour
     // A new copy of the world map's prefab (loaded on first use and kept); none when the content
     // has no map prefab.
     static Ref<MapSession> InstantiateMap();
+    // A new copy of the registry's level panel prefab; none when the content has none.
+    static Ref<RederEngine::GameObject> InstantiateLevelPanel();
     // The command indicator's three hint prefabs, loaded by name once and kept; none when the
     // content has none.
     static constexpr const char* kPointHintName = "PointHint";

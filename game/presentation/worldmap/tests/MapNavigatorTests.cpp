@@ -13,6 +13,8 @@
 #include "game/presentation/worldmap/MapNavigator.h"
 #include "game/presentation/menus/SelectableForwarder.h"
 #include "game/presentation/worldmap/Hud.h"
+#include "game/presentation/worldmap/MapLevelMarker.h"
+#include "game/presentation/worldmap/MapMarkerSlot.h"
 #include "packages/ui-toolkit/core/Slider.h"
 
 namespace
@@ -120,5 +122,50 @@ TEST_F(MapNavigatorTest, ThePanelsAdapterIsAButtonWithoutAnOnState)
     navigator->Init(New<RE::GameObject>(Str("Empty"))->AddComponent<Hud>(), layer, -1);
     EXPECT_FALSE(navigator->TrySelect(nullptr)) << "nothing to focus";
     Frame();
+}
+
+// A highlighted open slot, as a map sets it up.
+struct HighlightedSlot
+{
+    HighlightedSlot()
+    {
+        Ref<RE::GameObject> owner = New<RE::GameObject>(Str("Marker"));
+        owner->AddComponent<RE::RectTransform>();
+        slot = New<MapMarkerSlot>();
+        slot->marker = owner->AddComponent<MapLevelMarker>();
+        slot->marker->open = true;
+        slot->AttachLink();
+        slot->SetHighlighted(true);
+    }
+    Ref<MapMarkerSlot> slot;
+};
+
+TEST_F(MapNavigatorTest, ASubmitOnASlotsMarkerActivatesTheSlot)
+{
+    HighlightedSlot world;
+    std::vector<int32_t> taps;
+    int32_t activated = 0;
+    world.slot->marker->add_Tapped(TouchEventHandler::FromLambda([&taps](Ref<System::Object>, Ref<TouchEventArgs> touch) { taps.push_back(touch->PointerId); }));
+    world.slot->add_Activated(MapSlotHandler::FromLambda([&activated, &world](Ref<MapMarkerSlot> s) { activated += s == world.slot ? 1 : 100; }));
+    navigator->Init(world.slot->focus, layer, -1);
+    Frame();
+    Frame();
+    ASSERT_EQ(navigator->navigator->get_Current(), world.slot->focus);
+    Input().buttonsDown = {"Submit"};
+    Frame();
+    EXPECT_EQ(taps, (std::vector<int32_t>{TouchEventArgs::kSyntheticPointer}));
+    EXPECT_EQ(activated, 1);
+    EXPECT_EQ(navigator->get_Mode(), MenuNavigator::kNavigating) << "a slot has nothing to adjust";
+}
+
+// The toolkit's neighbour search skips controls that take no moves, so the panel's walk never
+// reaches a marker.
+TEST_F(MapNavigatorTest, ASlotsFocusTakesNoMovesAndFollowsTheLink)
+{
+    HighlightedSlot world;
+    EXPECT_TRUE(world.slot->focus->get_enabled());
+    EXPECT_EQ(world.slot->focus->get_navigation().get_mode(), RE::UI::NavigationMode::None);
+    world.slot->SetHighlighted(false);
+    EXPECT_FALSE(world.slot->focus->get_enabled());
 }
 } // namespace

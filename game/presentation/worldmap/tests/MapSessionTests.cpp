@@ -23,6 +23,8 @@
 #include "game/session/progress/ProgressStore.h"
 #include "game/presentation/worldmap/MapMarkerSlot.h"
 #include "game/presentation/worldmap/MapWalker.h"
+#include "game/presentation/worldmap/Hud.h"
+#include "game/session/context/AssetRegistry.h"
 
 namespace
 {
@@ -44,6 +46,27 @@ TEST(MapSession, OnPlatformsOfKindOneTheDialogIsMadeAtWake)
         Ref<MapSession> map = GameUtils::InstantiateTyped<MapSession>(prefab);
         EXPECT_EQ(static_cast<bool>(map->dialog), kind == MapSession::kDialogAtWakeKind);
         StaticsOf<GameConfig>() = {};
+    }
+}
+
+TEST(MapSession, TheLevelPanelComesFromTheContentBeforeTheMapsOwnAndPointsBackAtTheMap)
+{
+    for (bool inContent : {true, false})
+    {
+        SCOPED_TRACE(inContent);
+        GameTests::ResetScene();
+        AssetRegistry::ClearCache();
+        Ref<Hud> contentPanel = New<RederEngine::GameObject>(Str("ContentPanel"))->AddComponent<Hud>();
+        GameTests::SetResource(AssetRegistry::SlotName(AssetRegistry::kLevelPanelSlot), inContent ? contentPanel->get_gameObject() : nullptr);
+        Ref<MapSession> prefab = New<RederEngine::GameObject>(Str("MapPrefab"))->AddComponent<MapSession>();
+        prefab->panelPrefab = New<RederEngine::GameObject>(Str("OwnPanel"))->AddComponent<Hud>();
+        Ref<MapSession> map = GameUtils::InstantiateTyped<MapSession>(prefab);
+        ASSERT_TRUE(map->panel);
+        const std::string name = map->panel->get_gameObject()->get_name()->ToUtf8();
+        EXPECT_EQ(name.rfind(inContent ? "ContentPanel" : "OwnPanel", 0), 0u) << name;
+        EXPECT_EQ(map->panel->map, map);
+        GameTests::SetResource(AssetRegistry::SlotName(AssetRegistry::kLevelPanelSlot), nullptr);
+        AssetRegistry::ClearCache();
     }
 }
 
