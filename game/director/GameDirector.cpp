@@ -292,7 +292,8 @@ void GameDirector::ChooseModeComponent()
     modeComponent = control;
     modeComponent->levelChanged = System::ActionOf<LevelAddress>::FromLambda([self](Ref<LevelAddress> address) { self->GoTo(address, 7, false, nullptr, nullptr); });
     modeComponent->secondHandler = self;
-    modeComponent->SetSection(5, AssetRegistry::get_EntryTable());
+    sectionValue = AssetRegistry::Spawn(AssetRegistry::kGearSettingsSlot);
+    modeComponent->SetSection(5, sectionValue);
     keyControls = get_gameObject()->AddComponent<HeroControls>();
     keyControls->commandHandler = ControlCommandHandler::FromLambda([self](WalkArgs command) { return self->OnWalkRequest(command); });
 }
@@ -660,7 +661,7 @@ bool GameDirector::GoTo(const Ref<LevelAddress>& address, int32_t kind, bool sil
     modeComponent->SetActive(false);
     if (levelFlow->runtime)
     {
-        modeComponent->SetSection(5, AssetRegistry::get_EntryTable());
+        modeComponent->SetSection(5, sectionValue);
         levelFlow->runtime->End();
         levelFlow->runtime = nullptr;
         LevelDatabase::get_Instance()->get_CurrentWorld()->NotifyLeave(request->previous, address);

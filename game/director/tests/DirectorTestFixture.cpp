@@ -72,6 +72,8 @@ void DirectorTest::SetUp()
     config->reviewLevels = New<AddressSet>();
     config->serviceId = Str("svc");
     GameTests::SetResource(GameConfig::kAssetName, config);
+    gearSettings = Cast<GearSettings>(RederEngine::ScriptableObject::CreateInstance(RederEngine::TypeOfClass<GearSettings>()));
+    GameTests::SetResource(GearSettings::kAssetName, gearSettings);
 
     // The collector does not see this fixture's fields: the world is linked into the database
     // (kept by the scene double) before anything else is allocated.

@@ -7,6 +7,7 @@
 #include <vector>
 #include "game/session/interfaces/GameDirector.h"
 #include "game/session/levels/LevelDatabase.h"
+#include "game/world/content/GearSettings.h"
 
 namespace DirectorTests
 {
@@ -36,6 +37,7 @@ protected:
 
     std::filesystem::path root;
     Ref<GameConfig> config;
+    Ref<GearSettings> gearSettings;
     Ref<LevelDatabase> database;
     Ref<World> world;
     Ref<GameDirector> director;

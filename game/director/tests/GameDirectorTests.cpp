@@ -63,7 +63,9 @@ TEST_F(DirectorTest, StartUpRunsItsStepsInOrderAndOpensTheFirstLevel)
     EXPECT_TRUE(RederEngine::Object::OperatorBool(ElementSingleton::get_Instance()));
     EXPECT_TRUE(RederEngine::Object::OperatorBool(StaticsOf<SocialService>().instance));
     EXPECT_EQ(director->get_ModeComponent()->get_Section(), 5) << "the mode component starts on the map";
-    EXPECT_EQ(director->get_ModeComponent()->get_SectionValue().Get(), AssetRegistry::get_EntryTable().Get());
+    Ref<System::Object> section = director->get_ModeComponent()->get_SectionValue();
+    EXPECT_TRUE(Cast<GearSettings>(section)) << "a clone of the registry's gear settings";
+    EXPECT_NE(section.Get(), gearSettings.Get()) << "spawned, not the kept asset";
     EXPECT_EQ((*TimeScaleControl::get_Instance()->slots)[3].scale, 1.25f);
     EXPECT_EQ(GameDirector::get_Instance().Get(), director.Get());
     Ref<Notice> notices = StaticsOf<Notice>().instance;

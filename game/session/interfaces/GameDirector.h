@@ -217,6 +217,8 @@ class GameDirector final : public RederEngine::MonoBehaviour
     Ref<LevelFlow> levelFlow;
     Ref<GameConfig> config;
     Ref<ModeComponent> modeComponent;
+    // The registry's clone that the mode component takes as its section-5 value.
+    Ref<RederEngine::Object> sectionValue;
     Ref<HeroControls> keyControls;
     Ref<ValueStore> valueStore;
     Ref<ProgressStore> levelRecords;
