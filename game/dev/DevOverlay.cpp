@@ -558,7 +558,7 @@ void DevOverlay::SetRestartLoop(bool on)
         return;
     restartLoop = director->get_gameObject()->AddComponent<FrameCallback>();
     Ref<DevOverlay> self = this;
-    restartLoop->callback = System::ActionOf<FrameCallback>::FromLambda([self](Ref<FrameCallback>) { self->RestartTick(RederEngine::Time::get_time()); });
+    restartLoop->action = System::ActionOf<FrameCallback>::FromLambda([self](Ref<FrameCallback>) { self->RestartTick(RederEngine::Time::get_time()); });
 }
 
 void DevOverlay::RestartTick(float now)

@@ -443,7 +443,7 @@ void GameDirector::OpenFirstLevel()
 Ref<FrameCallback> GameDirector::AddFrameCallback(const Ref<System::ActionOf<FrameCallback>>& callback)
 {
     Ref<FrameCallback> component = get_gameObject()->AddComponent<FrameCallback>();
-    component->callback = callback;
+    component->action = callback;
     return component;
 }
 

@@ -2,11 +2,11 @@
 
 void FrameCallback::Update()
 {
-    if (callback.Get() != nullptr)
-        callback->Invoke(this);
+    if (action.Get() != nullptr)
+        action->Invoke(this);
 }
 
 REDER_CLASS_BEGIN(FrameCallback, "", "FrameCallback")
-    REDER_FIELD(callback);
+    REDER_FIELD(action);
     REDER_METHOD(Update);
 REDER_CLASS_END()

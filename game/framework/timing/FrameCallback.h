@@ -1,4 +1,4 @@
-// A component that calls its callback every frame.
+// A component that calls its action every frame.
 #pragma once
 #include "api/core/MonoBehaviour.h"
 #include "engine/scripting/runtime/ManagedGenericDelegates.h"
@@ -8,6 +8,6 @@ class FrameCallback final : public RederEngine::MonoBehaviour
 {
     REDER_CLASS(FrameCallback, RederEngine::MonoBehaviour);
     void Update();
-    Ref<System::ActionOf<FrameCallback>> callback;
+    Ref<System::ActionOf<FrameCallback>> action;
 };
 
