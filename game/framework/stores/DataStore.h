@@ -240,6 +240,9 @@ class DataStore : public DataStoreBase
     void ClearAll(const Ref<StatusCallback>& callback)
     {
         const System::DateTime now = System::DateTime::get_UtcNow();
+        // One background action for the whole clear: a store may hold more records than the
+        // worker queues at once.
+        FileWrites writes;
         for (const auto& pair : *entries)
         {
             if (pair.value->deleted)
@@ -247,8 +250,9 @@ class DataStore : public DataStoreBase
             pair.value->value = nullptr;
             pair.value->time = now;
             pair.value->deleted = true;
-            PostFileWrite(pair.key, Bytes::New(0), now);
+            AddFileWrite(writes, pair.key, Bytes::New(0), now);
         }
+        PostFileWrites(writes);
         Sync(callback);
     }
 
@@ -377,48 +381,19 @@ class DataStore : public DataStoreBase
         lastSync = System::DateTime::get_UtcNow();
         Ref<EntryTable> old = entries;
         entries = New<EntryTable>();
-        for (const CloudFileInfo& record : *records)
+        // One background action for all the merge's file writes: a merge may bring more records
+        // than the worker queues at once.
+        FileWrites writes;
+        try
         {
-            Ref<Entry> remote;
-            try
-            {
-                const bool empty = record.data.Get() == nullptr || record.data->get_Length() == 0;
-                remote = Entry::Make(empty ? nullptr : Deserialize(record.data), record.date, empty);
-            }
-            catch (const ThrownException&)
-            {
-                // The local copy, if any, stays and is uploaded over the unreadable one.
-                LogDataStoreError(storeName, "skipped the unreadable cloud record", record.name);
-                continue;
-            }
-            const Ref<System::String> key = record.name;
-            Ref<Entry> local;
-            if (!old->TryGetValue(key, local))
-            {
-                entries->set_Item(key, remote);
-                PostFileWrite(key, remote->deleted ? Bytes::New(0) : record.data, remote->time);
-                continue;
-            }
-            const double seconds = (local->time - remote->time).get_TotalSeconds();
-            const int32_t newer = seconds < -kEqualWithinSeconds ? 1 : (seconds > kEqualWithinSeconds ? 2 : 0);
-            int32_t choice = newer;
-            Ref<Entry> chosen = ResolveConflict(local, remote, newer, choice);
-            entries->set_Item(key, chosen);
-            if (choice == 2)
-                continue;
-            if (choice == 1)
-            {
-                PostFileWrite(key, remote->deleted ? Bytes::New(0) : record.data, remote->time);
-                old->Remove(key);
-            }
-            else if (choice == 0)
-                old->Remove(key);
-            else
-            {
-                old->set_Item(key, chosen);
-                PostFileWrite(key, chosen->deleted ? Bytes::New(0) : Serialize(chosen->value), chosen->time);
-            }
+            MergeRecords(records, old, writes);
         }
+        catch (const ThrownException&)
+        {
+            PostFileWrites(writes);
+            throw;
+        }
+        PostFileWrites(writes);
         Ref<DataStore> self = this;
         const Ref<System::Action> marked = System::Action::FromLambda([self] { self->MarkSynced(); });
         for (const auto& pair : *old)
@@ -445,8 +420,23 @@ private:
             callback->Invoke(static_cast<int32_t>(status));
     }
 
-    // Keys that are not plain file names stay in memory and in the cloud only.
+    // A burst of record file writes, in managed lists so that one worker action can carry them.
+    struct FileWrites
+    {
+        Ref<System::Collections::Generic::List<System::String>> keys = New<System::Collections::Generic::List<System::String>>();
+        Ref<System::Collections::Generic::List<Bytes>> contents = New<System::Collections::Generic::List<Bytes>>();
+        Ref<System::Collections::Generic::List<System::DateTime>> times = New<System::Collections::Generic::List<System::DateTime>>();
+    };
+
     void PostFileWrite(const Ref<System::String>& key, const Ref<Bytes>& bytes, System::DateTime time)
+    {
+        FileWrites writes;
+        AddFileWrite(writes, key, bytes, time);
+        PostFileWrites(writes);
+    }
+
+    // Keys that are not plain file names stay in memory and in the cloud only.
+    void AddFileWrite(FileWrites& writes, const Ref<System::String>& key, const Ref<Bytes>& bytes, System::DateTime time)
     {
         if (!filesEnabled)
             return;
@@ -455,8 +445,81 @@ private:
             LogDataStoreError(storeName, "keeps a record out of its folder, since its key is not a plain file name:", key);
             return;
         }
+        writes.keys->Add(key);
+        writes.contents->Add(bytes);
+        writes.times->Add(time);
+    }
+
+    // One worker action for the lot, written in order; a write that fails costs only its record.
+    void PostFileWrites(const FileWrites& writes)
+    {
+        if (!filesEnabled || writes.keys->get_Count() == 0)
+            return;
         const Ref<System::String> folder = directory;
-        BackgroundWorker::Post(System::Action::FromLambda([folder, key, bytes, time] { WriteRecordFile(folder, key, bytes, time); }));
+        const auto keys = writes.keys;
+        const auto contents = writes.contents;
+        const auto times = writes.times;
+        BackgroundWorker::Post(System::Action::FromLambda([folder, keys, contents, times] {
+            for (int32_t i = 0; i < keys->get_Count(); ++i)
+            {
+                try
+                {
+                    WriteRecordFile(folder, (*keys)[i], (*contents)[i], (*times)[i]);
+                }
+                catch (const ThrownException& thrown)
+                {
+                    RederEngine::Debug::LogError(Str("A record file write failed:"));
+                    RederEngine::Debug::LogException(thrown.GetException());
+                }
+            }
+        }));
+    }
+
+    // Takes each readable cloud record into entries; what is left in old is newer here.
+    void MergeRecords(const Ref<System::Array<CloudFileInfo>>& records, const Ref<EntryTable>& old, FileWrites& writes)
+    {
+        for (const CloudFileInfo& record : *records)
+        {
+            Ref<Entry> remote;
+            try
+            {
+                const bool empty = record.data.Get() == nullptr || record.data->get_Length() == 0;
+                remote = Entry::Make(empty ? nullptr : Deserialize(record.data), record.date, empty);
+            }
+            catch (const ThrownException&)
+            {
+                // The local copy, if any, stays and is uploaded over the unreadable one.
+                LogDataStoreError(storeName, "skipped the unreadable cloud record", record.name);
+                continue;
+            }
+            const Ref<System::String> key = record.name;
+            Ref<Entry> local;
+            if (!old->TryGetValue(key, local))
+            {
+                entries->set_Item(key, remote);
+                AddFileWrite(writes, key, remote->deleted ? Bytes::New(0) : record.data, remote->time);
+                continue;
+            }
+            const double seconds = (local->time - remote->time).get_TotalSeconds();
+            const int32_t newer = seconds < -kEqualWithinSeconds ? 1 : (seconds > kEqualWithinSeconds ? 2 : 0);
+            int32_t choice = newer;
+            Ref<Entry> chosen = ResolveConflict(local, remote, newer, choice);
+            entries->set_Item(key, chosen);
+            if (choice == 2)
+                continue;
+            if (choice == 1)
+            {
+                AddFileWrite(writes, key, remote->deleted ? Bytes::New(0) : record.data, remote->time);
+                old->Remove(key);
+            }
+            else if (choice == 0)
+                old->Remove(key);
+            else
+            {
+                old->set_Item(key, chosen);
+                AddFileWrite(writes, key, chosen->deleted ? Bytes::New(0) : Serialize(chosen->value), chosen->time);
+            }
+        }
     }
 
     void LoadDirectory()

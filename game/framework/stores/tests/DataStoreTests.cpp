@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -225,6 +226,49 @@ TEST_F(DataStoreTest, MergingKeepsTheNewerCopyOnEachSide)
     EXPECT_EQ(Text(store->Deserialize(System::IO::File::ReadAllBytes(rewritten))), "cloud new");
     EXPECT_EQ(fs::file_size(FileOf("merge", "deleted")), 0u);
     EXPECT_FALSE(fs::exists(root / "data" / "outside"));
+}
+
+TEST_F(DataStoreTest, AClearOrAMergeOfMoreRecordsThanTheWorkerQueuesReachesEveryFile)
+{
+    constexpr int32_t kRecords = BackgroundWorker::maxPendingSignals + 50;
+    const auto keyOf = [](int32_t i) { return Str(("record" + std::to_string(i)).c_str()); };
+    Ref<TextStore> store = Open("many", true, false);
+    for (int32_t i = 0; i < kRecords; ++i)
+    {
+        store->Set(keyOf(i), Str("kept"));
+        if (i % 100 == 99)
+            BackgroundWorker::WaitUntilIdle();
+    }
+    BackgroundWorker::WaitUntilIdle();
+    const Ref<System::String> table = TextStore::SanitizeName(Str("merged"));
+    for (int32_t i = 0; i < kRecords; ++i)
+        CloudStorage::Save(table, keyOf(i), store->Serialize(Str("cloud")), At(9, 0, 0), nullptr);
+    CloudStorage::Pump();
+
+    // The worker is held, so nothing posted now has run yet.
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    std::shared_future<void>* gate = &released;
+    BackgroundWorker::Post(System::Action::FromLambda([gate] { gate->wait(); }));
+    std::vector<int32_t> answers;
+    EXPECT_NO_THROW(store->ClearAll(System::ActionOf<int32_t>::FromLambda([&answers](int32_t s) { answers.push_back(s); })));
+    EXPECT_EQ(answers, std::vector<int32_t>{2});
+    EXPECT_EQ(store->GetValues()->get_Count(), 0);
+    Ref<TextStore> merged = Open("merged", true, true);
+    EXPECT_NO_THROW(PumpCloud());
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(merged->GetValues()->get_Count(), kRecords);
+    release.set_value();
+    BackgroundWorker::WaitUntilIdle();
+
+    for (int32_t i = 0; i < kRecords; ++i)
+    {
+        const std::string key = keyOf(i)->ToUtf8();
+        EXPECT_EQ(fs::file_size(FileOf("many", key.c_str())), 0u) << key;
+        ASSERT_TRUE(fs::exists(FileOf("merged", key.c_str()))) << key;
+    }
+    EXPECT_EQ(Text(Open("merged", true, false)->Get(keyOf(kRecords - 1), nullptr)), "cloud");
+    EXPECT_TRUE(GameTests::TakeLogEntries().empty());
 }
 
 TEST_F(DataStoreTest, SyncAnswersByStorageAndInterval)
