@@ -208,14 +208,14 @@ class DataStore : public DataStoreBase
         Ref<Entry> entry = Entry::Make(value, System::DateTime::get_UtcNow(), false);
         Ref<Bytes> bytes = SerializeLogged(value, key);
         entries->set_Item(key, entry);
-        PostFileWrite(key, bytes, entry->time);
+        WriteFileIfEnabled(key, bytes, entry->time);
     }
 
     void Remove(const Ref<System::String>& key)
     {
         Ref<Entry> entry = Entry::Make(nullptr, System::DateTime::get_UtcNow(), true);
         entries->set_Item(key, entry);
-        PostFileWrite(key, Bytes::New(0), entry->time);
+        WriteFileIfEnabled(key, Bytes::New(0), entry->time);
     }
 
     void Delete(const Ref<System::String>& key, const Ref<System::ActionOf<Result>>& callback)
@@ -250,9 +250,9 @@ class DataStore : public DataStoreBase
             pair.value->value = nullptr;
             pair.value->time = now;
             pair.value->deleted = true;
-            AddFileWrite(writes, pair.key, Bytes::New(0), now);
+            WriteFileIfEnabled(writes, pair.key, Bytes::New(0), now);
         }
-        PostFileWrites(writes);
+        WriteFiles(writes);
         Sync(callback);
     }
 
@@ -383,24 +383,25 @@ class DataStore : public DataStoreBase
         entries = New<EntryTable>();
         // One background action for all the merge's file writes: a merge may bring more records
         // than the worker queues at once.
+        // The writes go last, so a full worker queue cannot cost the records only this side has.
         FileWrites writes;
         try
         {
             MergeRecords(records, old, writes);
+            Ref<DataStore> self = this;
+            const Ref<System::Action> marked = System::Action::FromLambda([self] { self->MarkSynced(); });
+            for (const auto& pair : *old)
+            {
+                UploadRecord(pair.key, pair.value->deleted ? Bytes::New(0) : Serialize(pair.value->value), pair.value->time, marked);
+                entries->set_Item(pair.key, pair.value);
+            }
         }
         catch (const ThrownException&)
         {
-            PostFileWrites(writes);
+            WriteFiles(writes);
             throw;
         }
-        PostFileWrites(writes);
-        Ref<DataStore> self = this;
-        const Ref<System::Action> marked = System::Action::FromLambda([self] { self->MarkSynced(); });
-        for (const auto& pair : *old)
-        {
-            UploadRecord(pair.key, pair.value->deleted ? Bytes::New(0) : Serialize(pair.value->value), pair.value->time, marked);
-            entries->set_Item(pair.key, pair.value);
-        }
+        WriteFiles(writes);
     }
 
     Ref<System::String> directory;
@@ -428,15 +429,15 @@ private:
         Ref<System::Collections::Generic::List<System::DateTime>> times = New<System::Collections::Generic::List<System::DateTime>>();
     };
 
-    void PostFileWrite(const Ref<System::String>& key, const Ref<Bytes>& bytes, System::DateTime time)
+    void WriteFileIfEnabled(const Ref<System::String>& key, const Ref<Bytes>& bytes, System::DateTime time)
     {
         FileWrites writes;
-        AddFileWrite(writes, key, bytes, time);
-        PostFileWrites(writes);
+        WriteFileIfEnabled(writes, key, bytes, time);
+        WriteFiles(writes);
     }
 
     // Keys that are not plain file names stay in memory and in the cloud only.
-    void AddFileWrite(FileWrites& writes, const Ref<System::String>& key, const Ref<Bytes>& bytes, System::DateTime time)
+    void WriteFileIfEnabled(FileWrites& writes, const Ref<System::String>& key, const Ref<Bytes>& bytes, System::DateTime time)
     {
         if (!filesEnabled)
             return;
@@ -451,7 +452,7 @@ private:
     }
 
     // One worker action for the lot, written in order; a write that fails costs only its record.
-    void PostFileWrites(const FileWrites& writes)
+    void WriteFiles(const FileWrites& writes)
     {
         if (!filesEnabled || writes.keys->get_Count() == 0)
             return;
@@ -464,7 +465,7 @@ private:
             {
                 try
                 {
-                    WriteRecordFile(folder, (*keys)[i], (*contents)[i], (*times)[i]);
+                    WriteFile(folder, (*keys)[i], (*contents)[i], (*times)[i]);
                 }
                 catch (const ThrownException& thrown)
                 {
@@ -497,7 +498,7 @@ private:
             if (!old->TryGetValue(key, local))
             {
                 entries->set_Item(key, remote);
-                AddFileWrite(writes, key, remote->deleted ? Bytes::New(0) : record.data, remote->time);
+                WriteFileIfEnabled(writes, key, remote->deleted ? Bytes::New(0) : record.data, remote->time);
                 continue;
             }
             const double seconds = (local->time - remote->time).get_TotalSeconds();
@@ -509,7 +510,7 @@ private:
                 continue;
             if (choice == 1)
             {
-                AddFileWrite(writes, key, remote->deleted ? Bytes::New(0) : record.data, remote->time);
+                WriteFileIfEnabled(writes, key, remote->deleted ? Bytes::New(0) : record.data, remote->time);
                 old->Remove(key);
             }
             else if (choice == 0)
@@ -517,7 +518,7 @@ private:
             else
             {
                 old->set_Item(key, chosen);
-                AddFileWrite(writes, key, chosen->deleted ? Bytes::New(0) : Serialize(chosen->value), chosen->time);
+                WriteFileIfEnabled(writes, key, chosen->deleted ? Bytes::New(0) : Serialize(chosen->value), chosen->time);
             }
         }
     }

@@ -16,8 +16,8 @@ bool DataStoreBase::IsFileSafeKey(const Ref<System::String>& key)
     return !text.empty() && text.front() != u'.' && text.find_first_of(std::u16string_view(u"/\\\0", 3)) == std::u16string_view::npos;
 }
 
-void DataStoreBase::WriteRecordFile(const Ref<System::String>& directory, const Ref<System::String>& key, const Ref<System::Array<uint8_t>>& bytes,
-                                    System::DateTime time)
+Ref<System::String> DataStoreBase::WriteFile(const Ref<System::String>& directory, const Ref<System::String>& key,
+                                             const Ref<System::Array<uint8_t>>& bytes, System::DateTime time)
 {
     using namespace System::IO;
     const Ref<System::String> path = Path::Combine(directory, key);
@@ -37,6 +37,7 @@ void DataStoreBase::WriteRecordFile(const Ref<System::String>& directory, const 
     }
     File::SetLastWriteTimeUtc(temporary, time);
     File::Move(temporary, path, true);
+    return path;
 }
 
 void DataStoreBase::DeleteRecordFile(const Ref<System::String>& directory, const Ref<System::String>& key)

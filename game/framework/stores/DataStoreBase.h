@@ -28,8 +28,9 @@ class DataStoreBase : public RederEngine::ScriptableObject, public ReadinessPart
     static bool IsFileSafeKey(const Ref<System::String>& key);
     // Worker-thread steps. The record goes to a hidden sibling that is flushed, stamped with the
     // record's time and renamed over the old file, so a crash leaves the old or the new record.
-    static void WriteRecordFile(const Ref<System::String>& directory, const Ref<System::String>& key, const Ref<System::Array<uint8_t>>& bytes,
-                                System::DateTime time);
+    // Answers the record's path.
+    static Ref<System::String> WriteFile(const Ref<System::String>& directory, const Ref<System::String>& key,
+                                         const Ref<System::Array<uint8_t>>& bytes, System::DateTime time);
     static void DeleteRecordFile(const Ref<System::String>& directory, const Ref<System::String>& key);
 
     bool busy;

@@ -271,6 +271,44 @@ TEST_F(DataStoreTest, AClearOrAMergeOfMoreRecordsThanTheWorkerQueuesReachesEvery
     EXPECT_TRUE(GameTests::TakeLogEntries().empty());
 }
 
+TEST_F(DataStoreTest, AMergeMetByAFullWorkerQueueStillKeepsAndUploadsTheLocalRecords)
+{
+    Ref<TextStore> local = Open("full", true, false);
+    local->Set(Str("mine"), Str("local"));
+    BackgroundWorker::WaitUntilIdle();
+    const Ref<System::String> table = TextStore::SanitizeName(Str("full"));
+    CloudStorage::Save(table, Str("theirs"), local->Serialize(Str("cloud")), At(9, 0, 0), nullptr);
+    CloudStorage::Pump();
+
+    // A held worker with every queue place taken: the merge's writes raise when they are posted.
+    std::promise<void> started;
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    std::promise<void>* running = &started;
+    std::shared_future<void>* gate = &released;
+    BackgroundWorker::Post(System::Action::FromLambda([running, gate] {
+        running->set_value();
+        gate->wait();
+    }));
+    started.get_future().wait();
+    for (int32_t i = 0; i < BackgroundWorker::maxPendingSignals; ++i)
+        BackgroundWorker::Post(System::Action::FromLambda([] {}));
+    Ref<TextStore> store = Open("full", true, true);
+    PumpCloud();
+    EXPECT_EQ(status, 2); // the raise is logged and the store carries on with its files
+    const std::vector<std::string> log = GameTests::TakeLogEntries();
+    ASSERT_FALSE(log.empty());
+    EXPECT_NE(log.back().find("exceed its maximum count"), std::string::npos) << log.back();
+    EXPECT_EQ(Text(store->Get(Str("mine"), nullptr)), "local");
+    EXPECT_EQ(Text(store->Get(Str("theirs"), nullptr)), "cloud");
+    PumpCloud();
+    CloudFileInfo record;
+    EXPECT_TRUE(CloudStorage::TryGetRecord(table, Str("mine"), record));
+    release.set_value();
+    BackgroundWorker::WaitUntilIdle();
+    EXPECT_TRUE(fs::exists(FileOf("full", "theirs")));
+}
+
 TEST_F(DataStoreTest, SyncAnswersByStorageAndInterval)
 {
     std::vector<int32_t> answers;
