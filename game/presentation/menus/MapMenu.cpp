@@ -279,9 +279,10 @@ void MapMenu::AttachHandlers(const Ref<SessionScreen>& session, const Ref<MapScr
         if (Ref<LevelAddress> address = As<LevelAddress>(level))
             self->EnterLevel(address, 0);
     }));
-    // The pause menu's World map button leaves the run for the map, at a checkpoint or not.
+    // The pause menu's World map button leaves the run for the map; inside a sub-map it quits the
+    // sub-map's run, which takes the hero back to the map around it.
     ui->leaveRequested = UIManagerHandler::FromLambda([self](Ref<UIManager>) { self->LeaveToMap(); });
-    ui->leaveAtCheckpointRequested = ui->leaveRequested;
+    ui->leaveAtCheckpointRequested = UIManagerHandler::FromLambda([](Ref<UIManager>) { LeaveLevel(); });
     // The pause button pressed again while the pause menu shows closes it, as the back button does.
     ui->pauseAgainHandler = PauseAgainHandler::FromLambda([](Ref<UIManager> manager, Ref<System::ActionOf<bool>> answer) {
         manager->RequestPauseMenu();
@@ -312,7 +313,18 @@ void MapMenu::LeaveToMap()
 void MapMenu::RestartWithDefaultSounds()
 {
     SoundEvents::ResetDefault();
-    GameDirector::get_Instance()->Restart(1, 0);
+    RestartLevel(1, 0);
+}
+
+void MapMenu::RestartLevel(int32_t flags, int32_t style)
+{
+    GameDirector::get_Instance()->Restart(flags, style);
+}
+
+void MapMenu::LeaveLevel()
+{
+    if (Ref<LevelRuntime> level = RunningLevel(); RederEngine::Object::OperatorBool(level))
+        level->FailWithCode10();
 }
 
 void MapMenu::Update()
@@ -470,12 +482,12 @@ void MapMenu::Continue()
         ReturnToMap(next, kReturnKind, false, nullptr);
 }
 
-Ref<ChoiceRequest> MapMenu::Confirm(bool restart, const Ref<System::ActionOf<bool>>& answer)
+Ref<ChoiceRequest> MapMenu::Confirm(bool returnToMap, const Ref<System::ActionOf<bool>>& answer)
 {
     Ref<System::Array<System::String>> buttons = System::Array<System::String>::New(2);
     (*buttons)[0] = Str(kYesKey);
     (*buttons)[1] = Str(kNoKey);
-    return ChoiceDialog::Show(Str(restart ? kConfirmRestartKey : kConfirmLeaveKey), buttons, System::ActionOf<int32_t>::FromLambda([answer](int32_t index) {
+    return ChoiceDialog::Show(Str(returnToMap ? kConfirmReturnKey : kConfirmLeaveKey), buttons, System::ActionOf<int32_t>::FromLambda([answer](int32_t index) {
                                   if (answer)
                                       answer->Invoke(index == 0);
                               }),

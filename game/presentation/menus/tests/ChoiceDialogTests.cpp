@@ -181,7 +181,7 @@ TEST_F(ChoiceDialogTest, TheMapMenusConfirmationAnswersTrueOnlyForTheFirstButton
     MapMenu::Confirm(true, answer);
     MapMenu::Confirm(false, answer);
     MapMenu::Inform(Str("menu_offline"), Str("menu_ok"));
-    EXPECT_EQ(dialog->get_CurrentRequest()->title->ToUtf8(), MapMenu::kConfirmRestartKey);
+    EXPECT_EQ(dialog->get_CurrentRequest()->title->ToUtf8(), MapMenu::kConfirmReturnKey);
     Frame(0.6f);
     dialog->GetButton(0)->Click();
     Frame(0.6f);
