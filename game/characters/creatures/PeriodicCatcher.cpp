@@ -45,9 +45,8 @@ void PeriodicCatcher::BuildBackMesh()
 {
     Statics& statics = StaticsOf<PeriodicCatcher>();
     if (!RederEngine::Object::OperatorBool(statics.backMaterial))
-        statics.backMaterial = AssetRegistry::SpawnBackMaterial();
-    if (RederEngine::Object::OperatorBool(statics.backMaterial))
     {
+        statics.backMaterial = AssetRegistry::SpawnBackMaterial();
         Ref<RederEngine::Renderer> visualRenderer = renderer->GetComponent<RederEngine::Renderer>();
         if (RederEngine::Object::OperatorBool(visualRenderer) && RederEngine::Object::OperatorBool(visualRenderer->get_sharedMaterial()))
             statics.backMaterial->set_renderQueue(visualRenderer->get_sharedMaterial()->get_renderQueue());

@@ -208,6 +208,16 @@ void PoseAnimStatePlayer::Restart()
     PlayState(old, false);
 }
 
+void PoseAnimStatePlayer::OnBecameVisible()
+{
+    if (!leftView)
+        return;
+    leftView = false;
+    // A player not bound yet has nothing to restart.
+    if (get_PoseTarget() && animStates && currentIndex < animStates->get_Length())
+        Restart();
+}
+
 void PoseAnimStatePlayer::OnEnable()
 {
     // A player not bound yet (still being set up) has nothing to resume.
@@ -238,4 +248,6 @@ REDER_CLASS_BEGIN(PoseAnimStatePlayer, "", "PoseAnimStatePlayer")
     REDER_METHOD(Restart);
     REDER_METHOD(Resume);
     REDER_METHOD(OnEnable);
+    REDER_METHOD(OnBecameVisible);
+    REDER_METHOD(OnBecameInvisible);
 REDER_CLASS_END()

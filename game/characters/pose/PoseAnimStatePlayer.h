@@ -30,6 +30,10 @@ class PoseAnimStatePlayer final : public AnimStatePlayer
     // Enabled (a pooled piece taken back out, a new piece): a player that shows nothing resumes its
     // current state.
     void OnEnable();
+    // Back in view after leaving it: the current state starts over. The first showing restarts
+    // nothing, so a state or variant other scripts chose before the first frame stands.
+    void OnBecameVisible();
+    void OnBecameInvisible() { leftView = true; }
 
     int32_t StartState(int32_t index, bool resume) override;
     void StopState() override { get_PoseTarget()->Stop(); }
@@ -53,6 +57,7 @@ class PoseAnimStatePlayer final : public AnimStatePlayer
     int32_t crossFadeBlockedUntil;
 
 private:
+    bool leftView;
     Ref<PosePlayEntry> PlayRange(int32_t range, int32_t mode, float speed, bool blend);
     void PlayVariant(Ref<WeightedPicker> state, Ref<WeightedEntry> variant, bool loop);
     Ref<IPoseTimeline> get_Timeline();

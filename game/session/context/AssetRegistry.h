@@ -110,8 +110,6 @@ class AssetRegistry final : public System::Object
     static Ref<RederEngine::Object> Get(int32_t slot);
     // A new clone of Get's asset; the engine's instantiation error for a missing one.
     static Ref<RederEngine::Object> Spawn(int32_t slot);
-    // Spawn for users that go on without the asset: none, with a logged error, when it is missing.
-    static Ref<RederEngine::Object> SpawnOrLog(int32_t slot);
     template<class T>
     static Ref<T> GetAs(int32_t slot)
     {
@@ -152,9 +150,9 @@ class AssetRegistry final : public System::Object
     static Ref<RederEngine::GameObject> SpawnStepIndicator();
     static Ref<RederEngine::GameObject> SpawnRing();
     static Ref<RederEngine::Material> get_LineMaterial();
-    // A new copy of the catchers' back material; null (logged) when the game has none.
+    // A new copy of the catchers' back material; Spawn's error when the game has none.
     static Ref<RederEngine::Material> SpawnBackMaterial();
-    // New copies of the props the prop elements place; null (logged) when the game has none.
+    // New copies of the props the prop elements place; Spawn's error when the game has none.
     static Ref<RederEngine::GameObject> SpawnRotatedProp();
     static Ref<RederEngine::GameObject> SpawnPointProp();
     // The pickup spots' pickup and marker prefabs.

@@ -160,17 +160,6 @@ Ref<RederEngine::Object> AssetRegistry::Spawn(int32_t slot)
     return RederEngine::Object::Instantiate(Get(slot));
 }
 
-Ref<RederEngine::Object> AssetRegistry::SpawnOrLog(int32_t slot)
-{
-    Ref<RederEngine::Object> asset = Get(slot);
-    if (!RederEngine::Object::OperatorBool(asset))
-    {
-        RederEngine::Debug::LogError(Str((std::string("AssetRegistry: no asset named ") + SlotName(slot)).c_str()));
-        return nullptr;
-    }
-    return RederEngine::Object::Instantiate(asset);
-}
-
 Ref<RederEngine::Object> AssetRegistry::GetNamed(Ref<System::String> name, Ref<System::Type> type)
 {
     if (name.Get() == nullptr)
@@ -252,17 +241,17 @@ Ref<RederEngine::GameObject> AssetRegistry::PickupAsset()
 
 Ref<RederEngine::Material> AssetRegistry::SpawnBackMaterial()
 {
-    return As<RederEngine::Material>(SpawnOrLog(kBackMaterialSlot));
+    return SpawnAs<RederEngine::Material>(kBackMaterialSlot);
 }
 
 Ref<RederEngine::GameObject> AssetRegistry::SpawnRotatedProp()
 {
-    return As<RederEngine::GameObject>(SpawnOrLog(kRotatedPropSlot));
+    return SpawnAs<RederEngine::GameObject>(kRotatedPropSlot);
 }
 
 Ref<RederEngine::GameObject> AssetRegistry::SpawnPointProp()
 {
-    return As<RederEngine::GameObject>(SpawnOrLog(kPointPropSlot));
+    return SpawnAs<RederEngine::GameObject>(kPointPropSlot);
 }
 
 Ref<RederEngine::GameObject> AssetRegistry::MarkerAsset()
@@ -309,7 +298,6 @@ REDER_CLASS_BEGIN(AssetRegistry, "", "AssetRegistry")
     REDER_METHOD(Load);
     REDER_METHOD(Get);
     REDER_METHOD(Spawn);
-    REDER_METHOD(SpawnOrLog);
     REDER_METHOD(GetNamed);
     REDER_METHOD(SpawnNamed);
     REDER_METHOD(get_EntryTable);

@@ -27,8 +27,7 @@ void RotatedPropElement::StartInLevel(Ref<LevelRuntime> runtime)
 
 Ref<PlacedProp> RotatedPropElement::MakeProp(Ref<Transform> parent)
 {
-    Ref<RederEngine::GameObject> copy = AssetRegistry::SpawnRotatedProp();
-    Ref<PlacedProp> made = copy ? copy->GetComponent<PlacedProp>() : nullptr;
+    Ref<PlacedProp> made = AssetRegistry::SpawnRotatedProp()->GetComponent<PlacedProp>();
     if (!made)
         return nullptr;
     Ref<Transform> t = made->get_transform();
@@ -62,8 +61,7 @@ void PropPointElement::StartInLevel(Ref<LevelRuntime> runtime)
 
 Ref<PlacedProp> PropPointElement::MakeProp(Ref<Transform> parent)
 {
-    Ref<RederEngine::GameObject> copy = AssetRegistry::SpawnPointProp();
-    Ref<PlacedProp> made = copy ? copy->GetComponent<PlacedProp>() : nullptr;
+    Ref<PlacedProp> made = AssetRegistry::SpawnPointProp()->GetComponent<PlacedProp>();
     if (!made)
         return nullptr;
     made->get_transform()->SetParent(parent, true);

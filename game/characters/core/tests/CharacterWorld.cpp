@@ -36,6 +36,7 @@
 #include "engine/physics2d/PhysicsManager2D.h"
 #include "engine/physics2d/bindings/Physics2DBindings.h"
 #include "engine/physics3d/PhysicsManager.h"
+#include "engine/materials/Material.h"
 #include "engine/render/bindings/MaterialBindings.h"
 #include "engine/scripting/bindings/RendererABI.h"
 #include "engine/physics3d/bindings/Physics3DBindings.h"
@@ -58,6 +59,7 @@
 #include "engine/scripting/bindings/ScreenABI.h"
 #include "engine/scripting/bindings/core/CoreBindings.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
+#include "engine/shaders/Shader.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "engine/scripting/services/MonoBehaviourHooks.h"
 #include "engine/scripting/testing/ScriptClassStartup.h"
@@ -167,6 +169,7 @@ void StartCharacterScripting()
         classes.push_back({"RederEngine.Mesh", &RegisterMeshInternalCalls});
         classes.push_back({"RederEngine.MeshFilter", &RegisterMeshFilterInternalCalls}); // the catchers' back mesh
         classes.push_back({"RederEngine.MaterialPropertyBlock", &RegisterMaterialPropertyBlockInternalCalls});
+        classes.push_back({"RederEngine.Material", &RegisterMaterialInternalCalls}); // the catchers' back material
         classes.push_back({"RederEngine.LineRenderer", &RegisterLineRendererInternalCalls}); // the tutorial's line
         SetInternalCallClassList(classes.data(), classes.size());
         RegisterAllInternalCalls();
@@ -225,6 +228,7 @@ void CharacterWorldTest::SetUp()
     Renderer::RegisterClass("Core"), MeshRenderer::RegisterClass("Core"), Mesh::RegisterClass("Core");
     SpriteRenderer::RegisterClass("Core"); // pieces hide and show their renderers
     MeshFilter::RegisterClass("Core");
+    Shader::RegisterClass("Core"), Material::RegisterClass("Core"); // the catchers' back material
     LineRenderer::RegisterClass("Core"); // the gesture tutorial's line
     RegisterScriptComponentClasses();
     InitializeTypeRegistry();

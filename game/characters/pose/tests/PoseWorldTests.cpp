@@ -11,6 +11,11 @@
 #include "game/characters/pose/PoseFrameScheduler.h"
 #include "engine/objects/BehaviourManager.h"
 #include "engine/core/logging/LogCapture.h"
+#include "engine/render/renderer/Renderer.h"
+#include "engine/render/renderer/RendererScene.h"
+#include "api/core/Mesh.h"
+#include "api/core/Renderer.h"
+#include "game/characters/pose/PoseAnimStatePlayer.h"
 
 namespace CharacterTests
 {
@@ -33,6 +38,90 @@ protected:
 
     Ref<PoseMeshRenderer> renderer;
 };
+
+// A pose piece drawn by an engine renderer, with its state player beside it: the scene's visibility
+// pass sends the renderer's view messages to both.
+class PoseViewTest : public CharacterWorldTest
+{
+protected:
+    void SetUp() override
+    {
+        CharacterWorldTest::SetUp();
+        PoseFrameScheduler::Reset();
+        Ref<RederEngine::GameObject> look = New<RederEngine::GameObject>(Str("look"));
+        look->AddComponent<RederEngine::MeshFilter>();
+        drawn = look->AddComponent<RederEngine::MeshRenderer>();
+        pose = look->AddComponent<PoseMeshRenderer>();
+        pose->SetAsset(PoseTestAssets::MakeAsset({{"body", -1, std::vector<float>(30, 0.0f), 0.0f, 0.0f}}, {{0, 9}, {10, 19}, {20, 29}}));
+        player = look->AddComponent<PoseAnimStatePlayer>();
+        player->poseTarget = pose;
+        player->animStates = System::Array<WeightedPicker>::New(2);
+        AddState(0, {0});
+        AddState(1, {1, 2});
+        StartScripts();
+    }
+    void TearDown() override
+    {
+        PoseFrameScheduler::Reset();
+        CharacterWorldTest::TearDown();
+    }
+    void AddState(int32_t index, std::initializer_list<int32_t> ranges)
+    {
+        Ref<WeightedPicker> state = New<WeightedPicker>();
+        state->entries = System::Array<WeightedEntry>::New(static_cast<int32_t>(ranges.size()));
+        int32_t i = 0;
+        for (int32_t range : ranges)
+        {
+            (*state->entries)[i] = New<WeightedEntry>();
+            (*state->entries)[i++]->value = range;
+        }
+        (*player->animStates)[index] = state;
+    }
+    // One frame of the scene's visibility: the renderer seen or not, then the end-of-frame pass.
+    void ViewFrame(bool seen)
+    {
+        ::Renderer* native = static_cast<::Renderer*>(drawn->m_CachedPtr);
+        std::vector<int32_t> handles;
+        if (seen)
+            handles.push_back(native->GetSceneSlot());
+        IndexList lists[kSceneNodeListCount] = {};
+        lists[1] = IndexList{handles.data(), static_cast<int32_t>(handles.size())};
+        GetRendererScene().MarkVisible(lists);
+        GetRendererScene().EndFrameVisibility();
+    }
+
+    Ref<RederEngine::MeshRenderer> drawn;
+    Ref<PoseMeshRenderer> pose;
+    Ref<PoseAnimStatePlayer> player;
+};
+
+TEST_F(PoseViewTest, AStateStartsOverWhenItsPieceComesBackIntoViewButNotOnItsFirstShowing)
+{
+    ASSERT_NE(static_cast<::Renderer*>(drawn->m_CachedPtr)->GetSceneSlot(), -1);
+    player->Play(1);
+    Ref<PosePlayEntry> chosen = player->PlayVariantAt(1, 1); // another script's pick, before the first frame
+    pose->set_Time(4.0f);
+    ViewFrame(true);
+    EXPECT_EQ(pose->get_CurrentEntry().Get(), chosen.Get()) << "the first showing keeps the chosen variant";
+    EXPECT_EQ(pose->get_CurrentRangeIndex(), 2);
+    EXPECT_FLOAT_EQ(pose->get_Time(), 4.0f);
+    ViewFrame(true);
+
+    ViewFrame(false);
+    EXPECT_EQ(pose->get_CurrentEntry().Get(), chosen.Get()) << "leaving the view restarts nothing";
+    ViewFrame(true);
+    EXPECT_NE(pose->get_CurrentEntry().Get(), chosen.Get()) << "back in view: state 1 starts over";
+    EXPECT_FLOAT_EQ(pose->get_Time(), 0.0f);
+    EXPECT_EQ(player->get_CurrentIndex(), 1);
+    const int32_t range = pose->get_CurrentRangeIndex();
+    EXPECT_TRUE(range == 1 || range == 2) << range;
+
+    player->Play(-1); // stopped: nothing to start over
+    ViewFrame(false);
+    ViewFrame(true);
+    EXPECT_EQ(pose->get_CurrentEntry().Get(), nullptr);
+    EXPECT_EQ(player->get_CurrentIndex(), -1);
+}
 
 TEST_F(PoseWorldTest, AFollowerTakesTheElementsPlacementAndKeepsItsOffsetUnscaled)
 {

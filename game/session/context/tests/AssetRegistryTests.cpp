@@ -133,27 +133,36 @@ TEST(AssetRegistryTest, EachUserTakesItsAssetFromItsSlot)
     AssetRegistry::ClearCache();
 }
 
-// The prop elements and the catchers go on without their asset: each call clones the slot's
-// asset (loaded once), and a missing one answers none with an error instead of throwing.
-TEST(AssetRegistryTest, ThePropsAndTheBackMaterialAreClonesOfTheirSlotsOrNone)
+// The prop elements' and the catchers' accessors clone their slot's asset (loaded once) on each
+// call, and raise the engine's instantiation error when it is missing.
+TEST(AssetRegistryTest, ThePropsAndTheBackMaterialAreClonesOfTheirSlotsOrRaise)
 {
+    const auto expectRaises = [](const std::function<Ref<RederEngine::Object>()>& spawn, const char* name) {
+        try
+        {
+            spawn();
+            ADD_FAILURE() << name << ": cloned a missing asset";
+        }
+        catch (const ThrownException& thrown)
+        {
+            EXPECT_EQ(thrown.GetException()->GetType()->get_Name()->ToUtf8(), "ArgumentException") << name;
+        }
+    };
     struct Case
     {
         int32_t slot;
-        std::function<Ref<RederEngine::Object>()> make;
         std::function<Ref<RederEngine::Object>()> spawn;
     };
-    const auto prefab = [] { return Ref<RederEngine::Object>(New<RederEngine::GameObject>(Str("prop"))); };
     const Case cases[] = {
-        {AssetRegistry::kRotatedPropSlot, prefab, [] { return Ref<RederEngine::Object>(AssetRegistry::SpawnRotatedProp()); }},
-        {AssetRegistry::kPointPropSlot, prefab, [] { return Ref<RederEngine::Object>(AssetRegistry::SpawnPointProp()); }},
+        {AssetRegistry::kRotatedPropSlot, [] { return Ref<RederEngine::Object>(AssetRegistry::SpawnRotatedProp()); }},
+        {AssetRegistry::kPointPropSlot, [] { return Ref<RederEngine::Object>(AssetRegistry::SpawnPointProp()); }},
     };
     for (const Case& c : cases)
     {
         const char* name = AssetRegistry::SlotName(c.slot);
         GameTests::ResetScene();
         AssetRegistry::ClearCache();
-        const Ref<RederEngine::Object> asset = c.make();
+        const Ref<RederEngine::Object> asset = New<RederEngine::GameObject>(Str("prop"));
         GameTests::SetResource(name, asset);
         GameTests::TakeEngineCalls();
         const Ref<RederEngine::Object> first = c.spawn();
@@ -166,19 +175,12 @@ TEST(AssetRegistryTest, ThePropsAndTheBackMaterialAreClonesOfTheirSlotsOrNone)
 
         GameTests::SetResource(name, nullptr);
         AssetRegistry::ClearCache();
-        GameTests::TakeLogEntries();
-        EXPECT_FALSE(RederEngine::Object::OperatorBool(c.spawn())) << name;
-        const std::vector<std::string> log = GameTests::TakeLogEntries();
-        ASSERT_EQ(log.size(), 1u) << name;
-        EXPECT_NE(log[0].find(std::string("no asset named ") + name), std::string::npos) << log[0];
+        expectRaises(c.spawn, name);
     }
-    // This world makes no materials: the back material is checked on its missing path only.
+    // This world makes no materials: the back material is checked on its missing path only (the
+    // catchers' own tests clone a real one).
     AssetRegistry::ClearCache();
-    GameTests::TakeLogEntries();
-    EXPECT_FALSE(RederEngine::Object::OperatorBool(AssetRegistry::SpawnBackMaterial()));
-    const std::vector<std::string> log = GameTests::TakeLogEntries();
-    ASSERT_EQ(log.size(), 1u);
-    EXPECT_NE(log[0].find(std::string("no asset named ") + AssetRegistry::SlotName(AssetRegistry::kBackMaterialSlot)), std::string::npos) << log[0];
+    expectRaises([] { return Ref<RederEngine::Object>(AssetRegistry::SpawnBackMaterial()); }, AssetRegistry::SlotName(AssetRegistry::kBackMaterialSlot));
     AssetRegistry::ClearCache();
 }
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include "api/physics2d/Collider2D.h"
 #include "game/framework/pools/DisposalRegistry.h"
 #include "game/session/context/AssetRegistry.h"
@@ -14,6 +15,7 @@
 #include "game/world/elements/PoolSpawners.h"
 #include "game/world/elements/PropElements.h"
 #include "game/world/elements/tests/CreatureWorld.h"
+#include "engine/scripting/runtime/ManagedException.h"
 
 namespace CharacterTests
 {
@@ -151,11 +153,32 @@ TEST_F(PropTest, ARotatedPropIsPlacedFlippedAtItsDepthWithItsSetting)
     EXPECT_EQ(element->localPosition.x, 1.0f);
     EXPECT_EQ(element->localPosition.y, 1.0f);
 
-    // Without the asset the element places nothing and the level goes on.
+    // The point prop: a copy under the level root at the element's point, unturned.
+    Ref<PropPointElement> point = New<GameObject>(Str("point prop"))->AddComponent<PropPointElement>();
+    point->localPosition = {4.0f, -1.0f, 0.5f};
+    Ref<RederEngine::Transform> pointPlaced = point->MakePropTransform(runtime->get_SpaceRoot());
+    EXPECT_TRUE(Object::OperatorEquals(pointPlaced->get_parent(), runtime->get_SpaceRoot()));
+    EXPECT_EQ(pointPlaced->get_localPosition().x, 4.0f);
+    EXPECT_EQ(pointPlaced->get_localPosition().z, 0.5f);
+
+    // Without their asset both prop elements raise the engine's instantiation error at level start.
     AssetRegistry::ClearCache();
-    Ref<RotatedPropElement> bare = New<GameObject>(Str("bare prop"))->AddComponent<RotatedPropElement>();
-    bare->StartInLevel(runtime);
-    EXPECT_FALSE(bare->prop);
+    const std::function<void()> starts[] = {
+        [&] { New<GameObject>(Str("bare prop"))->AddComponent<RotatedPropElement>()->StartInLevel(runtime); },
+        [&] { New<GameObject>(Str("bare point"))->AddComponent<PropPointElement>()->StartInLevel(runtime); },
+    };
+    for (const std::function<void()>& start : starts)
+    {
+        try
+        {
+            start();
+            ADD_FAILURE() << "a prop element started without its asset";
+        }
+        catch (const ThrownException& thrown)
+        {
+            EXPECT_EQ(thrown.GetException()->GetType()->get_Name()->ToUtf8(), "ArgumentException");
+        }
+    }
 }
 
 TEST_F(PropTest, ACooldownSpawnerRefusesUntilItsCooldownHasRunOut)

@@ -1,5 +1,6 @@
 // The rhythm pieces: timed traps, catchers and the mushroom spawner, stepped frame by frame.
 #include <gtest/gtest.h>
+#include "api/core/Material.h"
 #include "api/core/Mesh.h"
 #include "api/core/Renderer.h"
 #include "api/physics2d/Collider2D.h"
@@ -10,6 +11,11 @@
 #include "game/session/context/AssetRegistry.h"
 #include "game/characters/pose/PoseKey.h"
 #include "game/characters/rig/MeshSlotAsset.h"
+#include "engine/materials/Material.h"
+#include "engine/objects/ObjectRegistry.h"
+#include "engine/scripting/ManagedObjectBinding.h"
+#include "engine/scripting/runtime/ManagedException.h"
+#include "engine/shaders/Shader.h"
 
 namespace CharacterTests
 {
@@ -125,18 +131,44 @@ TEST_F(TrapTest, StartModeOneWaitsForInputZero)
 class CatcherTest : public RhythmTest
 {
 protected:
+    // Catchers clone the registry's back material once and share it: each test starts without the
+    // shared copy, with the asset kept in its slot.
     void SetUp() override
     {
         RhythmTest::SetUp();
         Config()->catcherOpenTime = 2.0f;
         Config()->catcherClosedTime = 1.0f;
+        StaticsOf<PeriodicCatcher>() = {};
+        AssetRegistry::ClearCache();
+        backAsset = MakeMaterial(2000);
+        (*StaticsOf<AssetRegistry>().slots)[AssetRegistry::kBackMaterialSlot] = backAsset;
     }
-    Ref<PeriodicCatcher> Catcher(float x)
+    void TearDown() override
+    {
+        StaticsOf<PeriodicCatcher>() = {};
+        AssetRegistry::ClearCache();
+        RhythmTest::TearDown();
+    }
+    // This world draws nothing, so a bare shader is enough to keep a material. It is made natively:
+    // the sheet sprite tests stand in for the managed constructor.
+    static Ref<RederEngine::Material> MakeMaterial(int32_t renderQueue)
+    {
+        Material* native = Material::CreateMaterial(NewObject<Shader>(), 0);
+        Ref<RederEngine::Material> material = Cast<RederEngine::Material>(Ref<System::Object>(GetOrCreateManagedObject(native)));
+        material->set_renderQueue(renderQueue);
+        return material;
+    }
+    // A catcher whose visual draws with visualMaterial, when one is given.
+    Ref<PeriodicCatcher> Catcher(float x, Ref<RederEngine::Material> visualMaterial = nullptr)
     {
         Ref<GameObject> object = New<GameObject>(Str("catcher"));
         object->get_transform()->set_position({x, 0.0f, 0.0f});
         Ref<PeriodicCatcher> catcher = object->AddComponent<PeriodicCatcher>();
-        catcher->renderer = object->AddComponent<FakePoseTarget>();
+        Ref<GameObject> visual = New<GameObject>(Str("visual"));
+        visual->get_transform()->SetParent(object->get_transform(), false);
+        catcher->renderer = visual->AddComponent<FakePoseTarget>();
+        if (visualMaterial)
+            visual->AddComponent<RederEngine::MeshRenderer>()->set_sharedMaterial(visualMaterial);
         catcher->idleAnimations = System::Array<int32_t>::New(1);
         (*catcher->idleAnimations)[0] = 7;
         catcher->closeAnimation = 2;
@@ -147,6 +179,7 @@ protected:
         catcher->Start();
         return catcher;
     }
+    Ref<RederEngine::Material> backAsset;
 };
 
 TEST_F(CatcherTest, AnUnsetTimerClosesOnTheFirstFrameAndOpensTheClosedTimeLater)
@@ -170,23 +203,41 @@ TEST_F(CatcherTest, AnUnsetTimerClosesOnTheFirstFrameAndOpensTheClosedTimeLater)
 
 TEST_F(CatcherTest, EveryCatcherDrawsTheSharedBackMeshBehindItsVisual)
 {
-    StaticsOf<PeriodicCatcher>() = {};
     Ref<MeshSlotAsset> meshes = MeshSlotAsset::Create();
     const Ref<RederEngine::Mesh> back = New<RederEngine::Mesh>();
     meshes->meshes->Add(back);
     StaticsOf<MeshSlotAsset>().instance = meshes;
-    AssetRegistry::ClearCache();
-    // This world makes no materials: without the registry's back material the back mesh is drawn
-    // with none, and the catcher still works.
-    Ref<PeriodicCatcher> catcher = Catcher(3.0f);
-    EXPECT_NEAR(catcher->renderer->get_transform()->get_localPosition().z, -0.005f, 1e-7f) << "the visual moves in front of the back";
-    EXPECT_TRUE(RederEngine::Object::OperatorBool(catcher->GetComponent<RederEngine::MeshRenderer>()));
-    Ref<RederEngine::MeshFilter> filter = catcher->GetComponent<RederEngine::MeshFilter>();
-    ASSERT_TRUE(RederEngine::Object::OperatorBool(filter));
-    EXPECT_EQ(filter->get_sharedMesh().Get(), back.Get()) << "slot 0 of the mesh slot asset";
-    StaticsOf<PeriodicCatcher>() = {};
+    Ref<PeriodicCatcher> first = Catcher(3.0f, MakeMaterial(3100));
+    Ref<PeriodicCatcher> second = Catcher(6.0f, MakeMaterial(2450));
+    EXPECT_NEAR(first->renderer->get_transform()->get_localPosition().z, -0.005f, 1e-7f) << "the visual moves in front of the back";
+    Ref<RederEngine::Material> shared = StaticsOf<PeriodicCatcher>().backMaterial;
+    ASSERT_TRUE(Object::OperatorBool(shared));
+    EXPECT_FALSE(Object::OperatorEquals(shared, backAsset)) << "a clone of the registry's material";
+    EXPECT_EQ(shared->get_renderQueue(), 3100) << "the first catcher's visual's queue";
+    EXPECT_EQ(backAsset->get_renderQueue(), 2000) << "the kept asset is untouched";
+    for (const Ref<PeriodicCatcher>& catcher : {first, second})
+    {
+        Ref<RederEngine::MeshRenderer> drawn = catcher->GetComponent<RederEngine::MeshRenderer>();
+        ASSERT_TRUE(Object::OperatorBool(drawn));
+        EXPECT_TRUE(Object::OperatorEquals(drawn->get_sharedMaterial(), shared)) << "one material for every catcher";
+        Ref<RederEngine::MeshFilter> filter = catcher->GetComponent<RederEngine::MeshFilter>();
+        ASSERT_TRUE(Object::OperatorBool(filter));
+        EXPECT_EQ(filter->get_sharedMesh().Get(), back.Get()) << "slot 0 of the mesh slot asset";
+    }
     StaticsOf<MeshSlotAsset>().instance = nullptr;
+
+    // Without the asset the first catcher to start raises the engine's instantiation error.
+    StaticsOf<PeriodicCatcher>() = {};
     AssetRegistry::ClearCache();
+    try
+    {
+        Catcher(9.0f);
+        ADD_FAILURE() << "a catcher started without the back material";
+    }
+    catch (const ThrownException& thrown)
+    {
+        EXPECT_EQ(thrown.GetException()->GetType()->get_Name()->ToUtf8(), "ArgumentException");
+    }
 }
 
 TEST_F(CatcherTest, AMirroredOpenCatcherHoldsTheHeroTurnedInItsMouth)
