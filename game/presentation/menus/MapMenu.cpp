@@ -24,6 +24,8 @@
 #include "game/presentation/worldmap/MapScreenHost.h"
 #include "game/presentation/worldmap/RecordBrowserWindow.h"
 #include "game/presentation/hud/UIManager.h"
+#include "game/presentation/market/MarketScreen.h"
+#include "game/presentation/screens/ItemSelectScreen.h"
 #include "game/presentation/results/ResultsHost.h"
 #include "game/session/levels/MapFrame.h"
 #include "game/session/levels/LevelFlow.h"
@@ -264,6 +266,10 @@ void MapMenu::SetUp()
     for (const Ref<ScreenBehaviour>& screen : {sessionScreen, mapScreen, uiManager, listScreen, overlayScreen})
         if (screen)
             screen->get_transform()->SetParent(get_transform(), false);
+    // The UI manager's own screens stay beside it, under the menu, so a scene load keeps them too.
+    for (const Ref<RE::MonoBehaviour>& side : {Ref<RE::MonoBehaviour>(ui->itemSelect), Ref<RE::MonoBehaviour>(ui->unlockPanel)})
+        if (RE::Object::OperatorBool(side))
+            side->get_transform()->SetParent(get_transform(), true);
     pointerIdleTime = kPointerIdleTime;
 }
 
@@ -281,14 +287,10 @@ void MapMenu::AttachHandlers(const Ref<SessionScreen>& session, const Ref<MapScr
     }));
     // The pause menu's World map button leaves the run for the map; inside a sub-map it quits the
     // sub-map's run, which takes the hero back to the map around it.
-    ui->leaveRequested = UIManagerHandler::FromLambda([self](Ref<UIManager>) { self->LeaveToMap(); });
+    ui->leaveRequested = UIManagerHandler::FromLambda([self](Ref<UIManager>) { self->LeaveToMap(kLeaveKind); });
     ui->leaveAtCheckpointRequested = UIManagerHandler::FromLambda([](Ref<UIManager>) { LeaveLevel(); });
-    // The pause button pressed again while the pause menu shows closes it, as the back button does.
-    ui->pauseAgainHandler = PauseAgainHandler::FromLambda([](Ref<UIManager> manager, Ref<System::ActionOf<bool>> answer) {
-        manager->RequestPauseMenu();
-        if (answer)
-            answer->Invoke(true);
-    });
+    // The pause button pressed again while the pause menu shows asks whether to go back to the map.
+    ui->pauseAgainHandler = PauseAgainHandler::FromLambda([self](Ref<UIManager>, Ref<System::ActionOf<bool>> answer) { self->ConfirmReturnToMap(answer); });
     // While one of the UI manager's screens shows, game time stands and the mode takes no touches;
     // when none does, the mode gets back the blocking of the screen shown.
     ui->visibilityChanged = System::ActionOf<bool>::FromLambda([self](bool visible) {
@@ -303,11 +305,22 @@ void MapMenu::AttachHandlers(const Ref<SessionScreen>& session, const Ref<MapScr
     overlay->returnRequested = System::ActionOf<OverlayScreen>::FromLambda([self](Ref<OverlayScreen> screen) { self->ReturnToCurrentMap(screen->returnKind, nullptr); });
 }
 
-void MapMenu::LeaveToMap()
+void MapMenu::LeaveToMap(int32_t kind)
 {
     // The flow resumes at the map itself, not inside one of its sub-maps.
     GameDirector::get_Instance()->get_LevelFlow()->SaveResumePoint(nullptr);
-    ReturnToCurrentMap(kLeaveKind, nullptr);
+    ReturnToCurrentMap(kind, nullptr);
+}
+
+void MapMenu::ConfirmReturnToMap(const Ref<System::ActionOf<bool>>& answer)
+{
+    Ref<MapMenu> self = this;
+    Confirm(true, System::ActionOf<bool>::FromLambda([self, answer](bool yes) {
+        if (yes)
+            self->LeaveToMap(kReturnKind);
+        if (answer)
+            answer->Invoke(yes);
+    }));
 }
 
 void MapMenu::RestartWithDefaultSounds()

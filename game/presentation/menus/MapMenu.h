@@ -185,8 +185,11 @@ class MapMenu final : public RederEngine::MonoBehaviour
 private:
     void UpdatePointer();
     void AttachHandlers(const Ref<SessionScreen>& session, const Ref<MapScreenHost>& map, const Ref<UIManager>& ui, const Ref<OverlayScreen>& overlay);
-    // Back to the map the running level belongs to, as a return from a level.
-    void LeaveToMap();
+    // Back to the map the running level belongs to, with the kind of return.
+    void LeaveToMap(int32_t kind);
+    // Asks whether to go back to the map; on yes goes back as a return that reloads the start
+    // scene. The answer then goes to the caller.
+    void ConfirmReturnToMap(const Ref<System::ActionOf<bool>>& answer);
     // The UI managers' shared restart: default sounds, then the level again.
     static void RestartWithDefaultSounds();
     static void TellMode(bool blocking);

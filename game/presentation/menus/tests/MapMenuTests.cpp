@@ -172,7 +172,7 @@ TEST_F(MapMenuTest, PausingStopsGameTimeOnSlotZeroAndUnpausingHandsItBackToTheGa
 }
 
 // The UI manager's screens stop game time and the mode's touches while they show: the pause menu
-// from its opening to the end of its closing, which the second pause press starts.
+// from its opening to the end of its closing, which its Resume starts.
 TEST_F(MapMenuTest, TheUiManagersPauseMenuStopsGameTimeUntilItHasClosed)
 {
     Ref<ModeComponent> mode = InstallMode();
@@ -185,10 +185,8 @@ TEST_F(MapMenuTest, TheUiManagersPauseMenuStopsGameTimeUntilItHasClosed)
     ASSERT_EQ(ui->get_State(), UIManager::kPauseMenu);
     EXPECT_EQ(GameTests::Scene().timeScale, 0.0f);
     EXPECT_TRUE(mode->get_Blocked());
-    bool accepted = false;
-    ui->pauseAgainHandler->Invoke(ui, System::ActionOf<bool>::FromLambda([&accepted](bool yes) { accepted = yes; }));
-    EXPECT_TRUE(accepted);
-    EXPECT_EQ(ui->get_NextState(), UIManager::kClosed) << "the second press closes the menu";
+    ui->RequestPauseMenu();
+    EXPECT_EQ(ui->get_NextState(), UIManager::kClosed) << "Resume closes the menu";
     EXPECT_EQ(GameTests::Scene().timeScale, 0.0f) << "until its closing has ended";
     ui->OnScreenClosed();
     EXPECT_EQ(GameTests::Scene().timeScale, 1.0f);
