@@ -38,6 +38,11 @@ const std::vector<GameText>& GameTexts()
         {"tutorial.ask", "Show the hints again?", "Hinweise wieder zeigen?"},
         {"answer.yes", "Yes", "Ja"},
         {"answer.no", "No", "Nein"},
+        // The map menu's questions.
+        {"menu_confirm_leave", "Leave the game?", "Das Spiel verlassen?"},
+        {"menu_confirm_return", "Back to the map?", "Zurück zur Karte?"},
+        {"menu_yes", "Yes", "Ja"},
+        {"menu_no", "No", "Nein"},
         // Tutorial steps.
         {"tutorial.move", "Tilt the stick to run", "Neige den Stick, um zu laufen"},
         {"tutorial.jump", "Tap to jump", "Tippe, um zu springen"},

@@ -334,6 +334,24 @@ TEST_F(LevelFlowTest, TheLevelsResultsShowThroughTheDirectorsScreenRoot)
     EXPECT_EQ(GameTests::TakeLogEntries().size(), 1u) << "without a screen root the results are logged as lost";
 }
 
+// The pause menu's leave button inside a sub-map quits the sub-map's run: the director leaves it
+// at once for the map around it, without asking, whatever the sub-map's exit policy would ask.
+TEST_F(LevelFlowTest, TheLeaveButtonInASubMapQuitsItsRunBackToTheParentMap)
+{
+    Ref<MapMenu> root = MapMenu::Attach(director->get_gameObject());
+    director->screenRoot = root;
+    Enter(At(0, 0, 0), 7);
+    Changes();
+    ASSERT_TRUE(director->get_LevelFlow()->EnterSubMap(1, true));
+    Changes();
+    Ref<LevelRuntime> runtime = director->get_CurrentLevel();
+    ASSERT_TRUE(runtime);
+    runtime->exitPolicy = LevelRuntime::kExitAsk;
+    Ref<UIManager> ui = As<UIManager>(root->uiManager);
+    ui->leaveAtCheckpointRequested->Invoke(ui);
+    EXPECT_EQ(Changes(), (Strings{"0.0.0.-1 kind 5 checkpoint 0"}));
+}
+
 TEST_F(LevelFlowTest, TheMapScreensChosenLevelLoadsBehindTheTransitionWithTheUiManagerOverIt)
 {
     Ref<MapMenu> root = MapMenu::Attach(director->get_gameObject());

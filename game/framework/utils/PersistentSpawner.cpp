@@ -30,6 +30,7 @@ void PersistentSpawner::Awake()
 }
 
 REDER_CLASS_BEGIN(PersistentPrefab, "", "PersistentPrefab")
+    d.Flags(kTypeAttributeSerializable);
     REDER_FIELD(prefab);
     REDER_FIELD(keepAcrossScenes);
 REDER_CLASS_END()

@@ -24,6 +24,8 @@
 #include "game/presentation/worldmap/MapScreenHost.h"
 #include "game/presentation/worldmap/RecordBrowserWindow.h"
 #include "game/presentation/hud/UIManager.h"
+#include "game/presentation/market/MarketScreen.h"
+#include "game/presentation/screens/ItemSelectScreen.h"
 #include "game/presentation/results/ResultsHost.h"
 #include "game/session/levels/MapFrame.h"
 #include "game/session/levels/LevelFlow.h"
@@ -264,6 +266,10 @@ void MapMenu::SetUp()
     for (const Ref<ScreenBehaviour>& screen : {sessionScreen, mapScreen, uiManager, listScreen, overlayScreen})
         if (screen)
             screen->get_transform()->SetParent(get_transform(), false);
+    // The UI manager's own screens stay beside it, under the menu, so a scene load keeps them too.
+    for (const Ref<RE::MonoBehaviour>& side : {Ref<RE::MonoBehaviour>(ui->itemSelect), Ref<RE::MonoBehaviour>(ui->unlockPanel)})
+        if (RE::Object::OperatorBool(side))
+            side->get_transform()->SetParent(get_transform(), true);
     pointerIdleTime = kPointerIdleTime;
 }
 
@@ -279,15 +285,12 @@ void MapMenu::AttachHandlers(const Ref<SessionScreen>& session, const Ref<MapScr
         if (Ref<LevelAddress> address = As<LevelAddress>(level))
             self->EnterLevel(address, 0);
     }));
-    // The pause menu's World map button leaves the run for the map, at a checkpoint or not.
-    ui->leaveRequested = UIManagerHandler::FromLambda([self](Ref<UIManager>) { self->LeaveToMap(); });
-    ui->leaveAtCheckpointRequested = ui->leaveRequested;
-    // The pause button pressed again while the pause menu shows closes it, as the back button does.
-    ui->pauseAgainHandler = PauseAgainHandler::FromLambda([](Ref<UIManager> manager, Ref<System::ActionOf<bool>> answer) {
-        manager->RequestPauseMenu();
-        if (answer)
-            answer->Invoke(true);
-    });
+    // The pause menu's World map button leaves the run for the map; inside a sub-map it quits the
+    // sub-map's run, which takes the hero back to the map around it.
+    ui->leaveRequested = UIManagerHandler::FromLambda([self](Ref<UIManager>) { self->LeaveToMap(kLeaveKind); });
+    ui->leaveAtCheckpointRequested = UIManagerHandler::FromLambda([](Ref<UIManager>) { LeaveLevel(); });
+    // The pause button pressed again while the pause menu shows asks whether to go back to the map.
+    ui->pauseAgainHandler = PauseAgainHandler::FromLambda([self](Ref<UIManager>, Ref<System::ActionOf<bool>> answer) { self->ConfirmReturnToMap(answer); });
     // While one of the UI manager's screens shows, game time stands and the mode takes no touches;
     // when none does, the mode gets back the blocking of the screen shown.
     ui->visibilityChanged = System::ActionOf<bool>::FromLambda([self](bool visible) {
@@ -302,17 +305,39 @@ void MapMenu::AttachHandlers(const Ref<SessionScreen>& session, const Ref<MapScr
     overlay->returnRequested = System::ActionOf<OverlayScreen>::FromLambda([self](Ref<OverlayScreen> screen) { self->ReturnToCurrentMap(screen->returnKind, nullptr); });
 }
 
-void MapMenu::LeaveToMap()
+void MapMenu::LeaveToMap(int32_t kind)
 {
     // The flow resumes at the map itself, not inside one of its sub-maps.
     GameDirector::get_Instance()->get_LevelFlow()->SaveResumePoint(nullptr);
-    ReturnToCurrentMap(kLeaveKind, nullptr);
+    ReturnToCurrentMap(kind, nullptr);
+}
+
+void MapMenu::ConfirmReturnToMap(const Ref<System::ActionOf<bool>>& answer)
+{
+    Ref<MapMenu> self = this;
+    Confirm(true, System::ActionOf<bool>::FromLambda([self, answer](bool yes) {
+        if (yes)
+            self->LeaveToMap(kReturnKind);
+        if (answer)
+            answer->Invoke(yes);
+    }));
 }
 
 void MapMenu::RestartWithDefaultSounds()
 {
     SoundEvents::ResetDefault();
-    GameDirector::get_Instance()->Restart(1, 0);
+    RestartLevel(1, 0);
+}
+
+void MapMenu::RestartLevel(int32_t flags, int32_t style)
+{
+    GameDirector::get_Instance()->Restart(flags, style);
+}
+
+void MapMenu::LeaveLevel()
+{
+    if (Ref<LevelRuntime> level = RunningLevel(); RederEngine::Object::OperatorBool(level))
+        level->FailWithCode10();
 }
 
 void MapMenu::Update()
@@ -470,12 +495,12 @@ void MapMenu::Continue()
         ReturnToMap(next, kReturnKind, false, nullptr);
 }
 
-Ref<ChoiceRequest> MapMenu::Confirm(bool restart, const Ref<System::ActionOf<bool>>& answer)
+Ref<ChoiceRequest> MapMenu::Confirm(bool returnToMap, const Ref<System::ActionOf<bool>>& answer)
 {
     Ref<System::Array<System::String>> buttons = System::Array<System::String>::New(2);
     (*buttons)[0] = Str(kYesKey);
     (*buttons)[1] = Str(kNoKey);
-    return ChoiceDialog::Show(Str(restart ? kConfirmRestartKey : kConfirmLeaveKey), buttons, System::ActionOf<int32_t>::FromLambda([answer](int32_t index) {
+    return ChoiceDialog::Show(Str(returnToMap ? kConfirmReturnKey : kConfirmLeaveKey), buttons, System::ActionOf<int32_t>::FromLambda([answer](int32_t index) {
                                   if (answer)
                                       answer->Invoke(index == 0);
                               }),

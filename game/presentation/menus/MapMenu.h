@@ -93,7 +93,7 @@ class MapMenu final : public RederEngine::MonoBehaviour
     static constexpr int32_t kContentStyle = 2;
     static constexpr int32_t kStyledContentStyle = 3;
     static constexpr const char* kConfirmLeaveKey = "menu_confirm_leave";
-    static constexpr const char* kConfirmRestartKey = "menu_confirm_restart";
+    static constexpr const char* kConfirmReturnKey = "menu_confirm_return";
     static constexpr const char* kYesKey = "menu_yes";
     static constexpr const char* kNoKey = "menu_no";
 
@@ -156,12 +156,16 @@ class MapMenu final : public RederEngine::MonoBehaviour
     // Covers the screen for the pending action, else goes on to the next level or the map.
     void Continue();
     // A yes/no question through the choice dialog: true only for the first button. The flag picks
-    // the restart message over the leave one.
-    static Ref<ChoiceRequest> Confirm(bool restart, const Ref<System::ActionOf<bool>>& answer);
+    // the back-to-the-map message over the leave one.
+    static Ref<ChoiceRequest> Confirm(bool returnToMap, const Ref<System::ActionOf<bool>>& answer);
     // A message with one button that does nothing further.
     static Ref<ChoiceRequest> Inform(const Ref<System::String>& messageKey, const Ref<System::String>& buttonKey);
     // Game time stops on slot 0 while paused.
     static void Pause(bool paused);
+    // The director starts the running level's map again with the flags and transition style.
+    static void RestartLevel(int32_t flags, int32_t style);
+    // Quits the running level's run; the director leaves the level at once.
+    static void LeaveLevel();
 
     Ref<ScreenBehaviour> mapScreen;
     Ref<ScreenBehaviour> uiManager;
@@ -181,8 +185,11 @@ class MapMenu final : public RederEngine::MonoBehaviour
 private:
     void UpdatePointer();
     void AttachHandlers(const Ref<SessionScreen>& session, const Ref<MapScreenHost>& map, const Ref<UIManager>& ui, const Ref<OverlayScreen>& overlay);
-    // Back to the map the running level belongs to, as a return from a level.
-    void LeaveToMap();
+    // Back to the map the running level belongs to, with the kind of return.
+    void LeaveToMap(int32_t kind);
+    // Asks whether to go back to the map; on yes goes back as a return that reloads the start
+    // scene. The answer then goes to the caller.
+    void ConfirmReturnToMap(const Ref<System::ActionOf<bool>>& answer);
     // The UI managers' shared restart: default sounds, then the level again.
     static void RestartWithDefaultSounds();
     static void TellMode(bool blocking);

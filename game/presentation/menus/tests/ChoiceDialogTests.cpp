@@ -13,6 +13,11 @@
 #include "game/presentation/menus/tests/MenuTestWorld.h"
 #include "game/presentation/worldmap/MapDialog.h"
 #include "game/presentation/hud/UIManager.h"
+#include "game/presentation/screens/ScreenTransition.h"
+#include "game/session/interfaces/GameDirector.h"
+#include "game/session/levels/LevelDatabase.h"
+#include "game/session/levels/LevelFlow.h"
+#include "game/session/levels/MapRecord.h"
 #include "packages/ui-toolkit/core/Button.h"
 
 namespace
@@ -181,7 +186,7 @@ TEST_F(ChoiceDialogTest, TheMapMenusConfirmationAnswersTrueOnlyForTheFirstButton
     MapMenu::Confirm(true, answer);
     MapMenu::Confirm(false, answer);
     MapMenu::Inform(Str("menu_offline"), Str("menu_ok"));
-    EXPECT_EQ(dialog->get_CurrentRequest()->title->ToUtf8(), MapMenu::kConfirmRestartKey);
+    EXPECT_EQ(dialog->get_CurrentRequest()->title->ToUtf8(), MapMenu::kConfirmReturnKey);
     Frame(0.6f);
     dialog->GetButton(0)->Click();
     Frame(0.6f);
@@ -194,6 +199,57 @@ TEST_F(ChoiceDialogTest, TheMapMenusConfirmationAnswersTrueOnlyForTheFirstButton
     dialog->GetButton(0)->Click();
     Frame(0.6f);
     EXPECT_FALSE(ChoiceDialog::IsOpen()) << "the information's button only closes it";
+}
+
+// The pause menu's second press asks whether to go back to the map: no only answers false; yes
+// sends the flow back to its map (the resume point without the sub-map), begins the return to the
+// map behind the menu's transition, then answers true.
+TEST_F(ChoiceDialogTest, ThePauseMenusSecondPressAsksAndYesSendsTheFlowBackToItsMap)
+{
+    Ref<MapMenu> menu = MapMenu::Attach(New<RE::GameObject>(Str("Menu")));
+    Ref<RE::GameObject> owner = New<RE::GameObject>(Str("director"));
+    owner->SetActive(false);
+    Ref<GameDirector> director = owner->AddComponent<GameDirector>();
+    director->levelFlow = New<LevelFlow>(Str("menu-return"), false, false);
+    director->levelFlow->address = New<LevelAddress>(0, 0, 0);
+    director->levelFlow->address->subMap = 1;
+    StaticsOf<GameDirector>().Instance = director;
+    Ref<LevelEntry> level = New<LevelEntry>();
+    level->maps = New<System::Collections::Generic::List<MapRecord>>();
+    level->maps->Add(New<MapRecord>());
+    Ref<World> world = New<World>();
+    world->levels = New<System::Collections::Generic::List<LevelEntry>>();
+    world->levels->Add(level);
+    Ref<LevelDatabase> database = Cast<LevelDatabase>(RE::ScriptableObject::CreateInstance(RE::TypeOfClass<LevelDatabase>()));
+    database->worlds = New<System::Collections::Generic::List<World>>();
+    database->worlds->Add(world);
+    StaticsOf<LevelDatabase>().instance = database;
+    Ref<UIManager> ui = As<UIManager>(menu->uiManager);
+    Ref<ScreenTransition> transition = menu->get_gameObject()->GetComponent<ScreenTransition>();
+    std::vector<bool> replies;
+    Ref<System::ActionOf<bool>> reply = System::ActionOf<bool>::FromLambda([&replies](bool yes) { replies.push_back(yes); });
+
+    ui->pauseAgainHandler->Invoke(ui, reply);
+    ASSERT_TRUE(dialog->get_CurrentRequest());
+    EXPECT_EQ(dialog->get_CurrentRequest()->title->ToUtf8(), MapMenu::kConfirmReturnKey);
+    Frame(0.6f);
+    dialog->GetButton(1)->Click();
+    EXPECT_EQ(replies, (std::vector<bool>{false}));
+    EXPECT_FALSE(transition->get_IsBusy()) << "no stays in the level";
+    EXPECT_FALSE(director->levelFlow->get_Settings()->Get());
+
+    Frame(0.6f);
+    ui->pauseAgainHandler->Invoke(ui, reply);
+    Frame(0.6f);
+    dialog->GetButton(0)->Click();
+    EXPECT_EQ(replies, (std::vector<bool>{false, true}));
+    EXPECT_TRUE(transition->get_IsBusy()) << "on the way back to the map";
+    Ref<ResumeEntry> resume = director->levelFlow->get_Settings()->Get();
+    ASSERT_TRUE(resume && resume->address);
+    EXPECT_EQ(resume->address->map, 0);
+    EXPECT_EQ(resume->address->subMap, -1) << "the map itself, not its sub-map";
+    StaticsOf<GameDirector>() = {};
+    StaticsOf<LevelDatabase>() = {};
 }
 
 TEST_F(ChoiceDialogTest, TheMapsConfirmationAsksWithYesAndNoAndHandsBackTheAnswersIndex)

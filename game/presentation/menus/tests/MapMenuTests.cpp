@@ -27,6 +27,7 @@
 #include "game/presentation/screens/ScreenTransition.h"
 #include "game/presentation/results/ResultsHost.h"
 #include "game/presentation/results/ResultsWindow.h"
+#include "game/world/level/LevelEndInfo.h"
 
 namespace
 {
@@ -171,7 +172,7 @@ TEST_F(MapMenuTest, PausingStopsGameTimeOnSlotZeroAndUnpausingHandsItBackToTheGa
 }
 
 // The UI manager's screens stop game time and the mode's touches while they show: the pause menu
-// from its opening to the end of its closing, which the second pause press starts.
+// from its opening to the end of its closing, which its Resume starts.
 TEST_F(MapMenuTest, TheUiManagersPauseMenuStopsGameTimeUntilItHasClosed)
 {
     Ref<ModeComponent> mode = InstallMode();
@@ -184,17 +185,14 @@ TEST_F(MapMenuTest, TheUiManagersPauseMenuStopsGameTimeUntilItHasClosed)
     ASSERT_EQ(ui->get_State(), UIManager::kPauseMenu);
     EXPECT_EQ(GameTests::Scene().timeScale, 0.0f);
     EXPECT_TRUE(mode->get_Blocked());
-    bool accepted = false;
-    ui->pauseAgainHandler->Invoke(ui, System::ActionOf<bool>::FromLambda([&accepted](bool yes) { accepted = yes; }));
-    EXPECT_TRUE(accepted);
-    EXPECT_EQ(ui->get_NextState(), UIManager::kClosed) << "the second press closes the menu";
+    ui->RequestPauseMenu();
+    EXPECT_EQ(ui->get_NextState(), UIManager::kClosed) << "Resume closes the menu";
     EXPECT_EQ(GameTests::Scene().timeScale, 0.0f) << "until its closing has ended";
     ui->OnScreenClosed();
     EXPECT_EQ(GameTests::Scene().timeScale, 1.0f);
     EXPECT_EQ(mode->get_Blocked(), blocking) << "the mode is told the shown screen's blocking again";
     ui->OpenScreen(UIManager::kUnlockPanel, nullptr);
     EXPECT_EQ(GameTests::Scene().timeScale, 0.0f) << "the market stops it too";
-    EXPECT_EQ(ui->leaveAtCheckpointRequested, ui->leaveRequested) << "World map leaves for the map, at a checkpoint or not";
 }
 
 TEST_F(MapMenuTest, AttachMakesFreshScreensUnderItsObjectAndWiresTheirCallbacks)
@@ -398,5 +396,25 @@ TEST_F(MapMenuTest, TheSessionBackAndTheOverlayReturnButtonsBeginTheWayBackToThe
         StaticsOf<ScreenTransition>() = {};
         StaticsOf<LevelDatabase>() = {};
     }
+}
+
+// The leave button inside a sub-map quits the running level's run with cause 10, once; with no
+// running level it does nothing.
+TEST_F(MapMenuTest, LeavingAtACheckpointQuitsTheRunningLevelsRun)
+{
+    Ref<UIManager> ui = As<UIManager>(menu->uiManager);
+    RunLevel(nullptr);
+    ui->leaveAtCheckpointRequested->Invoke(ui);
+    Ref<RE::GameObject> object = New<RE::GameObject>(Str("level"));
+    object->SetActive(false);
+    Ref<LevelRuntime> level = object->AddComponent<LevelRuntime>();
+    level->state = LevelRuntime::kRunning;
+    std::vector<int32_t> causes;
+    level->levelFailed = LevelOutcomeHandler::FromLambda([&causes](int32_t cause) { causes.push_back(cause); });
+    RunLevel(level);
+    ui->leaveAtCheckpointRequested->Invoke(ui);
+    ui->leaveAtCheckpointRequested->Invoke(ui);
+    EXPECT_EQ(causes, std::vector<int32_t>{10});
+    EXPECT_EQ(level->state, LevelRuntime::kFailed);
 }
 } // namespace

@@ -1,6 +1,7 @@
-// The sample world's pause menu: Escape (the keyboard's pause key) opens it once and a second
-// press closes it, both with their sound; while it shows, the hero and the HUD's time stand; its
-// Retry starts the level again with the HUD's gems at 0 and its World map goes back to the map.
+// The sample world's pause menu: Escape (the keyboard's pause key) opens it once and its Resume
+// closes it, both with their sound; a second press asks whether to go back to the map; while it
+// shows, the hero and the HUD's time stand; its Retry starts the level again with the HUD's gems
+// at 0 and its World map goes back to the map.
 // An arrow released while it shows is not held after it, and after a fall the HUD counts the
 // gems anew.
 #include <array>
@@ -23,6 +24,9 @@ protected:
     static constexpr const char* kResume = "187 217";
     static constexpr const char* kRetry = "187 273";
     static constexpr const char* kWorldMap = "187 329";
+    // The choice dialog's two answers.
+    static constexpr const char* kYes = "118 383";
+    static constexpr const char* kNo = "256 383";
 
     static std::string Tap(int id, const char* at, int after)
     {
@@ -84,13 +88,12 @@ constexpr int kTimeBox[] = {320, 130, 540, 175};
 constexpr int kGemsBox[] = {350, 65, 540, 115};
 
 // Opened by Escape (or the pad's pause) while the hero walks, the pause menu holds him for five
-// seconds; Escape again, a tap on Resume or the pad's pause again closes it, and he walks on.
+// seconds; a tap on Resume closes it, and he walks on.
 TEST_F(WorldPauseTest, EscapeOpensThePauseMenuOnceAndTheHeroStandsUntilItCloses)
 {
     const std::string pad = "@+5 pad 1 connect extended Pad\n";
-    const std::tuple<const char*, std::string, std::string> ways[] = {{"escape", Escape(15), Escape(300)},
-                                                                      {"resume", Escape(15), Tap(6, kResume, 300)},
-                                                                      {"pad", pad + "@+10 pad 1 pause\n", "@+300 pad 1 pause\n"}};
+    const std::tuple<const char*, std::string, std::string> ways[] = {{"escape", Escape(15), Tap(6, kResume, 300)},
+                                                                      {"pad", pad + "@+10 pad 1 pause\n", Tap(6, kResume, 300)}};
     for (const auto& [name, opening, closing] : ways)
     {
         const ProcessResult played =
@@ -98,7 +101,7 @@ TEST_F(WorldPauseTest, EscapeOpensThePauseMenuOnceAndTheHeroStandsUntilItCloses)
         ASSERT_EQ(played.exitCode, 0) << played.err;
         const int opened = LineFrame(played.out, "ui PauseMenu"), closed = LineFrame(played.out, "ui Closed");
         ASSERT_GT(opened, 0) << name << "\n" << played.out;
-        ASSERT_GT(closed, opened + 300) << name << ": open for five seconds, closed by the second press\n" << played.out;
+        ASSERT_GT(closed, opened + 300) << name << ": open for five seconds, closed by Resume\n" << played.out;
         EXPECT_EQ(LineFrame(played.out, "ui PauseMenu", opened + 1), -1) << name << ": one opening";
         EXPECT_EQ(LineFrame(played.out, "results 0 0 0"), -1) << name;
         const auto held = HeroAt(played.out, opened + 1, closed);
@@ -124,7 +127,7 @@ TEST_F(WorldPauseTest, EscapeOpensThePauseMenuOnceAndTheHeroStandsUntilItCloses)
 TEST_F(WorldPauseTest, ThePauseMenuShowsItsButtonsAndHoldsTheHudsTime)
 {
     // Played at a third of the rate: the menu stands open 100 frames, five seconds.
-    const std::string input = ThirdRate(StartInput("pause-drawn", Walk(60) + Escape(15) + Escape(300) + "@+150 quit\n"));
+    const std::string input = ThirdRate(StartInput("pause-drawn", Walk(60) + Escape(15) + Tap(6, kResume, 300) + "@+210 quit\n"));
     const DrawnScreens drawn = Draw("pause-drawn", input, {{"ui PauseMenu", 7}, {"ui PauseMenu", 97}, {"ui Closed", 2}, {"ui Closed", 42}});
     if (!drawn.onGL)
         GTEST_SKIP() << "no Mesa GL context on this machine";
@@ -180,6 +183,33 @@ TEST_F(WorldPauseTest, WorldMapGoesBackToTheMap)
     EXPECT_EQ(screens, expected) << played.out;
 }
 
+// The pause key pressed again while the menu shows asks, in the choice dialog, whether to go
+// back to the map. Yes closes the menu and goes back to the map through a reload of the start
+// scene, which keeps the one director and title the game started with; no leaves the menu open
+// until Resume.
+TEST_F(WorldPauseTest, PausingAgainAsksAndYesGoesBackToTheMap)
+{
+    const std::string dialogSound = "PostEvent " + std::to_string(kClick) + " Dialog(Clone)";
+    const ProcessResult played = Play("again-yes", 100000, {"--trace-sound"}, StartInput("again-yes", Escape(60) + Escape(30) + Tap(8, kYes, 30) + "@+200 quit\n"));
+    ASSERT_EQ(played.exitCode, 0) << played.err;
+    const std::vector<std::string> back{"title", "cutscene", "map 0 0 0", "panel 0 0 0", "level 0 0 0", "hud", "ui PauseMenu", "ui Closed", "map 0 0 0", "panel 0 0 0"};
+    EXPECT_EQ(Screens(played.out), back) << played.out;
+    EXPECT_NE(played.out.find(dialogSound), std::string::npos) << "the dialog opens\n" << played.out;
+    EXPECT_NE(played.out.find("2 scenes loaded"), std::string::npos) << "the start scene reloaded\n" << played.out;
+    const size_t startUp = played.out.find("Game start-up took");
+    ASSERT_NE(startUp, std::string::npos) << played.out;
+    EXPECT_EQ(played.out.find("Game start-up took", startUp + 1), std::string::npos) << "one director";
+    EXPECT_EQ(played.out.find("Exception"), std::string::npos) << played.out;
+
+    const ProcessResult kept = Play("again-no", 100000, {"--trace-sound"}, StartInput("again-no", Escape(60) + Escape(30) + Tap(8, kNo, 30) + Tap(9, kResume, 120) + "@+60 quit\n"));
+    ASSERT_EQ(kept.exitCode, 0) << kept.err;
+    const std::vector<std::string> expected{"title", "cutscene", "map 0 0 0", "panel 0 0 0", "level 0 0 0", "hud", "ui PauseMenu", "ui Closed"};
+    EXPECT_EQ(Screens(kept.out), expected) << kept.out;
+    EXPECT_NE(kept.out.find(dialogSound), std::string::npos) << kept.out;
+    EXPECT_GE(LineFrame(kept.out, "ui Closed"), LineFrame(kept.out, "ui PauseMenu") + 180) << "open until Resume\n" << kept.out;
+    EXPECT_NE(kept.out.find("1 scenes loaded"), std::string::npos) << kept.out;
+}
+
 // Escape while an arrow is held, as a window's keyboard pad gives it: the pause menu opens and
 // the held direction moves its selection among its own buttons, never to a control elsewhere in
 // the scene (the map's panel keeps a focus that is no UI rectangle).
@@ -191,7 +221,7 @@ TEST_F(WorldPauseTest, EscapeWithAnArrowHeldOpensTheMenuWithoutAnException)
         const std::string stick = "pad 1 stick left " + std::to_string(x) + " " + std::to_string(y);
         const std::string input = StartInput("arrow-escape-" + std::to_string(key), "@+60 key " + std::to_string(key) + " down\n@+0 pad 1 connect extended Keyboard\n@+0 " +
                                                                                      stick + "\n" + Escape(20) + "@+30 key " + std::to_string(key) +
-                                                                                     " up\n@+0 pad 1 stick left 0 0\n" + Escape(40) + "@+30 quit\n");
+                                                                                     " up\n@+0 pad 1 stick left 0 0\n" + Tap(6, kResume, 40) + "@+30 quit\n");
         const ProcessResult played = Play("arrow-escape-" + std::to_string(key), 100000, {}, input);
         ASSERT_EQ(played.exitCode, 0) << played.err;
         EXPECT_EQ(played.out.find("Exception"), std::string::npos) << played.out;
@@ -201,14 +231,14 @@ TEST_F(WorldPauseTest, EscapeWithAnArrowHeldOpensTheMenuWithoutAnException)
 }
 // The pause button or Escape, Retry, then space (the key and the keyboard pad's button, as a
 // window gives it): the level starts again, space makes the hero jump in it, no menu is left
-// open, and the pause button still opens the menu and Escape closes it.
+// open, and the pause button still opens the menu and Resume closes it.
 TEST_F(WorldPauseTest, RetryThenSpacePlaysOnWithTheMenuClosed)
 {
     const std::string space = "@+" + std::to_string(30 + kLevelFadeFrames) + " key 32 down\n@+0 pad 1 connect extended Keyboard\n@+0 pad 1 button a down\n@+2 key 32 up\n@+0 pad 1 button a up\n";
     for (const auto& [name, opening] : {std::pair<std::string, std::string>{"button", Tap(3, "335 40", 58)}, {"escape", Escape(58)}})
     {
         SCOPED_TRACE(name);
-        const std::string input = StartInput("retry-space-" + name, opening + Tap(4, kRetry, 40) + space + Tap(5, "335 40", 60) + Escape(40) + "@+30 quit\n");
+        const std::string input = StartInput("retry-space-" + name, opening + Tap(4, kRetry, 40) + space + Tap(5, "335 40", 60) + Tap(6, kResume, 40) + "@+30 quit\n");
         const ProcessResult played = Play("retry-space-" + name, 100000, {}, input);
         ASSERT_EQ(played.exitCode, 0) << played.err;
         const std::vector<std::string> screens = Screens(played.out);
@@ -222,11 +252,12 @@ TEST_F(WorldPauseTest, RetryThenSpacePlaysOnWithTheMenuClosed)
 }
 
 // Right held, Escape, right released in the pause (the key and the keyboard pad's stick, as a
-// window gives them), Escape: once the menu has closed the hero stands where he stopped.
+// window gives them), the pad's back button: once the menu has closed the hero stands where he
+// stopped.
 TEST_F(WorldPauseTest, AnArrowReleasedDuringThePauseIsNotHeldAfterIt)
 {
     const std::string input = StartInput("arrow-release", "@+60 key 275 down\n@+0 pad 1 connect extended Keyboard\n@+0 pad 1 stick left 1 0\n" + Escape(30) +
-                                                              "@+30 key 275 up\n@+0 pad 1 stick left 0 0\n" + Escape(30) + "@+250 quit\n");
+                                                              "@+30 key 275 up\n@+0 pad 1 stick left 0 0\n@+30 pad 1 button b down\n@+2 pad 1 button b up\n@+250 quit\n");
     const ProcessResult played = Play("arrow-release", 100000, {}, input);
     ASSERT_EQ(played.exitCode, 0) << played.err;
     const int opened = LineFrame(played.out, "ui PauseMenu"), closed = LineFrame(played.out, "ui Closed");

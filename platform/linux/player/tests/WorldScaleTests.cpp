@@ -101,19 +101,21 @@ TEST_F(WorldScaleTest, TheScreensKeepTheirLayoutInPointsAtEveryPixelDensity)
         for (const double scale : kScales)
             if (scale != device.scale)
                 scales.push_back(scale);
-        Box options, back;
+        Box options, resume, back;
         std::vector<std::vector<std::multimap<std::string, Box>>> screens;
         for (const double scale : scales)
         {
             SCOPED_TRACE(scale);
             // The HUD and the pause menu (Escape), the options (a tap on Options), the market
-            // (the options closed, the menu too, two taps that walk the hero to its keeper, E).
+            // (the options closed, the menu too by Resume, two taps that walk the hero to its
+            // keeper, E).
             const std::string pause = Key(27, 60);
             const std::vector<std::multimap<std::string, Box>> shown{Shown(device, scale, kGroups[0], pause), Shown(device, scale, kGroups[1], pause)};
             if (scale == device.scale)
             {
                 ASSERT_EQ(shown[1].count("Options"), 1u);
                 options = shown[1].find("Options")->second;
+                resume = shown[1].find("Resume")->second;
             }
             const std::string opened = pause + Tap(4, options, 40);
             std::vector<std::multimap<std::string, Box>> all = shown;
@@ -123,7 +125,7 @@ TEST_F(WorldScaleTest, TheScreensKeepTheirLayoutInPointsAtEveryPixelDensity)
                 ASSERT_EQ(all[2].count("SettingsBack"), 1u);
                 back = all[2].find("SettingsBack")->second;
             }
-            all.push_back(Shown(device, scale, kGroups[3], opened + Tap(5, back, 40) + Key(27, 30) + Walk(6, 40) + Walk(7, 50) + Key(101, 100)));
+            all.push_back(Shown(device, scale, kGroups[3], opened + Tap(5, back, 40) + Tap(8, resume, 30) + Walk(6, 40) + Walk(7, 50) + Key(101, 100)));
             screens.push_back(all);
         }
         for (size_t s = 0; s < scales.size(); ++s)
