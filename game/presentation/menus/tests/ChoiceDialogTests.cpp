@@ -214,16 +214,7 @@ TEST_F(ChoiceDialogTest, ThePauseMenusSecondPressAsksAndYesSendsTheFlowBackToIts
     director->levelFlow->address = New<LevelAddress>(0, 0, 0);
     director->levelFlow->address->subMap = 1;
     StaticsOf<GameDirector>().Instance = director;
-    Ref<LevelEntry> level = New<LevelEntry>();
-    level->maps = New<System::Collections::Generic::List<MapRecord>>();
-    level->maps->Add(New<MapRecord>());
-    Ref<World> world = New<World>();
-    world->levels = New<System::Collections::Generic::List<LevelEntry>>();
-    world->levels->Add(level);
-    Ref<LevelDatabase> database = Cast<LevelDatabase>(RE::ScriptableObject::CreateInstance(RE::TypeOfClass<LevelDatabase>()));
-    database->worlds = New<System::Collections::Generic::List<World>>();
-    database->worlds->Add(world);
-    StaticsOf<LevelDatabase>().instance = database;
+    GameTests::InstallOneMapWorld();
     Ref<UIManager> ui = As<UIManager>(menu->uiManager);
     Ref<ScreenTransition> transition = menu->get_gameObject()->GetComponent<ScreenTransition>();
     std::vector<bool> replies;

@@ -19,6 +19,7 @@
 #include "game/presentation/menus/OverlayScreen.h"
 #include "game/presentation/menus/SessionScreen.h"
 #include "game/presentation/worldmap/MapScreenHost.h"
+#include "game/presentation/menus/tests/MenuTestWorld.h"
 #include "game/presentation/hud/UIManager.h"
 #include "game/presentation/menus/ScreenBehaviour.h"
 #include "game/tests/SceneDouble.h"
@@ -343,16 +344,7 @@ TEST_F(MapMenuTest, ARunningLevelThatKeepsThePointerShowsItThroughAVideo)
 Ref<ScreenTransition> InstallWorldAndTransition()
 {
     GameDirector::get_Instance()->levelFlow->address = New<LevelAddress>(0, 0, 0);
-    Ref<LevelEntry> level = New<LevelEntry>();
-    level->maps = New<System::Collections::Generic::List<MapRecord>>();
-    level->maps->Add(New<MapRecord>());
-    Ref<World> world = New<World>();
-    world->levels = New<System::Collections::Generic::List<LevelEntry>>();
-    world->levels->Add(level);
-    Ref<LevelDatabase> database = Cast<LevelDatabase>(RE::ScriptableObject::CreateInstance(RE::TypeOfClass<LevelDatabase>()));
-    database->worlds = New<System::Collections::Generic::List<World>>();
-    database->worlds->Add(world);
-    StaticsOf<LevelDatabase>().instance = database;
+    GameTests::InstallOneMapWorld();
     Ref<ScreenTransition> transition = New<RE::GameObject>(Str("Transition"))->AddComponent<ScreenTransition>();
     transition->Awake();
     return transition;

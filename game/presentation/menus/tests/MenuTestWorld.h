@@ -7,6 +7,8 @@
 #include "game/presentation/menus/NavigationCursor.h"
 #include "game/tests/SceneDouble.h"
 #include "game/presentation/hud/tests/UiDouble.h"
+#include "game/session/levels/LevelDatabase.h"
+#include "game/session/levels/MapRecord.h"
 #include "platform/linux/incontrol/InControl.h"
 
 namespace GameTests
@@ -22,5 +24,21 @@ inline void ResetMenuWorld()
     StaticsOf<InControl::InputManager>().lastFrame = -1;
     StaticsOf<NavigationCursor>() = {};
     StaticsOf<TimeScaleControl>() = {};
+}
+
+// The level database: one world of one level with one map.
+inline void InstallOneMapWorld()
+{
+    Ref<LevelEntry> level = New<LevelEntry>();
+    level->maps = New<System::Collections::Generic::List<MapRecord>>();
+    level->maps->Add(New<MapRecord>());
+    Ref<World> world = New<World>();
+    world->levels = New<System::Collections::Generic::List<LevelEntry>>();
+    world->levels->Add(level);
+    Ref<LevelDatabase> database =
+        Cast<LevelDatabase>(RederEngine::ScriptableObject::CreateInstance(RederEngine::TypeOfClass<LevelDatabase>()));
+    database->worlds = New<System::Collections::Generic::List<World>>();
+    database->worlds->Add(world);
+    StaticsOf<LevelDatabase>().instance = database;
 }
 } // namespace GameTests
