@@ -1,4 +1,5 @@
 #include "engine/objects/BatchDelete.h"
+#include <algorithm>
 #include "engine/core/memory/Memory.h"
 #include "engine/core/threads/Mutex.h"
 #include "engine/objects/ObjectRegistry.h"
@@ -9,6 +10,14 @@ BatchDelete BeginBatchDelete(uint32_t count)
     BatchDelete batch;
     batch.batchSize = count < kMaxBatchDeleteCount ? count : kMaxBatchDeleteCount;
     batch.objects.reserve(batch.batchSize);
+    return batch;
+}
+
+BatchDelete BeginWholeBatchDelete(uint32_t count)
+{
+    BatchDelete batch;
+    batch.batchSize = count;
+    batch.objects.reserve(count);
     return batch;
 }
 
@@ -46,7 +55,10 @@ void CommitBatchDelete(BatchDelete& batch)
         }
     }
     if (s_Deleter != nullptr)
-        s_Deleter(batch.objects.data(), batch.objects.size());
+    {
+        for (size_t first = 0; first < batch.objects.size(); first += kMaxBatchDeleteCount)
+            s_Deleter(batch.objects.data() + first, std::min<size_t>(kMaxBatchDeleteCount, batch.objects.size() - first));
+    }
     else
     {
         for (Object* object : batch.objects)

@@ -466,7 +466,8 @@ void DestroyGameObjectHighLevel(GameObject& gameObject)
     ForEachTransform(gameObject, [](Transform& transform) { transform.DetachForDestroy(); });
     if (count == 0)
         return;
-    BatchDelete batch = BeginBatchDelete(count);
+    // Children are collected first; a parent's clean-up (a canvas's) still walks them.
+    BatchDelete batch = BeginWholeBatchDelete(count);
     core::hash_set<const void*> collected;
     CollectSubtreeForDestroy(gameObject, batch, collected);
     CommitBatchDelete(batch);

@@ -25,6 +25,15 @@ void RecordAndDelete(Object* const* objects, size_t count)
     }
 }
 
+InstanceID s_RootID = 0;
+bool s_RootRegisteredAtFirstFree = false;
+void RecordRootAndDelete(Object* const* objects, size_t count)
+{
+    if (s_BatchSizes.empty())
+        s_RootRegisteredAtFirstFree = IsRegisteredInstanceID(s_RootID);
+    RecordAndDelete(objects, count);
+}
+
 size_t CountLoadedObjects()
 {
     dynamic_array<Object*> objects(kMemTempAlloc);
@@ -150,6 +159,23 @@ TEST_F(UnusedAssetCollectionTest, AFullBatchIsCommittedBeforeTheNextObjectStarts
     EXPECT_EQ(batch.objects.size(), 1u);
     CommitBatchDelete(batch);
     EXPECT_EQ(s_BatchSizes, (std::vector<size_t>{256, 1}));
+}
+
+// A hierarchy larger than a batch leaves the registry whole before the first of its objects is
+// freed: the root's components clean up while its children are still there to walk.
+TEST_F(UnusedAssetCollectionTest, ADestroyedHierarchyLeavesTheRegistryBeforeAnyOfItIsFreed)
+{
+    GameObject* root = CreateGameObject("Root", {"Transform"});
+    for (int32_t i = 0; i < 300; ++i)
+        CreateGameObject("Child", {"Transform"})->GetTransform()->SetParent(root->GetTransform(), false);
+    s_RootID = root->GetInstanceID();
+    s_BatchSizes.clear();
+    s_RootRegisteredAtFirstFree = false;
+    SetBatchDeleter(&RecordRootAndDelete);
+    DestroyObjectHighLevel(root);
+    EXPECT_FALSE(s_RootRegisteredAtFirstFree);
+    EXPECT_EQ(s_BatchSizes, (std::vector<size_t>{256, 256, 90}));
+    EXPECT_FALSE(IsRegisteredInstanceID(s_RootID));
 }
 
 TEST_F(UnusedAssetCollectionTest, TheDeletionWorkerDestroysCommittedObjects)
