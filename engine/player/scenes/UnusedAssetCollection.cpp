@@ -319,17 +319,12 @@ void CollectAndUnloadUnusedAssets(bool includeManagedReferences, bool keepRuntim
 
 void BatchDeleteObjects(const InstanceID* ids, size_t count)
 {
-    size_t next = 0;
-    while (next < count)
-    {
-        BatchDelete batch = BeginBatchDelete(uint32_t(std::min<size_t>(count - next, kMaxBatchDeleteCount)));
-        while (batch.objects.size() < batch.batchSize)
-        {
-            const InstanceID id = ids[next++];
-            batch.objects.push_back(IsRegisteredInstanceID(id) ? ResolveInstanceID(id) : nullptr);
-        }
-        CommitBatchDelete(batch);
-    }
+    // Every object leaves the registry before any is freed: an unused prefab's clean-up (a
+    // canvas's) may walk its other objects. The deleter still gets them 256 at a time.
+    BatchDelete batch = BeginWholeBatchDelete(uint32_t(count));
+    for (size_t i = 0; i < count; ++i)
+        batch.objects.push_back(IsRegisteredInstanceID(ids[i]) ? ResolveInstanceID(ids[i]) : nullptr);
+    CommitBatchDelete(batch);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -82,8 +82,8 @@ void CollectAndUnloadUnusedAssets(bool includeManagedReferences, bool keepRuntim
 void LockUnusedAssetCollection();
 void UnlockUnusedAssetCollection();
 
-// Deletes the live objects of the IDs in batches of at most 256; IDs without a live object are
-// skipped. Persistent objects keep their file identity.
+// Deletes the live objects of the IDs: all leave the registry, then they are freed in batches of
+// at most 256; IDs without a live object are skipped. Persistent objects keep their file identity.
 void BatchDeleteObjects(const InstanceID* ids, size_t count);
 
 // The deletion worker "BatchDeleteObjects": from engine start to engine clean-up, committed
