@@ -39,7 +39,7 @@ const std::vector<GameText>& GameTexts()
         {"answer.yes", "Yes", "Ja"},
         {"answer.no", "No", "Nein"},
         // The map menu's questions.
-        {"menu_confirm_leave", "Leave the game?", "Das Spiel verlassen?"},
+        {"menu_confirm_replay", "Play the level again?", "Das Level noch einmal spielen?"},
         {"menu_confirm_return", "Back to the map?", "Zurück zur Karte?"},
         {"menu_yes", "Yes", "Ja"},
         {"menu_no", "No", "Nein"},

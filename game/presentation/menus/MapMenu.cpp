@@ -279,7 +279,10 @@ void MapMenu::AttachHandlers(const Ref<SessionScreen>& session, const Ref<MapScr
     session->backRequested = System::CombineDelegates(session->backRequested, Fn([self]() { self->ReturnToMap(nullptr, kReturnKind, false, nullptr); }));
     session->continueRequested = System::CombineDelegates(session->continueRequested, Fn([self]() { self->Continue(); }));
     map->backRequested = System::CombineDelegates(map->backRequested, Fn([self]() { self->ShowSession(); }));
-    map->leaveRequested = System::CombineDelegates(map->leaveRequested, Fn([]() { Confirm(false, nullptr); }));
+    // The map's replay asks whether to play the map's level again; the answer is the restart's flag.
+    map->replayRequested = System::CombineDelegates(map->replayRequested, Fn([]() {
+        Confirm(false, System::ActionOf<bool>::FromLambda([](bool restart) { RestartWhenAsked(restart); }));
+    }));
     // The map hands out the address of the level its panel played.
     map->add_LevelChosen(LevelChosenHandler::FromLambda([self](Ref<System::Object> level, Ref<MapScreenHost>) {
         if (Ref<LevelAddress> address = As<LevelAddress>(level))
@@ -321,6 +324,12 @@ void MapMenu::ConfirmReturnToMap(const Ref<System::ActionOf<bool>>& answer)
         if (answer)
             answer->Invoke(yes);
     }));
+}
+
+void MapMenu::RestartWhenAsked(bool restart)
+{
+    if (restart)
+        RestartLevel(kReplayFlags, kReplayStyle);
 }
 
 void MapMenu::RestartWithDefaultSounds()
@@ -500,7 +509,7 @@ Ref<ChoiceRequest> MapMenu::Confirm(bool returnToMap, const Ref<System::ActionOf
     Ref<System::Array<System::String>> buttons = System::Array<System::String>::New(2);
     (*buttons)[0] = Str(kYesKey);
     (*buttons)[1] = Str(kNoKey);
-    return ChoiceDialog::Show(Str(returnToMap ? kConfirmReturnKey : kConfirmLeaveKey), buttons, System::ActionOf<int32_t>::FromLambda([answer](int32_t index) {
+    return ChoiceDialog::Show(Str(returnToMap ? kConfirmReturnKey : kConfirmReplayKey), buttons, System::ActionOf<int32_t>::FromLambda([answer](int32_t index) {
                                   if (answer)
                                       answer->Invoke(index == 0);
                               }),

@@ -92,7 +92,7 @@ class MapMenu final : public RederEngine::MonoBehaviour
     static constexpr int32_t kPlainStyle = 0;
     static constexpr int32_t kContentStyle = 2;
     static constexpr int32_t kStyledContentStyle = 3;
-    static constexpr const char* kConfirmLeaveKey = "menu_confirm_leave";
+    static constexpr const char* kConfirmReplayKey = "menu_confirm_replay";
     static constexpr const char* kConfirmReturnKey = "menu_confirm_return";
     static constexpr const char* kYesKey = "menu_yes";
     static constexpr const char* kNoKey = "menu_no";
@@ -101,6 +101,9 @@ class MapMenu final : public RederEngine::MonoBehaviour
     // A return from a level that was left: no follow-up level, no start scene reload.
     static constexpr int32_t kLeaveKind = 3;
     static constexpr int32_t kContinueFlags = 9;
+    // The map's replay starts its level again with these load flags and transition style.
+    static constexpr int32_t kReplayFlags = 2;
+    static constexpr int32_t kReplayStyle = 1;
     static constexpr const char* kUnavailableKey = "menu_level_unavailable";
     static constexpr const char* kOkKey = "menu_ok";
     // The camera looks at the hero from here while the list screen shows.
@@ -156,7 +159,7 @@ class MapMenu final : public RederEngine::MonoBehaviour
     // Covers the screen for the pending action, else goes on to the next level or the map.
     void Continue();
     // A yes/no question through the choice dialog: true only for the first button. The flag picks
-    // the back-to-the-map message over the leave one.
+    // the back-to-the-map message over the play-again one.
     static Ref<ChoiceRequest> Confirm(bool returnToMap, const Ref<System::ActionOf<bool>>& answer);
     // A message with one button that does nothing further.
     static Ref<ChoiceRequest> Inform(const Ref<System::String>& messageKey, const Ref<System::String>& buttonKey);
@@ -190,6 +193,8 @@ private:
     // Asks whether to go back to the map; on yes goes back as a return that reloads the start
     // scene. The answer then goes to the caller.
     void ConfirmReturnToMap(const Ref<System::ActionOf<bool>>& answer);
+    // The map's replay once answered: yes starts the level again, no leaves things as they are.
+    static void RestartWhenAsked(bool restart);
     // The UI managers' shared restart: default sounds, then the level again.
     static void RestartWithDefaultSounds();
     static void TellMode(bool blocking);

@@ -263,7 +263,7 @@ REDER_CLASS_END()
 REDER_CLASS_BEGIN(MapScreenHost, "", "MapScreenHost")
     REDER_FIELD(levelChosen);
     REDER_FIELD(backRequested);
-    REDER_FIELD(leaveRequested);
+    REDER_FIELD(replayRequested);
     REDER_FIELD(pointFlag);
     REDER_FIELD(opened);
     REDER_FIELD(map);

@@ -54,9 +54,9 @@ class MapScreenHost final : public ScreenBehaviour
     void SetBookOpen(bool open);
 
     Ref<LevelChosenHandler> levelChosen;
-    // The screen manager's: back from the map, and leave the game.
+    // The screen manager's: back from the map, and play the map's level again.
     Ref<System::Action> backRequested;
-    Ref<System::Action> leaveRequested;
+    Ref<System::Action> replayRequested;
     int32_t pointFlag;
     Ref<System::Action> opened;
     Ref<MapSession> map;

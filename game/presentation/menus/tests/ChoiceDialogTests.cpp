@@ -12,6 +12,7 @@
 #include "game/presentation/menus/MapMenu.h"
 #include "game/presentation/menus/tests/MenuTestWorld.h"
 #include "game/presentation/worldmap/MapDialog.h"
+#include "game/presentation/worldmap/MapScreenHost.h"
 #include "game/presentation/hud/UIManager.h"
 #include "game/presentation/screens/ScreenTransition.h"
 #include "game/session/interfaces/GameDirector.h"
@@ -190,7 +191,7 @@ TEST_F(ChoiceDialogTest, TheMapMenusConfirmationAnswersTrueOnlyForTheFirstButton
     Frame(0.6f);
     dialog->GetButton(0)->Click();
     Frame(0.6f);
-    EXPECT_EQ(dialog->get_CurrentRequest()->title->ToUtf8(), MapMenu::kConfirmLeaveKey);
+    EXPECT_EQ(dialog->get_CurrentRequest()->title->ToUtf8(), MapMenu::kConfirmReplayKey);
     Frame(0.6f);
     dialog->GetButton(1)->Click();
     Frame(0.6f);
@@ -239,6 +240,38 @@ TEST_F(ChoiceDialogTest, ThePauseMenusSecondPressAsksAndYesSendsTheFlowBackToIts
     ASSERT_TRUE(resume && resume->address);
     EXPECT_EQ(resume->address->map, 0);
     EXPECT_EQ(resume->address->subMap, -1) << "the map itself, not its sub-map";
+    StaticsOf<GameDirector>() = {};
+    StaticsOf<LevelDatabase>() = {};
+}
+
+// The map screen's replay asks whether to play the level again: no leaves the map as it is; yes
+// starts the flow's level again behind the menu's transition.
+TEST_F(ChoiceDialogTest, TheMapsReplayAsksAndOnlyYesStartsTheLevelAgain)
+{
+    Ref<MapMenu> menu = MapMenu::Attach(New<RE::GameObject>(Str("Menu")));
+    Ref<RE::GameObject> owner = New<RE::GameObject>(Str("director"));
+    owner->SetActive(false);
+    Ref<GameDirector> director = owner->AddComponent<GameDirector>();
+    director->levelFlow = New<LevelFlow>(Str("menu-replay"), false, false);
+    director->levelFlow->address = New<LevelAddress>(0, 0, 0);
+    director->screenRoot = menu;
+    StaticsOf<GameDirector>().Instance = director;
+    GameTests::InstallOneMapWorld();
+    Ref<MapScreenHost> map = As<MapScreenHost>(menu->mapScreen);
+    Ref<ScreenTransition> transition = menu->get_gameObject()->GetComponent<ScreenTransition>();
+
+    map->replayRequested->Invoke();
+    ASSERT_TRUE(dialog->get_CurrentRequest());
+    EXPECT_EQ(dialog->get_CurrentRequest()->title->ToUtf8(), MapMenu::kConfirmReplayKey);
+    Frame(0.6f);
+    dialog->GetButton(1)->Click();
+    EXPECT_FALSE(transition->get_IsBusy()) << "no stays on the map";
+
+    Frame(0.6f);
+    map->replayRequested->Invoke();
+    Frame(0.6f);
+    dialog->GetButton(0)->Click();
+    EXPECT_TRUE(transition->get_IsBusy()) << "on the way into the level again";
     StaticsOf<GameDirector>() = {};
     StaticsOf<LevelDatabase>() = {};
 }
