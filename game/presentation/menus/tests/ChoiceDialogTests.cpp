@@ -67,6 +67,19 @@ protected:
                                   System::ActionOf<int32_t>::FromLambda([this, title](int32_t index) { log.push_back(std::string(title) + " " + std::to_string(index)); }),
                                   closeOnChoice);
     }
+    // A director whose flow stands at the one-map world's map, with the menu as its screen root.
+    static Ref<GameDirector> InstallDirector(const Ref<MapMenu>& menu, const char* flowName)
+    {
+        Ref<RE::GameObject> owner = New<RE::GameObject>(Str("director"));
+        owner->SetActive(false);
+        Ref<GameDirector> director = owner->AddComponent<GameDirector>();
+        director->levelFlow = New<LevelFlow>(Str(flowName), false, false);
+        director->levelFlow->address = New<LevelAddress>(0, 0, 0);
+        director->screenRoot = menu;
+        StaticsOf<GameDirector>().Instance = director;
+        GameTests::InstallOneMapWorld();
+        return director;
+    }
     void Frame(float unscaled)
     {
         GameTests::Scene().unscaledTime += unscaled;
@@ -208,14 +221,8 @@ TEST_F(ChoiceDialogTest, TheMapMenusConfirmationAnswersTrueOnlyForTheFirstButton
 TEST_F(ChoiceDialogTest, ThePauseMenusSecondPressAsksAndYesSendsTheFlowBackToItsMap)
 {
     Ref<MapMenu> menu = MapMenu::Attach(New<RE::GameObject>(Str("Menu")));
-    Ref<RE::GameObject> owner = New<RE::GameObject>(Str("director"));
-    owner->SetActive(false);
-    Ref<GameDirector> director = owner->AddComponent<GameDirector>();
-    director->levelFlow = New<LevelFlow>(Str("menu-return"), false, false);
-    director->levelFlow->address = New<LevelAddress>(0, 0, 0);
+    Ref<GameDirector> director = InstallDirector(menu, "menu-return");
     director->levelFlow->address->subMap = 1;
-    StaticsOf<GameDirector>().Instance = director;
-    GameTests::InstallOneMapWorld();
     Ref<UIManager> ui = As<UIManager>(menu->uiManager);
     Ref<ScreenTransition> transition = menu->get_gameObject()->GetComponent<ScreenTransition>();
     std::vector<bool> replies;
@@ -249,14 +256,7 @@ TEST_F(ChoiceDialogTest, ThePauseMenusSecondPressAsksAndYesSendsTheFlowBackToIts
 TEST_F(ChoiceDialogTest, TheMapsReplayAsksAndOnlyYesStartsTheLevelAgain)
 {
     Ref<MapMenu> menu = MapMenu::Attach(New<RE::GameObject>(Str("Menu")));
-    Ref<RE::GameObject> owner = New<RE::GameObject>(Str("director"));
-    owner->SetActive(false);
-    Ref<GameDirector> director = owner->AddComponent<GameDirector>();
-    director->levelFlow = New<LevelFlow>(Str("menu-replay"), false, false);
-    director->levelFlow->address = New<LevelAddress>(0, 0, 0);
-    director->screenRoot = menu;
-    StaticsOf<GameDirector>().Instance = director;
-    GameTests::InstallOneMapWorld();
+    InstallDirector(menu, "menu-replay");
     Ref<MapScreenHost> map = As<MapScreenHost>(menu->mapScreen);
     Ref<ScreenTransition> transition = menu->get_gameObject()->GetComponent<ScreenTransition>();
 
