@@ -48,7 +48,7 @@ bool HasContentTag(const Ref<MapRecord>& map)
 // The map's own content, fetched on the way back to it.
 bool HasMapContentTag(const Ref<MapRecord>& map)
 {
-    return map && HasTag(map->bundleAssetName);
+    return map && HasTag(map->returnContentTag);
 }
 
 Ref<LevelAddress> WithoutSubMap(const Ref<LevelAddress>& address)
@@ -173,7 +173,7 @@ bool MapEntryRequest::ContentStep()
     if (counter++ == 0)
     {
         Ref<ContentLoader> loader = ContentLoader::get_Instance();
-        loader->LoadBundle(map->bundleAssetName, ContentLoader::BundleCallback::FromLambda([self](Ref<RE::AssetBundle>) { self->FinishContent(); }),
+        loader->LoadBundle(map->returnContentTag, ContentLoader::BundleCallback::FromLambda([self](Ref<RE::AssetBundle>) { self->FinishContent(); }),
                            loader->MakeReporter(MapMenu::ContentProgress()), 1.0f);
     }
     return false;
@@ -294,13 +294,8 @@ void MapMenu::AttachHandlers(const Ref<SessionScreen>& session, const Ref<MapScr
     ui->leaveAtCheckpointRequested = UIManagerHandler::FromLambda([](Ref<UIManager>) { LeaveLevel(); });
     // The pause button pressed again while the pause menu shows asks whether to go back to the map.
     ui->pauseAgainHandler = PauseAgainHandler::FromLambda([self](Ref<UIManager>, Ref<System::ActionOf<bool>> answer) { self->ConfirmReturnToMap(answer); });
-    // While one of the UI manager's screens shows, game time stands and the mode takes no touches;
-    // when none does, the mode gets back the blocking of the screen shown.
-    ui->visibilityChanged = System::ActionOf<bool>::FromLambda([self](bool visible) {
-        Pause(visible);
-        if (!visible && self->current)
-            TellMode(self->current->IsBlocking());
-    });
+    // While one of the UI manager's screens shows, game time stands and the mode takes no touches.
+    ui->visibilityChanged = System::ActionOf<bool>::FromLambda([](bool visible) { Pause(visible); });
     StaticsOf<UIManager>().restartHandler = Fn([]() { RestartWithDefaultSounds(); });
     // The results window's first button goes back to the map, its second back to the session.
     resultsHost->primaryChosen = ResultsChoiceHandler::FromLambda([self](Ref<ResultsHost>) { self->ReturnToCurrentMap(self->resultsReturnKind, nullptr); });
@@ -526,7 +521,9 @@ Ref<ChoiceRequest> MapMenu::Inform(const Ref<System::String>& messageKey, const 
 void MapMenu::Pause(bool paused)
 {
     TimeScaleControl::Request(kPauseSlot, 0, paused ? 0.0f : TimeScaleControl::kNeutralScale);
-    TellMode(paused);
+    Ref<GameDirector> director = GameDirector::get_Instance();
+    if (RederEngine::Object::OperatorBool(director) && RederEngine::Object::OperatorBool(director->get_ModeComponent()))
+        director->get_ModeComponent()->SetPaused(paused);
 }
 
 void MapMenu::UpdatePointer()
@@ -540,7 +537,7 @@ void MapMenu::UpdatePointer()
         pointerIdle.lastMouse = mouse;
         pointerIdle.lastActivity = now;
     }
-    if (RE::Input::get_anyKeyDown())
+    if (RE::Input::get_anyKey())
         pointerIdle.lastActivity = now;
     const bool video = FullScreenVideoBinding::get_IsPlaying();
     if (current)

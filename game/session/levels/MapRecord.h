@@ -42,7 +42,8 @@ class MapRecord : public System::Object
     Ref<System::Collections::Generic::List<MapRecord>> subMaps;
     int32_t itemCount;
     int32_t flags;
-    Ref<System::String> secondText;
+    // The content fetched on the way back to the map from one of its levels; empty for none.
+    Ref<System::String> returnContentTag;
     // The introduction video played before the map opens; empty for none.
     Ref<System::String> introVideo;
     // The map's objectives by kind, as the completion tallies count them; none when null.

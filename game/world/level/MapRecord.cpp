@@ -77,6 +77,7 @@ REDER_CLASS_BEGIN(MapRecord, "", "MapRecord")
     REDER_FIELD(objectives);
     REDER_FIELD(special);
     REDER_FIELD(worldMapObject);
+    REDER_FIELD(returnContentTag);
     REDER_METHOD(LevelRuntimeOf);
     REDER_METHOD(GetStartSection);
     REDER_METHOD(Clone);
@@ -86,7 +87,6 @@ REDER_CLASS_BEGIN(MapRecord, "", "MapRecord")
     REDER_METHOD(SetFlags);
     REDER_METHOD(get_FirstFlag);
     REDER_METHOD(set_FirstFlag);
-    REDER_FIELD_ACCESS(secondText, kFieldPrivate);
     REDER_FIELD_ACCESS(introVideo, kFieldPrivate);
     REDER_METHOD(SetAssetName);
     REDER_METHOD(HasIntro);

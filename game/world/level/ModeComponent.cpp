@@ -27,7 +27,13 @@ void ModeComponent::SetLevelActive(bool active)
 void ModeComponent::SetBlocked(bool blocking)
 {
     blocked = blocking;
-    SetInputEnabled(!blocking);
+    SetInputEnabled(!blocked && !paused);
+}
+
+void ModeComponent::SetPaused(bool value)
+{
+    paused = value;
+    SetInputEnabled(!blocked && !paused);
 }
 
 REDER_CLASS_BEGIN(ModeComponent, "", "ModeComponent")
@@ -44,10 +50,12 @@ REDER_CLASS_BEGIN(ModeComponent, "", "ModeComponent")
     REDER_FIELD(levelValue);
     REDER_METHOD(SetLevelActive);
     REDER_METHOD(SetBlocked);
+    REDER_METHOD(SetPaused);
     REDER_METHOD(get_LevelValue);
     REDER_METHOD(set_LevelValue);
     REDER_FIELD(section);
     REDER_FIELD(sectionValue);
     REDER_FIELD(blocked);
+    REDER_FIELD(paused);
     REDER_FIELD(levelEnded);
 REDER_CLASS_END()

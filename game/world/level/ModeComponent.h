@@ -25,18 +25,22 @@ class ModeComponent : public TouchTarget
     virtual void SetLevelActive(bool active);
     // A screen that takes every touch (a session screen of the map) holds the component back.
     virtual void SetBlocked(bool blocking);
+    // So does a pause; either one alone keeps the touches from the hero.
+    virtual void SetPaused(bool value);
     virtual int32_t get_LevelValue() { return levelValue; }
     virtual void set_LevelValue(int32_t value) { levelValue = value; }
     int32_t get_Section() { return section; }
     Ref<System::Object> get_SectionValue() { return sectionValue; }
     bool get_LevelActive() { return !levelEnded; }
     bool get_Blocked() { return blocked; }
+    bool get_Paused() { return paused; }
 
     RederEngine::Color heroColor;
     int32_t levelValue;
     int32_t section;
     Ref<System::Object> sectionValue;
     bool blocked;
+    bool paused;
     bool levelEnded;
 
     Ref<System::ActionOf<LevelAddress>> levelChanged;

@@ -130,6 +130,13 @@ TEST_F(MapMenuTest, DuringAVideoThePointerHidesAfterItIdlesAndAMouseMoveShowsIt)
     Input().mouseX = 12.0f;
     Frame(0.1f);
     EXPECT_TRUE(Input().cursorVisible);
+    Input().anyKeyHeld = true;
+    Frame(2.0f);
+    Frame(2.0f);
+    EXPECT_TRUE(Input().cursorVisible) << "a key held down counts as activity for as long as it is held";
+    Input().anyKeyHeld = false;
+    Frame(2.6f);
+    EXPECT_FALSE(Input().cursorVisible);
     FullScreenVideoBinding::set_IsPlaying(false);
     Frame(5.0f);
     EXPECT_TRUE(Input().cursorVisible) << "a free-pointer screen shows it without a video";
@@ -166,10 +173,11 @@ TEST_F(MapMenuTest, PausingStopsGameTimeOnSlotZeroAndUnpausingHandsItBackToTheGa
     TimeScaleControl::Request(3, 0, 1.0f); // the game speed, as the director keeps it
     MapMenu::Pause(true);
     EXPECT_EQ(GameTests::Scene().timeScale, 0.0f);
-    EXPECT_TRUE(mode->get_Blocked()) << "a pause holds the mode's touches back";
+    EXPECT_TRUE(mode->get_Paused()) << "a pause holds the mode's touches back";
+    EXPECT_FALSE(mode->get_Blocked()) << "through its own switch, not the screens' blocking";
     MapMenu::Pause(false);
     EXPECT_EQ(GameTests::Scene().timeScale, 1.0f);
-    EXPECT_FALSE(mode->get_Blocked());
+    EXPECT_FALSE(mode->get_Paused());
 }
 
 // The UI manager's screens stop game time and the mode's touches while they show: the pause menu
@@ -185,13 +193,14 @@ TEST_F(MapMenuTest, TheUiManagersPauseMenuStopsGameTimeUntilItHasClosed)
     ui->Back();
     ASSERT_EQ(ui->get_State(), UIManager::kPauseMenu);
     EXPECT_EQ(GameTests::Scene().timeScale, 0.0f);
-    EXPECT_TRUE(mode->get_Blocked());
+    EXPECT_TRUE(mode->get_Paused());
     ui->RequestPauseMenu();
     EXPECT_EQ(ui->get_NextState(), UIManager::kClosed) << "Resume closes the menu";
     EXPECT_EQ(GameTests::Scene().timeScale, 0.0f) << "until its closing has ended";
     ui->OnScreenClosed();
     EXPECT_EQ(GameTests::Scene().timeScale, 1.0f);
-    EXPECT_EQ(mode->get_Blocked(), blocking) << "the mode is told the shown screen's blocking again";
+    EXPECT_FALSE(mode->get_Paused());
+    EXPECT_EQ(mode->get_Blocked(), blocking) << "the shown screen's blocking stands through the pause";
     ui->OpenScreen(UIManager::kUnlockPanel, nullptr);
     EXPECT_EQ(GameTests::Scene().timeScale, 0.0f) << "the market stops it too";
 }

@@ -143,6 +143,7 @@ void InstallInputDouble()
     EnterInternalCallOf<icall::Input_GetButtonUp>([](ManagedStringRef name) { return Has(Store().frame.buttonsUp, name); });
     EnterInternalCallOf<icall::Input_get_inputString>([] { return Str(Store().frame.typed.c_str()).Get(); });
     EnterInternalCallOf<icall::Input_get_anyKeyDown>([] { return Store().frame.anyKeyDown; });
+    EnterInternalCallOf<icall::Input_get_anyKey>([] { return Store().frame.anyKeyHeld; });
     EnterInternalCallOf<icall::Input_GetJoystickPosition>([](int32_t joystick, int32_t axis) {
         auto found = Store().frame.joystickAxes.find({joystick, axis});
         return found != Store().frame.joystickAxes.end() ? found->second : 0.0f;

@@ -33,6 +33,8 @@ struct InputFrame
     std::set<std::string> buttonsUp;
     std::string typed;
     bool anyKeyDown = false;
+    // A key or mouse button held.
+    bool anyKeyHeld = false;
     std::vector<std::string> joystickNames;
     // The engine's joystick axes by (joystick, axis); 0 where unset.
     std::map<std::pair<int32_t, int32_t>, float> joystickAxes;

@@ -31,6 +31,16 @@ TEST_F(ModeComponentTest, TheFlowsSwitchesReachTheTouchControl)
     EXPECT_FALSE(control->get_InputEnabled()) << "a blocking screen holds the touches back";
     mode->SetBlocked(false);
     EXPECT_TRUE(control->get_InputEnabled());
+    // A pause and a blocking screen each hold the touches back; only both gone hands them back.
+    mode->SetPaused(true);
+    mode->SetBlocked(true);
+    mode->SetPaused(false);
+    EXPECT_FALSE(control->get_InputEnabled()) << "the blocking screen still shows";
+    mode->SetPaused(true);
+    mode->SetBlocked(false);
+    EXPECT_FALSE(control->get_InputEnabled()) << "still paused";
+    mode->SetPaused(false);
+    EXPECT_TRUE(control->get_InputEnabled());
 
     mode->SetLevelActive(false);
     EXPECT_FALSE(mode->get_LevelActive());
