@@ -1,9 +1,11 @@
 #include "game/session/levels/LevelFlow.h"
 
+#include "api/core/Debug.h"
 #include "api/core/Time.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/session/interfaces/GameDirector.h"
+#include "game/session/levels/LevelDatabase.h"
 #include "game/world/level/CheckpointElement.h"
 #include "game/world/level/LevelRuntime.h"
 #include "game/presentation/menus/ChoiceDialog.h"
@@ -310,6 +312,13 @@ bool LevelFlow::GetResumePoint(Ref<LevelAddress>& resumeAddress, Ref<MapFrame>& 
     frame = nullptr;
     if (!point)
         return false;
+    // A point saved under other level lists names a map this content does not have: the flow
+    // starts from the map screen instead.
+    if (point->address && !LevelDatabase::get_Instance()->Holds(point->address))
+    {
+        RederEngine::Debug::LogWarning(System::String::Format(Str("The saved resume point {0} is not in the level database; it is ignored."), point->address->ToKey()));
+        return false;
+    }
     resumeAddress = point->address;
     frame = point->payload;
     if (!frame || !resumeAddress || !GameDirector::get_Instance()->IsReachable(resumeAddress, false))

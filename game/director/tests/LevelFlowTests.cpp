@@ -352,6 +352,49 @@ TEST_F(LevelFlowTest, TheLeaveButtonInASubMapQuitsItsRunBackToTheParentMap)
     EXPECT_EQ(Changes(), (Strings{"0.0.0.-1 kind 5 checkpoint 0"}));
 }
 
+// The leave button outside a sub-map goes back to the map screen: a level left is no level
+// finished, so the map's follow-up level does not load.
+TEST_F(LevelFlowTest, TheLeaveButtonGoesBackToTheMapScreenNotOnToTheMapsFollowUpLevel)
+{
+    // The start-up's wait for a resume point would take the one the leave saves.
+    Ref<System::Array<FrameCallback>> waiting = director->get_gameObject()->GetComponents<FrameCallback>();
+    for (int32_t i = 0; i < waiting->get_Length(); ++i)
+        RederEngine::Object::DestroyImmediate((*waiting)[i]);
+    Ref<MapMenu> root = MapMenu::Attach(director->get_gameObject());
+    director->screenRoot = root;
+    database->GetMap(0, 0)->nextAddress = At(0, 1, 0);
+    Enter(At(0, 0, 0), 7);
+    Ref<UIManager> ui = As<UIManager>(root->uiManager);
+    ui->leaveRequested->Invoke(ui);
+    for (int32_t frame = 0; frame < 60 && director->transition->get_IsBusy(); ++frame)
+        RunFrames(1);
+    EXPECT_FALSE(director->transition->get_IsBusy());
+    EXPECT_FALSE(director->get_CurrentLevel()) << "no level follows one that was left";
+    EXPECT_TRUE(root->IsCurrent(root->mapScreen));
+}
+
+// A resume point saved under other level lists names a map the database does not have: the flow
+// has no resume point (with a warning), and continuing goes to the map screen.
+TEST_F(LevelFlowTest, AResumePointTheDatabaseDoesNotHoldIsIgnoredAndContinuingGoesToTheMap)
+{
+    Ref<MapMenu> root = MapMenu::Attach(director->get_gameObject());
+    director->screenRoot = root;
+    Ref<LevelFlow> flow = director->get_LevelFlow();
+    flow->SaveStartPosition(New<MapFrame>(), At(0, 7, 9));
+    GameTests::TakeLogEntries();
+    Ref<LevelAddress> resume;
+    Ref<MapFrame> frame;
+    EXPECT_FALSE(flow->GetResumePoint(resume, frame));
+    EXPECT_FALSE(resume);
+    EXPECT_EQ(GameTests::TakeLogEntries().size(), 1u);
+    root->set_AllowDirectStart(true);
+    root->Continue();
+    for (int32_t step = 0; step < 60 && director->transition->get_IsBusy(); ++step)
+        RunFrames(1);
+    EXPECT_TRUE(root->IsCurrent(root->mapScreen));
+    EXPECT_FALSE(director->get_CurrentLevel());
+}
+
 TEST_F(LevelFlowTest, TheMapScreensChosenLevelLoadsBehindTheTransitionWithTheUiManagerOverIt)
 {
     Ref<MapMenu> root = MapMenu::Attach(director->get_gameObject());

@@ -290,7 +290,7 @@ void MapMenu::AttachHandlers(const Ref<SessionScreen>& session, const Ref<MapScr
     }));
     // The pause menu's World map button leaves the run for the map; inside a sub-map it quits the
     // sub-map's run, which takes the hero back to the map around it.
-    ui->leaveRequested = UIManagerHandler::FromLambda([self](Ref<UIManager>) { self->LeaveToMap(kLeaveKind); });
+    ui->leaveRequested = UIManagerHandler::FromLambda([self](Ref<UIManager>) { self->LeaveToMap(kLeaveKind, false); });
     ui->leaveAtCheckpointRequested = UIManagerHandler::FromLambda([](Ref<UIManager>) { LeaveLevel(); });
     // The pause button pressed again while the pause menu shows asks whether to go back to the map.
     ui->pauseAgainHandler = PauseAgainHandler::FromLambda([self](Ref<UIManager>, Ref<System::ActionOf<bool>> answer) { self->ConfirmReturnToMap(answer); });
@@ -303,11 +303,11 @@ void MapMenu::AttachHandlers(const Ref<SessionScreen>& session, const Ref<MapScr
     overlay->returnRequested = System::ActionOf<OverlayScreen>::FromLambda([self](Ref<OverlayScreen> screen) { self->ReturnToCurrentMap(screen->returnKind, nullptr); });
 }
 
-void MapMenu::LeaveToMap(int32_t kind)
+void MapMenu::LeaveToMap(int32_t kind, bool reloadScene)
 {
     // The flow resumes at the map itself, not inside one of its sub-maps.
     GameDirector::get_Instance()->get_LevelFlow()->SaveResumePoint(nullptr);
-    ReturnToCurrentMap(kind, nullptr);
+    ReturnToMap(GameDirector::get_Instance()->get_CurrentAddress(), kind, reloadScene, nullptr);
 }
 
 void MapMenu::ConfirmReturnToMap(const Ref<System::ActionOf<bool>>& answer)
@@ -315,7 +315,7 @@ void MapMenu::ConfirmReturnToMap(const Ref<System::ActionOf<bool>>& answer)
     Ref<MapMenu> self = this;
     Confirm(true, System::ActionOf<bool>::FromLambda([self, answer](bool yes) {
         if (yes)
-            self->LeaveToMap(kReturnKind);
+            self->LeaveToMap(kReturnKind, true);
         if (answer)
             answer->Invoke(yes);
     }));

@@ -98,8 +98,9 @@ class MapMenu final : public RederEngine::MonoBehaviour
     static constexpr const char* kNoKey = "menu_no";
 
     static constexpr int32_t kReturnKind = 5;
-    // A return from a level that was left: no follow-up level, no start scene reload.
-    static constexpr int32_t kLeaveKind = 3;
+    // A return from a level that was left: not a level's own return (no content fetched, no
+    // follow-up level loaded), and the start scene stays.
+    static constexpr int32_t kLeaveKind = 4;
     static constexpr int32_t kContinueFlags = 9;
     // The map's replay starts its level again with these load flags and transition style.
     static constexpr int32_t kReplayFlags = 2;
@@ -188,8 +189,9 @@ class MapMenu final : public RederEngine::MonoBehaviour
 private:
     void UpdatePointer();
     void AttachHandlers(const Ref<SessionScreen>& session, const Ref<MapScreenHost>& map, const Ref<UIManager>& ui, const Ref<OverlayScreen>& overlay);
-    // Back to the map the running level belongs to, with the kind of return.
-    void LeaveToMap(int32_t kind);
+    // Back to the map the running level belongs to, with the kind of return, the flow's resume
+    // point there.
+    void LeaveToMap(int32_t kind, bool reloadScene);
     // Asks whether to go back to the map; on yes goes back as a return that reloads the start
     // scene. The answer then goes to the caller.
     void ConfirmReturnToMap(const Ref<System::ActionOf<bool>>& answer);

@@ -117,6 +117,9 @@ class LevelDatabase final : public RederEngine::ScriptableObject
     Ref<MarkerStatistics> GetMapEntryObject(int32_t level, int32_t map);
     // The map, or its sub-map when the address names one.
     Ref<MapRecord> GetMapAt(const Ref<LevelAddress>& address);
+    // Whether the database has the address's world, level, map and sub-map (a stored address may
+    // come from another content's level lists).
+    bool Holds(const Ref<LevelAddress>& address);
     // The map before or after in the same world (the sub-map index kept); null at the world's ends.
     Ref<LevelAddress> GetPreviousAddress(const Ref<LevelAddress>& address);
     Ref<LevelAddress> GetNextAddress(const Ref<LevelAddress>& address);

@@ -177,6 +177,17 @@ Ref<MapRecord> LevelDatabase::GetMapAt(const Ref<LevelAddress>& address)
     return address->subMap >= 0 ? (*map->subMaps)[address->subMap] : map;
 }
 
+bool LevelDatabase::Holds(const Ref<LevelAddress>& address)
+{
+    Ref<World> world;
+    Ref<LevelEntry> level;
+    Ref<MapRecord> map;
+    Ref<MapRecord> subMap;
+    if (!address || !TryGetWorld(address->world, world) || !world->TryGetLevel(address->level, level) || !level->TryGetMap(address->map, map))
+        return false;
+    return address->subMap < 0 || TryGetItem(map->subMaps, address->subMap, subMap);
+}
+
 namespace
 {
 Ref<LevelAddress> Moved(const Ref<LevelAddress>& address, int32_t level, int32_t map)
@@ -336,6 +347,7 @@ REDER_CLASS_BEGIN(LevelDatabase, "", "LevelDatabase")
     REDER_FIELD(currentWorld);
     REDER_METHOD(get_Instance);
     REDER_METHOD(GetWorld);
+    REDER_METHOD(Holds);
     REDER_METHOD(get_CurrentWorld);
     REDER_METHOD(GetMap);
     REDER_METHOD(GetMapAt);
