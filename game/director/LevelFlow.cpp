@@ -316,7 +316,10 @@ bool LevelFlow::GetResumePoint(Ref<LevelAddress>& resumeAddress, Ref<MapFrame>& 
     // starts from the map screen instead.
     if (point->address && !LevelDatabase::get_Instance()->Holds(point->address))
     {
-        RederEngine::Debug::LogWarning(System::String::Format(Str("The saved resume point {0} is not in the level database; it is ignored."), point->address->ToKey()));
+        Ref<System::String> key = point->address->ToKey();
+        if (!System::String::Equals(key, ignoredResumeKey))
+            RederEngine::Debug::LogWarning(System::String::Format(Str("The saved resume point {0} is not in the level database; it is ignored."), key));
+        ignoredResumeKey = key;
         return false;
     }
     resumeAddress = point->address;
@@ -364,6 +367,7 @@ REDER_CLASS_BEGIN(LevelFlow, "", "LevelFlow")
     REDER_FIELD(mapStack);
     REDER_FIELD(lastMarkTime);
     REDER_FIELD(settings);
+    REDER_FIELD(ignoredResumeKey);
     REDER_FIELD(pendingRuntime);
     REDER_FIELD(leaveHandler);
     REDER_FIELD(retryMode);

@@ -30,6 +30,7 @@
 #include "game/session/progress/tests/ProgressDoubles.h"
 #include "game/world/level/LevelStateRegistry.h"
 #include "game/presentation/results/ResultsHost.h"
+#include "game/presentation/results/ResultsWindow.h"
 
 namespace DirectorTests
 {
@@ -373,6 +374,23 @@ TEST_F(LevelFlowTest, TheLeaveButtonGoesBackToTheMapScreenNotOnToTheMapsFollowUp
     EXPECT_TRUE(root->IsCurrent(root->mapScreen));
 }
 
+// A finished level's way back to a map with a follow-up level loads that level, and the UI manager
+// shows over it, as over every level the menu loads.
+TEST_F(LevelFlowTest, TheWayBackFromAFinishedLevelLoadsTheMapsFollowUpLevelUnderTheUiManager)
+{
+    Ref<MapMenu> root = MapMenu::Attach(director->get_gameObject());
+    director->screenRoot = root;
+    database->GetMap(0, 0)->nextAddress = At(0, 1, 0);
+    Enter(At(0, 0, 0), 7);
+    root->ShowResults(New<System::Collections::Generic::List<GoalResult>>(), 2);
+    root->resultsHost->window->OnPrimaryButton();
+    for (int32_t frame = 0; frame < 60 && director->transition->get_IsBusy(); ++frame)
+        RunFrames(1);
+    EXPECT_FALSE(director->transition->get_IsBusy());
+    EXPECT_TRUE(LevelAddress::OperatorEquals(director->get_CurrentAddress(), At(0, 1, 0)));
+    EXPECT_TRUE(root->IsCurrent(root->uiManager)) << "not the results any more";
+}
+
 // A resume point saved under other level lists names a map the database does not have: the flow
 // has no resume point (with a warning), and continuing goes to the map screen.
 TEST_F(LevelFlowTest, AResumePointTheDatabaseDoesNotHoldIsIgnoredAndContinuingGoesToTheMap)
@@ -386,7 +404,8 @@ TEST_F(LevelFlowTest, AResumePointTheDatabaseDoesNotHoldIsIgnoredAndContinuingGo
     Ref<MapFrame> frame;
     EXPECT_FALSE(flow->GetResumePoint(resume, frame));
     EXPECT_FALSE(resume);
-    EXPECT_EQ(GameTests::TakeLogEntries().size(), 1u);
+    EXPECT_FALSE(flow->GetResumePoint(resume, frame));
+    EXPECT_EQ(GameTests::TakeLogEntries().size(), 1u) << "asked again (the start-up asks every frame), it is logged once";
     root->set_AllowDirectStart(true);
     root->Continue();
     for (int32_t step = 0; step < 60 && director->transition->get_IsBusy(); ++step)

@@ -89,16 +89,7 @@ bool LevelEntryRequest::IsReady(int32_t frames)
     if (frames == firstReadyFrame + 2)
     {
         owner->flowFlag = true;
-        Ref<MapMenu> menu = owner;
-        Ref<System::ActionOf<LevelRuntime>> done = onDone;
-        GameDirector::get_Instance()->GoToAddress(address, loadFlags, System::ActionOf<LevelRuntime>::FromLambda([menu, done](Ref<LevelRuntime> level) {
-                                                      menu->flowFlag = false;
-                                                      // The UI manager shows whenever a level runs.
-                                                      if (RE::Object::OperatorBool(level))
-                                                          menu->ShowUi();
-                                                      if (done)
-                                                          done->Invoke(level);
-                                                  }));
+        GameDirector::get_Instance()->GoToAddress(address, loadFlags, owner->WhenLevelLoaded(onDone));
         return false;
     }
     return frames > firstReadyFrame + 2 && !owner->flowFlag;
@@ -197,8 +188,7 @@ bool MapEntryRequest::FollowUpStep()
     if (++counter == 2)
     {
         owner->flowFlag = true;
-        Ref<MapMenu> menu = owner;
-        GameDirector::get_Instance()->GoToAddress(map->nextAddress, 0, System::ActionOf<LevelRuntime>::FromLambda([menu](Ref<LevelRuntime>) { menu->flowFlag = false; }));
+        GameDirector::get_Instance()->GoToAddress(map->nextAddress, 0, owner->WhenLevelLoaded(nullptr));
         MoveTo(6);
     }
     return false;
@@ -301,6 +291,19 @@ void MapMenu::AttachHandlers(const Ref<SessionScreen>& session, const Ref<MapScr
     resultsHost->primaryChosen = ResultsChoiceHandler::FromLambda([self](Ref<ResultsHost>) { self->ReturnToCurrentMap(self->resultsReturnKind, nullptr); });
     resultsHost->secondaryChosen = ResultsChoiceHandler::FromLambda([self](Ref<ResultsHost>) { self->ShowSession(); });
     overlay->returnRequested = System::ActionOf<OverlayScreen>::FromLambda([self](Ref<OverlayScreen> screen) { self->ReturnToCurrentMap(screen->returnKind, nullptr); });
+}
+
+Ref<System::ActionOf<LevelRuntime>> MapMenu::WhenLevelLoaded(const Ref<System::ActionOf<LevelRuntime>>& done)
+{
+    Ref<MapMenu> self = this;
+    return System::ActionOf<LevelRuntime>::FromLambda([self, done](Ref<LevelRuntime> level) {
+        self->flowFlag = false;
+        // The UI manager shows whenever a level runs.
+        if (RE::Object::OperatorBool(level))
+            self->ShowUi();
+        if (done)
+            done->Invoke(level);
+    });
 }
 
 void MapMenu::LeaveToMap(int32_t kind, bool reloadScene)

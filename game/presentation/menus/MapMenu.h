@@ -155,6 +155,9 @@ class MapMenu final : public RederEngine::MonoBehaviour
     // kinds below 4 return from a level.
     bool ReturnToMap(const Ref<LevelAddress>& address, int32_t kind, bool reloadScene, const Ref<System::Action>& onDone);
     bool ReturnToCurrentMap(int32_t kind, const Ref<System::Action>& onDone);
+    // The completion of a load the menu asked for: the flow flag clears, the UI manager shows over
+    // a level that loaded, then the caller's completion runs.
+    Ref<System::ActionOf<LevelRuntime>> WhenLevelLoaded(const Ref<System::ActionOf<LevelRuntime>>& done);
     // Starts the level when the world lets it be played, else says it cannot be.
     void EnterLevel(const Ref<LevelAddress>& address, int32_t startOption);
     // Covers the screen for the pending action, else goes on to the next level or the map.

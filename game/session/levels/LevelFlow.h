@@ -75,6 +75,9 @@ class LevelFlow final : public System::Object
     Ref<MapFrame> mapStack;
     float lastMarkTime;
     Ref<ResumeStore> settings;
+    // The key of the stored resume point last ignored, so that a caller asking every frame logs
+    // it once.
+    Ref<System::String> ignoredResumeKey;
     Ref<LevelRuntime> pendingRuntime;
     // Gets the answer (true = leave) when the player leaves the level from a sub-map.
     Ref<System::ActionOf<bool>> leaveHandler;
