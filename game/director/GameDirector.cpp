@@ -133,6 +133,8 @@ void GameDirector::StartUp()
     if (selector)
         modeSettings = selector->Pick();
 
+    // A keyed request is ready once nothing holds the gate: the director holds it while it loads a level.
+    ReadinessGate::SetRequestHandler(ReadinessRequestHandler::FromLambda([](int32_t, Ref<System::Action> complete) { ReadinessGate::RunWhenReady(complete); }));
     const int32_t profileKind = config->get_ActiveProfile()->kind;
     const bool persistLocally = profileKind != kKioskProfile;
     const bool syncToCloud = profileKind != kKioskProfile && !modeSettings->offline;
@@ -149,8 +151,6 @@ void GameDirector::StartUp()
     ContentLoader::get_Instance()->SetNoticeHandler(New<System::Object>());
     OpenStores(persistLocally, syncToCloud);
     ElementSingleton::Ensure();
-    // A keyed request is ready once nothing holds the gate: the director holds it while it loads a level.
-    ReadinessGate::SetRequestHandler(ReadinessRequestHandler::FromLambda([](int32_t, Ref<System::Action> complete) { ReadinessGate::RunWhenReady(complete); }));
     Ref<GameDirector> director = this;
     ReadinessGate::RunWhenReady(System::Action::FromLambda([director] { director->StoresIdle(); }));
 
@@ -332,9 +332,9 @@ void GameDirector::RunIntro()
         style->enabled = true;
         style->colour = {0, 0, 0, 1};
         style->spacing = 0.15f;
+        // The demo text is handed over once, with the intro clip the prelude leads to.
         FullScreenVideoBinding::Play(prelude, mode, false, nullptr, nullptr, System::Action::FromLambda([self, mode] { self->PlayIntroClip(mode); }), nullptr, style,
                                      {0, 0, 0, 1}, false);
-        ShowDemoOverlay();
         return;
     }
     if (modeSettings->showIntroVideo)
@@ -423,7 +423,7 @@ void GameDirector::ShowDemoOverlay()
     Ref<Localisation> texts = Localisation::get_Instance();
     if (!texts)
         return;
-    VideoOverlayBridge::ShowOverlayTextAfterVideo(System::String::Concat(texts->LookupOr(Str(kDemoOverlayTitleKey), Str("")),
+    VideoOverlayBridge::ShowOverlayTextAfterVideo(System::String::Format(texts->LookupOr(Str(kDemoOverlayTitleKey), Str("")),
                                                                          texts->LookupOr(Str(kDemoOverlayLineKey), Str(""))));
 }
 
@@ -486,7 +486,7 @@ void GameDirector::ToggleHiddenObjects()
     else
     {
         for (int32_t i = 0; i < hiddenObjects->get_Count(); ++i)
-            if (Ref<RederEngine::GameObject> owner = (*hiddenObjects)[i])
+            if (Ref<RederEngine::GameObject> owner = (*hiddenObjects)[i]; RederEngine::Object::OperatorBool(owner))
                 owner->SetActive(true);
         hiddenObjects->Clear();
     }
@@ -695,7 +695,10 @@ void GameDirector::LoadingStep(const Ref<FrameCallback>& callback)
     request->map = LevelDatabase::get_Instance()->GetMapAt(request->target);
     if (!request->map->bundleName || request->map->bundleName->get_Length() == 0)
     {
-        StartLoadedLevel(request->map->LevelRuntimeOf());
+        if (Ref<LevelRuntime> prefab = request->map->LevelRuntimeOf(); RederEngine::Object::OperatorBool(prefab))
+            StartLoadedLevel(prefab);
+        else
+            FailChange("the level prefab " + (request->map->prefabName ? request->map->prefabName->ToUtf8() : std::string()) + " is missing");
         return;
     }
     Ref<GameDirector> self = this;
@@ -722,10 +725,21 @@ void GameDirector::OnLevelAssetLoaded(const Ref<RederEngine::GameObject>& loaded
         StartLoadedLevel(prefab);
         return;
     }
-    // A missing or damaged bundle must not leave the loading cover up for good.
     const std::string asset = request->map->bundleAssetName ? request->map->bundleAssetName->ToUtf8() : std::string();
-    RederEngine::Debug::LogError(Str(("GameDirector: the level asset " + asset + " of bundle " + request->map->bundleName->ToUtf8() + " could not be loaded").c_str()));
+    FailChange("the level asset " + asset + " of bundle " + request->map->bundleName->ToUtf8() + " could not be loaded");
+}
+
+void GameDirector::FailChange(const std::string& why)
+{
+    // A missing or damaged level must not leave the loading cover up for good, nor a caller
+    // waiting on the change: the callbacks hear of no level, as for a refused change.
+    RederEngine::Debug::LogError(Str(("GameDirector: " + why).c_str()));
+    Ref<TransitionRequest> failed = request;
     EndChangeWithoutLevel();
+    if (failed->onStarted.Get() != nullptr)
+        failed->onStarted->Invoke(nullptr);
+    if (failed->onLoaded.Get() != nullptr)
+        failed->onLoaded->Invoke(nullptr);
 }
 
 void GameDirector::StartLoadedLevel(const Ref<LevelRuntime>& prefab)

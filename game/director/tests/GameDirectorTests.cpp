@@ -256,7 +256,7 @@ TEST_F(DirectorTest, OnTheKioskProfileTheIntroClipCarriesTheDemoTextOverIt)
         english->entries = New<System::Collections::Generic::List<LocalisationEntry>>();
         english->language = Localisation::kEnglish;
         texts->defaultLanguage = Localisation::kEnglish;
-        for (auto [key, text] : {std::pair{GameDirector::kDemoOverlayTitleKey, "Demo. "}, std::pair{GameDirector::kDemoOverlayLineKey, "Ask us to play on"}})
+        for (auto [key, text] : {std::pair{GameDirector::kDemoOverlayTitleKey, "Demo. {0}"}, std::pair{GameDirector::kDemoOverlayLineKey, "Ask us to play on"}})
         {
             Ref<LocalisationEntry> entry = New<LocalisationEntry>();
             entry->key = Str(key);
@@ -453,11 +453,14 @@ TEST_F(DirectorTest, DeveloperKeyHidesMarkedObjectsAndShowsThemAgain)
     Ref<GameObject> off = New<GameObject>(Str("off"));
     off->AddComponent<MarkerBehaviour>();
     off->SetActive(false);
+    Ref<GameObject> destroyed = New<GameObject>(Str("destroyed"));
+    destroyed->AddComponent<MarkerBehaviour>();
     GameTests::Scene().keysHeld = {GameInput::kLeftShift};
     GameTests::Scene().keysDown = {GameDirector::kHideObjectsKey};
     RunFrames(1);
     EXPECT_FALSE(shown->get_activeSelf());
     EXPECT_TRUE(StaticsOf<GameInput>().PauseDisabled);
+    RederEngine::Object::DestroyImmediate(destroyed); // a level change took it while hidden
     RunFrames(1);
     EXPECT_TRUE(shown->get_activeSelf());
     EXPECT_FALSE(off->get_activeSelf()) << "only what was hidden comes back";

@@ -4,6 +4,7 @@
 #include "engine/scripting/runtime/ManagedStatics.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/presentation/screens/ScreenTransition.h"
+#include "game/world/video/FullScreenVideoBinding.h"
 #include "game/session/levels/LevelFlow.h"
 #include "game/world/content/ContentLoader.h"
 #include "game/services/assets/tests/ContentDoubles.h"
@@ -48,6 +49,8 @@ protected:
     void SetUp() override
     {
         DirectorTest::SetUp();
+        // The map's return waits out a full-screen video; none plays here.
+        FullScreenVideoBinding::set_IsPlaying(false);
         Ref<MapRecord> first = database->GetMap(0, 0);
         AddSubMap(first, "first-sub0");
         AddSubMap(first, "first-sub1");
@@ -174,15 +177,20 @@ TEST_F(LevelFlowTest, AMapWhoseBundleIsMissingEndsTheChangeWithAnError)
     Ref<ContentLoader> loader = ContentLoader::get_Instance();
     loader->catalogue = Cast<AssetLocationTable>(RederEngine::ScriptableObject::CreateInstance(RederEngine::TypeOfClass<AssetLocationTable>()));
     GameTests::TakeLogEntries();
-    director->GoTo(At(0, 1, 0), 7, false, nullptr, nullptr);
-    RunFrames(4);
-    for (int frame = 0; frame < 4; ++frame)
+    // Through the menu's level start, which waits for the change's completion.
+    Ref<MapMenu> root = MapMenu::Attach(director->get_gameObject());
+    director->screenRoot = root;
+    root->StartLevel(At(0, 1, 0), false, 0, 0, nullptr, 0);
+    for (int frame = 0; frame < 40 && director->transition->get_IsBusy(); ++frame)
     {
+        RunFrames(1);
         GameTests::ContentDouble::FinishFileLoads();
         loader->Update();
     }
     EXPECT_EQ(StartedRun(director->get_CurrentLevel()), "");
     EXPECT_FALSE(director->get_IsTransitioning()) << "the loading cover does not stay up";
+    EXPECT_FALSE(root->flowFlag) << "the change's completion heard of no level";
+    EXPECT_FALSE(director->transition->get_IsBusy()) << "the menu's transition ends too";
     bool logged = false;
     for (const std::string& line : GameTests::TakeLogEntries())
         logged = logged || line.find("absent-map0 of bundle absent could not be loaded") != std::string::npos;

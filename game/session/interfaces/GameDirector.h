@@ -4,6 +4,7 @@
 // without including them, so every area may call the director; game/director/GameDirector.cpp
 // defines it, as the engine declares the Host functions that each host defines.
 #pragma once
+#include <string>
 #include "game/session/values/LevelValue.h"
 #include "game/framework/timing/TimeScaleControl.h"
 #include "api/core/MonoBehaviour.h"
@@ -268,6 +269,8 @@ private:
     void LoadingStep(const Ref<FrameCallback>& callback);
     void EndChangeWithoutLevel();
     void OnLevelAssetLoaded(const Ref<RederEngine::GameObject>& loaded);
+    // Ends a change whose level cannot be made, with the reason logged.
+    void FailChange(const std::string& why);
     void StartLoadedLevel(const Ref<LevelRuntime>& prefab);
     void StartLevelRun(const Ref<LevelAddress>& address, int32_t kind, int32_t section, const Ref<System::ActionOf<LevelRuntime>>& onStarted);
     void WireRuntime(const Ref<LevelRuntime>& runtime);
