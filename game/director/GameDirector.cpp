@@ -238,6 +238,11 @@ void GameDirector::PrepareProfileLevels()
     for (int32_t i = 0; profile->levels && i + 1 < profile->levels->get_Count(); ++i)
     {
         Ref<LevelAddress> address = (*profile->levels)[i];
+        if (!database->Holds(address))
+        {
+            RederEngine::Debug::LogWarning(Str("GameDirector: a kiosk profile level is not in the level database; it is skipped."));
+            continue;
+        }
         Ref<ProgressRecord> record = New<ProgressRecord>();
         record->completed = true;
         record->visited = true;
@@ -378,6 +383,14 @@ void GameDirector::ContinueFromTitle(const Ref<TitleScreen>& title, const Ref<Ou
 void GameDirector::LeaveTitle(const Ref<TitleScreen>& title)
 {
     title->get_gameObject()->SetActive(false);
+    // Without the intro (a kiosk's demo among them) the title leads to the saved place, as a
+    // start without a title does.
+    if (!modeSettings->showIntroVideo)
+    {
+        Ref<GameDirector> self = this;
+        AddFrameCallback(System::ActionOf<FrameCallback>::FromLambda([self](Ref<FrameCallback> callback) { self->ResumeWhenReady(callback); }));
+        return;
+    }
     Ref<MapMenu> screens = screenRoot;
     // The map opens where the player's progress stands.
     Ref<System::Action> showMap = System::Action::FromLambda([screens] {
@@ -392,8 +405,13 @@ void GameDirector::LeaveTitle(const Ref<TitleScreen>& title)
         showMap->Invoke();
         return;
     }
-    // The intro clip is one of the world's videos: it plays with its subtitles and skip, then the map.
-    database->PlayVideo(world->resources, introSettings->clipName, System::ActionOf<bool>::FromLambda([showMap](bool) { showMap->Invoke(); }));
+    // The intro clip is one of the world's videos: it plays with its subtitles and skip, then the
+    // map; seen once, it counts as seen as the plug-in's intro does.
+    database->PlayVideo(world->resources, introSettings->clipName, System::ActionOf<bool>::FromLambda([showMap](bool) {
+                            RederEngine::PlayerPrefs::SetInt(Str(kIntroSeenKey), 1);
+                            showMap->Invoke();
+                        }));
+    ShowDemoOverlay();
 }
 
 void GameDirector::PlayIntroClip(int32_t mode)

@@ -319,6 +319,24 @@ TEST_F(DirectorTest, TheScenesTitleHandsOverToTheMapScreen)
     EXPECT_TRUE(root->IsCurrent(root->mapScreen));
 }
 
+// Without the intro (as a kiosk's demo sets it) the title leads to the saved place, not the map.
+TEST_F(DirectorTest, WithoutTheIntroTheTitleLeadsToTheSavedPlace)
+{
+    Ref<TitleScreen> title = New<GameObject>(Str("Title"))->AddComponent<TitleScreen>();
+    director->modeSettings->showIntroVideo = false;
+    StartUp();
+    Ref<MapMenu> root = director->screenRoot;
+    director->get_LevelFlow()->SaveStartPosition(New<MapFrame>(), At(0, 0, 0));
+    RunFrames(1);
+    EXPECT_FALSE(director->get_IsTransitioning()) << "the title still shows";
+    title->Continue();
+    RunFrames(1);
+    EXPECT_FALSE(root->IsCurrent(root->mapScreen));
+    ASSERT_TRUE(director->get_IsTransitioning());
+    EXPECT_EQ(director->request->kind, 9) << "resumed";
+    EXPECT_TRUE(LevelAddress::OperatorEquals(director->request->target, At(0, 0, 0)));
+}
+
 TEST_F(DirectorTest, TheTitleLeavesOnceItsOutroHasPlayed)
 {
     Ref<TitleScreen> title = New<GameObject>(Str("Title"))->AddComponent<TitleScreen>();

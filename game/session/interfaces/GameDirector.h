@@ -119,7 +119,12 @@ class GameDirector final : public RederEngine::MonoBehaviour
     void Update();
     void PrepareProfileLevels();
     static Ref<EventRecorder> get_NetworkSession();
-    static Ref<NetClient> GetNetworkReply() { return get_NetworkSession()->get_Sink(); }
+    // None while the configuration keeps the network off.
+    static Ref<NetClient> GetNetworkReply()
+    {
+        Ref<EventRecorder> session = get_NetworkSession();
+        return session ? session->get_Sink() : nullptr;
+    }
     // The record service of the network session's client, made on first use; none while the
     // configuration keeps the network off or the session has no client.
     static Ref<RecordService> get_RecordService();
