@@ -524,9 +524,8 @@ Ref<ChoiceRequest> MapMenu::Inform(const Ref<System::String>& messageKey, const 
 void MapMenu::Pause(bool paused)
 {
     TimeScaleControl::Request(kPauseSlot, 0, paused ? 0.0f : TimeScaleControl::kNeutralScale);
-    Ref<GameDirector> director = GameDirector::get_Instance();
-    if (RederEngine::Object::OperatorBool(director) && RederEngine::Object::OperatorBool(director->get_ModeComponent()))
-        director->get_ModeComponent()->SetPaused(paused);
+    if (Ref<ModeComponent> mode = Mode())
+        mode->SetPaused(paused);
 }
 
 void MapMenu::UpdatePointer()
@@ -582,9 +581,16 @@ bool MapMenu::RunningLevelKeepsPointer()
 
 void MapMenu::TellMode(bool blocking)
 {
+    if (Ref<ModeComponent> mode = Mode())
+        mode->SetBlocked(blocking);
+}
+
+Ref<ModeComponent> MapMenu::Mode()
+{
     Ref<GameDirector> director = GameDirector::get_Instance();
-    if (RederEngine::Object::OperatorBool(director) && RederEngine::Object::OperatorBool(director->get_ModeComponent()))
-        director->get_ModeComponent()->SetBlocked(blocking);
+    if (!RederEngine::Object::OperatorBool(director) || !RederEngine::Object::OperatorBool(director->get_ModeComponent()))
+        return nullptr;
+    return director->get_ModeComponent();
 }
 
 REDER_VALUE_TYPE_BEGIN(PointerIdleTracker, "", "PointerIdleTracker")

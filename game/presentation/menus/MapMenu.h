@@ -12,6 +12,7 @@
 class ChoiceRequest;
 class RecordBrowserWindow;
 class LevelRuntime;
+class ModeComponent;
 class GoalResult;
 class MapScreenHost;
 class ResultsHost;
@@ -203,6 +204,8 @@ private:
     // The UI managers' shared restart: default sounds, then the level again.
     static void RestartWithDefaultSounds();
     static void TellMode(bool blocking);
+    // The director's mode component; none without a director or one.
+    static Ref<ModeComponent> Mode();
     static Ref<LevelRuntime> RunningLevel();
     static bool RunningLevelKeepsPointer();
 };
